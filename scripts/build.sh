@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds into ./build (Ninja, RelWithDebInfo).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${ZIB_BUILD_DIR:-$root/build}"
+extra=()
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)"

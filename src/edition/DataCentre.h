@@ -1,0 +1,44 @@
+#pragma once
+// DataCentre: the class of class operations that serves the whole system.
+// Operations are defined in DataCentre_<topic>.cpp files in the folder of the
+// subsystem they belong to. Keep each group below to its own subsystem.
+#include <QString>
+#include <QStringList>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QRectF>
+#include <QByteArray>
+#include <QVariant>
+#include <memory>
+
+class LabelHelper;
+
+class DataCentre
+{
+public:
+    // --- Edition configuration (edition/DataCentre_edition.cpp) ---
+    // BEGIN edition-configuration
+    // END edition-configuration
+
+    // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
+    // BEGIN print-stock
+    // END print-stock
+
+    // --- Hex colour strings (edition/DataCentre_color.cpp) ---
+    // BEGIN colour
+    // END colour
+
+    // --- Image encoding and geometry (edition/DataCentre_image.cpp) ---
+    // BEGIN image
+    // END image
+
+    // --- File, time, list and network helpers (edition/DataCentre_file.cpp) ---
+    // BEGIN file
+    // END file
+
+    // --- Start-up initialisation (edition/DataCentre_startup.cpp) ---
+    // BEGIN startup
+    // END startup
+};

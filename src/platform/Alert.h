@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <functional>
+
+// A modal alert: title, text and buttons in order. Returns which button was
+// chosen. The application installs a window responder; tests install a
+// scripted one that answers and records every alert, so nothing blocks.
+class Alert
+{
+public:
+    enum Response { FirstButton = 1000, SecondButton = 1001, ThirdButton = 1002 };
+
+    struct Record {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+    using Responder = std::function<int(const Record &)>;
+
+    // Shows the alert; with no buttons given, one "OK" button.
+    static int run(const QString &title, const QString &text, const QStringList &buttons = {});
+
+    static void setResponder(Responder responder);
+    // Answers with the queued responses (FirstButton when none is queued) and records.
+    static Responder defaultTestResponder();
+    static void queueResponse(int response);
+    static QList<Record> recorded();
+    static void clearRecorded();
+};

@@ -1,0 +1,94 @@
+#include "platform/Bundle.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString &Bundle::displayNameRef()
+{
+    static QString name = QString::fromLatin1(kDefaultDisplayName);
+    return name;
+}
+
+QString &Bundle::resourcePathRef()
+{
+    static QString path;
+    return path;
+}
+
+void Bundle::initFromArguments(const QStringList &arguments, const QStringList &editionNames)
+{
+    QString chosen;
+    bool found = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--edition") && i + 1 < arguments.size()) {
+            chosen = arguments.at(i + 1);
+            found = true;
+            break;
+        }
+        if (a.startsWith(QLatin1String("--edition="))) {
+            chosen = a.mid(10);
+            found = true;
+            break;
+        }
+    }
+    if (!found && !arguments.isEmpty()) {
+        const QString exe = QFileInfo(arguments.first()).fileName();
+        if (editionNames.contains(exe)) {
+            chosen = exe;
+            found = true;
+        }
+    }
+    displayNameRef() = found ? chosen : QString::fromLatin1(kDefaultDisplayName);
+}
+
+QString Bundle::displayName() { return displayNameRef(); }
+
+void Bundle::setDisplayName(const QString &name) { displayNameRef() = name; }
+
+QString Bundle::identifier()
+{
+    QString stem = displayNameRef().toLower();
+    stem.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+    if (stem.isEmpty())
+        stem = QStringLiteral("app");
+    return QStringLiteral("org.zib.") + stem;
+}
+
+QString Bundle::version() { return QStringLiteral(ZIB_VERSION); }
+
+QString Bundle::resourcePath()
+{
+    QString &p = resourcePathRef();
+    if (!p.isEmpty())
+        return p;
+    const QString env = qEnvironmentVariable("ZIB_RESOURCES");
+    if (!env.isEmpty() && QFileInfo(env).isDir())
+        return p = QDir(env).absolutePath();
+    if (QCoreApplication::instance()) {
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        for (const QString &rel : {QStringLiteral("resources"), QStringLiteral("../share/zib/resources")}) {
+            const QString c = QDir(exeDir).absoluteFilePath(rel);
+            if (QFileInfo(c).isDir())
+                return p = QDir(c).absolutePath();
+        }
+    }
+    return p = QStringLiteral(ZIB_SOURCE_RESOURCES);
+}
+
+void Bundle::setResourcePath(const QString &path) { resourcePathRef() = path; }
+
+QString Bundle::pathForResource(const QString &name, const QString &type, const QString &subdirectory)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return {};
+    QString file = name;
+    if (!type.isEmpty())
+        file += QLatin1Char('.') + type;
+    QDir dir(resourcePath());
+    if (!subdirectory.isEmpty())
+        dir = QDir(dir.absoluteFilePath(subdirectory));
+    const QString path = dir.absoluteFilePath(file);
+    return QFileInfo::exists(path) ? path : QString();
+}

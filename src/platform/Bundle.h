@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The application's identity and resources. The display name selects the
+// edition: `--edition "NAME"` on the command line, else the executable's own
+// name when it names an edition, else the default edition.
+class Bundle
+{
+public:
+    static constexpr const char *kDefaultDisplayName = "HTML Zib Pro";
+
+    // Reads `--edition NAME` / `--edition=NAME` from the arguments.
+    // `editionNames` lets the executable's own name select an edition.
+    static void initFromArguments(const QStringList &arguments, const QStringList &editionNames = {});
+
+    static QString displayName();
+    static void setDisplayName(const QString &name);
+    // Identifier derived from the display name, e.g. "org.zib.htmlzibpro".
+    static QString identifier();
+    static QString version();
+
+    // The folder that holds the application's resources: $ZIB_RESOURCES,
+    // else "resources" (or "../share/zib/resources") beside the executable,
+    // else the source tree's resources folder.
+    static QString resourcePath();
+    static void setResourcePath(const QString &path);
+    // Path of resource `name`.`type` (type may be empty) inside `subdirectory`,
+    // or an empty string when it does not exist.
+    static QString pathForResource(const QString &name, const QString &type = {}, const QString &subdirectory = {});
+
+private:
+    static QString &displayNameRef();
+    static QString &resourcePathRef();
+};

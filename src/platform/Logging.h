@@ -1,0 +1,20 @@
+#pragma once
+#include <QLoggingCategory>
+
+// Logging categories of the subsystems. Messages go to the system log
+// (journald/syslog when Qt was built with it) and to standard error.
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+Q_DECLARE_LOGGING_CATEGORY(lcEdition)
+Q_DECLARE_LOGGING_CATEGORY(lcModel)
+Q_DECLARE_LOGGING_CATEGORY(lcHtmlGen)
+Q_DECLARE_LOGGING_CATEGORY(lcPageFile)
+Q_DECLARE_LOGGING_CATEGORY(lcSite)
+Q_DECLARE_LOGGING_CATEGORY(lcPublish)
+Q_DECLARE_LOGGING_CATEGORY(lcMail)
+Q_DECLARE_LOGGING_CATEGORY(lcPrint)
+Q_DECLARE_LOGGING_CATEGORY(lcShop)
+
+namespace Logging {
+// Installs the message handler that forwards to syslog as well as stderr.
+void installSystemLog(const QString &identity);
+}

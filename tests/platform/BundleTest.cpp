@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+#include "platform/Bundle.h"
+#include "platform/Alert.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(Bundle, EditionComesFromOptionThenExecutableThenDefault)
+{
+    struct Case { QStringList args; QString expected; };
+    const QList<Case> cases = {
+        {{"/usr/bin/zib"}, "HTML Zib Pro"},
+        {{"/usr/bin/zib", "--edition", "Brask Forms"}, "Brask Forms"},
+        {{"/usr/bin/zib", "--edition=Scolan 2"}, "Scolan 2"},
+        {{"/opt/Brask"}, "Brask"},
+        {{"/usr/bin/zib", "--edition", "Not An Edition"}, "Not An Edition"},
+        {{"/usr/bin/zib", "--edition"}, "HTML Zib Pro"},
+    };
+    for (const Case &c : cases) {
+        Bundle::initFromArguments(c.args, {"Brask", "Scolan 2", "Brask Forms"});
+        EXPECT_EQ(Bundle::displayName(), c.expected) << c.args.join(' ').toStdString();
+    }
+    Bundle::setDisplayName(Bundle::kDefaultDisplayName);
+    EXPECT_EQ(Bundle::identifier(), "org.zib.htmlzibpro");
+    EXPECT_FALSE(Bundle::version().isEmpty());
+}
+
+TEST(Bundle, ResourceLookupStaysInsideTheResourceFolder)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/res/sub");
+    QFile f(dir.path() + "/res/sub/labels.csv");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile outside(dir.path() + "/secret.txt");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    const QString saved = Bundle::resourcePath();
+    Bundle::setResourcePath(dir.path() + "/res");
+    EXPECT_EQ(Bundle::pathForResource("labels", "csv", "sub"), dir.path() + "/res/sub/labels.csv");
+    EXPECT_TRUE(Bundle::pathForResource("labels", "csv").isEmpty());
+    EXPECT_TRUE(Bundle::pathForResource("../secret", "txt").isEmpty());
+    Bundle::setResourcePath(saved);
+}
+
+TEST(Alert, ScriptedResponderAnswersAndRecords)
+{
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton);
+    EXPECT_EQ(Alert::run("Delete", "Delete the page?", {"Delete", "Cancel"}), Alert::SecondButton);
+    EXPECT_EQ(Alert::run("Done", "Saved."), Alert::FirstButton);
+    const auto rec = Alert::recorded();
+    ASSERT_EQ(rec.size(), 2);
+    EXPECT_EQ(rec[0].buttons, (QStringList{"Delete", "Cancel"}));
+    EXPECT_EQ(rec[1].buttons, QStringList{"OK"});
+}
