@@ -24,6 +24,16 @@ public:
 
     // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
     // BEGIN print-stock
+    // Builds the process-wide print-stock catalogue (145 rows, in order).
+    static void loadPrintLabels();
+    // First catalogue row with exactly this description, or null. A match
+    // becomes the selected print stock and sets the ruler units.
+    static std::shared_ptr<LabelHelper> grabLabelHelper(const QString &description);
+    // First row on this paper with columns x rows == labelsPerSheet, or null.
+    static std::shared_ptr<LabelHelper> grabLabelHelperBasedOnSelection(int labelsPerSheet,
+                                                                       const QString &paperSize);
+    // Applies a stock row to the canvas settings and the print geometry; null does nothing.
+    static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
     // END print-stock
 
     // --- Hex colour strings (edition/DataCentre_color.cpp) ---
