@@ -20,6 +20,13 @@ class DataCentre
 public:
     // --- Edition configuration (edition/DataCentre_edition.cpp) ---
     // BEGIN edition-configuration
+    // Fills EditionSettings::shared() from the bundle display name: the values
+    // of the one edition whose name matches exactly, else the default branch.
+    static void runAppSpecificSetups();
+    // The display names of all editions, in the order they are compared.
+    static QStringList editionDisplayNames();
+    // The label templates of the "labels" csv resource, sorted by template number.
+    static QList<struct LabelTemplateHelper> readLabelTemplates();
     // END edition-configuration
 
     // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
