@@ -1,0 +1,7 @@
+#include "print/PrintGeometry.h"
+
+PrintGeometry &PrintGeometry::shared()
+{
+    static PrintGeometry geometry;
+    return geometry;
+}

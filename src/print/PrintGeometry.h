@@ -1,0 +1,43 @@
+#pragma once
+// Where the label spots of the selected print stock lie on the sheet, for the
+// sheet preview, sheet assembly and printing. Process-wide, never stored on
+// disk; DataCentre::resetPrintCanvas() recomputes it from a stock row.
+
+// Pixels per inch of the sheet preview and the sheet layout.
+inline constexpr float kPrintPreviewPixelsPerInch = 144.0f;
+// Extra size a design gets on each label when bleed is on, in inches.
+inline constexpr float kPrintBleedInch = 0.25f;
+
+struct PrintGeometry
+{
+    // Label grid of the stock; with bleed the spots grow by the bleed
+    // allowance and gaps and margins shrink to match.
+    int printRowsPerSheet = 0;
+    int printColumnsPerSheet = 0;
+    float printLabelWidthInch = 0.0f;
+    float printLabelHeightInch = 0.0f;
+    float printColumnSpacingInch = 0.0f;
+    float printRowSpacingInch = 0.0f;
+    float printTopMarginInch = 0.0f;
+    float printBottomMarginInch = 0.0f;
+    float printLeftMarginInch = 0.0f;
+    float printRightMarginInch = 0.0f;
+
+    // Block of label spots and the whole sheet, in preview pixels.
+    float printGridWidthPx = 0.0f;
+    float printGridHeightPx = 0.0f;
+    float printSheetWidthPx = 0.0f;
+    float printSheetHeightPx = 0.0f;
+
+    // 0 or 90. Stays 90 once a portrait stock was applied, until set back.
+    int printCanvasRotation = 0;
+    bool printBleedFlag = false;
+
+    // Set by the print settings window, not by resetPrintCanvas().
+    int printStartingRow = 0;
+    int printStartingColumn = 0;
+    int printTopOffset = 0;
+    int printLeftOffset = 0;
+
+    static PrintGeometry &shared();
+};
