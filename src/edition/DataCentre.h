@@ -57,5 +57,34 @@ public:
 
     // --- Start-up initialisation (edition/DataCentre_startup.cpp) ---
     // BEGIN startup
+    // Runs once per process before any window exists: fonts, the edition
+    // configuration, image defaults, default swatches, the private work folder.
+    static void initializeData();
+    // Makes every font file of the resource folder "fonts" usable in this process.
+    static void loadCustomFont();
+    // A fresh list of the web fonts generated pages may request, every entry
+    // unused. Each generation run keeps the list it got: writers on other
+    // threads never share or replace one another's list.
+    static QList<struct CustomFont> prepCustomFont();
+    // The process's private work folder under `basePath` (created with its
+    // parents, mode 0700, never through a symbolic link). A running instance
+    // keeps its own folder, so a second instance never empties the first one's
+    // folders. Empty when no private folder can be made.
+    static QString claimTempWorkFolder(const QString &basePath);
+    // Creates `path` (with its parents) as a folder only this user can enter;
+    // a symbolic link in its place is removed, never followed. False when the
+    // path holds something else or belongs to another user.
+    static bool makePrivateFolder(const QString &path);
+
+    // Shape outlines and preset swatches (model/SKTShapes.cpp).
+    // The outline named `shapeName` in a 100 x 100 box, y growing downward;
+    // an empty path for any other name.
+    static class QPainterPath grabShapeBezierPath(const QString &shapeName);
+    static std::shared_ptr<class ShapeSelectionView> createDefaultShape(const QString &sizeName, const QString &hexColor, int cornerRadius);
+    // Seven shape swatches in one colour.
+    static QList<std::shared_ptr<ShapeSelectionView>> createBatchOfShapes(const QString &hexColor);
+    // A 400 x 42 text-style swatch; no font or null text leave the swatch without them.
+    static std::shared_ptr<ShapeSelectionView> createDefaultTextView(const QString &backgroundHexColor, const QString &textHexColor,
+                                                                     const std::optional<class QFont> &font, const QString &text);
     // END startup
 };
