@@ -1,0 +1,159 @@
+#include "platform/StringTables.h"
+#include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+struct State {
+    QMutex mutex;
+    QStringList languages;
+    bool languagesSet = false;
+    QString path;
+    // table name -> merged entries for the current languages
+    QHash<QString, QHash<QString, QString>> tables;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// "de_CH.UTF-8" -> {"de_CH", "de"}; "C"/"POSIX"/English give nothing to load.
+void appendLanguage(QStringList *out, QString tag)
+{
+    tag = tag.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    tag.replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (tag.isEmpty() || tag == QLatin1String("C") || tag == QLatin1String("POSIX"))
+        return;
+    if (!out->contains(tag))
+        out->append(tag);
+    const QString base = tag.section(QLatin1Char('_'), 0, 0);
+    if (!out->contains(base))
+        out->append(base);
+}
+
+QStringList systemLanguages()
+{
+    QStringList out;
+    const QString language = qEnvironmentVariable("LANGUAGE");
+    for (const QString &l : language.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        appendLanguage(&out, l);
+    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString v = qEnvironmentVariable(var);
+        if (!v.isEmpty()) {
+            appendLanguage(&out, v);
+            break;
+        }
+    }
+    return out;
+}
+
+// A language tag names a file, so it must not carry a path.
+bool safeName(const QString &s)
+{
+    return !s.isEmpty() && !s.contains(QLatin1Char('/')) && !s.contains(QLatin1Char('\\'))
+        && !s.startsWith(QLatin1Char('.'));
+}
+
+QHash<QString, QString> loadTable(const QString &folder, const QString &table, const QStringList &languages)
+{
+    QHash<QString, QString> merged;
+    if (!safeName(table))
+        return merged;
+    // Most specific first: an entry already taken is not replaced.
+    for (const QString &lang : languages) {
+        if (!safeName(lang))
+            continue;
+        QFile f(folder + QLatin1Char('/') + table + QLatin1Char('.') + lang + QStringLiteral(".json"));
+        if (!f.exists())
+            continue;
+        if (!f.open(QIODevice::ReadOnly)) {
+            qCWarning(lcPlatform) << "string table" << f.fileName() << "unreadable:" << f.errorString();
+            continue;
+        }
+        QJsonParseError pe;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+        if (!doc.isObject()) {
+            qCWarning(lcPlatform) << "string table" << f.fileName() << "is not a JSON object:" << pe.errorString();
+            continue;
+        }
+        const QJsonObject o = doc.object();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            if (it.value().isString() && !merged.contains(it.key()))
+                merged.insert(it.key(), it.value().toString());
+    }
+    return merged;
+}
+
+} // namespace
+
+QString StringTables::localized(const QString &key, const QString &table, const QString &value)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    auto it = s.tables.constFind(table);
+    if (it == s.tables.constEnd()) {
+        if (!s.languagesSet) {
+            s.languages = systemLanguages();
+            s.languagesSet = true;
+        }
+        const QString folder = s.path.isEmpty() ? Bundle::resourcePath() + QStringLiteral("/strings") : s.path;
+        it = s.tables.insert(table, loadTable(folder, table, s.languages));
+    }
+    auto entry = it->constFind(key);
+    if (entry != it->constEnd())
+        return *entry;
+    return value.isEmpty() ? key : value;
+}
+
+void StringTables::setLanguages(const QStringList &languages)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.languages.clear();
+    for (const QString &l : languages)
+        appendLanguage(&s.languages, l);
+    s.languagesSet = true;
+    s.tables.clear();
+}
+
+QStringList StringTables::languages()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.languagesSet) {
+        s.languages = systemLanguages();
+        s.languagesSet = true;
+    }
+    return s.languages;
+}
+
+void StringTables::setTablesPath(const QString &path)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.path = path;
+    s.tables.clear();
+}
+
+QString StringTables::tablesPath()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.path.isEmpty() ? Bundle::resourcePath() + QStringLiteral("/strings") : s.path;
+}
+
+void StringTables::clearCache()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.tables.clear();
+}

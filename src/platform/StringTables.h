@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Localised texts. The English text is the key; a table is a JSON object
+// {"English text": "translation"} in <resources>/strings/<table>.<lang>.json
+// (lang as "de" or "de_CH"; the more specific file wins). English needs no file.
+// Safe to call from any thread; tables are read once and kept.
+class StringTables
+{
+public:
+    // The entry for `key` in `table` for the user's language; when there is no
+    // entry: `value` when it is not empty, else the key itself.
+    static QString localized(const QString &key, const QString &table = QStringLiteral("Localizable"),
+                             const QString &value = {});
+
+    // The languages tried in order, e.g. {"de_CH", "de"}; by default from the
+    // locale settings (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Clears the cache.
+    static void setLanguages(const QStringList &languages);
+    static QStringList languages();
+
+    // Folder of the table files; default <Bundle::resourcePath()>/strings. Clears the cache.
+    static void setTablesPath(const QString &path);
+    static QString tablesPath();
+
+    static void clearCache();
+};
