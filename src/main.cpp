@@ -1,16 +1,31 @@
-// The application executable. `--edition "NAME"` chooses the edition.
+// The application executable. `--edition "NAME"` chooses the edition;
+// `--print-settings` prints the edition's settings as JSON.
 #include <QApplication>
+#include <QJsonDocument>
 #include <QTextStream>
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    Bundle::initFromArguments(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    Bundle::initFromArguments(arguments, DataCentre::editionDisplayNames());
     QApplication::setApplicationName(Bundle::displayName());
     QApplication::setApplicationVersion(Bundle::version());
     Logging::installSystemLog(QStringLiteral("zib"));
-    QTextStream(stdout) << "Edition: " << Bundle::displayName() << Qt::endl;
+
+    DataCentre::runAppSpecificSetups();
+    const EditionSettings &settings = EditionSettings::shared();
+
+    QTextStream out(stdout);
+    if (arguments.contains(QStringLiteral("--print-settings"))) {
+        out << QJsonDocument(settings.toJson()).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
     return 0;
 }
