@@ -45,14 +45,139 @@ public:
 
     // --- Hex colour strings (edition/DataCentre_color.cpp) ---
     // BEGIN colour
+    // The transparent colour. Never converted by the two operations below:
+    // every reader compares with it first and uses Qt::transparent instead.
+    static constexpr const char *kClearColorString = "CLEAR0";
+    static bool isClearColorString(const QString &hex) { return hex == QLatin1String(kClearColorString); }
+
+    // Opaque sRGB colour from six hex digits RRGGBB (surrounding white space
+    // and a leading "0x"/"0X" are accepted). Anything else gives opaque black.
+    static QColor colorWithHexString(const QString &hex);
+    // Upper-case RRGGBB of a colour, consulting the edition's colour palette;
+    // a null QString when the colour cannot be expressed in RGB (an invalid
+    // QColor).
+    static QString asHexString(const QColor &color);
+    // The same with an explicit palette (empty: no palette).
+    static QString asHexString(const QColor &color, const QStringList &palette);
     // END colour
 
     // --- Image encoding and geometry (edition/DataCentre_image.cpp) ---
     // BEGIN image
+    // Images are QImage; an image's size in points is its
+    // deviceIndependentSize() (pixels / devicePixelRatio), so a @2x image
+    // is one with devicePixelRatio 2. No function here depends on a screen.
+
+    // JPEG bytes of every pixel, with the resolution recording the point size
+    // (72 dpi at ratio 1, 144 dpi at ratio 2). A factor of 0 counts as 1; a
+    // factor below 1 is the quality, 1 or more leaves the encoder's default.
+    static QByteArray JPEGRepresentationOfImage(const QImage &image, float compressionFactor);
+    // The JPEG quality (0-100) the factor selects, or -1 for the default.
+    static int jpegQualityForFactor(float compressionFactor);
+    // PNG bytes, resolution recorded as for JPEG.
+    static QByteArray PNGRepresentationOfImage(const QImage &image);
+
+    // Proportional sizes in whole numbers (sides truncated, 0 counts as 1).
+    // Width n and height n * h / w.
+    static QSize returnNewSizeMatchWidthRegardlessOfHeight(const QSizeF &size, int width);
+    // The longer side becomes n.
+    static QSize returnNewSize(const QSizeF &size, int withWidth);
+
+    // A new image that has `size` pixels when shown at `devicePixelRatio`
+    // (whole part used, at least 1): its point size is size / ratio. A side
+    // of 0 keeps the image's own point size. Null for a null image; the
+    // transparent placeholder "clearicon.png" when the new image cannot be
+    // made. The given image is not changed.
+    static QImage imageWithImage(const QImage &image, const QSizeF &size, qreal devicePixelRatio);
+    // The transparent placeholder of failed redraws.
+    static QImage clearIconImage();
+    // The part of the image inside `sourceRect` stretched into `targetRect`
+    // of a new image of the target's size (rectangles in points; the new
+    // image keeps the given one's pixel ratio).
+    static QImage cropImage(const QImage &image, const QRectF &sourceRect, const QRectF &targetRect);
+    // The image turned about its centre, counter-clockwise for positive
+    // degrees, centred on a canvas: sides swapped for +-90/+-270, the same
+    // for +-180, else a square of the longer side + 20.
+    static QImage rotateImage(const QImage &image, float degrees);
+    // Every non-transparent pixel takes the colour (source-atop); an invalid
+    // colour leaves the image as it is.
+    static QImage imageTintedWithColor(const QImage &image, const QColor &color);
+    // `transform` with a rotation by `degrees` about `point` appended, as
+    // graphics draw and hit-test their rotated bounds.
+    static QTransform transformRotatingAroundPoint(const QPointF &point, double degrees, const QTransform &transform);
     // END image
 
     // --- File, time, list and network helpers (edition/DataCentre_file.cpp) ---
     // BEGIN file
+    // A page file name (no extension) from a title. Usual rule: only ASCII
+    // letters, digits, "_" and "-" are kept. With `plainDocumentNaming`: white
+    // space, unassigned/non-characters and symbols are removed. Either way the
+    // name never holds "/" or starts with ".", is at most 200 UTF-8 bytes, and
+    // is kFallbackFileName when nothing usable is left of a non-empty title;
+    // an empty title gives the empty string.
+    static constexpr const char *kFallbackFileName = "page";
+    static QString generateNewFileName(const QString &title);
+    static QString generateNewFileName(const QString &title, bool plainDocumentNaming);
+    // Whether an image file of a published page is to be uploaded: never the
+    // submit-button images, and a full-size copy ("nameo.ext") only when the
+    // page has no retina variant "name@2x.ext". Looks at names only.
+    static bool shouldUploadThisImage(const QString &filePath);
+    // Whether the retina variant of a full-size copy lies beside it
+    // ("photoo.png" -> "photo@2x.png").
+    static bool isThere2xImage(const QString &filePath);
+    // UTF-8 text of a bundle resource; a null QString when it is missing or
+    // not valid UTF-8.
+    static QString readBundleFile(const QString &name, const QString &type);
+    // A new list sorted by one key, ascending or descending; equal keys keep
+    // their order. Elements are looked up by key as: QVariantMap/QVariantHash
+    // (dotted key path), QObject pointers (property), or any type or pointer
+    // to a type with `QVariant value(const QString &) const`. Missing values
+    // sort first.
+    template <typename T>
+    static QList<T> sortArray(const QList<T> &array, const QString &key, bool ascending)
+    {
+        return sortArrayBy(array, [&key](const T &element) { return sortKeyOf(element, key); }, ascending);
+    }
+    // The same with the key taken by a function of the element.
+    template <typename T, typename KeyFunction>
+    static QList<T> sortArrayBy(const QList<T> &array, KeyFunction keyOf, bool ascending)
+    {
+        QList<std::pair<QVariant, qsizetype>> keyed;
+        keyed.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i)
+            keyed.append({QVariant(keyOf(array.at(i))), i});
+        std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto &a, const auto &b) {
+            const int c = compareSortKeys(a.first, b.first);
+            return ascending ? c < 0 : c > 0;
+        });
+        QList<T> sorted;
+        sorted.reserve(array.size());
+        for (const auto &k : keyed)
+            sorted.append(array.at(k.second));
+        return sorted;
+    }
+    // Natural order of two sort keys (numbers by value, text by code unit,
+    // missing values first).
+    static int compareSortKeys(const QVariant &a, const QVariant &b);
+    // The value of a dotted key path in nested maps.
+    static QVariant valueForKeyPath(const QVariant &value, const QString &keyPath);
+    template <typename T>
+    static QVariant sortKeyOf(const T &element, const QString &key)
+    {
+        if constexpr (std::is_same_v<T, QVariant> || std::is_same_v<T, QVariantMap> || std::is_same_v<T, QVariantHash>)
+            return valueForKeyPath(QVariant(element), key);
+        else if constexpr (requires { element->value(key); })
+            return element ? QVariant(element->value(key)) : QVariant();
+        else if constexpr (requires { element.value(key); })
+            return QVariant(element.value(key));
+        else if constexpr (requires { element->property(key.toUtf8().constData()); })
+            return element ? element->property(key.toUtf8().constData()) : QVariant();
+        else
+            static_assert(sizeof(T) == 0, "sortArray: elements must be readable by key");
+    }
+    // Whether the default route is up (reachable, no connection needed).
+    static bool isInternetConnection();
+    // Writes the time of day (HH:mm:ss) to the log.
+    static void printCurrentTime();
     // END file
 
     // --- Start-up initialisation (edition/DataCentre_startup.cpp) ---
