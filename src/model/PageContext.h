@@ -1,0 +1,54 @@
+#pragma once
+// Page-level facts that graphics need but do not own: asked of the window
+// controller of the main window, which implements this interface. With no
+// main window there is no current context and every question has its
+// "nothing" answer. Tests install a fake.
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class SKTGraphic;
+
+class PageContext
+{
+public:
+    virtual ~PageContext();
+
+    // Next unused image name of the open page ("image%d").
+    virtual QString grabNextImageName() { return {}; }
+    // Path of the open page document without its extension.
+    virtual QString grabCurrentDocPath() { return {}; }
+    // Canvas point of the last mouse-down.
+    virtual QPointF grabLastTouchPoint() { return {}; }
+    // Page name of the current document; nothing when there is none.
+    virtual std::optional<QString> getDocumentPageName() { return std::nullopt; }
+
+    // Section and placement queries of the responsive layout.
+    virtual bool isThereGraphicAtNewLocation(const SKTGraphic &graphic, const QRectF &rect) { return false; }
+    virtual bool isThereGraphicAtRect(const QRectF &rect) { return false; }
+    virtual std::shared_ptr<SKTGraphic> grabSectionNearBy(const SKTGraphic &section, bool above) { return {}; }
+    virtual std::vector<std::shared_ptr<SKTGraphic>> findObjectsInSection(const SKTGraphic &graphic) { return {}; }
+    virtual std::shared_ptr<SKTGraphic> grabMySection(int sectionNumber) { return {}; }
+    // The section whose cell lies under a canvas point, if any.
+    virtual std::shared_ptr<SKTGraphic> sectionUnderPoint(const QPointF &point) { return {}; }
+
+    // The context of the main window, or null.
+    static PageContext *current();
+    static void setCurrent(PageContext *context);
+};
+
+// Installs a context for the lifetime of the guard (tests, headless runs).
+class PageContextScope
+{
+public:
+    explicit PageContextScope(PageContext *context);
+    ~PageContextScope();
+    PageContextScope(const PageContextScope &) = delete;
+    PageContextScope &operator=(const PageContextScope &) = delete;
+
+private:
+    PageContext *m_previous;
+};

@@ -1,0 +1,13 @@
+#include "model/SKTCircle.h"
+
+QPainterPath SKTCircle::bezierPathForDrawing()
+{
+    QPainterPath path;
+    path.addEllipse(bounds());
+    return path;
+}
+
+bool SKTCircle::isContentsUnderPoint(const QPointF &point)
+{
+    return bezierPathForDrawing().contains(point);
+}

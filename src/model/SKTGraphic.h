@@ -1,0 +1,159 @@
+#pragma once
+// SKTGraphic: the base of every object on a page canvas, with its flat
+// property set (model/SKTGraphicProperties.h), its PropertyDictionary form,
+// change notification and the base behaviours its kinds override.
+#include "model/SKTGraphicProperties.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class SKTGraphic;
+
+using SKTGraphicPtr = std::shared_ptr<SKTGraphic>;
+using SKTGraphicWeak = std::weak_ptr<SKTGraphic>;
+using SKTGraphicList = QList<SKTGraphicPtr>;
+// The dictionary form of one graphic.
+using PropertyDictionary = QVariantMap;
+
+// Told of every change of a graphic's properties, with the old value (the
+// new one is the graphic's current value). The key
+// "keysForValuesToObserveForUndo" announces a change of the undo key set;
+// its old value is the previous set as a QStringList.
+class SKTGraphicObserver
+{
+public:
+    virtual ~SKTGraphicObserver() = default;
+    virtual void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) = 0;
+};
+
+// Accessors of a property-table row: a getter, a setter that notifies
+// observers with the old value, and the stored member.
+#define SKT_DECLARE_PROPERTY(Type, name, Name, init, virt, ...)                 \
+public:                                                                          \
+    virt Type name() const { return m_##name; }                                  \
+    virt void set##Name(const Type &value)                                       \
+    {                                                                            \
+        if (m_observers.empty()) {                                               \
+            m_##name = value;                                                    \
+            return;                                                              \
+        }                                                                        \
+        Type old = m_##name;                                                     \
+        m_##name = value;                                                        \
+        notifyChange(QStringLiteral(#name), QVariant::fromValue(old));          \
+    }                                                                            \
+                                                                                 \
+protected:                                                                       \
+    Type m_##name = init;
+
+class SKTGraphic : public std::enable_shared_from_this<SKTGraphic>
+{
+public:
+    SKTGraphic();
+    virtual ~SKTGraphic();
+    SKTGraphic(const SKTGraphic &) = delete;
+    SKTGraphic &operator=(const SKTGraphic &) = delete;
+
+    // Class name as it appears under "className".
+    virtual QString className() const { return QStringLiteral("SKTGraphic"); }
+
+    // --- The property set ---
+    SKT_GRAPHIC_PROPERTIES(SKT_DECLARE_PROPERTY)
+public:
+    virtual bool isDrawingFill() const { return drawingFill(); }
+    virtual bool isDrawingStroke() const { return drawingStroke(); }
+
+    // Derived from bounds; the setters go through setBounds().
+    double xPosition() const { return bounds().x(); }
+    double yPosition() const { return bounds().y(); }
+    double width() const { return bounds().width(); }
+    double height() const { return bounds().height(); }
+    void setXPosition(double x);
+    void setYPosition(double y);
+    void setWidth(double w);
+    void setHeight(double h);
+
+    // --- Get and set by key ---
+    // Every key of the property table, in table order.
+    static const QStringList &propertyKeys();
+    // The value of `key` (kinds add their own keys); invalid for an unknown key.
+    virtual QVariant value(const QString &key) const;
+    // Sets `key` through its setter, so observers are told. An invalid
+    // value (the null marker) sets nothing. False for an unknown key.
+    virtual bool setValue(const QString &key, const QVariant &value);
+    // Copies every property of the table from `other` (no notification).
+    void copyAllPropertiesFrom(const SKTGraphic &other);
+
+    // --- Change notification ---
+    void addObserver(SKTGraphicObserver *observer);
+    void removeObserver(SKTGraphicObserver *observer);
+    bool hasObservers() const { return !m_observers.empty(); }
+
+    virtual QStringList keysForValuesToObserveForUndo() const;
+    // Display name of an undo key ("Fill Color"), empty for other keys.
+    virtual QString presentablePropertyNameForKey(const QString &key) const;
+    // Keys whose change moves the drawing bounds / needs a redraw.
+    virtual QSet<QString> keyPathsForValuesAffectingDrawingBounds() const;
+    virtual QSet<QString> keyPathsForValuesAffectingDrawingContents() const;
+
+    // --- PropertyDictionary ---
+    // The dictionary form (without "className"). Writing never changes the graphic.
+    virtual PropertyDictionary properties() const;
+    // Reads a dictionary over the values after init; never fails.
+    virtual void initWithProperties(const PropertyDictionary &dict);
+    // A new graphic of the class named in `className`, or null for an unknown name.
+    static SKTGraphicPtr makeGraphicOfClass(const QString &className);
+    static bool isKnownClassName(const QString &className);
+    // A new graphic of `className` read from `dict`; null for an unknown class.
+    static SKTGraphicPtr graphicWithProperties(const QString &className, const PropertyDictionary &dict);
+    static QList<PropertyDictionary> propertiesWithGraphics(const SKTGraphicList &graphics);
+    // Dictionaries (with "className") to graphics; entries that are no
+    // dictionary or name no known class are skipped, the others keep their order.
+    static SKTGraphicList graphicsWithProperties(const QVariantList &dictionaries);
+
+    // --- Copying ---
+    // New graphic of the same kind with bounds, fill and stroke copied.
+    virtual SKTGraphicPtr copy() const;
+
+    // --- Bounds ---
+    virtual QRectF drawingBounds() const;
+    static QRectF boundsOfGraphics(const SKTGraphicList &graphics);
+    static QRectF drawingBoundsOfGraphics(const SKTGraphicList &graphics);
+
+    // --- Base behaviours that kinds override ---
+    virtual bool canSetDrawingFill() const { return true; }
+    virtual bool canSetDrawingStroke() const { return true; }
+    virtual bool canMakeNaturalSize() const { return bounds().width() != bounds().height(); }
+    virtual void makeNaturalSize() {}
+    virtual void flipHorizontally() {}
+    virtual void flipVertically() {}
+    virtual int creationSizingHandle() const { return 8; }
+    // Drawing hooks: the base draws nothing; painting comes with the canvas.
+    virtual void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited);
+    virtual QPainterPath bezierPathForDrawing();
+    // The drop of a colour from the colour panel: fill on, then the colour.
+    void setColor(const QColor &color);
+    // Text form of the dictionary, for logs.
+    QString description() const;
+
+    // --- Questions to the page ---
+    QString getNextImageName() const;
+    QString getCurrentDocPath() const;
+    QPointF getLastTouchPoint() const;
+
+protected:
+    void notifyChange(const QString &key, const QVariant &oldValue);
+    // Announces a change of keysForValuesToObserveForUndo (old set given).
+    void notifyUndoKeySetChange(const QStringList &oldKeys);
+
+    std::vector<SKTGraphicObserver *> m_observers;
+};
+
+// Registry of the graphic classes by name.
+void registerSKTGraphicClass(const QString &className, std::function<SKTGraphicPtr()> factory);

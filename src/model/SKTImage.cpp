@@ -1,0 +1,208 @@
+#include "model/SKTImage.h"
+
+#include "model/SKTPropertyForms.h"
+#include "platform/UndoManager.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+
+QVariant SKTImage::value(const QString &key) const
+{
+#define SKT_IMAGE_GET(Type, name, ...) \
+    if (key == QLatin1String(#name))  \
+        return QVariant::fromValue<Type>(name());
+    SKT_IMAGE_PROPERTIES(SKT_IMAGE_GET)
+#undef SKT_IMAGE_GET
+    return SKTGraphic::value(key);
+}
+
+bool SKTImage::setValue(const QString &key, const QVariant &value)
+{
+#define SKT_IMAGE_SET(Type, name, Name, ...) \
+    if (key == QLatin1String(#name)) {       \
+        if (value.isValid())                 \
+            set##Name(value.value<Type>());  \
+        return true;                         \
+    }
+    SKT_IMAGE_PROPERTIES(SKT_IMAGE_SET)
+#undef SKT_IMAGE_SET
+    return SKTGraphic::setValue(key, value);
+}
+
+double SKTImage::clampedReflection(double r)
+{
+    if (!(r > 0))
+        return 0;
+    return std::min(r, 1.0);
+}
+
+PropertyDictionary SKTImage::properties() const
+{
+    PropertyDictionary d = SKTGraphic::properties();
+    d.insert(QStringLiteral("fontColor"), QStringLiteral("000000"));
+    d.insert(QStringLiteral("contents"), SKTForms::archiveImage(m_inputImage));
+    d.insert(QStringLiteral("maskImage"), SKTForms::archiveImage(m_maskImage));
+    d.insert(QStringLiteral("flippedHorizontally"), flippedHorizontally());
+    d.insert(QStringLiteral("flippedVertically"), flippedVertically());
+    d.insert(QStringLiteral("imageName"), imageName().isNull() ? QStringLiteral("") : imageName());
+    d.insert(QStringLiteral("imageType"), imageType().isNull() ? QStringLiteral("") : imageType());
+    if (imageLastModDate().isValid())
+        d.insert(QStringLiteral("imageLastModDate"), imageLastModDate());
+    else
+        d.insert(QStringLiteral("imageLastModDate"), QStringLiteral(""));
+    d.insert(QStringLiteral("slideShowNumber"), SKTForms::intString(slideShowNumber()));
+    d.insert(QStringLiteral("reflection"), SKTForms::fractionString(reflection()));
+    d.insert(QStringLiteral("bubbleShape"), bubbleShape().isNull() ? QStringLiteral("") : bubbleShape());
+    d.insert(QStringLiteral("bubbleFlag"), SKTForms::intString(bubbleFlag()));
+    if (!originalImagePath().isEmpty())
+        d.insert(QStringLiteral("originalImagePath"), originalImagePath());
+    return d;
+}
+
+void SKTImage::initWithProperties(const PropertyDictionary &dict)
+{
+    SKTGraphic::initWithProperties(dict);
+    auto get = [&dict](const char *key) { return dict.value(QLatin1String(key)); };
+
+    const QVariant contents = get("contents");
+    if (SKTForms::isData(contents))
+        m_inputImage = SKTForms::unarchiveImage(contents.toByteArray());
+    m_maskFlag = 0;
+    const QVariant mask = get("maskImage");
+    if (SKTForms::isData(mask)) {
+        m_maskImage = SKTForms::unarchiveImage(mask.toByteArray());
+        if (!m_maskImage.isNull())
+            m_maskFlag = 1;
+    }
+    if (SKTForms::isNumber(get("flippedHorizontally")))
+        m_flippedHorizontally = get("flippedHorizontally").toBool();
+    if (SKTForms::isNumber(get("flippedVertically")))
+        m_flippedVertically = get("flippedVertically").toBool();
+    if (dict.contains(QStringLiteral("imageName")))
+        m_imageName = get("imageName").toString();
+    if (dict.contains(QStringLiteral("imageType")))
+        m_imageType = get("imageType").toString();
+    const QVariant date = get("imageLastModDate");
+    if (date.typeId() == QMetaType::QDateTime)
+        m_imageLastModDate = date.toDateTime();
+    m_retinaFlag = SKTForms::toInt(get("retinaFlag")) == 1;
+    m_reflection = clampedReflection(SKTForms::toDouble(get("reflection")));
+
+    m_contents = m_reflection > 0 ? addReflection(m_inputImage, m_reflection) : m_inputImage;
+    if (m_reflection == 0) {
+        m_originalImageRect = m_bounds;
+    } else {
+        QRectF r = m_bounds;
+        r.setHeight(std::trunc(m_bounds.height() / (1.0 + m_reflection)));
+        m_originalImageRect = r;
+    }
+
+    m_bubbleFlag = SKTForms::toInt(get("bubbleFlag"));
+    const QVariant shape = get("bubbleShape");
+    m_bubbleShape = shape.isValid() ? shape.toString() : QStringLiteral("");
+    const QVariant path = get("originalImagePath");
+    m_originalImagePath = path.isValid() ? path.toString() : QStringLiteral("");
+}
+
+SKTGraphicPtr SKTImage::copy() const
+{
+    SKTGraphicPtr g = SKTGraphic::copy();
+    if (auto *i = dynamic_cast<SKTImage *>(g.get()))
+        i->m_contents = m_contents;
+    return g;
+}
+
+void SKTImage::setBounds(const QRectF &rect)
+{
+    SKTGraphic::setBounds(rect);
+    if (reflection() == 0)
+        m_originalImageRect = rect;
+}
+
+void SKTImage::updateOriginalRect()
+{
+    if (reflection() > 0) {
+        QRectF r = bounds();
+        r.setHeight(float(bounds().height() / (1.0 + reflection())));
+        m_originalImageRect = r;
+    }
+}
+
+void SKTImage::makeNaturalSize()
+{
+    QRectF r = bounds();
+    r.setSize(m_contents.size());
+    setBounds(r);
+    setFlippedHorizontally(false);
+    setFlippedVertically(false);
+}
+
+void SKTImage::applyReflection()
+{
+    const double r = clampedReflection(reflection());
+    if (r > 0) {
+        m_contents = addReflection(m_inputImage, r);
+        QRectF b = bounds();
+        b.setHeight(std::trunc(m_originalImageRect.height() * r + m_originalImageRect.height()));
+        setBounds(b);
+    } else {
+        m_contents = m_inputImage;
+    }
+}
+
+QImage SKTImage::addReflection(const QImage &image, double fraction)
+{
+    if (image.isNull() || !(fraction > 0))
+        return {};
+    fraction = std::min(fraction, 1.0);
+    const int w = image.width();
+    const int h = image.height();
+    const int ht = int((1.0 + fraction) * h);
+    QImage out(w, ht, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    // The mirror image below, fading from 0.2 alpha to nothing.
+    const int band = ht - h;
+    if (band > 0) {
+        QImage mirror(w, band, QImage::Format_ARGB32_Premultiplied);
+        mirror.fill(Qt::transparent);
+        QPainter m(&mirror);
+        m.drawImage(QRectF(0, 0, w, band), image.mirrored(false, true), QRectF(0, 0, w, band));
+        m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient g(0, 0, 0, band);
+        g.setColorAt(0, QColor(255, 255, 255, 51));
+        g.setColorAt(1, QColor(255, 255, 255, 0));
+        m.fillRect(QRectF(0, 0, w, band), g);
+        m.end();
+        p.drawImage(0, h, mirror);
+    }
+    p.end();
+    return out;
+}
+
+QStringList SKTImage::keysForValuesToObserveForUndo() const
+{
+    QStringList keys = SKTGraphic::keysForValuesToObserveForUndo();
+    keys << QStringLiteral("flippedHorizontally") << QStringLiteral("flippedVertically");
+    return keys;
+}
+
+QString SKTImage::presentablePropertyNameForKey(const QString &key) const
+{
+    if (key == QLatin1String("flippedHorizontally"))
+        return UndoManager::localizedString(QStringLiteral("Horizontal Flipping"));
+    if (key == QLatin1String("flippedVertically"))
+        return UndoManager::localizedString(QStringLiteral("Vertical Flipping"));
+    return SKTGraphic::presentablePropertyNameForKey(key);
+}
+
+QSet<QString> SKTImage::keyPathsForValuesAffectingDrawingContents() const
+{
+    QSet<QString> keys = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
+    keys.unite({QStringLiteral("flippedHorizontally"), QStringLiteral("flippedVertically"), QStringLiteral("opacity"),
+                QStringLiteral("shadowFlag"), QStringLiteral("reflection"), QStringLiteral("borderWidth"),
+                QStringLiteral("borderHexColorString"), QStringLiteral("borderStyle")});
+    return keys;
+}

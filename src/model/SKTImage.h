@@ -1,0 +1,64 @@
+#pragma once
+#include "model/SKTGraphic.h"
+
+#include <QImage>
+
+// X(Type, name, Name, init, virt) — the image's own properties.
+#define SKT_IMAGE_PROPERTIES(X) \
+    X(bool, flippedHorizontally, FlippedHorizontally, false, ) \
+    X(bool, flippedVertically, FlippedVertically, false, ) \
+    X(int, bubbleFlag, BubbleFlag, 0, ) \
+    X(QPainterPath, bubbleShapeBezierPath, BubbleShapeBezierPath, QPainterPath(), ) \
+    X(bool, forceNonRetinaFlag, ForceNonRetinaFlag, false, ) \
+    X(QString, originalImagePath, OriginalImagePath, QString(), ) \
+    X(QRectF, originalImageRect, OriginalImageRect, QRectF(), )
+
+// A picture on the page: the input image as placed, the shown image (with
+// its reflection), an optional mask, flips and a bubble clip.
+class SKTImage : public SKTGraphic
+{
+public:
+    QString className() const override { return QStringLiteral("SKTImage"); }
+
+    SKT_IMAGE_PROPERTIES(SKT_DECLARE_PROPERTY)
+public:
+    QVariant value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
+
+    // The shown image, the input image and the mask.
+    QImage contents() const { return m_contents; }
+    void set_contents(const QImage &image) { m_contents = image; }
+    QImage inputImage() const { return m_inputImage; }
+    void setInputImage(const QImage &image) { m_inputImage = image; }
+    QImage maskImage() const { return m_maskImage; }
+    void setMaskImage(const QImage &image) { m_maskImage = image; }
+
+    PropertyDictionary properties() const override;
+    void initWithProperties(const PropertyDictionary &dict) override;
+    SKTGraphicPtr copy() const override;
+
+    bool isDrawingFill() const override { return false; }
+    bool isDrawingStroke() const override { return false; }
+    void setBounds(const QRectF &rect) override;
+    void makeNaturalSize() override;
+    void flipHorizontally() override { setFlippedHorizontally(!flippedHorizontally()); }
+    void flipVertically() override { setFlippedVertically(!flippedVertically()); }
+
+    QStringList keysForValuesToObserveForUndo() const override;
+    QString presentablePropertyNameForKey(const QString &key) const override;
+    QSet<QString> keyPathsForValuesAffectingDrawingContents() const override;
+
+    // Rebuilds the shown image after the reflection changed.
+    void applyReflection();
+    void updateOriginalRect();
+    // The picture with a fading mirror image below it; `fraction` is
+    // clamped to (0, 1]. A null image for a fraction of 0 or less.
+    static QImage addReflection(const QImage &image, double fraction);
+    // Reflection values from outside (pages, inspector) are kept in [0, 1].
+    static double clampedReflection(double r);
+
+private:
+    QImage m_contents;
+    QImage m_inputImage;
+    QImage m_maskImage;
+};

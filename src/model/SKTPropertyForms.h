@@ -1,0 +1,48 @@
+#pragma once
+// Value forms of the PropertyDictionary: rectangle and point strings, the
+// lenient number conversions, and the colour and image archives.
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+namespace SKTForms {
+
+// "{{10, 20}, {100, 50}}", numbers in their shortest decimal form.
+QString stringFromRect(const QRectF &r);
+// Parses the form above; anything else gives the zero rectangle.
+QRectF rectFromString(const QString &s);
+// "{10, 20}".
+QString stringFromPoint(const QPointF &p);
+QPointF pointFromString(const QString &s);
+
+// "%d" and "%f" (six decimals).
+QString intString(qint64 v);
+QString fractionString(double v);
+
+// Integer and float conversions of a value: numbers as they are, strings by
+// the number at their start (leading blanks skipped), 0 otherwise.
+int toInt(const QVariant &v);
+double toDouble(const QVariant &v);
+bool isNumber(const QVariant &v);
+bool isString(const QVariant &v);
+bool isData(const QVariant &v);
+
+// Colour archive: lossless 16-bit RGBA, as data. An invalid colour archives
+// as empty data.
+QByteArray archiveColor(const QColor &c);
+// A colour, or an invalid colour when the data hold none.
+QColor unarchiveColor(const QByteArray &data);
+
+// Image archive: PNG bytes. A null image archives as empty data.
+QByteArray archiveImage(const QImage &image);
+// Reads PNG/JPEG/... data; refuses images larger than kMaxImageSide on a
+// side or kMaxImagePixels pixels (decompression bombs). Null on failure.
+inline constexpr int kMaxImageSide = 20000;
+inline constexpr qint64 kMaxImagePixels = qint64(100) * 1000 * 1000;
+QImage unarchiveImage(const QByteArray &data);
+
+} // namespace SKTForms
