@@ -2,7 +2,11 @@
 // SKTGraphic: the base of every object on a page canvas, with its flat
 // property set (model/SKTGraphicProperties.h), its PropertyDictionary form,
 // change notification and the base behaviours its kinds override.
+#include "model/SKTError.h"
 #include "model/SKTGraphicProperties.h"
+
+#include <QByteArray>
+#include <optional>
 
 #include <QList>
 #include <QSet>
@@ -116,6 +120,18 @@ public:
     // Dictionaries (with "className") to graphics; entries that are no
     // dictionary or name no known class are skipped, the others keep their order.
     static SKTGraphicList graphicsWithProperties(const QVariantList &dictionaries);
+
+    // --- Clipboard block (model/SKTGraphic_clipboard.cpp) ---
+    // The block of the graphics' dictionaries (with "className"), in order;
+    // nothing when a value has no plain form.
+    static std::optional<QByteArray> pasteboardDataWithGraphics(const SKTGraphicList &graphics);
+    // New graphics from a block; nothing plus the error of code 2 when the
+    // data hold no array of graphics. Any program can put data there: every
+    // value is checked before use.
+    static std::optional<SKTGraphicList> graphicsWithPasteboardData(const QByteArray &data, SKTError *error = nullptr);
+    // Dictionaries to new graphics with the paste adjustment (sections of
+    // responsive editions take the group number -8888).
+    static SKTGraphicList graphicsWithPropertiesPasted(const QVariantList &dictionaries);
 
     // --- Copying ---
     // New graphic of the same kind with bounds, fill and stroke copied.

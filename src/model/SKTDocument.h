@@ -1,0 +1,306 @@
+#pragma once
+// SKTDocument: one page. Declared once; its operations are defined in
+// SKTDocument_<topic>.cpp files in the folder of the subsystem they belong to.
+#include "edition/EditionSettings.h"
+#include "model/SKTGraphic.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPageLayout>
+#include <QSet>
+#include <QSizeF>
+#include <QVariantList>
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class UndoManager;
+class UploadItem;
+class UploadFTPS;
+class SourceCodeWindowController;
+class ZibWebPreviewWindowController;
+class WebPreviewWindowController;
+class PageSettingsWindowController;
+class ResponsivePageSettingsWindowController;
+class FormSettingsWindowController;
+class ConnectionLogWindowController;
+class ProgressIndicatorWindowController;
+class ShareWindowController;
+class MailRecipientWindowController;
+class ReviewMailDataWindowController;
+class AddNewPatientViewController;
+class AddNewHumanPatientViewController;
+class LabelTemplateSelectionWindowController;
+
+using SKTUploadItemList = QList<std::shared_ptr<UploadItem>>;
+using SKTFontNameSet = QSet<QString>;
+
+// Page state fields: X(Type, name, Name, init). Plain stored values.
+// clang-format off
+#define SKT_DOCUMENT_STATE(X) \
+    /* Page identity, files and folders */ \
+    X(QString, pageName, PageName, QString()) \
+    X(QString, pageOfficialName, PageOfficialName, QString()) \
+    X(QString, pageFileType, PageFileType, QString()) \
+    X(QString, pageFileExtension, PageFileExtension, QString()) \
+    X(QString, publishExt, PublishExt, QString()) \
+    X(QString, pagePath, PagePath, QString()) \
+    X(QString, tempSavePathLocal, TempSavePathLocal, QString()) \
+    X(QString, openWebsiteFolderTempPath, OpenWebsiteFolderTempPath, QString()) \
+    X(QString, mainTemplateName, MainTemplateName, QString()) \
+    X(QString, encodingType, EncodingType, QString()) \
+    X(int, documentChangedCounter, DocumentChangedCounter, 0) \
+    /* Page head and site inheritance */ \
+    X(QString, metaDescription, MetaDescription, QString()) \
+    X(QString, metaKeywords, MetaKeywords, QString()) \
+    X(QString, customHeaderCode, CustomHeaderCode, QString()) \
+    X(QString, baseTemplateCustomHeaderCode, BaseTemplateCustomHeaderCode, QString()) \
+    X(int, inheritCustomHeaderCodeFlag, InheritCustomHeaderCodeFlag, 0) \
+    X(int, inheritMetadataFlag, InheritMetadataFlag, 0) \
+    X(int, inheritMetaDescriptionFlag, InheritMetaDescriptionFlag, 0) \
+    X(int, inheritMetaKeywordsFlag, InheritMetaKeywordsFlag, 0) \
+    X(int, useBaseTemplateFlag, UseBaseTemplateFlag, 0) \
+    X(bool, duplicateBasetemplateFlag, DuplicateBasetemplateFlag, false) \
+    /* Layout and canvas */ \
+    X(int, docSpecificFixedCanvasFlag, DocSpecificFixedCanvasFlag, 0) \
+    X(int, docSpecificPageWidth, DocSpecificPageWidth, 0) \
+    X(int, docSpecificPageHeight, DocSpecificPageHeight, 0) \
+    X(int, webPageWidth, WebPageWidth, 0) \
+    X(bool, webPageWidthManualFlag, WebPageWidthManualFlag, false) \
+    X(int, centreFlag, CentreFlag, 0) \
+    X(bool, mobileVersionFlag, MobileVersionFlag, false) \
+    X(QString, fullCSSString, FullCSSString, QString()) \
+    X(bool, usingBootStrapFlag, UsingBootStrapFlag, false) \
+    /* Page colour and background */ \
+    X(QColor, pageColor, PageColor, QColor(Qt::white)) \
+    X(QString, pageColorHexString, PageColorHexString, QString()) \
+    X(int, backgroundImageFlag, BackgroundImageFlag, 0) \
+    X(QString, backgroundImageType, BackgroundImageType, QString()) \
+    X(QImage, backgroundImage, BackgroundImage, QImage()) \
+    X(int, backgroundTileOption, BackgroundTileOption, 0) \
+    X(int, backgroundAttachmentOption, BackgroundAttachmentOption, 0) \
+    /* Web-form settings */ \
+    X(QString, siteFeedbackEmail, SiteFeedbackEmail, QString()) \
+    X(QString, siteCCFeedbackEmail, SiteCCFeedbackEmail, QString()) \
+    X(QString, formSentResponse, FormSentResponse, QString()) \
+    X(QString, formRequiredResponse, FormRequiredResponse, QString()) \
+    X(QString, formEmailVerificationMsg, FormEmailVerificationMsg, QString()) \
+    X(QString, formBotCheckerResponse, FormBotCheckerResponse, QString()) \
+    X(QString, formSubmitButtonValue, FormSubmitButtonValue, QString()) \
+    X(QString, formRedirectURL, FormRedirectURL, QString()) \
+    X(QString, formEmailServer, FormEmailServer, QString()) \
+    X(QString, formEmailUsername, FormEmailUsername, QString()) \
+    X(QString, formEmailPassword, FormEmailPassword, QString()) \
+    X(int, grabIPFlag, GrabIPFlag, 0) \
+    X(int, formOrderLayoutOption, FormOrderLayoutOption, 0) \
+    X(QStringList, formItemArray, FormItemArray, QStringList()) \
+    /* Saving, generation and reading */ \
+    X(bool, storeImageNowFlag, StoreImageNowFlag, false) \
+    X(bool, ignoreImageSaveErrorFlag, IgnoreImageSaveErrorFlag, false) \
+    X(int, FTPUploadFlag, FTPUploadFlag, 0) \
+    X(bool, loopThroughFlag, LoopThroughFlag, false) \
+    X(QVariantList, sourceCodeArray, SourceCodeArray, QVariantList()) \
+    X(QVariantList, textViewArray, TextViewArray, QVariantList()) \
+    X(QVariantList, imageViewArray, ImageViewArray, QVariantList()) \
+    X(QVariantList, htmlSnippetArray, HtmlSnippetArray, QVariantList()) \
+    X(QVariantList, slideshowArray, SlideshowArray, QVariantList()) \
+    X(QVariantList, galleryArray, GalleryArray, QVariantList()) \
+    X(QVariantList, tableArray, TableArray, QVariantList()) \
+    X(QVariantList, lineArray, LineArray, QVariantList()) \
+    X(SKTFontNameSet, notSupportedFontSet, NotSupportedFontSet, SKTFontNameSet()) \
+    /* Publishing, export and sharing */ \
+    X(SKTUploadItemList, uploadItemArray, UploadItemArray, SKTUploadItemList()) \
+    X(bool, uploadImageFlag, UploadImageFlag, false) \
+    X(bool, uploadAllPagesFlag, UploadAllPagesFlag, false) \
+    X(bool, uploadDocumentsFlag, UploadDocumentsFlag, false) \
+    X(QString, shareLink, ShareLink, QString()) \
+    X(std::shared_ptr<UploadFTPS>, uploadFTPS, UploadFTPS, nullptr) \
+    /* Mail */ \
+    X(QString, mailHeader, MailHeader, QString()) \
+    X(QString, mailFooter, MailFooter, QString()) \
+    X(QString, mailTooltipText, MailTooltipText, QString()) \
+    X(QImage, mailImage, MailImage, QImage()) \
+    X(QString, uploadTimeStampFolder, UploadTimeStampFolder, QString()) \
+    X(QString, dropboxLink, DropboxLink, QString()) \
+    X(bool, showCodeOnlyFlag, ShowCodeOnlyFlag, false) \
+    X(QString, sendMailResults, SendMailResults, QString()) \
+    X(QString, sendMailInCompleteString, SendMailInCompleteString, QString()) \
+    /* Records and print stock */ \
+    X(QVariantMap, profileDictionary, ProfileDictionary, QVariantMap()) \
+    X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper()) \
+    /* Windows held */ \
+    X(std::shared_ptr<SourceCodeWindowController>, sourceCodeController, SourceCodeController, nullptr) \
+    X(std::shared_ptr<ZibWebPreviewWindowController>, webPreviewWindowController, WebPreviewWindowController, nullptr) \
+    X(std::shared_ptr<WebPreviewWindowController>, mobileWebPreviewWindowController, MobileWebPreviewWindowController, nullptr) \
+    X(std::shared_ptr<PageSettingsWindowController>, pageSettingsWindowController, PageSettingsWindowController, nullptr) \
+    X(std::shared_ptr<ResponsivePageSettingsWindowController>, responsivePageSettingsWindowController, ResponsivePageSettingsWindowController, nullptr) \
+    X(std::shared_ptr<FormSettingsWindowController>, formSettingsWindowController, FormSettingsWindowController, nullptr) \
+    X(std::shared_ptr<ConnectionLogWindowController>, connectionLogController, ConnectionLogController, nullptr) \
+    X(std::shared_ptr<ProgressIndicatorWindowController>, progressIndicatorWindowController, ProgressIndicatorWindowController, nullptr) \
+    X(std::shared_ptr<ShareWindowController>, shareWindowController, ShareWindowController, nullptr) \
+    X(std::shared_ptr<MailRecipientWindowController>, recipientController, RecipientController, nullptr) \
+    X(std::shared_ptr<ReviewMailDataWindowController>, reviewMailDataWindowController, ReviewMailDataWindowController, nullptr) \
+    X(std::shared_ptr<AddNewPatientViewController>, addNewPatientViewController, AddNewPatientViewController, nullptr) \
+    X(std::shared_ptr<AddNewHumanPatientViewController>, addNewHumanPatientViewController, AddNewHumanPatientViewController, nullptr) \
+    X(std::shared_ptr<LabelTemplateSelectionWindowController>, labelTemplateSelectionWindowController, LabelTemplateSelectionWindowController, nullptr)
+// clang-format on
+
+// The kinds under which scripting sees the page's graphics.
+enum class SKTScriptKind { Graphics, Rectangles, Circles, Lines, TextAreas, Images, Slideshows, Galleries, Tables };
+
+// An error of the scripting interface, as a value.
+struct SKTScriptError
+{
+    enum Code { RangeError = 1, ReadOnlyElement = 2 };
+    Code code = RangeError;
+    QString message;
+};
+
+// Index, range and relative specifiers of the scripting object model.
+struct SKTObjectSpecifier
+{
+    enum class Type { Index, Range, Relative };
+    enum class Position { Before, After };
+    Type type = Type::Index;
+    QString key;                                // element key ("graphics", "images", ...)
+    int index = 0;                              // Index
+    std::shared_ptr<SKTObjectSpecifier> start;  // Range (may be null)
+    std::shared_ptr<SKTObjectSpecifier> end;    // Range (may be null)
+    std::shared_ptr<SKTObjectSpecifier> base;   // Relative
+    Position position = Position::After;        // Relative
+
+    static SKTObjectSpecifier indexSpecifier(const QString &key, int index);
+    static SKTObjectSpecifier rangeSpecifier(const QString &key, std::optional<SKTObjectSpecifier> start,
+                                             std::optional<SKTObjectSpecifier> end);
+    static SKTObjectSpecifier relativeSpecifier(const QString &key, const SKTObjectSpecifier &base, Position position);
+};
+
+class SKTDocument : public QObject, private SKTGraphicObserver
+{
+    Q_OBJECT
+public:
+    SKTDocument();
+    ~SKTDocument() override;
+
+    UndoManager *undoManager() const { return m_undoManager.get(); }
+
+    // --- Graphics list and undo (model/SKTDocument_graphics.cpp) ---
+    // Index 0 is the front-most graphic.
+    const SKTGraphicList &graphics() const { return m_graphics; }
+    // The n-th graphic lands at the n-th smallest index. Undoable. False
+    // (and nothing changes) when the counts differ or an index is out of range.
+    bool insertGraphics(const SKTGraphicList &graphics, const QList<int> &indexes);
+    bool removeGraphicsAtIndexes(const QList<int> &indexes);
+    bool insertGraphic(const SKTGraphicPtr &graphic, int index);
+    bool removeGraphicAtIndex(int index);
+    void addInGraphics(const SKTGraphicPtr &graphic);
+    int indexOfGraphic(const SKTGraphic *graphic) const;
+    // Removes all graphics and discards the list.
+    void clearAllGraphics();
+    // The size of the canvas: the page's own when docSpecificFixedCanvasFlag
+    // is 1, else the edition's.
+    QSizeF canvasSize() const;
+    void setPrintInfo(const QPageLayout &printInfo);
+    QPageLayout printInfo() const { return m_printInfo; }
+
+    // --- Page extents and trimming (model/SKTDocument_extents.cpp) ---
+    int findMaxScreenWidth() const;
+    int findMaxScreenHeight() const;
+    // Nothing when no graphic counts.
+    std::optional<int> findMinScreenX() const;
+    static std::optional<int> findMaxScreenWidthForArray(const SKTGraphicList &graphics);
+    static std::optional<int> findMinScreenXForArray(const SKTGraphicList &graphics);
+    void trimAllObjects(int amount, const SKTGraphicList &graphics);
+    // Shifts the page so its left-most counted graphic starts at x 0; a page
+    // where nothing counts stays as it is.
+    void trimAndCenter();
+    // A number no graphic of the page uses yet, always 1 or above.
+    int findNextGroupNumber() const;
+
+    // --- Scripting object model (model/SKTDocument_scripting.cpp) ---
+    static std::optional<SKTScriptKind> scriptKindForKey(const QString &key);
+    static QString keyForScriptKind(SKTScriptKind kind);
+    SKTGraphicList graphicsWithKind(SKTScriptKind kind) const;
+    SKTGraphicList rectangles() const { return graphicsWithKind(SKTScriptKind::Rectangles); }
+    SKTGraphicList circles() const { return graphicsWithKind(SKTScriptKind::Circles); }
+    SKTGraphicList lines() const { return graphicsWithKind(SKTScriptKind::Lines); }
+    SKTGraphicList textAreas() const { return graphicsWithKind(SKTScriptKind::TextAreas); }
+    SKTGraphicList images() const { return graphicsWithKind(SKTScriptKind::Images); }
+    SKTGraphicList slideshows() const { return graphicsWithKind(SKTScriptKind::Slideshows); }
+    SKTGraphicList galleries() const { return graphicsWithKind(SKTScriptKind::Galleries); }
+    SKTGraphicList tables() const { return graphicsWithKind(SKTScriptKind::Tables); }
+    static bool graphicIsOfKind(const SKTGraphic &graphic, SKTScriptKind kind);
+    // Insert into / remove from a kind's element list by index.
+    std::optional<SKTScriptError> insertObjectInKind(SKTScriptKind kind, const SKTGraphicPtr &graphic, int index);
+    std::optional<SKTScriptError> removeObjectFromKind(SKTScriptKind kind, int index);
+    // A new scripted graphic; the abstract "SKTGraphic" makes a circle.
+    static SKTGraphicPtr newScriptingObjectOfClass(const QString &className);
+    std::optional<SKTObjectSpecifier> objectSpecifierForGraphic(const SKTGraphic *graphic) const;
+    // Index numbers within the specifier's element; nothing leaves the
+    // specifier to the default evaluation, an empty list means no match.
+    std::optional<QList<int>> indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifier &specifier) const;
+    // The graphics a specifier names (our own evaluation plus the default one).
+    SKTGraphicList evaluateObjectSpecifier(const SKTObjectSpecifier &specifier) const;
+
+    // --- Page state (model/SKTDocument.cpp) ---
+#define SKT_DOCUMENT_ACCESSORS(Type, name, Name, init) \
+    const Type &name() const { return m_##name; }       \
+    void set##Name(const Type &v) { m_##name = v; }
+    SKT_DOCUMENT_STATE(SKT_DOCUMENT_ACCESSORS)
+#undef SKT_DOCUMENT_ACCESSORS
+
+    // Written by the transfer thread while the main thread reads them.
+    int uploadCounter() const { return m_uploadCounter.load(); }
+    void setUploadCounter(int v) { m_uploadCounter.store(v); }
+    QString connectionLog() const;
+    void setConnectionLog(const QString &log);
+    void appendToConnectionLog(const QString &text);
+
+    // Takes the next free form item name ("form%d") and records it.
+    QString nextFormItemName();
+
+    // Run on "contactUpdatedMail"; the mail subsystem installs the refresher.
+    void refreshRecipientList();
+    void setRecipientListRefresher(std::function<void()> refresher) { m_recipientListRefresher = std::move(refresher); }
+
+Q_SIGNALS:
+    void graphicsInserted(const QList<int> &indexes);
+    void graphicsRemoved(const QList<int> &indexes);
+    void canvasSizeChanged(const QSizeF &size);
+
+private:
+    // --- Undo recorder ---
+    // Per undo group: for each graphic (identity), the first old value of each key.
+    struct MapTableOwner {
+        std::vector<std::pair<SKTGraphicPtr, QVariantMap>> entries;
+        std::unordered_map<const SKTGraphic *, size_t> index;
+        QVariantMap &entryFor(const SKTGraphicPtr &graphic);
+    };
+    void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) override;
+    void setGraphicProperties(const MapTableOwner &owner);
+    void observeUndoManagerCheckpoint();
+    void startObservingGraphics(const SKTGraphicList &graphics);
+    void stopObservingGraphics(const SKTGraphicList &graphics);
+
+    std::unique_ptr<UndoManager> m_undoManager;
+    SKTGraphicList m_graphics;
+    std::unordered_map<const SKTGraphic *, SKTGraphicPtr> m_undoGroupInsertedGraphics;
+    std::shared_ptr<MapTableOwner> m_undoGroupOldPropertiesPerGraphic;
+    QString m_undoGroupPresentablePropertyName;
+    bool m_undoGroupHasChangesToMultipleProperties = false;
+    QPageLayout m_printInfo;
+
+#define SKT_DOCUMENT_MEMBER(Type, name, Name, init) Type m_##name = init;
+    SKT_DOCUMENT_STATE(SKT_DOCUMENT_MEMBER)
+#undef SKT_DOCUMENT_MEMBER
+
+    std::atomic<int> m_uploadCounter{0};
+    mutable QMutex m_connectionLogMutex;
+    QString m_connectionLog;
+    std::function<void()> m_recipientListRefresher;
+};
