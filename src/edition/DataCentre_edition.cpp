@@ -5,9 +5,9 @@
 #include "edition/EditionTables.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QStringDecoder>
@@ -89,7 +89,7 @@ QStringList localizedTitles(const QStringList &titles)
 {
     QStringList out;
     for (const QString &t : titles)
-        out.append(QCoreApplication::translate("Localizable", t.toUtf8().constData()));
+        out.append(StringTables::localized(t));
     return out;
 }
 
