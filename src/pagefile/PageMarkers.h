@@ -1,0 +1,121 @@
+#pragma once
+// PageMarkers: page-level settings kept in the page file itself as HTML
+// comment and meta lines, and NamedBlock values of record fields.
+//
+// These are class operations of DataCentre in the page-file group; they live
+// here until DataCentre's page-file section is opened, then move unchanged.
+//
+// Edits keep the file's encoding and line ends and are idempotent: applying
+// the same edit twice gives the same file as applying it once. Values
+// written into markers are escaped ("%", "<", ">" and, in one-line markers,
+// line breaks become %XX) so that no value can close the comment or a
+// block early; the grab operations undo the escape.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The fields of an old record page. Stands in for the mail subsystem's
+// Person record until that exists.
+struct OldRvaprofileRecord
+{
+    QString firstName;
+    QString lastName;
+    QString chartNumber;
+    QString age;
+    int genderFlag = 0;
+    QString birthDate;
+    QString phoneNumber;
+    QString email;
+};
+
+class PageMarkers
+{
+public:
+    // Marker texts.
+    static const QString kUseBaseTemplate;          // "<!--USE BASE TEMPLATE-->"
+    static const QString kBaseTemplateDuplicated;   // "<!--BASE TEMPLATE DUPLICATED-->"
+    static const QString kInheritMetadata;          // "<!--INHERIT METADATA-->"
+    static const QString kInheritCustomHeader;      // "<!--INHERIT CUSTOM HEADER-->"
+    static const QString kRotateCanvas90;           // "<!--ROTATE CANVAS:90-->"
+    static const QString kPublishExtStart;          // "<!--PUBLISHEXTSTART=="
+    static const QString kPublishExtEnd;            // "==PUBLISHEXTEND-->"
+    static const QString kPageTitleStart;           // "<!--PAGETITLESTART=="
+    static const QString kPageTitleEnd;             // "==PAGETITLEEND-->"
+    static const QString kCustomHeaderCode;         // "<!--Custom Header Code:"
+    static const QString kContentTypeMeta;
+    static const QString kKeywordsMeta;
+    static const QString kDescriptionMeta;
+    static const QString kBootstrapCss;             // "bootstrap.min.css"
+    static const QString kCenteredContent;          // "#content{position:relative;width:"
+    static const QString kManualViewPort;           // "<!---manual view port calculation--->"
+
+    // --- Reading a file ---
+    static QString grabSourceCode(const QString &path); // null when unreadable
+    static QString grabEncodingType(const QString &path);
+    static QString grabMetaKeywords(const QString &path);
+    static QString grabMetaDescription(const QString &path);
+    static QString grabCustomHeaderCode(const QString &path);
+    static QString grabPublishExt(const QString &path);
+    static bool isBootStrapBeingUsed(const QString &path);
+    static int grabBaseTemplateStatusFlag(const QString &path);
+    static int grabDuplicateBaseTemplateStatusFlag(const QString &path);
+    static int grabInheritMetadataFlag(const QString &path);
+    static int grabInheritCustomHeadercodeFlag(const QString &path);
+    static int grabRotateCanvas90Flag(const QString &path);
+
+    // --- Reading a text ---
+    static bool grabCenterFlag(const QString &text);
+    static bool grabManualPageWidthFlag(const QString &text);
+    // Answers the empty string in editions without page titles.
+    static QString grabPageTitle(const QString &text);
+    static QString grabPageTitle(const QString &text, bool usesPageTitles);
+    // The text between the first `start` and the first `end` after it.
+    static QString grabMiddleString(const QString &start, const QString &end, const QString &text);
+    static bool oldRvaprofileFlag(const QString &text);
+    static OldRvaprofileRecord grabOldRvaprofileData(const QString &text);
+    static QString grabPageTitleFromRvmprofile(const OldRvaprofileRecord &record);
+
+    // --- Writing (false when the file could not be read or written; an
+    // unreadable file is never overwritten) ---
+    static bool applyPageTitle(const QString &path, const QString &title);
+    static bool applyPublishingExt(const QString &path, const QString &extension);
+    static bool applyBaseTemplate(const QString &path, int flag);
+    static bool applyDuplicateBaseTemplateFlag(const QString &path, int flag);
+    static bool applyInheritMetadata(const QString &path, int flag);
+    static bool applyInheritCustomHeaderCode(const QString &path, int flag);
+    static bool applyRotateCanvas90(const QString &path, int flag);
+    // Appends two line ends and the text (in the file's line ends).
+    static bool appendStringToFile(const QString &path, const QString &text);
+    static bool removeOldRvaprofileStringFromFile(const QString &path);
+
+    // --- Named blocks ---
+    static QString generateStartString(const QString &name);
+    static QString generateEndString(const QString &name);
+    static QString generateFullString(const QString &value, const QString &name);
+    // The value of block `name`; `found` tells a missing block from an
+    // empty one. Line ends of the value come back as "\n".
+    static QString grabNamedBlockValue(const QString &text, const QString &name, bool *found = nullptr);
+    // Replaces the value of block `name`, or appends the block.
+    static bool applyNamedBlockValue(const QString &path, const QString &name, const QString &value);
+    static bool removeNamedBlock(const QString &path, const QString &name);
+    static QString convertRvaprofileDataToNew(const OldRvaprofileRecord &record,
+                                              const QDate &today = QDate::currentDate());
+
+    // --- Substrings ---
+    static QString zibSubstringToIndex(const QString &string, qsizetype n);
+    static QString zibSubstringFromIndex(const QString &string, qsizetype n);
+
+    // --- Escaping of marker values (the generator writes titles and
+    // blocks with these too) ---
+    static QString encodeMarkerValue(const QString &value, bool keepLineBreaks = false);
+    static QString decodeMarkerValue(const QString &value);
+    // "<!--PAGETITLESTART==%@==PAGETITLEEND-->" with the escaped title.
+    static QString generatePageTitleMarker(const QString &title);
+
+    // Lines as read by a scanner: split at every line end, leading white
+    // space dropped, blank lines skipped.
+    static QStringList scannedLines(const QString &text);
+
+private:
+    static bool applyFlagMarker(const QString &path, const QString &marker, int flag);
+};

@@ -1,0 +1,478 @@
+#include "platform/ZipArchive.h"
+#include "platform/Logging.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files of these kinds are compressed already; deflating them again only
+// costs time.
+bool isCompressedKind(const QString &fileName)
+{
+    static const QSet<QString> kinds = {"jpg", "jpeg", "png", "gif", "webp", "zip", "gz",
+                                        "mp4", "m4v", "mov", "mp3", "m4a", "woff", "woff2"};
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot >= 0 && kinds.contains(fileName.mid(dot + 1).toLower());
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool fsyncPath(const QString &path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The 22 bytes of an archive without entries (libzip writes no file then).
+bool writeEmptyArchive(const QString &path)
+{
+    static const char eocd[22] = {'P', 'K', 5, 6};
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(eocd, sizeof eocd) == qint64(sizeof eocd);
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+ZipArchive::~ZipArchive() = default;
+
+bool ZipArchive::createNew(const QString &archivePath)
+{
+    discard();
+    m_error.clear();
+    const QFileInfo info(archivePath);
+    if (archivePath.isEmpty() || !info.absoluteDir().exists()) {
+        m_error = QStringLiteral("The folder of the archive does not exist: %1").arg(archivePath);
+        return false;
+    }
+    if (info.isDir()) {
+        m_error = QStringLiteral("A folder is in the way of the archive: %1").arg(archivePath);
+        return false;
+    }
+    m_archivePath = info.absoluteFilePath();
+    m_open = true;
+    return true;
+}
+
+void ZipArchive::setBaseFolder(const QString &folder)
+{
+    m_baseFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+bool ZipArchive::appendFile(const QString &filePath, const QString &entryName)
+{
+    if (!m_open) {
+        m_error = QStringLiteral("No archive is open.");
+        return false;
+    }
+    const QFileInfo info(filePath);
+    if (!info.exists() || info.isSymLink() || !info.isFile()) {
+        m_error = QStringLiteral("Not a regular file: %1").arg(filePath);
+        return false;
+    }
+    const QString name = entryName.isEmpty() ? info.fileName() : entryName;
+    if (!isSafeEntryName(name)) {
+        m_error = QStringLiteral("Unsafe entry name: %1").arg(name);
+        return false;
+    }
+    m_items.append({info.absoluteFilePath(), name});
+    return true;
+}
+
+bool ZipArchive::appendFolder(const QString &folder, bool recursive)
+{
+    if (!m_open) {
+        m_error = QStringLiteral("No archive is open.");
+        return false;
+    }
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink()) {
+        m_error = QStringLiteral("Not a folder: %1").arg(folder);
+        return false;
+    }
+    const QString root = QDir::cleanPath(info.absoluteFilePath());
+    const QString base = m_baseFolder.isEmpty() ? root : m_baseFolder;
+    if (root != base && !root.startsWith(base + u'/')) {
+        m_error = QStringLiteral("The folder %1 lies outside the base folder %2").arg(root, base);
+        return false;
+    }
+    const QDir baseDir(base);
+    // Sorted walk, so the same folder always gives the same archive.
+    QList<Item> found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink() || !fi.isFile())
+            continue;
+        // Linked folders are not descended into (no FollowSymlinks), so
+        // every file found lies inside the tree.
+        const QString path = fi.absoluteFilePath();
+        found.append({path, baseDir.relativeFilePath(path)});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Item &a, const Item &b) { return a.entryName < b.entryName; });
+    m_items.append(found);
+    return true;
+}
+
+QStringList ZipArchive::entryNames() const
+{
+    QStringList names;
+    names.reserve(m_items.size());
+    for (const Item &item : m_items)
+        names.append(item.entryName);
+    return names;
+}
+
+void ZipArchive::discard()
+{
+    m_items.clear();
+    m_archivePath.clear();
+    m_baseFolder.clear();
+    m_open = false;
+}
+
+bool ZipArchive::writeAndClose()
+{
+    if (!m_open) {
+        m_error = QStringLiteral("No archive is open.");
+        return false;
+    }
+    const QString target = m_archivePath;
+    const QList<Item> items = m_items;
+    discard();
+
+    // Reserve a temporary name beside the target.
+    const QFileInfo targetInfo(target);
+    QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
+                           + QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) {
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(targetInfo.absolutePath(), reserve.errorString());
+        return false;
+    }
+    const QString temp = reserve.fileName();
+    reserve.close();
+
+    auto fail = [&](const QString &text) {
+        m_error = text;
+        QFile::remove(temp);
+        qCWarning(lcPlatform) << "Packing failed:" << text;
+        return false;
+    };
+
+    // Keep only the last of several items with the same name.
+    QSet<QString> seen;
+    QList<Item> unique;
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        if (!seen.contains(it->entryName)) {
+            seen.insert(it->entryName);
+            unique.prepend(*it);
+        }
+
+    if (unique.isEmpty()) {
+        if (!writeEmptyArchive(temp))
+            return fail(QStringLiteral("Cannot write %1").arg(temp));
+    } else {
+        int zerr = 0;
+        zip_t *za = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+        if (!za) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, zerr);
+            const QString text = QString::fromUtf8(zip_error_strerror(&e));
+            zip_error_fini(&e);
+            return fail(QStringLiteral("Cannot create the archive: %1").arg(text));
+        }
+        for (const Item &item : unique) {
+            zip_source_t *src = zip_source_file_create(QFile::encodeName(item.diskPath).constData(), 0, -1, nullptr);
+            if (!src) {
+                zip_discard(za);
+                return fail(QStringLiteral("Cannot read %1").arg(item.diskPath));
+            }
+            const QByteArray name = item.entryName.toUtf8();
+            const zip_int64_t index = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                const QString text = QString::fromUtf8(zip_strerror(za));
+                zip_source_free(src);
+                zip_discard(za);
+                return fail(QStringLiteral("Cannot add %1: %2").arg(item.entryName, text));
+            }
+            if (isCompressedKind(item.entryName))
+                zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        }
+        if (zip_close(za) != 0) {
+            const QString text = QString::fromUtf8(zip_strerror(za));
+            zip_discard(za);
+            return fail(QStringLiteral("Cannot write the archive: %1").arg(text));
+        }
+    }
+    if (!fsyncPath(temp, false))
+        return fail(QStringLiteral("Cannot flush %1: %2").arg(temp, errnoText()));
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QStringLiteral("Cannot replace %1: %2").arg(target, errnoText()));
+    fsyncPath(targetInfo.absolutePath(), true);
+    return true;
+}
+
+bool ZipArchive::isSafeEntryName(const QString &name, QString *cleaned)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return false;
+    if (name.startsWith(u'/') || name.startsWith(u'\\'))
+        return false;
+    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).isLetter())
+        return false;
+    // Archives made on other systems may separate with backslashes.
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+        if (part != QLatin1String("."))
+            kept.append(part);
+    }
+    if (kept.isEmpty())
+        return false;
+    if (cleaned)
+        *cleaned = kept.join(u'/');
+    return true;
+}
+
+QStringList ZipArchive::listEntries(const QString &archivePath, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    int zerr = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
+    if (!za)
+        return {};
+    QStringList names;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        names.append(QString::fromUtf8(name ? name : ""));
+    }
+    zip_discard(za);
+    if (ok)
+        *ok = true;
+    return names;
+}
+
+qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination, QString *error,
+                         const Limits &limits)
+{
+    int zerr = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
+    if (!za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zerr);
+        setError(error, QStringLiteral("Cannot open the archive %1: %2")
+                            .arg(archivePath, QString::fromUtf8(zip_error_strerror(&e))));
+        zip_error_fini(&e);
+        return -1;
+    }
+    struct Entry
+    {
+        zip_uint64_t index;
+        QString name;
+        bool folder;
+        zip_uint64_t size;
+        mode_t mode;
+    };
+    auto refuse = [&](const QString &text) -> qint64 {
+        zip_discard(za);
+        setError(error, text);
+        qCWarning(lcPlatform) << "Refused to unpack" << archivePath << ":" << text;
+        return -1;
+    };
+
+    // First pass: check everything before a single byte is written.
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || count > limits.maxEntries)
+        return refuse(QStringLiteral("The archive holds too many entries (%1).").arg(count));
+    QList<Entry> entries;
+    entries.reserve(count);
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE))
+            return refuse(QStringLiteral("Entry %1 cannot be read.").arg(i));
+        const QString raw = QString::fromUtf8(st.name);
+        QString cleaned;
+        if (!isSafeEntryName(raw, &cleaned))
+            return refuse(QStringLiteral("The entry \"%1\" would leave the destination folder.").arg(raw));
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
+        mode_t mode = 0;
+        if (opsys == ZIP_OPSYS_UNIX)
+            mode = mode_t(attributes >> 16);
+        const mode_t type = mode & S_IFMT;
+        bool folder = raw.endsWith(u'/') || raw.endsWith(u'\\');
+        if (type == S_IFDIR)
+            folder = true;
+        else if (type != 0 && type != S_IFREG)
+            return refuse(QStringLiteral("The entry \"%1\" is a link or a special file.").arg(raw));
+        if (folder && st.size != 0)
+            return refuse(QStringLiteral("The folder entry \"%1\" holds data.").arg(raw));
+        total += st.size;
+        if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
+            return refuse(QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize));
+        entries.append({zip_uint64_t(i), cleaned, folder, st.size, mode});
+    }
+
+    // Second pass: write.
+    const QString root = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    if (!QDir().mkpath(root))
+        return refuse(QStringLiteral("Cannot create the folder %1").arg(root));
+    QStringList createdFiles;
+    QStringList createdFolders;
+    QSet<QString> knownFolders;
+    knownFolders.insert(QString());
+    auto undo = [&]() {
+        for (const QString &f : createdFiles)
+            QFile::remove(f);
+        for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
+            QDir().rmdir(*it);
+    };
+    // Creates the folders of a relative path one by one, refusing links.
+    auto makeFolders = [&](const QString &relative) -> bool {
+        if (knownFolders.contains(relative))
+            return true;
+        const QStringList parts = relative.split(u'/');
+        QString sofar;
+        for (const QString &part : parts) {
+            sofar = sofar.isEmpty() ? part : sofar + u'/' + part;
+            if (knownFolders.contains(sofar))
+                continue;
+            const QByteArray path = QFile::encodeName(root + u'/' + sofar);
+            struct stat sb;
+            if (::lstat(path.constData(), &sb) == 0) {
+                if (!S_ISDIR(sb.st_mode))
+                    return false;
+            } else if (::mkdir(path.constData(), 0755) == 0) {
+                createdFolders.append(root + u'/' + sofar);
+            } else {
+                return false;
+            }
+            knownFolders.insert(sofar);
+        }
+        return true;
+    };
+
+    std::vector<char> buffer(256 * 1024);
+    qint64 files = 0;
+    zip_uint64_t written = 0;
+    for (const Entry &entry : entries) {
+        if (entry.folder) {
+            if (!makeFolders(entry.name)) {
+                undo();
+                return refuse(QStringLiteral("Cannot create the folder \"%1\".").arg(entry.name));
+            }
+            continue;
+        }
+        const qsizetype slash = entry.name.lastIndexOf(u'/');
+        if (slash > 0 && !makeFolders(entry.name.left(slash))) {
+            undo();
+            return refuse(QStringLiteral("Cannot create the folder of \"%1\".").arg(entry.name));
+        }
+        const QString target = root + u'/' + entry.name;
+        const QByteArray targetName = QFile::encodeName(target);
+        // A fresh file: whatever stood there (a link included) is replaced,
+        // never written through.
+        if (::unlink(targetName.constData()) != 0 && errno != ENOENT) {
+            undo();
+            return refuse(QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText()));
+        }
+        const mode_t perms = 0644 | (entry.mode & 0111);
+        const int fd = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perms);
+        if (fd < 0) {
+            undo();
+            return refuse(QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText()));
+        }
+        createdFiles.append(target);
+        zip_file_t *zf = zip_fopen_index(za, entry.index, 0);
+        bool ok = zf != nullptr;
+        QString why = ok ? QString() : QString::fromUtf8(zip_strerror(za));
+        zip_uint64_t got = 0;
+        while (ok) {
+            const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+            if (n < 0) {
+                ok = false;
+                why = QString::fromUtf8(zip_file_strerror(zf));
+                break;
+            }
+            if (n == 0)
+                break;
+            got += zip_uint64_t(n);
+            written += zip_uint64_t(n);
+            // The header's size is a promise; data beyond it is a bomb.
+            if (got > entry.size || written > zip_uint64_t(limits.maxTotalSize)) {
+                ok = false;
+                why = QStringLiteral("the entry inflates beyond its stated size");
+                break;
+            }
+            const char *p = buffer.data();
+            zip_int64_t left = n;
+            while (left > 0) {
+                const ssize_t w = ::write(fd, p, size_t(left));
+                if (w < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    ok = false;
+                    why = errnoText();
+                    break;
+                }
+                p += w;
+                left -= w;
+            }
+        }
+        if (zf && zip_fclose(zf) != 0 && ok) {
+            ok = false;
+            why = QStringLiteral("damaged data (checksum)");
+        }
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            why = errnoText();
+        }
+        if (ok && got != entry.size) {
+            ok = false;
+            why = QStringLiteral("the entry is shorter than its stated size");
+        }
+        if (!ok) {
+            undo();
+            return refuse(QStringLiteral("Cannot unpack \"%1\": %2").arg(entry.name, why));
+        }
+        ++files;
+    }
+    zip_discard(za);
+    return files;
+}

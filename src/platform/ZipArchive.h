@@ -1,0 +1,80 @@
+#pragma once
+// ZipArchive: standard zip archives over libzip.
+//
+// Writing collects files and builds the archive at writeAndClose(): the
+// archive is written under a temporary name beside the target and renamed
+// over it only when complete, so a failure leaves any old archive intact.
+//
+// Unpacking checks every entry before anything is written: names that would
+// leave the destination (absolute names, drive letters, ".."), links and
+// other special files, and archives with an absurd entry count or unpacked
+// size are refused. Nothing is ever written outside the destination.
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+// Bounds for unpacking outside input.
+struct ZipLimits
+{
+    qint64 maxEntries = 10000;
+    qint64 maxTotalSize = qint64(1) << 30; // 1 GiB unpacked
+};
+
+class ZipArchive
+{
+public:
+    using Limits = ZipLimits;
+
+    ZipArchive() = default;
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    // --- Writing ---
+    // Starts a new archive that will replace `archivePath` when written.
+    // Fails when the folder of the archive does not exist.
+    bool createNew(const QString &archivePath);
+    // Entry names of appended folders are made relative to this folder.
+    // Empty (the default): relative to the folder being appended.
+    void setBaseFolder(const QString &folder);
+    // Appends one regular file under `entryName` (its file name when empty).
+    bool appendFile(const QString &filePath, const QString &entryName = {});
+    // Appends the regular files inside `folder` (links are not followed),
+    // descending into subfolders when `recursive`. Fails when `folder` is
+    // not a folder or lies outside the base folder.
+    bool appendFolder(const QString &folder, bool recursive = true);
+    // Writes the archive and renames it over the target. The archive object
+    // is closed afterwards either way.
+    bool writeAndClose();
+    // Drops everything appended; no file is touched.
+    void discard();
+
+    // Entry names appended so far, in order.
+    QStringList entryNames() const;
+    QString lastError() const { return m_error; }
+
+    // --- Reading ---
+    // Unpacks every entry into `destination` (created as needed). Answers
+    // the number of files unpacked, or -1 on failure. On failure the files
+    // this call created are removed again.
+    static qint64 unzip(const QString &archivePath, const QString &destination,
+                        QString *error = nullptr, const Limits &limits = Limits());
+    // Entry names in archive order; empty with `ok` false when unreadable.
+    static QStringList listEntries(const QString &archivePath, bool *ok = nullptr);
+
+    // True when an entry name stays inside the folder it is unpacked into.
+    // `cleaned` receives the name with "/" separators and "." parts dropped.
+    static bool isSafeEntryName(const QString &name, QString *cleaned = nullptr);
+
+private:
+    struct Item
+    {
+        QString diskPath;
+        QString entryName;
+    };
+    QString m_archivePath;
+    QString m_baseFolder;
+    QList<Item> m_items;
+    QString m_error;
+    bool m_open = false;
+};
