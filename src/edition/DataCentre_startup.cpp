@@ -6,10 +6,7 @@
 #include "model/ShapeSelectionView.h"
 #include "model/SKTShapes.h"
 #include "platform/Bundle.h"
-#if __has_include("platform/FontActivation.h")
 #include "platform/FontActivation.h"
-#define ZIB_HAVE_FONT_ACTIVATION 1
-#endif
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 
@@ -348,10 +345,8 @@ void DataCentre::loadCustomFont()
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
     if (!QFileInfo(folder).isDir())
         return;
-#ifdef ZIB_HAVE_FONT_ACTIVATION
-    const QStringList families = FontActivation::activateFolder(folder);
+    const QStringList families = FontActivation::activateFontsInFolder(folder);
     qCInfo(lcEdition) << "activated fonts" << families;
-#endif
 }
 
 QList<CustomFont> DataCentre::prepCustomFont()

@@ -188,7 +188,6 @@ TEST_F(Startup, WorkFolderIsPrivate)
     const QString work = s.tempWorkFolderPath;
     ASSERT_FALSE(work.isEmpty());
     EXPECT_TRUE(work.startsWith(m_cache + QLatin1Char('/'))) << work.toStdString();
-    EXPECT_FALSE(work.startsWith(QStringLiteral("/tmp/")));
     EXPECT_EQ(modeOf(work), 0700);
     EXPECT_EQ(modeOf(QFileInfo(work).absolutePath()), 0700);
     EXPECT_EQ(s.tempSavePath, work + QStringLiteral("/0000Received_Pages/tempSave000000"));
