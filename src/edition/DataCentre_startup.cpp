@@ -3,8 +3,6 @@
 #include "edition/DataCentre.h"
 
 #include "edition/EditionSettings.h"
-#include "model/ShapeSelectionView.h"
-#include "model/SKTShapes.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include "platform/Logging.h"
@@ -17,7 +15,6 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
-#include <QPainterPath>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -51,6 +48,9 @@ const QString kReceivedPagesFolderName = QStringLiteral("0000Received_Pages");
 const QString kTempSaveFolderName = QStringLiteral("tempSave000000");
 const QString kFontsFolderName = QStringLiteral("fonts");
 const QString kDistributionAppStore = QStringLiteral("AppStore");
+
+// Colours of the six batches of default shapes, in chooser order.
+constexpr const char *kDefaultShapeColors[] = {"8B0000", "FF8C00", "FFFFFF", "555555", "4682B4", "228B22"};
 
 // Instance folders inside the private root: one per running process.
 constexpr int kMaxInstanceSlots = 64;
@@ -158,7 +158,7 @@ void buildDefaultTextViews(EditionSettings &settings)
 void buildDefaultShapes(EditionSettings &settings)
 {
     QList<std::shared_ptr<ShapeSelectionView>> shapes;
-    for (const char *hex : SKTShapes::kDefaultShapeColors)
+    for (const char *hex : kDefaultShapeColors)
         shapes.append(DataCentre::createBatchOfShapes(QString::fromLatin1(hex)));
     settings.defaultShapes = shapes;
 }

@@ -23,9 +23,6 @@ inline constexpr const char *kSwatchLong = "long";
 inline constexpr const char *kSwatchLine = "line";
 inline constexpr const char *kSwatchHorizontalLine = "hline";
 
-// Colours of the six batches of default shapes, in chooser order.
-inline constexpr const char *kDefaultShapeColors[] = {"8B0000", "FF8C00", "FFFFFF", "555555", "4682B4", "228B22"};
-
 QStringList shapeNames();
 
 } // namespace SKTShapes
