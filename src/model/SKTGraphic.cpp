@@ -209,6 +209,14 @@ const QStringList &SKTGraphic::propertyKeys()
     return keys;
 }
 
+SKTDictForm SKTGraphic::dictFormForKey(const QString &key)
+{
+#define SKT_FORM(Type, name, Name, init, virt, form, def) {QStringLiteral(#name), SKTDictForm::form},
+    static const QHash<QString, SKTDictForm> forms = {SKT_GRAPHIC_PROPERTIES(SKT_FORM)};
+#undef SKT_FORM
+    return forms.value(key, SKTDictForm::NotCarried);
+}
+
 QVariant SKTGraphic::value(const QString &key) const
 {
     const auto &table = accessors();

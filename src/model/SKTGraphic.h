@@ -86,6 +86,8 @@ public:
     // --- Get and set by key ---
     // Every key of the property table, in table order.
     static const QStringList &propertyKeys();
+    // How `key` travels in a PropertyDictionary (NotCarried for unknown keys).
+    static SKTDictForm dictFormForKey(const QString &key);
     // The value of `key` (kinds add their own keys); invalid for an unknown key.
     virtual QVariant value(const QString &key) const;
     // Sets `key` through its setter, so observers are told. An invalid
