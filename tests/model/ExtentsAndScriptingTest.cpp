@@ -82,11 +82,12 @@ TEST(Extents, EdgeCases)
         EXPECT_EQ(gallery->bounds().x(), -100);
         doc.trimAllObjects(5, {right});
         EXPECT_EQ(right->bounds().x(), 37);
-        // The trim is recorded for undo like any bounds change.
+        // Trims are recorded for undo like any bounds change (a line's are its end points).
         QCoreApplication::processEvents();
-        EXPECT_EQ(doc.undoManager()->undoActionName(), QStringLiteral("Change of Bounds"));
+        EXPECT_EQ(doc.undoManager()->undoActionName(), QStringLiteral("Change of Multiple Graphic Properties"));
         doc.undoManager()->undo();
-        EXPECT_EQ(right->bounds().x(), 42);
+        EXPECT_EQ(right->bounds().x(), 12.5);
+        EXPECT_EQ(left->bounds().x(), -30);
         auto frac = at<SKTRectangle>(QRectF(12.5, 1.9, 3.7, 4.2));
         doc.trimAllObjects(5, {frac});
         EXPECT_EQ(frac->bounds(), QRectF(7, 1, 3, 4));

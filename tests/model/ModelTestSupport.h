@@ -6,6 +6,14 @@
 
 #include <QVariantMap>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace modeltest {
 
 // A window controller stand-in answering page questions.
