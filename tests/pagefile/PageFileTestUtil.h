@@ -1,0 +1,82 @@
+#pragma once
+// Helpers shared by the page-file tests.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+namespace pagefiletest {
+
+inline bool put(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return testsupport::writeFile(path, data);
+}
+
+// Runs a program in a working folder.
+inline testsupport::ProcessResult runIn(const QString &folder, const QString &program, const QStringList &args,
+                                        int timeoutMs = 120000)
+{
+    testsupport::ProcessResult r;
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    r.started = p.waitForStarted(10000);
+    if (!r.started)
+        return r;
+    p.waitForFinished(timeoutMs);
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// File paths below a folder, relative to it, links included.
+inline QSet<QString> treeOf(const QString &folder)
+{
+    QSet<QString> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.insert(QDir(folder).relativeFilePath(it.next()));
+    return out;
+}
+
+// Entry names as the real `unzip -Z1` lists them (one a line).
+inline QSet<QString> unzipNames(const QString &archive)
+{
+    const auto r = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    QSet<QString> names;
+    for (const QByteArray &line : r.out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            names.insert(QString::fromUtf8(line.trimmed()));
+    return names;
+}
+
+// Entry names from the real `unzip -l` listing.
+inline QSet<QString> unzipListNames(const QString &archive)
+{
+    const auto r = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), archive});
+    QSet<QString> names;
+    bool inTable = false;
+    for (const QByteArray &raw : r.out.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(QLatin1String("---------"))) {
+            if (inTable)
+                break;
+            inTable = true;
+            continue;
+        }
+        if (!inTable)
+            continue;
+        // "  Length      Date    Time    Name": the name starts at column 30.
+        if (line.size() > 30)
+            names.insert(line.mid(30));
+    }
+    return names;
+}
+
+} // namespace pagefiletest

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include "PageFileTestUtil.h"
+#include "platform/ZipArchive.h"
+
+#include <QTemporaryDir>
+
+using namespace pagefiletest;
+
+namespace {
+
+// Builds a hostile archive with Python's zipfile module.
+bool buildWithPython(const QString &script, const QString &archive)
+{
+    const auto r = testsupport::run(testsupport::systemPython(), {QStringLiteral("-c"), script, archive}, 300000);
+    if (r.exitCode != 0)
+        ADD_FAILURE() << r.err.toStdString();
+    return r.exitCode == 0;
+}
+
+} // namespace
+
+TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLeavesTheDestination)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    // The destination is nested, so that "../x" and "../../x" land inside
+    // folders we watch.
+    const QString watched = root + "/watched";
+    const QString destination = watched + "/inner/dest";
+
+    struct Case
+    {
+        const char *name;
+        QString script;
+        const char *reason;
+    };
+    const QString head = "import sys, zipfile, stat\n"
+                         "z = zipfile.ZipFile(sys.argv[1], 'w', compression=zipfile.ZIP_DEFLATED)\n"
+                         "z.writestr('good.txt', 'fine')\n";
+    const QString absolute = root + "/watched/absolute.txt";
+    const QList<Case> cases = {
+        {"dot-dot", head + "z.writestr('../x', 'escaped')\nz.close()\n", "leave"},
+        {"deep dot-dot", head + "z.writestr('a/../../../x', 'escaped')\nz.close()\n", "leave"},
+        {"backslash dot-dot", head + "z.writestr('..\\\\..\\\\x', 'escaped')\nz.close()\n", "leave"},
+        {"absolute", head + "z.writestr('" + absolute + "', 'escaped')\nz.close()\n", "leave"},
+        {"drive letter", head + "z.writestr('C:/x', 'escaped')\nz.close()\n", "leave"},
+        {"link",
+         head + "i = zipfile.ZipInfo('link')\n"
+                "i.create_system = 3\n"
+                "i.external_attr = (stat.S_IFLNK | 0o777) << 16\n"
+                "z.writestr(i, '../../..')\n"
+                "z.writestr('link/x', 'through the link')\n"
+                "z.close()\n", "link"},
+        {"many entries",
+         head + "for n in range(20000):\n"
+                "    z.writestr('f%d' % n, '')\n"
+                "z.close()\n", "too many"},
+        {"inflates to gigabytes",
+         "import sys, zipfile\n"
+         "z = zipfile.ZipFile(sys.argv[1], 'w', compression=zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+         "z.writestr('good.txt', 'fine')\n"
+         "with z.open('bomb.bin', 'w', force_zip64=True) as f:\n"
+         "    chunk = bytes(1 << 24)\n"
+         "    for i in range(128):\n"
+         "        f.write(chunk)\n"
+         "z.close()\n", "more than"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(watched).removeRecursively();
+        QDir().mkpath(destination);
+        const QString archive = root + "/hostile.zip";
+        QFile::remove(archive);
+        ASSERT_TRUE(buildWithPython(c.script, archive));
+        if (QString(c.name) == "inflates to gigabytes")
+            EXPECT_LT(QFileInfo(archive).size(), 8 * 1024 * 1024);
+        QString error;
+        EXPECT_LT(ZipArchive::unzip(archive, destination, &error), 0);
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        // Refused before anything was written: the destination stays empty
+        // and nothing appears beside it.
+        EXPECT_EQ(treeOf(watched), QSet<QString>({"inner", "inner/dest"}));
+        EXPECT_FALSE(QFileInfo::exists(root + "/x"));
+        EXPECT_FALSE(QFileInfo::exists(absolute));
+    }
+}
+
+TEST(ZipArchive, LinkInTheDestinationIsReplacedNotWrittenThrough)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    QTemporaryDir dir;
+    const QString outside = dir.path() + "/outside.txt";
+    ASSERT_TRUE(put(outside, "keep me"));
+    ASSERT_TRUE(put(dir.path() + "/src/page.html", "new page"));
+    const auto r = runIn(dir.path() + "/src", "zip", {"-q", "../a.zip", "page.html"});
+    ASSERT_EQ(r.exitCode, 0);
+    QDir().mkpath(dir.path() + "/dest");
+    ASSERT_TRUE(QFile::link(outside, dir.path() + "/dest/page.html"));
+    EXPECT_EQ(ZipArchive::unzip(dir.path() + "/a.zip", dir.path() + "/dest"), 1);
+    EXPECT_EQ(testsupport::readFile(outside), "keep me");
+    EXPECT_FALSE(QFileInfo(dir.path() + "/dest/page.html").isSymLink());
+    EXPECT_EQ(testsupport::readFile(dir.path() + "/dest/page.html"), "new page");
+}
+
+TEST(ZipArchive, RoundTripWithTheRealTools)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src";
+    const QByteArray big(300000, 'a');
+    ASSERT_TRUE(put(src + "/top.html", "<html>\xc3\xa9</html>"));
+    ASSERT_TRUE(put(src + "/sub/deeper/image0.JPG", big));
+    ASSERT_TRUE(put(src + "/.hidden", "h"));
+    ASSERT_TRUE(put(src + "/empty.txt", ""));
+
+    ZipArchive zip;
+    ASSERT_TRUE(zip.createNew(dir.path() + "/out.zip"));
+    ASSERT_TRUE(zip.appendFolder(src));
+    ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+
+    const auto test = testsupport::run("unzip", {"-t", dir.path() + "/out.zip"});
+    EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
+    EXPECT_EQ(unzipNames(dir.path() + "/out.zip"),
+              QSet<QString>({"top.html", "sub/deeper/image0.JPG", ".hidden", "empty.txt"}));
+
+    EXPECT_EQ(ZipArchive::unzip(dir.path() + "/out.zip", dir.path() + "/back"), 4);
+    EXPECT_EQ(testsupport::readFile(dir.path() + "/back/sub/deeper/image0.JPG"), big);
+    EXPECT_EQ(testsupport::readFile(dir.path() + "/back/top.html"), "<html>\xc3\xa9</html>");
+
+    // An archive without entries is still a valid archive.
+    ASSERT_TRUE(zip.createNew(dir.path() + "/empty.zip"));
+    ASSERT_TRUE(zip.writeAndClose());
+    EXPECT_EQ(ZipArchive::unzip(dir.path() + "/empty.zip", dir.path() + "/none"), 0);
+}
+
+TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(put(dir.path() + "/a.txt", "old"));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.createNew(dir.path() + "/doc.zip"));
+    ASSERT_TRUE(zip.appendFile(dir.path() + "/a.txt"));
+    ASSERT_TRUE(zip.writeAndClose());
+    const QByteArray old = testsupport::readFile(dir.path() + "/doc.zip");
+
+    ASSERT_TRUE(put(dir.path() + "/b.txt", "new"));
+    ASSERT_TRUE(zip.createNew(dir.path() + "/doc.zip"));
+    ASSERT_TRUE(zip.appendFile(dir.path() + "/b.txt"));
+    // The file vanishes before the archive is written.
+    QFile::remove(dir.path() + "/b.txt");
+    EXPECT_FALSE(zip.writeAndClose());
+    EXPECT_FALSE(zip.lastError().isEmpty());
+    EXPECT_EQ(testsupport::readFile(dir.path() + "/doc.zip"), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt", "doc.zip"}));
+
+    // A damaged archive is refused and leaves no partial file behind.
+    QByteArray damaged = old;
+    const qsizetype header = damaged.indexOf("PK\x03\x04");
+    ASSERT_GE(header, 0);
+    const auto u16 = [&](qsizetype at) { return int(uchar(damaged[at])) | int(uchar(damaged[at + 1])) << 8; };
+    const qsizetype data = header + 30 + u16(header + 26) + u16(header + 28);
+    damaged[data] = char(damaged[data] ^ 0x55); // inside the stored data
+    ASSERT_TRUE(put(dir.path() + "/damaged.zip", damaged));
+    EXPECT_LT(ZipArchive::unzip(dir.path() + "/damaged.zip", dir.path() + "/d"), 0);
+    EXPECT_TRUE(treeOf(dir.path() + "/d").isEmpty());
+}
+
+TEST(ZipArchive, EntryNamesThatStayInside)
+{
+    struct Case
+    {
+        QString name;
+        bool safe;
+        QString cleaned;
+    };
+    const QList<Case> cases = {
+        {"a.html", true, "a.html"},       {"N/image0.JPG", true, "N/image0.JPG"},
+        {"./a//b", true, "a/b"},          {"dir/", true, "dir"},
+        {"..", false, {}},                {"a/../../b", false, {}},
+        {"a/..", false, {}},              {"/etc/passwd", false, {}},
+        {"\\share\\x", false, {}},        {"c:x", false, {}},
+        {"..\\x", false, {}},             {"", false, {}},
+        {".", false, {}},                 {"a..b", true, "a..b"},
+    };
+    for (const Case &c : cases) {
+        QString cleaned;
+        EXPECT_EQ(ZipArchive::isSafeEntryName(c.name, &cleaned), c.safe) << c.name.toStdString();
+        if (c.safe)
+            EXPECT_EQ(cleaned, c.cleaned);
+    }
+}
