@@ -10,10 +10,7 @@
 #include "model/SKTTable.h"
 #include "platform/Logging.h"
 
-#if __has_include("platform/StringTables.h")
 #include "platform/StringTables.h"
-#define ZIB_HAVE_STRING_TABLES 1
-#endif
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,12 +130,7 @@ QVariant decode(const QJsonValue &j)
 
 QString lookupError(const QString &key, const QString &fallback)
 {
-#ifdef ZIB_HAVE_STRING_TABLES
-    const QString s = StringTables::localized(key, QStringLiteral("SKTError"));
-    if (!s.isEmpty() && s != key)
-        return s;
-#endif
-    return fallback;
+    return StringTables::localized(key, QStringLiteral("SKTError"), fallback);
 }
 
 } // namespace

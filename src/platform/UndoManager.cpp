@@ -3,10 +3,7 @@
 
 #include <QTimer>
 
-#if __has_include("platform/StringTables.h")
 #include "platform/StringTables.h"
-#define ZIB_HAVE_STRING_TABLES 1
-#endif
 
 struct UndoManager::Group
 {
@@ -24,11 +21,7 @@ UndoManager::~UndoManager() = default;
 
 QString UndoManager::localizedString(const QString &english)
 {
-#ifdef ZIB_HAVE_STRING_TABLES
     return StringTables::localized(english, QStringLiteral("UndoStrings"));
-#else
-    return english;
-#endif
 }
 
 int UndoManager::groupingLevel() const
