@@ -8,9 +8,7 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 
-#include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 
 using namespace EditionTables;
 
@@ -292,20 +290,9 @@ QStringList DataCentre::editionDisplayNames()
 
 QList<LabelTemplateHelper> DataCentre::readLabelTemplates()
 {
-    const QString path = Bundle::pathForResource(QStringLiteral("labels"), QStringLiteral("csv"));
-    if (path.isEmpty()) {
-        qCWarning(lcEdition) << "label templates: resource labels.csv not found";
-        return {};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcEdition) << "label templates: cannot read" << path << file.errorString();
-        return {};
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString content = decoder.decode(file.readAll());
-    if (decoder.hasError()) {
-        qCWarning(lcEdition) << "label templates: not UTF-8 text:" << path;
+    const QString content = readBundleFile(QStringLiteral("labels"), QStringLiteral("csv"));
+    if (content.isNull()) {
+        qCWarning(lcEdition) << "label templates: resource labels.csv missing or not UTF-8 text";
         return {};
     }
     return parseLabelTemplates(content);

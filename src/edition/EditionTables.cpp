@@ -1,7 +1,7 @@
 #include "edition/EditionTables.h"
+#include "edition/DataCentre.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace EditionTables {
 
@@ -687,11 +687,9 @@ QList<LabelTemplateHelper> parseLabelTemplates(const QString &text)
             t.paperSize = QStringLiteral("na-letter");
         templates.append(t);
     }
-    std::stable_sort(templates.begin(), templates.end(),
-                     [](const LabelTemplateHelper &a, const LabelTemplateHelper &b) {
-                         return QString::compare(a.templateNumber, b.templateNumber, Qt::CaseSensitive) < 0;
-                     });
-    return templates;
+    // Template numbers compare as plain strings; equal numbers keep file order.
+    return DataCentre::sortArrayBy(
+        templates, [](const LabelTemplateHelper &t) { return t.templateNumber; }, true);
 }
 
 } // namespace EditionTables

@@ -7,6 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
 #include "platform/Bundle.h"
+#include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "print/LabelHelper.h"
 #include "print/PrintStockCatalogue.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -346,4 +348,28 @@ TEST(EditionConfigProgram, PrintsTheEditionAndItsSettings)
     EXPECT_EQ(settings.value("editionName").toString(), "Tolvane Envelope Designer");
     EXPECT_EQ(settings.value("selectedPrintStock").toString(), "Envelope #10 4.125\" x 9.5\"");
     EXPECT_EQ(settings.value("colorPalette").toArray().size(), 544);
+}
+
+TEST_F(EditionConfig, PatientTitlesAreLookedUpInTheStringTable)
+{
+    QTemporaryDir tables;
+    ASSERT_TRUE(testsupport::writeFile(tables.filePath("Localizable.de.json"),
+                                       R"({"Visit Notes": "Besuchsnotizen", "Allergy": "Allergie"})"));
+    const QString previousPath = StringTables::tablesPath();
+    const QStringList previousLanguages = StringTables::languages();
+    StringTables::setTablesPath(tables.path());
+    StringTables::setLanguages({"de"});
+
+    const QStringList human = configure(QStringLiteral("Ruvanta 2")).textCategoryDescriptions;
+    const QStringList viewer = configure(QStringLiteral("Ruvanta Viewer")).textCategoryDescriptions;
+
+    StringTables::setTablesPath(previousPath);
+    StringTables::setLanguages(previousLanguages);
+
+    ASSERT_EQ(human.size(), 10);
+    EXPECT_EQ(human.at(0), "Besuchsnotizen");
+    EXPECT_EQ(human.at(1), "Allergie");
+    EXPECT_EQ(human.at(2), "Diagnosis"); // no entry: the English text
+    // The viewer keeps the English titles.
+    EXPECT_EQ(viewer, EditionTables::patientCategoryTitles());
 }
