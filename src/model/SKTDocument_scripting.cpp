@@ -197,21 +197,21 @@ std::optional<SKTObjectSpecifier> SKTDocument::objectSpecifierForGraphic(const S
 }
 
 std::optional<QList<int>>
-SKTDocument::indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifier &spec) const
+SKTDocument::indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifier &objectSpecifier) const
 {
     using Type = SKTObjectSpecifier::Type;
-    if (spec.type == Type::Range) {
-        if (!isSpecifiableKey(spec.key))
+    if (objectSpecifier.type == Type::Range) {
+        if (!isSpecifiableKey(objectSpecifier.key))
             return std::nullopt;
-        if (!spec.start && !spec.end)
+        if (!objectSpecifier.start && !objectSpecifier.end)
             return std::nullopt;
         if (m_graphics.isEmpty())
             return QList<int>();
-        if ((spec.start && !isSpecifiableKey(spec.start->key)) || (spec.end && !isSpecifiableKey(spec.end->key)))
+        if ((objectSpecifier.start && !isSpecifiableKey(objectSpecifier.start->key)) || (objectSpecifier.end && !isSpecifiableKey(objectSpecifier.end->key)))
             return std::nullopt;
         int start = 0;
-        if (spec.start) {
-            const SKTGraphicList objects = evaluateObjectSpecifier(*spec.start);
+        if (objectSpecifier.start) {
+            const SKTGraphicList objects = evaluateObjectSpecifier(*objectSpecifier.start);
             if (objects.isEmpty())
                 return std::nullopt;
             start = indexOfGraphic(objects.first().get());
@@ -219,8 +219,8 @@ SKTDocument::indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifie
                 return std::nullopt;
         }
         int end = int(m_graphics.size()) - 1;
-        if (spec.end) {
-            const SKTGraphicList objects = evaluateObjectSpecifier(*spec.end);
+        if (objectSpecifier.end) {
+            const SKTGraphicList objects = evaluateObjectSpecifier(*objectSpecifier.end);
             if (objects.isEmpty())
                 return std::nullopt;
             end = indexOfGraphic(objects.last().get());
@@ -229,7 +229,7 @@ SKTDocument::indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifie
         }
         if (end < start)
             std::swap(start, end);
-        const SKTScriptKind kind = *scriptKindForKey(spec.key);
+        const SKTScriptKind kind = *scriptKindForKey(objectSpecifier.key);
         const SKTGraphicList element = graphicsWithKind(kind);
         QList<int> out;
         for (int i = start; i <= end; ++i) {
@@ -243,22 +243,22 @@ SKTDocument::indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifie
         }
         return out;
     }
-    if (spec.type == Type::Relative) {
-        if (!isSpecifiableKey(spec.key) || !spec.base)
+    if (objectSpecifier.type == Type::Relative) {
+        if (!isSpecifiableKey(objectSpecifier.key) || !objectSpecifier.base)
             return std::nullopt;
         if (m_graphics.isEmpty())
             return QList<int>();
-        if (!isSpecifiableKey(spec.base->key))
+        if (!isSpecifiableKey(objectSpecifier.base->key))
             return std::nullopt;
-        const SKTGraphicList objects = evaluateObjectSpecifier(*spec.base);
+        const SKTGraphicList objects = evaluateObjectSpecifier(*objectSpecifier.base);
         if (objects.isEmpty())
             return std::nullopt;
-        const bool before = spec.position == SKTObjectSpecifier::Position::Before;
+        const bool before = objectSpecifier.position == SKTObjectSpecifier::Position::Before;
         const int b = indexOfGraphic((before ? objects.first() : objects.last()).get());
         if (b < 0)
             return std::nullopt;
         const int step = before ? -1 : 1;
-        const SKTScriptKind kind = *scriptKindForKey(spec.key);
+        const SKTScriptKind kind = *scriptKindForKey(objectSpecifier.key);
         const SKTGraphicList element = graphicsWithKind(kind);
         for (int i = b + step; i >= 0 && i < m_graphics.size(); i += step) {
             if (kind == SKTScriptKind::Graphics)
@@ -272,9 +272,9 @@ SKTDocument::indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifie
     return std::nullopt;
 }
 
-SKTGraphicList SKTDocument::evaluateObjectSpecifier(const SKTObjectSpecifier &spec) const
+SKTGraphicList SKTDocument::evaluateObjectSpecifier(const SKTObjectSpecifier &objectSpecifier) const
 {
-    const std::optional<SKTScriptKind> kind = scriptKindForKey(spec.key);
+    const std::optional<SKTScriptKind> kind = scriptKindForKey(objectSpecifier.key);
     if (!kind)
         return {};
     const SKTGraphicList element = graphicsWithKind(*kind);
@@ -286,18 +286,18 @@ SKTGraphicList SKTDocument::evaluateObjectSpecifier(const SKTObjectSpecifier &sp
         }
         return out;
     };
-    if (spec.type == SKTObjectSpecifier::Type::Index)
-        return pick({spec.index});
-    if (std::optional<QList<int>> indexes = indicesOfObjectsByEvaluatingObjectSpecifier(spec))
+    if (objectSpecifier.type == SKTObjectSpecifier::Type::Index)
+        return pick({objectSpecifier.index});
+    if (std::optional<QList<int>> indexes = indicesOfObjectsByEvaluatingObjectSpecifier(objectSpecifier))
         return pick(*indexes);
 
     // The default evaluation: index end points within the element itself.
-    if (spec.type == SKTObjectSpecifier::Type::Range) {
-        int start = spec.start && spec.start->type == SKTObjectSpecifier::Type::Index ? spec.start->index : 0;
-        int end = spec.end && spec.end->type == SKTObjectSpecifier::Type::Index ? spec.end->index
+    if (objectSpecifier.type == SKTObjectSpecifier::Type::Range) {
+        int start = objectSpecifier.start && objectSpecifier.start->type == SKTObjectSpecifier::Type::Index ? objectSpecifier.start->index : 0;
+        int end = objectSpecifier.end && objectSpecifier.end->type == SKTObjectSpecifier::Type::Index ? objectSpecifier.end->index
                                                                                  : int(element.size()) - 1;
-        if ((spec.start && spec.start->type != SKTObjectSpecifier::Type::Index)
-            || (spec.end && spec.end->type != SKTObjectSpecifier::Type::Index))
+        if ((objectSpecifier.start && objectSpecifier.start->type != SKTObjectSpecifier::Type::Index)
+            || (objectSpecifier.end && objectSpecifier.end->type != SKTObjectSpecifier::Type::Index))
             return {};
         if (end < start)
             std::swap(start, end);
@@ -306,9 +306,9 @@ SKTGraphicList SKTDocument::evaluateObjectSpecifier(const SKTObjectSpecifier &sp
             all.append(i);
         return pick(all);
     }
-    if (spec.type == SKTObjectSpecifier::Type::Relative && spec.base
-        && spec.base->type == SKTObjectSpecifier::Type::Index && spec.base->key == spec.key) {
-        const int i = spec.base->index + (spec.position == SKTObjectSpecifier::Position::Before ? -1 : 1);
+    if (objectSpecifier.type == SKTObjectSpecifier::Type::Relative && objectSpecifier.base
+        && objectSpecifier.base->type == SKTObjectSpecifier::Type::Index && objectSpecifier.base->key == objectSpecifier.key) {
+        const int i = objectSpecifier.base->index + (objectSpecifier.position == SKTObjectSpecifier::Position::Before ? -1 : 1);
         return pick({i});
     }
     return {};
