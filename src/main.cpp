@@ -11,6 +11,13 @@
 
 int main(int argc, char **argv)
 {
+    bool printSettings = false;
+    for (int i = 1; i < argc; ++i)
+        printSettings = printSettings || qstrcmp(argv[i], "--print-settings") == 0;
+    // Printing the settings needs no display.
+    if (printSettings && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     Bundle::initFromArguments(arguments, DataCentre::editionDisplayNames());
@@ -22,7 +29,7 @@ int main(int argc, char **argv)
     const EditionSettings &settings = EditionSettings::shared();
 
     QTextStream out(stdout);
-    if (arguments.contains(QStringLiteral("--print-settings"))) {
+    if (printSettings) {
         out << QJsonDocument(settings.toJson()).toJson(QJsonDocument::Indented);
         return 0;
     }

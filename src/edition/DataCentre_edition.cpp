@@ -28,8 +28,8 @@ constexpr const char *kTextCategoryOverRide = "TextCategoryOverRide";
 constexpr const char *kCustomTextCategoryDescriptions = "CustomTextCategoryDescriptions";
 
 enum Edition {
-    E00 = 0, E06 = 6, E07 = 7, E17 = 17, E18 = 18, E19 = 19, E20 = 20, E21 = 21, E24 = 24, E25 = 25,
-    E32 = 32, E33 = 33, E34 = 34, E38 = 38, E39 = 39, E40 = 40, E41 = 41, E42 = 42,
+    E00 = 0, E06 = 6, E07 = 7, E17 = 17, E18 = 18, E19 = 19, E20 = 20, E21 = 21, E25 = 25,
+    E34 = 34, E39 = 39, E40 = 40, E41 = 41, E42 = 42,
 };
 
 QString text(const char *value) { return value ? QString::fromUtf8(value) : QString(); }
@@ -309,7 +309,7 @@ void DataCentre::runAppSpecificSetups()
     s.bundleIdentifier = Bundle::identifier();
 
     const int e = editionForName(s.editionName);
-    qCInfo(lcEdition) << "edition" << (e == kDefaultEdition ? QStringLiteral("default") : s.editionName);
+    qCDebug(lcEdition) << "edition" << (e == kDefaultEdition ? QStringLiteral("default") : s.editionName);
 
     applyRow(s, row(e));
     for (const FlagRow &flag : flagRows()) {
