@@ -101,6 +101,9 @@ struct GeneratorInputs
     bool writeFiles = true;
     // Whether to remove our own unused files from the page folder.
     bool cleanUpPageFolder = true;
+    // Page settings kept by the window (not in the page model yet).
+    int canvasRotationDegrees = 0;
+    QString mailCanvasSizeType = QStringLiteral("");
 };
 
 class GeneratorRun

@@ -36,6 +36,7 @@ class ReviewMailDataWindowController;
 class AddNewPatientViewController;
 class AddNewHumanPatientViewController;
 class LabelTemplateSelectionWindowController;
+struct GeneratorInputs;
 
 using SKTUploadItemList = QList<std::shared_ptr<UploadItem>>;
 using SKTFontNameSet = QSet<QString>;
@@ -246,6 +247,15 @@ public:
     std::optional<QList<int>> indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifier &specifier) const;
     // The graphics a specifier names (our own evaluation plus the default one).
     SKTGraphicList evaluateObjectSpecifier(const SKTObjectSpecifier &specifier) const;
+
+    // --- Page generation (htmlgen/SKTDocument_generate.cpp) ---
+    // Writes the page (design form, or published with `publishFlag`),
+    // leaves it in GeneratedPageSource and answers it.
+    QString generateSourceCode(const QString &pageName, bool publishFlag, bool changedFlag);
+    QString generateSourceCode(const QString &pageName, bool publishFlag, bool changedFlag, const GeneratorInputs &inputs);
+    bool needJqueryScripts() const;
+    bool needImagePopupScript() const;
+    void resetTemplateName(const QString &templateName);
 
     // --- Page state (model/SKTDocument.cpp) ---
 #define SKT_DOCUMENT_ACCESSORS(Type, name, Name, init) \

@@ -1,0 +1,337 @@
+#include "htmlgen/ImageWriter.h"
+
+#include "model/SKTImage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+// A field of either kind of picture, typed as `fallback`.
+#define PIC_GET(p, name, fallback) \
+    ((p).graphic ? ZIB_FIELD(*(p).graphic, name, fallback) : ZIB_FIELD(*(p).record, name, fallback))
+#define PIC_SET(p, Name, value)                     \
+    do {                                            \
+        if ((p).graphic)                            \
+            ZIB_SET_FIELD(*(p).graphic, Name, value); \
+        else                                        \
+            ZIB_SET_FIELD(*(p).record, Name, value);  \
+    } while (0)
+
+int imageNameIndex(const QString &imageName)
+{
+    if (imageName.size() <= 5)
+        return 0;
+    // Leading white space, a sign and the digits that follow, as intValue reads them.
+    const QString rest = imageName.mid(5);
+    qsizetype i = 0;
+    while (i < rest.size() && rest.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < rest.size() && (rest.at(i) == QLatin1Char('-') || rest.at(i) == QLatin1Char('+'))) {
+        negative = rest.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 v = 0;
+    while (i < rest.size() && rest.at(i).isDigit() && rest.at(i).unicode() < 128) {
+        v = std::min<qint64>(v * 10 + (rest.at(i).unicode() - '0'), std::numeric_limits<int>::max());
+        ++i;
+    }
+    return int(negative ? -v : v);
+}
+
+namespace {
+
+QImage pictureImage(const PictureItem &p)
+{
+    if (p.graphic)
+        return p.graphic->inputImage().isNull() ? p.graphic->contents() : p.graphic->inputImage();
+    return p.record->image();
+}
+
+QImage pictureMask(const PictureItem &p)
+{
+    if (p.graphic)
+        return p.graphic->maskImage();
+    return ZIB_FIELD(*p.record, maskImage, QImage());
+}
+
+bool writeImageFile(const QString &path, const QImage &image, const char *format, WriterContext &ctx)
+{
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        QImageWriter writer(&file, format);
+        if (qstrcmp(format, "jpg") == 0)
+            writer.setQuality(90);
+        ok = writer.write(image);
+    }
+    ok = ok && file.commit();
+    if (!ok) {
+        file.cancelWriting();
+        ctx.imageSaveErrors.append(QStringLiteral("Could not write %1").arg(path));
+    } else {
+        ++ctx.imagesSaved;
+    }
+    return ok;
+}
+
+bool pictureFolderReady(const PictureItem &p, WriterContext &ctx, QString *name)
+{
+    if (ctx.pageFolder.isEmpty())
+        return false;
+    *name = PIC_GET(p, imageName, QString());
+    if (!WriterText::isSafeFileToken(*name))
+        return false;
+    return QDir().mkpath(ctx.pageFolder);
+}
+
+struct Shadow
+{
+    int offsetY = 0;
+    double blur = 0.0;
+};
+
+} // namespace
+
+bool saveImage(const PictureItem &p, WriterContext &ctx)
+{
+    QString name;
+    if (!pictureFolderReady(p, ctx, &name))
+        return ctx.pageFolder.isEmpty();
+    const QImage image = pictureImage(p);
+    if (image.isNull())
+        return true;
+    const QString type = PIC_GET(p, imageType, QString());
+    const bool jpeg = type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0
+                      || type.compare(QLatin1String("JPEG"), Qt::CaseInsensitive) == 0;
+    const QString ext = WriterText::isSafeFileToken(type) ? type : QStringLiteral("PNG");
+    const char *format = jpeg ? "jpg" : "png";
+    const QDir dir(ctx.pageFolder);
+    bool ok = writeImageFile(dir.filePath(name + QLatin1String("o.") + ext), image, format, ctx);
+    // The retina copy holds at most twice the drawn width in pixels.
+    QImage retina = image;
+    const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
+    if (retina.width() > twice)
+        retina = retina.scaledToWidth(twice, Qt::SmoothTransformation);
+    ok = writeImageFile(dir.filePath(name + QLatin1String("@2x.") + ext), retina, format, ctx) && ok;
+    return ok;
+}
+
+bool saveMaskImage(const PictureItem &p, WriterContext &ctx)
+{
+    QString name;
+    if (!pictureFolderReady(p, ctx, &name))
+        return ctx.pageFolder.isEmpty();
+    const QImage mask = pictureMask(p);
+    if (mask.isNull())
+        return true;
+    return writeImageFile(QDir(ctx.pageFolder).filePath(name + QLatin1String("_mask.png")), mask, "png", ctx);
+}
+
+ImagePassTexts writeImages(WriterContext &ctx)
+{
+    ImagePassTexts out;
+    out.retinaRules = QStringLiteral("@media(-webkit-min-device-pixel-ratio: 2) {");
+
+    struct ImageCounterHelp
+    {
+        PictureItem picture;
+        int imageNameIndex = 0;
+    };
+    QList<ImageCounterHelp> records;
+    records.reserve(ctx.imageViewArray.size());
+    for (const PictureItem &p : std::as_const(ctx.imageViewArray)) {
+        // A name that cannot be a file name or selector is replaced first,
+        // so the sort, the rule and the files agree.
+        if (!WriterText::isSafeFileToken(PIC_GET(p, imageName, QString()))) {
+            const QString fresh = ctx.takeNextImageName();
+            if (!fresh.isEmpty())
+                PIC_SET(p, ImageName, fresh);
+        }
+        records.append({p, imageNameIndex(PIC_GET(p, imageName, QString()))});
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ImageCounterHelp &a, const ImageCounterHelp &b) { return a.imageNameIndex < b.imageNameIndex; });
+
+    const NullText nt = ctx.nullText();
+    for (const ImageCounterHelp &rec : std::as_const(records)) {
+        const PictureItem &p = rec.picture;
+        const int slideShowNumber = p.graphic ? p.graphic->slideShowNumber() : ZIB_FIELD(*p.record, slideShowNumber, SKTNone);
+        const bool isSlide = p.isRecord() && slideShowNumber != SKTNone;
+
+        // 1, 4: placement and drawing size.
+        const QRectF bounds = PIC_GET(p, bounds, QRectF());
+        int left, top, width, height;
+        if (isSlide) {
+            const QRectF frame = p.record->frame();
+            left = int(frame.x());
+            top = int(frame.y());
+            width = int(frame.width());
+            height = int(frame.height());
+            PIC_SET(p, Selectable, true);
+        } else {
+            left = int(bounds.x());
+            top = int(bounds.y());
+            const int b = PIC_GET(p, borderWidth, 0);
+            const double W = bounds.width(), H = bounds.height();
+            if (b > 0) {
+                width = int(W);
+                // A zero width keeps no proportion to keep.
+                height = W != 0.0 ? int(double(int(W - 2 * b)) * H / W) + 2 * b : int(H);
+            } else {
+                width = int(W - 2 * b);
+                height = int(H - 2 * b);
+            }
+        }
+
+        // 2: alt text.
+        if (PIC_GET(p, altText, QString()).isNull())
+            PIC_SET(p, AltText, QString(QLatin1String("")));
+        const QString altText = PIC_GET(p, altText, QString(QLatin1String("")));
+        // 3: link.
+        const QString link = WriterText::verifyLink(PIC_GET(p, link, QString()));
+
+        // 5, 6: shadow, position and opacity.
+        Shadow shadow;
+        if (PIC_GET(p, shadowFlag, 0) == 1)
+            shadow = {2, 3.0};
+        const QString position = PIC_GET(p, scrollFlag, 0) == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
+        const float opacity = isSlide ? 1.0f : float(PIC_GET(p, opacity, 1.0));
+
+        // 7: files.
+        ctx.storeImageNow = true;
+        const bool selectable = PIC_GET(p, selectable, true);
+        if (selectable && !ctx.loopThrough)
+            saveImage(p, ctx);
+        if (!pictureMask(p).isNull())
+            saveMaskImage(p, ctx);
+
+        // 8: z-index and grid places.
+        int rowSpot = SKTNone, columnSpot = SKTNone, galleryNumber = SKTNone, tableNumber = SKTNone;
+        int z;
+        if (p.isRecord()) {
+            const TransformView &r = *p.record;
+            rowSpot = ZIB_FIELD(r, rowSpot, SKTNone);
+            columnSpot = ZIB_FIELD(r, columnSpot, SKTNone);
+            galleryNumber = ZIB_FIELD(r, galleryNumber, SKTNone);
+            tableNumber = ZIB_FIELD(r, tableNumber, SKTNone);
+            z = ZIB_FIELD(r, tag, 0);
+        } else {
+            z = ctx.zIndexOf(*p.graphic);
+        }
+
+        // 9, 10: template and folder.
+        QString templateName = WriterText::withoutPathExtension(PIC_GET(p, templateName, QString()));
+        if (templateName != QLatin1String("basetemplate"))
+            templateName = ctx.pageName;
+        PIC_SET(p, TemplateName, templateName);
+        const QString folder = selectable ? ctx.pageName : templateName;
+
+        // 11: unit types.
+        QString units[8] = {
+            PIC_GET(p, topPaddingType, QString()),    PIC_GET(p, bottomPaddingType, QString()),
+            PIC_GET(p, leftPaddingType, QString()),   PIC_GET(p, rightPaddingType, QString()),
+            PIC_GET(p, topMarginType, QString()),     PIC_GET(p, bottomMarginType, QString()),
+            PIC_GET(p, leftMarginType, QString()),    PIC_GET(p, rightMarginType, QString()),
+        };
+        for (QString &u : units) {
+            if (u.isNull() || u == QLatin1String("(null)"))
+                u = QLatin1String("");
+        }
+        PIC_SET(p, TopPaddingType, units[0]);
+        PIC_SET(p, BottomPaddingType, units[1]);
+        PIC_SET(p, LeftPaddingType, units[2]);
+        PIC_SET(p, RightPaddingType, units[3]);
+        PIC_SET(p, TopMarginType, units[4]);
+        PIC_SET(p, BottomMarginType, units[5]);
+        PIC_SET(p, LeftMarginType, units[6]);
+        PIC_SET(p, RightMarginType, units[7]);
+
+        // 12: the ObjectRule.
+        const QString name = PIC_GET(p, imageName, QString());
+        const QString type = PIC_GET(p, imageType, QString());
+        const double reflection = PIC_GET(p, reflection, 0.0);
+        const bool variantA = opacity < 1.0f;
+        QString &r = out.imageRules;
+        HtmlFormat::append(r,
+                           u".%@{position:%@;left:%dpx;top:%dpx;z-index:%d;imagename:%@;imagetype:%@;width:%dpx;height:%dpx;"
+                           u"reflection:%d;reflection-fraction:%f;border-width:%dpx;border-style:%@;border-color:#%@;fixed:%d;",
+                           {name, position, left, top, z, name, type, width, height, reflection > 0 ? 1 : 0,
+                            float(reflection), PIC_GET(p, borderWidth, 0), PIC_GET(p, borderStyle, QString()),
+                            PIC_GET(p, borderHexColorString, QString()), PIC_GET(p, moveLock, 0)},
+                           nt);
+        if (variantA)
+            HtmlFormat::append(r, u"opacity:%f;filter:alpha(opacity=%f);", {opacity, double(opacity) * 100.0}, nt);
+        HtmlFormat::append(r,
+                           u"box-shadow:%dpx %dpx %fpx #000000;shadowOpacity:%f;shadowRadius:%f;shadowOffSetY:%d;"
+                           u"imageAlpha:%f;display:inline;retina:%d;slideShowNumber:%d;groupNumber:%d;enlarge:%d;"
+                           u"galleryNumber:%d;galleryRowSpot:%d;galleryColumnSpot:%d;tableNumber:%d;templateName:%@;"
+                           u"backdrop:%d;manualLayerIndex:%d;originalHeight:%d;bubbleFlag:%d;bubbleShape:%@;imageMaskFlag:%d;",
+                           {0, shadow.offsetY, shadow.blur, 1.0, shadow.blur, shadow.offsetY, opacity,
+                            PIC_GET(p, retinaFlag, false) ? 1 : 0, slideShowNumber, PIC_GET(p, groupNumber, SKTNone),
+                            PIC_GET(p, imageEnlargeFlag, 0), galleryNumber, rowSpot, columnSpot, tableNumber,
+                            templateName, PIC_GET(p, backdropLightingFlag, 0), PIC_GET(p, manualLayerIndex, 0),
+                            std::trunc(bounds.height()), PIC_GET(p, bubbleFlag, 0), PIC_GET(p, bubbleShape, QString()),
+                            pictureMask(p).isNull() ? 0 : 1},
+                           nt);
+        HtmlFormat::append(r,
+                           u"shadowBlurRadius:%f;shadowDistanceX:%f;shadowDistanceY:%f;rotationAngle:%f;"
+                           u"responsiveResizeFlag:%d;responsiveAlignmentFlag:%d;sectionNumber:%d;sectionRowSpot:%d;"
+                           u"sectionColumnSpot:%d;",
+                           {PIC_GET(p, shadowRadius, 0.0f), PIC_GET(p, shadowHorizontalOffset, 0.0f),
+                            PIC_GET(p, shadowVerticalOffset, 0.0f), PIC_GET(p, rotationAngle, 0.0f),
+                            PIC_GET(p, responsiveResizeFlag, 0), PIC_GET(p, responsiveAlignment, 0),
+                            PIC_GET(p, sectionNumber, SKTNone), PIC_GET(p, sectionRowSpot, SKTNone),
+                            PIC_GET(p, sectionColumnSpot, SKTNone)},
+                           nt);
+        HtmlFormat::append(r,
+                           u"topPaddingStr:%d;bottomPaddingStr:%d;leftPaddingStr:%d;rightPaddingStr:%d;topMarginStr:%d;"
+                           u"bottomMarginStr:%d;leftMarginStr:%d;rightMarginStr:%d;topPaddingTypeStr:%@;"
+                           u"bottomPaddingTypeStr:%@;leftPaddingTypeStr:%@;rightPaddingTypeStr:%@;topMarginTypeStr:%@;"
+                           u"bottomMarginTypeStr:%@;leftMarginTypeStr:%@;rightMarginTypeStr:%@;",
+                           {PIC_GET(p, topPadding, 0), PIC_GET(p, bottomPadding, 0), PIC_GET(p, leftPadding, 0),
+                            PIC_GET(p, rightPadding, 0), PIC_GET(p, topMargin, 0), PIC_GET(p, bottomMargin, 0),
+                            PIC_GET(p, leftMargin, 0), PIC_GET(p, rightMargin, 0), units[0], units[1], units[2],
+                            units[3], units[4], units[5], units[6], units[7]},
+                           nt);
+        if (!variantA)
+            HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
+        r += QLatin1String("}\n\n");
+
+        // 13: retina rule.
+        const QString src = WriterText::pathPart(folder);
+        if (PIC_GET(p, retinaFlag, false))
+            HtmlFormat::append(out.retinaRules,
+                               u".%@{position:%@;background-size:%dpx %dpx !important;z-index:%d;"
+                               u"background:transparent url(\"%@/%@@2x.%@\");}",
+                               {name, position, width, height, z + 1, src, name, type}, nt);
+
+        // 14: the element. Slides are written by their slideshow. Table
+        // pictures are placed by their own rule in the fixed layout, so they
+        // get their element here as well; without it they would not show.
+        // Enlargeable pictures show the plain picture until the pop-up
+        // writer of the responsive editions is in place.
+        if (isSlide)
+            continue;
+        const QString alt = WriterText::escapeAttribute(altText);
+        if (!WriterText::isWritableLink(link)) {
+            HtmlFormat::append(out.imageBody,
+                               u"<div class=%@><img src=\"%@/%@@2x.%@\" width=100%% class=\"img-responsive\" title=\"%@\" alt=\"%@\"></div>\n",
+                               {name, src, name, type, alt, alt}, nt);
+        } else {
+            if (PIC_GET(p, linkOption, QString()).isEmpty())
+                PIC_SET(p, LinkOption, QString(QStringLiteral("_self")));
+            const QString target = PIC_GET(p, linkOption, QString(QStringLiteral("_self")));
+            HtmlFormat::append(out.imageBody,
+                               u"<div class=%@><a href=\"%@\" target=\"%@\"><img src=\"%@/%@@2x.%@\" width=100%% "
+                               u"class=\"img-responsive\" title=\"%@\" alt=\"%@\"></a></div>\n",
+                               {name, WriterText::escapeAttribute(link), WriterText::escapeAttribute(target), src, name,
+                                type, alt, alt},
+                               nt);
+        }
+    }
+    return out;
+}

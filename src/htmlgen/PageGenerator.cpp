@@ -1,0 +1,705 @@
+#include "htmlgen/PageGenerator.h"
+
+#include "edition/DataCentre.h"
+#include "htmlgen/HtmlEscape.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "pagefile/PageMarkers.h"
+#include "pagefile/PageTextFile.h"
+#include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+QString &pageSourceStorage()
+{
+    static QString text;
+    return text;
+}
+
+const QString kTabRule = QStringLiteral(".tab {text-indent:40px;}\n");
+const QString kTableRule =
+    QStringLiteral("table, td, th{border:0px solid black; padding:0px;text-align:left;vertical-align:top;}\n");
+const QString kWhite = QStringLiteral("FFFFFF");
+const QString kClear = QStringLiteral("CLEAR0");
+
+bool isHexColour(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+    return re.match(s).hasMatch();
+}
+
+bool isFormPage(const SKTDocument &d)
+{
+    return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
+}
+
+// Picture records of a slideshow's or gallery's image list.
+TransformViewList recordsOf(const SKTGraphicPtr &g)
+{
+    if (auto s = std::dynamic_pointer_cast<SKTSlideshow>(g))
+        return s->imageArray();
+    if (auto s = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
+        return s->imageArray();
+    return {};
+}
+
+bool imageNameIsSafe(const QString &name)
+{
+    return HtmlEscape::isSafeFileName(name);
+}
+} // namespace
+
+QString generatedPageSource()
+{
+    return pageSourceStorage();
+}
+
+void setGeneratedPageSource(const QString &text)
+{
+    pageSourceStorage() = text;
+}
+
+// ------------------------------------------------------------ small helpers
+
+int PageGenerator::lineCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    int n = int(text.count(QLatin1Char('\n')));
+    if (!text.endsWith(QLatin1Char('\n')))
+        ++n;
+    return n;
+}
+
+QString PageGenerator::trimSpacesAndTabs(const QString &text)
+{
+    qsizetype a = 0, b = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (a < b && blank(text[a]))
+        ++a;
+    while (b > a && blank(text[b - 1]))
+        --b;
+    return text.mid(a, b - a);
+}
+
+QString PageGenerator::libraryLinks(bool localCopies)
+{
+    if (localCopies) {
+        return QStringLiteral("<script src=\"jquery-2.2.2.min.js\" charset=\"UTF-8\"></script>\n"
+                              "<link rel=\"stylesheet\" href=\"bootstrap.min.css\" charset=\"UTF-8\">\n"
+                              "<script src=\"bootstrap.min.js\" charset=\"UTF-8\"></script>\n"
+                              "<script src=\"https://oss.maxcdn.com/html5shiv/3.7.2/html5shiv.min.js\"></script>\n"
+                              "<script src=\"https://oss.maxcdn.com/respond/1.4.2/respond.min.js\"></script>\n");
+    }
+    return QStringLiteral(
+        "<script src=\"https://code.jquery.com/jquery-2.2.2.min.js\"></script>\n"
+        "<link rel=\"stylesheet\" href=\"https://maxcdn.bootstrapcdn.com/bootstrap/3.3.4/css/bootstrap.min.css\" charset=\"UTF-8\">\n"
+        "<script src=\"https://maxcdn.bootstrapcdn.com/bootstrap/3.3.4/js/bootstrap.min.js\" charset=\"UTF-8\"></script>\n"
+        "<script src=\"https://oss.maxcdn.com/html5shiv/3.7.2/html5shiv.min.js\"></script>\n"
+        "<script src=\"https://oss.maxcdn.com/respond/1.4.2/respond.min.js\"></script>");
+}
+
+QString PageGenerator::webFontLink(const QList<CustomFont> &fonts)
+{
+    QString families;
+    bool any = false;
+    for (const CustomFont &f : fonts) {
+        if (!f.isUsed)
+            continue;
+        any = true;
+        families += (f.sourceCodeName.isNull() ? QStringLiteral("(null)") : f.sourceCodeName) + QLatin1Char('|');
+    }
+    if (!any)
+        return {};
+    return QStringLiteral("<link href='https://fonts.googleapis.com/css?family=") + families
+        + QStringLiteral("&subset=latin,latin-ext' rel='stylesheet' type='text/css'>");
+}
+
+QString PageGenerator::popupScript()
+{
+    return QStringLiteral("<script>\n$( document ).ready(function() {\nvar maxHeight = $(window).height() - 60 + \"px\";\n"
+                          "$(\".modal img\").css(\"max-height\", maxHeight);\n});\n$(window).on(\"resize\", function() {\n"
+                          "var maxHeight = $(window).height() - 60 + \"px\";\n$(\".modal img\").css(\"max-height\", maxHeight);\n"
+                          "});\n$(window).trigger('resize');\n</script>\n");
+}
+
+QString PageGenerator::galleryCaptionRule()
+{
+    return QStringLiteral(".galleryImageCaption{font-size:12px; text-decoration: none; color: #4f4c4c;font-weight:normal;} "
+                          ".galleryImageCaption a:link{font-size:12px; text-decoration: none; color: "
+                          "#4f4c4c;font-weight:normal;}\n.galleryImageCaption span {display:block;word-wrap:break-word;}\n");
+}
+
+QString PageGenerator::documentType(const EditionSettings &edition)
+{
+    if (edition.responsiveMode && !edition.responsiveEmailCode)
+        return QStringLiteral("<!DOCTYPE html>");
+    return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                          "\"http://www.w3.org/TR/html4/loose.dtd\">\n");
+}
+
+QString PageGenerator::publishedCharsetName(const QString &encodingType)
+{
+    if (encodingType == QLatin1String("Win-1251"))
+        return QStringLiteral("windows-1251");
+    if (encodingType.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("UTF-16");
+    return QStringLiteral("UTF-8");
+}
+
+QByteArray PageGenerator::encodePublishedPage(const QString &text, const QString &charsetName, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (charsetName == QLatin1String("UTF-16")) {
+        QByteArray out("\xFF\xFE", 2);
+        out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        return out;
+    }
+    if (charsetName != QLatin1String("windows-1251"))
+        return text.toUtf8();
+    // Characters Windows-1251 cannot carry become numeric character
+    // references, so no text is lost.
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    if (cd == iconv_t(-1)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    QByteArray out;
+    out.reserve(text.size());
+    const auto ucs4 = text.toUcs4();
+    for (char32_t cp : ucs4) {
+        const QByteArray in = QString::fromUcs4(&cp, 1).toUtf8();
+        char buf[8];
+        char *inPtr = const_cast<char *>(in.constData());
+        size_t inLeft = size_t(in.size());
+        char *outPtr = buf;
+        size_t outLeft = sizeof buf;
+        if (cp < 0x80) {
+            out.append(char(cp));
+            continue;
+        }
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (r == size_t(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            out.append("&#" + QByteArray::number(uint(cp)) + ";");
+        } else {
+            out.append(buf, int(sizeof buf - outLeft));
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+bool PageGenerator::exportPublishedPage(const QString &path, const QString &text, const QString &encodingType)
+{
+    bool ok = false;
+    const QByteArray bytes = encodePublishedPage(text, publishedCharsetName(encodingType), &ok);
+    return ok && GeneratorRun::writeFileAtomically(path, bytes);
+}
+
+// ------------------------------------------------------------------ queries
+
+bool PageGenerator::needJqueryScripts(const SKTDocument &document)
+{
+    return !document.slideshows().isEmpty();
+}
+
+bool PageGenerator::needImagePopupScript(const SKTDocument &document)
+{
+    for (const auto &g : document.images()) {
+        if (g->imageEnlargeFlag() == 1)
+            return true;
+    }
+    for (const auto &s : document.slideshows()) {
+        for (const auto &r : recordsOf(s))
+            if (r->imageEnlargeFlag() == 1)
+                return true;
+    }
+    for (const auto &s : document.galleries()) {
+        for (const auto &r : recordsOf(s))
+            if (r->imageEnlargeFlag() == 1)
+                return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------- steps
+
+QString PageGenerator::pageColorFor(const GeneratorRun &run)
+{
+    if (run.document.backgroundImageFlag() != 0)
+        return kWhite;
+    QString colour = run.inputs.pageColorHexString ? *run.inputs.pageColorHexString : run.document.pageColorHexString();
+    if (colour.isEmpty())
+        return kWhite;
+    if (colour == kClear)
+        return run.edition.allowTransparentPageColor ? kClear : kWhite;
+    // Anything but six hex digits would break the body tag and rules.
+    return isHexColour(colour) ? colour.toUpper() : kWhite;
+}
+
+void PageGenerator::setUpAndCollect(GeneratorRun &run)
+{
+    SKTDocument &d = run.document;
+    populateGalleryImageDimensions(run);
+    populateTableNumbers(run);
+
+    run.webFontList = DataCentre::prepCustomFont();
+
+    const NullText nt = run.nullText();
+    auto metaValue = [nt](const QString &v) {
+        return v.isNull() ? HtmlFormat::nullText(nt) : HtmlEscape::escapeAttribute(v);
+    };
+    run.texts.keywordsMeta = HtmlFormat::format(
+        u"<meta name=\"keywords\" content=\"%@\">\n<meta name=\"description\" content=\"%@\">",
+        {metaValue(d.metaKeywords()), metaValue(d.metaDescription())});
+    if (d.webPageWidthManualFlag())
+        run.texts.keywordsMeta += QStringLiteral("\n<!---manual view port calculation--->");
+    else
+        d.setWebPageWidth(d.findMaxScreenWidth());
+    if (d.centreFlag() != 0)
+        run.texts.contentRule = HtmlFormat::format(
+            u"#content{position:relative;width:%dpx;margin-left:auto;margin-right:auto;}\n", {d.webPageWidth()});
+
+    for (const auto &g : d.textAreas()) {
+        const QString type = g->textType();
+        if (type == QLatin1String("Text"))
+            run.textViewArray.append(TextRecord{g, nullptr, nullptr});
+        else if (type == QLatin1String("HTMLSnippet"))
+            run.htmlSnippetArray.append(TextRecord{g, nullptr, nullptr});
+    }
+    for (const auto &g : d.images())
+        run.imageViewArray.append(ImageRecord{g, nullptr, nullptr, {}});
+    run.slideshowArray = d.slideshows();
+    run.galleryArray = d.galleries();
+    run.tableArray = d.tables();
+    run.lineArray = d.lines();
+    run.pageColor = pageColorFor(run);
+}
+
+void PageGenerator::runPasses(GeneratorRun &run)
+{
+    writeSlideshowPass(run);
+    writeGalleryPass(run);
+    writeTablePass(run);
+    writeSnippetPass(run);
+    writeLinePass(run);
+    writeImagePass(run);
+    writeTextBoxPass(run);
+}
+
+void PageGenerator::styleStep(GeneratorRun &run)
+{
+    SKTDocument &d = run.document;
+    run.texts.galleryCaptionRule = needImagePopupScript(d) ? galleryCaptionRule() : QString();
+    const QString code = d.customHeaderCode();
+    if (code.isEmpty() || code == QLatin1String("(null)"))
+        d.setCustomHeaderCode(QStringLiteral(""));
+    if (isFormPage(d)) {
+        // The form handler (PHP and validation scripts) adds its script
+        // block to the custom header code text; the form element frames the body.
+        run.texts.formOpenTag = HtmlFormat::format(
+            u"<form name=%@ action=%@ onsubmit=\"return validateForm();\" method=post>",
+            {run.pageName, HtmlFormat::format(u"%@.%@", {run.pageName, QStringLiteral("php")})});
+        run.texts.formCloseText = QStringLiteral("<input type=\"hidden\" name=email value=\"email\"></form>");
+    }
+}
+
+namespace {
+void transferJquery(GeneratorRun &run)
+{
+    if (!run.inputs.writeFiles)
+        return;
+    const QString target = run.document.tempSavePathLocal();
+    if (target.isEmpty())
+        return;
+    for (const char *name : {"jquery-2.2.2.min.js", "bootstrap.min.js", "bootstrap.min.css"}) {
+        const QString dest = QDir(target).filePath(QString::fromLatin1(name));
+        if (QFileInfo::exists(dest))
+            continue;
+        const QString source = Bundle::pathForResource(QString::fromLatin1(name));
+        if (source.isEmpty() || !QFileInfo(source).isFile())
+            continue;
+        QFile in(source);
+        if (in.open(QIODevice::ReadOnly))
+            GeneratorRun::writeFileAtomically(dest, in.readAll());
+    }
+}
+
+// The page background pattern as "background.JPG"/"background.PNG" and its
+// original "backgroundo.*" when that is missing.
+void saveBackgroundImage(GeneratorRun &run)
+{
+    const QImage image = run.document.backgroundImage();
+    if (image.isNull() || !run.inputs.writeFiles)
+        return;
+    const bool jpg = run.document.backgroundImageType() == QLatin1String("JPG");
+    double quality = run.inputs.backgroundQualityPercentage
+        ? *run.inputs.backgroundQualityPercentage
+        : UserDefaults::standard().doubleForKey(QStringLiteral("backgroundQualityPercentage"));
+    if (quality <= 0 || quality > 1)
+        quality = 1.0;
+    auto encoded = [&](double q) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, jpg ? "jpeg" : "png");
+        if (jpg)
+            writer.setQuality(int(q * 100));
+        writer.write(image);
+        return bytes;
+    };
+    const QString ext = jpg ? QStringLiteral("JPG") : QStringLiteral("PNG");
+    run.writePageFile(QStringLiteral("background.") + ext, encoded(quality));
+    const QString folder = run.pageFolder();
+    if (!folder.isEmpty() && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("backgroundo.") + ext)))
+        run.writePageFile(QStringLiteral("backgroundo.") + ext, encoded(1.0));
+}
+} // namespace
+
+QString PageGenerator::pageMarkers(GeneratorRun &run)
+{
+    SKTDocument &d = run.document;
+    const EditionSettings &ed = run.edition;
+    QString m;
+    m.reserve(600);
+    // 1-4: presence markers, empty lines when absent.
+    m += (run.inputs.canvasRotationDegrees != 0 ? PageMarkers::kRotateCanvas90 : QString()) + QLatin1Char('\n');
+    m += (d.useBaseTemplateFlag() == 1 ? PageMarkers::kUseBaseTemplate : QString()) + QLatin1Char('\n');
+    m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkers::kInheritCustomHeader : QString()) + QLatin1Char('\n');
+    m += (d.inheritMetadataFlag() == 1 ? PageMarkers::kInheritMetadata : QString()) + QLatin1Char('\n');
+    // 5: publishing extension, defaulted to the page file's extension.
+    if (d.publishExt().isEmpty())
+        d.setPublishExt(d.pageFileExtension());
+    m += PageMarkers::kPublishExtStart + HtmlEscape::escapeMarkerValue(HtmlFormat::textOrNull(d.publishExt(), NullText::Marker))
+        + PageMarkers::kPublishExtEnd + QLatin1Char('\n');
+    // 6: background quality.
+    double quality = run.inputs.backgroundQualityPercentage
+        ? *run.inputs.backgroundQualityPercentage
+        : UserDefaults::standard().doubleForKey(QStringLiteral("backgroundQualityPercentage"));
+    if (quality == 0)
+        quality = 1.0;
+    HtmlFormat::append(m, u"<!--BACKGROUNDIMAGESTART==%.02f==BACKGROUNDIMAGEEND-->\n", {quality});
+    // 6a: label template of the print stock.
+    if (!ed.selectedPrintStock.isEmpty()) {
+        const LabelTemplateHelper &l = d.labelTemplateHelper();
+        m += QStringLiteral("\n//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)
+            + QStringLiteral("==LABEL_BRAND_END\n");
+        m += QStringLiteral("//====LABEL_TEMPLATENUMBER_START==") + HtmlEscape::escapeMarkerValue(l.templateNumber)
+            + QStringLiteral("==LABEL_TEMPLATENUMBER_END\n");
+        m += QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START==")
+            + HtmlEscape::escapeMarkerValue(l.templateDescription) + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n");
+    }
+    // 7: title.
+    m += PageMarkers::generatePageTitleMarker(HtmlFormat::textOrNull(d.pageOfficialName(), NullText::Marker))
+        + QLatin1Char('\n');
+    // 8 and 8a: page-specific canvas.
+    const bool fixedCanvas = d.docSpecificFixedCanvasFlag() != 0;
+    HtmlFormat::append(m, u"<!--FIXEDCANVASSTART==%d==FIXEDCANVASEND-->", {fixedCanvas ? 1 : 0});
+    if (fixedCanvas) {
+        HtmlFormat::append(m, u"\n<!--DOCSPECIFIC_WIDTH==%d==DOCSPECIFIC_WIDTH_END-->\n"
+                              u"<!--DOCSPECIFIC_HEIGHT==%d==DOCSPECIFIC_HEIGHT_END-->",
+                           {d.docSpecificPageWidth(), d.docSpecificPageHeight()});
+    }
+    m += QLatin1Char('\n');
+    // 9.
+    m += (d.duplicateBasetemplateFlag() ? PageMarkers::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
+    // 10-12.
+    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(run.inputs.mailCanvasSizeType)
+        + QStringLiteral("==CANVAS_SIZE_TYPE_END-->\n");
+    HtmlFormat::append(m, u"<!--BACKGROUNDREPEATSTART==%d==BACKGROUNDREPEATEND-->\n"
+                          u"<!--BACKGROUNDATTACHMENTSTART==%d==BACKGROUNDATTACHMENTEND-->",
+                       {d.backgroundTileOption(), d.backgroundAttachmentOption()});
+    return m;
+}
+
+QString PageGenerator::namedBlocks(const GeneratorRun &run)
+{
+    const QVariantMap &profile = run.document.profileDictionary();
+    if (profile.isEmpty())
+        return {};
+    const QStringList names = run.edition.recordFieldNames;
+    QString out;
+    for (int i = 0; i < profile.size() && i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        const QVariant v = profile.value(name);
+        const QString value = v.isValid() ? v.toString() : HtmlFormat::nullText(run.nullText());
+        out += QStringLiteral("\n\n") + PageMarkers::generateFullString(value, name);
+    }
+    return out;
+}
+
+QString PageGenerator::assembleFixedPage(GeneratorRun &run)
+{
+    SKTDocument &d = run.document;
+    const EditionSettings &ed = run.edition;
+    const PageTexts &t = run.texts;
+    const NullText nt = run.nullText();
+
+    // 1. Header codes.
+    const QString customAsStood = d.customHeaderCode();
+    const QString custom = trimSpacesAndTabs(customAsStood);
+    d.setCustomHeaderCode(custom);
+    const int customLines = lineCount(custom);
+    if (d.baseTemplateCustomHeaderCode().isNull() || d.inheritCustomHeaderCodeFlag() == 0)
+        d.setBaseTemplateCustomHeaderCode(QStringLiteral(""));
+    const QString baseCode = d.baseTemplateCustomHeaderCode();
+    const int baseLines = lineCount(baseCode);
+
+    // 2. Head pieces.
+    const QString viewport = d.webPageWidth() > 0
+        ? HtmlFormat::format(u"<meta name='viewport' content='width=%d'>", {d.webPageWidth()})
+        : QString();
+    const QString generatorLine = HtmlFormat::format(u"<meta name='Generator' content='%@ for Mac %@'>",
+                                                     {ed.editionName, ed.bundleVersion}, nt);
+    // The design form keeps the page's own encoding name (read back from
+    // here); a published page declares the charset it is really written in.
+    const QString charset = run.publishFlag ? publishedCharsetName(d.encodingType())
+                                            : HtmlFormat::textOrNull(d.encodingType(), nt);
+    const QString charsetLines = HtmlFormat::format(
+        u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%@\"/> \n"
+        u"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"/>\n",
+        {charset});
+    const bool online = run.inputs.internetConnection ? *run.inputs.internetConnection : DataCentre::isInternetConnection();
+    const QString links = libraryLinks(run.inputs.preparingPresentationFlag && !online);
+    const QString metaBlock = HtmlFormat::format(u"%@\n%@\n%@", {t.keywordsMeta, charsetLines, links});
+    const QString fontLink = webFontLink(run.webFontList);
+    const QString popup = needImagePopupScript(d) ? popupScript() : QString();
+    const bool jpg = d.backgroundImageType() == QLatin1String("JPG");
+    const QString backgroundFile = ed.responsiveMode ? (jpg ? QStringLiteral("backgroundo.JPG") : QStringLiteral("backgroundo.PNG"))
+                                                     : (jpg ? QStringLiteral("background.JPG") : QStringLiteral("background.PNG"));
+    const QString backgroundFolder = (d.useBaseTemplateFlag() != 0 && !ed.responsiveMode)
+        ? QStringLiteral("basetemplate")
+        : HtmlEscape::escapeUrlPathComponent(run.pageName);
+    QString repeat;
+    switch (d.backgroundTileOption()) {
+    case 1: repeat = QStringLiteral("background-repeat: repeat-x;"); break;
+    case 2: repeat = QStringLiteral("background-repeat: repeat-y;"); break;
+    case 3: repeat = QStringLiteral("background-repeat: no-repeat;"); break;
+    default: repeat = QStringLiteral("background-repeat: repeat;");
+    }
+    const QString attachment = d.backgroundAttachmentOption() == 1 ? QStringLiteral("background-attachment: fixed;")
+                                                                   : QStringLiteral("background-attachment: scroll;");
+    const QString backgroundRule = HtmlFormat::format(
+        d.centreFlag() != 0 ? u"%@\n%@\n%@\n%@\ntext-align:center;\n}\n" : u"%@\n%@\n%@\n%@\n}\n",
+        {QStringLiteral(""), HtmlFormat::format(u"body{background-image:url('%@/%@');", {backgroundFolder, backgroundFile}),
+         repeat, attachment});
+    const QString colourRule = HtmlFormat::format(u"body{background-color:#%@;}", {run.pageColor});
+    const QString retinaBlock = t.retinaRules + QLatin1Char('}');
+    transferJquery(run);
+
+    // 3. Custom header code text (form pages: the form handler's text).
+    const QString customText = t.customHeaderCodeText.isEmpty() ? custom : t.customHeaderCodeText;
+
+    // 4. Separate CSS file.
+    if (ed.separateCSSFile) {
+        QString css = HtmlFormat::format(
+            u"<style type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style>\n",
+            {t.contentRule, backgroundRule, kTabRule, t.textBoxRules, t.slideshowRules, t.slideshowButtonRules,
+             t.imageRules, kTableRule, t.galleryCaptionRule, t.snippetRules, retinaBlock, t.galleryRules,
+             t.tableRules, t.lineRules, QStringLiteral(""), QStringLiteral("")},
+            nt);
+        d.setFullCSSString(css);
+        PageTextFile::Format format;
+        const QByteArray bytes = PageTextFile::encode(css, &format);
+        run.writePageFile(d.mobileVersionFlag() ? QStringLiteral("mobile.css") : QStringLiteral("full.css"), bytes);
+    }
+
+    // 5. Head, variant A (no background image) or B.
+    const bool variantB = d.backgroundImageFlag() >= 1;
+    const QString title = HtmlEscape::escapeText(HtmlFormat::textOrNull(d.pageOfficialName(), nt));
+    QString head;
+    head.reserve(4096 + t.textBoxRules.size() + t.imageRules.size() + t.tableRules.size());
+    HtmlFormat::append(head,
+                       variantB ? u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
+                                  u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
+                                  u"type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n"
+                                : u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
+                                  u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
+                                  u"type=text/css>\n%@\n\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n",
+                       {title, viewport, generatorLine, metaBlock, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                        t.slideshowScript, baseLines, baseCode, customLines, customText, fontLink, popup,
+                        t.contentRule, variantB ? backgroundRule : colourRule, kTabRule, t.textBoxRules,
+                        t.slideshowRules, t.slideshowButtonRules, t.imageRules, kTableRule, t.galleryCaptionRule,
+                        t.snippetRules, QStringLiteral(""), variantB ? t.galleryRules : QStringLiteral(""),
+                        variantB ? t.tableRules : t.galleryRules, variantB ? t.lineRules : t.tableRules,
+                        variantB ? QStringLiteral("") : t.lineRules, QStringLiteral("")},
+                       nt);
+
+    // 6. Background image file.
+    if (variantB) {
+        if (ed.editionName == QLatin1String("Pelorin Label Maker")) {
+            d.setUseBaseTemplateFlag(0);
+            saveBackgroundImage(run);
+        } else if (d.useBaseTemplateFlag() == 0 || run.pageName == QLatin1String("basetemplate") || ed.responsiveMode) {
+            saveBackgroundImage(run);
+        }
+    }
+
+    // 7. Document type. 8. Record titles.
+    const QString docType = documentType(ed);
+    const QVariantMap &p = d.profileDictionary();
+    auto pv = [&p](const char *k) {
+        const QVariant v = p.value(QString::fromLatin1(k));
+        return v.isValid() ? v.toString() : QStringLiteral("(null)");
+    };
+    if (ed.editionName == QLatin1String("Ruvanta Vet Edition") || ed.editionName == QLatin1String("Ruvanta Vet Edition 2")) {
+        d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
+                                                                 pv("Pet Name"), pv("Pet Breed")}));
+    } else if (ed.editionName == QLatin1String("Ruvanta") || ed.editionName == QLatin1String("Ruvanta 2")
+               || ed.editionName == QLatin1String("Scolan") || ed.editionName == QLatin1String("Scolan 2")) {
+        d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
+                                                              pv("Pet Chart Number")}));
+    }
+
+    // 9. Body tag. 10. PageMarkers. 11. Assembly.
+    const QString bodyTag = HtmlFormat::format(u"<body bgcolor=#%@ leftmargin=0 topmargin=0>", {run.pageColor});
+    QString page;
+    page.reserve(head.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
+                 + t.slideshowBody.size() + 2048);
+    if (isFormPage(d)) {
+        HtmlFormat::append(page, u"%@<html>%@\n%@\n<div id=content>%@\n\n%@\n%@\n%@\n%@\n%@\n</div></body></html>\n",
+                           {docType, head, bodyTag, t.formOpenTag, t.textBoxBody, t.imageBody, t.slideshowBody,
+                            t.formCloseText, t.snippetBody},
+                           nt);
+    } else {
+        HtmlFormat::append(page, u"%@<html>%@\n%@\n<div id=content>\n%@\n%@\n%@\n%@</div></body></html>\n",
+                           {docType, head, bodyTag, t.textBoxBody, t.imageBody, t.snippetBody, t.slideshowBody}, nt);
+    }
+    page += pageMarkers(run);
+    return page;
+}
+
+// --------------------------------------------------------------- clean-up
+
+QSet<QString> PageGenerator::imageBaseNamesInUse(const GeneratorRun &run)
+{
+    QSet<QString> names;
+    auto add = [&names](const QString &n) {
+        if (n.isEmpty())
+            return;
+        names.insert(n);
+        names.insert(n + QLatin1Char('o'));
+        names.insert(n + QStringLiteral("@2x"));
+        names.insert(n + QStringLiteral("_mask"));
+    };
+    const SKTDocument &d = run.document;
+    for (const auto &g : d.images())
+        add(g->imageName());
+    for (const auto &g : d.slideshows())
+        for (const auto &r : recordsOf(g))
+            add(r->imageName());
+    for (const auto &g : d.galleries())
+        for (const auto &r : recordsOf(g))
+            add(r->imageName());
+    for (const auto &g : d.tables()) {
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g)) {
+            for (const auto &r : t->imageArray())
+                add(r->imageName());
+            for (const auto &r : t->tableBackgroundArray())
+                add(r->imageName());
+            if (t->tableBackgroundImage())
+                add(t->tableBackgroundImage()->imageName());
+        }
+    }
+    for (const ImageRecord &r : run.imageViewArray) {
+        if (r.graphic)
+            add(r.graphic->imageName());
+        if (r.record)
+            add(r.record->imageName());
+    }
+    if (d.backgroundImageFlag() >= 1)
+        add(QStringLiteral("background"));
+    return names;
+}
+
+QSet<QString> PageGenerator::videosInUse(const GeneratorRun &run)
+{
+    QSet<QString> names;
+    for (const auto &g : run.document.tables()) {
+        const QString v = g->videoBackground();
+        if (!v.isEmpty())
+            names.insert(v);
+    }
+    return names;
+}
+
+QStringList PageGenerator::cleanUpPageFolder(GeneratorRun &run)
+{
+    QStringList removed;
+    const QString folder = run.cleanUpFolder();
+    if (folder.isEmpty()) {
+        if (!run.pageNameIsSafe())
+            qCWarning(lcHtmlGen) << "page folder clean-up refused for page name" << run.pageName;
+        return removed;
+    }
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isSymLink() || !folderInfo.isDir())
+        return removed;
+    static const QSet<QString> mediaExtensions = {
+        QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("webp"),
+        QStringLiteral("mov"), QStringLiteral("mp4")};
+    const QSet<QString> images = imageBaseNamesInUse(run);
+    const QSet<QString> videos = videosInUse(run);
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
+        if (info.isSymLink() || !info.isFile())
+            continue; // never follow or remove links, never touch folders
+        const QString name = info.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString base = dot < 0 ? name : name.left(dot);
+        const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
+        // Only media files of ours are candidates: part files, CSS, the page
+        // file and anything else stay.
+        if (!mediaExtensions.contains(ext.toLower()))
+            continue;
+        if (images.contains(base))
+            continue;
+        const QString lowerExt = ext.toLower();
+        if ((lowerExt == QLatin1String("mov") || lowerExt == QLatin1String("mp4")) && videos.contains(name))
+            continue;
+        if (QFile::remove(info.filePath()))
+            removed.append(name);
+    }
+    return removed;
+}
+
+// -------------------------------------------------------------------- driver
+
+QString PageGenerator::generate(GeneratorRun &run)
+{
+    setUpAndCollect(run);
+    runPasses(run);
+    styleStep(run);
+    QString page = assembleFixedPage(run);
+    // The published responsive and e-mail assemblies replace the fixed page
+    // here once they exist (publish flag set and responsiveMode).
+    page += namedBlocks(run);
+    // Published pages carry the entity forms; the design form keeps the
+    // user's own characters so that reading and writing it changes nothing.
+    if (run.publishFlag)
+        HtmlEscape::applyEntityTable(page);
+    if (run.inputs.cleanUpPageFolder && run.inputs.writeFiles)
+        cleanUpPageFolder(run);
+    setGeneratedPageSource(page);
+    return page;
+}

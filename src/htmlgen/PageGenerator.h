@@ -1,0 +1,61 @@
+#pragma once
+// PageGenerator: the spine of SKTDocument::generateSourceCode: set-up,
+// collection, the passes in order, the head and fixed-page assembly with the
+// PageMarkers, NamedBlocks, the entity table of published pages and the
+// clean-up of our own unused files in the page folder.
+#include "htmlgen/ObjectWriters.h"
+
+#include <QString>
+#include <QStringList>
+
+class PageGenerator
+{
+public:
+    // Runs every step and answers the page text.
+    static QString generate(GeneratorRun &run);
+
+    // --- Steps, public for tests ---
+    static void setUpAndCollect(GeneratorRun &run);
+    static QString pageColorFor(const GeneratorRun &run);
+    static void runPasses(GeneratorRun &run);
+    static void styleStep(GeneratorRun &run);
+    // The fixed page: head, body and PageMarkers.
+    static QString assembleFixedPage(GeneratorRun &run);
+    static QString pageMarkers(GeneratorRun &run);
+    static QString namedBlocks(const GeneratorRun &run);
+
+    // Head pieces.
+    static QString libraryLinks(bool localCopies);
+    static QString webFontLink(const QList<CustomFont> &fonts);
+    static QString popupScript();
+    static QString galleryCaptionRule();
+    static QString documentType(const EditionSettings &edition);
+    // The charset a page is written in, by the page's encoding name:
+    // "Win-1251" windows-1251, "UTF-16" UTF-16, anything else UTF-8.
+    static QString publishedCharsetName(const QString &encodingType);
+    // Encodes a published page for its charset name (iconv for windows-1251).
+    static QByteArray encodePublishedPage(const QString &text, const QString &charsetName, bool *ok = nullptr);
+    // Writes a published page to `path` in the page's encoding, atomically.
+    static bool exportPublishedPage(const QString &path, const QString &text, const QString &encodingType);
+
+    // Number of lines: each ends after its line break; a last line without
+    // one counts; the empty text has none.
+    static int lineCount(const QString &text);
+    // Spaces and tabs trimmed from both ends (line breaks stay).
+    static QString trimSpacesAndTabs(const QString &text);
+
+    // Removes our own unused media files from the clean-up folder; answers
+    // the names removed. Never touches folders or links, refuses unsafe page names.
+    static QStringList cleanUpPageFolder(GeneratorRun &run);
+    // The base names (without extension) of every picture file the page uses.
+    static QSet<QString> imageBaseNamesInUse(const GeneratorRun &run);
+    static QSet<QString> videosInUse(const GeneratorRun &run);
+
+    // The page's pictures in the order the pop-up test walks them.
+    static bool needImagePopupScript(const SKTDocument &document);
+    static bool needJqueryScripts(const SKTDocument &document);
+};
+
+// The page that the generator built last (every call replaces it).
+QString generatedPageSource();
+void setGeneratedPageSource(const QString &text);

@@ -1,0 +1,154 @@
+#pragma once
+// What the object writers of the page generator share: the run context the
+// driver hands to every pass, the page lists the passes fill for each other,
+// and the small text helpers (link clean-up, line counting, template names,
+// unit types, escaping of user text and attribute values).
+//
+// Every pass runs headless: the page colour, the next free image name and the
+// page's graphics reach it through WriterContext, never through a window.
+#include "htmlgen/CodeWidgetHelper.h"
+#include "htmlgen/HtmlFormat.h"
+#include "model/SKTGraphic.h"
+#include "model/TransformView.h"
+#include "model/myTextView.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class SKTImage;
+class SKTText;
+
+// Reads `name` of a record when its class has that field, else `fallback`;
+// the value has the type of `fallback`. The cell and image records grow
+// field by field, and the writers read them through this.
+#define ZIB_FIELD(obj, name, fallback)                                                              \
+    ([&](const auto &zibObj_) -> std::decay_t<decltype(fallback)> {                                 \
+        if constexpr (requires { zibObj_.name(); })                                                \
+            return static_cast<std::decay_t<decltype(fallback)>>(zibObj_.name());                  \
+        else                                                                                        \
+            return fallback;                                                                        \
+    }(obj))
+
+// Stores `value` into field `Name` of a record when its class has the field.
+#define ZIB_SET_FIELD(obj, Name, value)                                                             \
+    ([&](auto &zibObj_) {                                                                           \
+        if constexpr (requires { zibObj_.set##Name(value); })                                      \
+            zibObj_.set##Name(value);                                                               \
+    }(obj))
+
+// One picture of the image pass: an image graphic or an image record
+// (slide, gallery image, table cell image, table background).
+struct PictureItem
+{
+    std::shared_ptr<SKTImage> graphic;
+    TransformViewPtr record;
+
+    bool isRecord() const { return record != nullptr; }
+};
+
+// One entry of the text-box or snippet pass: a text graphic or a grid cell record.
+struct TextItem
+{
+    std::shared_ptr<SKTText> graphic;
+    myTextViewPtr cell;
+
+    bool isCell() const { return cell != nullptr; }
+};
+
+// Given by the driver to every pass of one generator run; the passes append
+// to its lists (later passes read what earlier ones appended).
+struct WriterContext
+{
+    QString pageName;         // the page name argument: folder of the page's pictures
+    QString mainTemplateName; // fallback template name
+    bool publish = false;     // false: design form (StoredPage); true: published page
+    bool responsive = false;  // edition setting responsiveMode
+    bool tablesHoldImages = false;
+    bool changed = false;     // the generator's changed flag
+    bool loopThrough = false; // whole-site regeneration: pictures are not saved
+    bool storeImageNow = false;
+    QString pageFolder;       // where picture files are written; empty writes none
+    SKTGraphicList graphics;  // the page's graphics, index 0 the front-most
+    std::function<QString()> nextImageName;              // next free "image%d" name
+    std::function<void(const QString &family)> markFontUsed; // web-font list of this run
+
+    QList<PictureItem> imageViewArray;
+    QList<TextItem> textViewArray;
+    QList<TextItem> htmlSnippetArray;
+    CodeWidgetHelperList sourceCodeArray;
+    CodeWidgetHelperList topLevelFragments;
+    QStringList imageSaveErrors; // one line per picture file that could not be written
+    int imagesSaved = 0;
+
+    NullText nullText() const { return publish ? NullText::Empty : NullText::Marker; }
+    QString format(QStringView fmt, std::initializer_list<FormatArg> args) const
+    {
+        return HtmlFormat::format(fmt, args, nullText());
+    }
+    // Count of graphics less the graphic's index (front-most = count); 0 when
+    // the graphic is not on the page.
+    int stackingNumber(const SKTGraphic *graphic) const;
+    int zIndexOf(const SKTGraphic &graphic) const
+    {
+        return graphic.manualLayerIndex() != 0 ? graphic.manualLayerIndex() : stackingNumber(&graphic);
+    }
+    void fontUsed(const QString &family) const
+    {
+        if (markFontUsed && !family.isEmpty())
+            markFontUsed(family);
+    }
+    QString takeNextImageName() const;
+};
+
+namespace WriterText {
+inline bool isSet(const QString &s) { return !s.isEmpty(); }
+// Unset, empty or the text "(null)".
+inline bool isBlank(const QString &s) { return s.isEmpty() || s == QLatin1String("(null)"); }
+
+// A user link cleaned for writing: trimmed, spaces as %20, cut at the first
+// line break. A null link stays null.
+QString verifyLink(const QString &link);
+// True for a link that is written as a link (not unset, empty or "http://").
+bool isWritableLink(const QString &link);
+// Lines of a text counted by line ranges: "" 0, "abc" 1, "a\nb" 2, "a\n" 1.
+int calculateNumOfLines(const QString &text);
+bool isLineBreak(QChar c);
+// Splits at every line-ending character and joins the pieces with `glue`.
+QString joinLines(const QString &text, const QString &glue);
+// The name without its last path extension ("basetemplate.html" -> "basetemplate").
+QString withoutPathExtension(const QString &name);
+// "CLEAR0" and friends.
+inline bool isClear(const QString &hex) { return hex == QLatin1String("CLEAR0"); }
+
+// User text inside an element: &, < and > as entities. The stored-page
+// reader undoes exactly this.
+QString escapeText(const QString &text);
+// A value inside a quoted attribute: &, <, >, " and ' as entities.
+QString escapeAttribute(const QString &value);
+// A folder name as one percent-encoded path part of a src address.
+QString pathPart(const QString &folder);
+// Image names and types become file names and CSS selectors: only letters,
+// digits, "_" and "-" (at most 100 of them).
+bool isSafeFileToken(const QString &token);
+// CSS unit word of a stored unit type: "pixel" -> "px", else as stored.
+QString cssUnit(const QString &type);
+} // namespace WriterText
+
+// Sets each unit type of a record that is unset, empty or "(null)" to "%"
+// and returns the record.
+SKTGraphic &populateTextViewMarginType(SKTGraphic &graphic);
+myTextView &populateTextViewMarginType(myTextView &cell);
+
+// One declaration of a generated CSS rule.
+struct SaveSourceElement
+{
+    QString sourceCodeObjectType;
+    QString sourceCodeObjectValue;
+    bool importantFlag = false;
+};
+// "type:value;" for each element whose value is set and not "#", "(null)" or
+// "#(null)"; " !important" before the ";" when flagged.
+QString combineSourceCodeString(const QList<SaveSourceElement> &elements);
