@@ -273,7 +273,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
                            {0, shadow.offsetY, shadow.blur, 1.0, shadow.blur, shadow.offsetY, opacity,
                             PIC_GET(p, retinaFlag, false) ? 1 : 0, slideShowNumber, PIC_GET(p, groupNumber, SKTNone),
                             PIC_GET(p, imageEnlargeFlag, 0), galleryNumber, rowSpot, columnSpot, tableNumber,
-                            templateName, PIC_GET(p, backdropLightingFlag, 0), PIC_GET(p, manualLayerIndex, 0),
+                            WriterText::ruleValue(templateName), PIC_GET(p, backdropLightingFlag, 0), PIC_GET(p, manualLayerIndex, 0),
                             std::trunc(bounds.height()), PIC_GET(p, bubbleFlag, 0), PIC_GET(p, bubbleShape, QString()),
                             pictureMask(p).isNull() ? 0 : 1},
                            nt);

@@ -24,7 +24,7 @@ QString writeLineRules(const SKTGraphicList &lines, WriterContext &ctx)
                            u"shadowFlag:%d;templateName:%@;manualLayerIndex:%d;drawBeginArrow:%d;drawEndArrow:%d;}\n",
                            {number, position, std::trunc(b.x()), std::trunc(b.y()), std::trunc(e.x()), std::trunc(e.y()), z,
                             line.moveLock(), float(line.opacity()), line.borderStyle(), line.borderWidth(),
-                            line.borderHexColorString(), line.groupNumber(), line.shadowFlag(), line.templateName(),
+                            line.borderHexColorString(), line.groupNumber(), line.shadowFlag(), WriterText::ruleValue(line.templateName()),
                             line.manualLayerIndex(), line.drawBeginArrow(), line.drawEndArrow()},
                            ctx.nullText());
     }

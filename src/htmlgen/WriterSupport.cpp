@@ -1,6 +1,6 @@
 #include "htmlgen/WriterSupport.h"
 
-#include <QUrl>
+#include "htmlgen/HtmlEscape.h"
 
 int WriterContext::stackingNumber(const SKTGraphic *graphic) const
 {
@@ -95,45 +95,22 @@ QString withoutPathExtension(const QString &name)
 
 QString escapeText(const QString &text)
 {
-    if (text.isNull())
-        return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    return text.isNull() ? text : HtmlEscape::escapeText(text);
 }
 
 QString escapeAttribute(const QString &value)
 {
-    if (value.isNull())
-        return value;
-    QString out;
-    out.reserve(value.size() + 8);
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    return value.isNull() ? value : HtmlEscape::escapeAttribute(value);
+}
+
+QString ruleValue(const QString &value)
+{
+    return value.isNull() ? value : HtmlEscape::escapeRuleValue(value);
 }
 
 QString pathPart(const QString &folder)
 {
-    if (folder.isNull())
-        return folder;
-    return QString::fromLatin1(QUrl::toPercentEncoding(folder));
+    return folder.isNull() ? folder : HtmlEscape::escapeUrlPathComponent(folder);
 }
 
 bool isSafeFileToken(const QString &token)

@@ -123,11 +123,14 @@ QString withoutPathExtension(const QString &name);
 // "CLEAR0" and friends.
 inline bool isClear(const QString &hex) { return hex == QLatin1String("CLEAR0"); }
 
-// User text inside an element: &, < and > as entities. The stored-page
-// reader undoes exactly this.
+// The page's one escaping (htmlgen/HtmlEscape.h), keeping a null text null
+// so that it is still written as "(null)" where the design form says so.
+// User text inside an element.
 QString escapeText(const QString &text);
-// A value inside a quoted attribute: &, <, >, " and ' as entities.
+// A value inside a quoted attribute.
 QString escapeAttribute(const QString &value);
+// A free string value inside an ObjectRule (one CSS line).
+QString ruleValue(const QString &value);
 // A folder name as one percent-encoded path part of a src address.
 QString pathPart(const QString &folder);
 // Image names and types become file names and CSS selectors: only letters,
