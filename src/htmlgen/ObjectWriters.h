@@ -10,17 +10,10 @@
 // into run.sourceCodeArray, galleries and widgets outside every section into
 // run.topLevelFragments.
 //
-// Each pass is defined in its writer's own file, declared in the writer's
-// header named below. Until that header exists the driver links a pass that
-// writes nothing (ObjectWritersPending.cpp), so the build never breaks:
-//   writeSlideshowPass                     htmlgen/SlideshowWriter.h
-//   writeGalleryPass, populateGalleryImageDimensions   htmlgen/GalleryWriter.h
-//   writeTablePass, populateTableNumbers   htmlgen/TableWriter.h
-//   writeSnippetPass                       htmlgen/SnippetWriter.h
-//   writeLinePass                          htmlgen/LineWriter.h
-//   writeImagePass                         htmlgen/ImageWriter.h
-//   writeTextBoxPass                       htmlgen/TextBoxWriter.h
-// A writer header must define the pass in a .cpp committed with it.
+// The passes are defined in htmlgen/ObjectWriterPasses.cpp over each
+// writer's own entry (writeImages, writeLineRules, ...), which all share one
+// WriterContext (htmlgen/WriterSupport.h) per run; a kind whose writer is not
+// in the tree yet writes nothing. Writers do not define these passes.
 //
 // The run asks no window or canvas for anything: the page colour, the next
 // image name and the section under a point come in through GeneratorInputs.
@@ -42,6 +35,7 @@
 
 class SKTDocument;
 class SKTTable;
+struct WriterContext;
 
 // An entry of textViewArray / htmlSnippetArray: a text graphic, or a cell
 // record appended by the table pass (with the table it belongs to).
@@ -133,6 +127,7 @@ public:
     PageTexts texts;
     QString pageColor;              // six hex digits or "CLEAR0"
     QList<CustomFont> webFontList;  // this run's own list (DataCentre::prepCustomFont)
+    std::shared_ptr<WriterContext> writerContext; // shared by the writers
     bool fixedMenuFlag = false;     // set by the table pass
     int fixedMenuHeight = 0;
 

@@ -1,0 +1,116 @@
+// The driver's passes over the writers' own entries. The writers share one
+// WriterContext per run (htmlgen/WriterSupport.h), made from the run's
+// collected lists before the first pass; what they leave in it goes back
+// into the run after the last pass. A kind whose writer is not in the tree
+// yet writes nothing.
+#include "htmlgen/ObjectWriters.h"
+
+#include "htmlgen/ImageWriter.h"
+#include "htmlgen/LineWriter.h"
+#include "htmlgen/WriterSupport.h"
+#include "model/SKTDocument.h"
+#include "model/SKTImage.h"
+#include "model/SKTText.h"
+
+namespace {
+WriterContext &contextFor(GeneratorRun &run)
+{
+    if (run.writerContext)
+        return *run.writerContext;
+    auto c = std::make_shared<WriterContext>();
+    SKTDocument &d = run.document;
+    c->pageName = run.pageName;
+    c->mainTemplateName = d.mainTemplateName();
+    c->publish = run.publishFlag;
+    c->responsive = run.edition.responsiveMode;
+    c->tablesHoldImages = run.edition.tablesHoldImages;
+    c->changed = run.changedFlag;
+    c->loopThrough = d.loopThroughFlag();
+    c->storeImageNow = d.storeImageNowFlag();
+    c->pageFolder = run.inputs.writeFiles ? run.pageFolder() : QString();
+    c->graphics = d.graphics();
+    GeneratorRun *r = &run;
+    c->nextImageName = [r]() {
+        QStringList taken;
+        if (r->writerContext) {
+            for (const PictureItem &p : r->writerContext->imageViewArray) {
+                if (p.record)
+                    taken << p.record->imageName();
+                if (p.graphic)
+                    taken << p.graphic->imageName();
+            }
+        }
+        return r->nextImageName(taken);
+    };
+    c->markFontUsed = [r](const QString &family) { r->markFontUsed(family); };
+    for (const TextRecord &t : run.textViewArray)
+        c->textViewArray.append(TextItem{std::dynamic_pointer_cast<SKTText>(t.graphic), t.cell});
+    for (const TextRecord &t : run.htmlSnippetArray)
+        c->htmlSnippetArray.append(TextItem{std::dynamic_pointer_cast<SKTText>(t.graphic), t.cell});
+    for (const ImageRecord &i : run.imageViewArray)
+        c->imageViewArray.append(PictureItem{std::dynamic_pointer_cast<SKTImage>(i.graphic), i.record});
+    run.writerContext = c;
+    return *c;
+}
+
+// What the passes left in the shared context goes back into the run.
+void takeBack(GeneratorRun &run)
+{
+    if (!run.writerContext)
+        return;
+    WriterContext &c = *run.writerContext;
+    run.imageViewArray.clear();
+    for (const PictureItem &p : c.imageViewArray)
+        run.imageViewArray.append(ImageRecord{p.graphic, p.record, nullptr, {}});
+    run.textViewArray.clear();
+    for (const TextItem &t : c.textViewArray)
+        run.textViewArray.append(TextRecord{t.graphic, t.cell, nullptr});
+    run.htmlSnippetArray.clear();
+    for (const TextItem &t : c.htmlSnippetArray)
+        run.htmlSnippetArray.append(TextRecord{t.graphic, t.cell, nullptr});
+    run.sourceCodeArray = c.sourceCodeArray;
+    run.topLevelFragments = c.topLevelFragments;
+}
+} // namespace
+
+void populateGalleryImageDimensions(GeneratorRun &) {}
+void populateTableNumbers(GeneratorRun &) {}
+
+void writeSlideshowPass(GeneratorRun &run)
+{
+    contextFor(run);
+}
+
+void writeGalleryPass(GeneratorRun &run)
+{
+    contextFor(run);
+}
+
+void writeTablePass(GeneratorRun &run)
+{
+    contextFor(run);
+}
+
+void writeSnippetPass(GeneratorRun &run)
+{
+    contextFor(run);
+}
+
+void writeLinePass(GeneratorRun &run)
+{
+    run.texts.lineRules = writeLineRules(run.lineArray, contextFor(run));
+}
+
+void writeImagePass(GeneratorRun &run)
+{
+    const ImagePassTexts texts = writeImages(contextFor(run));
+    run.texts.imageRules = texts.imageRules;
+    run.texts.retinaRules = texts.retinaRules;
+    run.texts.imageBody = texts.imageBody;
+}
+
+void writeTextBoxPass(GeneratorRun &run)
+{
+    contextFor(run);
+    takeBack(run);
+}
