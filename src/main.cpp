@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(Bundle::version());
     Logging::installSystemLog(QStringLiteral("zib"));
 
-    DataCentre::runAppSpecificSetups();
+    // Fonts, the edition configuration, image defaults, swatches, work folder.
+    DataCentre::initializeData();
     const EditionSettings &settings = EditionSettings::shared();
 
     QTextStream out(stdout);
