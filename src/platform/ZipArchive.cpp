@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,20 @@ bool writeEmptyArchive(const QString &path)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(eocd, sizeof eocd) == qint64(sizeof eocd);
+}
+
+// zlib allocates and frees about half a megabyte of state for every file it
+// deflates. With glibc's default thresholds that memory goes back to the
+// system after each file and comes back as fresh, zero-filled pages for the
+// next one; the page faults cost more than the compression itself. Keeping
+// freed memory in the heap up to a few megabytes avoids that churn.
+void keepCompressorMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    });
 }
 
 void setError(QString *error, const QString &text)
@@ -200,6 +216,7 @@ bool ZipArchive::writeAndClose()
         if (!writeEmptyArchive(temp))
             return fail(QStringLiteral("Cannot write %1").arg(temp));
     } else {
+        keepCompressorMemory();
         int zerr = 0;
         zip_t *za = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
         if (!za) {
