@@ -34,6 +34,27 @@ public:
     virtual std::shared_ptr<SKTGraphic> grabMySection(int sectionNumber) { return {}; }
     // The section whose cell lies under a canvas point, if any.
     virtual std::shared_ptr<SKTGraphic> sectionUnderPoint(const QPointF &point) { return {}; }
+    // Of a section's members other than its handle bar: the one with the
+    // smallest top / the largest bottom.
+    virtual std::shared_ptr<SKTGraphic> grabTopMostObjectInSection(const SKTGraphic &section) { return {}; }
+    virtual std::shared_ptr<SKTGraphic> grabBottomMostObjectInSection(const SKTGraphic &section) { return {}; }
+    // The section overlapping `rect` and every section whose top lies below
+    // rect's top move down, with their members, by trunc(rect.y) (ByOnePixel)
+    // or trunc(rect.y + rect.height) (ByDifference) minus that section's top.
+    virtual void identifyAndPushSectionsDownwardByOnePixel(const QRectF &rect) {}
+    virtual void identifyAndPushSectionsDownwardByDifference(const QRectF &rect) {}
+    // Moves every non-section graphic of section `sectionNumber` down by `amount`.
+    virtual void pushSectionObjectsDown(int sectionNumber, int amount) {}
+    virtual void reAlignFormOptions() {}
+    virtual void reAlignSectionObjects(SKTGraphic &section) {}
+    // When `point` lies in a cell of another section, gives the graphic that
+    // section and cell (and realigns that section).
+    virtual void isObjectStillInSameSectionGrid(SKTGraphic &graphic, const QPointF &point) {}
+    // The section a handle bar belongs to (same group number), if any.
+    virtual std::shared_ptr<SKTGraphic> grabHandleBarSection(const SKTGraphic &handleBar) { return {}; }
+    // Adds a graphic to / removes it from the canvas selection.
+    virtual void manuallySelectGraphic(const std::shared_ptr<SKTGraphic> &graphic) {}
+    virtual void manuallyRemoveGraphic(const std::shared_ptr<SKTGraphic> &graphic) {}
 
     // The context of the main window, or null.
     static PageContext *current();

@@ -430,12 +430,7 @@ SKTGraphicPtr SKTGraphic::copy() const
     return g;
 }
 
-QRectF SKTGraphic::drawingBounds() const
-{
-    // Room for half the stroke on each side; the box model refines this.
-    const double inset = 0.0 - std::max(1.0, m_strokeWidth) / 2.0;
-    return bounds().adjusted(inset, inset, -inset, -inset);
-}
+// drawingBounds() is in model/SKTGraphic_geometry.cpp.
 
 namespace {
 // The union of the platform: empty rectangles contribute nothing.

@@ -6,6 +6,7 @@
 #include "model/SKTGraphicProperties.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <optional>
 
 #include <QList>
@@ -144,6 +145,43 @@ public:
     static QRectF boundsOfGraphics(const SKTGraphicList &graphics);
     static QRectF drawingBoundsOfGraphics(const SKTGraphicList &graphics);
 
+    // --- Geometry: box model, handles, moving and resizing ---
+    // (model/SKTGraphic_geometry.cpp, _handles.cpp, _move.cpp, _resize.cpp)
+    // An SKTTable whose gridType is "section" or "sectionTemplate" / exactly "section".
+    bool isSectionOrTemplate() const;
+    bool isExactSection() const;
+    // Recomputes the points values of margins and paddings and the derived
+    // rectangles from the current bounds. drawingBounds() also does this.
+    void drawBoxModel();
+    // Applies the eight level strings; the content keeps its height and a
+    // section pushes what lies below. `edge`: "top", "bottom", "left", "right".
+    void applyPaddingAndMargin(const QString &edge);
+    void autoConvertLeftMargins() {}
+    // Drawn handle size and handle hit square side at the current zoom.
+    static float handleSize();
+    static float handleHitSize();
+    // Handles: 1 upper left, 2 upper middle, 3 upper right, 4 middle left,
+    // 5 middle right, 6 lower left, 7 lower middle, 8 lower right; 0 none.
+    QPointF grabHandlePoint(int handle) const;
+    QPointF grabHandlePoint_noRotation(int handle) const;
+    bool isHandleAtPoint(const QPointF &handlePoint, const QPointF &point) const;
+    virtual int handleUnderPoint(const QPointF &point) const;
+    // Changes nothing: the inspector follows the selection, not the hit test.
+    virtual bool isContentsUnderPoint(const QPointF &point) const;
+    // Moves the edges of `handle` to `point`; answers the handle the pointer
+    // holds afterwards (it changes when the graphic is turned over).
+    virtual int resizeByMovingHandle(int handle, const QPointF &point);
+    // Moves graphics by (dx, dy) under the section rules of the edition.
+    static void translateGraphics(const SKTGraphicList &graphics, double dx, double dy);
+    void swapWithAboveSection();
+    void swapWithBelowSection();
+    void moveSection(int amount);
+    static bool isGraphicOutsideOfSection(const SKTGraphic &graphic, int amount);
+    static bool isGraphicContainedWithinSection(const SKTGraphic &graphic, const QRectF &rect);
+    // The delayed overlap check; translateGraphics schedules it 0.2 s after a move.
+    static void checkforOverlap(const SKTGraphicPtr &graphic);
+    static bool hasPendingOverlapCheck(const SKTGraphic &graphic);
+
     // --- Base behaviours that kinds override ---
     virtual bool canSetDrawingFill() const { return true; }
     virtual bool canSetDrawingStroke() const { return true; }
@@ -155,6 +193,21 @@ public:
     // Drawing hooks: the base draws nothing; painting comes with the canvas.
     virtual void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited);
     virtual QPainterPath bezierPathForDrawing();
+
+    // --- Drawing (model/SKTGraphic_draw.cpp) ---
+    // Side of a drawn handle at the current zoom: max(10 / zoom, 5).
+    static float handleDrawSize();
+    // Handles and dashed outline of a selected graphic.
+    virtual void drawHandlesInView(QPainter *painter);
+    // One handle: a red ring round a white dot (sections: their strips).
+    void drawHandleInView(QPainter *painter, const QPointF &point);
+    // Paints graphics back to front (the last one first), each clipped to its
+    // drawing bounds in its own painter state; handles for those in `selected`.
+    static void drawGraphics(QPainter *painter, const SKTGraphicList &graphics,
+                             const SKTGraphicList &selected = {});
+    // The graphics rendered into a transparent image of their drawing bounds'
+    // union (null when that is empty), as copies and drags show them.
+    static QImage imageWithGraphics(const SKTGraphicList &graphics);
     // The drop of a colour from the colour panel: fill on, then the colour.
     void setColor(const QColor &color);
     // Text form of the dictionary, for logs.

@@ -1,0 +1,232 @@
+// Resizing a graphic by dragging one of its handles: rotation taken off and
+// put back, image aspect ratio, turning over across the opposite edge, and
+// the vertical-only rules of responsive pages with their sections.
+#include "model/SKTGraphic.h"
+
+#include "edition/EditionSettings.h"
+#include "model/PageContext.h"
+#include "model/SKTImage.h"
+
+#include <cmath>
+
+namespace {
+
+int trunc32(double v)
+{
+    return int(std::trunc(v));
+}
+
+int horizontalFlip(int h)
+{
+    static const int map[9] = {0, 3, 2, 1, 5, 4, 8, 7, 6};
+    return h >= 0 && h <= 8 ? map[h] : h;
+}
+
+int verticalFlip(int h)
+{
+    static const int map[9] = {0, 6, 7, 8, 4, 5, 1, 2, 3};
+    return h >= 0 && h <= 8 ? map[h] : h;
+}
+
+bool usableRatio(double r)
+{
+    return std::isfinite(r) && r > 0;
+}
+
+double sizeRatio(const QSizeF &s)
+{
+    return s.height() != 0 ? s.width() / s.height() : 0.0;
+}
+
+// The rectangle under change, kept as plain numbers so a negative width or
+// height survives until the graphic is turned over.
+struct Box
+{
+    double x, y, w, h;
+    explicit Box(const QRectF &r) : x(r.x()), y(r.y()), w(r.width()), h(r.height()) {}
+    QRectF rect() const { return QRectF(x, y, w, h); }
+};
+
+} // namespace
+
+int SKTGraphic::resizeByMovingHandle(int handle, const QPointF &pointIn)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    PageContext *ctx = PageContext::current();
+    auto *image = className() == QLatin1String("SKTImage") ? dynamic_cast<SKTImage *>(this) : nullptr;
+    int h = handle;
+    QPointF P = pointIn;
+
+    // 1. A rotated graphic is resized unrotated: the pointer's offset from
+    // the turned handle is applied to the unturned one.
+    const float angle0 = rotationAngle();
+    const QPointF H = grabHandlePoint(h);
+    const int dx = trunc32(P.x() - H.x());
+    const int dy = trunc32(P.y() - H.y());
+    if (angle0 > 0) {
+        setRotationAngle(0);
+        const QPointF U = grabHandlePoint_noRotation(h);
+        P = QPointF(trunc32(U.x() + dx), trunc32(U.y() + dy));
+    }
+    auto finish = [&](const QRectF &r) {
+        setBounds(r);
+        // The picture's rectangle follows the bounds just set, not those of
+        // the step before.
+        if (image && !e.responsiveMode)
+            image->updateOriginalRect();
+        if (angle0 > 0)
+            setRotationAngle(angle0);
+        return h;
+    };
+
+    const QRectF current = bounds();
+    Box R(current);
+
+    // 2. The width-to-height ratio an image keeps. A box of zero width or
+    // height has none; the picture's own proportions stand in for it, and
+    // with neither the image is resized freely.
+    float ratio = float(sizeRatio(QSizeF(R.w, R.h)));
+    if (image) {
+        const double natural = sizeRatio(QSizeF(image->inputImage().size()));
+        if (e.responsiveMode && usableRatio(natural))
+            ratio = float(natural);
+        else if (!usableRatio(ratio))
+            ratio = float(natural);
+    }
+    const bool keepsRatio = image && usableRatio(ratio);
+
+    // 3. Left and right edges (fixed layout only).
+    if (!e.responsiveMode) {
+        const bool left = h == 1 || h == 4 || h == 6;
+        const bool right = h == 3 || h == 5 || h == 8;
+        if (left) {
+            R.w = R.x + R.w - P.x();
+            R.x = P.x();
+        } else if (right) {
+            R.w = P.x() - R.x;
+        }
+        // The height follows the width's size, not its sign: dragging across
+        // the opposite edge turns an image over sideways only.
+        if ((left || right) && keepsRatio)
+            R.h = std::abs(R.w) / ratio;
+        if (R.w < 0) {
+            h = horizontalFlip(h);
+            R.w = -R.w;
+            R.x = R.x - R.w;
+            flipHorizontally();
+        }
+    }
+
+    // 4. Top and bottom edges.
+    const bool top = h == 1 || h == 2 || h == 3;
+    const bool bottom = h == 6 || h == 7 || h == 8;
+    if (top || bottom) {
+        const float newHeight = top ? float(R.y + R.h - P.y()) : float(P.y() - R.y);
+        const float newY = float(P.y());
+        if (!e.responsiveMode) {
+            R.h = newHeight;
+            if (top)
+                R.y = newY;
+            if (keepsRatio)
+                R.w = ratio * R.h;
+        } else if (!keepsRatio) {
+            R.h = newHeight;
+            if (top)
+                R.y = newY;
+        } else {
+            // The box keeps its width; side paddings fit the picture into it.
+            const float side = float((R.w - double(ratio) * newHeight) / 2);
+            if (side > 0) {
+                const float pct = float(side / R.w * 100);
+                switch (responsiveAlignment()) {
+                case 1:
+                    setLeftPadding(0);
+                    setRightPadding(trunc32(2 * pct));
+                    break;
+                case 3:
+                    setLeftPadding(trunc32(2 * pct));
+                    setRightPadding(0);
+                    break;
+                default:
+                    setLeftPadding(trunc32(pct));
+                    setRightPadding(trunc32(pct));
+                    break;
+                }
+                setLeftPaddingType(QStringLiteral("%"));
+                setRightPaddingType(QStringLiteral("%"));
+                R.h = newHeight;
+                if (top)
+                    R.y = newY;
+            } else {
+                R = Box(current);
+            }
+        }
+    }
+    if (R.h < 0) {
+        h = verticalFlip(h);
+        R.h = -R.h;
+        R.y = R.y - R.h;
+        flipVertically();
+    }
+
+    // 5. Sections keep their gap to the section above, push the sections
+    // below, and never cut off their members.
+    if (e.responsiveMode && isSectionOrTemplate() && ctx) {
+        const QRectF b = current;
+        const double w = sectionHandleWidth();
+        QRectF Q;
+        if (top) {
+            Q = QRectF(R.x, P.y(), R.w, double(topMarginInPx()) + topPaddingInPx());
+        } else {
+            const double m = double(bottomMarginInPx()) + bottomPaddingInPx();
+            Q = QRectF(R.x, P.y() - m, R.w, m);
+        }
+        QRectF push(R.x, P.y(), R.w, 1);
+        const bool movingIn = top ? trunc32(b.y()) < trunc32(P.y()) : trunc32(b.y() + b.height()) < trunc32(P.y());
+
+        bool refuse = ctx->isThereGraphicAtNewLocation(*this, Q);
+        const bool shrinking = top ? movingIn : !movingIn;
+        if (shrinking) {
+            bool cutsMember = false;
+            if (top) {
+                const SKTGraphicPtr topMost = ctx->grabTopMostObjectInSection(*this);
+                cutsMember = topMost && P.y() > topMost->bounds().y();
+            } else {
+                const SKTGraphicPtr bottomMost = ctx->grabBottomMostObjectInSection(*this);
+                cutsMember = bottomMost && bottomMost->bounds().y() + bottomMost->bounds().height() > P.y();
+            }
+            refuse = ctx->isThereGraphicAtRect(Q) || cutsMember || b.height() < 2.0 * e.sectionButtonSize;
+        }
+        if (top) {
+            const SKTGraphicPtr above = ctx->grabSectionNearBy(*this, true);
+            if (above && above->bounds().y() + above->bounds().height() >= P.y() - w) {
+                if (angle0 > 0)
+                    setRotationAngle(angle0);
+                return h;
+            }
+        }
+        const bool bottomGoingDown = !top && movingIn;
+        if (bottomGoingDown) {
+            const SKTGraphicPtr below = ctx->grabSectionNearBy(*this, false);
+            if (below && P.y() + w >= below->bounds().y()) {
+                refuse = true;
+                push = QRectF(R.x, P.y() + w, R.w, 1);
+            }
+        }
+        if (refuse) {
+            if (bottomGoingDown)
+                ctx->identifyAndPushSectionsDownwardByOnePixel(push);
+            else
+                R = Box(current);
+        }
+    }
+
+    // 6. Other graphics stay inside their section and off other graphics.
+    if (e.responsiveMode && e.sectionConstrainedEditing && !isSectionOrTemplate()) {
+        const QRectF proposed = R.rect();
+        if ((ctx && ctx->isThereGraphicAtNewLocation(*this, proposed)) || isGraphicContainedWithinSection(*this, proposed))
+            R = Box(current);
+    }
+
+    return finish(R.rect());
+}
