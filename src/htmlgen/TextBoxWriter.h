@@ -1,0 +1,26 @@
+#pragma once
+// The text box pass of the fixed layout: one ".text" ObjectRule and one body
+// element per entry of context.textViewArray (text boxes, then the table
+// cells the table pass appended). The last entry is .text0.
+#include "htmlgen/WriterSupport.h"
+
+#include <functional>
+
+struct TextBoxPassTexts
+{
+    QString textBoxRules;
+    QString textBoxBody;
+};
+
+// Writes the element of a web-form control (form types "text", "password",
+// "radio", "checkbox", "submit", "textarea") for entry number N; given by
+// the form writer. Without it such controls are written as plain boxes.
+using FormControlWriter = std::function<QString(const TextItem &item, int number, WriterContext &context)>;
+
+TextBoxPassTexts writeTextBoxes(WriterContext &context, const FormControlWriter &formControl = {});
+
+// Hover, link, visited and hover rules that follow a text or snippet rule
+// (`prefix` "text" or "snippet"); `colour` is the text colour written.
+QString textHoverAndLinkRules(const QString &prefix, int number, const QString &hoverColour, const QString &hoverTextColour,
+                              const QString &colour, const QString &formType, int formTag, int formOptionTag,
+                              int formRequiredFlag, NullText nullText);
