@@ -212,4 +212,24 @@ public:
     static std::shared_ptr<ShapeSelectionView> createDefaultTextView(const QString &backgroundHexColor, const QString &textHexColor,
                                                                      const std::optional<class QFont> &font, const QString &text);
     // END startup
+
+    // --- Shared progress window (edition/ProgressWindow.cpp) ---
+    // BEGIN progress
+    // Callable from any thread: calls from other threads reach the main
+    // thread in order. Without a widget application they do nothing.
+    // Replaces any progress window by a fresh one: "Please wait", empty
+    // detail, spinning indicator, level 0 of 10.
+    static void showProgressIndicator();
+    // The same without the level indicator.
+    static void showProgressIndicatorWithoutLevelIndicator();
+    // "Please wait: n/t completed", level n of t, the detail line; closes the
+    // window and brings the main window forward when n equals t.
+    static void updateProgressBar(int completed, int total, const QString &detail);
+    // Closes and discards the window.
+    static void dismissProgressIndicator();
+    // Text views of code-built panels: selectable and editable with the
+    // normal text colour, or neither with the disabled one
+    // (canvas/DataCentre_views.cpp).
+    static void enableTextView(bool flag, class QTextEdit *textView);
+    // END progress
 };

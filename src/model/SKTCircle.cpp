@@ -7,7 +7,9 @@ QPainterPath SKTCircle::bezierPathForDrawing()
     return path;
 }
 
-bool SKTCircle::isContentsUnderPoint(const QPointF &point)
+bool SKTCircle::isContentsUnderPoint(const QPointF &point) const
 {
-    return bezierPathForDrawing().contains(point);
+    QPainterPath oval;
+    oval.addEllipse(bounds());
+    return oval.contains(point);
 }

@@ -195,8 +195,6 @@ public:
     virtual QPainterPath bezierPathForDrawing();
 
     // --- Drawing (model/SKTGraphic_draw.cpp) ---
-    // Side of a drawn handle at the current zoom: max(10 / zoom, 5).
-    static float handleDrawSize();
     // Handles and dashed outline of a selected graphic.
     virtual void drawHandlesInView(QPainter *painter);
     // One handle: a red ring round a white dot (sections: their strips).

@@ -57,6 +57,14 @@ public:
     // Reflection values from outside (pages, inspector) are kept in [0, 1].
     static double clampedReflection(double r);
 
+    // --- Drawing (model/SKTImage_draw.cpp) ---
+    // The outline (drawRect, or the bubble shape); settles an empty bubble
+    // shape to "circle" and a border width without a style to "solid".
+    QPainterPath bezierPathForDrawing() override;
+    // Shadow, border and the picture with flips, bubble clip or mask,
+    // opacity and rotation.
+    void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
+
 private:
     QImage m_contents;
     QImage m_inputImage;

@@ -39,6 +39,19 @@ public:
     QPainterPath generateArrowPath(const QPointF &from, const QPointF &tip) const;
     QPointF generateArrowBasePoint(const QPointF &from, const QPointF &tip) const;
 
+    // --- Drawing and hit testing (model/SKTLine_draw.cpp) ---
+    // Strokes the shaft in the border style and fills the arrow heads; twice
+    // while the line is being drawn.
+    void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
+    // Two handles: at the begin point, then at the end point.
+    void drawHandlesInView(QPainter *painter) override;
+    // 1 for the begin-point handle, 2 for the end-point handle, else 0.
+    int handleUnderPoint(const QPointF &point) const override;
+    // Near the line: inside the bounds grown by the width (by the tolerance
+    // when that leaves no area, as for a level line of width 0) and within
+    // the tolerance of the line. No side effects.
+    bool isContentsUnderPoint(const QPointF &point) const override;
+
 private:
     void applyBounds(const QRectF &rect, bool right, bool down);
     bool m_pointsRight = false;

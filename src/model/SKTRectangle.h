@@ -7,6 +7,9 @@ class SKTRectangle : public SKTGraphic
 public:
     QString className() const override { return QStringLiteral("SKTRectangle"); }
     QPainterPath bezierPathForDrawing() override;
+    // Fills and strokes the outline with the fill and stroke settings
+    // (model/SKTRectangle_draw.cpp).
+    void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
 
     // Plain stored values, not archived.
     QString borderLine() const { return m_borderLine; }

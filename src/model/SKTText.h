@@ -43,8 +43,39 @@ public:
     // While the bounds follow the text, "bounds" is no undo key.
     void setBoundsBeingChangedToMatchContents(bool on);
 
+    // --- Drawing (model/SKTText_draw.cpp) ---
+    // The outline for the shape; settles an empty zoom-bubble shape.
+    QPainterPath bezierPathForDrawing() override;
+    // Paints the box (shadow, fill, border, guides) and the laid-out text;
+    // only the box while the text is being created or edited.
+    void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
+
+    // --- In-place editing and scripting (model/SKTText_edit.cpp) ---
+    // Whether an in-place editor may open: not for unselectable boxes,
+    // option labels (tag -22), form fields outside responsive editions,
+    // checkboxes, radio buttons, zoom bubbles and section handle bars.
+    bool allowsInPlaceEditing() const;
+    // The editor's frame (the content rectangle) and its largest height on a
+    // canvas of `superviewBounds`.
+    QRectF editingFrame() const;
+    double maximumEditingHeight(const QRectF &superviewBounds) const;
+    // An editor shares the text while it is attached.
+    void attachEditingView() { ++m_attachedEditors; }
+    void finalizeEditingView() { m_attachedEditors = std::max(0, m_attachedEditors - 1); }
+    int attachedEditingViews() const { return m_attachedEditors; }
+    // After each edit of the text the bounds are set again on the next turn
+    // of the event loop (outside the undo record), so the canvas redraws.
+    void textStorageDidProcessEditing();
+    void setHeightToMatchContents();
+    // The text for scripting: reading it opens a change of "undoContents"
+    // that closes on the next turn, as the caller may change it.
+    QString scriptingContents();
+    void setScriptingContents(const QVariant &value);
+    static QString coerceValueForScriptingContents(const QVariant &value);
+
 private:
     bool m_contentsBeingChangedByScripting = false;
     bool m_boundsBeingChangedToMatchContents = false;
     QString m_scriptingOldText;
+    int m_attachedEditors = 0;
 };

@@ -1,0 +1,119 @@
+#include "canvas/SKTTextEditingView.h"
+
+#include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPalette>
+#include <QTextBlock>
+#include <cmath>
+
+SKTTextEditingView *SKTTextEditingView::newEditingViewWithSuperviewBounds(const std::shared_ptr<SKTText> &text,
+                                                                         const QRectF &superviewBounds,
+                                                                         QWidget *canvas)
+{
+    if (!text || !text->allowsInPlaceEditing())
+        return nullptr;
+    return new SKTTextEditingView(text, text->editingFrame(), text->maximumEditingHeight(superviewBounds), canvas);
+}
+
+SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight,
+                                       QWidget *canvas)
+    : QTextEdit(canvas), m_text(text), m_minWidth(std::max(0.0, frame.width())), m_maxHeight(maxHeight)
+{
+    setFrameStyle(QFrame::NoFrame);
+    setAcceptRichText(false);
+    setUndoRedoEnabled(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    // No background: the box the graphic paints shows through.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+    document()->setDocumentMargin(0);
+
+    // The editor's own document carries the box's text in its style.
+    SKTTextLayout::fillDocument(*document(), *text);
+    document()->setUndoRedoEnabled(true);
+    document()->clearUndoRedoStacks();
+
+    const int width = int(std::floor(m_minWidth));
+    setMinimumSize(width, 0);
+    setMaximumSize(width, int(std::max(0.0, m_maxHeight)));
+    setGeometry(int(std::floor(frame.x())), int(std::floor(frame.y())), width,
+                int(std::clamp(frame.height(), 0.0, std::max(0.0, m_maxHeight))));
+    selectAll();
+
+    text->attachEditingView();
+    m_attached = true;
+    connect(this, &QTextEdit::textChanged, this, &SKTTextEditingView::textDidChange);
+    fitHeight();
+}
+
+SKTTextEditingView::~SKTTextEditingView()
+{
+    finalizeEditingView();
+}
+
+void SKTTextEditingView::finalizeEditingView()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    if (auto text = m_text.lock())
+        text->finalizeEditingView();
+}
+
+void SKTTextEditingView::textDidChange()
+{
+    fitHeight();
+    if (!m_attached)
+        return;
+    auto text = m_text.lock();
+    if (!text)
+        return;
+    text->setTextString(toPlainText());
+    text->textStorageDidProcessEditing();
+}
+
+void SKTTextEditingView::fitHeight()
+{
+    // The editor grows downward only.
+    const double wanted = document()->documentLayout()->documentSize().height();
+    const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, std::max(0.0, m_maxHeight))));
+    if (h != height())
+        resize(width(), h);
+}
+
+bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic)
+{
+    stopEditing();
+    auto text = std::dynamic_pointer_cast<SKTText>(graphic);
+    if (!text || !m_canvas)
+        return false;
+    SKTTextEditingView *view = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, QRectF(m_canvas->rect()), m_canvas);
+    if (!view)
+        return false;
+    m_view = view;
+    m_graphic = graphic;
+    view->show();
+    view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void SKTInPlaceEditing::stopEditing()
+{
+    if (m_view) {
+        SKTTextEditingView *view = m_view;
+        m_view = nullptr;
+        view->hide();
+        if (m_canvas)
+            m_canvas->setFocus(Qt::OtherFocusReason);
+        view->finalizeEditingView();
+        view->deleteLater();
+    }
+    m_graphic.reset();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The in-place editor of a text box: a plain-text editor laid over the box's
+// content rectangle on the canvas. Every keystroke changes the graphic's
+// text at once; the box painted by the graphic shows through.
+#include <QPointer>
+#include <QTextEdit>
+#include <memory>
+
+class SKTGraphic;
+class SKTText;
+
+class SKTTextEditingView : public QTextEdit
+{
+    Q_OBJECT
+public:
+    // A new editor over `text` as a child of `canvas`, or null when the text
+    // box refuses in-place editing (nothing is attached to it then).
+    // `superviewBounds` are the canvas's bounds: the editor may grow down to
+    // their bottom, never wider than the content rectangle.
+    static SKTTextEditingView *newEditingViewWithSuperviewBounds(const std::shared_ptr<SKTText> &text,
+                                                                 const QRectF &superviewBounds, QWidget *canvas);
+    ~SKTTextEditingView() override;
+
+    std::shared_ptr<SKTText> graphic() const { return m_text.lock(); }
+    // Detaches the editor from the text; further typing changes nothing.
+    void finalizeEditingView();
+
+private:
+    SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight, QWidget *canvas);
+    void textDidChange();
+    void fitHeight();
+
+    std::weak_ptr<SKTText> m_text;
+    bool m_attached = false;
+    double m_minWidth = 0;
+    double m_maxHeight = 0;
+};
+
+// The canvas side of in-place editing: one editor at a time.
+class SKTInPlaceEditing
+{
+public:
+    explicit SKTInPlaceEditing(QWidget *canvas) : m_canvas(canvas) {}
+    ~SKTInPlaceEditing() { stopEditing(); }
+
+    // Stops any editing, then asks the graphic for an editor; true when one
+    // opened (it has the keyboard focus).
+    bool startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic);
+    // Removes the editor and hands it back to its graphic.
+    void stopEditing();
+
+    SKTTextEditingView *editingView() const { return m_view; }
+    std::shared_ptr<SKTGraphic> editingGraphic() const { return m_graphic.lock(); }
+
+private:
+    QWidget *m_canvas;
+    QPointer<SKTTextEditingView> m_view;
+    std::weak_ptr<SKTGraphic> m_graphic;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The shared progress window of long operations (uploads, mail, templates,
+// galleries, printing): a status line, a detail line, a spinning indicator,
+// a second indicator and a level bar. At most one exists at a time; it is
+// driven through the DataCentre progress operations, which may be called
+// from any thread.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class ProgressIndicatorWindowController : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressIndicatorWindowController(QWidget *parent = nullptr);
+    ~ProgressIndicatorWindowController() override;
+
+    // The window of the last show, until it is dismissed; null otherwise.
+    static ProgressIndicatorWindowController *current();
+
+    // What the window shows (tests and accessibility read them).
+    QString statusText() const;
+    QString detailText() const;
+    int levelValue() const;
+    int levelMaximum() const;
+    bool isLevelIndicatorHidden() const;
+    bool isSpinning() const;
+    bool isSecondIndicatorHidden() const;
+
+    // Used by the DataCentre operations, on the main thread.
+    static void show(bool withLevelIndicator);
+    static void update(int completed, int total, const QString &detail);
+    static void dismiss();
+
+    // Settings key under which the window's frame is kept.
+    static constexpr const char *kFrameAutosaveName = "ProgressIndicatorWindowController";
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void saveFrame();
+    void restoreFrame();
+
+    QLabel *m_status = nullptr;
+    QLabel *m_detail = nullptr;
+    QProgressBar *m_spinner = nullptr;
+    QProgressBar *m_second = nullptr;
+    QProgressBar *m_level = nullptr;
+    bool m_frameRestored = false;
+};

@@ -1,0 +1,205 @@
+// Drawing of text boxes: the outline for each shape, the painted box and the
+// laid-out text.
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDrawing.h"
+#include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTextDocument>
+#include <QThread>
+#include <cmath>
+
+namespace {
+
+QTransform rotationAbout(const QPointF &centre, float degrees)
+{
+    // Only a positive angle turns a graphic.
+    if (!(degrees > 0))
+        return QTransform();
+    return DataCentre::transformRotatingAroundPoint(centre, degrees, QTransform());
+}
+
+QPainterPath ovalIn(const QRectF &r)
+{
+    QPainterPath p;
+    p.addEllipse(r);
+    return p;
+}
+
+bool isBoxGuideEdition()
+{
+    return EditionSettings::shared().responsiveMode;
+}
+
+void strokeGuide(QPainter *painter, const QRectF &rect, const QColor &color)
+{
+    QPen pen(color);
+    pen.setWidthF(1.0);
+    pen.setDashPattern({3.0, 1.0});
+    pen.setDashOffset(3.0);
+    pen.setCapStyle(Qt::FlatCap);
+    QPainterPath p;
+    p.addRect(rect);
+    painter->strokePath(p, pen);
+}
+
+} // namespace
+
+QPainterPath SKTText::bezierPathForDrawing()
+{
+    const QRectF b = bounds();
+    const QTransform r = rotationAbout(b.center(), rotationAngle());
+    const QRectF dr = drawRect();
+    QString shape = bubbleShape();
+
+    if (shape.isEmpty() && zoomBubbleFlag() == 1) {
+        if (cornerRadius() > 0) {
+            setBubbleShape(QStringLiteral("circle"));
+            shape = bubbleShape();
+        } else if (cornerRadius() == 0) {
+            setBubbleShape(QStringLiteral("rectangle"));
+            shape = bubbleShape();
+        }
+    }
+    if (shape == QLatin1String("circle"))
+        return ovalIn(dr);
+    if (shape == QLatin1String("rectangle")) {
+        QPainterPath p;
+        p.addRect(dr);
+        return p;
+    }
+    if (!shape.isEmpty()) {
+        const QPainterPath unit = DataCentre::grabShapeBezierPath(shape);
+        setBubbleShapeBezierPath(unit);
+        const float sx = float(b.width() / 100.0);
+        const float sy = float(b.height() / 100.0);
+        const QTransform place(sx, 0, 0, sy, dr.x(), dr.y());
+        return r.map(place.map(unit));
+    }
+    QPainterPath p;
+    const QRectF box = noMarginNoBorderRect();
+    const double radius = std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2}));
+    p.addRoundedRect(box, radius, radius);
+    return r.map(p);
+}
+
+void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
+{
+    if (!painter)
+        return;
+    const EditionSettings &settings = EditionSettings::shared();
+    drawBoxModel();
+    const QPainterPath outline = bezierPathForDrawing();
+
+    // 1. The shadow of the box.
+    SKTDrawing::Shadow shadow;
+    if (shadowFlag() == 1 || zoomBubbleFlag() == 1) {
+        shadow.on = true;
+        shadow.blurRadius = 3;
+    } else if (shadowRadius() != 0 && shadowHorizontalOffset() != 0 && shadowVerticalOffset() != 0) {
+        shadow = SKTDrawing::shadowWithUpwardOffset(shadowRadius(), shadowHorizontalOffset(), shadowVerticalOffset());
+    }
+
+    // 2. Shapes take their palette colour, never the colour of their text.
+    if (fillColorIndex() >= -98 && settings.colorSelectorTarget == 0) {
+        if (const auto c = SKTDrawing::paletteColor(fillColorIndex())) {
+            if (fillColorIndex() == 0)
+                setFillColor(QColor(Qt::transparent));
+            else if (fontColor() != *c)
+                setFillColor(*c);
+        }
+    }
+
+    // 3 and 4. Fill and border, casting the shadow.
+    const bool stroked = isDrawingStroke() && SKTDrawing::isStrokedBorderStyle(borderStyle());
+    if (stroked && borderWidth() == 0)
+        setBorderWidth(1);
+    const QRectF area = outline.boundingRect().adjusted(-borderWidth() - 2, -borderWidth() - 2, borderWidth() + 2,
+                                                        borderWidth() + 2);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    SKTDrawing::paintWithShadow(painter, shadow, area, [&](QPainter *p) {
+        if (isDrawingFill()) {
+            QColor fill = fillColor();
+            if (fill.isValid() && fill.alpha() != 0)
+                fill.setAlphaF(float(backgroundOpacity() < 1 ? backgroundOpacity() : opacity()));
+            if (fill.isValid())
+                p->fillPath(outline, fill);
+        }
+        if (isDrawingStroke())
+            SKTDrawing::strokeWithBorderStyle(p, outline, borderStyle(), borderWidth(),
+                                              SKTDrawing::withAlpha(borderColor(), opacity()));
+    });
+
+    // 5. Whether the shadow still falls on what follows (the text).
+    if (shadowFlag() == 1)
+        shadow.on = false;
+    else if (settings.responsiveMode && shadowRadius() != 0 && shadowHorizontalOffset() != 0
+             && shadowVerticalOffset() != 0)
+        shadow.on = false;
+
+    // 6. Unselectable boxes show where they are.
+    if (!selectable() && !settings.hideUnselectableTextOutline) {
+        QPen pen(Qt::blue);
+        pen.setWidthF(1.0);
+        pen.setDashPattern({3.0, 1.0});
+        pen.setDashOffset(3.0);
+        painter->strokePath(outline, pen);
+    }
+    // 7. Form fields with a tick or a dot are white.
+    if (formType() == QLatin1String("checkbox") || formType() == QLatin1String("radio"))
+        painter->fillPath(outline, Qt::white);
+    // 8. Box-model guides.
+    if (isBoxGuideEdition() && textType() != QLatin1String("handleBar")) {
+        strokeGuide(painter, noPaddingNoMarginRect(), Qt::lightGray);
+        strokeGuide(painter, noMarginRect(), Qt::gray);
+        strokeGuide(painter, bounds(), Qt::darkGray);
+    }
+    painter->restore();
+
+    if (isBeingCreateOrEdited || textString().isEmpty())
+        return;
+
+    // The text, laid out in the content rectangle.
+    const QRectF cr = contentRect();
+    const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+    QTextDocument local;
+    QTextDocument &doc = mainThread ? SKTTextLayout::sharedDocument() : local;
+    SKTTextLayout::fillDocument(doc, *this);
+    const SKTTextLayout::Result fit = SKTTextLayout::layOut(doc, cr.size());
+    if (fit.lineCount > 0) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setRenderHint(QPainter::TextAntialiasing, true);
+        painter->setTransform(rotationAbout(cr.center(), rotationAngle()), true);
+        setTextHeight(int(fit.usedHeight));
+        const int th = textHeight();
+        double y = cr.y();
+        switch (verticalAlignment()) {
+        case 1:
+            y = cr.y() + cr.height() * 0.5 - (th / 2);
+            break;
+        case 2:
+            y = cr.y() + cr.height() - th - bottomMarginInPx() - bottomPaddingInPx();
+            break;
+        default:
+            break;
+        }
+        const QRectF used(0, 0, cr.width(), fit.usedHeight);
+        SKTDrawing::paintWithShadow(painter, shadow, used.translated(cr.x(), y), [&](QPainter *p) {
+            p->save();
+            p->translate(cr.x(), y);
+            p->setClipRect(used, Qt::IntersectClip);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = used;
+            doc.documentLayout()->draw(p, ctx);
+            p->restore();
+        });
+        painter->restore();
+    }
+    doc.clear();
+}

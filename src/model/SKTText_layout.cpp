@@ -1,0 +1,113 @@
+#include "model/SKTTextLayout.h"
+
+#include "model/SKTDrawing.h"
+#include "model/SKTText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+
+namespace SKTTextLayout {
+
+namespace {
+constexpr int kDefaultFontSize = 12;
+}
+
+QFont fontForText(const SKTText &text)
+{
+    QFont font;
+    if (!text.fontFamily().isEmpty())
+        font.setFamily(text.fontFamily());
+    // Canvas units are points drawn one to one, so sizes are pixel sizes.
+    font.setPixelSize(text.fontSize() > 0 ? text.fontSize() : kDefaultFontSize);
+    return font;
+}
+
+Qt::Alignment alignmentForText(const SKTText &text)
+{
+    switch (text.fontAlignment()) {
+    case 0:
+        return Qt::AlignLeft;
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignJustify;
+    }
+}
+
+double lineHeightForText(const SKTText &text)
+{
+    const int size = text.fontSize() > 0 ? text.fontSize() : kDefaultFontSize;
+    const float h = float(size) * text.lineSpacing();
+    return h > 0 ? double(h) : 0.0;
+}
+
+void fillDocument(QTextDocument &doc, const SKTText &text)
+{
+    doc.clear();
+    doc.setDocumentMargin(0);
+    doc.setUndoRedoEnabled(false);
+    doc.setDefaultFont(fontForText(text));
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(option);
+
+    QTextCursor cursor(&doc);
+    QTextBlockFormat block;
+    block.setAlignment(alignmentForText(text));
+    const double lineHeight = lineHeightForText(text);
+    if (lineHeight > 0)
+        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    QTextCharFormat chars;
+    chars.setFont(fontForText(text));
+    const QColor color = text.fontColor().isValid() ? text.fontColor() : QColor(Qt::black);
+    chars.setForeground(SKTDrawing::withAlpha(color, text.opacity()));
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(chars);
+    cursor.setCharFormat(chars);
+    // Line separators and paragraph ends of other systems become paragraphs.
+    QString plain = text.textString();
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QChar('\r'), QChar('\n'));
+    plain.replace(QChar(0x2029), QChar('\n'));
+    cursor.insertText(plain, chars);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(block);
+}
+
+Result layOut(QTextDocument &doc, const QSizeF &container)
+{
+    Result result;
+    if (!(container.width() > 0) || !(container.height() > 0))
+        return result;
+    doc.setTextWidth(container.width());
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    (void)doc.size(); // lays the whole document out
+    const double limit = container.height() + 1e-6;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QRectF br = layout->blockBoundingRect(block);
+        const QTextLayout *tl = block.layout();
+        const int n = tl ? tl->lineCount() : 0;
+        for (int i = 0; i < n; ++i) {
+            const double bottom = (i + 1 < n) ? br.top() + tl->lineAt(i + 1).y() : br.bottom();
+            if (bottom > limit)
+                return result;
+            ++result.lineCount;
+            result.usedHeight = bottom;
+        }
+    }
+    return result;
+}
+
+QTextDocument &sharedDocument()
+{
+    static QTextDocument *doc = new QTextDocument;
+    return *doc;
+}
+
+} // namespace SKTTextLayout
