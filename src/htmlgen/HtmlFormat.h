@@ -52,6 +52,6 @@ public:
     static QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
     static QString integer(qint64 v) { return QString::number(v); }
     // What a null text becomes.
-    static QString nullText(NullText nullText) { return nullText == NullText::Marker ? QStringLiteral("(null)") : QString(); }
+    static QString nullText(NullText nullText) { return nullText == NullText::Marker ? QStringLiteral("(null)") : QStringLiteral(""); }
     static QString textOrNull(const QString &s, NullText n) { return s.isNull() ? nullText(n) : s; }
 };
