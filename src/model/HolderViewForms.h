@@ -2,8 +2,11 @@
 // Typed conversion of plain values for the holder records' plain forms.
 #include "model/SKTPropertyForms.h"
 
+#include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <type_traits>
@@ -17,6 +20,10 @@ QVariant toPlain(const T &v)
         return SKTForms::stringFromRect(v);
     else if constexpr (std::is_same_v<T, QImage>)
         return SKTForms::archiveImage(v);
+    else if constexpr (std::is_same_v<T, QColor>)
+        return SKTForms::archiveColor(v);
+    else if constexpr (std::is_same_v<T, QSizeF>)
+        return SKTForms::stringFromRect(QRectF(QPointF(), v));
     else if constexpr (std::is_same_v<T, float>)
         return double(v);
     else
@@ -35,6 +42,15 @@ void fromPlain(T &member, const QVariant &v)
     } else if constexpr (std::is_same_v<T, QImage>) {
         if (SKTForms::isData(v))
             member = SKTForms::unarchiveImage(v.toByteArray());
+    } else if constexpr (std::is_same_v<T, QColor>) {
+        if (SKTForms::isData(v))
+            member = SKTForms::unarchiveColor(v.toByteArray());
+    } else if constexpr (std::is_same_v<T, QSizeF>) {
+        if (SKTForms::isString(v))
+            member = SKTForms::rectFromString(v.toString()).size();
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        if (v.typeId() == QMetaType::QDateTime)
+            member = v.toDateTime();
     } else if constexpr (std::is_same_v<T, QString>) {
         if (SKTForms::isString(v))
             member = v.toString();

@@ -1,12 +1,22 @@
 #include "model/SKTTable.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
 #include "model/SKTPropertyForms.h"
+
+#include <QTextDocument>
 
 namespace {
 const QString kCellArray = QStringLiteral("cellArray");
 const QString kImageArray = QStringLiteral("imageArray");
 const QString kBackgroundArray = QStringLiteral("tableBackgroundArray");
+
+// The side of the section move squares (set at start-up; 30 points).
+int sectionButtonSide()
+{
+    const int s = EditionSettings::shared().sectionButtonSize;
+    return s > 0 ? s : 30;
+}
 
 template <class Ptr>
 QList<Ptr> listFromValue(const QVariant &value)
@@ -128,6 +138,16 @@ QSet<QString> SKTTable::keyPathsForValuesAffectingDrawingContents() const
     return keys;
 }
 
+QRectF SKTTable::drawingBounds() const
+{
+    return SKTGraphic::drawingBounds().united(bounds().adjusted(-1, -1, 1, 1));
+}
+
+bool SKTTable::isDropdownMenuShowingBrand() const
+{
+    return m_gridType == QLatin1String("dropdownmenu") && dropdownMenuShowBrandFlag() != 0;
+}
+
 myTextViewPtr SKTTable::grabSelectedTableCellHelper(int row, int column) const
 {
     for (const myTextViewPtr &c : m_cellHelperArray) {
@@ -135,6 +155,77 @@ myTextViewPtr SKTTable::grabSelectedTableCellHelper(int row, int column) const
             return c;
     }
     return {};
+}
+
+myTextViewPtr SKTTable::grabCurrentTableCellHelper() const
+{
+    const QPointF p = getLastTouchPoint();
+    const int x = int(p.x());
+    const int y = int(p.y());
+    return grabSelectedTableCellHelper(grabRowSpot(x, y), grabColumnSpot(x, y));
+}
+
+std::shared_ptr<QTextDocument> SKTTable::grabCurrentTextStorage() const
+{
+    const myTextViewPtr cell = grabCurrentTableCellHelper();
+    return cell ? cell->textStorage() : nullptr;
+}
+
+bool SKTTable::isThereACellCurrentlySelected() const
+{
+    return std::any_of(m_cellHelperArray.begin(), m_cellHelperArray.end(),
+                       [](const myTextViewPtr &c) { return c && c->selected(); });
+}
+
+namespace {
+// The left and top edges belong to a rectangle, the right and bottom do not.
+bool rectHolds(const QRect &r, int x, int y)
+{
+    return r.width() > 0 && r.height() > 0 && x >= r.x() && x < r.x() + r.width() && y >= r.y()
+           && y < r.y() + r.height();
+}
+
+bool halfOpenHolds(const QRectF &r, const QPointF &p)
+{
+    return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
+}
+} // namespace
+
+int SKTTable::grabRowSpot(int x, int y) const
+{
+    for (const myTextViewPtr &c : m_cellHelperArray) {
+        if (c && rectHolds(grabSelectedCellRect(c->rowSpot(), c->columnSpot()), x, y))
+            return c->rowSpot();
+    }
+    return SKTNone;
+}
+
+int SKTTable::grabColumnSpot(int x, int y) const
+{
+    for (const myTextViewPtr &c : m_cellHelperArray) {
+        if (c && rectHolds(grabSelectedCellRect(c->rowSpot(), c->columnSpot()), x, y))
+            return c->columnSpot();
+    }
+    return SKTNone;
+}
+
+QPoint SKTTable::grabNextSpot(int row, int column) const
+{
+    if (column < numOfColumns() - 1)
+        return QPoint(row, column + 1);
+    return QPoint(row + 1, 0);
+}
+
+int SKTTable::grabMaxNumToAdd(const QPointF &point) const
+{
+    const int x = int(point.x());
+    const int y = int(point.y());
+    const int row = grabRowSpot(x, y);
+    const int column = grabColumnSpot(x, y);
+    // A point in no cell has no place to start from.
+    if (row == SKTNone || column == SKTNone)
+        return 0;
+    return numOfRows() * numOfColumns() - (row * numOfColumns() + column);
 }
 
 TransformViewPtr SKTTable::grabSelectedImageAtSpot(int row, int column) const
@@ -146,8 +237,33 @@ TransformViewPtr SKTTable::grabSelectedImageAtSpot(int row, int column) const
     return {};
 }
 
-bool SKTTable::isThereACellCurrentlySelected() const
+QRectF SKTTable::grabTransformViewBounds(int row, int column) const
 {
-    return std::any_of(m_cellHelperArray.begin(), m_cellHelperArray.end(),
-                       [](const myTextViewPtr &c) { return c && c->selected(); });
+    const TransformViewPtr image = grabSelectedImageAtSpot(row, column);
+    return image ? image->galleryDimension() : QRectF();
+}
+
+bool SKTTable::clickedOnTopButton(const QPointF &point) const
+{
+    const int s = sectionButtonSide();
+    const QRectF b = bounds();
+    return halfOpenHolds(QRectF(b.x() + b.width() - s, b.y(), s, s), point);
+}
+
+bool SKTTable::clickedOnBottomButton(const QPointF &point) const
+{
+    const int s = sectionButtonSide();
+    const QRectF b = bounds();
+    return halfOpenHolds(QRectF(b.x() + b.width() - s, b.y() + b.height() - s, s, s), point);
+}
+
+int SKTTable::sectionStepperAt(const QPointF &point) const
+{
+    if (!isSection())
+        return 0;
+    if (clickedOnTopButton(point))
+        return 1;
+    if (clickedOnBottomButton(point))
+        return 2;
+    return 0;
 }

@@ -1,45 +1,128 @@
 #pragma once
-// The cell image record of a grid, and a table's background image: plain
-// stored values with no side effects.
+// The image holder record: one picture of a page, a slide of a slideshow,
+// an image of a gallery grid, an image in a table cell, or a table's
+// background image. Plain stored values: getters and setters load and store
+// and check nothing. A record fresh from initWithFrame has 0, false or none
+// in every field (also rowSpot, columnSpot and the slideshow, table and
+// gallery numbers: creators set -99 where they mean "none").
+#include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <memory>
 
+// X(Type, name, Name, valueAfterInit)
 // clang-format off
 #define TRANSFORM_VIEW_FIELDS(X) \
-    X(int, rowSpot, RowSpot, -99) \
-    X(int, columnSpot, ColumnSpot, -99) \
-    X(int, originalWidth, OriginalWidth, 0) \
-    X(int, originalHeight, OriginalHeight, 0) \
-    X(bool, selectable, Selectable, true) \
-    X(int, manualLayerIndex, ManualLayerIndex, 0) \
-    X(int, sectionNumber, SectionNumber, -99) \
-    X(int, sectionRowSpot, SectionRowSpot, -99) \
-    X(int, sectionColumnSpot, SectionColumnSpot, -99) \
-    X(QString, templateName, TemplateName, QString()) \
-    X(QString, link, Link, QString()) \
+    /* Picture and file */ \
     X(QString, imageName, ImageName, QString()) \
     X(QString, imageType, ImageType, QString()) \
-    X(float, opacity, Opacity, 1.0f) \
-    X(double, alphaValue, AlphaValue, 1.0) \
+    X(QString, dropboxLink, DropboxLink, QString()) \
+    X(float, imageRotation, ImageRotation, 0.0f) \
+    X(QString, displayType, DisplayType, QString()) \
+    X(bool, retinaFlag, RetinaFlag, false) \
+    X(QDateTime, imageLastModDate, ImageLastModDate, QDateTime()) \
+    X(int, originalWidth, OriginalWidth, 0) \
+    X(int, originalHeight, OriginalHeight, 0) \
+    X(float, reflection, Reflection, 0.0f) \
+    X(QImage, maskImage, MaskImage, QImage()) \
+    X(bool, forceNonRetinaFlag, ForceNonRetinaFlag, false) \
+    X(QString, originalImagePath, OriginalImagePath, QString()) \
+    /* Identity, grouping and locking */ \
+    X(float, BorderRed, BorderRed, 0.0f) \
+    X(float, BorderBlue, BorderBlue, 0.0f) \
+    X(float, BorderGreen, BorderGreen, 0.0f) \
+    X(int, border, Border, 0) \
+    X(int, arrayTag, ArrayTag, 0) \
+    X(bool, selected, Selected, false) \
+    X(bool, moveLock, MoveLock, false) \
+    X(bool, infoShownFlag, InfoShownFlag, false) \
+    X(int, groupNumber, GroupNumber, 0) \
+    X(bool, toRemoveFlag, ToRemoveFlag, false) \
+    X(QString, templateName, TemplateName, QString()) \
+    X(bool, selectable, Selectable, false) \
+    X(int, manualLayerIndex, ManualLayerIndex, 0) \
+    /* Placement in slideshows, galleries, tables and sections */ \
+    X(int, slideNumber, SlideNumber, 0) \
+    X(int, slideWidth, SlideWidth, 0) \
+    X(int, slideShowNumber, SlideShowNumber, 0) \
+    X(int, originX, OriginX, 0) \
+    X(int, originY, OriginY, 0) \
+    X(int, rowSpot, RowSpot, 0) \
+    X(int, columnSpot, ColumnSpot, 0) \
+    X(int, galleryNumber, GalleryNumber, 0) \
+    X(int, tableNumber, TableNumber, 0) \
     X(QRectF, galleryDimension, GalleryDimension, QRectF()) \
+    X(int, sectionNumber, SectionNumber, 0) \
+    X(int, sectionRowSpot, SectionRowSpot, 0) \
+    X(int, sectionColumnSpot, SectionColumnSpot, 0) \
+    X(bool, toIncreaseRowSpotFlag, ToIncreaseRowSpotFlag, false) \
+    X(bool, toIncreaseColumnSpotFlag, ToIncreaseColumnSpotFlag, false) \
+    X(bool, tableBackgroundImageFlag, TableBackgroundImageFlag, false) \
+    /* Appearance and link */ \
+    X(QString, link, Link, QString()) \
+    X(QString, linkOption, LinkOption, QString()) \
+    X(bool, shadowFlag, ShadowFlag, false) \
+    X(int, scrollFlag, ScrollFlag, 0) \
+    X(QString, altText, AltText, QString()) \
+    X(float, alpha, Alpha, 0.0f) \
+    X(float, opacity, Opacity, 0.0f) \
+    X(int, imageEnlargeFlag, ImageEnlargeFlag, 0) \
+    X(int, backdropLightingFlag, BackdropLightingFlag, 0) \
+    X(QString, borderStyle, BorderStyle, QString()) \
+    X(int, borderWidth, BorderWidth, 0) \
+    X(QString, borderHexColorString, BorderHexColorString, QString()) \
+    X(int, bubbleFlag, BubbleFlag, 0) \
+    X(QString, bubbleShape, BubbleShape, QString()) \
+    X(float, shadowRadius, ShadowRadius, 0.0f) \
+    X(float, shadowHorizontalOffset, ShadowHorizontalOffset, 0.0f) \
+    X(float, shadowVerticalOffset, ShadowVerticalOffset, 0.0f) \
+    X(float, rotationAngle, RotationAngle, 0.0f) \
+    X(int, responsiveResizeFlag, ResponsiveResizeFlag, 0) \
+    X(int, responsiveAlignment, ResponsiveAlignment, 0) \
+    /* Box model */ \
+    X(int, topPadding, TopPadding, 0) \
+    X(int, bottomPadding, BottomPadding, 0) \
+    X(int, leftPadding, LeftPadding, 0) \
+    X(int, rightPadding, RightPadding, 0) \
+    X(int, topMargin, TopMargin, 0) \
+    X(int, bottomMargin, BottomMargin, 0) \
+    X(int, leftMargin, LeftMargin, 0) \
+    X(int, rightMargin, RightMargin, 0) \
+    X(QString, topPaddingType, TopPaddingType, QString()) \
+    X(QString, bottomPaddingType, BottomPaddingType, QString()) \
+    X(QString, leftPaddingType, LeftPaddingType, QString()) \
+    X(QString, rightPaddingType, RightPaddingType, QString()) \
+    X(QString, topMarginType, TopMarginType, QString()) \
+    X(QString, bottomMarginType, BottomMarginType, QString()) \
+    X(QString, leftMarginType, LeftMarginType, QString()) \
+    X(QString, rightMarginType, RightMarginType, QString()) \
+    /* The view: frame, bounds, picture, its display size and alpha value */ \
     X(QRectF, frame, Frame, QRectF()) \
     X(QRectF, bounds, Bounds, QRectF()) \
-    X(QImage, image, Image, QImage())
+    X(QImage, image, Image, QImage()) \
+    X(QSizeF, imageSize, ImageSize, QSizeF()) \
+    X(double, alphaValue, AlphaValue, 1.0)
 // clang-format on
 
 class TransformView
 {
 public:
+    // A new record with `frame` (and the same bounds).
+    static std::shared_ptr<TransformView> initWithFrame(const QRectF &frame);
+
 #define TRANSFORM_VIEW_ACCESSORS(Type, name, Name, init) \
     Type name() const { return m_##name; }               \
     void set##Name(const Type &v) { m_##name = v; }
     TRANSFORM_VIEW_FIELDS(TRANSFORM_VIEW_ACCESSORS)
 #undef TRANSFORM_VIEW_ACCESSORS
 
-    // Plain form for the clipboard (the image as PNG data).
+    // Plain form for the clipboard (the pictures as PNG data).
     QVariantMap toVariantMap() const;
     static std::shared_ptr<TransformView> fromVariantMap(const QVariantMap &map);
     std::shared_ptr<TransformView> clone() const;
@@ -51,3 +134,13 @@ private:
 };
 
 using TransformViewPtr = std::shared_ptr<TransformView>;
+
+// A slideshow's or gallery's list of image records. It also converts to a
+// QVariant holding the records, the form dictionaries carry lists in.
+class TransformViewArray : public QList<TransformViewPtr>
+{
+public:
+    TransformViewArray() = default;
+    TransformViewArray(const QList<TransformViewPtr> &list) : QList<TransformViewPtr>(list) {}
+    operator QVariant() const { return QVariant::fromValue(QList<TransformViewPtr>(*this)); }
+};

@@ -1,0 +1,422 @@
+// Table geometry: cell rectangles, totals, resizing, and the one layout
+// computation that drawing and the page generator share.
+#include "model/SKTTable.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+
+// Before the box model has run, the content box is the bounds.
+QRectF contentBox(const SKTTable &t)
+{
+    const QRectF c = t.noPaddingNoMarginRect();
+    return c.isNull() ? t.bounds() : c;
+}
+
+bool isStrokedStyle(const QString &style)
+{
+    return style == QLatin1String("solid") || style == QLatin1String("dashed") || style == QLatin1String("dotted");
+}
+
+// Top-left of the cell at (row, column) for border width `b`.
+QPoint cellOrigin(const SKTTable &t, int row, int column, int b)
+{
+    const QRectF c = contentBox(t);
+    const int s = t.padding();
+    const int k = (s != 0 || t.isSection()) ? 2 : 1;
+    int x = int(c.x() + s + b);
+    for (int i = 0; i < column; ++i)
+        x += t.grabColumnWidth(i) + s + k * b;
+    int y = int(c.y() + s + b);
+    for (int j = 0; j < row; ++j)
+        y += t.grabRowHeight(j) + s + k * b;
+    return QPoint(x, y);
+}
+
+QRect cellRectWith(const SKTTable &t, int row, int column, int b)
+{
+    const myTextViewPtr cell = t.grabSelectedTableCellHelper(row, column);
+    const QPoint o = cellOrigin(t, row, column, b);
+    return cell ? QRect(o.x(), o.y(), cell->width(), cell->height()) : QRect(o.x(), o.y(), 0, 0);
+}
+
+// Height of the whole lines of `doc` that fit in `maxHeight`.
+int fittingTextHeight(QTextDocument &doc, int maxHeight)
+{
+    QList<qreal> tops;
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QRectF br = layout->blockBoundingRect(block);
+        const QTextLayout *tl = block.layout();
+        for (int i = 0; i < tl->lineCount(); ++i)
+            tops.append(br.top() + tl->lineAt(i).y());
+    }
+    const qreal total = doc.size().height();
+    qreal used = 0;
+    for (int i = 0; i < tops.size(); ++i) {
+        const qreal bottom = i + 1 < tops.size() ? tops.at(i + 1) : total;
+        if (bottom > maxHeight + 1e-6)
+            break;
+        used = bottom;
+    }
+    return int(used);
+}
+
+} // namespace
+
+QFont SKTTable::cellFont(const QString &family, int size)
+{
+    QFont f(family);
+    // One canvas point is one unit whatever the screen.
+    f.setPixelSize(std::max(1, size));
+    return f;
+}
+
+Qt::Alignment SKTTable::alignmentForWord(const QString &word)
+{
+    if (word == QLatin1String("left"))
+        return Qt::AlignLeft;
+    if (word == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    if (word == QLatin1String("justify"))
+        return Qt::AlignJustify;
+    return Qt::AlignRight;
+}
+
+std::unique_ptr<QTextDocument> SKTTable::cellTextDocument(const myTextView &cell, int width)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    const QFont font = cellFont(cell.familyName(), cell.fontSize());
+    doc->setDefaultFont(font);
+    doc->setPlainText(cell.text());
+    doc->setTextWidth(std::max(0, width));
+
+    QTextCursor cursor(doc.get());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(alignmentForWord(cell.textAlignment()));
+    const qreal lineHeight = qreal(float(cell.fontSize()) * cell.lineSpacing());
+    if (lineHeight > 0)
+        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(block);
+    QTextCharFormat chars;
+    chars.setFont(font);
+    QColor color = DataCentre::colorWithHexString(cell.textColorString());
+    color.setAlphaF(float(cell.alphaValue()));
+    chars.setForeground(color);
+    cursor.setCharFormat(chars);
+    return doc;
+}
+
+void SKTTable::setBounds(const QRectF &rect)
+{
+    QRectF r = rect;
+    const QRectF withoutHandle = boundsWithoutHandle();
+    // Before the box model has run there is no handle-less box yet.
+    const int W = int(withoutHandle.isNull() ? rect.width() : withoutHandle.width());
+    const int nc = numOfNonFixedColumns();
+    const int tw = tableTotalCellWidth();
+    if (nc <= 0) {
+        r.setWidth(tw);
+    } else {
+        const int dw = (W - tw) / nc;
+        for (const myTextViewPtr &c : m_cellHelperArray) {
+            if (!c || c->fixedWidthFlag() == 1)
+                continue;
+            if (dw > 0 || (dw < 0 && c->width() > 20))
+                c->setWidth(c->width() + dw);
+        }
+    }
+    const int H = int(r.height());
+    const int nr = numOfNonFixedRows();
+    const int th = tableTotalCellHeight();
+    if (nr <= 0) {
+        r.setHeight(th);
+    } else {
+        const int dh = (H - th) / nr;
+        for (const myTextViewPtr &c : m_cellHelperArray) {
+            if (!c || c->fixedHeightFlag() != 0)
+                continue;
+            if (dh > 0 || (dh < 0 && c->height() > 20))
+                c->setHeight(c->height() + dh);
+        }
+    }
+    // Setting the same bounds again tells nobody, so a draw that re-applies
+    // the bounds cannot start another draw.
+    if (r != bounds())
+        SKTGraphic::setBounds(r);
+}
+
+QRect SKTTable::grabSelectedCellRect(int row, int column) const
+{
+    return cellRectWith(*this, row, column, borderWidth());
+}
+
+QRect SKTTable::grabCurrentCellRect(int x, int y) const
+{
+    return grabSelectedCellRect(grabRowSpot(x, y), grabColumnSpot(x, y));
+}
+
+int SKTTable::grabColumnWidth(int column) const
+{
+    const myTextViewPtr c = grabSelectedTableCellHelper(0, column);
+    return c ? c->width() : 0;
+}
+
+int SKTTable::grabRowHeight(int row) const
+{
+    const myTextViewPtr c = grabSelectedTableCellHelper(row, 0);
+    return c ? c->height() : 0;
+}
+
+int SKTTable::tableTotalCellWidth() const
+{
+    const int n = numOfColumns();
+    const int s = m_padding;
+    const int b = borderWidth();
+    const int chrome = s != 0 ? s * (n + 1) + 2 * b * n : b * (n + 1);
+    int total = int(float(chrome) + leftPaddingInPx() + rightPaddingInPx() + leftMarginInPx() + rightMarginInPx());
+    for (int i = 0; i < n; ++i)
+        total += grabColumnWidth(i);
+    return total;
+}
+
+int SKTTable::tableTotalCellHeight() const
+{
+    const int n = numOfRows();
+    const int s = m_padding;
+    const int b = borderWidth();
+    const int chrome = s != 0 ? s * (n + 1) + 2 * b * n : b * (n + 1);
+    int total = int(float(chrome) + topPaddingInPx() + bottomPaddingInPx() + topMarginInPx() + bottomMarginInPx());
+    for (int j = 0; j < n; ++j)
+        total += grabRowHeight(j);
+    return total;
+}
+
+int SKTTable::numOfNonFixedColumns() const
+{
+    int count = 0;
+    for (int c = 0; c < numOfColumns(); ++c) {
+        const myTextViewPtr cell = grabSelectedTableCellHelper(0, c);
+        if (!(cell && cell->fixedWidthFlag() == 1))
+            ++count;
+    }
+    return count;
+}
+
+int SKTTable::numOfNonFixedRows() const
+{
+    int count = 0;
+    for (int r = 0; r < numOfRows(); ++r) {
+        const myTextViewPtr cell = grabSelectedTableCellHelper(r, 0);
+        if (!(cell && cell->fixedHeightFlag() != 0))
+            ++count;
+    }
+    return count;
+}
+
+float SKTTable::averageColumnWidth() const
+{
+    const int n = numOfColumns();
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += float(grabColumnWidth(i));
+    // Asked after a column was added, so n - 1 columns have widths; a
+    // single column is its own average.
+    return n <= 1 ? sum : sum / float(n - 1);
+}
+
+float SKTTable::averageRowHeight() const
+{
+    const int n = numOfRows();
+    float sum = 0;
+    for (int j = 0; j < n; ++j)
+        sum += float(grabRowHeight(j));
+    return n <= 1 ? sum : sum / float(n - 1);
+}
+
+void SKTTable::alignCells()
+{
+    for (const myTextViewPtr &c : m_cellHelperArray) {
+        if (!c)
+            continue;
+        const myTextViewPtr first = grabSelectedTableCellHelper(0, c->columnSpot());
+        const myTextViewPtr rowFirst = grabSelectedTableCellHelper(c->rowSpot(), 0);
+        c->setWidth(first ? first->width() : 0);
+        c->setFixedWidthFlag(first ? first->fixedWidthFlag() : 0);
+        c->setHeight(rowFirst ? rowFirst->height() : 0);
+        c->setFixedHeightFlag(rowFirst ? rowFirst->fixedHeightFlag() : 0);
+    }
+}
+
+SKTTableLayout SKTTable::computeLayout() const
+{
+    SKTTableLayout layout;
+    const int rows = numOfRows();
+    const int columns = numOfColumns();
+    // A section's own border is never drawn; a stroked style needs at
+    // least one point.
+    int bw = isSection() ? 0 : borderWidth();
+    if (rows > 0 && columns > 0 && bw == 0 && isStrokedStyle(borderStyle()))
+        bw = 1;
+    layout.borderWidth = bw;
+    const bool holdsImages = EditionSettings::shared().tablesHoldImages;
+
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const myTextViewPtr cell = grabSelectedTableCellHelper(r, c);
+            if (!cell)
+                continue;
+            SKTTableCellLayout cl;
+            cl.cell = cell;
+            cl.row = r;
+            cl.column = c;
+            cl.rect = cellRectWith(*this, r, c, bw);
+            const int x = cl.rect.x();
+            const int y = cl.rect.y();
+            const int w = cl.rect.width();
+            const int h = cl.rect.height();
+            if (!cell->text().isEmpty()) {
+                std::unique_ptr<QTextDocument> doc = cellTextDocument(*cell, w);
+                cl.hasText = true;
+                cl.textHeight = fittingTextHeight(*doc, h);
+                double ty = y;
+                if (verticalAlignment() == 1)
+                    ty = y + h / 2 - cl.textHeight / 2;
+                else if (verticalAlignment() == 2)
+                    ty = float(y + h - cl.textHeight) - bottomMarginInPx() - bottomPaddingInPx();
+                cl.textOrigin = QPointF(x, ty);
+            }
+            layout.cells.append(cl);
+
+            if (!holdsImages)
+                continue;
+            for (const TransformViewPtr &image : m_imageArray) {
+                if (!image || image->rowSpot() != r || image->columnSpot() != c)
+                    continue;
+                // An image of unknown size has no shape to fit.
+                if (image->originalWidth() <= 0 || image->originalHeight() <= 0)
+                    continue;
+                const float q = float(image->originalWidth()) / float(image->originalHeight());
+                int fh = int(float(w) / q);
+                int fw = w;
+                if (fh > h) {
+                    fh = h;
+                    fw = int(q * float(h));
+                }
+                const int dx = std::max((w - fw) / 2, 0);
+                const int dy = std::max((h - fh) / 2, 0);
+                layout.images.append({image, cell, QRect(x + dx, y + dy, fw, fh)});
+            }
+        }
+    }
+    return layout;
+}
+
+void SKTTable::styleCellText(myTextView &cell) const
+{
+    const std::shared_ptr<QTextDocument> storage = cell.textStorage();
+    if (!storage)
+        return;
+    // The cell's text always carries one uniform style.
+    QTextCursor cursor(storage.get());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(alignmentForWord(cell.textAlignment()));
+    const qreal lineHeight = qreal(float(cell.fontSize()) * cell.lineSpacing());
+    if (lineHeight > 0)
+        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(block);
+    QTextCharFormat chars;
+    chars.setFont(cellFont(cell.familyName(), cell.fontSize()));
+    QColor color = DataCentre::colorWithHexString(cell.textColorString());
+    color.setAlphaF(float(cell.alphaValue()));
+    chars.setForeground(color);
+    cursor.setCharFormat(chars);
+}
+
+void SKTTable::applyLayout(const SKTTableLayout &layout, bool editing)
+{
+    if (borderWidth() != layout.borderWidth)
+        setBorderWidth(layout.borderWidth);
+    const bool responsive = EditionSettings::shared().responsiveMode;
+    const std::shared_ptr<QTextDocument> edited = editing ? grabCurrentTextStorage() : nullptr;
+
+    for (const SKTTableCellLayout &cl : layout.cells) {
+        myTextView &cell = *cl.cell;
+        if (responsive) {
+            cell.setTextType(QStringLiteral("HTMLSnippet"));
+            cell.setSnippetFormatFlag(true);
+        } else {
+            cell.setTextType(QStringLiteral("Text"));
+        }
+        cell.setBackgroundOpacity(float(backgroundOpacity()));
+        cell.setOriginX(cl.rect.x());
+        cell.setOriginY(cl.rect.y());
+        cell.setSelectable(selectable());
+        cell.setResponsiveResizeFlag(responsiveResizeFlag());
+        cell.setResponsiveAlignment(responsiveAlignment());
+        cell.setManualLayerIndex(manualLayerIndex());
+        cell.setSectionNumber(sectionNumber());
+        cell.setSectionRowSpot(sectionRowSpot());
+        cell.setSectionColumnSpot(sectionColumnSpot());
+        cell.setPartOfTableFlag(true);
+        cell.setBorderWidth(layout.borderWidth);
+        cell.setBorderLine(borderStyle());
+        cell.setBorderStyle(borderStyle());
+        cell.setCornerRadius(float(cornerRadius()));
+        cell.setTableCellCornerRadius(float(cornerRadius()));
+        cell.setVerticalAlignment(verticalAlignment());
+
+        // The cell being edited in place shows its editor instead.
+        if (edited && cell.textStorage() == edited)
+            continue;
+        styleCellText(cell);
+        if (cl.hasText) {
+            cell.textView().setFont(cellFont(cell.familyName(), cell.fontSize()));
+            cell.setTextHeight(cl.textHeight);
+        }
+    }
+
+    if (layout.cells.isEmpty() || !EditionSettings::shared().tablesHoldImages)
+        return;
+    for (const TransformViewPtr &image : m_imageArray) {
+        if (!image)
+            continue;
+        image->setSelectable(selectable());
+        image->setManualLayerIndex(manualLayerIndex());
+        image->setTemplateName(templateName());
+        image->setSectionNumber(sectionNumber());
+        image->setSectionRowSpot(sectionRowSpot());
+        image->setSectionColumnSpot(sectionColumnSpot());
+        image->setOpacity(1.0f);
+        image->setAlphaValue(1.0);
+    }
+    for (const SKTTableImageLayout &il : layout.images) {
+        if (!il.cell->link().isEmpty())
+            il.image->setLink(il.cell->link());
+        il.image->setImageSize(QSizeF(il.rect.size()));
+        il.image->setGalleryDimension(QRectF(il.rect));
+        il.image->setFrame(QRectF(il.rect));
+        il.image->setBounds(QRectF(il.rect));
+    }
+}
+
+SKTTableLayout SKTTable::layoutCells(bool editing)
+{
+    // Asking the drawing bounds brings the box model up to date.
+    (void)drawingBounds();
+    setBounds(bounds());
+    SKTTableLayout layout = computeLayout();
+    applyLayout(layout, editing);
+    return layout;
+}
