@@ -335,7 +335,8 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
         }
 
         // 12: declarations present or absent.
-        const QString background = WriterText::isClear(v.backgroundHex)
+        // An unset colour is no colour either.
+        const QString background = WriterText::isClear(v.backgroundHex) || WriterText::isBlank(v.backgroundHex)
                                        ? QString(QLatin1String(""))
                                        : HtmlFormat::format(u"background-color:#%@;", {v.backgroundHex}, nt);
         const float opacity = float(v.opacity);
