@@ -5,8 +5,13 @@
 // yet writes nothing.
 #include "htmlgen/ObjectWriters.h"
 
+#include "htmlgen/GalleryWriter.h"
 #include "htmlgen/ImageWriter.h"
 #include "htmlgen/LineWriter.h"
+#include "htmlgen/SlideshowWriter.h"
+#include "htmlgen/SnippetWriter.h"
+#include "htmlgen/TableWriter.h"
+#include "htmlgen/TextBoxWriter.h"
 #include "htmlgen/WriterSupport.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
@@ -73,27 +78,40 @@ void takeBack(GeneratorRun &run)
 }
 } // namespace
 
-void populateGalleryImageDimensions(GeneratorRun &) {}
-void populateTableNumbers(GeneratorRun &) {}
+void populateGalleryImageDimensions(GeneratorRun &run)
+{
+    populateGalleryImageDimensions(run.document.galleries());
+}
+
+void populateTableNumbers(GeneratorRun &run)
+{
+    populateTableNumbers(run.document.tables(), run.edition.tablesHoldImages);
+}
 
 void writeSlideshowPass(GeneratorRun &run)
 {
-    contextFor(run);
+    const SlideshowPassTexts t = writeSlideshows(run.slideshowArray, contextFor(run));
+    run.texts.slideshowRules = t.slideshowRules;
+    run.texts.slideshowButtonRules = t.slideshowButtonRules;
+    run.texts.slideshowScript = t.slideshowScript;
+    run.texts.slideshowBody = t.slideshowBody;
 }
 
 void writeGalleryPass(GeneratorRun &run)
 {
-    contextFor(run);
+    run.texts.galleryRules = writeGalleries(run.galleryArray, contextFor(run));
 }
 
 void writeTablePass(GeneratorRun &run)
 {
-    contextFor(run);
+    run.texts.tableRules = writeTables(run.tableArray, contextFor(run));
 }
 
 void writeSnippetPass(GeneratorRun &run)
 {
-    contextFor(run);
+    const SnippetPassTexts t = writeSnippets(contextFor(run));
+    run.texts.snippetRules = t.snippetRules;
+    run.texts.snippetBody = t.snippetBody;
 }
 
 void writeLinePass(GeneratorRun &run)
@@ -111,6 +129,8 @@ void writeImagePass(GeneratorRun &run)
 
 void writeTextBoxPass(GeneratorRun &run)
 {
-    contextFor(run);
+    const TextBoxPassTexts t = writeTextBoxes(contextFor(run));
+    run.texts.textBoxRules = t.textBoxRules;
+    run.texts.textBoxBody = t.textBoxBody;
     takeBack(run);
 }
