@@ -32,7 +32,7 @@ TEST_P(DrawingBoundsTest, MatchesHandleOutsetAndStrips)
     if (QLatin1String(c.kind) == QLatin1String("line")) {
         g = std::make_shared<SKTLine>();
     } else if (QLatin1String(c.kind) == QLatin1String("section")) {
-        auto t = std::make_shared<SKTTable>();
+        auto t = std::make_shared<geotest::PlainSection>();
         t->setGridType(QStringLiteral("section"));
         g = t;
     } else {
@@ -79,7 +79,7 @@ TEST(BoxModelTest, PercentMarginsMeasureTheBoxWithoutTheSectionButtons)
     EXPECT_FLOAT_EQ(g->rightMarginInPx(), 10.0f);
     EXPECT_EQ(g->noMarginRect(), QRectF(30, 10, 260, 90));
 
-    auto s = std::make_shared<SKTTable>();
+    auto s = std::make_shared<geotest::PlainSection>();
     s->setGridType(QStringLiteral("section"));
     s->setBounds({0, 0, 350, 100});
     s->setLeftMargin(10);
@@ -105,7 +105,7 @@ TEST(BoxModelTest, BorderPaddingAndColumns)
     EXPECT_EQ(g->noPaddingNoMarginRect(), QRectF(14, 25, 190, 88));
     EXPECT_EQ(g->contentRect(), QRectF(17, 28, 184, 82));
 
-    auto s = std::make_shared<SKTTable>();
+    auto s = std::make_shared<geotest::PlainSection>();
     s->setGridType(QStringLiteral("sectionTemplate"));
     s->setBounds({0, 0, 1250, 300});
     s->setNumOfColumns(12);

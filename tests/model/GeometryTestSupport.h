@@ -24,6 +24,15 @@ inline void PrintTo(const QPointF &p, std::ostream *os)
 
 namespace geotest {
 
+// A section whose bounds are taken as given: the cell layout of tables is
+// not what these tests are about.
+class PlainSection : public SKTTable
+{
+public:
+    PlainSection() { setGridType(QStringLiteral("section")); }
+    void setBounds(const QRectF &rect) override { SKTGraphic::setBounds(rect); }
+};
+
 // Keeps the edition fields the geometry reads and puts them back.
 class EditionGuard
 {
@@ -93,9 +102,7 @@ public:
 
     std::shared_ptr<SKTTable> addSection(const QRectF &bounds, int number)
     {
-        auto s = add<SKTTable>(bounds, number);
-        s->setGridType(QStringLiteral("section"));
-        return s;
+        return add<PlainSection>(bounds, number);
     }
 };
 

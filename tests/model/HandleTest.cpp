@@ -106,7 +106,7 @@ TEST(HandlePointTest, RotatedGraphicFindsOnlyItsCorners)
 TEST(SectionHandleTest, BandsAndStrips)
 {
     EditionGuard guard;
-    SKTTable s;
+    geotest::PlainSection s;
     s.setGridType(QStringLiteral("section"));
     s.setBounds({100, 400, 1000, 300});
     const struct
