@@ -93,8 +93,17 @@ Result layOut(QTextDocument &doc, const QSizeF &container)
         const QRectF br = layout->blockBoundingRect(block);
         const QTextLayout *tl = block.layout();
         const int n = tl ? tl->lineCount() : 0;
+        // Lines of a fixed height fill slots of that height, whatever
+        // their glyphs need.
+        const QTextBlockFormat format = block.blockFormat();
+        const double fixed =
+            format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
         for (int i = 0; i < n; ++i) {
-            const double bottom = (i + 1 < n) ? br.top() + tl->lineAt(i + 1).y() : br.bottom();
+            double bottom;
+            if (fixed > 0)
+                bottom = br.top() + (i + 1) * fixed;
+            else
+                bottom = (i + 1 < n) ? br.top() + tl->lineAt(i + 1).y() : br.bottom();
             if (bottom > limit)
                 return result;
             ++result.lineCount;
