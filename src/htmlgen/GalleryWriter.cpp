@@ -69,7 +69,7 @@ QString writeGalleries(const SKTGraphicList &galleries, WriterContext &ctx)
 
         const QList<TransformViewPtr> images = galleryImagesOf(g);
         for (const TransformViewPtr &image : images)
-            ZIB_SET_FIELD(*image, Tag, z);
+            ctx.setTag(*image, z);
         for (const TransformViewPtr &image : images)
             ctx.imageViewArray.append(PictureItem{nullptr, image});
     }

@@ -218,7 +218,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
             columnSpot = ZIB_FIELD(r, columnSpot, SKTNone);
             galleryNumber = ZIB_FIELD(r, galleryNumber, SKTNone);
             tableNumber = ZIB_FIELD(r, tableNumber, SKTNone);
-            z = ZIB_FIELD(r, tag, 0);
+            z = ctx.tagOf(r);
         } else {
             z = ctx.zIndexOf(*p.graphic);
         }

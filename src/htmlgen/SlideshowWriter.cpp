@@ -98,7 +98,7 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
         HtmlFormat::append(out.slideshowScript, u"%@\n%@\n%@\n%@\n", {vars, startUp, movement, buttons}, nt);
 
         // 6: HTML, slides from the last to the first.
-        QString slidesText;
+        QString slidesText = QStringLiteral("");
         for (qsizetype k = slides.size() - 1; k >= 0; --k) {
             TransformView &d = *slides.at(k);
             ZIB_SET_FIELD(d, SlideShowNumber, n);

@@ -105,10 +105,10 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
 
         // 9, 10.
         for (const myTextViewPtr &cell : t.cellHelperArray())
-            ZIB_SET_FIELD(*cell, Tag, z);
+            ctx.setTag(*cell, z);
         if (ctx.tablesHoldImages) {
             for (const TransformViewPtr &image : t.imageArray()) {
-                ZIB_SET_FIELD(*image, Tag, z);
+                ctx.setTag(*image, z);
                 image->setSelectable(true);
                 ctx.imageViewArray.append(PictureItem{nullptr, image});
             }

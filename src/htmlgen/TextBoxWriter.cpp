@@ -151,7 +151,7 @@ TextValues valuesOfGraphic(SKTText &g, const WriterContext &ctx)
     return v;
 }
 
-TextValues valuesOfCell(myTextView &c)
+TextValues valuesOfCell(myTextView &c, const WriterContext &ctx)
 {
     TextValues v;
     if (WriterText::isClear(ZIB_FIELD(c, textHexColorString, QString())))
@@ -166,7 +166,7 @@ TextValues valuesOfCell(myTextView &c)
     v.width = ZIB_FIELD(c, width, 0);
     v.height = ZIB_FIELD(c, height, 0);
     const int manual = ZIB_FIELD(c, manualLayerIndex, 0);
-    v.z = manual != 0 ? manual : ZIB_FIELD(c, tag, 0);
+    v.z = manual != 0 ? manual : ctx.tagOf(c);
     v.fontSize = ZIB_FIELD(c, fontSize, 0);
     v.family = ZIB_FIELD(c, familyName, QString());
     v.colour = ZIB_FIELD(c, textHexColorString, QString());
@@ -279,7 +279,7 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
         const TextItem item = ctx.textViewArray.at(i);
         if (!item.graphic && !item.cell)
             continue;
-        TextValues v = item.isCell() ? valuesOfCell(*item.cell) : valuesOfGraphic(*item.graphic, ctx);
+        TextValues v = item.isCell() ? valuesOfCell(*item.cell, ctx) : valuesOfGraphic(*item.graphic, ctx);
 
         // 5: body text. Text typed by the user is escaped once, cells included;
         // the published responsive page takes text-box text as HTML.

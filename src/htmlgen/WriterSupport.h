@@ -12,6 +12,7 @@
 #include "model/TransformView.h"
 #include "model/myTextView.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -81,6 +82,25 @@ struct WriterContext
     CodeWidgetHelperList sourceCodeArray;
     CodeWidgetHelperList topLevelFragments;
     QStringList imageSaveErrors; // one line per picture file that could not be written
+    // The z-index tag the grid passes give their pictures, for records that
+    // carry no tag field of their own.
+    QHash<const void *, int> recordTags;
+    template <class Record>
+    void setTag(Record &record, int tag)
+    {
+        if constexpr (requires { record.setTag(tag); })
+            record.setTag(tag);
+        else
+            recordTags.insert(&record, tag);
+    }
+    template <class Record>
+    int tagOf(const Record &record) const
+    {
+        if constexpr (requires { record.tag(); })
+            return record.tag();
+        else
+            return recordTags.value(&record, 0);
+    }
     int imagesSaved = 0;
 
     NullText nullText() const { return publish ? NullText::Empty : NullText::Marker; }

@@ -183,16 +183,16 @@ TEST(ImageWriter, TableCellPictureGetsRuleAndElement)
     record->setBounds(QRectF(30, 40, 50, 60));
     record->setOpacity(1.0f);
     record->setSelectable(true);
-    record->setSlideShowNumber(SKTNone);
-    record->setGalleryNumber(SKTNone);
-    record->setTableNumber(0);
+    ZIB_SET_FIELD(*record, SlideShowNumber, SKTNone);
+    ZIB_SET_FIELD(*record, GalleryNumber, SKTNone);
+    ZIB_SET_FIELD(*record, TableNumber, 0);
     record->setRowSpot(1);
     record->setColumnSpot(0);
-    ZIB_SET_FIELD(*record, Tag, 4);
     WriterContext ctx = contextFor({});
+    ctx.setTag(*record, 4);
     ctx.imageViewArray.append(PictureItem{nullptr, record});
     const ImagePassTexts t = writeImages(ctx);
-    EXPECT_CONTAINS(t.imageRules, ".image8{position:absolute;left:30px;top:40px;");
+    EXPECT_CONTAINS(t.imageRules, ".image8{position:absolute;left:30px;top:40px;z-index:4;");
     EXPECT_CONTAINS(t.imageRules, "galleryNumber:-99;galleryRowSpot:1;galleryColumnSpot:0;tableNumber:0;");
     EXPECT_CONTAINS(t.imageBody, "<div class=image8>");
 }
