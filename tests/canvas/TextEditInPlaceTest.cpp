@@ -1,0 +1,151 @@
+// In-place editing of text boxes, driven with real mouse and key events.
+#include "canvas/SKTTextEditingView.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "platform/UndoManager.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bare canvas: a double-click edits the graphic under the pointer.
+class TestCanvas : public QWidget
+{
+public:
+    SKTGraphicList graphics;
+    SKTInPlaceEditing editing{this};
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        editing.stopEditing();
+        for (const auto &g : graphics)
+            if (g->bounds().contains(event->position())) {
+                editing.startEditingGraphic(g);
+                return;
+            }
+    }
+    void mousePressEvent(QMouseEvent *) override { editing.stopEditing(); }
+};
+
+std::shared_ptr<SKTText> textBox(const PropertyDictionary &extra = {})
+{
+    PropertyDictionary d{{QStringLiteral("textString"), QStringLiteral("old text")},
+                         {QStringLiteral("bounds"), QStringLiteral("{{100, 100}, {200, 60}}")},
+                         {QStringLiteral("fontFamily"), QStringLiteral("DejaVu Sans")},
+                         {QStringLiteral("fontSize"), QStringLiteral("12")}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        d.insert(it.key(), it.value());
+    auto t = std::make_shared<SKTText>();
+    t->initWithProperties(d);
+    return t;
+}
+
+class TextEditInPlace : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = EditionSettings::shared();
+        EditionSettings::shared().responsiveMode = false;
+        EditionSettings::shared().currentZoomFactor = 1.0f;
+        canvas.resize(800, 1000);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    }
+    void TearDown() override
+    {
+        canvas.editing.stopEditing();
+        EditionSettings::shared() = saved;
+    }
+    bool doubleClickOpensEditor(const std::shared_ptr<SKTText> &t)
+    {
+        canvas.graphics = {t};
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, QPoint(150, 120));
+        return canvas.editing.editingView() != nullptr;
+    }
+    EditionSettings saved;
+    TestCanvas canvas;
+};
+
+} // namespace
+
+TEST_F(TextEditInPlace, EditorOnlyForKindsThatAllowIt)
+{
+    struct Row {
+        const char *name;
+        PropertyDictionary extra;
+        bool responsive;
+        bool editor;
+    } rows[] = {
+        {"plain text box", {}, false, true},
+        {"option label -22", {{QStringLiteral("formType"), QStringLiteral("textLabel")}, {QStringLiteral("formOptionTag"), QStringLiteral("-22")}}, false, false},
+        {"option label 3", {{QStringLiteral("formType"), QStringLiteral("textLabel")}, {QStringLiteral("formOptionTag"), QStringLiteral("3")}}, false, true},
+        {"text field, fixed layout", {{QStringLiteral("formType"), QStringLiteral("text")}}, false, false},
+        {"text area, responsive", {{QStringLiteral("formType"), QStringLiteral("textarea")}}, true, true},
+        {"checkbox", {{QStringLiteral("formType"), QStringLiteral("checkbox")}}, true, false},
+        {"radio", {{QStringLiteral("formType"), QStringLiteral("radio")}}, false, false},
+        {"zoom bubble", {{QStringLiteral("zoomBubbleFlag"), QStringLiteral("1")}}, false, false},
+        {"section handle bar", {{QStringLiteral("textType"), QStringLiteral("handleBar")}}, false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EditionSettings::shared().responsiveMode = r.responsive;
+        auto t = textBox(r.extra);
+        EXPECT_EQ(doubleClickOpensEditor(t), r.editor);
+        EXPECT_EQ(t->attachedEditingViews(), r.editor ? 1 : 0);
+        canvas.editing.stopEditing();
+        EXPECT_EQ(t->attachedEditingViews(), 0);
+    }
+    auto hidden = textBox();
+    hidden->setSelectable(false);
+    EXPECT_FALSE(doubleClickOpensEditor(hidden));
+}
+
+TEST_F(TextEditInPlace, TypingChangesTheTextAndKeepsTheBounds)
+{
+    SKTDocument doc;
+    auto t = textBox();
+    doc.insertGraphics({t}, {0});
+    QCoreApplication::processEvents();
+    doc.undoManager()->removeAllActions();
+
+    ASSERT_TRUE(doubleClickOpensEditor(t));
+    SKTTextEditingView *editor = canvas.editing.editingView();
+    EXPECT_EQ(editor->width(), int(t->contentRect().width()));
+    EXPECT_EQ(editor->geometry().topLeft(), QPoint(100, 100));
+    EXPECT_EQ(editor->maximumHeight(), 1000 - 100);
+    EXPECT_EQ(editor->maximumWidth(), 200);
+    EXPECT_TRUE(editor->hasFocus());
+
+    // The whole text is selected, so typing replaces it.
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    EXPECT_EQ(t->textString(), QStringLiteral("abc"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t->bounds(), QRectF(100, 100, 200, 60));
+    EXPECT_EQ(doc.undoManager()->undoCount(), 0);
+
+    // A click elsewhere ends editing; the graphic keeps the text.
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(600, 600));
+    EXPECT_EQ(canvas.editing.editingView(), nullptr);
+    EXPECT_EQ(t->attachedEditingViews(), 0);
+    EXPECT_EQ(t->textString(), QStringLiteral("abc"));
+}
+
+TEST_F(TextEditInPlace, EditorGrowsDownwardOnly)
+{
+    auto t = textBox();
+    ASSERT_TRUE(doubleClickOpensEditor(t));
+    SKTTextEditingView *editor = canvas.editing.editingView();
+    const int before = editor->height();
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("more"));
+    EXPECT_GT(editor->height(), before);
+    EXPECT_EQ(editor->width(), 200);
+    EXPECT_EQ(editor->y(), 100);
+}
