@@ -24,7 +24,7 @@ public:
     bool canSetDrawingStroke() const override { return true; }
     void makeNaturalSize() override {}
     // Every point of the bounds hits, transparent parts included.
-    bool isContentsUnderPoint(const QPointF &point) const;
+    bool isContentsUnderPoint(const QPointF &point) const override;
 
     // The slide list itself; callers change it in place.
     TransformViewArray &imageArray() { return m_imageArray; }

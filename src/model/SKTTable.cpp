@@ -267,3 +267,12 @@ int SKTTable::sectionStepperAt(const QPointF &point) const
         return 2;
     return 0;
 }
+
+void SKTTable::activateSectionSteppers(const QPointF &point)
+{
+    switch (sectionStepperAt(point)) {
+    case 1: swapWithAboveSection(); break;
+    case 2: swapWithBelowSection(); break;
+    default: break;
+    }
+}

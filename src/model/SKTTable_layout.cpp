@@ -74,9 +74,11 @@ int fittingTextHeight(QTextDocument &doc, int maxHeight)
 
 QFont SKTTable::cellFont(const QString &family, int size)
 {
-    QFont f(family);
-    // One canvas point is one unit whatever the screen.
-    f.setPixelSize(std::max(1, size));
+    QFont f;
+    if (!family.isEmpty())
+        f.setFamily(family);
+    // Canvas units are points drawn one to one, so sizes are pixel sizes.
+    f.setPixelSize(size > 0 ? size : 12);
     return f;
 }
 
@@ -413,8 +415,7 @@ void SKTTable::applyLayout(const SKTTableLayout &layout, bool editing)
 
 SKTTableLayout SKTTable::layoutCells(bool editing)
 {
-    // Asking the drawing bounds brings the box model up to date.
-    (void)drawingBounds();
+    drawBoxModel();
     setBounds(bounds());
     SKTTableLayout layout = computeLayout();
     applyLayout(layout, editing);
