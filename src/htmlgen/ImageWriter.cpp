@@ -151,6 +151,8 @@ ImagePassTexts writeImages(WriterContext &ctx)
             if (!fresh.isEmpty())
                 PIC_SET(p, ImageName, fresh);
         }
+        if (!WriterText::isSafeFileToken(PIC_GET(p, imageType, QString())))
+            PIC_SET(p, ImageType, QString(QStringLiteral("PNG")));
         records.append({p, imageNameIndex(PIC_GET(p, imageName, QString()))});
     }
     std::stable_sort(records.begin(), records.end(),

@@ -107,6 +107,9 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
                 if (!fresh.isEmpty())
                     d.setImageName(fresh);
             }
+            // The type becomes part of a file name: anything else is written as PNG.
+            if (!WriterText::isSafeFileToken(d.imageType()))
+                d.setImageType(QStringLiteral("PNG"));
             if (ZIB_FIELD(d, altText, QString()).isNull())
                 ZIB_SET_FIELD(d, AltText, QString(QLatin1String("")));
             const QString link = WriterText::verifyLink(d.link());

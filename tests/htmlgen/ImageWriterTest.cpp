@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
+#include <clocale>
+#include <string>
 #include <QTemporaryDir>
 
 using namespace writertest;
@@ -119,12 +122,15 @@ TEST(ImageWriter, LinksAltTextAndRetina)
 TEST(ImageWriter, UnsafeNamesAndPageNamesNeverBecomePaths)
 {
     auto img = makeImage(QStringLiteral("../../etc/x"), {0, 0, 10, 10});
+    img->setImageType(QStringLiteral("PNG\"><script>"));
     SKTGraphicList graphics{img};
     WriterContext ctx = contextFor(graphics);
     ctx.pageName = QStringLiteral("my page");
     const ImagePassTexts t = run(ctx, graphics);
     EXPECT_EQ(img->imageName(), QStringLiteral("image500"));
     EXPECT_NOT_CONTAINS(t.imageRules + t.imageBody, "..");
+    EXPECT_NOT_CONTAINS(t.imageBody, "<script");
+    EXPECT_EQ(img->imageType(), QStringLiteral("PNG"));
     EXPECT_CONTAINS(t.imageBody, "src=\"my%20page/image500@2x.PNG\"");
 }
 
@@ -195,4 +201,21 @@ TEST(ImageWriter, TableCellPictureGetsRuleAndElement)
     EXPECT_CONTAINS(t.imageRules, ".image8{position:absolute;left:30px;top:40px;z-index:4;");
     EXPECT_CONTAINS(t.imageRules, "galleryNumber:-99;galleryRowSpot:1;galleryColumnSpot:0;tableNumber:0;");
     EXPECT_CONTAINS(t.imageBody, "<div class=image8>");
+}
+
+TEST(ImageWriter, NumbersIgnoreTheProcessLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char *oldLc = setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = oldLc ? oldLc : "C";
+    setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    auto img = makeImage(QStringLiteral("image1"), {0.5, 0, 10, 10}, 0.5);
+    SKTGraphicList graphics{img};
+    WriterContext ctx = contextFor(graphics);
+    const ImagePassTexts t = run(ctx, graphics);
+    setlocale(LC_NUMERIC, saved.c_str());
+    QLocale::setDefault(previous);
+    EXPECT_CONTAINS(t.imageRules, "opacity:0.500000;filter:alpha(opacity=50.000000);");
+    EXPECT_NOT_CONTAINS(t.imageRules, "0,5");
 }
