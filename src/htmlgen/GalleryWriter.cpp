@@ -68,8 +68,12 @@ QString writeGalleries(const SKTGraphicList &galleries, WriterContext &ctx)
                            nt);
 
         const QList<TransformViewPtr> images = galleryImagesOf(g);
-        for (const TransformViewPtr &image : images)
+        for (const TransformViewPtr &image : images) {
             ctx.setTag(*image, z);
+            // A gallery picture belongs to no slideshow or table.
+            ZIB_SET_FIELD(*image, SlideShowNumber, SKTNone);
+            ZIB_SET_FIELD(*image, TableNumber, SKTNone);
+        }
         for (const TransformViewPtr &image : images)
             ctx.imageViewArray.append(PictureItem{nullptr, image});
     }

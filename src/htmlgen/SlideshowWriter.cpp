@@ -102,6 +102,8 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
         for (qsizetype k = slides.size() - 1; k >= 0; --k) {
             TransformView &d = *slides.at(k);
             ZIB_SET_FIELD(d, SlideShowNumber, n);
+            ZIB_SET_FIELD(d, GalleryNumber, SKTNone);
+            ZIB_SET_FIELD(d, TableNumber, SKTNone);
             if (!WriterText::isSafeFileToken(d.imageName())) {
                 const QString fresh = ctx.takeNextImageName();
                 if (!fresh.isEmpty())

@@ -42,6 +42,8 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
         // 1: background picture.
         const TransformViewPtr background = t.tableBackgroundImage();
         if (ctx.storeImageNow && t.selectable() && ctx.changed && !ctx.loopThrough && background) {
+            ZIB_SET_FIELD(*background, SlideShowNumber, SKTNone);
+            ZIB_SET_FIELD(*background, GalleryNumber, SKTNone);
             const PictureItem picture{nullptr, background};
             saveImage(picture, ctx);
             ctx.imageViewArray.append(picture);
@@ -110,6 +112,9 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
             for (const TransformViewPtr &image : t.imageArray()) {
                 ctx.setTag(*image, z);
                 image->setSelectable(true);
+                // A cell picture belongs to no slideshow or gallery.
+                ZIB_SET_FIELD(*image, SlideShowNumber, SKTNone);
+                ZIB_SET_FIELD(*image, GalleryNumber, SKTNone);
                 ctx.imageViewArray.append(PictureItem{nullptr, image});
             }
         }

@@ -129,11 +129,12 @@ TEST(GalleryWriter, NumbersRulesAndPictures)
     EXPECT_CONTAINS(rules, "\n.galleryGrid1{position:absolute;left:0px;top:0px;z-index:2;");
     ASSERT_EQ(ctx.imageViewArray.size(), 1);
     // The picture is then written by the image pass at the gallery's z-index.
-    ZIB_SET_FIELD(*picture, SlideShowNumber, SKTNone);
     const ImagePassTexts images = writeImages(ctx);
     EXPECT_CONTAINS(images.imageRules, ".image7{position:absolute;");
     EXPECT_CONTAINS(images.imageRules, "z-index:1;");
     EXPECT_CONTAINS(images.imageBody, "<div class=image7>");
+    EXPECT_CONTAINS(images.imageRules, "slideShowNumber:-99;");
+    EXPECT_CONTAINS(images.imageRules, "galleryNumber:0;galleryRowSpot:0;galleryColumnSpot:0;tableNumber:-99;");
 }
 
 TEST(TableWriter, NumbersRulesCellsAndCellPicture)
@@ -177,10 +178,9 @@ TEST(TableWriter, NumbersRulesCellsAndCellPicture)
     EXPECT_CONTAINS(text.textBoxRules, "tableNumber:2;tableRowSpot:1;tableColumnSpot:1;");
     EXPECT_CONTAINS(text.textBoxBody, ">r0c0</div>");
     ASSERT_EQ(ctx.imageViewArray.size(), 1);
-    ZIB_SET_FIELD(*picture, SlideShowNumber, SKTNone);
-    ZIB_SET_FIELD(*picture, GalleryNumber, SKTNone);
     const ImagePassTexts images = writeImages(ctx);
     EXPECT_CONTAINS(images.imageRules, "z-index:3;");
-    EXPECT_CONTAINS(images.imageRules, "galleryRowSpot:1;galleryColumnSpot:1;tableNumber:2;");
+    EXPECT_CONTAINS(images.imageRules, "slideShowNumber:-99;");
+    EXPECT_CONTAINS(images.imageRules, "galleryNumber:-99;galleryRowSpot:1;galleryColumnSpot:1;tableNumber:2;");
     EXPECT_CONTAINS(images.imageBody, "<div class=image9>");
 }
