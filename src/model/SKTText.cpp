@@ -135,9 +135,8 @@ void SKTText::didChangeScriptingContents()
 
 void SKTText::setUndoContents(const QString &text)
 {
-    const QString old = textString();
-    m_textString = text;
-    notifyChange(kUndoContents, old);
+    // Through the scripting bracket, so undoing records the redo.
+    setScriptingContents(text);
 }
 
 void SKTText::setBoundsBeingChangedToMatchContents(bool on)
