@@ -71,6 +71,8 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
                                             : HtmlFormat::format(u"opacity:%f;filter:alpha(opacity=%f);",
                                                                  {opacity, double(opacity) * 100.0}, nt);
             const bool shadow = g.shadowFlag() == 1;
+            // Published boxes keep the model's size with padding and border inside.
+            const QString boxPosition = ctx.publish ? position + QLatin1String(";box-sizing:border-box") : position;
             const QString shadowDecl = shadow ? QStringLiteral("box-shadow: 0px 1px 1.000000px #000000;") : QString(QLatin1String(""));
             HtmlFormat::append(r,
                                u".snippet%d{position:%@;%@left:%dpx;top:%dpx;z-index:%d;font-size:%dpx;color:#%@;width:%dpx;"
@@ -78,7 +80,7 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
                                u"text-align:%@;border-radius:%dpx;-moz-border-radius:%dpx;fixed:%d;%@%@shadowOpacity:%f;"
                                u"shadowRadius:%f;shadowOffSetY:%d;textAlpha:%f;indentFlag:%d;text-indent:%dpx;shapeFlag:%d;"
                                u"groupNumber:%d;line-height:normal;",
-                               {n, position, background, x, y, z, fontSize, colour, w, h, WriterText::ruleValue(family),
+                               {n, boxPosition, background, x, y, z, fontSize, colour, w, h, WriterText::ruleValue(family),
                                 padding, g.borderStyle(), g.borderWidth(), g.borderHexColorString(), alignment,
                                 int(g.cornerRadius()), int(g.cornerRadius()), g.moveLock(), opacityDecl, shadowDecl,
                                 shadow ? 1.0 : 0.0, shadow ? 1.0 : 0.0, shadow ? 1 : 0, opacity, 0, 0, g.shapeFlag(),

@@ -314,7 +314,7 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
 
         // 8-11.
         ctx.fontUsed(v.family);
-        const QString position = v.scrollFlag == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
+        const QString positionWord = v.scrollFlag == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
         QString templateName = WriterText::withoutPathExtension(v.templateName);
         if (WriterText::isBlank(templateName))
             templateName = ctx.mainTemplateName;
@@ -328,7 +328,7 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
             HtmlFormat::append(r,
                                u".text%d{position:%@;left:%dpx;top:%dpx;z-index:%d;formType:%@;formTag:%d;formOptionTag:%d;"
                                u"sectionNumber:%d;sectionRowSpot:%d;sectionColumnSpot:%d;}\n",
-                               {n, position, v.x, v.y, v.z, v.formType, v.formTag, v.formOptionTag, v.sectionNumber,
+                               {n, positionWord, v.x, v.y, v.z, v.formType, v.formTag, v.formOptionTag, v.sectionNumber,
                                 v.sectionRowSpot, v.sectionColumnSpot},
                                nt);
             continue;
@@ -354,6 +354,9 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
                                                             {v.lineSpacing, v.lineSpacing}, nt)
                                        : QString(QLatin1String(""));
 
+        // Published boxes keep the model's size with their padding and border
+        // inside it, as the canvas draws them.
+        const QString position = ctx.publish ? positionWord + QLatin1String(";box-sizing:border-box") : positionWord;
         HtmlFormat::append(r,
                            u".text%d{position:%@;%@left:%dpx;top:%dpx;z-index:%d;font-size:%dpx;color:#%@;width:%@;"
                            u"height:%dpx;font-family:\"%@\";padding:%dpx;border-style:%@;border-width:%dpx;margin:0px;"
