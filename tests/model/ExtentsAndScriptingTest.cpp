@@ -154,10 +154,10 @@ TEST_F(ScriptedPage, KindListsInsertionAndRemoval)
     EXPECT_EQ(SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTGraphic"))->className(),
               QStringLiteral("SKTCircle"));
     EXPECT_EQ(SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTLine"))->className(), QStringLiteral("SKTLine"));
-    auto spec = doc.objectSpecifierForGraphic(g[3].get());
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->key, QStringLiteral("graphics"));
-    EXPECT_EQ(spec->index, 3);
+    auto specifier = doc.objectSpecifierForGraphic(g[3].get());
+    ASSERT_TRUE(specifier);
+    EXPECT_EQ(specifier->key, QStringLiteral("graphics"));
+    EXPECT_EQ(specifier->index, 3);
     EXPECT_FALSE(doc.objectSpecifierForGraphic(make<SKTLine>().get()));
 }
 
