@@ -28,9 +28,9 @@ TEST(PageChromium, ObjectsSitAtTheirModelRectangles)
     doc.setTempSavePathLocal(tmp.path());
     doc.setPageFileExtension(QStringLiteral("html"));
     doc.setEncodingType(QStringLiteral("UTF-8"));
-    // `grow`: the text box rule's width and height are its content box; its
-    // padding (the smaller of 10 and 0.11 x height) lies around it.
-    struct Obj { QString selector; QRectF rect; double grow = 0; };
+    // Published text boxes keep their padding and border inside the model's
+    // size, so every element's box is the model rectangle.
+    struct Obj { QString selector; QRectF rect; };
     QList<Obj> expected;
     for (int i = 0; i < 2; ++i) {
         auto img = std::make_shared<SKTImage>();
@@ -50,7 +50,7 @@ TEST(PageChromium, ObjectsSitAtTheirModelRectangles)
     text->setTextString(QStringLiteral("Hello <world> & friends"));
     text->setBounds(QRectF(50, 200, 300, 60));
     doc.insertGraphic(text, 0);
-    expected.append({QStringLiteral("div.text0"), QRectF(50, 200, 300, 60), 2 * 6});
+    expected.append({QStringLiteral("div.text0"), QRectF(50, 200, 300, 60)});
 
     GeneratorInputs in;
     in.internetConnection = false;
@@ -73,8 +73,8 @@ TEST(PageChromium, ObjectsSitAtTheirModelRectangles)
         const QJsonArray b = list.at(0).toArray();
         EXPECT_NEAR(b.at(0).toDouble(), o.rect.x(), 0.5) << o.selector.toStdString();
         EXPECT_NEAR(b.at(1).toDouble(), o.rect.y(), 0.5) << o.selector.toStdString();
-        EXPECT_NEAR(b.at(2).toDouble(), o.rect.width() + o.grow, 0.5) << o.selector.toStdString();
-        EXPECT_NEAR(b.at(3).toDouble(), o.rect.height() + o.grow, 0.5) << o.selector.toStdString();
+        EXPECT_NEAR(b.at(2).toDouble(), o.rect.width(), 0.5) << o.selector.toStdString();
+        EXPECT_NEAR(b.at(3).toDouble(), o.rect.height(), 0.5) << o.selector.toStdString();
     }
     EXPECT_TRUE(json.value(QStringLiteral("errors")).toArray().isEmpty())
         << QJsonDocument(json.value(QStringLiteral("errors")).toArray()).toJson().toStdString();
