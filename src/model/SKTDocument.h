@@ -37,6 +37,8 @@ class AddNewPatientViewController;
 class AddNewHumanPatientViewController;
 class LabelTemplateSelectionWindowController;
 struct GeneratorInputs;
+struct PageSettingsReadInput;
+struct PageSettingsReadResult;
 
 using SKTUploadItemList = QList<std::shared_ptr<UploadItem>>;
 using SKTFontNameSet = QSet<QString>;
@@ -256,6 +258,12 @@ public:
     bool needJqueryScripts() const;
     bool needImagePopupScript() const;
     void resetTemplateName(const QString &templateName);
+
+    // --- Stored-page reading: page settings (pagefile/SKTDocument_readSettings.cpp) ---
+    // Reads the page settings of a stored page text into this document. On
+    // failure answers false with `error` set and leaves the document as it was.
+    bool readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
+                          QString *error = nullptr);
 
     // --- Page state (model/SKTDocument.cpp) ---
 #define SKT_DOCUMENT_ACCESSORS(Type, name, Name, init) \

@@ -1,0 +1,421 @@
+// Reading the page settings of a stored page: custom header code, page
+// markers, form settings, centre and width flags, meta lines, background
+// picture and page colour.
+//
+// A page file can come from anyone, so everything is computed first into a
+// local record and only applied to the document when the whole page has been
+// read; a page that cannot be read leaves the document as it was.
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "htmlgen/HtmlEscape.h"
+#include "model/SKTDocument.h"
+#include "pagefile/PageMarkers.h"
+#include "pagefile/PageSettingsReader.h"
+#include "platform/Logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <optional>
+
+namespace {
+
+const QString kHtmlEnd = QStringLiteral("</html>");
+const QString kHeadEnd = QStringLiteral("</head>");
+const QString kNullText = QStringLiteral("(null)");
+
+// Generated canvases and page widths stay within this; larger values in a
+// page file are taken as damage.
+constexpr int kMaxCanvasSide = 100000;
+
+int toInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+int toSide(const QString &text)
+{
+    const int v = toInt(text);
+    return (v < 0 || v > kMaxCanvasSide) ? 0 : v;
+}
+
+QString trimSpacesAndTabs(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && (s.at(b) == QLatin1Char(' ') || s.at(b) == QLatin1Char('\t')))
+        ++b;
+    while (e > b && (s.at(e - 1) == QLatin1Char(' ') || s.at(e - 1) == QLatin1Char('\t')))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A header code block "<prefix>N-->" followed by N lines. Answers whether a
+// block with N above 0 was found; takes its lines out of `lines` when its
+// marker line is not the first line.
+bool takeHeaderCodeBlock(QStringList &lines, const QString &prefix, QString *code)
+{
+    qint64 n = 0;
+    for (const QString &line : std::as_const(lines)) {
+        if (line.startsWith(prefix))
+            n = toInt(line.mid(prefix.size()).chopped(qMin<qsizetype>(3, line.size() - prefix.size())));
+    }
+    if (n <= 0)
+        return false;
+    const QString marker = prefix + QString::number(n) + QStringLiteral("-->");
+    const qsizetype m = qMax<qsizetype>(0, lines.lastIndexOf(marker));
+    const qsizetype last = qMin<qint64>(m + n, lines.size() - 1);
+    QStringList codeLines;
+    for (qsizetype i = m + 1; i <= last; ++i)
+        codeLines << lines.at(i);
+    *code = codeLines.join(QLatin1Char('\n'));
+    if (m > 0)
+        lines.remove(m, last - m + 1);
+    return true;
+}
+
+QString markerValue(const QString &trailer, const QString &start, const QString &end)
+{
+    return PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(start, end, trailer));
+}
+
+// A meta value as the generator writes it: attribute-escaped, "(null)" for none.
+QString metaValue(const QString &raw)
+{
+    return raw == kNullText ? QString() : HtmlEscape::unescapeAttribute(raw);
+}
+
+// The rest of `line` after `marker` without its last `drop` characters;
+// nullopt when the line does not carry the marker.
+std::optional<QString> lineValue(const QString &line, const QString &marker, qsizetype drop)
+{
+    const qsizetype at = line.indexOf(marker);
+    if (at < 0)
+        return std::nullopt;
+    const QString rest = line.mid(at + marker.size());
+    return rest.left(qMax<qsizetype>(0, rest.size() - drop));
+}
+
+bool isHexColour(const QString &s)
+{
+    if (s.size() != 6)
+        return false;
+    for (QChar c : s) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
+}
+
+QImage loadPicture(const QString &folder, const QString &first, const QString &second)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(first);
+    if (!QFileInfo(path).isFile())
+        path = dir.filePath(second);
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    // A hostile picture must not make us allocate without bound.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxCanvasSide || size.height() > kMaxCanvasSide)
+        return {};
+    return reader.read();
+}
+
+// Everything the read sets, applied at once when the read succeeds.
+struct Settings
+{
+    QString customHeaderCode;
+    std::optional<QString> baseTemplateCustomHeaderCode;
+    std::optional<int> backgroundTileOption, backgroundAttachmentOption;
+    int docSpecificFixedCanvasFlag = 0, docSpecificPageWidth = 0, docSpecificPageHeight = 0;
+    QString canvasSizeType;
+    std::optional<int> defaultCanvasWidth;
+    std::optional<LabelTemplateHelper> labelTemplateHelper;
+    std::optional<QString> selectedPrintStock;
+    // Form settings.
+    bool form = false;
+    QString formRedirectURL, formEmailServer, formEmailUsername, formEmailPassword, siteFeedbackEmail,
+        siteCCFeedbackEmail, formSubmitButtonValue, formSentResponse, formRequiredResponse, formEmailVerificationMsg,
+        formBotCheckerResponse;
+    int grabIPFlag = 0, formOrderLayoutOption = 0;
+    // Own page settings.
+    bool own = false;
+    int centreFlag = 0;
+    bool webPageWidthManualFlag = false;
+    int webPageWidth = 0;
+    std::optional<QString> metaKeywords, metaDescription;
+    QString encodingType;
+    QImage backgroundImage;
+    QString backgroundImageType;
+    int backgroundImageFlag = 0;
+    QColor pageColor = QColor(Qt::white);
+    QString pageColorHexString;
+};
+
+} // namespace
+
+bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        qCWarning(lcPageFile) << "page settings not read:" << message;
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (input.pageText.trimmed().isEmpty())
+        return fail(QStringLiteral("The page is empty."));
+
+    QString text = input.pageText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!text.contains(kHtmlEnd))
+        return fail(QStringLiteral("The page is incomplete: it has no end."));
+
+    const EditionSettings &ed = EditionSettings::shared();
+    const bool baseTemplate = input.templateName == QLatin1String("basetemplate");
+    Settings s;
+
+    // Custom header code, on the whole page text.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QString code;
+    takeHeaderCodeBlock(lines, PageMarkers::kCustomHeaderCode, &code);
+    if (baseTemplate)
+        s.baseTemplateCustomHeaderCode = code;
+    else if (code == baseTemplateCustomHeaderCode())
+        code.clear();
+    s.customHeaderCode = code;
+    text = lines.join(QLatin1Char('\n'));
+
+    // Page markers live only in the trailer after the last end of the page,
+    // so no title, snippet or header code can set them.
+    const qsizetype htmlEnd = text.lastIndexOf(kHtmlEnd);
+    if (htmlEnd < 0)
+        return fail(QStringLiteral("The page is incomplete: it has no end."));
+    const QString trailer = text.mid(htmlEnd + kHtmlEnd.size());
+    const QString page = text.left(htmlEnd);
+    const qsizetype headEnd = page.indexOf(kHeadEnd);
+    if (headEnd < 0)
+        return fail(QStringLiteral("The page has no head."));
+    const QString head = page.left(headEnd);
+    const qsizetype contentStart = page.indexOf(QStringLiteral("<div id=content>"), headEnd);
+    const QString bodyTagPart = page.mid(headEnd + kHeadEnd.size(),
+                                         contentStart < 0 ? -1 : contentStart - headEnd - kHeadEnd.size());
+
+    if (useBaseTemplateFlag() == 0) {
+        s.backgroundTileOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
+                                                   QStringLiteral("==BACKGROUNDREPEATEND-->")));
+        s.backgroundAttachmentOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="),
+                                                         QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
+    }
+    s.docSpecificFixedCanvasFlag =
+        markerValue(trailer, QStringLiteral("<!--FIXEDCANVASSTART=="), QStringLiteral("==FIXEDCANVASEND-->"))
+                == QLatin1String("1")
+            ? 1
+            : 0;
+    s.docSpecificPageWidth = toSide(markerValue(trailer, QStringLiteral("<!--DOCSPECIFIC_WIDTH=="),
+                                                QStringLiteral("==DOCSPECIFIC_WIDTH_END-->")));
+    s.docSpecificPageHeight = toSide(markerValue(trailer, QStringLiteral("<!--DOCSPECIFIC_HEIGHT=="),
+                                                 QStringLiteral("==DOCSPECIFIC_HEIGHT_END-->")));
+    s.canvasSizeType =
+        markerValue(trailer, QStringLiteral("CANVAS_SIZE_TYPE=="), QStringLiteral("==CANVAS_SIZE_TYPE_END"));
+    if (ed.editionName == QLatin1String("Krandel Mails Pro 2") || ed.editionName == QLatin1String("Krandel Mails Express"))
+        s.defaultCanvasWidth = s.canvasSizeType == QLatin1String("Standard") ? 700 : 900;
+    if (ed.labelTemplatePages) {
+        LabelTemplateHelper l;
+        l.brand = markerValue(trailer, QStringLiteral("//====LABEL_BRAND_START=="), QStringLiteral("==LABEL_BRAND_END"));
+        l.templateNumber = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATENUMBER_START=="),
+                                       QStringLiteral("==LABEL_TEMPLATENUMBER_END"));
+        l.templateDescription = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
+                                            QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"));
+        if (l.templateDescription.isEmpty())
+            l = ed.defaultLabelTemplate.value_or(LabelTemplateHelper());
+        for (const LabelTemplateHelper &row : DataCentre::readLabelTemplates()) {
+            if (!l.templateDescription.isEmpty() && row.templateDescription == l.templateDescription) {
+                l.paperSize = row.paperSize;
+                break;
+            }
+        }
+        s.selectedPrintStock = l.templateDescription;
+        s.labelTemplateHelper = l;
+    }
+
+    // Form settings, from the head.
+    if (input.formPage) {
+        s.form = true;
+        QStringList formLines = text.split(QLatin1Char('\n'));
+        QString formCode;
+        if (takeHeaderCodeBlock(formLines, QStringLiteral("<!--Drovik Forms Custom Header Code:"), &formCode)) {
+            s.customHeaderCode = formCode;
+            text = formLines.join(QLatin1Char('\n'));
+        }
+        auto grab = [&head](const char *start, const char *end) {
+            return PageMarkers::grabMiddleString(QLatin1String(start), QLatin1String(end), head);
+        };
+        auto has = [&head](const char *start, const char *end) {
+            const qsizetype a = head.indexOf(QLatin1String(start));
+            return a >= 0 && head.indexOf(QLatin1String(end), a + qstrlen(start)) >= 0;
+        };
+        s.formRedirectURL = grab("FORMREDIRECTURL", "FORMREDIRECTURLEND");
+        s.formEmailServer = grab("//====SMTP_EMAIL_SERVER_START==", "==SMTP_EMAIL_SERVER_END");
+        s.formEmailUsername = grab("//====SMTP_EMAIL_USERNAME_START==", "==SMTP_EMAIL_USERNAME_END");
+        s.formEmailPassword = grab("//====SMTP_EMAIL_PASSWORD_START==", "==SMTP_EMAIL_PASSWORD_END");
+        s.grabIPFlag = toInt(grab("FORMRESPONSEIPSTART==", "==FORMRESPONSEIPEND"));
+        s.formOrderLayoutOption = toInt(grab("FORMDISPLAYOPTIONSTART==", "==FORMDISPLAYOPTIONEND"));
+        s.siteFeedbackEmail = grab("FORMRESPONSEEMAILSTART==", "==FORMRESPONSEEMAILEND");
+        s.siteCCFeedbackEmail = grab("//FORMRESPONSEEMAILCCSTART==", "==FORMRESPONSEEMAILCCEND");
+        s.formSubmitButtonValue = has("FORMSUBMIT", "FORMSUBMITEND") ? grab("FORMSUBMIT", "FORMSUBMITEND")
+                                                                     : QStringLiteral("Submit");
+        // A page without a message marker gets the default message, not the
+        // previous page's.
+        s.formSentResponse = grab("FORMRESPONSEMSG", "FORMRESPONSEMSGEND");
+        s.formRequiredResponse = grab("FORMMISSINGMSG", "FORMMISSINGMSGEND");
+        s.formEmailVerificationMsg = grab("FORMEMAILVERIFICATION", "FORMEMAILVERIFICATIONEND");
+        s.formBotCheckerResponse = grab("FORMBOTCHECKERMSG", "FORMBOTCHECKERMSGEND");
+        if (s.formSentResponse.isEmpty())
+            s.formSentResponse = QStringLiteral("Thank you for submitting this form.");
+        if (s.formRequiredResponse.isEmpty())
+            s.formRequiredResponse = QStringLiteral("Missing required form fields, please complete and submit again.");
+        if (s.formEmailVerificationMsg.isEmpty())
+            s.formEmailVerificationMsg = QStringLiteral("Email address entered is invalid, please check and submit again.");
+        if (s.formBotCheckerResponse.isEmpty())
+            s.formBotCheckerResponse = QStringLiteral("Bot checker answer incorrect, please try again.");
+    }
+    s.customHeaderCode = trimSpacesAndTabs(s.customHeaderCode);
+
+    // Own page settings and meta lines, from the head.
+    s.own = input.ownPageSettings;
+    if (s.own) {
+        s.centreFlag = PageMarkers::grabCenterFlag(head) ? 1 : 0;
+        s.webPageWidthManualFlag = PageMarkers::grabManualPageWidthFlag(head);
+    }
+    const QString keywordsMarker = QStringLiteral("<meta name=\"keywords\" content=\"");
+    const QString descriptionMarker = QStringLiteral("<meta name=\"description\" content=\"");
+    const QString charsetMarker = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=");
+    const QString viewportMarker = QStringLiteral("<meta name='viewport' content='width=");
+    const bool takeKeywords = inheritMetaKeywordsFlag() != 1 || baseTemplate;
+    const bool takeDescription = inheritMetaDescriptionFlag() != 1 || baseTemplate;
+    if (takeKeywords)
+        s.metaKeywords = QString();
+    if (takeDescription)
+        s.metaDescription = QString();
+    bool backgroundRule = false;
+    for (const QString &line : head.split(QLatin1Char('\n'))) {
+        if (takeKeywords) {
+            if (auto v = lineValue(line, keywordsMarker, 2))
+                s.metaKeywords = metaValue(*v);
+        }
+        if (takeDescription) {
+            if (auto v = lineValue(line, descriptionMarker, 2))
+                s.metaDescription = metaValue(*v);
+        }
+        if (auto v = lineValue(line, charsetMarker, 4))
+            s.encodingType = metaValue(*v);
+        if (s.own) {
+            if (auto v = lineValue(line, viewportMarker, 2))
+                s.webPageWidth = toSide(*v);
+            if (line.contains(QStringLiteral("body{background-image:url(")))
+                backgroundRule = true;
+        }
+    }
+    if (s.encodingType.isEmpty())
+        s.encodingType = QStringLiteral("UTF-8");
+
+    if (s.own && backgroundRule && !input.pageFolder.isEmpty()) {
+        QImage picture = loadPicture(input.pageFolder, QStringLiteral("backgroundo.PNG"), QStringLiteral("background.PNG"));
+        if (!picture.isNull())
+            s.backgroundImageType = QStringLiteral("PNG");
+        const QImage jpg = loadPicture(input.pageFolder, QStringLiteral("backgroundo.JPG"), QStringLiteral("background.JPG"));
+        if (!jpg.isNull()) {
+            picture = jpg;
+            s.backgroundImageType = QStringLiteral("JPG");
+        }
+        if (!picture.isNull()) {
+            qCInfo(lcPageFile) << "there's a background image carried through the basetemplate, apply it here";
+            s.backgroundTileOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
+                                                       QStringLiteral("==BACKGROUNDREPEATEND-->")));
+            s.backgroundAttachmentOption = toInt(markerValue(
+                trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="), QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
+            qCInfo(lcPageFile).noquote() << QStringLiteral("present basetemplate tileOption: %1, attachmentOption: %2")
+                                                .arg(*s.backgroundTileOption)
+                                                .arg(*s.backgroundAttachmentOption);
+            s.backgroundImage = picture;
+            s.backgroundImageFlag = 2;
+        }
+    }
+
+    // Page colour, from the body tag (before the content, so no snippet
+    // can stand in for it).
+    if (s.own) {
+        for (const QString &line : bodyTagPart.split(QLatin1Char('\n'))) {
+            const qsizetype at = line.indexOf(QStringLiteral("bgcolor="));
+            if (!line.trimmed().startsWith(QStringLiteral("<body")) || at < 0)
+                continue;
+            const QString value = line.mid(at + 9, 6);
+            s.pageColorHexString = value;
+            if (value != QLatin1String("CLEAR0") && s.backgroundImageFlag != 2 && isHexColour(value))
+                s.pageColor = DataCentre::colorWithHexString(value);
+            else if (value == QLatin1String("CLEAR0") || s.backgroundImageFlag == 2)
+                s.pageColor = pageColor();
+            break;
+        }
+    }
+
+    // The whole page was read: apply.
+    setCustomHeaderCode(s.customHeaderCode);
+    if (s.baseTemplateCustomHeaderCode)
+        setBaseTemplateCustomHeaderCode(*s.baseTemplateCustomHeaderCode);
+    if (s.backgroundTileOption)
+        setBackgroundTileOption(*s.backgroundTileOption);
+    if (s.backgroundAttachmentOption)
+        setBackgroundAttachmentOption(*s.backgroundAttachmentOption);
+    setDocSpecificFixedCanvasFlag(s.docSpecificFixedCanvasFlag);
+    setDocSpecificPageWidth(s.docSpecificPageWidth);
+    setDocSpecificPageHeight(s.docSpecificPageHeight);
+    EditionSettings &edit = EditionSettings::shared();
+    if (s.defaultCanvasWidth)
+        edit.defaultCanvasWidth = *s.defaultCanvasWidth;
+    if (s.labelTemplateHelper)
+        setLabelTemplateHelper(*s.labelTemplateHelper);
+    if (s.selectedPrintStock)
+        edit.selectedPrintStock = *s.selectedPrintStock;
+    if (s.form) {
+        setFormRedirectURL(s.formRedirectURL);
+        setFormEmailServer(s.formEmailServer);
+        setFormEmailUsername(s.formEmailUsername);
+        setFormEmailPassword(s.formEmailPassword);
+        setGrabIPFlag(s.grabIPFlag);
+        setFormOrderLayoutOption(s.formOrderLayoutOption);
+        setSiteFeedbackEmail(s.siteFeedbackEmail);
+        setSiteCCFeedbackEmail(s.siteCCFeedbackEmail);
+        setFormSubmitButtonValue(s.formSubmitButtonValue);
+        setFormSentResponse(s.formSentResponse);
+        setFormRequiredResponse(s.formRequiredResponse);
+        setFormEmailVerificationMsg(s.formEmailVerificationMsg);
+        setFormBotCheckerResponse(s.formBotCheckerResponse);
+    }
+    if (s.metaKeywords)
+        setMetaKeywords(*s.metaKeywords);
+    if (s.metaDescription)
+        setMetaDescription(*s.metaDescription);
+    setEncodingType(s.encodingType);
+    if (s.own) {
+        setCentreFlag(s.centreFlag);
+        setWebPageWidthManualFlag(s.webPageWidthManualFlag);
+        setWebPageWidth(s.webPageWidth);
+        setBackgroundImage(s.backgroundImage);
+        setBackgroundImageType(s.backgroundImageType);
+        setBackgroundImageFlag(s.backgroundImageFlag);
+        setPageColor(s.pageColor);
+        setPageColorHexString(s.pageColorHexString);
+    }
+    if (result) {
+        result->remainingText = text;
+        result->canvasSizeType = s.canvasSizeType;
+        result->backgroundApplied = s.backgroundImageFlag == 2;
+    }
+    return true;
+}
