@@ -4,7 +4,10 @@
 #include "model/SKTDocument.h"
 #include "pagefile/PageSettingsReader.h"
 
+#include <QDir>
+#include <QImage>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -254,4 +257,59 @@ TEST(ReadSettings, MutatedPagesNeverCrash)
         const bool ok = doc.readPageSettings(in, &r, &error);
         EXPECT_EQ(ok, error.isEmpty());
     }
+}
+
+TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
+{
+    EditionGuard guard;
+    const QString page = QStringLiteral(
+        "<html><head>\n<!--Custom Header Code:1-->\n<script>shared</script>\n"
+        "<style>\nbody{background-image:url('p/background.PNG');\n}\n</style></head>\n"
+        "<body bgcolor=#00FF00 leftmargin=0>\n<div id=content>\n</div></body></html>\n"
+        "<!--CANVAS_SIZE_TYPE==Standard==CANVAS_SIZE_TYPE_END-->\n"
+        "<!--BACKGROUNDREPEATSTART==3==BACKGROUNDREPEATEND-->\n");
+    SKTDocument doc;
+    PageSettingsReadInput in;
+    in.pageText = page;
+    in.templateName = QStringLiteral("basetemplate");
+    PageSettingsReadResult r;
+    ASSERT_TRUE(doc.readPageSettings(in, &r));
+    EXPECT_EQ(doc.baseTemplateCustomHeaderCode(), QStringLiteral("<script>shared</script>"));
+    EXPECT_EQ(r.canvasSizeType, QStringLiteral("Standard"));
+    // No picture in the page folder: the page colour applies.
+    EXPECT_EQ(doc.backgroundImageFlag(), 0);
+    EXPECT_EQ(doc.pageColor(), QColor(0, 255, 0));
+
+    // The page itself shares the base template's code: it keeps none.
+    in.templateName = QStringLiteral("page");
+    ASSERT_TRUE(doc.readPageSettings(in, &r));
+    EXPECT_TRUE(doc.customHeaderCode().isEmpty());
+
+    // E-mail editions size the canvas from the type.
+    for (const auto &[type, width] : {std::pair{QStringLiteral("Standard"), 700}, std::pair{QStringLiteral("Wide"), 900}}) {
+        EditionSettings::shared().editionName = QStringLiteral("Krandel Mails Express");
+        SKTDocument mail;
+        in.pageText = QString(page).replace(QStringLiteral("==Standard=="), QStringLiteral("==") + type + QStringLiteral("=="));
+        ASSERT_TRUE(mail.readPageSettings(in, &r));
+        EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, width) << type.toStdString();
+    }
+
+    // A picture in the page folder becomes the background; the page colour
+    // then stays as it was.
+    QTemporaryDir folder;
+    QImage picture(12, 7, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(folder.path()).filePath(QStringLiteral("background.PNG")), "PNG"));
+    in.pageText = page;
+    in.pageFolder = folder.path();
+    SKTDocument pictured;
+    pictured.setPageColor(QColor(Qt::blue));
+    ASSERT_TRUE(pictured.readPageSettings(in, &r));
+    EXPECT_TRUE(r.backgroundApplied);
+    EXPECT_EQ(pictured.backgroundImageFlag(), 2);
+    EXPECT_EQ(pictured.backgroundImageType(), QStringLiteral("PNG"));
+    EXPECT_EQ(pictured.backgroundImage().size(), QSize(12, 7));
+    EXPECT_EQ(pictured.backgroundTileOption(), 3);
+    EXPECT_EQ(pictured.pageColor(), QColor(Qt::blue));
+    EXPECT_EQ(pictured.pageColorHexString(), QStringLiteral("00FF00"));
 }
