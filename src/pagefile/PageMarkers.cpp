@@ -138,7 +138,8 @@ QString PageMarkers::encodeMarkerValue(const QString &value, bool keepLineBreaks
         const char16_t u = c.unicode();
         const bool lineBreak = u == u'\n' || u == u'\r' || u == 0x0b || u == 0x0c || u == 0x85 || u == 0x2028
             || u == 0x2029;
-        if (u == u'%' || u == u'<' || u == u'>' || (lineBreak && !keepLineBreaks)) {
+        // '=' too: a value holding "==" would otherwise end its marker early.
+        if (u == u'%' || u == u'<' || u == u'>' || u == u'=' || (lineBreak && !keepLineBreaks)) {
             if (u < 0x100)
                 out += QStringLiteral("%%1").arg(uint(u), 2, 16, QLatin1Char('0')).toUpper();
             else

@@ -78,7 +78,7 @@ void configureRich(SKTDocument &doc)
     doc.setMetaKeywords(QStringLiteral("cats & dogs, <b>, \u00a9 \u201cquoted\u201d, \u00e9t\u00e9, \"plain\""));
     doc.setMetaDescription(QStringLiteral("A page about --> and <!-- things"));
     doc.setEncodingType(QStringLiteral("ISO-8859-1"));
-    doc.setLabelTemplateHelper(LabelTemplateHelper{QStringLiteral("Avery <Labels> 100%"), QStringLiteral("5160"),
+    doc.setLabelTemplateHelper(LabelTemplateHelper{QStringLiteral("Avery <Labels> 100% ==LABEL_BRAND_END a=b"), QStringLiteral("5160"),
                                                    QStringLiteral("Address 30/sheet"), {}});
 }
 
