@@ -92,7 +92,8 @@ QString DataCentre::asHexString(const QColor &color, const QStringList &palette)
 
     // Not a palette colour: written from the colour's own red, green and
     // blue, or from its RGB form when it has none of its own.
-    const bool ownRgb = color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb;
+    // A colour equals its own RGB (or extended RGB) form only when it is one.
+    const bool ownRgb = color == color.toRgb() || color == color.toExtendedRgb();
     const QColor &source = ownRgb ? color : rgb;
     return formatHex(truncated(source.redF(), 255.0), truncated(source.greenF(), 255.0),
                      truncated(source.blueF(), 255.0));

@@ -16,7 +16,7 @@ struct Rgb
 void expectColor(const QColor &c, Rgb expected, const std::string &label)
 {
     SCOPED_TRACE(label);
-    EXPECT_EQ(c.spec(), QColor::Rgb);
+    EXPECT_EQ(c, c.toRgb()) << "an RGB colour";
     EXPECT_FLOAT_EQ(c.redF(), expected.r / 255.0f);
     EXPECT_FLOAT_EQ(c.greenF(), expected.g / 255.0f);
     EXPECT_FLOAT_EQ(c.blueF(), expected.b / 255.0f);
