@@ -2,6 +2,7 @@
 // SKTDocument: one page. Declared once; its operations are defined in
 // SKTDocument_<topic>.cpp files in the folder of the subsystem they belong to.
 #include "edition/EditionSettings.h"
+#include "model/HolderViewList.h"
 #include "model/SKTGraphic.h"
 
 #include <QColor>
@@ -42,6 +43,13 @@ struct PageSettingsReadResult;
 
 using SKTUploadItemList = QList<std::shared_ptr<UploadItem>>;
 using SKTFontNameSet = QSet<QString>;
+// The holder arrays of the last stored-page read.
+using SKTTextHolderList = QList<myTextViewPtr>;
+using SKTImageHolderList = QList<TransformViewPtr>;
+using SKTSlideshowHolderList = QList<OuterSlideShowPtr>;
+using SKTGalleryHolderList = QList<GalleryGridViewPtr>;
+using SKTTableHolderList = QList<TableGridViewPtr>;
+using SKTLineHolderList = QList<LineViewPtr>;
 
 // Page state fields: X(Type, name, Name, init). Plain stored values.
 // clang-format off
@@ -108,13 +116,13 @@ using SKTFontNameSet = QSet<QString>;
     X(int, FTPUploadFlag, FTPUploadFlag, 0) \
     X(bool, loopThroughFlag, LoopThroughFlag, false) \
     X(QVariantList, sourceCodeArray, SourceCodeArray, QVariantList()) \
-    X(QVariantList, textViewArray, TextViewArray, QVariantList()) \
-    X(QVariantList, imageViewArray, ImageViewArray, QVariantList()) \
-    X(QVariantList, htmlSnippetArray, HtmlSnippetArray, QVariantList()) \
-    X(QVariantList, slideshowArray, SlideshowArray, QVariantList()) \
-    X(QVariantList, galleryArray, GalleryArray, QVariantList()) \
-    X(QVariantList, tableArray, TableArray, QVariantList()) \
-    X(QVariantList, lineArray, LineArray, QVariantList()) \
+    X(SKTTextHolderList, textViewArray, TextViewArray, SKTTextHolderList()) \
+    X(SKTImageHolderList, imageViewArray, ImageViewArray, SKTImageHolderList()) \
+    X(SKTTextHolderList, htmlSnippetArray, HtmlSnippetArray, SKTTextHolderList()) \
+    X(SKTSlideshowHolderList, slideshowArray, SlideshowArray, SKTSlideshowHolderList()) \
+    X(SKTGalleryHolderList, galleryArray, GalleryArray, SKTGalleryHolderList()) \
+    X(SKTTableHolderList, tableArray, TableArray, SKTTableHolderList()) \
+    X(SKTLineHolderList, lineArray, LineArray, SKTLineHolderList()) \
     X(SKTFontNameSet, notSupportedFontSet, NotSupportedFontSet, SKTFontNameSet()) \
     /* Publishing, export and sharing */ \
     X(SKTUploadItemList, uploadItemArray, UploadItemArray, SKTUploadItemList()) \
@@ -264,6 +272,56 @@ public:
     // failure answers false with `error` set and leaves the document as it was.
     bool readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
                           QString *error = nullptr);
+
+    // --- Stored-page reading: objects (pagefile/SKTDocument_presentObjects.cpp) ---
+    // Reads the objects of a stored page into holders, highest z-index
+    // first. Nothing (with `error` set) when the page cannot be read; the
+    // holder arrays then hold nothing of a previous page.
+    std::optional<HolderViewList> presentObjects(const QString &pageText, const QString &pageName,
+                                                 const QString &siteWorkFolder, const QString &templateName,
+                                                 const QString &pagePath, QString *error = nullptr);
+    // Key lookup in a tokenised rule line: the token after the first token
+    // equal to `key` when the key occurs in `line`, else `nullValue`.
+    static QString parseForItemTypeString(const QString &line, const QStringList &tokens, const QString &key,
+                                          const QString &nullValue);
+    static int parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key, int nullValue);
+    static float parseForItemTypeFloat(const QString &line, const QStringList &tokens, const QString &key,
+                                       float nullValue);
+    // The picture of an image from the page folder of `pagePath`: an original
+    // copy, else the retina copy, else the plain file. Empty when none loads.
+    QImage retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const;
+
+    // --- Stored-page reading: text rules and body texts (pagefile/SKTDocument_readText.cpp) ---
+    // A text holder from one tokenised text rule.
+    myTextViewPtr generateATextView(const QString &ruleLine, const QString &templateName);
+    // Takes the content lines of the holders of class `classWord` (snippets)
+    // out of `bodyLines` and gives each holder its text; answers the holders.
+    SKTTextHolderList grabTextContent(QStringList &bodyLines, const SKTTextHolderList &holders,
+                                      const QString &classWord);
+    // The body-text steps of a read: texts of the text holders, of the
+    // legacy table cells, and the links and alternative texts of images.
+    void readTextContents(const QStringList &bodyLines);
+    void readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells);
+    void readImageLinks(const QStringList &bodyLines);
+    // A web-form field holder from one tokenised text rule of a form page;
+    // null when the rule's form type is none of the field kinds.
+    myTextViewPtr generateAFormField(const QString &ruleLine);
+
+    // --- Form builders (insertion/SKTDocument_formBuilders.cpp) ---
+    // The form tag for a new field: 1 or more.
+    int findNextFormTag() const;
+    // Gives every option's button the text of its option label.
+    void syncAllOptionForms();
+
+    // --- Page image names (pagefile/SKTDocument_imageNames.cpp) ---
+    // The next free "image%d" name of the page, also counting `extraImages`.
+    QString getNextImageName(const SKTImageHolderList &extraImages) const;
+    // True when another image of the page (or of `extraImages`) has
+    // `image`'s name.
+    bool isImageNameAlreadyInUse(const TransformViewPtr &image, const SKTImageHolderList &extraImages) const;
+    // Copies the files of image `oldName` to `newName` in the page folder
+    // (plain, retina and original copies, each when it exists).
+    bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);
 
     // --- Page state (model/SKTDocument.cpp) ---
 #define SKT_DOCUMENT_ACCESSORS(Type, name, Name, init) \
