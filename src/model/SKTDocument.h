@@ -292,26 +292,41 @@ public:
     QImage retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const;
 
     // --- Stored-page reading: text rules and body texts (pagefile/SKTDocument_readText.cpp) ---
-    // A text holder from one tokenised text rule.
+    // A text holder from one tokenised text rule; null (logged) when the
+    // rule lacks "position", "left", "top" or "z-index".
     myTextViewPtr generateATextView(const QString &ruleLine, const QString &templateName);
     // Takes the content lines of the holders of class `classWord` (snippets)
     // out of `bodyLines` and gives each holder its text; answers the holders.
     SKTTextHolderList grabTextContent(QStringList &bodyLines, const SKTTextHolderList &holders,
                                       const QString &classWord);
     // The body-text steps of a read: texts of the text holders, of the
-    // legacy table cells, and the links and alternative texts of images.
+    // legacy table cells (the caller then appends the cells to
+    // textViewArray), and the links and alternative texts of images.
     void readTextContents(const QStringList &bodyLines);
     void readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells);
     void readImageLinks(const QStringList &bodyLines);
     // A web-form field holder from one tokenised text rule of a form page;
-    // null when the rule's form type is none of the field kinds.
+    // null when the rule's form type is none of the field kinds or the rule
+    // lacks "position", "left", "top" or "z-index".
     myTextViewPtr generateAFormField(const QString &ruleLine);
 
     // --- Form builders (insertion/SKTDocument_formBuilders.cpp) ---
+    // New holders of the pieces of a web form, not inserted anywhere.
+    myTextViewPtr createNewTextField(int x, int y, int width, int height) const;
+    myTextViewPtr createNewParagraph(int x, int y, int width, int height) const;
+    myTextViewPtr createCheckbox(int x, int y) const;
+    myTextViewPtr createRadioButton(int x, int y) const;
+    // Takes the next free form tag and group number of the page.
+    myTextViewPtr createSubmitButton(int x, int y, int width, int height) const;
+    myTextViewPtr createNewTextLabel(int x, int y) const;
+    myTextViewPtr createNewBotCheckerTextLabel(int x, int y) const;
     // The form tag for a new field: 1 or more.
     int findNextFormTag() const;
     // Gives every option's button the text of its option label.
     void syncAllOptionForms();
+    // Gives the buttons of option label `label` (same form and option tag,
+    // not a label) the label's text.
+    void updateFormOption2(const myTextViewPtr &label);
 
     // --- Page image names (pagefile/SKTDocument_imageNames.cpp) ---
     // The next free "image%d" name of the page, also counting `extraImages`.
@@ -322,6 +337,71 @@ public:
     // Copies the files of image `oldName` to `newName` in the page folder
     // (plain, retina and original copies, each when it exists).
     bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);
+
+    // --- Page save (pagefile/SKTDocument_save.cpp; image files: SKTDocument_imageFiles.cpp; thumbnails: SKTDocument_snapshot.cpp) ---
+    // The page document this page is saved to (a local path); empty for a page never saved.
+    const QString &fileURL() const { return m_fileURL; }
+    void setFileURL(const QString &path) { m_fileURL = path; }
+    // The document's own change state: edits count up, undo counts down, a
+    // save clears it.
+    enum class ChangeType { Done, Undone, Cleared };
+    void updateChangeCount(ChangeType type);
+    bool hasUnsavedChanges() const { return m_changeCount != 0; }
+    // Asked for a path when a page without a file is saved; empty cancels.
+    void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
+    // Page base name: the document file name without extension, else the
+    // template the page came from, else "untitled".
+    QString createFileName() const;
+    // Saves the page to `path` (its own document or a new one), writing only
+    // when something changed. False after an alert when a write failed: the
+    // document then stays changed and keeps its file, and the previous page
+    // document is left as it was.
+    bool saveThisPage(const QString &path, bool publishFlag, QString *error = nullptr);
+    bool saveToURL(const QString &path);
+    // Saves to the document's file, or asks the save panel for one; calls
+    // `didSave` with the outcome.
+    bool saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave = {});
+    bool askPageToSaveItself();
+    // True when a newly generated page equals the page file on disk.
+    bool compareSource(bool publishFlag);
+    // True when `text` equals the file's text (read as a page file).
+    static bool areFileContentsTheSame(const QString &text, const QString &path);
+    bool savePagePreparation(QString *error = nullptr);
+    bool savePageFile(bool publishFlag, QString *error = nullptr);
+    bool directlySavePageFile(QString *error = nullptr);
+    bool saveCSSFile(QString *error = nullptr);
+    bool clearTempFolder();
+    // The published page in the page's encoding, at tempFiles/N.E or `path`.
+    bool generatePublishVersion(QString *error = nullptr);
+    bool exportPublishVersion(const QString &path, QString *error = nullptr);
+    // Bytes of a page text: in the page's chosen encoding for upload and
+    // export, else ASCII when the text allows and UTF-16 otherwise.
+    QByteArray encodedPageText(const QString &text, bool chosenEncoding, bool *ok = nullptr) const;
+    // Image files of the page folder: I.T, I@2x.T, Io.T, I_mask.png.
+    // `image` is an SKTImage graphic or a picture record.
+    bool saveImage(const SKTGraphicPtr &image, QString *error = nullptr);
+    bool saveImage(const TransformViewPtr &record, QString *error = nullptr);
+    bool saveMaskImage(const SKTGraphicPtr &image, QString *error = nullptr);
+    bool saveMaskImage(const TransformViewPtr &record, QString *error = nullptr);
+    bool saveBackgroundImage(QString *error = nullptr);
+    // Every picture, mask and background file of the page, then the removal
+    // of our own image files no picture uses any more.
+    bool saveAllImageFiles(QString *error = nullptr);
+    QStringList removeUnusedImageFiles();
+    bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
+    bool isVideoInUse(const QString &fileName) const;
+    void checkToMakeSureOriginalImagesAreSavedProperly();
+    // The canvas drawn into an image, and the page's two thumbnails.
+    QImage imageWithSubviews();
+    bool saveScreenshot(QString *error = nullptr);
+    bool saveCustomScreenshot(const QImage &image, QString *error = nullptr);
+
+private:
+    QString m_fileURL;
+    int m_changeCount = 0;
+    std::function<QString()> m_savePanel;
+
+public:
 
     // --- Page state (model/SKTDocument.cpp) ---
 #define SKT_DOCUMENT_ACCESSORS(Type, name, Name, init) \

@@ -1,0 +1,437 @@
+// The picture files of a page folder: retina, plain and original copies,
+// masks and the page background; which files are still in use; and the
+// removal of our own image files that no picture uses any more.
+#include "model/SKTDocument.h"
+
+#include "edition/DataCentre.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/TransformView.h"
+#include "pagefile/PageSaveSupport.h"
+#include "pagefile/PageWorkFolder.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+constexpr int kNone = -99;
+
+// Editions that write image files even in the responsive layout.
+bool writesImagesWhenResponsive(const QString &editionName)
+{
+    return editionName == QLatin1String("Ossel RED Email Designer") || editionName == QLatin1String("Brask")
+           || editionName == QLatin1String("Brask Express") || editionName == QLatin1String("Brask Forms");
+}
+
+// One picture of the page: an image graphic or a picture record.
+struct Picture
+{
+    std::shared_ptr<SKTImage> graphic;
+    TransformViewPtr record;
+
+    bool valid() const { return graphic || record; }
+    QString name() const { return graphic ? graphic->imageName() : record->imageName(); }
+    QString type() const { return graphic ? graphic->imageType() : record->imageType(); }
+    QImage picture() const
+    {
+        if (graphic)
+            return graphic->contents().isNull() ? graphic->inputImage() : graphic->contents();
+        return record->image();
+    }
+    QImage mask() const { return graphic ? graphic->maskImage() : record->maskImage(); }
+    int enlargeFlag() const { return graphic ? graphic->imageEnlargeFlag() : record->imageEnlargeFlag(); }
+    bool forceNonRetina() const { return graphic ? graphic->forceNonRetinaFlag() : record->forceNonRetinaFlag(); }
+    int slideShowNumber() const { return graphic ? graphic->slideShowNumber() : record->slideShowNumber(); }
+    int galleryNumber() const { return graphic ? graphic->galleryNumber() : record->galleryNumber(); }
+    // The content box: bounds less margins, paddings and both borders.
+    QSize contentSize() const
+    {
+        if (graphic) {
+            const SKTImage &g = *graphic;
+            const QRectF b = g.bounds();
+            const int w = int(b.width() - g.leftMarginInPx() - g.leftPaddingInPx() - g.rightMarginInPx()
+                              - g.rightPaddingInPx() - 2.0 * g.borderWidth());
+            const int h = int(b.height() - g.topMarginInPx() - g.topPaddingInPx() - g.bottomMarginInPx()
+                              - g.bottomPaddingInPx() - 2.0 * g.borderWidth());
+            return QSize(w, h);
+        }
+        const TransformView &r = *record;
+        const QRectF b = r.bounds();
+        const int w = int(b.width()) - r.leftMargin() - r.leftPadding() - r.rightMargin() - r.rightPadding()
+                      - 2 * r.borderWidth();
+        const int h = int(b.height()) - r.topMargin() - r.topPadding() - r.bottomMargin() - r.bottomPadding()
+                      - 2 * r.borderWidth();
+        return QSize(w, h);
+    }
+};
+
+// Image names and types become file names only when they are our own kind
+// of token.
+bool isFileToken(const QString &text)
+{
+    static const QRegularExpression token(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return token.match(text).hasMatch();
+}
+
+qint64 fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+bool removeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir())
+        return false;
+    return QFile::remove(path);
+}
+
+bool writePicture(const QString &path, const QImage &image, bool jpeg, QString *error, double quality = 1.0)
+{
+    const QByteArray bytes = PageSaveSupport::encodeImage(image, jpeg, quality);
+    if (bytes.isEmpty()) {
+        PageSaveSupport::setError(error, QStringLiteral("The picture %1 could not be encoded.").arg(path));
+        return false;
+    }
+    return PageSaveSupport::writeFile(path, bytes, error);
+}
+
+QString pageFolderOf(const SKTDocument &d)
+{
+    return PageWorkFolder(d.tempSavePathLocal(), d.pageName(), d.pageFileExtension()).pageFolder();
+}
+
+// Shared by both kinds of picture.
+struct ImageFileWriter
+{
+    SKTDocument &document;
+    const Picture &p;
+    QString folder;
+    QString name;
+    QString type;
+    bool jpeg = false;
+
+    QString path(const QString &suffix) const { return QDir(folder).filePath(name + suffix + u'.' + type); }
+
+    bool createRetinaVersion(const QImage &image, QString *error)
+    {
+        const EditionSettings &edition = EditionSettings::shared();
+        QSize target = p.contentSize();
+        if (edition.responsiveMode && p.enlargeFlag() == 1) {
+            const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
+            target = DataCentre::returnNewSize(image.size(), compression == 2 ? 500 : 1000);
+        }
+        // A box with no room keeps the picture's own size.
+        if (target.width() <= 0 || target.height() <= 0)
+            target = QSize(0, 0);
+        QImage retina = DataCentre::imageWithImage(image, QSizeF(2.0 * target.width(), 2.0 * target.height()), 1.0);
+        if (edition.responsiveMode && p.slideShowNumber() != kNone && p.galleryNumber() == kNone) {
+            // A slide shows the bottom of its picture at the slideshow's height.
+            const SKTGraphicList shows = document.slideshows();
+            const int index = p.slideShowNumber();
+            if (index >= 0 && index < shows.size()) {
+                const qreal height = shows.at(index)->bounds().height();
+                const QRectF source(0, retina.height() - height, retina.width(), height);
+                retina = DataCentre::cropImage(retina, source, QRectF(0, 0, retina.width(), height));
+            }
+        }
+        const QString retinaPath = path(QStringLiteral("@2x"));
+        if (!writePicture(retinaPath, retina, jpeg, error))
+            return false;
+        // A retina copy larger than the original gains nothing over it.
+        const QString originalPath = path(QStringLiteral("o"));
+        const qint64 originalSize = fileSize(originalPath);
+        if (originalSize > 0 && originalSize < fileSize(retinaPath)) {
+            QFile original(originalPath);
+            if (!original.open(QIODevice::ReadOnly)) {
+                PageSaveSupport::setError(error, QStringLiteral("%1 cannot be read.").arg(originalPath));
+                return false;
+            }
+            return PageSaveSupport::writeFile(retinaPath, original.readAll(), error);
+        }
+        return true;
+    }
+
+    bool createNonRetinaVersion(const QImage &image, QString *error)
+    {
+        return writePicture(path(QString()), image, jpeg, error);
+    }
+
+    bool checkAndSaveOriginalImage(const QImage &image, QString *error)
+    {
+        const QString originalPath = path(QStringLiteral("o"));
+        if (fileSize(originalPath) > 0)
+            return true;
+        return writePicture(originalPath, image, jpeg, error);
+    }
+
+    bool saveImageOnBackgroundThread(QString *error)
+    {
+        const EditionSettings &edition = EditionSettings::shared();
+        if (!writesImagesWhenResponsive(edition.editionName) && (edition.responsiveMode || edition.skipBackgroundImageSave))
+            return true;
+        name = p.name();
+        type = p.type();
+        if (!isFileToken(name) || !isFileToken(type)) {
+            qCWarning(lcPageFile) << "Picture files not written for the image name" << name << "of type" << type;
+            return true;
+        }
+        jpeg = PageSaveSupport::isJpegType(type);
+        const QImage image = p.picture();
+        if (image.isNull())
+            return true;
+        if (document.pageName().isEmpty())
+            document.setPageName(document.createFileName());
+        folder = pageFolderOf(document);
+        if (!PageSaveSupport::ensureFolder(folder, error))
+            return false;
+
+        const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
+        bool retina;
+        if (p.enlargeFlag() == 1) {
+            retina = edition.responsiveMode && compression > 0;
+            if (!edition.responsiveMode && !removeFile(path(QStringLiteral("@2x")))) {
+                PageSaveSupport::setError(error, QStringLiteral("%1 cannot be removed.").arg(path(QStringLiteral("@2x"))));
+                return false;
+            }
+        } else {
+            retina = !edition.responsiveMode || compression > 0 || edition.responsiveEmailCode;
+        }
+        if (retina && !createRetinaVersion(image, error))
+            return false;
+        removeFile(path(QString()));
+        if (p.slideShowNumber() == kNone && p.forceNonRetina() && !createNonRetinaVersion(image, error))
+            return false;
+        return checkAndSaveOriginalImage(image, error);
+    }
+};
+
+bool saveMask(SKTDocument &d, const Picture &p, QString *error)
+{
+    const QImage mask = p.mask();
+    if (mask.isNull())
+        return true;
+    const QString name = p.name();
+    if (!isFileToken(name))
+        return true;
+    if (d.pageName().isEmpty())
+        d.setPageName(d.createFileName());
+    const QString folder = pageFolderOf(d);
+    if (!PageSaveSupport::ensureFolder(folder, error))
+        return false;
+    return writePicture(QDir(folder).filePath(name + QStringLiteral("_mask.png")), mask, false, error);
+}
+
+// The pictures of a page in the order the naming and in-use tests walk them.
+QList<Picture> picturesOf(const SKTDocument &d, const SKTImageHolderList &extra)
+{
+    QList<Picture> out;
+    for (const auto &g : d.images())
+        if (auto image = std::dynamic_pointer_cast<SKTImage>(g))
+            out.append({image, nullptr});
+    for (const auto &r : extra)
+        if (r)
+            out.append({nullptr, r});
+    for (const auto &g : d.galleries())
+        if (auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
+            for (const auto &r : grid->imageArray())
+                if (r)
+                    out.append({nullptr, r});
+    for (const auto &g : d.slideshows())
+        if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g))
+            for (const auto &r : show->imageArray())
+                if (r)
+                    out.append({nullptr, r});
+    if (EditionSettings::shared().tablesHoldImages) {
+        for (const auto &g : d.tables()) {
+            auto table = std::dynamic_pointer_cast<SKTTable>(g);
+            if (!table)
+                continue;
+            if (table->tableBackgroundImage())
+                out.append({nullptr, table->tableBackgroundImage()});
+            for (const auto &r : table->imageArray())
+                if (r && !r->imageName().isEmpty())
+                    out.append({nullptr, r});
+        }
+    }
+    return out;
+}
+
+// The page shows a background of its own.
+bool ownsBackground(const SKTDocument &d)
+{
+    if (d.backgroundImageFlag() <= 0)
+        return false;
+    return d.pageName() == QLatin1String("basetemplate") || d.useBaseTemplateFlag() == 0;
+}
+
+} // namespace
+
+bool SKTDocument::saveImage(const SKTGraphicPtr &image, QString *error)
+{
+    const Picture p{std::dynamic_pointer_cast<SKTImage>(image), nullptr};
+    if (!p.valid())
+        return true;
+    ImageFileWriter writer{*this, p, {}, {}, {}};
+    return writer.saveImageOnBackgroundThread(error);
+}
+
+bool SKTDocument::saveImage(const TransformViewPtr &record, QString *error)
+{
+    if (!record)
+        return true;
+    const Picture p{nullptr, record};
+    ImageFileWriter writer{*this, p, {}, {}, {}};
+    return writer.saveImageOnBackgroundThread(error);
+}
+
+bool SKTDocument::saveMaskImage(const SKTGraphicPtr &image, QString *error)
+{
+    const Picture p{std::dynamic_pointer_cast<SKTImage>(image), nullptr};
+    return !p.valid() || saveMask(*this, p, error);
+}
+
+bool SKTDocument::saveMaskImage(const TransformViewPtr &record, QString *error)
+{
+    return !record || saveMask(*this, Picture{nullptr, record}, error);
+}
+
+bool SKTDocument::saveBackgroundImage(QString *error)
+{
+    if (pageName().isEmpty())
+        setPageName(createFileName());
+    // Beside the page's own pictures, so the background travels in its package.
+    const QString folder = pageFolderOf(*this);
+    const bool jpg = backgroundImageType() == QLatin1String("JPG");
+    const QString ext = jpg ? QStringLiteral("JPG") : QStringLiteral("PNG");
+    const QImage picture = backgroundImage();
+    if (picture.isNull()) {
+        qCWarning(lcPageFile) << "image data for background pattern is nil!";
+        return true;
+    }
+    if (!PageSaveSupport::ensureFolder(folder, error))
+        return false;
+    double quality = UserDefaults::standard().doubleForKey(QStringLiteral("backgroundQualityPercentage"));
+    if (quality == 0.0)
+        quality = 1.0;
+    const QString backgroundPath = QDir(folder).filePath(QStringLiteral("background.") + ext);
+    const QString originalPath = QDir(folder).filePath(QStringLiteral("backgroundo.") + ext);
+    bool ok = writePicture(backgroundPath, picture, jpg, error, quality);
+    if (ok && !QFileInfo::exists(originalPath))
+        ok = writePicture(originalPath, picture, jpg, error, 1.0);
+    if (!ok)
+        qCWarning(lcPageFile) << "background file creation failed";
+    return ok;
+}
+
+bool SKTDocument::isImageInUse(const QString &baseName, const QString &extension,
+                               const SKTImageHolderList &extraImages) const
+{
+    for (const Picture &p : picturesOf(*this, extraImages)) {
+        const QString name = p.name();
+        if (name.isEmpty())
+            continue;
+        const bool sameType = p.type() == extension;
+        if ((sameType && (baseName == name || baseName == name + u'o' || baseName == name + QStringLiteral("@2x")))
+            || baseName == name + QStringLiteral("_mask"))
+            return true;
+    }
+    if (ownsBackground(*this)
+        && (baseName == QLatin1String("background") || baseName == QLatin1String("background@2x")
+            || baseName == QLatin1String("backgroundo")))
+        return true;
+    return false;
+}
+
+bool SKTDocument::isVideoInUse(const QString &fileName) const
+{
+    for (const auto &t : tables()) {
+        const QString video = t->videoBackground();
+        if (!video.isEmpty() && video == fileName)
+            return true;
+    }
+    return false;
+}
+
+QStringList SKTDocument::removeUnusedImageFiles()
+{
+    QStringList removed;
+    if (!PageSaveSupport::isSafeName(pageName()) || tempSavePathLocal().isEmpty())
+        return removed;
+    const QString folder = pageFolderOf(*this);
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isSymLink() || !folderInfo.isDir())
+        return removed;
+    // Only names this program gives its image files; anything else in the
+    // folder (the user's own files, styles, scripts, videos) stays.
+    static const QRegularExpression ours(
+        QStringLiteral("^(image[0-9]{1,9}(o|@2x|_mask)?|background(o|@2x)?)\\.(JPG|PNG|jpg|png)$"));
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QString fileName = info.fileName();
+        if (!ours.match(fileName).hasMatch())
+            continue;
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        if (isImageInUse(fileName.left(dot), fileName.mid(dot + 1), {}))
+            continue;
+        if (QFile::remove(info.filePath()))
+            removed.append(fileName);
+    }
+    return removed;
+}
+
+bool SKTDocument::saveAllImageFiles(QString *error)
+{
+    for (const Picture &p : picturesOf(*this, {})) {
+        ImageFileWriter writer{*this, p, {}, {}, {}};
+        if (!writer.saveImageOnBackgroundThread(error) || !saveMask(*this, p, error))
+            return false;
+    }
+    if (ownsBackground(*this) && !saveBackgroundImage(error))
+        return false;
+    removeUnusedImageFiles();
+    return true;
+}
+
+void SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
+{
+    if (ignoreImageSaveErrorFlag())
+        return;
+    const QString folder = pageFolderOf(*this);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    int count = 0;
+    qint64 total = 0;
+    for (const QFileInfo &info : entries) {
+        const QString ext = info.suffix();
+        if (ext != QLatin1String("PNG") && ext != QLatin1String("JPG"))
+            continue;
+        ++count;
+        total += info.size();
+    }
+    if (count == 0 || total > 0)
+        return;
+    const int answer = Alert::run(
+        StringTables::localized(QStringLiteral("Could not save image")),
+        StringTables::localized(
+            QStringLiteral("Sorry, images may not have saved properly, please review and try saving this file again.")),
+        {StringTables::localized(QStringLiteral("Try again")), StringTables::localized(QStringLiteral("Ignore"))});
+    if (answer == Alert::FirstButton)
+        setDocumentChangedCounter(documentChangedCounter() + 1);
+    else
+        setIgnoreImageSaveErrorFlag(true);
+}

@@ -1,0 +1,325 @@
+// Saving a page: compare the regenerated page with the file on disk, write
+// the page files, images and thumbnails only when something changed, pack
+// the page document; and the published copies in the page's encoding.
+#include "model/SKTDocument.h"
+
+#include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
+#include "pagefile/PagePackage.h"
+#include "pagefile/PageSaveSupport.h"
+#include "pagefile/PageTextFile.h"
+#include "pagefile/PageWorkFolder.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUntitled = QStringLiteral("untitled");
+
+// The generator runs for comparison and text only: the save writes the
+// picture files itself, after it knows that something changed.
+GeneratorInputs textOnlyInputs()
+{
+    GeneratorInputs inputs;
+    inputs.writeFiles = false;
+    inputs.cleanUpPageFolder = false;
+    return inputs;
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ small state
+
+void SKTDocument::updateChangeCount(ChangeType type)
+{
+    switch (type) {
+    case ChangeType::Done:
+        ++m_changeCount;
+        break;
+    case ChangeType::Undone:
+        --m_changeCount;
+        break;
+    case ChangeType::Cleared:
+        m_changeCount = 0;
+        break;
+    }
+}
+
+QString SKTDocument::createFileName() const
+{
+    if (!m_fileURL.isEmpty()) {
+        const QString base = QFileInfo(m_fileURL).completeBaseName();
+        if (PageSaveSupport::isSafeName(base))
+            return base;
+    }
+    const QString templ = PagePackage::pathWithoutExtension(mainTemplateName());
+    if (PageSaveSupport::isSafeName(templ))
+        return templ;
+    return kUntitled;
+}
+
+// ------------------------------------------------------------ comparison
+
+bool SKTDocument::areFileContentsTheSame(const QString &text, const QString &path)
+{
+    const QString onDisk = PageTextFile::readText(path);
+    // An unreadable file never equals the text, so the save writes.
+    return !onDisk.isNull() && onDisk == text;
+}
+
+bool SKTDocument::compareSource(bool publishFlag)
+{
+    const QString text = generateSourceCode(pageName(), publishFlag, documentChangedCounter() > 0, textOnlyInputs());
+    if (!pagePath().isEmpty() && areFileContentsTheSame(text, pagePath()))
+        return true;
+    // Generated once more as a changed page: the text then kept is that one.
+    generateSourceCode(pageName(), publishFlag, true, textOnlyInputs());
+    return false;
+}
+
+// ------------------------------------------------------------ encodings
+
+QByteArray SKTDocument::encodedPageText(const QString &text, bool chosenEncoding, bool *ok) const
+{
+    if (ok)
+        *ok = true;
+    if (chosenEncoding) {
+        // The charset the published head declares, so bytes and
+        // declaration agree.
+        return PageGenerator::encodePublishedPage(text, PageGenerator::publishedCharsetName(encodingType()), ok);
+    }
+    PageTextFile::Format format;
+    format.encoding = isAscii(text) ? PageTextFile::Encoding::Ascii : PageTextFile::Encoding::Utf16LE;
+    format.byteOrderMark = format.encoding != PageTextFile::Encoding::Ascii;
+    return PageTextFile::encode(text, &format);
+}
+
+// ------------------------------------------------------------ page files
+
+bool SKTDocument::clearTempFolder()
+{
+    const QString folder = EditionSettings::shared().tempSavePath;
+    if (folder.isEmpty())
+        return true;
+    PagePackage::removePath(folder);
+    return QDir().mkpath(folder);
+}
+
+bool SKTDocument::directlySavePageFile(QString *error)
+{
+    if (pageName().isEmpty())
+        setPageName(createFileName());
+    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
+        return false;
+    bool encoded = true;
+    const QByteArray bytes = encodedPageText(generatedPageSource(), FTPUploadFlag() == 999, &encoded);
+    if (!encoded) {
+        PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(encodingType()));
+        return false;
+    }
+    // Replaced in one step: the old page file stays until the new one is whole.
+    if (!PageSaveSupport::writeFile(work.pageFile(), bytes, error))
+        return false;
+    setDocumentChangedCounter(documentChangedCounter() + 1);
+    return true;
+}
+
+bool SKTDocument::savePageFile(bool publishFlag, QString *error)
+{
+    const bool responsive = EditionSettings::shared().responsiveMode;
+    bool ok = true;
+    const bool same = compareSource(publishFlag);
+    if (!same && (publishFlag || !responsive))
+        ok = directlySavePageFile(error);
+    if (ok && responsive) {
+        // The design form lives inside the page folder.
+        compareSource(false);
+        const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+        ok = PageSaveSupport::ensureFolder(work.pageFolder(), error)
+             && PageSaveSupport::writeFile(work.designForm(), encodedPageText(generatedPageSource(), false), error);
+    }
+    setFTPUploadFlag(0);
+    return ok;
+}
+
+bool SKTDocument::saveCSSFile(QString *error)
+{
+    if (!EditionSettings::shared().separateCSSFile)
+        return true;
+    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
+        return false;
+    return PageSaveSupport::writeFile(work.styleFile(mobileVersionFlag()), encodedPageText(fullCSSString(), false), error);
+}
+
+bool SKTDocument::savePagePreparation(QString *error)
+{
+    clearTempFolder();
+    setStoreImageNowFlag(true);
+    if (pageName().isEmpty())
+        setPageName(createFileName());
+    if (!savePageFile(false, error) || !saveCSSFile(error))
+        return false;
+    // The picture files of the page, written from the model once the page
+    // text is known to have changed.
+    if (!saveAllImageFiles(error))
+        return false;
+    checkToMakeSureOriginalImagesAreSavedProperly();
+    return true;
+}
+
+// ------------------------------------------------------------ save
+
+bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *error)
+{
+    const EditionSettings &edition = EditionSettings::shared();
+    QString why;
+    auto fail = [&](const QString &oldURL) {
+        m_fileURL = oldURL;
+        // The next save must write again.
+        if (documentChangedCounter() <= 0)
+            setDocumentChangedCounter(1);
+        qCWarning(lcPageFile) << "Cannot save the page" << path << why;
+        Alert::run(QStringLiteral("The page could not be saved"),
+                   why.isEmpty() ? QStringLiteral("The page document could not be written.") : why);
+        PageSaveSupport::setError(error, why);
+        return false;
+    };
+    if (edition.readOnlyDocuments) {
+        updateChangeCount(ChangeType::Cleared);
+        return true;
+    }
+    if (path.isEmpty()) {
+        why = QStringLiteral("No path was given for the page document.");
+        return fail(m_fileURL);
+    }
+
+    const QString newPath = QFileInfo(path).absoluteFilePath();
+    const QString oldPath = m_fileURL.isEmpty() ? QString() : QFileInfo(m_fileURL).absoluteFilePath();
+    if (pageFileExtension().isEmpty())
+        setPageFileExtension(QFileInfo(newPath).suffix() == PagePackage::kFormsDocumentExtension ? QStringLiteral("php")
+                                                                                                 : QStringLiteral("html"));
+    const bool same = compareSource(publishFlag);
+    // A document that has gone from disk is written again even when unchanged.
+    if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
+        updateChangeCount(ChangeType::Cleared);
+        return true;
+    }
+
+    const QString oldURL = m_fileURL;
+    m_fileURL = newPath;
+    if (pageName().isEmpty())
+        setPageName(createFileName());
+    if (!PageSaveSupport::isSafeName(pageName())) {
+        why = QStringLiteral("The page name \"%1\" cannot be a file name.").arg(pageName());
+        return fail(oldURL);
+    }
+    if (tempSavePathLocal().isEmpty()) {
+        // A page never opened from a document gets a work folder of its own.
+        const QString work = PagePackage::generateUnzipPath();
+        if (!QDir().mkpath(work)) {
+            why = QStringLiteral("The work folder %1 cannot be created.").arg(work);
+            return fail(oldURL);
+        }
+        setTempSavePathLocal(work);
+    }
+    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    if (pagePath().isEmpty())
+        setPagePath(work.pageFile());
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveScreenshot(&why)
+        || !savePagePreparation(&why))
+        return fail(oldURL);
+
+    bool packed = false;
+    if (edition.responsiveMode) {
+        QString folder = work.pageFolder();
+        const QString target = QFileInfo(newPath).completeBaseName();
+        if (target != pageName() && PageSaveSupport::isSafeName(target)) {
+            const QString renamed = PagePackage::prepAndRenameDoc(work.pageFile(), target + u'.' + pageFileExtension());
+            if (!renamed.isEmpty()) {
+                folder = PagePackage::pathWithoutExtension(renamed);
+                setPageName(QFileInfo(folder).fileName());
+            }
+        }
+        packed = PagePackage::zipDocument_mailchimp(folder, newPath);
+    } else {
+        packed = PagePackage::zipDocument(work.pageFolder(), newPath);
+    }
+    if (!packed) {
+        why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);
+        return fail(oldURL);
+    }
+
+    setDocumentChangedCounter(0);
+    updateChangeCount(ChangeType::Cleared);
+    if (newPath != oldPath)
+        NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), this);
+    if (edition.refreshPageIconAfterSave)
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), this);
+    return true;
+}
+
+bool SKTDocument::saveToURL(const QString &path)
+{
+    return saveThisPage(path, false);
+}
+
+bool SKTDocument::saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave)
+{
+    QString path = m_fileURL;
+    if (path.isEmpty() && m_savePanel)
+        path = m_savePanel();
+    const bool saved = !path.isEmpty() && saveToURL(path);
+    if (didSave)
+        didSave(saved);
+    return saved;
+}
+
+bool SKTDocument::askPageToSaveItself()
+{
+    if (m_fileURL.isEmpty())
+        return saveDocumentWithDelegate();
+    return saveThisPage(m_fileURL, false);
+}
+
+// ------------------------------------------------------------ published copies
+
+bool SKTDocument::exportPublishVersion(const QString &path, QString *error)
+{
+    if (pageName().isEmpty())
+        setPageName(createFileName());
+    const QString text = generateSourceCode(pageName(), true, false, textOnlyInputs());
+    bool ok = true;
+    const QByteArray bytes = encodedPageText(text, true, &ok);
+    if (!ok) {
+        PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(encodingType()));
+        return false;
+    }
+    return PageSaveSupport::writeFile(path, bytes, error);
+}
+
+bool SKTDocument::generatePublishVersion(QString *error)
+{
+    if (pageName().isEmpty())
+        setPageName(createFileName());
+    if (!PageSaveSupport::isSafeName(pageName())) {
+        PageSaveSupport::setError(error, QStringLiteral("The page name \"%1\" cannot be a file name.").arg(pageName()));
+        return false;
+    }
+    const QString extension = pageFileExtension().isEmpty() ? QStringLiteral("html") : pageFileExtension();
+    const QString folder = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+    return exportPublishVersion(folder + u'/' + pageName() + u'.' + extension, error);
+}

@@ -1,0 +1,132 @@
+// Snapshots of the canvas and the two page thumbnails N.png and N@2x.png
+// beside the page file. Drawn headless: the graphics paint themselves.
+#include "model/SKTDocument.h"
+
+#include "edition/DataCentre.h"
+#include "pagefile/PageSaveSupport.h"
+#include "pagefile/PageWorkFolder.h"
+#include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+// Canvases beyond this many pixels are drawn scaled down, so a page with a
+// far-off object cannot exhaust memory.
+constexpr double kMaxSnapshotPixels = 40.0e6;
+
+QSize canvasSizeOf(const SKTDocument &d)
+{
+    const EditionSettings &edition = EditionSettings::shared();
+    if (d.docSpecificFixedCanvasFlag() == 1)
+        return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
+    if (edition.printCanvasWidth != 0 && edition.printCanvasHeight != 0)
+        return QSize(edition.printCanvasWidth, edition.printCanvasHeight);
+    return QSize(d.findMaxScreenWidth(), d.findMaxScreenHeight());
+}
+
+// The canvas of `canvas` points drawn into an image of `pixels`.
+QImage renderCanvas(const SKTDocument &d, const QSize &canvas, const QSize &pixels)
+{
+    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    const QColor colour = d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(double(image.width()) / std::max(1, canvas.width()), double(image.height()) / std::max(1, canvas.height()));
+    painter.setClipRect(QRect(QPoint(0, 0), canvas));
+    // No selection: nothing draws handles.
+    SKTGraphic::drawGraphics(&painter, d.graphics());
+    painter.end();
+    return image;
+}
+
+QImage editionLogo()
+{
+    const QString name = EditionSettings::shared().editionLogoImage;
+    if (name.isEmpty())
+        return {};
+    QString path = Bundle::pathForResource(name);
+    if (path.isEmpty())
+        path = Bundle::pathForResource(name, QStringLiteral("png"));
+    QImage logo;
+    if (!path.isEmpty())
+        logo.load(path);
+    return logo;
+}
+
+bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::function<QImage(const QSize &)> &scaled,
+                     QString *error)
+{
+    if (d.pageName().isEmpty())
+        d.setPageName(d.createFileName());
+    if (!PageSaveSupport::isSafeName(d.pageName()) || d.tempSavePathLocal().isEmpty()) {
+        PageSaveSupport::setError(error, QStringLiteral("The page has no work folder for its thumbnails."));
+        return false;
+    }
+    const PageWorkFolder work(d.tempSavePathLocal(), d.pageName(), d.pageFileExtension());
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
+        return false;
+    const int width = EditionSettings::shared().thumbnailWidth;
+    const QSize small = DataCentre::returnNewSize(pictureSize, width);
+    const QSize large = DataCentre::returnNewSize(pictureSize, 2 * width);
+    // Each replaces the old thumbnail in one step.
+    const QByteArray smallBytes = DataCentre::PNGRepresentationOfImage(scaled(small));
+    const QByteArray largeBytes = DataCentre::PNGRepresentationOfImage(scaled(large));
+    if (smallBytes.isEmpty() || largeBytes.isEmpty()) {
+        PageSaveSupport::setError(error, QStringLiteral("The page thumbnails could not be drawn."));
+        return false;
+    }
+    return PageSaveSupport::writeFile(work.thumbnail(), smallBytes, error)
+           && PageSaveSupport::writeFile(work.thumbnail2x(), largeBytes, error);
+}
+
+} // namespace
+
+QImage SKTDocument::imageWithSubviews()
+{
+    const QSize canvas = canvasSizeOf(*this).expandedTo(QSize(1, 1));
+    QSize pixels = canvas;
+    const double area = double(canvas.width()) * double(canvas.height());
+    if (area > kMaxSnapshotPixels) {
+        const double f = std::sqrt(kMaxSnapshotPixels / area);
+        pixels = QSize(std::max(1, int(canvas.width() * f)), std::max(1, int(canvas.height() * f)));
+    }
+    return renderCanvas(*this, canvas, pixels);
+}
+
+bool SKTDocument::saveScreenshot(QString *error)
+{
+    if (EditionSettings::shared().logoAsPageThumbnail) {
+        const QImage logo = editionLogo();
+        if (!logo.isNull())
+            return writeThumbnails(
+                *this, logo.size(),
+                [&logo](const QSize &s) { return DataCentre::imageWithImage(logo, QSizeF(s), 1.0); }, error);
+    }
+    // The canvas is drawn straight at each thumbnail size: the same picture
+    // as a scaled full snapshot, without drawing the whole canvas first.
+    const QSize canvas = canvasSizeOf(*this).expandedTo(QSize(1, 1));
+    return writeThumbnails(
+        *this, canvas, [this, canvas](const QSize &s) { return renderCanvas(*this, canvas, s); }, error);
+}
+
+bool SKTDocument::saveCustomScreenshot(const QImage &image, QString *error)
+{
+    if (image.isNull()) {
+        PageSaveSupport::setError(error, QStringLiteral("There is no picture for the thumbnails."));
+        return false;
+    }
+    const bool ok = writeThumbnails(
+        *this, image.size(), [&image](const QSize &s) { return DataCentre::imageWithImage(image, QSizeF(s), 1.0); },
+        error);
+    if (ok)
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), this);
+    return ok;
+}
