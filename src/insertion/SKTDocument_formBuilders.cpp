@@ -1,0 +1,196 @@
+// Builders of the holders of web-form pieces (fields, buttons, option
+// markers, labels), the form tag counter, and the copying of option label
+// texts onto their buttons after a page read.
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "model/myTextView.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Side of the square option markers (radio buttons, checkboxes).
+constexpr int kOptionMarkerSide = 15;
+constexpr int kLabelWidth = 300;
+constexpr int kLabelHeight = 40;
+constexpr int kBotCheckerLabelWidth = 110;
+
+const QString kFieldGrey = QStringLiteral("4f4c4c");
+const QString kWhiteHex = QStringLiteral("FFFFFF");
+const QString kButtonGrey = QStringLiteral("808080");
+
+QColor darkGrey()
+{
+    return QColor::fromRgbF(1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f, 1.0f);
+}
+
+QFont fontOf(const QString &family, int pointSize)
+{
+    QFont font(family);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// What every builder starts from: a holder with the frame, no shadow, kind "Text".
+myTextViewPtr newFormHolder(int x, int y, int width, int height)
+{
+    auto h = myTextView::initWithFrame(QRectF(x, y, width, height));
+    h->setTextType(QStringLiteral("Text"));
+    h->setShadowFlag(false);
+    h->setShadowRadius(0.0f);
+    h->setShadowHorizontalOffset(0.0f);
+    h->setShadowVerticalOffset(0.0f);
+    return h;
+}
+
+// The look shared by the paragraph, checkbox and radio button.
+void setFieldColours(myTextView &h)
+{
+    h.textView().setBackgroundColor(Qt::white);
+    h.textView().setTextColor(darkGrey());
+    h.setTextColorString(kFieldGrey);
+    h.setBorderHexColorString(kFieldGrey);
+    h.setColorString(kWhiteHex);
+    h.setBorderLine(QStringLiteral("solid"));
+}
+
+void setLabelLook(myTextView &h)
+{
+    h.textView().setBackgroundColor(Qt::transparent);
+    h.textView().setTextColor(darkGrey());
+    h.setTextColorString(kFieldGrey);
+    h.setBorderHexColorString(kFieldGrey);
+    h.textView().setFont(fontOf(QStringLiteral("Actor"), 14));
+    h.setBorderLine(QStringLiteral("none"));
+    h.setCornerRadius(0.0f);
+}
+
+} // namespace
+
+myTextViewPtr SKTDocument::createNewTextField(int x, int y, int width, int height) const
+{
+    auto h = newFormHolder(x, y, width, height);
+    h->setFormType(QStringLiteral("text"));
+    h->setFormOptionTag(SKTNone);
+    setFieldColours(*h);
+    h->setTextHexColorString(kFieldGrey);
+    h->textView().setFont(fontOf(QStringLiteral("Actor"), 14));
+    return h;
+}
+
+myTextViewPtr SKTDocument::createNewParagraph(int x, int y, int width, int height) const
+{
+    auto h = newFormHolder(x, y, width, height);
+    h->setFormType(QStringLiteral("textarea"));
+    h->setFormOptionTag(SKTNone);
+    setFieldColours(*h);
+    return h;
+}
+
+myTextViewPtr SKTDocument::createCheckbox(int x, int y) const
+{
+    auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
+    h->setFormType(QStringLiteral("checkbox"));
+    setFieldColours(*h);
+    h->textView().setFont(fontOf(QStringLiteral("Actor"), 1));
+    return h;
+}
+
+myTextViewPtr SKTDocument::createRadioButton(int x, int y) const
+{
+    auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
+    h->setFormType(QStringLiteral("radio"));
+    setFieldColours(*h);
+    h->textView().setFont(fontOf(QStringLiteral("Actor"), 1));
+    h->setCornerRadius(7.0f);
+    return h;
+}
+
+myTextViewPtr SKTDocument::createSubmitButton(int x, int y, int width, int height) const
+{
+    auto h = newFormHolder(x, y, width, height);
+    h->setFormType(QStringLiteral("submit"));
+    h->setFormTag(findNextFormTag());
+    h->setGroupNumber(findNextGroupNumber());
+    h->textView().setBackgroundColor(Qt::white);
+    h->textView().setTextColor(QColor(0x80, 0x80, 0x80));
+    h->setTextColorString(kButtonGrey);
+    h->setBorderHexColorString(kButtonGrey);
+    h->setColorString(kWhiteHex);
+    h->textView().setFont(fontOf(QStringLiteral("Oxygen"), 20));
+    h->setFamilyName(QStringLiteral("Oxygen"));
+    h->setBorderLine(QStringLiteral("solid"));
+    // A page without a caption of its own (null) leaves the button empty;
+    // an empty caption is a caption.
+    if (!formSubmitButtonValue().isNull())
+        h->textView().setString(formSubmitButtonValue());
+    h->textView().setAlignment(int(Qt::AlignHCenter));
+    h->setTextAlignment(QStringLiteral("center"));
+    h->setVerticalAlignment(1);
+    return h;
+}
+
+myTextViewPtr SKTDocument::createNewTextLabel(int x, int y) const
+{
+    const EditionSettings &e = EditionSettings::shared();
+    const int height = e.forcedGridFlag ? e.forcedGridSpacing : kLabelHeight;
+    auto h = newFormHolder(x, y, kLabelWidth, height);
+    setLabelLook(*h);
+    return h;
+}
+
+myTextViewPtr SKTDocument::createNewBotCheckerTextLabel(int x, int y) const
+{
+    auto h = newFormHolder(x, y, kBotCheckerLabelWidth, kLabelHeight);
+    setLabelLook(*h);
+    h->textView().setAlignment(int(Qt::AlignRight));
+    return h;
+}
+
+int SKTDocument::findNextFormTag() const
+{
+    bool any = false;
+    int highest = 0;
+    for (const SKTGraphicPtr &g : graphics()) {
+        if (!graphicIsOfKind(*g, SKTScriptKind::TextAreas) || g->textType() != QLatin1String("Text"))
+            continue;
+        highest = any ? std::max(highest, g->formTag()) : g->formTag();
+        any = true;
+    }
+    if (!any || highest < 0)
+        return 1;
+    return highest + 1;
+}
+
+void SKTDocument::updateFormOption2(const myTextViewPtr &label)
+{
+    if (!label)
+        return;
+    const QString text = label->textView().string();
+    for (const myTextViewPtr &k : textViewArray()) {
+        if (!k || k == label || k->formType() == QLatin1String("textLabel"))
+            continue;
+        if (k->formTag() == label->formTag() && k->formOptionTag() == label->formOptionTag())
+            k->textView().setString(text);
+    }
+}
+
+void SKTDocument::syncAllOptionForms()
+{
+    // One pass to find each option's buttons, so a large form stays linear.
+    QHash<QPair<int, int>, QList<myTextView *>> buttons;
+    for (const myTextViewPtr &k : textViewArray()) {
+        if (k && k->formType() != QLatin1String("textLabel"))
+            buttons[qMakePair(k->formTag(), k->formOptionTag())].append(k.get());
+    }
+    for (const myTextViewPtr &h : textViewArray()) {
+        if (!h || h->formType() != QLatin1String("textLabel") || h->formOptionTag() <= 0)
+            continue;
+        const QString text = h->textView().string();
+        for (myTextView *k : buttons.value(qMakePair(h->formTag(), h->formOptionTag())))
+            k->textView().setString(text);
+    }
+}
