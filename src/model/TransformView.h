@@ -39,6 +39,7 @@
     X(float, BorderGreen, BorderGreen, 0.0f) \
     X(int, border, Border, 0) \
     X(int, arrayTag, ArrayTag, 0) \
+    X(int, tag, Tag, 0) \
     X(bool, selected, Selected, false) \
     X(bool, moveLock, MoveLock, false) \
     X(bool, infoShownFlag, InfoShownFlag, false) \

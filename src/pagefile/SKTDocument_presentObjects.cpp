@@ -1,0 +1,899 @@
+// Reading a stored page back into holder records: the read sequence, the
+// object rules of the head, the legacy rules of record pages, the body-text
+// steps and the finishing pass (kept holders, unique image names, z-order).
+//
+// A page can come from anyone: a rule that lacks a required key is skipped
+// and logged, numbers are bounded, and image names and types become paths
+// only when they are plain names of the page folder.
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "htmlgen/HtmlEscape.h"
+#include "model/SKTDocument.h"
+#include "model/SKTTable.h"
+#include "model/TransformView.h"
+#include "model/myTextView.h"
+#include "pagefile/GalleryGridView.h"
+#include "pagefile/LineView.h"
+#include "pagefile/ObjectRuleTokens.h"
+#include "pagefile/OuterSlideShow.h"
+#include "pagefile/PageImageFiles.h"
+#include "pagefile/PageMarkers.h"
+#include "pagefile/PageSettingsReader.h"
+#include "pagefile/TableGridView.h"
+#include "pagefile/TextRuleValues.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString kBaseTemplate = QStringLiteral("basetemplate");
+const QString kHeadEnd = QStringLiteral("</style></head>");
+const QString kPositionRule = QStringLiteral("{position:");
+
+// Positions, sizes and line counts of a page stay within this; a larger
+// value is cut to it so that no later step allocates or loops without bound.
+constexpr int kMaxExtent = 100000;
+// Rows and columns of one grid.
+constexpr int kMaxGridCount = 1000;
+// Pictures larger than this on a side are not loaded.
+constexpr int kMaxPictureSide = 20000;
+
+int boundExtent(int v) { return std::clamp(v, -kMaxExtent, kMaxExtent); }
+int boundCount(int v) { return std::min(v, kMaxGridCount); }
+
+// The leading decimal integer of a token (sign allowed), 0 when there is
+// none; saturates at the int range.
+int leadingInt(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 v = 0;
+    for (; i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9'); ++i)
+        v = std::min<qint64>(qint64(INT_MAX) + 1, v * 10 + (s.at(i).unicode() - '0'));
+    if (negative)
+        return int(std::max<qint64>(INT_MIN, -v));
+    return int(std::min<qint64>(INT_MAX, v));
+}
+
+// The leading floating-point number of a token, 0 when there is none;
+// always finite.
+double leadingDouble(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
+        ++i;
+    auto digits = [&]() {
+        qsizetype c = 0;
+        while (i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9')) {
+            ++i;
+            ++c;
+        }
+        return c;
+    };
+    qsizetype count = digits();
+    if (i < n && s.at(i) == QLatin1Char('.')) {
+        ++i;
+        count += digits();
+    }
+    if (count == 0)
+        return 0.0;
+    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        const qsizetype mark = i++;
+        if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
+            ++i;
+        if (digits() == 0)
+            i = mark;
+    }
+    bool ok = false;
+    const double v = s.mid(start, i - start).toDouble(&ok);
+    if (!ok || std::isnan(v))
+        return 0.0;
+    return std::clamp(v, -double(FLT_MAX), double(FLT_MAX));
+}
+
+int truncatedInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::trunc(std::clamp(v, double(INT_MIN), double(INT_MAX))));
+}
+
+// One tokenised rule line with the reads of its kind tables. Required keys
+// are collected; a rule with a missing one is skipped by its reader.
+class Rule
+{
+public:
+    explicit Rule(const QString &line)
+        : m_line(line), m_tokenised(ObjectRuleTokens::tokenisedLine(line)), m_tokens(ObjectRuleTokens::tokensOf(m_tokenised))
+    {
+    }
+
+    const QString &tokenised() const { return m_tokenised; }
+
+    // Required keys: a token of their own with a value after it.
+    int needInt(const char *key) { return leadingInt(needToken(key)); }
+    QString needText(const char *key) { return HtmlEscape::unescapeRuleValue(needToken(key)); }
+    double needNumber(const char *key) { return leadingDouble(needToken(key)); }
+    int needExtent(const char *key) { return boundExtent(needInt(key)); }
+
+    // Keys read with a default.
+    bool has(const char *key) const { return m_tokenised.contains(QLatin1String(key)); }
+    int integer(const char *key, int def) const
+    {
+        return SKTDocument::parseForItemTypeInt(m_tokenised, m_tokens, QLatin1String(key), def);
+    }
+    double number(const char *key, double def) const
+    {
+        return SKTDocument::parseForItemTypeFloat(m_tokenised, m_tokens, QLatin1String(key), float(def));
+    }
+    int truncated(const char *key, int def) const
+    {
+        return has(key) ? truncatedInt(number(key, 0.0)) : def;
+    }
+    QString text(const char *key, const QString &def) const
+    {
+        return HtmlEscape::unescapeRuleValue(
+            SKTDocument::parseForItemTypeString(m_tokenised, m_tokens, QLatin1String(key), def));
+    }
+
+    // True when every required key was there; logs the rule otherwise.
+    bool complete(const char *kind) const
+    {
+        if (m_missing.isEmpty())
+            return true;
+        qCWarning(lcPageFile).noquote() << QStringLiteral("%1 rule skipped, it lacks %2: %3")
+                                               .arg(QLatin1String(kind), m_missing.join(QStringLiteral(", ")),
+                                                    m_line.left(120));
+        return false;
+    }
+
+private:
+    QString needToken(const char *key)
+    {
+        const qsizetype at = ObjectRuleTokens::valueIndex(m_tokens, QLatin1String(key));
+        if (at < 0) {
+            m_missing.append(QLatin1String(key));
+            return QString();
+        }
+        return m_tokens.at(at);
+    }
+
+    QString m_line;
+    QString m_tokenised;
+    QStringList m_tokens;
+    QStringList m_missing;
+};
+
+// The values common to the rule kinds.
+int scrollFlagFor(const QString &position) { return position == QLatin1String("absolute") ? 0 : 1; }
+
+bool startsRule(const QString &line, const QString &prefix) { return line.indexOf(prefix) == 0; }
+
+// Loads a picture from a plain file of the page folder, bounded in size.
+QImage loadPicture(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return {};
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
+        qCWarning(lcPageFile) << "picture too large, not loaded:" << path << size;
+        return {};
+    }
+    QImage picture = reader.read();
+    if (picture.isNull())
+        qCWarning(lcPageFile) << "picture not loaded:" << path << reader.errorString();
+    return picture;
+}
+
+qint64 plainFileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return (info.isFile() && !info.isSymLink()) ? info.size() : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- key lookup
+
+QString SKTDocument::parseForItemTypeString(const QString &line, const QStringList &tokens, const QString &key,
+                                            const QString &nullValue)
+{
+    if (key.isEmpty() || !line.contains(key))
+        return nullValue;
+    const qsizetype at = ObjectRuleTokens::valueIndex(tokens, key);
+    return at < 0 ? nullValue : tokens.at(at);
+}
+
+int SKTDocument::parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key, int nullValue)
+{
+    if (key.isEmpty() || !line.contains(key))
+        return nullValue;
+    const qsizetype at = ObjectRuleTokens::valueIndex(tokens, key);
+    return at < 0 ? nullValue : leadingInt(tokens.at(at));
+}
+
+float SKTDocument::parseForItemTypeFloat(const QString &line, const QStringList &tokens, const QString &key,
+                                         float nullValue)
+{
+    if (key.isEmpty() || !line.contains(key))
+        return nullValue;
+    const qsizetype at = ObjectRuleTokens::valueIndex(tokens, key);
+    return at < 0 ? nullValue : float(leadingDouble(tokens.at(at)));
+}
+
+// ---------------------------------------------------------------- image files
+
+QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const
+{
+    using namespace PageImageFiles;
+    if (!isSafeImageName(imageName) || !isSafeImageType(imageType))
+        return {};
+    const QString folder = pageFolderOf(pagePath);
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    const QString candidates[] = {
+        dir.filePath(imageName + QStringLiteral("o.PNG")),
+        dir.filePath(imageName + QStringLiteral("o.JPG")),
+        dir.filePath(imageName + QStringLiteral("@2x.") + imageType),
+    };
+    for (const QString &path : candidates) {
+        if (plainFileSize(path) > 0)
+            return loadPicture(path);
+    }
+    return loadPicture(dir.filePath(imageName + QLatin1Char('.') + imageType));
+}
+
+// ---------------------------------------------------------------- the read
+
+namespace {
+
+// What one read needs to know besides the document.
+struct ReadContext
+{
+    QString templateName;
+    QString pageName;
+    QString pagePath;
+    QString pageFolder;
+    bool formPage = false;
+    bool recordPage = false;
+    // Image holders whose name or type could not name a file: renamed by
+    // the finishing pass.
+    QList<const TransformView *> unusableNames;
+};
+
+} // namespace
+
+// Each reader below builds one holder from a rule line, or nothing when the
+// rule lacks a required key.
+
+static OuterSlideShowPtr readSlideshowRule(const QString &line, int slideshowsBefore)
+{
+    Rule r(line);
+    const int width = r.needExtent("width"), height = r.needExtent("height");
+    const int left = r.needExtent("left"), top = r.needExtent("top");
+    const int z = r.needInt("z-index");
+    if (!r.complete("slideshow"))
+        return nullptr;
+    auto s = OuterSlideShow::initWithFrame(QRectF(left, top, width, height));
+    s->setSlideShowNumber(r.integer("slideShowNumber", slideshowsBefore));
+    s->setTextType(QStringLiteral("Slideshow"));
+    s->setTag(z);
+    s->setMoveLock(r.truncated("fixed", 0) != 0);
+    s->setScrollFlag(scrollFlagFor(r.text("position", QStringLiteral("absolute"))));
+    s->setGroupNumber(r.truncated("groupNumber", -99));
+    s->setTemplateName(r.text("templateName", QString()));
+    s->setSlideShowAutomaticFlag(r.truncated("autoStart", -99));
+    s->setManualLayerIndex(r.integer("manualLayerIndex", 0));
+    s->setSectionNumber(r.integer("sectionNumber", -99));
+    s->setSectionRowSpot(r.integer("sectionRowSpot", -99));
+    s->setSectionColumnSpot(r.integer("sectionColumnSpot", -99));
+    s->setCarouselArrowFlag(r.integer("carouselArrowFlag", 1));
+    s->setCarouselIndicatorFlag(r.integer("carouselIndicatorFlag", 1));
+    s->setCarouselAutoPlayFlag(r.integer("carouselAutoPlayFlag", 1));
+    s->setCarouselSpeed(r.integer("carouselSpeed", 5));
+    s->setCarouselArrowColor(r.text("carouselArrowColor", QStringLiteral("Light")));
+    s->setCarouselIndicatorColor(r.text("carouselIndicatorColor", QStringLiteral("Light")));
+    s->setCarouselStyle(r.text("carouselArrowStyle", QStringLiteral("Default")));
+    return s;
+}
+
+static GalleryGridViewPtr readGalleryRule(const QString &line, int galleriesBefore)
+{
+    Rule r(line);
+    const int width = r.needExtent("width"), height = r.needExtent("height");
+    const int left = r.needExtent("left"), top = r.needExtent("top");
+    const int z = r.needInt("z-index");
+    if (!r.complete("gallery grid"))
+        return nullptr;
+    auto g = GalleryGridView::initWithFrame(QRectF(left, top, width, height));
+    g->setScrollFlag(scrollFlagFor(r.text("position", QStringLiteral("absolute"))));
+    g->setGalleryNumber(r.truncated("galleryNumber", galleriesBefore));
+    g->setFrame(QRectF(left, top, width, height));
+    g->setTag(z);
+    g->setMoveLock(r.truncated("fixed", 0));
+    g->setGroupNumber(r.truncated("groupNumber", -99));
+    g->setNumOfGalleryRows(boundCount(r.truncated("numOfRows", -99)));
+    g->setNumOfGalleryColumns(boundCount(r.truncated("numOfColumns", -99)));
+    g->setShadowFlag(r.truncated("shadowFlag", -99));
+    g->setPadding(boundExtent(r.truncated("padding", 0)));
+    g->setTemplateName(r.text("templateName", QString()));
+    g->setBackdropLightingFlag(r.integer("backdrop", 0));
+    g->setManualLayerIndex(r.integer("manualLayerIndex", 0));
+    return g;
+}
+
+static TableGridViewPtr readTableGridRule(const QString &line, int tablesBefore)
+{
+    Rule r(line);
+    const int width = r.needExtent("width"), height = r.needExtent("height");
+    const int left = r.needExtent("left"), top = r.needExtent("top");
+    const int z = r.needInt("z-index");
+    if (!r.complete("table grid"))
+        return nullptr;
+    const QString gridType = r.text("gridType", QStringLiteral("table"));
+    // A section always spans the whole page width.
+    const int w = gridType == QLatin1String("section") ? 1250 : width;
+    auto t = TableGridView::initWithFrame(QRectF(left, top, w, height));
+    t->setFrame(QRectF(left, top, w, height));
+    t->setTag(z);
+    t->setMoveLock(r.truncated("fixed", 0));
+    t->setTableNumber(r.truncated("tableNumber", tablesBefore));
+    t->setSectionColumnPadding(boundExtent(r.integer("sectionColumnPadding", 0)));
+    t->setMaxWidth(r.integer("max-width", -99));
+    t->setTableStyleFlag(r.integer("tableStyleFlag", 0));
+    t->setNavbarShadowFlag(r.integer("navbarShadowFlag", 0));
+    t->setDropdownMenuShowBrandFlag(r.integer("dropdownMenuShowBrandFlag", 0));
+    t->setVideoBackground(r.text("videoPattern", QString()));
+    t->setParallaxScrollEffect(r.text("parallaxScrollEffect", QStringLiteral("None")));
+    t->setHoverPhotoCaptionStyle(r.text("hoverPhotoCaptionStyle", QStringLiteral("Slide")));
+    t->setNavbarFixedToTopFlag(r.text("navbarFixedToTopFlag", QStringLiteral("No")));
+    t->setNavbarCenteredFlag(r.text("navbarCenteredFlag", QStringLiteral("No")));
+    t->setSameHeightForAllRowsFlag(r.integer("sameHeightForAllRowsFlag", 0));
+    t->setSameWidthForAllColumnsFlag(r.integer("sameWidthForAllColumnsFlag", 0));
+    const QString none = QStringLiteral("None");
+    t->setTopPaddingLevelString(r.text("topPaddingLevelStr", none));
+    t->setBottomPaddingLevelString(r.text("bottomPaddingLevelStr", none));
+    t->setRightPaddingLevelString(r.text("rightPaddingLevelStr", none));
+    t->setLeftPaddingLevelString(r.text("leftPaddingLevelStr", none));
+    t->setTopMarginLevelString(r.text("topMarginLevelStr", none));
+    t->setBottomMarginLevelString(r.text("bottomMarginLevelStr", none));
+    t->setLeftMarginLevelString(r.text("leftMarginLevelStr", none));
+    t->setRightMarginLevelString(r.text("rightMarginLevelStr", none));
+    t->setInitialLaunchStateFlag(r.integer("initialLaunchState", 0));
+    t->setSectionIDString(r.text("sectionID", QString()));
+    t->setGridType(gridType);
+    t->setScrollFlag(scrollFlagFor(r.text("position", QStringLiteral("absolute"))));
+    t->setGroupNumber(r.truncated("groupNumber", -99));
+    t->setManualLayerIndex(r.integer("manualLayerIndex", 0));
+    t->setNumOfRows(boundCount(r.truncated("numOfRows", -99)));
+    t->setNumOfColumns(boundCount(r.truncated("numOfColumns", -99)));
+    t->setShadowFlag(r.truncated("shadowFlag", -99));
+    t->setPadding(boundExtent(r.truncated("padding", 0)));
+    t->setTemplateName(r.text("templateName", QString()));
+    const QString percent = QStringLiteral("%");
+    t->setTopPaddingType(r.text("topPaddingTypeStr", percent));
+    t->setBottomPaddingType(r.text("bottomPaddingTypeStr", percent));
+    t->setLeftPaddingType(r.text("leftPaddingTypeStr", percent));
+    t->setRightPaddingType(r.text("rightPaddingTypeStr", percent));
+    t->setTopMarginType(r.text("topMarginTypeStr", percent));
+    t->setBottomMarginType(r.text("bottomMarginTypeStr", percent));
+    t->setLeftMarginType(r.text("leftMarginTypeStr", percent));
+    t->setRightMarginType(r.text("rightMarginTypeStr", percent));
+    // The section paddings first; the padding values of the box model,
+    // read next, decide.
+    t->setTopPadding(boundExtent(r.integer("sectionTopPadding", 0)));
+    t->setBottomPadding(boundExtent(r.integer("sectionBottomPadding", 0)));
+    t->setRightPadding(boundExtent(r.integer("sectionRightPadding", 0)));
+    t->setLeftPadding(boundExtent(r.integer("sectionLeftPadding", 0)));
+    t->setTopPadding(boundExtent(r.integer("topPaddingStr", 0)));
+    t->setBottomPadding(boundExtent(r.integer("bottomPaddingStr", 0)));
+    t->setLeftPadding(boundExtent(r.integer("leftPaddingStr", 0)));
+    t->setRightPadding(boundExtent(r.integer("rightPaddingStr", 0)));
+    t->setTopMargin(boundExtent(r.integer("topMarginStr", 0)));
+    t->setBottomMargin(boundExtent(r.integer("bottomMarginStr", 0)));
+    t->setLeftMargin(boundExtent(r.integer("leftMarginStr", 0)));
+    t->setRightMargin(boundExtent(r.integer("rightMarginStr", 0)));
+    t->setCarouselArrowFlag(r.integer("carouselArrowFlag", 1));
+    t->setCarouselIndicatorFlag(r.integer("carouselIndicatorFlag", 1));
+    t->setCarouselAutoPlayFlag(r.integer("carouselAutoPlayFlag", 1));
+    t->setCarouselSpeed(r.integer("carouselSpeed", 5));
+    t->setCarouselArrowColor(r.text("carouselArrowColor", QStringLiteral("Light")));
+    t->setCarouselIndicatorColor(r.text("carouselIndicatorColor", QStringLiteral("Light")));
+    t->setCarouselStyle(r.text("carouselArrowStyle", QStringLiteral("Default")));
+    return t;
+}
+
+static LineViewPtr readLineRule(const QString &line)
+{
+    Rule r(line);
+    const int x0 = r.needExtent("lineOriginX"), y0 = r.needExtent("lineOriginY");
+    const int x1 = r.needExtent("lineEndX"), y1 = r.needExtent("lineEndY");
+    const int z = r.needInt("z-index");
+    if (!r.complete("line"))
+        return nullptr;
+    auto l = LineView::initWithFrame(QRectF());
+    l->setBeginPoint(QPointF(x0, y0));
+    l->setEndPoint(QPointF(x1, y1));
+    l->setScrollFlag(scrollFlagFor(r.text("position", QStringLiteral("absolute"))));
+    l->setTag(z);
+    l->setMoveLock(r.truncated("fixed", 0));
+    l->setGroupNumber(r.truncated("groupNumber", -99));
+    l->setManualLayerIndex(r.integer("manualLayerIndex", 0));
+    l->setBorderWidth(boundExtent(r.integer("border-width", 0)));
+    l->setBorderHexColorString(r.text("border-color", QStringLiteral("000000")));
+    l->setBorderStyle(r.text("border-style", QStringLiteral("none")));
+    l->setAlphaValue(r.number("lineAlpha", 1.0));
+    l->setTemplateName(r.text("templateName", QString()));
+    l->setDrawBeginArrow(r.integer("drawBeginArrow", 0) != 0);
+    l->setDrawEndArrow(r.integer("drawEndArrow", 0) != 0);
+    return l;
+}
+
+// An image rule: a picture of the page, a slide, a gallery picture or a
+// picture of a table cell.
+static TransformViewPtr readImageRule(const QString &line, const SKTDocument &doc, ReadContext &ctx)
+{
+    Rule r(line);
+    const QString position = r.needText("position");
+    const int left = r.needExtent("left"), top = r.needExtent("top");
+    const int z = r.needInt("z-index");
+    const int width = r.needExtent("width");
+    int height = r.needExtent("height");
+    const QString imageName = r.needText("imagename");
+    const QString imageType = r.needText("imagetype");
+    if (!r.complete("image"))
+        return nullptr;
+
+    const QString borderStyle = r.text("border-style", QStringLiteral("none"));
+    const int borderWidth = boundExtent(r.integer("border-width", 0));
+    const bool drawnBorder = borderStyle == QLatin1String("solid") || borderStyle == QLatin1String("dotted")
+        || borderStyle == QLatin1String("dashed");
+    const int effectiveBorder = drawnBorder ? borderWidth : 0;
+    const int originalHeight = boundExtent(r.integer("originalHeight", 0));
+    if (borderWidth > 0 && originalHeight >= 1)
+        height = originalHeight;
+    // A negative fraction would shrink the frame through zero.
+    const double reflection = std::max(0.0, r.number("reflection-fraction", 0.0));
+    const double shadowRadius = r.number("shadowRadius", 0.0);
+
+    auto v = TransformView::initWithFrame(QRectF());
+    v->setScrollFlag(scrollFlagFor(position));
+    v->setTag(z);
+    v->setBorder(effectiveBorder);
+    v->setBorderWidth(effectiveBorder);
+    v->setOriginalWidth(width);
+    v->setOriginalHeight(height);
+    v->setAlpha(float(r.number("imageAlpha", 1.0)));
+    v->setReflection(float(reflection));
+    v->setRetinaFlag(r.integer("retina", 0) == 1);
+    v->setMoveLock(r.truncated("fixed", 0) != 0);
+    v->setSlideShowNumber(r.integer("slideShowNumber", -99));
+    v->setShadowFlag(shadowRadius > 0);
+    v->setBorderStyle(borderStyle);
+    v->setImageName(imageName);
+    v->setImageType(imageType);
+    v->setManualLayerIndex(r.integer("manualLayerIndex", 0));
+    if (r.has("border-color"))
+        v->setBorderHexColorString(r.text("border-color", QString()));
+    else
+        v->setBorderHexColorString(r.text("bordercolor", QStringLiteral("000000")));
+    v->setBubbleFlag(r.integer("bubbleFlag", 0));
+    v->setBubbleShape(r.text("bubbleShape", QString()));
+    v->setShadowRadius(float(r.number("shadowBlurRadius", 0.0)));
+    v->setShadowHorizontalOffset(float(r.number("shadowDistanceX", 0.0)));
+    v->setShadowVerticalOffset(float(r.number("shadowDistanceY", 0.0)));
+    v->setRotationAngle(float(r.number("rotationAngle", 0.0)));
+    v->setResponsiveResizeFlag(r.integer("responsiveResizeFlag", 0));
+    v->setResponsiveAlignment(r.integer("responsiveAlignmentFlag", 0));
+    v->setTableNumber(r.integer("tableNumber", -99));
+    v->setSectionNumber(r.integer("sectionNumber", -99));
+    v->setSectionRowSpot(r.integer("sectionRowSpot", -99));
+    v->setSectionColumnSpot(r.integer("sectionColumnSpot", -99));
+    v->setTopPadding(boundExtent(r.integer("topPaddingStr", 0)));
+    v->setBottomPadding(boundExtent(r.integer("bottomPaddingStr", 0)));
+    v->setLeftPadding(boundExtent(r.integer("leftPaddingStr", 0)));
+    v->setRightPadding(boundExtent(r.integer("rightPaddingStr", 0)));
+    v->setTopMargin(boundExtent(r.integer("topMarginStr", 0)));
+    v->setBottomMargin(boundExtent(r.integer("bottomMarginStr", 0)));
+    v->setLeftMargin(boundExtent(r.integer("leftMarginStr", 0)));
+    v->setRightMargin(boundExtent(r.integer("rightMarginStr", 0)));
+    const QString percent = QStringLiteral("%");
+    v->setTopPaddingType(r.text("topPaddingTypeStr", percent));
+    v->setBottomPaddingType(r.text("bottomPaddingTypeStr", percent));
+    v->setLeftPaddingType(r.text("leftPaddingTypeStr", percent));
+    v->setRightPaddingType(r.text("rightPaddingTypeStr", percent));
+    v->setTopMarginType(r.text("topMarginTypeStr", percent));
+    v->setBottomMarginType(r.text("bottomMarginTypeStr", percent));
+    v->setLeftMarginType(r.text("leftMarginTypeStr", percent));
+    v->setRightMarginType(r.text("rightMarginTypeStr", percent));
+    v->setSlideNumber(r.integer("slideNumber", -99));
+    v->setGroupNumber(r.truncated("groupNumber", -99));
+    v->setTemplateName(r.text("templateName", QString()));
+    v->setImageEnlargeFlag(r.truncated("enlarge", -99));
+    v->setGalleryNumber(r.truncated("galleryNumber", -99));
+    v->setRowSpot(r.truncated("galleryRowSpot", -99));
+    v->setColumnSpot(r.truncated("galleryColumnSpot", -99));
+    v->setBackdropLightingFlag(r.truncated("backdrop", 0));
+    v->setImageLastModDate(QDateTime());
+
+    // The picture, then the frame. A name or type that cannot name a file of
+    // the page folder loads nothing; the finishing pass gives the image a
+    // name of its own.
+    using namespace PageImageFiles;
+    if (isSafeImageName(imageName) && isSafeImageType(imageType)) {
+        v->setImage(doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
+        if (r.integer("imageMaskFlag", 0) == 1 && !ctx.pageFolder.isEmpty())
+            v->setMaskImage(loadPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
+    } else {
+        qCWarning(lcPageFile) << "image rule names no file of the page folder:" << imageName << imageType;
+        ctx.unusableNames.append(v.get());
+        if (!isSafeImageType(imageType))
+            v->setImageType(QStringLiteral("PNG"));
+    }
+    const int frameHeight = truncatedInt(height / (1.0 + reflection));
+    v->setFrame(QRectF(left, top, width, frameHeight));
+    v->setBounds(QRectF(0, 0, width, frameHeight));
+    return v;
+}
+
+static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, const QString &templateName)
+{
+    Rule r(line);
+    const int width = r.needExtent("width"), height = r.needExtent("height");
+    const int left = r.needExtent("left"), top = r.needExtent("top");
+    const int z = r.needInt("z-index");
+    const int nlines = r.needExtent("nlines");
+    if (!r.complete("snippet"))
+        return nullptr;
+    const int moveLock = r.truncated("fixed", 0);
+    const int manualLayerIndex = r.integer("manualLayerIndex", 0);
+    const int formatting = r.integer("snippetFormattingFlag", 0);
+    const int containsLink = r.integer("containsLinkFlag", 0);
+
+    if (formatting == 1) {
+        myTextViewPtr v = doc.generateATextView(r.tokenised(), templateName);
+        if (!v)
+            return nullptr;
+        v->setTextType(QStringLiteral("HTMLSnippet"));
+        v->setSnippetFormatFlag(true);
+        v->setContainsLinkFlag(containsLink);
+        return v;
+    }
+    auto v = myTextView::initWithFrame(QRectF(left, top, width, height));
+    v->setSnippetFormatFlag(formatting != 0);
+    v->setTableNumber(-99);
+    v->setManualLayerIndex(manualLayerIndex);
+    v->setMoveLock(moveLock != 0);
+    v->setTag(z);
+    v->setTextType(QStringLiteral("HTMLSnippet"));
+    const QColor lightGrey = QColor::fromRgbF(2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f);
+    v->setColorString(QStringLiteral("DCDCDC"));
+    v->setBackgroundHexColorString(QStringLiteral("DCDCDC"));
+    v->setTextColorString(QStringLiteral("4F4C4C"));
+    v->textView().setBackgroundColor(lightGrey);
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setPixelSize(14);
+    v->textView().setFont(font);
+    v->setFamilyName(QStringLiteral("Helvetica Neue"));
+    v->setAlphaValue(0.9);
+    v->setNlines(nlines);
+    v->setBorderColor(QColor::fromRgbF(1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f));
+    v->setCornerRadius(0);
+    v->setBorderLine(QStringLiteral("dashed"));
+    v->setGroupNumber(r.truncated("groupNumber", -99));
+    v->setTemplateName(r.text("templateName", QString()));
+    return v;
+}
+
+static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const ReadContext &ctx)
+{
+    Rule r(line);
+    r.needText("position");
+    r.needInt("left");
+    r.needInt("top");
+    r.needInt("z-index");
+    if (!r.complete("text"))
+        return nullptr;
+    const QString family = r.text("font-family", QStringLiteral("Helvetica Neue"));
+    if (!TextRuleValues::isFontFamilyInstalled(family)) {
+        SKTFontNameSet fonts = doc.notSupportedFontSet();
+        fonts.insert(family);
+        doc.setNotSupportedFontSet(fonts);
+    }
+    static const QStringList kFieldKinds = {QStringLiteral("radio"), QStringLiteral("checkbox"),
+                                            QStringLiteral("submit"), QStringLiteral("textarea"),
+                                            QStringLiteral("text")};
+    if (ctx.formPage && ctx.pageName != kBaseTemplate && kFieldKinds.contains(r.text("formType", QString())))
+        return doc.generateAFormField(r.tokenised());
+    return doc.generateATextView(r.tokenised(), ctx.templateName);
+}
+
+// Legacy table rule of a record page.
+static TableGridViewPtr readLegacyTableRule(const QString &line)
+{
+    Rule r(line);
+    const int width = r.needExtent("width"), height = r.needExtent("height");
+    const int left = r.needExtent("left"), top = r.needExtent("top");
+    const int z = r.needInt("z-index");
+    const int rows = boundCount(r.needInt("numOfRows")), columns = boundCount(r.needInt("numOfColumns"));
+    const int tableNumber = r.needInt("tableNumber");
+    const double fixed = r.needNumber("fixed");
+    if (!r.complete("legacy table"))
+        return nullptr;
+    auto t = TableGridView::initWithFrame(QRectF(left, top, width, height));
+    t->setTag(z);
+    t->setNumOfRows(rows);
+    t->setNumOfColumns(columns);
+    t->setTableNumber(tableNumber);
+    t->setMoveLock(fixed == 1.0 ? 1 : 0);
+    return t;
+}
+
+// Legacy cell rule of a record page.
+static myTextViewPtr readLegacyCellRule(const QString &line)
+{
+    Rule r(line);
+    const int fontSize = boundExtent(r.needInt("font-size"));
+    const QString family = r.needText("font-family");
+    const QString colour = r.needText("color");
+    const QString borderStyle = r.needText("border-style");
+    const int tableNumber = r.needInt("tableNumber");
+    const int row = r.needInt("rowNumber");
+    const int column = r.needInt("columnNumber");
+    if (!r.complete("legacy cell"))
+        return nullptr;
+    auto c = myTextView::initWithFrame(QRectF());
+    c->setPartOfTableFlag(true);
+    c->textView().setBackgroundColor(Qt::transparent);
+    const QString background = r.needText("background-color");
+    if (r.complete("legacy cell background")) {
+        c->textView().setBackgroundColor(DataCentre::colorWithHexString(background));
+        c->setColorString(background);
+    }
+    c->setTableNumber(tableNumber);
+    c->setRowSpot(row);
+    c->setColumnSpot(column);
+    c->textView().setFont(SKTTable::cellFont(family, fontSize));
+    c->setFamilyName(family);
+    c->setFontSize(fontSize);
+    c->textView().setTextColor(DataCentre::colorWithHexString(colour));
+    c->setTextColorString(colour);
+    c->setTextType(QStringLiteral("Text"));
+    c->setBorderLine(borderStyle);
+    return c;
+}
+
+std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageText, const QString &pageName,
+                                                          const QString &siteWorkFolder, const QString &templateName,
+                                                          const QString &pagePath, QString *error)
+{
+    const EditionSettings &ed = EditionSettings::shared();
+
+    // 1. A fresh read: nothing of the previous page stays in the holders.
+    setDocumentChangedCounter(0);
+    setIgnoreImageSaveErrorFlag(false);
+    setUsingBootStrapFlag(!pagePath.isEmpty() && PageMarkers::isBootStrapBeingUsed(pagePath));
+    setTextViewArray({});
+    setImageViewArray({});
+    setHtmlSnippetArray({});
+    setSlideshowArray({});
+    setGalleryArray({});
+    setTableArray({});
+    setLineArray({});
+    setNotSupportedFontSet({});
+
+    ReadContext ctx;
+    ctx.templateName = templateName;
+    ctx.pageName = pageName;
+    ctx.pagePath = pagePath;
+    ctx.pageFolder = PageImageFiles::pageFolderOf(pagePath);
+    ctx.formPage = pageFileType() == QLatin1String("drovikforms") || pageFileExtension() == QLatin1String("php");
+    ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
+        || ed.pageDocumentExtension == QLatin1String("profile");
+    const QString siteFolder = siteWorkFolder.isEmpty() ? openWebsiteFolderTempPath() : siteWorkFolder;
+    const bool ownPageSettings = templateName == kBaseTemplate || siteFolder.isEmpty()
+        || !QFileInfo::exists(QDir(siteFolder).filePath(QStringLiteral("basetemplate.html")))
+        || useBaseTemplateFlag() == 0;
+
+    // 2, 3, 6, 7 (flags), 9 and the page colour of 10: the page settings.
+    PageSettingsReadInput settingsInput;
+    settingsInput.pageText = pageText;
+    settingsInput.templateName = templateName;
+    settingsInput.pageFolder = ctx.pageFolder;
+    settingsInput.formPage = ctx.formPage;
+    settingsInput.ownPageSettings = ownPageSettings;
+    PageSettingsReadResult settings;
+    if (!readPageSettings(settingsInput, &settings, error))
+        return std::nullopt;
+
+    // 4. Head and body.
+    const QString &text = settings.remainingText;
+    const qsizetype cut = text.indexOf(kHeadEnd);
+    const QString head = cut < 0 ? text : text.left(cut);
+    const QString body = cut < 0 ? QString() : text.mid(cut);
+    const QStringList headLines = PageMarkers::scannedLines(head);
+
+    // 5. Legacy tables and cells of record pages.
+    SKTTextHolderList legacyCells;
+    SKTTableHolderList tables;
+    if (ctx.recordPage) {
+        for (const QString &line : headLines) {
+            if (startsRule(line, QStringLiteral(".table")) && !line.contains(QLatin1String("tableGrid"))
+                && line.contains(kPositionRule)) {
+                if (TableGridViewPtr t = readLegacyTableRule(line))
+                    tables.append(t);
+            }
+        }
+        for (const QString &line : headLines) {
+            if (startsRule(line, QStringLiteral(".ttext")) && line.contains(kPositionRule)) {
+                if (myTextViewPtr c = readLegacyCellRule(line))
+                    legacyCells.append(c);
+            }
+        }
+    }
+
+    // 8. The main scan of the head.
+    SKTTextHolderList texts, snippets;
+    SKTImageHolderList images;
+    SKTSlideshowHolderList slideshows;
+    SKTGalleryHolderList galleries;
+    SKTLineHolderList lines;
+    for (const QString &line : headLines) {
+        const bool positioned = line.contains(kPositionRule);
+        if (startsRule(line, QStringLiteral(".text")) && positioned) {
+            // The text parser reads the document's holder state (Bootstrap
+            // sizing, the font set), so the arrays are current before it runs.
+            if (myTextViewPtr v = readTextRule(line, *this, ctx))
+                texts.append(v);
+        } else if (startsRule(line, QStringLiteral(".slideshow")) && positioned) {
+            if (OuterSlideShowPtr s = readSlideshowRule(line, int(slideshows.size())))
+                slideshows.append(s);
+        } else if (startsRule(line, QStringLiteral(".galleryGrid")) && positioned) {
+            if (GalleryGridViewPtr g = readGalleryRule(line, int(galleries.size())))
+                galleries.append(g);
+        } else if (startsRule(line, QStringLiteral(".tableGrid")) && positioned) {
+            if (TableGridViewPtr t = readTableGridRule(line, int(tables.size())))
+                tables.append(t);
+        } else if (startsRule(line, QStringLiteral(".line")) && positioned) {
+            if (LineViewPtr l = readLineRule(line))
+                lines.append(l);
+        } else if (startsRule(line, QStringLiteral(".image"))) {
+            if (TransformViewPtr v = readImageRule(line, *this, ctx))
+                images.append(v);
+        } else if (startsRule(line, QStringLiteral(".snippet"))) {
+            if (myTextViewPtr v = readSnippetRule(line, *this, templateName))
+                snippets.append(v);
+        }
+    }
+    setTextViewArray(texts);
+    setImageViewArray(images);
+    setHtmlSnippetArray(snippets);
+    setSlideshowArray(slideshows);
+    setGalleryArray(galleries);
+    setTableArray(tables);
+    setLineArray(lines);
+
+    // 10. The body: snippet texts, text-box texts, legacy cell texts, image links.
+    QStringList bodyLines = body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n'));
+    setHtmlSnippetArray(grabTextContent(bodyLines, htmlSnippetArray(), QStringLiteral("snippet")));
+    readTextContents(bodyLines);
+    if (ctx.recordPage) {
+        readLegacyCellTexts(bodyLines, legacyCells);
+        SKTTextHolderList all = textViewArray();
+        all.append(legacyCells);
+        setTextViewArray(all);
+    }
+    readImageLinks(bodyLines);
+
+    // 11. The finishing pass.
+    const bool duplicate = !pagePath.isEmpty() && PageMarkers::grabDuplicateBaseTemplateStatusFlag(pagePath) == 1;
+    const bool readingBaseTemplate = templateName == kBaseTemplate;
+    auto keepOf = [&](const auto &holders) {
+        std::remove_cvref_t<decltype(holders)> kept;
+        for (const auto &h : holders) {
+            if (!h)
+                continue;
+            if (duplicate)
+                h->setTemplateName(this->pageName());
+            if (h->templateName() == kBaseTemplate && !readingBaseTemplate)
+                continue;
+            kept.append(h);
+        }
+        return kept;
+    };
+    const SKTTextHolderList keptTexts = keepOf(textViewArray());
+    const SKTImageHolderList keptImages = keepOf(imageViewArray());
+    const SKTTextHolderList keptSnippets = keepOf(htmlSnippetArray());
+    const SKTSlideshowHolderList keptSlideshows = keepOf(slideshowArray());
+    const SKTGalleryHolderList keptGalleries = keepOf(galleryArray());
+    const SKTTableHolderList keptTables = keepOf(tableArray());
+    const SKTLineHolderList keptLines = keepOf(lineArray());
+
+    if (ctx.formPage) {
+        syncAllOptionForms();
+        if (formSentResponse().isEmpty())
+            setFormSentResponse(QStringLiteral("Thank you for submitting this form."));
+        if (formRequiredResponse().isEmpty())
+            setFormRequiredResponse(QStringLiteral("Missing required form fields, please complete and submit again."));
+        if (formEmailVerificationMsg().isEmpty())
+            setFormEmailVerificationMsg(QStringLiteral("Email address entered is invalid, please check and submit again."));
+        if (formBotCheckerResponse().isEmpty())
+            setFormBotCheckerResponse(QStringLiteral("Bot checker answer incorrect, please try again."));
+        for (auto [get, set] : {std::pair{&SKTDocument::formSubmitButtonValue, &SKTDocument::setFormSubmitButtonValue},
+                                std::pair{&SKTDocument::formRedirectURL, &SKTDocument::setFormRedirectURL},
+                                std::pair{&SKTDocument::siteFeedbackEmail, &SKTDocument::setSiteFeedbackEmail},
+                                std::pair{&SKTDocument::siteCCFeedbackEmail, &SKTDocument::setSiteCCFeedbackEmail}}) {
+            if ((this->*get)().isNull())
+                (this->*set)(QStringLiteral(""));
+        }
+    }
+
+    // Image names: unique on the page, and always plain file names.
+    for (const TransformViewPtr &image : keptImages) {
+        const bool unusable = ctx.unusableNames.contains(image.get());
+        if (!unusable && !isImageNameAlreadyInUse(image, keptImages))
+            continue;
+        const QString oldName = image->imageName();
+        const QString newName = getNextImageName(keptImages);
+        setDocumentChangedCounter(documentChangedCounter() + 1);
+        image->setImageName(newName);
+        if (!unusable)
+            transferImageFilesForNewName(oldName, newName, image->imageType());
+    }
+
+    HolderViewList result;
+    result.reserve(keptTexts.size() + keptImages.size() + keptSnippets.size() + keptSlideshows.size()
+                   + keptGalleries.size() + keptTables.size() + keptLines.size());
+    for (const auto &h : keptTexts)
+        result.append(h);
+    for (const auto &h : keptImages)
+        result.append(h);
+    for (const auto &h : keptSnippets)
+        result.append(h);
+    for (const auto &h : keptSlideshows)
+        result.append(h);
+    for (const auto &h : keptGalleries)
+        result.append(h);
+    for (const auto &h : keptTables)
+        result.append(h);
+    for (const auto &h : keptLines)
+        result.append(h);
+    // Highest z-index first; equal tags keep the order above.
+    std::stable_sort(result.begin(), result.end(), [](const HolderView &a, const HolderView &b) {
+        auto tagOf = [](const HolderView &h) { return std::visit([](const auto &p) { return p->tag(); }, h); };
+        return tagOf(a) > tagOf(b);
+    });
+
+    QStringList families(notSupportedFontSet().cbegin(), notSupportedFontSet().cend());
+    families.sort();
+    for (const QString &family : std::as_const(families)) {
+        Alert::run(QStringLiteral("Font Not Supported"),
+                   QStringLiteral("Font %1 is not installed on this Mac, it will be replaced with font Helvetica Neue")
+                       .arg(family),
+                   {QStringLiteral("OK")});
+    }
+    return result;
+}
