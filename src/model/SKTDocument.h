@@ -403,6 +403,47 @@ private:
 
 public:
 
+    // --- Page open and reload (pagefile/SKTDocument_open.cpp) ---
+    // Points the document at the page document `path` and reads its page.
+    // False with `error` set when the page cannot be read: the document then
+    // holds its previous page, fields and file, untouched (an empty document
+    // without a file when there was none).
+    bool readFromURL(const QString &path, QString *error = nullptr);
+    // Reads or rereads the page of fileURL() (or, for a page of the open
+    // website, the copy in the SiteWorkFolder) with the same failure rule;
+    // a failed reread points the document back at the page it holds.
+    bool refreshDocument(QString *error = nullptr);
+    // The mobile/full view switch: any segment but 0 shows the mobile view.
+    bool updateMobileView(int selectedSegment, QString *error = nullptr);
+    // The title from the page title and the file name; an empty page title
+    // keeps the title as it was.
+    void updateWindowTitle();
+    const QString &windowTitle() const { return m_windowTitle; }
+    bool isDocumentEdited() const;
+    bool isDraft() const;
+    // The close prompt: true when the document may close. An edited page
+    // asks whether to save; "Yes" closes only when the save worked.
+    bool canCloseDocument();
+    QColor pageBackgroundColor() const { return pageColor(); }
+    // The page document whose page the document holds now; empty before
+    // the first successful read.
+    const QString &loadedFileURL() const { return m_loadedFileURL; }
+    // Process-wide values of page reads (main thread only).
+    static bool pageInOpenSiteFlag();
+    static void setPageInOpenSiteFlag(bool flag);
+    static QString pendingSiteWorkFolderPath();
+    static void setPendingSiteWorkFolderPath(const QString &path);
+    static int canvasRotationDegrees();
+    static void setCanvasRotationDegrees(int degrees);
+    // Run after a read for pages that use the site's base template; the site
+    // commands install it.
+    static void setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier);
+
+private:
+    QString m_windowTitle;
+    QString m_loadedFileURL;
+
+public:
     // --- Page state (model/SKTDocument.cpp) ---
 #define SKT_DOCUMENT_ACCESSORS(Type, name, Name, init) \
     const Type &name() const { return m_##name; }       \

@@ -1,0 +1,491 @@
+// Opening and rereading a page document: unpack, read flags, title and
+// record fields, read the objects and insert them without undo.
+//
+// A read is all or nothing. Everything that can fail (unpacking, the page
+// file, the reader) runs before the graphics are touched; the document's
+// fields are kept aside and put back when the read fails, so a failed read
+// never leaves a mix of two pages, and never leaves the document pointing
+// at a file whose page it does not hold.
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "pagefile/PageMarkers.h"
+#include "pagefile/PageMigration.h"
+#include "pagefile/PagePackage.h"
+#include "pagefile/PageTextFile.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "platform/UndoManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+const QString kFormsExtension = QStringLiteral("drovikforms");
+const QString kBaseTemplateFile = QStringLiteral("basetemplate.html");
+
+struct ProcessReadState
+{
+    bool pageInOpenSite = false;
+    QString pendingSiteWorkFolder;
+    int canvasRotation = 0;
+    std::function<void(SKTDocument &)> baseTemplateApplier;
+};
+
+ProcessReadState &processState()
+{
+    static ProcessReadState state;
+    return state;
+}
+
+// Every page field of the document, kept aside during a read.
+struct FieldSnapshot
+{
+#define SKT_OPEN_FIELD(Type, name, Name, init) Type name;
+    SKT_DOCUMENT_STATE(SKT_OPEN_FIELD)
+#undef SKT_OPEN_FIELD
+    QString fileURL;
+    bool pageInOpenSite = false;
+    QString pendingSiteWorkFolder;
+    int canvasRotation = 0;
+
+    static FieldSnapshot take(const SKTDocument &d)
+    {
+        FieldSnapshot s;
+#define SKT_OPEN_TAKE(Type, name, Name, init) s.name = d.name();
+        SKT_DOCUMENT_STATE(SKT_OPEN_TAKE)
+#undef SKT_OPEN_TAKE
+        s.fileURL = d.fileURL();
+        s.pageInOpenSite = processState().pageInOpenSite;
+        s.pendingSiteWorkFolder = processState().pendingSiteWorkFolder;
+        s.canvasRotation = processState().canvasRotation;
+        return s;
+    }
+    void restore(SKTDocument &d) const
+    {
+#define SKT_OPEN_PUT(Type, name, Name, init) d.set##Name(name);
+        SKT_DOCUMENT_STATE(SKT_OPEN_PUT)
+#undef SKT_OPEN_PUT
+        d.setFileURL(fileURL);
+        processState().pageInOpenSite = pageInOpenSite;
+        processState().pendingSiteWorkFolder = pendingSiteWorkFolder;
+        processState().canvasRotation = canvasRotation;
+    }
+};
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// Folders made by a read; removed again when the read fails.
+struct CreatedFolders
+{
+    QStringList paths;
+    bool keep = false;
+    ~CreatedFolders()
+    {
+        if (keep)
+            return;
+        for (const QString &p : std::as_const(paths))
+            PagePackage::removePath(p);
+    }
+};
+
+QString scratchFolder()
+{
+    return PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+}
+
+void emptyScratchFolder()
+{
+    const QString scratch = scratchFolder();
+    PagePackage::removePath(scratch);
+    QDir().mkpath(scratch);
+}
+
+// The received-pages folder of this second.
+QString receivedPagesStampFolder()
+{
+    const QString stamp =
+        QLocale(QStringLiteral("en_US")).toString(QDateTime::currentDateTime(), QStringLiteral("MMddyyHHmmss"));
+    return PagePackage::receivedPagesFolder() + u'/' + stamp;
+}
+
+// The page file in an unpacked classic archive: the one named after the
+// document when there is one, else the first (by name) with the extension.
+QString findPageFile(const QString &folder, const QString &preferredBase, const QString &extension)
+{
+    const QString preferred = folder + u'/' + preferredBase + u'.' + extension;
+    const QFileInfo pi(preferred);
+    if (pi.isFile() && !pi.isSymLink())
+        return preferred;
+    QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &fi : entries) {
+        if (!fi.isSymLink() && fi.suffix() == extension)
+            return fi.absoluteFilePath();
+    }
+    return QString();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ process-wide values
+
+bool SKTDocument::pageInOpenSiteFlag()
+{
+    return processState().pageInOpenSite;
+}
+
+void SKTDocument::setPageInOpenSiteFlag(bool flag)
+{
+    processState().pageInOpenSite = flag;
+}
+
+QString SKTDocument::pendingSiteWorkFolderPath()
+{
+    return processState().pendingSiteWorkFolder;
+}
+
+void SKTDocument::setPendingSiteWorkFolderPath(const QString &path)
+{
+    processState().pendingSiteWorkFolder = path;
+}
+
+int SKTDocument::canvasRotationDegrees()
+{
+    return processState().canvasRotation;
+}
+
+void SKTDocument::setCanvasRotationDegrees(int degrees)
+{
+    processState().canvasRotation = degrees;
+}
+
+void SKTDocument::setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier)
+{
+    processState().baseTemplateApplier = std::move(applier);
+}
+
+// ------------------------------------------------------------ reading
+
+bool SKTDocument::readFromURL(const QString &path, QString *error)
+{
+    const QString previous = fileURL();
+    setFileURL(path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+    if (refreshDocument(error))
+        return true;
+    // The document stays with the page and file it had.
+    setFileURL(previous);
+    return false;
+}
+
+bool SKTDocument::refreshDocument(QString *error)
+{
+    const EditionSettings &ed = EditionSettings::shared();
+    NotificationCenter::defaultCenter().post(QStringLiteral("updateCurrentButtonColor"), this);
+
+    const FieldSnapshot before = FieldSnapshot::take(*this);
+    CreatedFolders created;
+    auto fail = [&](const QString &text) {
+        before.restore(*this);
+        // The document keeps the page it holds, and with it the file that
+        // page came from: a save never writes it over another document.
+        if (before.fileURL != m_loadedFileURL)
+            setFileURL(m_loadedFileURL);
+        setError(error, text);
+        qCWarning(lcPageFile).noquote() << "page read failed:" << text;
+        return false;
+    };
+
+    const QString documentPath = fileURL();
+    const QFileInfo documentInfo(documentPath);
+    const QString documentName = documentInfo.fileName();
+
+    // 2. The page file name from the document's extension.
+    const QString ext = documentInfo.suffix();
+    const QString base = documentInfo.completeBaseName();
+    QString pageFile; // P
+    if (ext == kFormsExtension) {
+        pageFile = base + QStringLiteral(".php");
+        setPageFileType(kFormsExtension);
+        setPageFileExtension(QStringLiteral("php"));
+    } else if (!ext.isEmpty() && (ext == ed.pageDocumentExtension || ext == ed.legacyPageDocumentExtension)) {
+        pageFile = base + QStringLiteral(".html");
+        setPageFileType(ext);
+        setPageFileExtension(QStringLiteral("html"));
+    } else {
+        pageFile = documentName;
+        if (pageFileExtension().isEmpty())
+            setPageFileExtension(QStringLiteral("html"));
+    }
+
+    // 4. The site work folder: handed over by the site-opening command, else
+    // the one the document's window gave it.
+    if (!processState().pendingSiteWorkFolder.isEmpty()) {
+        setOpenWebsiteFolderTempPath(processState().pendingSiteWorkFolder);
+        processState().pendingSiteWorkFolder.clear();
+    }
+
+    QString templateName; // T
+    const bool fromSite = !openWebsiteFolderTempPath().isEmpty() && processState().pageInOpenSite;
+    if (openWebsiteFolderTempPath().isEmpty())
+        processState().pageInOpenSite = false;
+
+    if (fromSite) {
+        // 5. A page of the open website: its copy in the SiteWorkFolder.
+        const QString site = openWebsiteFolderTempPath();
+        const QString path = site + u'/' + pageFile;
+        if (pageFile.isEmpty() || pageFile.contains(u'/') || !QFileInfo(path).isFile())
+            return fail(QStringLiteral("The page \"%1\" is not in the open website.").arg(pageFile));
+        setPagePath(path);
+        setTempSavePathLocal(site);
+        setPageName(PagePackage::pathWithoutExtension(pageFile));
+        templateName = pageFile;
+    } else {
+        if (documentPath.isEmpty())
+            return fail(QStringLiteral("The document has no page document to read."));
+        if (!documentInfo.isFile())
+            return fail(QStringLiteral("The page document \"%1\" does not exist.").arg(documentName));
+
+        const QString pageBase = PagePackage::pathWithoutExtension(pageFile);
+        if (ed.responsiveMode) {
+            // 3. Which page file the package holds: html, else php.
+            emptyScratchFolder();
+            const QString probe = scratchFolder() + u'/' + PagePackage::pathWithoutExtension(pageFile.trimmed());
+            QString unzipError;
+            if (PagePackage::unzipDocumentCount(documentPath, probe, &unzipError) < 0)
+                return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError));
+            if (!QFileInfo::exists(probe + u'/' + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".html"))) {
+                setPageFileExtension(QStringLiteral("php"));
+                pageFile = pageBase + QStringLiteral(".php");
+            }
+            // 6. Into a new received-pages folder.
+            emptyScratchFolder();
+            const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString());
+            if (path.isEmpty())
+                return fail(QStringLiteral("The page document \"%1\" holds no page that can be opened.").arg(documentName));
+            created.paths.append(QFileInfo(path).absolutePath());
+            const QFileInfo pi(path);
+            setPagePath(path);
+            setPageName(pi.completeBaseName());
+            setPageFileExtension(pi.suffix());
+            setTempSavePathLocal(pi.absolutePath());
+            templateName = pageBase;
+        } else {
+            // 6. Unpack into the scratch folder, then lay the page out in a
+            // received-pages folder.
+            emptyScratchFolder();
+            const QString unpacked = (scratchFolder() + u'/' + pageBase).trimmed();
+            created.paths.append(unpacked);
+            QString unzipError;
+            if (PagePackage::unzipDocumentCount(documentPath, unpacked, &unzipError) < 0)
+                return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError));
+
+            const QString E = pageFileExtension();
+            const QString innerPage = findPageFile(unpacked, pageBase, E);
+            if (innerPage.isEmpty())
+                return fail(QStringLiteral("The page document \"%1\" holds no .%2 page file.").arg(documentName, E));
+
+            const QString stampFolder = receivedPagesStampFolder();
+            if (!QFileInfo::exists(stampFolder)) {
+                if (!ed.noReceivedPagesFolder) {
+                    QDir().mkpath(stampFolder);
+                    QFile marker(stampFolder + QStringLiteral("/site.zoza"));
+                    if (marker.open(QIODevice::WriteOnly))
+                        marker.write("Received Pages");
+                }
+            }
+            QString name = pageBase;
+            for (int n = 4; QFileInfo::exists(stampFolder + u'/' + name + u'/' + name + u'.' + E)
+                            || QFileInfo::exists(stampFolder + u'/' + name);
+                 ++n)
+                name = pageBase + QString::number(n);
+            const QString workFolder = stampFolder + u'/' + name;
+            if (!QDir().mkpath(workFolder))
+                return fail(QStringLiteral("The folder for the page \"%1\" cannot be made.").arg(name));
+            created.paths.append(workFolder);
+
+            const QString innerName = QFileInfo(innerPage).completeBaseName();
+            const QString newPagePath = workFolder + u'/' + name + u'.' + E;
+            if (!PagePackage::movePath(innerPage, newPagePath))
+                return fail(QStringLiteral("The page file of \"%1\" cannot be moved into place.").arg(documentName));
+            // The thumbnails keep the name stored in the package.
+            for (const QString &thumb : {innerName + QStringLiteral(".png"), innerName + QStringLiteral("@2x.png")}) {
+                if (QFileInfo::exists(unpacked + u'/' + thumb))
+                    PagePackage::movePath(unpacked + u'/' + thumb, workFolder + u'/' + thumb);
+            }
+            // What is left becomes the page folder.
+            if (!PagePackage::movePath(unpacked, workFolder + u'/' + name))
+                return fail(QStringLiteral("The page folder of \"%1\" cannot be moved into place.").arg(documentName));
+            setPagePath(newPagePath);
+            setPageName(name);
+            setTempSavePathLocal(workFolder);
+            templateName = pageBase + u'.' + E;
+        }
+    }
+
+    // 7. Flags from the page file's markers.
+    const QString path = pagePath();
+    setInheritCustomHeaderCodeFlag(PageMarkers::grabInheritCustomHeadercodeFlag(path));
+    setInheritMetadataFlag(PageMarkers::grabInheritMetadataFlag(path));
+    setUseBaseTemplateFlag(PageMarkers::grabBaseTemplateStatusFlag(path));
+    processState().canvasRotation = PageMarkers::grabRotateCanvas90Flag(path) == 1 ? 90 : 0;
+
+    // 8. The extension of the published file.
+    setPublishExt(PageMarkers::grabPublishExt(path));
+
+    // 9. The base template never inherits from itself.
+    const bool isBaseTemplate = templateName == kBaseTemplateFile;
+    if (isBaseTemplate) {
+        setInheritCustomHeaderCodeFlag(0);
+        setInheritMetadataFlag(0);
+        setUseBaseTemplateFlag(0);
+    }
+    setInheritMetaDescriptionFlag(inheritMetadataFlag() == 1 ? 1 : 0);
+    setInheritMetaKeywordsFlag(inheritMetadataFlag() == 1 ? 1 : 0);
+
+    // 10. The page text: in responsive editions the design form inside the
+    // page folder when there is one.
+    QString textPath = path;
+    if (ed.responsiveMode) {
+        const QString design = tempSavePathLocal() + u'/' + pageName() + u'/' + pageName() + u'.' + pageFileExtension();
+        if (QFileInfo(design).isFile())
+            textPath = design;
+    }
+    QString text;
+    if (!PageTextFile::read(textPath, &text))
+        return fail(QStringLiteral("The page file \"%1\" cannot be read.").arg(QFileInfo(textPath).fileName()));
+    if (text.trimmed().isEmpty())
+        return fail(QStringLiteral("The page file \"%1\" is empty.").arg(QFileInfo(textPath).fileName()));
+
+    // 11. The title; an old record page is converted to named blocks.
+    QString fieldText = text;
+    if (PageMarkers::oldRvaprofileFlag(text)) {
+        const OldRvaprofileRecord record = PageMarkers::grabOldRvaprofileData(text);
+        const QString blocks = PageMarkers::convertRvaprofileDataToNew(record);
+        PageMarkers::appendStringToFile(path, blocks);
+        PageMarkers::removeOldRvaprofileStringFromFile(path);
+        setPageOfficialName(PageMarkers::grabPageTitleFromRvmprofile(record));
+        // The fields of this read come from the converted record.
+        fieldText = blocks;
+    } else {
+        setPageOfficialName(PageMarkers::grabPageTitle(text));
+    }
+
+    // 12. Record fields.
+    QVariantMap profile;
+    for (const QString &field : ed.recordFieldNames)
+        profile.insert(field, PageMarkers::grabNamedBlockValue(fieldText, field));
+    setProfileDictionary(profile);
+
+    // 13. Objects.
+    QString readError;
+    const std::optional<HolderViewList> holders =
+        presentObjects(text, pageName(), openWebsiteFolderTempPath(), pageName(), path, &readError);
+    if (!holders)
+        return fail(readError.isEmpty() ? QStringLiteral("The page \"%1\" cannot be read.").arg(pageName()) : readError);
+    const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, templateName);
+
+    // The read has succeeded: from here on the document changes.
+    created.keep = true;
+    if (!isBaseTemplate && useBaseTemplateFlag() == 1 && processState().baseTemplateApplier)
+        processState().baseTemplateApplier(*this);
+
+    // 1 and 14. The old graphics go, the new ones come in without undo.
+    clearAllGraphics();
+    UndoManager *undo = undoManager();
+    undo->disableUndoRegistration();
+    QList<int> indexes;
+    indexes.reserve(graphics.size());
+    for (int i = 0; i < graphics.size(); ++i)
+        indexes.append(i);
+    if (!graphics.isEmpty())
+        insertGraphics(graphics, indexes);
+    setPrintInfo(QPageLayout());
+    undo->enableUndoRegistration();
+
+    // 15. Title; the read cannot be undone.
+    m_loadedFileURL = fileURL();
+    updateWindowTitle();
+    undo->removeAllActions();
+    updateChangeCount(ChangeType::Cleared);
+
+    // 16. Notifications.
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    if (ed.profilePopoverEnabled)
+        nc.post(pageName() != QLatin1String("basetemplate") ? QStringLiteral("displayProfilePopover")
+                                                             : QStringLiteral("hideProfilePopover"),
+                this);
+    if (ed.dragAndDropEditor)
+        nc.post(QStringLiteral("refreshInspectorPanel"), this);
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool SKTDocument::updateMobileView(int selectedSegment, QString *error)
+{
+    setMobileVersionFlag(selectedSegment != 0);
+    return refreshDocument(error);
+}
+
+// ------------------------------------------------------------ window answers
+
+void SKTDocument::updateWindowTitle()
+{
+    const QString official = pageOfficialName();
+    QString title;
+    if (fileURL().isEmpty() || EditionSettings::shared().plainDocumentNaming)
+        title = official;
+    else
+        title = QStringLiteral("%1 (%2)").arg(official, QFileInfo(fileURL()).fileName());
+    title.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    if (official.isEmpty())
+        return;
+    m_windowTitle = title;
+}
+
+bool SKTDocument::isDocumentEdited() const
+{
+    if (EditionSettings::shared().readOnlyDocuments)
+        return false;
+    return hasUnsavedChanges();
+}
+
+bool SKTDocument::isDraft() const
+{
+    if (EditionSettings::shared().readOnlyDocuments)
+        return false;
+    return fileURL().isEmpty();
+}
+
+bool SKTDocument::canCloseDocument()
+{
+    if (!isDocumentEdited())
+        return true;
+    const int answer = Alert::run(StringTables::localized(QStringLiteral("This file has changed")),
+                                  StringTables::localized(QStringLiteral("Do you want to save the changes?")),
+                                  {StringTables::localized(QStringLiteral("Yes")),
+                                   StringTables::localized(QStringLiteral("No")),
+                                   StringTables::localized(QStringLiteral("Cancel"))});
+    switch (answer) {
+    case Alert::FirstButton: {
+        // Closes only when the page really was saved.
+        bool saved = false;
+        saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
+        return saved;
+    }
+    case Alert::SecondButton:
+        return true;
+    default:
+        return false;
+    }
+}
