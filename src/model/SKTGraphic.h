@@ -3,6 +3,7 @@
 // property set (model/SKTGraphicProperties.h), its PropertyDictionary form,
 // change notification and the base behaviours its kinds override.
 #include "model/SKTError.h"
+#include "model/HolderViewList.h"
 #include "model/SKTGraphicProperties.h"
 
 #include <QByteArray>
@@ -123,6 +124,12 @@ public:
     // Dictionaries (with "className") to graphics; entries that are no
     // dictionary or name no known class are skipped, the others keep their order.
     static SKTGraphicList graphicsWithProperties(const QVariantList &dictionaries);
+    // The holders of one stored-page read as dictionaries, one per object
+    // in holder order, each naming its class; fills the holders' gaps with
+    // their defaults (pagefile/SKTGraphic_convert.cpp).
+    static QVariantList convertArrayToProperties(const HolderViewList &holders, const QString &templateName);
+    // Graphics of the holders of one stored-page read (through the above).
+    static SKTGraphicList graphicsWithProperties(const HolderViewList &holders, const QString &templateName);
 
     // --- Clipboard block (model/SKTGraphic_clipboard.cpp) ---
     // The block of the graphics' dictionaries (with "className"), in order;
