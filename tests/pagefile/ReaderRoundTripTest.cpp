@@ -1,0 +1,305 @@
+// The reader closes the loop with the generator: a page generated in its
+// design form, read into a fresh document and generated again is the same
+// text. And reading one page after another leaves nothing of the first.
+#include "ReaderTestUtil.h"
+#include "htmlgen/ObjectWriters.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTLine.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/TransformView.h"
+#include "model/myTextView.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace readertest;
+
+namespace {
+
+QImage pixels(int w, int h, QColor colour)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(colour);
+    return img;
+}
+
+// The settings an inserter gives every new object.
+void insertedDefaults(SKTGraphic &g)
+{
+    g.setGroupNumber(SKTNone);
+    g.setSectionNumber(SKTNone);
+    g.setSectionRowSpot(SKTNone);
+    g.setSectionColumnSpot(SKTNone);
+    g.setSlideShowNumber(SKTNone);
+    g.setFormTag(SKTNone);
+    g.setFormOptionTag(SKTNone);
+    g.setTemplateName(QStringLiteral("roundtrip"));
+    for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType",
+                          "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
+        g.setValue(QLatin1String(k), QStringLiteral("pixel"));
+    for (const char *k : {"topPaddingLevelString", "bottomPaddingLevelString", "leftPaddingLevelString",
+                          "rightPaddingLevelString", "topMarginLevelString", "bottomMarginLevelString",
+                          "leftMarginLevelString", "rightMarginLevelString"})
+        g.setValue(QLatin1String(k), QStringLiteral("None"));
+}
+
+std::shared_ptr<SKTText> textBox(const QRectF &r, const QString &text, const QString &colour = QStringLiteral("333333"))
+{
+    auto t = std::make_shared<SKTText>();
+    insertedDefaults(*t);
+    t->setTextType(QStringLiteral("Text"));
+    t->setTextString(text);
+    t->setBounds(r);
+    t->setFontFamily(QStringLiteral("DejaVu Sans"));
+    t->setFontSize(15);
+    t->setTextHexColorString(colour);
+    t->setFontColor(QColor(QLatin1Char('#') + colour));
+    t->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
+    t->setBorderHexColorString(QStringLiteral("000000"));
+    t->setLinkType(QStringLiteral("text"));
+    t->setTextLineBreakType(QStringLiteral("Add Line Breaks"));
+    return t;
+}
+
+TransformViewPtr picture(const QString &name, QColor colour)
+{
+    auto p = std::make_shared<TransformView>();
+    p->setImageName(name);
+    p->setImageType(QStringLiteral("PNG"));
+    p->setImage(pixels(40, 30, colour));
+    p->setOriginalWidth(40);
+    p->setOriginalHeight(30);
+    p->setSelectable(true);
+    return p;
+}
+
+// A page holding every kind the design form carries, with texts that need
+// escaping, links with targets and a form with options. Index 0 of the
+// document is the front-most graphic; graphics are added back to front.
+void buildRichPage(SKTDocument &doc)
+{
+    auto add = [&doc](const SKTGraphicPtr &g) { doc.insertGraphic(g, 0); };
+
+    add(textBox(QRectF(20, 20, 300, 60),
+                QString::fromUtf8("Bread & rolls <fresh> © 2026\n“Crème brûlée” ‘à la’ Ærø — ok?")));
+
+    auto linked = textBox(QRectF(20, 90, 300, 30), QStringLiteral("Menu of the day"), QStringLiteral("0044AA"));
+    linked->setLink(QStringLiteral("https://example.com/menu?day=mon&kind=rye"));
+    linked->setLinkOption(QStringLiteral("_blank"));
+    add(linked);
+
+    auto parentLink = textBox(QRectF(20, 130, 300, 30), QStringLiteral("Back to the site"));
+    parentLink->setLink(QStringLiteral("index.html"));
+    parentLink->setLinkOption(QStringLiteral("_parent"));
+    add(parentLink);
+
+    auto image = std::make_shared<SKTImage>();
+    insertedDefaults(*image);
+    const QImage red = pixels(120, 80, Qt::red);
+    image->setInputImage(red);
+    image->set_contents(red);
+    image->setBounds(QRectF(340, 20, 120, 80));
+    image->setImageName(QStringLiteral("image1"));
+    image->setImageType(QStringLiteral("PNG"));
+    image->setBorderHexColorString(QStringLiteral("000000"));
+    image->setLink(QStringLiteral("https://example.com/photos"));
+    image->setLinkOption(QStringLiteral("_blank"));
+    image->setAltText(QStringLiteral("Red & square"));
+    add(image);
+
+    auto line = std::make_shared<SKTLine>();
+    insertedDefaults(*line);
+    line->setBeginPoint(QPointF(20, 170));
+    line->setEndPoint(QPointF(460, 170));
+    line->setBounds(QRectF(20, 168, 440, 4));
+    line->setBorderStyle(QStringLiteral("solid"));
+    line->setBorderWidth(2);
+    line->setBorderHexColorString(QStringLiteral("336699"));
+    add(line);
+
+    auto plain = std::make_shared<SKTText>();
+    insertedDefaults(*plain);
+    plain->setTextType(QStringLiteral("HTMLSnippet"));
+    plain->setTextString(QStringLiteral("<b>plain snippet</b>\n<i>second line</i>"));
+    plain->setBounds(QRectF(20, 190, 200, 40));
+    add(plain);
+
+    auto table = std::make_shared<SKTTable>();
+    insertedDefaults(*table);
+    table->setGridType(QStringLiteral("table"));
+    table->setNumOfRows(2);
+    table->setNumOfColumns(2);
+    myTextViewList cells;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            auto cell = std::make_shared<myTextView>();
+            cell->setRowSpot(r);
+            cell->setColumnSpot(c);
+            cell->setWidth(100);
+            cell->setHeight(50);
+            cell->setText(QString::fromUtf8("cell %1,%2 & <ü>").arg(r).arg(c));
+            cells.append(cell);
+        }
+    table->setCellHelperArray(cells);
+    table->setBounds(QRectF(20, 250, 200, 100));
+    add(table);
+
+    auto slideshow = std::make_shared<SKTSlideshow>();
+    insertedDefaults(*slideshow);
+    slideshow->setSlideShowNumber(0);
+    slideshow->setBounds(QRectF(240, 250, 220, 100));
+    slideshow->addIntoImageArray(picture(QStringLiteral("image3"), Qt::green));
+    slideshow->addIntoImageArray(picture(QStringLiteral("image4"), Qt::yellow));
+    add(slideshow);
+
+    auto gallery = std::make_shared<SKTGalleryGrid>();
+    insertedDefaults(*gallery);
+    gallery->setBounds(QRectF(20, 370, 300, 100));
+    gallery->setNumOfGalleryRows(1);
+    gallery->setNumOfGalleryColumns(3);
+    const QList<QColor> colours = {Qt::cyan, Qt::magenta, Qt::gray};
+    for (int i = 0; i < 3; ++i) {
+        auto p = picture(QStringLiteral("image%1").arg(5 + i), colours.at(i));
+        p->setRowSpot(0);
+        p->setColumnSpot(i);
+        gallery->addIntoImageArray(p);
+    }
+    add(gallery);
+
+    // A form: a question with two options and a text field.
+    auto question = textBox(QRectF(20, 490, 200, 20), QStringLiteral("Pick-up or delivery?"));
+    question->setFormType(QStringLiteral("textLabel"));
+    question->setFormTag(1);
+    add(question);
+    for (int option = 1; option <= 2; ++option) {
+        auto button = textBox(QRectF(20, 490 + option * 22, 16, 16), QString());
+        button->setFormType(QStringLiteral("radio"));
+        button->setFormTag(1);
+        button->setFormOptionTag(option);
+        add(button);
+        auto label = textBox(QRectF(40, 490 + option * 22, 120, 16),
+                             option == 1 ? QStringLiteral("Pick-up") : QString::fromUtf8("Delivery “today”"));
+        label->setFormType(QStringLiteral("textLabel"));
+        label->setFormTag(1);
+        label->setFormOptionTag(option);
+        add(label);
+    }
+    auto field = textBox(QRectF(20, 560, 200, 24), QString());
+    field->setFormType(QStringLiteral("text"));
+    field->setFormTag(2);
+    add(field);
+}
+
+GeneratorInputs fixedInputs()
+{
+    GeneratorInputs in;
+    in.internetConnection = true;
+    in.backgroundQualityPercentage = 0.0;
+    in.pageColorHexString = QStringLiteral("FFFFFF");
+    in.cleanUpPageFolder = false;
+    return in;
+}
+
+// Inserts read graphics so the first read stands front-most (index 0).
+void insertRead(SKTDocument &doc, const SKTGraphicList &graphics)
+{
+    for (qsizetype i = 0; i < graphics.size(); ++i)
+        doc.insertGraphic(graphics.at(i), int(i));
+}
+
+} // namespace
+
+TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
+{
+    EditionGuard edition;
+    QTemporaryDir site;
+    PagePlace place{site.path(), QStringLiteral("roundtrip"), QStringLiteral("html")};
+
+    SKTDocument original;
+    original.setTempSavePathLocal(site.path());
+    original.setPageName(place.pageName);
+    buildRichPage(original);
+    const QString first = original.generateSourceCode(place.pageName, false, false, fixedInputs());
+    ASSERT_FALSE(first.isEmpty());
+    for (const char *needle : {"&amp;", "&lt;fresh&gt;", "_blank", "_parent", "image3", "image7", "radio"})
+        EXPECT_TRUE(first.contains(QLatin1String(needle))) << "the page lacks " << needle;
+
+    SKTDocument copy;
+    const ReadOutcome read = readStoredPage(copy, place, first);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.graphics.size(), original.graphics().size());
+    insertRead(copy, read.graphics);
+    copy.setTempSavePathLocal(site.path());
+    const QString second = copy.generateSourceCode(place.pageName, false, false, fixedInputs());
+    EXPECT_TRUE(first == second) << "first difference at " << firstDifference(second, first).toStdString();
+
+    // And once more from the copy: a stable fixed point.
+    SKTDocument third;
+    const ReadOutcome again = readStoredPage(third, place, second);
+    ASSERT_TRUE(again.ok);
+    insertRead(third, again.graphics);
+    third.setTempSavePathLocal(site.path());
+    const QString thirdText = third.generateSourceCode(place.pageName, false, false, fixedInputs());
+    EXPECT_TRUE(second == thirdText) << firstDifference(thirdText, second).toStdString();
+}
+
+TEST(ReaderRoundTrip, FixturePagesSurviveASecondGeneration)
+{
+    // The generator's reviewed every-kind page, read and written again.
+    EditionGuard edition;
+    QTemporaryDir site;
+    PagePlace place{site.path(), QStringLiteral("everykind"), QStringLiteral("html")};
+    const QString page = QString::fromUtf8(testsupport::readFile(testsupport::fixturePath(
+        QStringLiteral("htmlgen/everykind.design.html"))));
+    ASSERT_FALSE(page.isEmpty());
+    SKTDocument doc;
+    const ReadOutcome read = readStoredPage(doc, place, page);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_FALSE(read.graphics.isEmpty());
+    insertRead(doc, read.graphics);
+    doc.setTempSavePathLocal(site.path());
+    GeneratorInputs in = fixedInputs();
+    const QString second = doc.generateSourceCode(place.pageName, false, false, in);
+    SKTDocument doc2;
+    const ReadOutcome read2 = readStoredPage(doc2, place, second);
+    ASSERT_TRUE(read2.ok);
+    insertRead(doc2, read2.graphics);
+    doc2.setTempSavePathLocal(site.path());
+    const QString third = doc2.generateSourceCode(place.pageName, false, false, in);
+    EXPECT_TRUE(second == third) << firstDifference(third, second).toStdString();
+}
+
+TEST(ReaderRoundTrip, PageBAfterPageAKeepsNothingOfA)
+{
+    EditionGuard edition;
+    const QString pageA = QString::fromUtf8(testsupport::readFile(testsupport::fixturePath(
+        QStringLiteral("pagefile/text.page.html"))));
+    ASSERT_FALSE(pageA.isEmpty());
+    const QString pageB = QStringLiteral(
+        "<html><head>\n<title>B</title>\n<style type=text/css>\n"
+        ".text0{position:absolute;left:5px;top:5px;z-index:1;font-size:12px;color:#000000;width:50px;height:20px;"
+        "font-family:\"DejaVu Sans\";tableNumber:-99;nlines:1;}\n"
+        "</style></head>\n\n<body leftmargin=0 topmargin=0>\n<div id=content>\n<div class=text0>B only</div>\n"
+        "</div></body></html>\n");
+
+    QTemporaryDir site;
+    SKTDocument both;
+    const ReadOutcome a = readStoredPage(both, PagePlace{site.path(), QStringLiteral("text")}, pageA);
+    ASSERT_TRUE(a.ok) << a.error.toStdString();
+    const PagePlace placeB{site.path(), QStringLiteral("b")};
+    const ReadOutcome afterA = readStoredPage(both, placeB, pageB);
+    ASSERT_TRUE(afterA.ok) << afterA.error.toStdString();
+
+    QTemporaryDir site2;
+    SKTDocument fresh;
+    const PagePlace placeB2{site2.path(), QStringLiteral("b")};
+    const ReadOutcome alone = readStoredPage(fresh, placeB2, pageB);
+    ASSERT_TRUE(alone.ok);
+
+    const QString got = QString::fromUtf8(dumpRead(both, afterA, pageB, placeB.pageFolder()));
+    const QString expected = QString::fromUtf8(dumpRead(fresh, alone, pageB, placeB2.pageFolder()));
+    EXPECT_TRUE(got == expected) << "page A left behind: " << firstDifference(got, expected).toStdString();
+}
