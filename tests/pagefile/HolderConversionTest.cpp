@@ -388,6 +388,8 @@ TEST(HolderConversion, SlidesAreNumberedAndSorted)
     EXPECT_EQ(slideshow->imageArray().first(), unnumbered);
     EXPECT_EQ(slideshow->bounds(), QRectF(0, 0, 500, 250));
     EXPECT_EQ(slideshow->carouselSpeed(), 5);
+    EXPECT_EQ(slideshow->carouselStyle(), QStringLiteral("Default"));
+    EXPECT_EQ(slideshow->carouselArrowColor(), QStringLiteral("Light"));
     EXPECT_EQ(slideshow->moveLock(), 1);
     EXPECT_EQ(slideshow->groupNumber(), SKTNone);
 }
