@@ -12,6 +12,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
 #include "platform/Logging.h"
+#include "platform/SecretStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -386,7 +387,16 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         setFormRedirectURL(s.formRedirectURL);
         setFormEmailServer(s.formEmailServer);
         setFormEmailUsername(s.formEmailUsername);
-        setFormEmailPassword(s.formEmailPassword);
+        // The mail password lives in the secret store under the server and
+        // user name, never in the page: one an older page still carries moves there.
+        const SecretStore::Account smtpAccount{QStringLiteral("smtp"), s.formEmailServer, s.formEmailUsername};
+        if (!s.formEmailPassword.isEmpty()) {
+            if (!SecretStore::standard().setSecret(smtpAccount, s.formEmailPassword))
+                qCWarning(lcPageFile) << "form mail password not kept:" << SecretStore::standard().lastError();
+            setFormEmailPassword(s.formEmailPassword);
+        } else {
+            setFormEmailPassword(SecretStore::standard().secret(smtpAccount).value_or(QStringLiteral("")));
+        }
         setGrabIPFlag(s.grabIPFlag);
         setFormOrderLayoutOption(s.formOrderLayoutOption);
         setSiteFeedbackEmail(s.siteFeedbackEmail);
