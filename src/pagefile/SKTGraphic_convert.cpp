@@ -59,6 +59,14 @@ QString s(const QString &v)
     return v.isNull() ? QStringLiteral("") : v;
 }
 
+// A string the holder's creator left unset is left out, so the graphic
+// takes its own default for it.
+void putIfSet(QVariantMap &m, const QString &key, const QString &v)
+{
+    if (!v.isNull())
+        m.insert(key, v);
+}
+
 QVariant archivedColorFromHex(const QString &hex)
 {
     return SKTForms::archiveColor(DataCentre::colorWithHexString(hex));
@@ -338,11 +346,11 @@ QVariantMap tableProperties(TableGridView &t, const HolderViewList &holders, con
     m.insert(QStringLiteral("className"), QStringLiteral("SKTTable"));
     if (!backgrounds.isEmpty())
         m.insert(QStringLiteral("tableBackgroundArray"), QVariant::fromValue(backgrounds));
-    m.insert(QStringLiteral("hoverPhotoCaptionStyle"), s(t.hoverPhotoCaptionStyle()));
-    m.insert(QStringLiteral("navbarFixedToTopFlag"), s(t.navbarFixedToTopFlag()));
-    m.insert(QStringLiteral("navbarCenteredFlag"), s(t.navbarCenteredFlag()));
+    putIfSet(m, QStringLiteral("hoverPhotoCaptionStyle"), t.hoverPhotoCaptionStyle());
+    putIfSet(m, QStringLiteral("navbarFixedToTopFlag"), t.navbarFixedToTopFlag());
+    putIfSet(m, QStringLiteral("navbarCenteredFlag"), t.navbarCenteredFlag());
     m.insert(QStringLiteral("sectionIDString"), s(t.sectionIDString()));
-    m.insert(QStringLiteral("gridType"), s(t.gridType()));
+    m.insert(QStringLiteral("gridType"), t.gridType().isEmpty() ? QStringLiteral("table") : t.gridType());
     m.insert(QStringLiteral("sameWidthForAllColumnsFlag"), d(t.sameWidthForAllColumnsFlag()));
     m.insert(QStringLiteral("sameHeightForAllRowsFlag"), d(t.sameHeightForAllRowsFlag()));
     m.insert(QStringLiteral("initialLaunchStateFlag"), d(t.initialLaunchStateFlag()));
@@ -374,9 +382,9 @@ QVariantMap tableProperties(TableGridView &t, const HolderViewList &holders, con
     m.insert(QStringLiteral("dropdownMenuShowBrandFlag"), d(t.dropdownMenuShowBrandFlag()));
     m.insert(QStringLiteral("navbarShadowFlag"), d(t.navbarShadowFlag()));
     m.insert(QStringLiteral("tableStyleFlag"), d(t.tableStyleFlag()));
-    m.insert(QStringLiteral("carouselArrowColor"), s(t.carouselArrowColor()));
-    m.insert(QStringLiteral("carouselIndicatorColor"), s(t.carouselIndicatorColor()));
-    m.insert(QStringLiteral("carouselStyle"), s(t.carouselStyle()));
+    putIfSet(m, QStringLiteral("carouselArrowColor"), t.carouselArrowColor());
+    putIfSet(m, QStringLiteral("carouselIndicatorColor"), t.carouselIndicatorColor());
+    putIfSet(m, QStringLiteral("carouselStyle"), t.carouselStyle());
     m.insert(QStringLiteral("carouselArrowFlag"), d(t.carouselArrowFlag()));
     m.insert(QStringLiteral("carouselIndicatorFlag"), d(t.carouselIndicatorFlag()));
     m.insert(QStringLiteral("carouselAutoPlayFlag"), d(t.carouselAutoPlayFlag()));
@@ -433,9 +441,9 @@ QVariantMap slideshowProperties(const OuterSlideShow &show, const HolderViewList
     m.insert(QStringLiteral("moveLock"), flagNotZero(show.moveLock() ? 1 : 0));
     m.insert(QStringLiteral("bounds"), SKTForms::stringFromRect(show.frame()));
     putSectionFields(m, show);
-    m.insert(QStringLiteral("carouselArrowColor"), s(show.carouselArrowColor()));
-    m.insert(QStringLiteral("carouselIndicatorColor"), s(show.carouselIndicatorColor()));
-    m.insert(QStringLiteral("carouselStyle"), s(show.carouselStyle()));
+    putIfSet(m, QStringLiteral("carouselArrowColor"), show.carouselArrowColor());
+    putIfSet(m, QStringLiteral("carouselIndicatorColor"), show.carouselIndicatorColor());
+    putIfSet(m, QStringLiteral("carouselStyle"), show.carouselStyle());
     m.insert(QStringLiteral("carouselArrowFlag"), d(show.carouselArrowFlag()));
     m.insert(QStringLiteral("carouselIndicatorFlag"), d(show.carouselIndicatorFlag()));
     m.insert(QStringLiteral("carouselAutoPlayFlag"), d(show.carouselAutoPlayFlag()));

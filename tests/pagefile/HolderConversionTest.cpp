@@ -491,6 +491,29 @@ TEST(HolderConversion, TableCellsAndPictures)
     }
 }
 
+TEST(HolderConversion, UnsetGridStringsTakeTheGraphicDefaults)
+{
+    auto table = TableGridView::initWithFrame(QRectF(0, 0, 100, 100));
+    table->setTableNumber(1);
+    auto show = OuterSlideShow::initWithFrame(QRectF(0, 0, 100, 100));
+    show->setSlideShowNumber(1);
+    const QVariantList list = SKTGraphic::convertArrayToProperties({table, show}, kPage);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(0).toMap().value("gridType").toString(), QStringLiteral("table"));
+    EXPECT_FALSE(list.at(0).toMap().contains("carouselArrowColor"));
+    EXPECT_FALSE(list.at(1).toMap().contains("carouselStyle"));
+
+    const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(HolderViewList{table, show}, kPage);
+    ASSERT_EQ(graphics.size(), 2);
+    auto t = std::dynamic_pointer_cast<SKTTable>(graphics.at(0));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->gridType(), QStringLiteral("table"));
+    EXPECT_EQ(t->navbarFixedToTopFlag(), QStringLiteral("No"));
+    EXPECT_EQ(t->carouselArrowColor(), QStringLiteral("Light"));
+    EXPECT_EQ(graphics.at(1)->carouselStyle(), QStringLiteral("Default"));
+    EXPECT_EQ(graphics.at(1)->carouselIndicatorColor(), QStringLiteral("Light"));
+}
+
 TEST(HolderConversion, GalleryTakesItsOwnPictures)
 {
     auto gallery = GalleryGridView::initWithFrame(QRectF(0, 0, 400, 300));
