@@ -30,11 +30,17 @@ inline QStringList tokensOf(const QString &tokenised)
 }
 
 // The index of the value of `key`: the token after the first token equal to
-// the key; -1 when no token equals the key or nothing follows it.
+// the key; -1 when no token equals the key or nothing follows it. The value
+// of "position" is never taken for a key: "position:fixed" would otherwise
+// hide the lock flag "fixed:1" of every fixed object.
 inline qsizetype valueIndex(const QStringList &tokens, const QString &key)
 {
-    const qsizetype at = tokens.indexOf(key);
-    return (at < 0 || at + 1 >= tokens.size()) ? -1 : at + 1;
+    for (qsizetype at = tokens.indexOf(key); at >= 0; at = tokens.indexOf(key, at + 1)) {
+        if (at > 0 && tokens.at(at - 1) == QLatin1String("position"))
+            continue;
+        return at + 1 < tokens.size() ? at + 1 : -1;
+    }
+    return -1;
 }
 
 } // namespace ObjectRuleTokens

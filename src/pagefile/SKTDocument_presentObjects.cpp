@@ -32,6 +32,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -135,6 +136,13 @@ public:
     QString needText(const char *key) { return HtmlEscape::unescapeRuleValue(needToken(key)); }
     double needNumber(const char *key) { return leadingDouble(needToken(key)); }
     int needExtent(const char *key) { return boundExtent(needInt(key)); }
+
+    // The token after the first token equal to `key`, if any.
+    std::optional<QString> tokenAfter(const char *key) const
+    {
+        const qsizetype at = ObjectRuleTokens::valueIndex(m_tokens, QLatin1String(key));
+        return at < 0 ? std::nullopt : std::optional<QString>(m_tokens.at(at));
+    }
 
     // Keys read with a default.
     bool has(const char *key) const { return m_tokenised.contains(QLatin1String(key)); }
@@ -668,10 +676,9 @@ static myTextViewPtr readLegacyCellRule(const QString &line)
     auto c = myTextView::initWithFrame(QRectF());
     c->setPartOfTableFlag(true);
     c->textView().setBackgroundColor(Qt::transparent);
-    const QString background = r.needText("background-color");
-    if (r.complete("legacy cell background")) {
-        c->textView().setBackgroundColor(DataCentre::colorWithHexString(background));
-        c->setColorString(background);
+    if (const std::optional<QString> background = r.tokenAfter("background-color")) {
+        c->textView().setBackgroundColor(DataCentre::colorWithHexString(*background));
+        c->setColorString(*background);
     }
     c->setTableNumber(tableNumber);
     c->setRowSpot(row);
