@@ -57,6 +57,8 @@ struct Picture
     QSize contentSize() const
     {
         if (graphic) {
+            // The pixel margins and paddings follow the box's current size.
+            graphic->drawBoxModel();
             const SKTImage &g = *graphic;
             const QRectF b = g.bounds();
             const int w = int(b.width() - g.leftMarginInPx() - g.leftPaddingInPx() - g.rightMarginInPx()
