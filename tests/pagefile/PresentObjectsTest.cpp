@@ -668,8 +668,14 @@ TEST(PresentObjects, HostileImageNamesNeverBecomePaths)
     EXPECT_EQ(doc.documentChangedCounter(), 4);
     EXPECT_TRUE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("../x"), QStringLiteral("PNG")).isNull());
     EXPECT_TRUE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("a b"), QStringLiteral("PNG")).isNull());
+    // A link inside the page folder is not followed out of it.
+    ASSERT_TRUE(QFile::link(disk.dir.filePath(QStringLiteral("xo.PNG")), QDir(disk.folder).filePath(QStringLiteral("image7o.PNG"))));
+    ASSERT_TRUE(QFile::link(disk.dir.filePath(QStringLiteral("xo.PNG")), QDir(disk.folder).filePath(QStringLiteral("image7.PNG"))));
+    EXPECT_TRUE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("image7"), QStringLiteral("PNG")).isNull());
+    EXPECT_FALSE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("image0"), QStringLiteral("PNG")).isNull());
     // Nothing was written anywhere.
-    EXPECT_EQ(pagefiletest::treeOf(disk.dir.path()), before);
+    const QSet<QString> links{QStringLiteral("home/image7o.PNG"), QStringLiteral("home/image7.PNG")};
+    EXPECT_EQ(pagefiletest::treeOf(disk.dir.path()), before + links);
 }
 
 // ---------------------------------------------------------------- the whole read
@@ -780,4 +786,74 @@ TEST(PresentObjects, UnknownFontIsReportedOnce)
     EXPECT_EQ(alerts[0].text, QStringLiteral("Font NoSuchFamilyZib is not installed on this Mac, it will be replaced "
                                              "with font Helvetica Neue"));
     EXPECT_EQ(alerts[0].buttons, QStringList{QStringLiteral("OK")});
+}
+
+TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)
+{
+    EditionGuard guard;
+    SKTDocument doc;
+    const auto snippets = holdersOf<myTextViewPtr>(read(doc, page(
+        QStringLiteral(".snippet0{position:absolute;left:240px;top:130px;z-index:5;font-size:12px;color:#000000;"
+                       "width:220px;height:40px;font-family:\"Helvetica Neue\";padding:4px;border-style:none;"
+                       "border-width:0px;nlines:1;snippetFormattingFlag:1;containsLinkFlag:0;}"),
+        QStringLiteral("<div class=snippet0>\n<i>formatted</i>\n</div>"))));
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets[0]->textType(), QStringLiteral("HTMLSnippet"));
+    EXPECT_TRUE(snippets[0]->snippetFormatFlag());
+    EXPECT_EQ(snippets[0]->containsLinkFlag(), 0);
+    EXPECT_EQ(snippets[0]->tag(), 5);
+    EXPECT_EQ(snippets[0]->textView().string(), QStringLiteral("<i>formatted</i>"));
+
+    // On a form page a field rule is a form field, except while the base
+    // template is read.
+    const QString field = page(QStringLiteral(
+        ".text0{position:absolute;left:10px;top:10px;z-index:1;font-size:12px;width:100px;height:50px;"
+        "font-family:\"Helvetica Neue\";padding:0px;border-style:none;border-width:0px;formType:textarea;formTag:1;}"));
+    SKTDocument form;
+    form.setPageFileExtension(QStringLiteral("php"));
+    const auto fields = holdersOf<myTextViewPtr>(read(form, field));
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields[0]->textView().string(), QStringLiteral("Paragraph Placeholder"));
+    EXPECT_EQ(form.formSubmitButtonValue(), QStringLiteral("Submit"));
+    EXPECT_EQ(form.formSentResponse(), QStringLiteral("Thank you for submitting this form."));
+    QString error;
+    const auto base = form.presentObjects(field, QStringLiteral("basetemplate"), QString(), QStringLiteral("basetemplate"),
+                                          QString(), &error);
+    ASSERT_TRUE(base.has_value());
+    const auto texts = holdersOf<myTextViewPtr>(*base);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_NE(texts[0]->textView().string(), QStringLiteral("Paragraph Placeholder"));
+}
+
+TEST(PresentObjects, GeneratedPageOfEveryKind)
+{
+    EditionGuard guard;
+    const QString text = QString::fromUtf8(testsupport::readFile(testsupport::fixturePath(
+        QStringLiteral("htmlgen/everykind.design.html"))));
+    ASSERT_FALSE(text.isEmpty());
+    SKTDocument doc;
+    const HolderViewList r = read(doc, text, QString(), QStringLiteral("everykind"));
+    EXPECT_EQ(holdersOf<myTextViewPtr>(r).size(), 5 + 2);
+    EXPECT_EQ(holdersOf<TransformViewPtr>(r).size(), 6);
+    EXPECT_EQ(holdersOf<OuterSlideShowPtr>(r).size(), 1);
+    EXPECT_EQ(holdersOf<GalleryGridViewPtr>(r).size(), 1);
+    EXPECT_EQ(holdersOf<TableGridViewPtr>(r).size(), 1);
+    EXPECT_EQ(holdersOf<LineViewPtr>(r).size(), 1);
+    EXPECT_EQ(doc.textViewArray().size(), 5);
+    EXPECT_EQ(doc.htmlSnippetArray().size(), 2);
+    // Slides keep their slideshow, gallery pictures their gallery and spot.
+    int slides = 0, galleryPictures = 0;
+    for (const TransformViewPtr &t : holdersOf<TransformViewPtr>(r)) {
+        slides += t->slideShowNumber() == 0 ? 1 : 0;
+        if (t->galleryNumber() == 0) {
+            ++galleryPictures;
+            EXPECT_EQ(t->rowSpot(), 0);
+        }
+    }
+    EXPECT_EQ(slides, 3); // image1 belongs to slideshow 0 as the generator wrote it
+    EXPECT_EQ(galleryPictures, 3);
+    for (qsizetype i = 1; i < r.size(); ++i) {
+        auto tagOf = [](const HolderView &h) { return std::visit([](const auto &p) { return p->tag(); }, h); };
+        EXPECT_GE(tagOf(r[i - 1]), tagOf(r[i]));
+    }
 }
