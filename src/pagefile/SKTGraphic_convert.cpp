@@ -15,6 +15,7 @@
 #include "pagefile/OuterSlideShow.h"
 #include "pagefile/TableGridView.h"
 
+#include <QSet>
 #include <QTextDocument>
 #include <cmath>
 
@@ -539,6 +540,14 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
 QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders, const QString &templateName)
 {
     QVariantList result;
+    // Gallery pictures reach the page inside their gallery only. Pictures
+    // written by the gallery pass carry no slideshow or table number, so
+    // without this they would come back a second time as free images.
+    QSet<int> galleryNumbers;
+    for (const HolderView &holder : holders) {
+        if (const auto *gallery = std::get_if<GalleryGridViewPtr>(&holder); gallery && *gallery)
+            galleryNumbers.insert((*gallery)->galleryNumber());
+    }
     for (const HolderView &holder : holders) {
         if (const auto *text = std::get_if<myTextViewPtr>(&holder)) {
             if (!*text)
@@ -563,8 +572,10 @@ QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders,
             if (!*image)
                 continue;
             QVariantMap m = imageProperties(**image, templateName);
-            // Pictures of slideshows and tables reach the page inside their grid.
-            if ((*image)->slideShowNumber() == SKTNone && (*image)->tableNumber() == SKTNone)
+            // Pictures of slideshows, tables and galleries reach the page inside their grid.
+            const TransformView &i = **image;
+            if (i.slideShowNumber() == SKTNone && i.tableNumber() == SKTNone
+                && !galleryNumbers.contains(i.galleryNumber()))
                 result.append(m);
         }
     }

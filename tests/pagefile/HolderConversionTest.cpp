@@ -343,7 +343,7 @@ TEST(HolderConversion, PicturesOfSlideshowsAndTablesAreNotObjectsOfTheirOwn)
     auto galleryPicture = picture();
     galleryPicture->setGalleryNumber(2);
     const QVariantList list = SKTGraphic::convertArrayToProperties({fresh, slide, cellPicture, galleryPicture}, kPage);
-    // Only the gallery picture stands alone: its gallery number is not consulted.
+    // Only the picture of a gallery that is not on the page stands alone.
     ASSERT_EQ(list.size(), 1);
 }
 
@@ -532,11 +532,14 @@ TEST(HolderConversion, GalleryTakesItsOwnPictures)
     inTable->setTableNumber(2);
     auto otherGallery = picture();
     otherGallery->setGalleryNumber(2);
+    otherGallery->setImageName(QStringLiteral("image9"));
 
-    const HolderViewList holders{gallery, mine, inTable, otherGallery};
+    // A picture found before its gallery belongs to it as well.
+    const HolderViewList holders{mine, gallery, inTable, otherGallery};
     const QVariantList list = SKTGraphic::convertArrayToProperties(holders, kPage);
-    // The gallery, then the two pictures that are not in a table or slideshow.
-    ASSERT_EQ(list.size(), 3);
+    // The gallery's own picture is not a free image as well; the picture of a
+    // gallery missing from the page stays on it as a free image.
+    ASSERT_EQ(list.size(), 2);
     const QVariantMap m = list.first().toMap();
     EXPECT_EQ(m.value("className").toString(), QStringLiteral("SKTGalleryGrid"));
     EXPECT_EQ(m.value("numOfGalleryRows").toString(), QStringLiteral("2"));
@@ -546,7 +549,7 @@ TEST(HolderConversion, GalleryTakesItsOwnPictures)
     EXPECT_EQ(images.first(), mine);
 
     const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(holders, kPage);
-    ASSERT_EQ(graphics.size(), 3);
+    ASSERT_EQ(graphics.size(), 2);
     auto g = std::dynamic_pointer_cast<SKTGalleryGrid>(graphics.first());
     ASSERT_TRUE(g);
     EXPECT_EQ(g->bounds(), QRectF(0, 0, 400, 300));
@@ -554,7 +557,9 @@ TEST(HolderConversion, GalleryTakesItsOwnPictures)
     EXPECT_EQ(g->padding(), 4);
     ASSERT_EQ(g->imageArray().size(), 1);
     EXPECT_EQ(g->imageArray().first(), mine);
-    EXPECT_TRUE(std::dynamic_pointer_cast<SKTImage>(graphics.at(1)));
+    auto free = std::dynamic_pointer_cast<SKTImage>(graphics.at(1));
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->imageName(), QStringLiteral("image9"));
 }
 
 TEST(HolderConversion, LineHolder)
