@@ -4,6 +4,7 @@
 // and the bounds that keep values from a foreign page sane.
 #include "model/SKTDocument.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,23 +21,34 @@ public:
     explicit TextRuleValues(const QString &tokenisedLine)
         : m_line(tokenisedLine), m_tokens(tokenisedLine.split(QLatin1Char(':')))
     {
+        // The first place of each token, so each of the hundred keys of a
+        // rule is found at once instead of by scanning the whole line.
+        m_first.reserve(m_tokens.size());
+        for (qsizetype i = m_tokens.size() - 1; i >= 0; --i)
+            m_first.insert(m_tokens.at(i), i);
     }
 
     const QString &line() const { return m_line; }
     const QStringList &tokens() const { return m_tokens; }
 
+    // The lookups answer what SKTDocument::parseForItemType* answer for the
+    // whole rule: the value after the first token equal to the key, else
+    // the null value. They hand it only that key and value.
     QString text(const QString &key, const QString &nullValue) const
     {
-        return SKTDocument::parseForItemTypeString(m_line, m_tokens, key, nullValue);
+        const std::optional<QString> v = valueAfterToken(key);
+        return v ? SKTDocument::parseForItemTypeString(key, {key, *v}, key, nullValue) : nullValue;
     }
     int integer(const QString &key, int nullValue) const
     {
-        return SKTDocument::parseForItemTypeInt(m_line, m_tokens, key, nullValue);
+        const std::optional<QString> v = valueAfterToken(key);
+        return v ? SKTDocument::parseForItemTypeInt(key, {key, *v}, key, nullValue) : nullValue;
     }
     float number(const QString &key, float nullValue) const
     {
-        const float v = SKTDocument::parseForItemTypeFloat(m_line, m_tokens, key, nullValue);
-        return std::isfinite(v) ? v : nullValue;
+        const std::optional<QString> v = valueAfterToken(key);
+        const float f = v ? SKTDocument::parseForItemTypeFloat(key, {key, *v}, key, nullValue) : nullValue;
+        return std::isfinite(f) ? f : nullValue;
     }
     int truncated(const QString &key, int nullValue) const
     {
@@ -49,18 +61,14 @@ public:
     int coordinate(const QString &key, int nullValue) const { return clampCoordinate(integer(key, nullValue)); }
 
     // True when a token equals `key` and a value follows it.
-    bool hasToken(const QString &key) const
-    {
-        const qsizetype i = m_tokens.indexOf(key);
-        return i >= 0 && i + 1 < m_tokens.size();
-    }
+    bool hasToken(const QString &key) const { return valueAfterToken(key).has_value(); }
     // The token after the first token equal to `key`, if there is one.
     std::optional<QString> valueAfterToken(const QString &key) const
     {
-        const qsizetype i = m_tokens.indexOf(key);
-        if (i < 0 || i + 1 >= m_tokens.size())
+        const auto found = m_first.constFind(key);
+        if (found == m_first.cend() || *found + 1 >= m_tokens.size())
             return std::nullopt;
-        return m_tokens.at(i + 1);
+        return m_tokens.at(*found + 1);
     }
     // The first of `keys` the rule lacks as a token with a value; empty when
     // it has them all.
@@ -104,4 +112,5 @@ private:
     static constexpr int kMaxInt = 2000000000;
     QString m_line;
     QStringList m_tokens;
+    QHash<QString, qsizetype> m_first;
 };
