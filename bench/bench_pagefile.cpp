@@ -8,7 +8,7 @@
 #include "pagefile/PageWorkFolder.h"
 #include "platform/ZipArchive.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -267,7 +267,10 @@ BENCHMARK(BM_UnpackSiteArchive_UnzipTool)->Unit(benchmark::kMillisecond)->MinTim
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pages lay out and draw text (readers, thumbnails), which needs fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -19,8 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +104,60 @@ bool removeFile(const QString &path)
     return QFile::remove(path);
 }
 
+// What the picture files were last written from: the picture (its cache
+// key names one unchanged set of pixels), the encoding, and the file as it
+// was left (size, time, inode). A write that would give the same file again
+// is skipped; any change to the picture or to the file on disk writes.
+struct WrittenFile
+{
+    QString source;
+    QString file;
+};
+QMutex g_writtenMutex;
+QHash<QString, WrittenFile> g_written;
+
+QString fileStamp(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("%1/%2.%3/%4/%5")
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(quint64(st.st_ino))
+        .arg(quint64(st.st_dev));
+}
+
+QString sourceStamp(const QImage &image, const QSize &size, bool jpeg, double quality)
+{
+    return QStringLiteral("%1/%2x%3/%4/%5").arg(image.cacheKey()).arg(size.width()).arg(size.height())
+        .arg(jpeg ? 1 : 0).arg(quality);
+}
+
+bool alreadyWritten(const QString &path, const QString &source)
+{
+    QMutexLocker lock(&g_writtenMutex);
+    const auto it = g_written.constFind(path);
+    return it != g_written.constEnd() && it->source == source && it->file == fileStamp(path);
+}
+
+void rememberWritten(const QString &path, const QString &source)
+{
+    const QString stamp = fileStamp(path);
+    QMutexLocker lock(&g_writtenMutex);
+    if (stamp.isEmpty())
+        g_written.remove(path);
+    else
+        g_written.insert(path, {source, stamp});
+}
+
+void forgetWritten(const QString &path)
+{
+    QMutexLocker lock(&g_writtenMutex);
+    g_written.remove(path);
+}
+
 bool writePicture(const QString &path, const QImage &image, bool jpeg, QString *error, double quality = 1.0)
 {
     const QByteArray bytes = PageSaveSupport::encodeImage(image, jpeg, quality);
@@ -108,7 +165,20 @@ bool writePicture(const QString &path, const QImage &image, bool jpeg, QString *
         PageSaveSupport::setError(error, QStringLiteral("The picture %1 could not be encoded.").arg(path));
         return false;
     }
+    forgetWritten(path);
     return PageSaveSupport::writeFile(path, bytes, error);
+}
+
+// The picture written to `path` unless that very file is there already.
+bool writePictureOnce(const QString &path, const QImage &image, const QString &source, bool jpeg, QString *error,
+                      double quality = 1.0)
+{
+    if (alreadyWritten(path, source))
+        return true;
+    if (!writePicture(path, image, jpeg, error, quality))
+        return false;
+    rememberWritten(path, source);
+    return true;
 }
 
 QString pageFolderOf(const SKTDocument &d)
@@ -139,20 +209,26 @@ struct ImageFileWriter
         // A box with no room keeps the picture's own size.
         if (target.width() <= 0 || target.height() <= 0)
             target = QSize(0, 0);
-        QImage retina = DataCentre::imageWithImage(image, QSizeF(2.0 * target.width(), 2.0 * target.height()), 1.0);
+        const QSizeF retinaSize(2.0 * target.width(), 2.0 * target.height());
+        qreal cropHeight = -1;
         if (edition.responsiveMode && p.slideShowNumber() != kNone && p.galleryNumber() == kNone) {
             // A slide shows the bottom of its picture at the slideshow's height.
             const SKTGraphicList shows = document.slideshows();
             const int index = p.slideShowNumber();
-            if (index >= 0 && index < shows.size()) {
-                const qreal height = shows.at(index)->bounds().height();
-                const QRectF source(0, retina.height() - height, retina.width(), height);
-                retina = DataCentre::cropImage(retina, source, QRectF(0, 0, retina.width(), height));
-            }
+            if (index >= 0 && index < shows.size())
+                cropHeight = shows.at(index)->bounds().height();
         }
         const QString retinaPath = path(QStringLiteral("@2x"));
-        if (!writePicture(retinaPath, retina, jpeg, error))
-            return false;
+        const QString source = sourceStamp(image, retinaSize.toSize(), jpeg, cropHeight);
+        if (!alreadyWritten(retinaPath, source)) {
+            QImage retina = DataCentre::imageWithImage(image, retinaSize, 1.0);
+            if (cropHeight >= 0) {
+                const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
+                retina = DataCentre::cropImage(retina, from, QRectF(0, 0, retina.width(), cropHeight));
+            }
+            if (!writePicture(retinaPath, retina, jpeg, error))
+                return false;
+        }
         // A retina copy larger than the original gains nothing over it.
         const QString originalPath = path(QStringLiteral("o"));
         const qint64 originalSize = fileSize(originalPath);
@@ -162,14 +238,17 @@ struct ImageFileWriter
                 PageSaveSupport::setError(error, QStringLiteral("%1 cannot be read.").arg(originalPath));
                 return false;
             }
-            return PageSaveSupport::writeFile(retinaPath, original.readAll(), error);
+            forgetWritten(retinaPath);
+            if (!PageSaveSupport::writeFile(retinaPath, original.readAll(), error))
+                return false;
         }
+        rememberWritten(retinaPath, source);
         return true;
     }
 
     bool createNonRetinaVersion(const QImage &image, QString *error)
     {
-        return writePicture(path(QString()), image, jpeg, error);
+        return writePictureOnce(path(QString()), image, sourceStamp(image, image.size(), jpeg, 1.0), jpeg, error);
     }
 
     bool checkAndSaveOriginalImage(const QImage &image, QString *error)
@@ -214,9 +293,13 @@ struct ImageFileWriter
         }
         if (retina && !createRetinaVersion(image, error))
             return false;
-        removeFile(path(QString()));
-        if (p.slideShowNumber() == kNone && p.forceNonRetina() && !createNonRetinaVersion(image, error))
-            return false;
+        // The plain copy is kept only when forced (replaced then, not removed first).
+        if (p.slideShowNumber() == kNone && p.forceNonRetina()) {
+            if (!createNonRetinaVersion(image, error))
+                return false;
+        } else {
+            removeFile(path(QString()));
+        }
         return checkAndSaveOriginalImage(image, error);
     }
 };
@@ -234,7 +317,8 @@ bool saveMask(SKTDocument &d, const Picture &p, QString *error)
     const QString folder = pageFolderOf(d);
     if (!PageSaveSupport::ensureFolder(folder, error))
         return false;
-    return writePicture(QDir(folder).filePath(name + QStringLiteral("_mask.png")), mask, false, error);
+    return writePictureOnce(QDir(folder).filePath(name + QStringLiteral("_mask.png")), mask,
+                            sourceStamp(mask, mask.size(), false, 1.0), false, error);
 }
 
 // The pictures of a page in the order the naming and in-use tests walk them.

@@ -76,9 +76,15 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
     const int width = EditionSettings::shared().thumbnailWidth;
     const QSize small = DataCentre::returnNewSize(pictureSize, width);
     const QSize large = DataCentre::returnNewSize(pictureSize, 2 * width);
+    // The picture is drawn once at the larger size; the smaller thumbnail is
+    // scaled from it.
+    const QImage largeImage = scaled(large);
+    const QImage smallImage = largeImage.isNull() ? QImage()
+                                                  : largeImage.scaled(small.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation);
     // Each replaces the old thumbnail in one step.
-    const QByteArray smallBytes = DataCentre::PNGRepresentationOfImage(scaled(small));
-    const QByteArray largeBytes = DataCentre::PNGRepresentationOfImage(scaled(large));
+    const QByteArray smallBytes = DataCentre::PNGRepresentationOfImage(smallImage);
+    const QByteArray largeBytes = DataCentre::PNGRepresentationOfImage(largeImage);
     if (smallBytes.isEmpty() || largeBytes.isEmpty()) {
         PageSaveSupport::setError(error, QStringLiteral("The page thumbnails could not be drawn."));
         return false;

@@ -272,6 +272,16 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/image5@2x.PNG")),
               testsupport::readFile(folder + QStringLiteral("/image5o.PNG")));
 
+    // New pixels under the same name, and a retina file spoilt on disk, are
+    // both written again.
+    const QByteArray retinaBefore = testsupport::readFile(folder + QStringLiteral("/image2@2x.PNG"));
+    png->set_contents(noisy(640, 480, 12));
+    ASSERT_TRUE(put(folder + QStringLiteral("/image1@2x.JPG"), "spoilt"));
+    doc.setDocumentChangedCounter(1);
+    ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    EXPECT_NE(testsupport::readFile(folder + QStringLiteral("/image2@2x.PNG")), retinaBefore);
+    EXPECT_EQ(identify(folder + QStringLiteral("/image1@2x.JPG")), QStringLiteral("JPEG 368 284"));
+
     // A removed picture takes its files with it at the next save.
     ASSERT_TRUE(doc.removeGraphicAtIndex(doc.indexOfGraphic(png.get())));
     ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
