@@ -473,7 +473,9 @@ QVariantMap slideshowProperties(const OuterSlideShow &show, const HolderViewList
     return m;
 }
 
-QVariantMap imageProperties(TransformView &i, const QString &templateName)
+// Gaps of an image holder; each default stays in the holder. Answers the
+// border colour as the holder's hex string gave it before its default.
+QColor fillImageGaps(TransformView &i)
 {
     if (i.altText().isNull())
         i.setAltText(QStringLiteral(""));
@@ -484,6 +486,12 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
     const QColor borderColor = DataCentre::colorWithHexString(i.borderHexColorString());
     if (i.borderHexColorString().isNull())
         i.setBorderHexColorString(kBlackHex);
+    return borderColor;
+}
+
+QVariantMap imageProperties(TransformView &i, const QString &templateName)
+{
+    const QColor borderColor = fillImageGaps(i);
 
     // A page can hold any number here: the mirror image is at most as tall
     // as the picture, as the image graphic shows it.
@@ -571,12 +579,15 @@ QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders,
         } else if (const auto *image = std::get_if<TransformViewPtr>(&holder)) {
             if (!*image)
                 continue;
-            QVariantMap m = imageProperties(**image, templateName);
-            // Pictures of slideshows, tables and galleries reach the page inside their grid.
-            const TransformView &i = **image;
+            // Pictures of slideshows, tables and galleries reach the page
+            // inside their grid; they only get their gaps filled (archiving
+            // a picture is costly).
+            TransformView &i = **image;
             if (i.slideShowNumber() == SKTNone && i.tableNumber() == SKTNone
                 && !galleryNumbers.contains(i.galleryNumber()))
-                result.append(m);
+                result.append(imageProperties(i, templateName));
+            else
+                fillImageGaps(i);
         }
     }
     return result;

@@ -345,6 +345,12 @@ TEST(HolderConversion, PicturesOfSlideshowsAndTablesAreNotObjectsOfTheirOwn)
     const QVariantList list = SKTGraphic::convertArrayToProperties({fresh, slide, cellPicture, galleryPicture}, kPage);
     // Only the picture of a gallery that is not on the page stands alone.
     ASSERT_EQ(list.size(), 1);
+    // The others still have their gaps filled.
+    for (const TransformViewPtr &p : {slide, cellPicture}) {
+        EXPECT_EQ(p->linkOption(), QStringLiteral("_self"));
+        EXPECT_EQ(p->borderHexColorString(), QStringLiteral("000000"));
+        EXPECT_FALSE(p->altText().isNull());
+    }
 }
 
 TEST(HolderConversion, SlidesAreNumberedAndSorted)
