@@ -200,6 +200,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     };
     if (edition.readOnlyDocuments) {
         updateChangeCount(ChangeType::Cleared);
+        updateWindowTitle();
         return true;
     }
     if (path.isEmpty()) {
@@ -216,6 +217,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // A document that has gone from disk is written again even when unchanged.
     if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
         updateChangeCount(ChangeType::Cleared);
+        updateWindowTitle();
         return true;
     }
 
@@ -252,6 +254,8 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
             if (!renamed.isEmpty()) {
                 folder = PagePackage::pathWithoutExtension(renamed);
                 setPageName(QFileInfo(folder).fileName());
+                // The page file moved with the rename; the document follows it.
+                setPagePath(renamed);
             }
         }
         packed = PagePackage::zipDocument_mailchimp(folder, newPath);
@@ -263,6 +267,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
         return fail(oldURL);
     }
 
+    updateWindowTitle();
     setDocumentChangedCounter(0);
     updateChangeCount(ChangeType::Cleared);
     if (newPath != oldPath)
@@ -283,6 +288,7 @@ bool SKTDocument::saveDocumentWithDelegate(const std::function<void(bool saved)>
     if (path.isEmpty() && m_savePanel)
         path = m_savePanel();
     const bool saved = !path.isEmpty() && saveToURL(path);
+    updateWindowTitle();
     if (didSave)
         didSave(saved);
     return saved;

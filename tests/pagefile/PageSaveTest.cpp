@@ -108,6 +108,7 @@ protected:
         s.printCanvasWidth = 0;
         s.printCanvasHeight = 0;
         s.tablesHoldImages = false;
+        s.plainDocumentNaming = false;
         QDir().mkpath(s.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         root = m_temp.path() + QStringLiteral("/docs");
         QDir().mkpath(root);
@@ -196,11 +197,19 @@ TEST_F(PageSaveTest, SaveAsWritesTheListedPackage)
     ZIB_REQUIRE_PROGRAM("unzip");
     SKTDocument doc;
     buildPage(doc);
-    ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    // A page without a file asks the save panel; cancelling saves nothing.
+    QList<bool> outcomes;
+    doc.setSavePanel([] { return QString(); });
+    EXPECT_FALSE(doc.saveDocumentWithDelegate([&outcomes](bool saved) { outcomes.append(saved); }));
+    doc.setSavePanel([this] { return root + QStringLiteral("/Home.varudid"); });
+    EXPECT_TRUE(doc.saveDocumentWithDelegate([&outcomes](bool saved) { outcomes.append(saved); }));
+    EXPECT_EQ(outcomes, QList<bool>({false, true}));
+    EXPECT_EQ(doc.windowTitle(), QStringLiteral("Home (Home.varudid)"));
     const QString other = root + QStringLiteral("/copies/Shop.varudid");
     QDir().mkpath(root + QStringLiteral("/copies"));
     ASSERT_TRUE(doc.saveToURL(other));
     EXPECT_EQ(doc.fileURL(), other);
+    EXPECT_EQ(doc.windowTitle(), QStringLiteral("Home (Shop.varudid)"));
     EXPECT_EQ(websiteUpdated, 2);
     const QSet<QString> expected = {QStringLiteral("Home.html"),      QStringLiteral("Home.png"),
                                     QStringLiteral("Home@2x.png"),    QStringLiteral("image1@2x.JPG"),
@@ -371,6 +380,27 @@ TEST_F(PageSaveTest, ThumbnailsFollowTheLongerSide)
     EXPECT_EQ(QImage(work + QStringLiteral("/Thumb.png")).size(), QSize(75, 300));
     EXPECT_EQ(QImage(work + QStringLiteral("/Thumb@2x.png")).size(), QSize(150, 600));
     EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(PageSaveTest, ResponsiveSaveAsRenamesThePage)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    EditionSettings::shared().responsiveMode = true;
+    SKTDocument doc;
+    buildPage(doc);
+    ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    // The design form lives inside the page folder; the pictures are not
+    // written by the save in this edition.
+    EXPECT_EQ(unzipNames(root + QStringLiteral("/Home.varudid")),
+              QSet<QString>({"Home/Home.html", "Home.png", "Home@2x.png"}));
+    const QString other = root + QStringLiteral("/Shop Page.varudid");
+    ASSERT_TRUE(doc.saveThisPage(other, false));
+    EXPECT_EQ(doc.pageName(), QStringLiteral("ShopPage"));
+    EXPECT_EQ(unzipNames(other), QSet<QString>({"ShopPage/ShopPage.html", "ShopPage.png", "ShopPage@2x.png"}));
+    const auto page = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), other, QStringLiteral("ShopPage/ShopPage.html")});
+    EXPECT_TRUE(page.out.contains("Welcome to our shop"));
+    EXPECT_EQ(doc.pagePath(), work + QStringLiteral("/ShopPage.html"));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/Home")));
 }
 
 TEST_F(PageSaveTest, RefusedSavesChangeNothing)
