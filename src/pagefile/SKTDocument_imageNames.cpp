@@ -7,6 +7,7 @@
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "pagefile/PageImageFiles.h"
+#include "pagefile/PageImageNames.h"
 #include "platform/Logging.h"
 
 #include <QDir>
@@ -116,6 +117,14 @@ QString SKTDocument::getNextImageName(const SKTImageHolderList &extraImages) con
     for (qint64 n = first; inUse(name) && n <= first + images.size(); ++n)
         name = QStringLiteral("image%1").arg(n);
     return name;
+}
+
+QHash<QString, int> PageImageNames::nameCounts(const SKTDocument &doc, const SKTImageHolderList &extraImages)
+{
+    QHash<QString, int> counts;
+    for (const NamedImage &i : imagesOfPage(doc, extraImages))
+        ++counts[i.name];
+    return counts;
 }
 
 bool SKTDocument::isImageNameAlreadyInUse(const TransformViewPtr &image, const SKTImageHolderList &extraImages) const

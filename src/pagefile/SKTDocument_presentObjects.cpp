@@ -17,6 +17,7 @@
 #include "pagefile/ObjectRuleTokens.h"
 #include "pagefile/OuterSlideShow.h"
 #include "pagefile/PageImageFiles.h"
+#include "pagefile/PageImageNames.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
 #include "pagefile/TableGridView.h"
@@ -26,7 +27,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QSet>
 
 #include <algorithm>
 #include <cfloat>
@@ -121,12 +124,22 @@ int truncatedInt(double v)
 
 // One tokenised rule line with the reads of its kind tables. Required keys
 // are collected; a rule with a missing one is skipped by its reader.
+// Lookups answer what SKTDocument::parseForItemType* answer (a key is
+// present exactly when some token equals it), from one index of the tokens.
 class Rule
 {
 public:
     explicit Rule(const QString &line)
         : m_line(line), m_tokenised(ObjectRuleTokens::tokenisedLine(line)), m_tokens(ObjectRuleTokens::tokensOf(m_tokenised))
     {
+        const qsizetype n = m_tokens.size();
+        m_valueOf.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i > 0 && m_tokens.at(i - 1) == QLatin1String("position"))
+                continue;
+            if (!m_valueOf.contains(m_tokens.at(i)))
+                m_valueOf.insert(m_tokens.at(i), i + 1 < n ? i + 1 : -1);
+        }
     }
 
     const QString &tokenised() const { return m_tokenised; }
@@ -140,28 +153,31 @@ public:
     // The token after the first token equal to `key`, if any.
     std::optional<QString> tokenAfter(const char *key) const
     {
-        const qsizetype at = ObjectRuleTokens::valueIndex(m_tokens, QLatin1String(key));
+        const qsizetype at = valueIndex(key);
         return at < 0 ? std::nullopt : std::optional<QString>(m_tokens.at(at));
     }
 
     // Keys read with a default.
-    bool has(const char *key) const { return m_tokenised.contains(QLatin1String(key)); }
+    bool has(const char *key) const { return valueIndex(key) >= 0; }
     int integer(const char *key, int def) const
     {
-        return SKTDocument::parseForItemTypeInt(m_tokenised, m_tokens, QLatin1String(key), def);
+        const qsizetype at = valueIndex(key);
+        return at < 0 ? def : leadingInt(m_tokens.at(at));
     }
     double number(const char *key, double def) const
     {
-        return SKTDocument::parseForItemTypeFloat(m_tokenised, m_tokens, QLatin1String(key), float(def));
+        const qsizetype at = valueIndex(key);
+        return at < 0 ? def : double(float(leadingDouble(m_tokens.at(at))));
     }
     int truncated(const char *key, int def) const
     {
-        return has(key) ? truncatedInt(number(key, 0.0)) : def;
+        const qsizetype at = valueIndex(key);
+        return at < 0 ? def : truncatedInt(leadingDouble(m_tokens.at(at)));
     }
     QString text(const char *key, const QString &def) const
     {
-        return HtmlEscape::unescapeRuleValue(
-            SKTDocument::parseForItemTypeString(m_tokenised, m_tokens, QLatin1String(key), def));
+        const qsizetype at = valueIndex(key);
+        return at < 0 ? def : HtmlEscape::unescapeRuleValue(m_tokens.at(at));
     }
 
     // True when every required key was there; logs the rule otherwise.
@@ -176,9 +192,11 @@ public:
     }
 
 private:
+    qsizetype valueIndex(const char *key) const { return m_valueOf.value(QLatin1String(key), -1); }
+
     QString needToken(const char *key)
     {
-        const qsizetype at = ObjectRuleTokens::valueIndex(m_tokens, QLatin1String(key));
+        const qsizetype at = valueIndex(key);
         if (at < 0) {
             m_missing.append(QLatin1String(key));
             return QString();
@@ -189,6 +207,7 @@ private:
     QString m_line;
     QString m_tokenised;
     QStringList m_tokens;
+    QHash<QString, qsizetype> m_valueOf; // first token equal to a key -> its value's index, -1 for none
     QStringList m_missing;
 };
 
@@ -289,7 +308,7 @@ struct ReadContext
     bool recordPage = false;
     // Image holders whose name or type could not name a file: renamed by
     // the finishing pass.
-    QList<const TransformView *> unusableNames;
+    QSet<const TransformView *> unusableNames;
 };
 
 } // namespace
@@ -557,7 +576,7 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
             v->setMaskImage(loadPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
     } else {
         qCWarning(lcPageFile) << "image rule names no file of the page folder:" << imageName << imageType;
-        ctx.unusableNames.append(v.get());
+        ctx.unusableNames.insert(v.get());
         if (!isSafeImageType(imageType))
             v->setImageType(QStringLiteral("PNG"));
     }
@@ -858,15 +877,20 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         }
     }
 
-    // Image names: unique on the page, and always plain file names.
+    // Image names: unique on the page, and always plain file names. The
+    // counts answer the clash test for every holder at once (a name used
+    // more than once is used by another image too).
+    QHash<QString, int> nameCounts = PageImageNames::nameCounts(*this, keptImages);
     for (const TransformViewPtr &image : keptImages) {
         const bool unusable = ctx.unusableNames.contains(image.get());
-        if (!unusable && !isImageNameAlreadyInUse(image, keptImages))
-            continue;
         const QString oldName = image->imageName();
+        if (!unusable && nameCounts.value(oldName) < 2)
+            continue;
         const QString newName = getNextImageName(keptImages);
         setDocumentChangedCounter(documentChangedCounter() + 1);
         image->setImageName(newName);
+        --nameCounts[oldName];
+        ++nameCounts[newName];
         if (!unusable)
             transferImageFilesForNewName(oldName, newName, image->imageType());
     }
