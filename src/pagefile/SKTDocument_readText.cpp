@@ -538,7 +538,12 @@ void SKTDocument::readTextContents(const QStringList &bodyLines)
         if (found == lineOf.cend() || !holders.at(k))
             continue;
         myTextView &h = *holders.at(k);
-        QString text = textOfLine(bodyLines.at(*found), int(k), h);
+        // Text never holds a raw line break (the writer turns them into
+        // "<br>"): a CR at the end is the line end of a CR LF file.
+        QString line = bodyLines.at(*found);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        QString text = textOfLine(line, int(k), h);
         if (h.indentFlag() == 1 || h.indentFlag() == 2)
             text = QStringLiteral("    ") + trimSpacesAndTabs(text);
         if (h.formOptionTag() == -22 && h.formType() == QLatin1String("textLabel"))

@@ -395,17 +395,18 @@ TEST(TextRules, BodyTextStepsOnHandWrittenLines)
     doc.setTextViewArray({holder(-99, QString(), 0, false), holder(-99, QString(), 1, false),
                           holder(-22, QStringLiteral("textLabel"), 0, false), holder(-99, QString(), 0, true),
                           holder(-99, QString(), 0, false), holder(-99, QString(), 0, true),
-                          holder(-99, QString(), 0, false)});
+                          holder(-99, QString(), 0, false), holder(-99, QString(), 0, false)});
     const QStringList body = {
         QStringLiteral("<div class=text0>first</div>"),
         QStringLiteral("<div class=text0><a href= http://old.example.com/  target=_top>whole</a></div>"),
-        QStringLiteral("<div class=text1>\t  indented  \t</div>"),
+        QStringLiteral("<div class=text1>\t  indented  \t</div>\r"),
         QStringLiteral("<div class=text2>What is 5+5?</div>"),
         QStringLiteral("<div class=text3 id=content>shadowed<br>two &reg; &pound;</div>"),
         QStringLiteral("<div class=text10>not text one</div>"),
         QStringLiteral("<div class=text4><p class=\"tab\">    tabbed</div>"),
         QStringLiteral("<div class=text5></div>"),
         QStringLiteral("<div class=text6><a href=\"http://x.example/ no end &amp; more</div>"),
+        QStringLiteral("<div class=text7>CR LF &amp; line</div>\r"),
     };
     doc.readTextContents(body);
     const SKTTextHolderList &h = doc.textViewArray();
@@ -425,6 +426,7 @@ TEST(TextRules, BodyTextStepsOnHandWrittenLines)
     EXPECT_EQ(h[5]->textView().backgroundColor().alpha(), 0);
     EXPECT_TRUE(h[6]->link().isEmpty());
     EXPECT_EQ(h[6]->textView().string(), QStringLiteral("<a href=\"http://x.example/ no end & more"));
+    EXPECT_EQ(h[7]->textView().string(), QStringLiteral("CR LF & line"));
 }
 
 TEST(TextRules, SnippetContentsAreTakenOutOfTheBody)
