@@ -567,6 +567,8 @@ void SKTDocument::readLegacyCellTexts(const QStringList &bodyLines, const SKTTex
         if (!line.startsWith(marker))
             continue;
         QString text = line;
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
         text.remove(marker);
         text.remove(QStringLiteral("</div>"));
         text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));

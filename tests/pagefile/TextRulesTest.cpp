@@ -497,7 +497,7 @@ TEST(TextRules, LegacyCellTexts)
     const SKTTextHolderList cells = {myTextView::initWithFrame(QRectF()), myTextView::initWithFrame(QRectF())};
     doc.readLegacyCellTexts({QStringLiteral("<div class=ttext1>out of order</div>"),
                              QStringLiteral("<div class=ttext0>Rex<br>dog</a></div>"),
-                             QStringLiteral("<div class=ttext1>second</div>"),
+                             QStringLiteral("<div class=ttext1>second</div>\r"),
                              QStringLiteral("<div class=ttext2>no such cell</div>")},
                             cells);
     EXPECT_EQ(cells[0]->textView().string(), QStringLiteral("Rex\ndog"));
