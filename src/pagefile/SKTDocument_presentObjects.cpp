@@ -21,7 +21,6 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
 #include "pagefile/TableGridView.h"
-#include "pagefile/TextRuleValues.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 
@@ -644,12 +643,8 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
     r.needInt("z-index");
     if (!r.complete("text"))
         return nullptr;
-    const QString family = r.text("font-family", QStringLiteral("Helvetica Neue"));
-    if (!TextRuleValues::isFontFamilyInstalled(family)) {
-        SKTFontNameSet fonts = doc.notSupportedFontSet();
-        fonts.insert(family);
-        doc.setNotSupportedFontSet(fonts);
-    }
+    // Both parsers check the rule's font family against the installed ones
+    // and collect the missing ones for the alert of the finishing pass.
     static const QStringList kFieldKinds = {QStringLiteral("radio"), QStringLiteral("checkbox"),
                                             QStringLiteral("submit"), QStringLiteral("textarea"),
                                             QStringLiteral("text")};
