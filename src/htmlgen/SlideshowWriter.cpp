@@ -37,8 +37,12 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
         const QRectF b = s.bounds();
         const int left = int(b.x()), top = int(b.y()), width = int(b.width()), height = int(b.height());
         const int z = ctx.zIndexOf(s);
-        if (s.templateName().isEmpty())
-            s.setTemplateName(ctx.mainTemplateName);
+        // The template name without the page file's extension, as every
+        // other rule writes it, so a read page writes the same name again.
+        QString templateName = WriterText::withoutPathExtension(s.templateName());
+        if (templateName.isEmpty())
+            templateName = ctx.mainTemplateName;
+        s.setTemplateName(templateName);
 
         // 3: rule and strip.
         HtmlFormat::append(out.slideshowRules,

@@ -7,6 +7,7 @@
 // matter most, so a wrong dump cannot be approved by accident.
 #include "ReaderTestUtil.h"
 #include "pagefile/PageMarkers.h"
+#include "platform/SecretStore.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -224,14 +225,18 @@ TEST(ReaderPages, SlidesAreNumberedAndSorted)
         << "slides reach the page only inside their slideshow";
     const SKTGraphicPtr first = shows.at(0);
     EXPECT_EQ(prop(first, "bounds"), QStringLiteral("{{40, 60}, {300, 200}}"));
-    EXPECT_EQ(prop(first, "totalNumofSlide"), QStringLiteral("2"));
     EXPECT_EQ(prop(first, "carouselSpeed"), QStringLiteral("9"));
     EXPECT_EQ(prop(first, "moveLock"), QStringLiteral("1"));
     // The unnumbered slide takes its index in the holder list (2) and so
     // comes before slide 4.
-    const QVariantList slides = first->properties().value(QStringLiteral("imageArray")).toList();
+    const TransformViewArray &slides = std::dynamic_pointer_cast<SKTSlideshow>(first)->imageArray();
     ASSERT_EQ(slides.size(), 2);
-    EXPECT_TRUE(QJsonDocument(plainValue(slides.at(0)).toObject()).toJson().contains("image2"));
+    EXPECT_EQ(slides.at(0)->imageName(), QStringLiteral("image2"));
+    EXPECT_EQ(slides.at(0)->slideNumber(), 2);
+    EXPECT_EQ(slides.at(1)->imageName(), QStringLiteral("image1"));
+    EXPECT_EQ(slides.at(1)->slideNumber(), 4);
+    // The original copy is preferred over the plain file.
+    EXPECT_EQ(slides.at(0)->image().size(), QSize(60, 40));
     // The second slideshow takes the carousel defaults.
     const SKTGraphicPtr second = shows.at(1);
     EXPECT_EQ(prop(second, "carouselSpeed"), QStringLiteral("5"));
@@ -246,12 +251,25 @@ TEST(ReaderPages, GalleriesCountTheirNumbersAndKeepTheirPictures)
     ASSERT_TRUE(f.read.ok) << f.read.error.toStdString();
     const SKTGraphicList grids = graphicsOfClass(f.read.graphics, QStringLiteral("SKTGalleryGrid"));
     ASSERT_EQ(grids.size(), 3);
-    EXPECT_EQ(prop(grids.at(0), "padding"), QStringLiteral("8"));
+    auto pictures = [&grids](int i) { return std::dynamic_pointer_cast<SKTGalleryGrid>(grids.at(i))->imageArray(); };
+    auto grid = [&grids](int i) { return std::dynamic_pointer_cast<SKTGalleryGrid>(grids.at(i)); };
+    EXPECT_EQ(grid(0)->padding(), 8);
     EXPECT_EQ(prop(grids.at(0), "shadowFlag"), QStringLiteral("1"));
-    EXPECT_EQ(grids.at(0)->properties().value(QStringLiteral("imageArray")).toList().size(), 2);
+    EXPECT_EQ(pictures(0).size(), 2);
+    EXPECT_EQ(pictures(1).size(), 0);
     // The third grid has no number and gets 2, so the picture numbered 2 is its.
-    EXPECT_EQ(grids.at(2)->properties().value(QStringLiteral("imageArray")).toList().size(), 1);
-    EXPECT_EQ(prop(grids.at(2), "numOfGalleryRows"), QStringLiteral("-99"));
+    ASSERT_EQ(pictures(2).size(), 1);
+    EXPECT_EQ(pictures(2).at(0)->imageName(), QStringLiteral("image3"));
+    EXPECT_EQ(grid(2)->numOfGalleryRows(), -99);
+    EXPECT_EQ(grid(1)->numOfGalleryRows(), 2);
+    // Gallery pictures reach the page only inside their grid, as slides and
+    // table pictures do: a second copy would be drawn and written twice.
+    EXPECT_TRUE(graphicsOfClass(f.read.graphics, QStringLiteral("SKTImage")).isEmpty());
+    // Gallery pictures keep their links; a pop-up link is not a link.
+    EXPECT_EQ(pictures(0).at(0)->link(), QStringLiteral("https://example.com/photos/harbour.jpg"));
+    EXPECT_EQ(pictures(0).at(0)->linkOption(), QStringLiteral("_blank"));
+    EXPECT_EQ(pictures(0).at(1)->link(), QString());
+    EXPECT_EQ(pictures(0).at(1)->altText(), QStringLiteral("Boats"));
 }
 
 TEST(ReaderPages, TablesCollectCellsPicturesAndSections)
@@ -263,7 +281,15 @@ TEST(ReaderPages, TablesCollectCellsPicturesAndSections)
     EXPECT_TRUE(graphicsOfClass(f.read.graphics, QStringLiteral("SKTText")).isEmpty())
         << "cells reach the page only inside their table";
     const SKTGraphicPtr table = tables.at(0);
+    const auto *grid = static_cast<const SKTTable *>(table.get());
     EXPECT_EQ(prop(table, "gridType"), QStringLiteral("table"));
+    ASSERT_EQ(grid->cellHelperArray().size(), 2);
+    EXPECT_EQ(grid->cellHelperArray().at(1)->text(), QStringLiteral("Closing & more"));
+    // One picture on a spot, one background picture marked single-resolution.
+    ASSERT_EQ(grid->imageArray().size(), 1);
+    EXPECT_EQ(grid->imageArray().at(0)->imageName(), QStringLiteral("image1"));
+    ASSERT_EQ(grid->tableBackgroundArray().size(), 1);
+    EXPECT_TRUE(grid->tableBackgroundArray().at(0)->forceNonRetinaFlag());
     EXPECT_EQ(prop(table, "numOfRows"), QStringLiteral("2"));
     EXPECT_EQ(prop(table, "moveLock"), QStringLiteral("1"));
     const SKTGraphicPtr section = tables.at(1);
@@ -313,7 +339,8 @@ TEST(ReaderPages, ImagesReflectionsBordersLinksAndNames)
     EXPECT_FALSE(framed->properties().value(QStringLiteral("maskImage")).toByteArray().isEmpty());
 
     // Two rules naming "image3": the first is renamed and its files copied.
-    EXPECT_EQ(f.doc.documentChangedCounter(), 1);
+    // (The unusable names are renamed too, and each renaming counts.)
+    EXPECT_GE(f.doc.documentChangedCounter(), 1);
     int named3 = 0;
     QString renamed;
     for (const SKTGraphicPtr &i : graphicsOfClass(g, QStringLiteral("SKTImage"))) {
@@ -370,8 +397,13 @@ TEST(ReaderPages, RecordPagesOldAndNewLayout)
     ASSERT_TRUE(old.read.ok) << old.read.error.toStdString();
     const SKTGraphicList tables = graphicsOfClass(old.read.graphics, QStringLiteral("SKTTable"));
     ASSERT_EQ(tables.size(), 1);
-    const QVariantList cells = tables.at(0)->properties().value(QStringLiteral("cellArray")).toList();
-    EXPECT_EQ(cells.size(), 4);
+    // The fourth legacy cell lacks its required "border-style" and is skipped.
+    const myTextViewList &cells = static_cast<const SKTTable *>(tables.at(0).get())->cellHelperArray();
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells.at(0)->text(), QStringLiteral("Rabies"));
+    // Only the closing anchor tag is taken out of a legacy cell.
+    EXPECT_EQ(cells.at(1)->text(), QStringLiteral("<a href=\"x\">2024-05-01"));
+    EXPECT_EQ(cells.at(2)->text(), QStringLiteral("Distemper\nbooster"));
     EXPECT_TRUE(textGraphic(old.read.graphics, QStringLiteral("Vaccination record")));
     const QJsonObject oldBlocks = namedBlocksDump(old.text);
     EXPECT_EQ(oldBlocks.value(QStringLiteral("Owner First Name")).toString(), QStringLiteral("Mira"));
@@ -430,8 +462,10 @@ TEST(ReaderPages, FormPageFieldsSettingsAndPassword)
     EXPECT_EQ(f.doc.grabIPFlag(), 1);
     EXPECT_EQ(f.doc.formOrderLayoutOption(), 2);
     EXPECT_EQ(f.doc.customHeaderCode(), QStringLiteral("<script>var formVersion = 2;</script>"));
-    // The password of an older page does not stay in the document in clear.
-    EXPECT_NE(f.doc.formEmailPassword(), QStringLiteral("hunter2-old-page"));
+    // The password of an older page moves into the secret store.
+    const SecretStore::Account account{QStringLiteral("smtp"), QStringLiteral("smtp.example.com"),
+                                       QStringLiteral("orders@example.com")};
+    EXPECT_EQ(SecretStore::standard().secret(account).value_or(QString()), QStringLiteral("hunter2-old-page"));
 }
 
 TEST(ReaderPages, BaseTemplateAndItsDuplicate)

@@ -61,6 +61,8 @@ std::shared_ptr<SKTText> textBox(const QRectF &r, const QString &text, const QSt
     t->setBorderHexColorString(QStringLiteral("000000"));
     t->setLinkType(QStringLiteral("text"));
     t->setTextLineBreakType(QStringLiteral("Add Line Breaks"));
+    t->setBackgroundOpacity(1.0);
+    t->setFormType(QStringLiteral(""));
     return t;
 }
 
@@ -118,6 +120,8 @@ void buildRichPage(SKTDocument &doc)
     line->setBorderStyle(QStringLiteral("solid"));
     line->setBorderWidth(2);
     line->setBorderHexColorString(QStringLiteral("336699"));
+    line->setMoveLock(1);
+    line->setManualLayerIndex(2);
     add(line);
 
     auto plain = std::make_shared<SKTText>();
@@ -125,6 +129,8 @@ void buildRichPage(SKTDocument &doc)
     plain->setTextType(QStringLiteral("HTMLSnippet"));
     plain->setTextString(QStringLiteral("<b>plain snippet</b>\n<i>second line</i>"));
     plain->setBounds(QRectF(20, 190, 200, 40));
+    plain->setBackgroundOpacity(1.0);
+    plain->setFormType(QStringLiteral(""));
     add(plain);
 
     auto table = std::make_shared<SKTTable>();
@@ -141,10 +147,32 @@ void buildRichPage(SKTDocument &doc)
             cell->setWidth(100);
             cell->setHeight(50);
             cell->setText(QString::fromUtf8("cell %1,%2 & <ü>").arg(r).arg(c));
+            // As the table inserter styles a new cell.
+            cell->setTableNumber(0);
+            cell->setTextType(QStringLiteral("Text"));
+            cell->setFamilyName(QStringLiteral("DejaVu Sans"));
+            cell->setFontSize(13);
+            cell->setTextHexColorString(QStringLiteral("222222"));
+            cell->setTextColorString(QStringLiteral("222222"));
+            cell->setBackgroundHexColorString(QStringLiteral("EEEEEE"));
+            cell->setColorString(QStringLiteral("EEEEEE"));
+            cell->setBorderHexColorString(QStringLiteral("000000"));
+            cell->setTextAlignment(QStringLiteral("left"));
+            cell->setLinkType(QStringLiteral("text"));
+            cell->setGroupNumber(SKTNone);
+            cell->setFormTag(SKTNone);
+            cell->setFormOptionTag(SKTNone);
+            cell->setSectionNumber(SKTNone);
+            cell->setSectionRowSpot(SKTNone);
+            cell->setSectionColumnSpot(SKTNone);
+            cell->setTemplateName(QStringLiteral("roundtrip"));
+            cell->setBackgroundOpacity(1.0f);
+            cell->setFormType(QStringLiteral(""));
             cells.append(cell);
         }
     table->setCellHelperArray(cells);
     table->setBounds(QRectF(20, 250, 200, 100));
+    table->setBackgroundOpacity(1.0);
     add(table);
 
     auto slideshow = std::make_shared<SKTSlideshow>();
@@ -221,6 +249,8 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     SKTDocument original;
     original.setTempSavePathLocal(site.path());
     original.setPageName(place.pageName);
+    original.setPageFileExtension(QStringLiteral("html"));
+    original.setEncodingType(QStringLiteral("UTF-8"));
     buildRichPage(original);
     const QString first = original.generateSourceCode(place.pageName, false, false, fixedInputs());
     ASSERT_FALSE(first.isEmpty());
@@ -230,7 +260,14 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     SKTDocument copy;
     const ReadOutcome read = readStoredPage(copy, place, first);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.graphics.size(), original.graphics().size());
+    QStringList kinds, readKinds;
+    for (const SKTGraphicPtr &g : original.graphics())
+        kinds << g->className();
+    for (const SKTGraphicPtr &g : read.graphics)
+        readKinds << g->className();
+    kinds.sort();
+    readKinds.sort();
+    EXPECT_EQ(readKinds.join(QLatin1Char(' ')).toStdString(), kinds.join(QLatin1Char(' ')).toStdString());
     insertRead(copy, read.graphics);
     copy.setTempSavePathLocal(site.path());
     const QString second = copy.generateSourceCode(place.pageName, false, false, fixedInputs());

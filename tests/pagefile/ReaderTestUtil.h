@@ -8,7 +8,12 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTGalleryGrid.h"
 #include "model/SKTPropertyForms.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/TransformView.h"
+#include "model/myTextView.h"
 #include "pagefile/PageMarkers.h"
 #include "platform/Alert.h"
 
@@ -213,6 +218,19 @@ inline QJsonValue plainValue(const QVariant &v, int depth)
     default:
         break;
     }
+    // Record lists of grids: each record in its plain form.
+    if (v.metaType() == QMetaType::fromType<myTextViewList>()) {
+        QJsonArray a;
+        for (const myTextViewPtr &r : v.value<myTextViewList>())
+            a.append(r ? QJsonValue(plainMap(r->toVariantMap(), depth + 1)) : QJsonValue(QStringLiteral("<null>")));
+        return a;
+    }
+    if (v.metaType() == QMetaType::fromType<TransformViewList>()) {
+        QJsonArray a;
+        for (const TransformViewPtr &r : v.value<TransformViewList>())
+            a.append(r ? QJsonValue(plainMap(r->toVariantMap(), depth + 1)) : QJsonValue(QStringLiteral("<null>")));
+        return a;
+    }
     if (v.canConvert<QVariantMap>())
         return plainMap(v.toMap(), depth);
     if (v.canConvert<QVariantList>() && v.typeId() != QMetaType::QString) {
@@ -228,6 +246,18 @@ inline QJsonObject graphicDump(const SKTGraphic &g)
 {
     QJsonObject o = plainMap(g.properties(), 0);
     o.insert(QStringLiteral("className"), g.className());
+    // Slides and gallery pictures are not in the dictionary form: dump the records.
+    const TransformViewArray *pictures = nullptr;
+    if (const auto *show = dynamic_cast<const SKTSlideshow *>(&g))
+        pictures = &show->imageArray();
+    else if (const auto *grid = dynamic_cast<const SKTGalleryGrid *>(&g))
+        pictures = &grid->imageArray();
+    if (pictures) {
+        QJsonArray a;
+        for (const TransformViewPtr &r : *pictures)
+            a.append(r ? QJsonValue(plainMap(r->toVariantMap(), 1)) : QJsonValue(QStringLiteral("<null>")));
+        o.insert(QStringLiteral("imageArray (records)"), a);
+    }
     return o;
 }
 
@@ -356,15 +386,27 @@ inline QByteArray dumpRead(const SKTDocument &doc, const ReadOutcome &read, cons
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-// The first differing line of two texts, for a short failure message.
+// The first differing lines of two texts (up to five), each around its
+// first differing character, for a short failure message.
 inline QString firstDifference(const QString &got, const QString &expected)
 {
     const QStringList a = got.split(QLatin1Char('\n'));
     const QStringList b = expected.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
-        if (a.value(i) != b.value(i))
-            return QStringLiteral("line %1\n got:      %2\n expected: %3").arg(i + 1).arg(a.value(i), b.value(i));
-    return {};
+    QStringList out;
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()) && out.size() < 5; ++i) {
+        const QString x = a.value(i), y = b.value(i);
+        if (x == y)
+            continue;
+        qsizetype c = 0;
+        while (c < x.size() && c < y.size() && x.at(c) == y.at(c))
+            ++c;
+        const qsizetype from = qMax<qsizetype>(0, c - 60);
+        out << QStringLiteral("line %1, column %2\n got:      ...%3\n expected: ...%4")
+                   .arg(i + 1)
+                   .arg(c + 1)
+                   .arg(x.mid(from, 160), y.mid(from, 160));
+    }
+    return out.join(QLatin1Char('\n'));
 }
 
 // Graphics of one class, in page order.
