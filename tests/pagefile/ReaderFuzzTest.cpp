@@ -8,6 +8,7 @@
 //   ZIB_FUZZ_SEED     seed of the mutation sequence (default 9)
 //   ZIB_FUZZ_KEEP     a path: every input is written there before it is read,
 //                     so the last one is at hand after a crash
+//   ZIB_FUZZ_SLOWEST  a path: the slowest input so far is written there
 #include "ReaderTestUtil.h"
 
 #include <QElapsedTimer>
@@ -232,6 +233,7 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
                                : (qEnvironmentVariableIsSet("CI") ? 20.0 : 5.0);
     const unsigned seed = qEnvironmentVariableIsSet("ZIB_FUZZ_SEED") ? qEnvironmentVariable("ZIB_FUZZ_SEED").toUInt() : 9u;
     const QString keep = qEnvironmentVariable("ZIB_FUZZ_KEEP");
+    const QString keepSlowest = qEnvironmentVariable("ZIB_FUZZ_SLOWEST");
 
     const QList<Seed> pages = seeds();
     ASSERT_GE(pages.size(), 10);
@@ -294,6 +296,11 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
             problems << QStringLiteral("exception: %1").arg(QString::fromLocal8Bit(e.what()));
         } catch (...) {
             problems << QStringLiteral("unknown exception");
+        }
+        if (one.elapsed() > slowest && !keepSlowest.isEmpty()) {
+            QFile f(keepSlowest);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(input);
         }
         slowest = qMax(slowest, one.elapsed());
         if (one.elapsed() > 3000)
