@@ -10,6 +10,7 @@
 #include "platform/SecretStore.h"
 
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -490,4 +491,86 @@ TEST(ReaderPages, BaseTemplateAndItsDuplicate)
     const auto kept = textGraphic(dup.read.graphics, QStringLiteral("Harbour Bakery"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(graphicsOfClass(dup.read.graphics, QStringLiteral("SKTText")).size(), 2);
+}
+
+namespace {
+
+// One small page with a single rule, read in a fresh site.
+struct OneRule
+{
+    EditionGuard edition;
+    QTemporaryDir site;
+    SKTDocument doc;
+    ReadOutcome read;
+
+    explicit OneRule(const QString &rule, const QString &body = QString())
+    {
+        const QString page = QStringLiteral("<html><head>\n<style type=text/css>\n") + rule +
+                             QStringLiteral("\n</style></head>\n\n<body bgcolor=#FFFFFF>\n<div id=content>\n") + body +
+                             QStringLiteral("\n</div></body></html>\n");
+        read = readStoredPage(doc, PagePlace{site.path(), QStringLiteral("one")}, page);
+    }
+};
+
+QRectF boundsOf(const SKTGraphicPtr &g)
+{
+    return SKTForms::rectFromString(prop(g, "bounds"));
+}
+
+} // namespace
+
+TEST(ReaderPages, ImageReflectionStaysInItsRangeAndKeepsTheWrittenHeight)
+{
+    // "reflection-fraction" -> reflection shown, and the height the page wrote.
+    const struct { const char *fraction; double reflection; } cases[] = {
+        {"0.500000", 0.5}, {"1.000000", 1.0}, {"3.000000", 1.0}, {"-0.500000", 0.0}, {"nan", 0.0}, {"1e30", 1.0}};
+    for (const auto &c : cases) {
+        OneRule r(QStringLiteral(".image1{position:absolute;left:10px;top:20px;z-index:1;imagename:image1;imagetype:PNG;"
+                                 "width:120px;height:300px;border-style:none;slideShowNumber:-99;tableNumber:-99;"
+                                 "reflection-fraction:%1;}")
+                      .arg(QLatin1String(c.fraction)));
+        ASSERT_TRUE(r.read.ok) << c.fraction;
+        const SKTGraphicList images = graphicsOfClass(r.read.graphics, QStringLiteral("SKTImage"));
+        ASSERT_EQ(images.size(), 1) << c.fraction;
+        EXPECT_DOUBLE_EQ(prop(images.at(0), "reflection").toDouble(), c.reflection) << c.fraction;
+        const QRectF b = boundsOf(images.at(0));
+        EXPECT_EQ(b.height(), 300) << c.fraction << " " << prop(images.at(0), "bounds").toStdString();
+    }
+}
+
+TEST(ReaderPages, HugeNumbersAreBounded)
+{
+    // Sizes, counts and line numbers far beyond any page: the read ends at
+    // once and nothing it builds is absurdly large.
+    const char *const rules[] = {
+        ".text0{position:absolute;left:99999999999px;top:-99999999999px;z-index:2147483647;width:99999999999px;"
+        "height:99999999999px;font-size:99999999;padding:99999999px;border-style:solid;border-width:99999999px;"
+        "tableNumber:-99;nlines:999999999;}",
+        ".tableGrid0{position:absolute;left:0px;top:0px;z-index:1;width:100px;height:100px;numOfRows:999999999;"
+        "numOfColumns:999999999;tableNumber:0;gridType:table;}",
+        ".galleryGrid0{position:absolute;left:0px;top:0px;z-index:1;width:100px;height:100px;numOfRows:2147483647;"
+        "numOfColumns:2147483647;padding:2147483647;}",
+        ".snippet0{position:absolute;left:0px;top:0px;z-index:1;width:100px;height:100px;nlines:2147483647;}",
+        ".image1{position:absolute;left:0px;top:0px;z-index:1;imagename:image1;imagetype:PNG;width:2147483647px;"
+        "height:2147483647px;border-width:2147483647px;border-style:solid;originalHeight:2147483647;slideShowNumber:-99;"
+        "tableNumber:-99;}",
+        ".line0{position:absolute;lineOriginX:-2147483648;lineOriginY:2147483647;lineEndX:1e308;lineEndY:-1e308;z-index:1;"
+        "border-width:2147483647px;}",
+    };
+    for (const char *rule : rules) {
+        QElapsedTimer t;
+        t.start();
+        OneRule r(QString::fromLatin1(rule), QStringLiteral("<div class=text0>x</div>\n<div class=snippet0>\nx\n</div>"));
+        EXPECT_LT(t.elapsed(), 2000) << rule;
+        ASSERT_TRUE(r.read.ok) << rule;
+        for (const SKTGraphicPtr &g : r.read.graphics) {
+            const QRectF b = boundsOf(g);
+            EXPECT_LE(qAbs(b.x()) + qAbs(b.width()), 1.0e7) << rule << " " << prop(g, "bounds").toStdString();
+            EXPECT_LE(qAbs(b.y()) + qAbs(b.height()), 1.0e7) << rule << " " << prop(g, "bounds").toStdString();
+            if (const auto *table = dynamic_cast<const SKTTable *>(g.get()))
+                EXPECT_LE(qint64(table->numOfRows()) * table->numOfColumns(), 1000000) << rule;
+            if (const auto *grid = dynamic_cast<const SKTGalleryGrid *>(g.get()))
+                EXPECT_LE(qint64(grid->numOfGalleryRows()) * grid->numOfGalleryColumns(), 1000000) << rule;
+        }
+    }
 }
