@@ -6,9 +6,9 @@
 
 struct ImagePassTexts
 {
-    QString imageRules;
-    QString retinaRules; // starts with the media query opening; the page head closes it
-    QString imageBody;
+    QString imageRules = QStringLiteral("");
+    QString retinaRules = QStringLiteral(""); // starts with the media query opening; the page head closes it
+    QString imageBody = QStringLiteral("");
 };
 
 // The number in a picture name from its sixth character on ("image12" -> 12;

@@ -8,10 +8,10 @@ class SKTSlideshow;
 
 struct SlideshowPassTexts
 {
-    QString slideshowRules;       // rules and strip CSS
-    QString slideshowButtonRules; // button CSS
-    QString slideshowScript;
-    QString slideshowBody;
+    QString slideshowRules = QStringLiteral("");       // rules and strip CSS
+    QString slideshowButtonRules = QStringLiteral(""); // button CSS
+    QString slideshowScript = QStringLiteral("");
+    QString slideshowBody = QStringLiteral("");
 };
 
 // `slideshows` in document order (front-most first); the back-most is

@@ -6,8 +6,8 @@
 
 struct SnippetPassTexts
 {
-    QString snippetRules;
-    QString snippetBody;
+    QString snippetRules = QStringLiteral("");
+    QString snippetBody = QStringLiteral("");
 };
 
 // Fixed-layout editions. The responsive editions' website-mode rules slot in

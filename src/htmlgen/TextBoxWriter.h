@@ -8,8 +8,8 @@
 
 struct TextBoxPassTexts
 {
-    QString textBoxRules;
-    QString textBoxBody;
+    QString textBoxRules = QStringLiteral("");
+    QString textBoxBody = QStringLiteral("");
 };
 
 // Writes the element of a web-form control (form types "text", "password",
