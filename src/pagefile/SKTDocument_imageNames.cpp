@@ -162,13 +162,22 @@ bool SKTDocument::transferImageFilesForNewName(const QString &oldName, const QSt
         // A link could point anywhere: only plain files of the folder are copied.
         if (!sourceInfo.exists() || sourceInfo.isSymLink() || !sourceInfo.isFile())
             continue;
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
-            qCWarning(lcPageFile) << "image file not copied, the target exists:" << target;
+        // NewOnly: an existing target (or a link in its place) is never replaced.
+        QFile in(source);
+        QFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target << out.errorString();
             ok = false;
             continue;
         }
-        if (!QFile::copy(source, target)) {
-            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target;
+        QByteArray block;
+        bool written = true;
+        while (written && !(block = in.read(1 << 20)).isEmpty())
+            written = out.write(block) == block.size();
+        if (!written || in.error() != QFileDevice::NoError || !out.flush()) {
+            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target << out.errorString();
+            out.close();
+            out.remove();
             ok = false;
         }
     }

@@ -49,6 +49,8 @@ constexpr int kMaxExtent = 100000;
 constexpr int kMaxGridCount = 1000;
 // Pictures larger than this on a side are not loaded.
 constexpr int kMaxPictureSide = 20000;
+// Renamed images whose files are copied in one read.
+constexpr int kMaxImageFileTransfers = 1000;
 
 int boundExtent(int v) { return std::clamp(v, -kMaxExtent, kMaxExtent); }
 int boundCount(int v) { return std::min(v, kMaxGridCount); }
@@ -305,6 +307,9 @@ struct ReadContext
     QString pageFolder;
     bool formPage = false;
     bool recordPage = false;
+    // Pictures loaded in this read, by file name and type: a page naming
+    // one picture many times decodes it once.
+    QHash<QString, QImage> pictures;
     // Image holders whose name or type could not name a file: renamed by
     // the finishing pass.
     QSet<const TransformView *> unusableNames;
@@ -570,7 +575,11 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
     // name of its own.
     using namespace PageImageFiles;
     if (isSafeImageName(imageName) && isSafeImageType(imageType)) {
-        v->setImage(doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
+        const QString key = imageName + QLatin1Char('.') + imageType;
+        auto cached = ctx.pictures.constFind(key);
+        if (cached == ctx.pictures.cend())
+            cached = ctx.pictures.insert(key, doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
+        v->setImage(*cached);
         if (r.integer("imageMaskFlag", 0) == 1 && !ctx.pageFolder.isEmpty())
             v->setMaskImage(loadPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
     } else {
@@ -876,18 +885,42 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     // counts answer the clash test for every holder at once (a name used
     // more than once is used by another image too).
     QHash<QString, int> nameCounts = PageImageNames::nameCounts(*this, keptImages);
+    qint64 lastNumber = -1; // of the name given last, while it follows "image%d"
+    int transfers = 0;
     for (const TransformViewPtr &image : keptImages) {
         const bool unusable = ctx.unusableNames.contains(image.get());
         const QString oldName = image->imageName();
         if (!unusable && nameCounts.value(oldName) < 2)
             continue;
-        const QString newName = getNextImageName(keptImages);
+        // The next free name is one above the name given last, as long as
+        // that name is free; otherwise it is looked up over the whole page.
+        QString newName;
+        if (lastNumber >= 0) {
+            newName = QStringLiteral("image%1").arg(lastNumber + 1);
+            if (nameCounts.value(newName) > 0)
+                newName.clear();
+        }
+        if (newName.isEmpty())
+            newName = getNextImageName(keptImages);
+        bool numbered = false;
+        lastNumber = newName.startsWith(QLatin1String("image")) ? newName.mid(5).toLongLong(&numbered) : -1;
+        if (!numbered)
+            lastNumber = -1;
         setDocumentChangedCounter(documentChangedCounter() + 1);
         image->setImageName(newName);
         --nameCounts[oldName];
         ++nameCounts[newName];
-        if (!unusable)
+        if (unusable)
+            continue;
+        // The picture is in the holder already; copies of its files keep the
+        // originals beside the page. A page repeating one name thousands of
+        // times must not fill the disk with copies.
+        if (transfers < kMaxImageFileTransfers) {
+            ++transfers;
             transferImageFilesForNewName(oldName, newName, image->imageType());
+        } else if (transfers++ == kMaxImageFileTransfers) {
+            qCWarning(lcPageFile) << "too many renamed images; further ones keep their pictures without file copies";
+        }
     }
 
     HolderViewList result;
