@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ std::shared_ptr<SKTImage> picture(const QString &name, const QString &type, cons
     image->setImageName(name);
     image->setImageType(type);
     image->setSlideShowNumber(-99);
+    image->setGalleryNumber(-99);
     return image;
 }
 
@@ -109,6 +111,7 @@ protected:
         s.printCanvasHeight = 0;
         s.tablesHoldImages = false;
         s.plainDocumentNaming = false;
+        s.usesPageTitles = true;
         QDir().mkpath(s.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         root = m_temp.path() + QStringLiteral("/docs");
         QDir().mkpath(root);
@@ -132,6 +135,7 @@ protected:
         doc.setPageFileExtension(QStringLiteral("html"));
         doc.setPagePath(work + QStringLiteral("/Home.html"));
         doc.setPageOfficialName(QStringLiteral("Home"));
+        doc.setEncodingType(QStringLiteral("UTF-8"));
         doc.insertGraphic(textBox(QStringLiteral("Welcome to our shop"), QRectF(20, 20, 300, 60)), 0);
         doc.insertGraphic(picture(QStringLiteral("image1"), QStringLiteral("JPG"), noisy(800, 600, 1), QRectF(20, 100, 200, 150)), 0);
         doc.insertGraphic(picture(QStringLiteral("image2"), QStringLiteral("PNG"), noisy(640, 480, 2), QRectF(240, 100, 160, 120)), 0);
@@ -190,6 +194,48 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     ASSERT_TRUE(QFile::remove(package));
     ASSERT_TRUE(doc.saveThisPage(package, false));
     EXPECT_TRUE(QFileInfo(package).isFile());
+}
+
+TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
+{
+    SKTDocument doc;
+    buildPage(doc);
+    const QString package = root + QStringLiteral("/Home.varudid");
+    ASSERT_TRUE(doc.saveThisPage(package, false));
+
+    SKTDocument opened;
+    QString error;
+    ASSERT_TRUE(opened.readFromURL(package, &error)) << error.toStdString();
+    QStringList texts;
+    QMap<QString, QSize> pictures;
+    for (const auto &g : opened.graphics()) {
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            texts << t->textString();
+        if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
+            pictures.insert(i->imageName(), i->contents().size());
+    }
+    EXPECT_EQ(texts, QStringList({"Welcome to our shop"}));
+    // The pictures come back from their original files.
+    EXPECT_EQ(pictures.value(QStringLiteral("image1")), QSize(800, 600));
+    EXPECT_EQ(pictures.value(QStringLiteral("image2")), QSize(640, 480));
+    // A page as the reader leaves it, saved and opened again, saves with no
+    // change without writing anything.
+    ASSERT_TRUE(opened.saveThisPage(opened.fileURL(), false));
+    // Opened in the same second, the page would land in the same received-
+    // pages folder and be renamed (Home4), which a save rightly writes.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == second)
+        QThread::msleep(20);
+    SKTDocument reopened;
+    ASSERT_TRUE(reopened.readFromURL(package, &error)) << error.toStdString();
+    const QByteArray bytes = testsupport::readFile(package);
+    const QDateTime time = modified(package);
+    QThread::msleep(30);
+    ASSERT_TRUE(reopened.saveThisPage(reopened.fileURL(), false));
+    EXPECT_EQ(modified(package), time);
+    EXPECT_EQ(testsupport::readFile(package), bytes);
+    EXPECT_EQ(reopened.graphics().size(), opened.graphics().size());
+    EXPECT_EQ(websiteUpdated, 1);
 }
 
 TEST_F(PageSaveTest, SaveAsWritesTheListedPackage)
@@ -521,6 +567,10 @@ TEST_F(PageSaveTest, ReadOnlyFolderKeepsThePreviousDocument)
     EXPECT_EQ(test.exitCode, 0);
     const auto page = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QStringLiteral("Home.html")});
     EXPECT_TRUE(page.out.contains("Welcome to our shop"));
+    SKTDocument previous;
+    QString readError;
+    EXPECT_TRUE(previous.readFromURL(package, &readError)) << readError.toStdString();
+    EXPECT_FALSE(previous.graphics().isEmpty());
     if (!remount)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
