@@ -27,6 +27,12 @@ struct GoldenCase
     bool recordEdition;    // read in an edition of record pages
 };
 
+// Test names show the fixture, not the bytes of the case.
+void PrintTo(const GoldenCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
 const GoldenCase kCases[] = {
     {"text.page.html", "text", "html", "", false},
     {"slideshow.page.html", "slideshow", "html", "", false},
