@@ -506,8 +506,10 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
     const int originalHeight = boundExtent(r.integer("originalHeight", 0));
     if (borderWidth > 0 && originalHeight >= 1)
         height = originalHeight;
-    // A negative fraction would shrink the frame through zero.
-    const double reflection = std::max(0.0, r.number("reflection-fraction", 0.0));
+    // The model keeps a reflection between 0 and 1; the frame is divided by
+    // the same value, so the conversion gives back the height the page wrote
+    // (and a negative or huge fraction cannot collapse the frame).
+    const double reflection = std::clamp(r.number("reflection-fraction", 0.0), 0.0, 1.0);
     const double shadowRadius = r.number("shadowRadius", 0.0);
 
     auto v = TransformView::initWithFrame(QRectF());

@@ -344,7 +344,8 @@ TEST(PresentObjects, ImageRulesAndTheirPictures)
         "border-width:4px;border-style:solid;originalHeight:90;bordercolor:#00FF00;slideShowNumber:0;slideNumber:1;}\n"
         ".image2{position:absolute;left:0px;top:0px;z-index:1;imagename:image2;imagetype:png;width:10px;height:10px;"
         "border-width:4px;border-style:double;imageMaskFlag:1;galleryNumber:0;galleryRowSpot:1;galleryColumnSpot:2;}\n"
-        ".image3{position:absolute;left:0px;top:0px;z-index:0;imagename:image3;imagetype:PNG;width:10px;height:10px;}"));
+        ".image3{position:absolute;left:0px;top:0px;z-index:0;imagename:image3;imagetype:PNG;width:10px;height:10px;"
+        "reflection-fraction:1e30;}"));
     disk.write(text);
     SKTDocument doc;
     doc.setPagePath(disk.pagePath);
@@ -419,8 +420,11 @@ TEST(PresentObjects, ImageRulesAndTheirPictures)
     EXPECT_EQ(two.columnSpot(), 2);
     EXPECT_EQ(two.borderHexColorString(), QStringLiteral("000000"));
 
-    // A missing file leaves the holder without a picture.
+    // A missing file leaves the holder without a picture. A fraction beyond
+    // the model's range of 0 to 1 is cut to it before the frame is divided.
     EXPECT_TRUE(three.image().isNull());
+    EXPECT_FLOAT_EQ(three.reflection(), 1.0f);
+    EXPECT_EQ(three.frame().height(), 5);
     EXPECT_EQ(doc.documentChangedCounter(), 0);
 }
 
