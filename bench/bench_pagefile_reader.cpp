@@ -160,22 +160,35 @@ StoredPage &storedPage(int objects)
     return *slot;
 }
 
+// A document prepared as the open sequence prepares it.
+std::unique_ptr<SKTDocument> documentFor(const StoredPage &page)
+{
+    auto doc = std::make_unique<SKTDocument>();
+    doc->setPageName(page.pageName);
+    doc->setPageFileExtension(QStringLiteral("html"));
+    doc->setPagePath(page.pagePath);
+    doc->setOpenWebsiteFolderTempPath(page.site.path());
+    doc->setTempSavePathLocal(page.site.path());
+    return doc;
+}
+
+HolderViewList holdersOf(SKTDocument &doc, const StoredPage &page)
+{
+    const auto holders = doc.presentObjects(page.text, page.pageName, page.site.path(), page.pageName, page.pagePath);
+    if (!holders)
+        std::abort();
+    return *holders;
+}
+
+// The whole read: rules and texts into holders, holders into graphics.
 void BM_ReadStoredPage(benchmark::State &state)
 {
     StoredPage &page = storedPage(int(state.range(0)));
     qsizetype graphics = 0;
     for (auto _ : state) {
-        SKTDocument doc;
-        doc.setPageName(page.pageName);
-        doc.setPageFileExtension(QStringLiteral("html"));
-        doc.setPagePath(page.pagePath);
-        doc.setOpenWebsiteFolderTempPath(page.site.path());
-        doc.setTempSavePathLocal(page.site.path());
-        const auto holders =
-            doc.presentObjects(page.text, page.pageName, page.site.path(), page.pageName, page.pagePath);
-        if (!holders)
-            std::abort();
-        const SKTGraphicList read = SKTGraphic::graphicsWithProperties(*holders, page.pageName + QStringLiteral(".html"));
+        auto doc = documentFor(page);
+        const SKTGraphicList read =
+            SKTGraphic::graphicsWithProperties(holdersOf(*doc, page), page.pageName + QStringLiteral(".html"));
         graphics = read.size();
         benchmark::DoNotOptimize(read);
     }
@@ -183,5 +196,31 @@ void BM_ReadStoredPage(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadStoredPage)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The two halves on their own.
+void BM_PresentObjects(benchmark::State &state)
+{
+    StoredPage &page = storedPage(int(state.range(0)));
+    for (auto _ : state) {
+        auto doc = documentFor(page);
+        benchmark::DoNotOptimize(holdersOf(*doc, page));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PresentObjects)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_HoldersIntoGraphics(benchmark::State &state)
+{
+    StoredPage &page = storedPage(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = documentFor(page);
+        const HolderViewList holders = holdersOf(*doc, page);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SKTGraphic::graphicsWithProperties(holders, page.pageName + QStringLiteral(".html")));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HoldersIntoGraphics)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
