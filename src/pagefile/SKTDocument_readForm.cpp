@@ -148,7 +148,9 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
     v.writtenFamily = HtmlEscape::unescapeRuleValue(r.text(QStringLiteral("font-family"), kFallbackFamily));
     v.family = v.writtenFamily;
     if (!TextRuleValues::isFontFamilyInstalled(v.family)) {
-        m_notSupportedFontSet.insert(v.family);
+        // An unset family (written "(null)") just takes the fallback.
+        if (!TextRuleValues::isUnsetFamily(v.family))
+            m_notSupportedFontSet.insert(v.family);
         v.family = kFallbackFamily;
     }
     v.font = QFont(v.family);

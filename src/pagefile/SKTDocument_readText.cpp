@@ -336,7 +336,9 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     const int fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
     QString family = rv(r.text(QStringLiteral("font-family"), kFallbackFamily));
     if (!TextRuleValues::isFontFamilyInstalled(family)) {
-        m_notSupportedFontSet.insert(family);
+        // An unset family (written "(null)") just takes the fallback.
+        if (!TextRuleValues::isUnsetFamily(family))
+            m_notSupportedFontSet.insert(family);
         family = kFallbackFamily;
     }
 

@@ -90,6 +90,11 @@ public:
     // fallback "Helvetica Neue" (which counts as installed: the page keeps
     // naming it and the system substitutes a sans-serif face).
     static bool isFontFamilyInstalled(const QString &family);
+    // No family at all: empty, or the text an unset family is written as.
+    static bool isUnsetFamily(const QString &family)
+    {
+        return family.trimmed().isEmpty() || family == QLatin1String("(null)");
+    }
 
     // The size of a text box or form field: "width" (9999 for "100%") and
     // "height", each with twice the padding and twice the effective border

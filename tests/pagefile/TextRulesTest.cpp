@@ -189,6 +189,11 @@ TEST(TextRules, RuleLinesGiveHolderFields)
              EXPECT_TRUE(d.notSupportedFontSet().contains(QStringLiteral("Zzfoo Nonesuch")));
              EXPECT_EQ(d.notSupportedFontSet().size(), 1);
          }},
+        {"an unset font takes the fallback quietly", kRequired + "font-family:\"(null)\";}", true, page,
+         [](const myTextView &h, const SKTDocument &d) {
+             EXPECT_EQ(h.familyName(), QStringLiteral("Helvetica Neue"));
+             EXPECT_TRUE(d.notSupportedFontSet().isEmpty());
+         }},
         {"the fallback font counts as installed", kRequired + "font-family:\"Helvetica Neue\";}", true, page,
          [](const myTextView &h, const SKTDocument &d) {
              EXPECT_EQ(h.familyName(), QStringLiteral("Helvetica Neue"));
