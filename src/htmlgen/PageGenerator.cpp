@@ -675,7 +675,14 @@ QStringList PageGenerator::cleanUpPageFolder(GeneratorRun &run)
         if (images.contains(base))
             continue;
         const QString lowerExt = ext.toLower();
-        if ((lowerExt == QLatin1String("mov") || lowerExt == QLatin1String("mp4")) && videos.contains(name))
+        const bool video = lowerExt == QLatin1String("mov") || lowerExt == QLatin1String("mp4");
+        if (video && videos.contains(name))
+            continue;
+        // Pictures are ours only under the names we give them; anything else
+        // in the folder was put there by someone else and stays.
+        static const QRegularExpression ourPicture(
+            QStringLiteral("^(image[0-9]+(o|@2x|_mask)?|background(o|@2x)?)$"));
+        if (!video && !ourPicture.match(base).hasMatch())
             continue;
         if (QFile::remove(info.filePath()))
             removed.append(name);

@@ -306,7 +306,8 @@ TEST(PageGenerator, CleanUpRemovesOnlyOurOwnUnusedFiles)
                               QStringLiteral("shop_font.txt"), QStringLiteral("shop_customHeaderCode.txt"),
                               QStringLiteral("shop_javascript.txt"), QStringLiteral("image1o.PNG"),
                               QStringLiteral("image1@2x.PNG"), QStringLiteral("image1_mask.png"),
-                              QStringLiteral("intro.mov"), QStringLiteral("notes.txt")};
+                              QStringLiteral("intro.mov"), QStringLiteral("notes.txt"),
+                              QStringLiteral("holiday.jpg"), QStringLiteral("image2-copy.PNG")};
     const QStringList remove = {QStringLiteral("image99o.PNG"), QStringLiteral("old.mov"), QStringLiteral("image7.JPG")};
     for (const QString &n : keep + remove)
         ASSERT_TRUE(testsupport::writeFile(folder + QLatin1Char('/') + n, "x"));
