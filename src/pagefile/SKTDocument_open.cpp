@@ -18,11 +18,9 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 
@@ -108,14 +106,6 @@ void emptyScratchFolder()
     const QString scratch = scratchFolder();
     PagePackage::removePath(scratch);
     QDir().mkpath(scratch);
-}
-
-// The received-pages folder of this second.
-QString receivedPagesStampFolder()
-{
-    const QString stamp =
-        QLocale(QStringLiteral("en_US")).toString(QDateTime::currentDateTime(), QStringLiteral("MMddyyHHmmss"));
-    return PagePackage::receivedPagesFolder() + u'/' + stamp;
 }
 
 // The page file in an unpacked classic archive: the one named after the
@@ -294,8 +284,12 @@ bool SKTDocument::refreshDocument(QString *error)
             if (innerPage.isEmpty())
                 return fail(QStringLiteral("The page document \"%1\" holds no .%2 page file.").arg(documentName, E));
 
-            const QString stampFolder = receivedPagesStampFolder();
+            // A received-pages folder of its own for every read, so the page
+            // keeps its name even when a page of that name was opened in the
+            // same second.
+            const QString stampFolder = PagePackage::generateUnzipPath();
             if (!QFileInfo::exists(stampFolder)) {
+                created.paths.append(stampFolder);
                 if (!ed.noReceivedPagesFolder) {
                     QDir().mkpath(stampFolder);
                     QFile marker(stampFolder + QStringLiteral("/site.zoza"));
