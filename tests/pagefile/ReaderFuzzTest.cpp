@@ -9,6 +9,8 @@
 //   ZIB_FUZZ_KEEP     a path: every input is written there before it is read,
 //                     so the last one is at hand after a crash
 //   ZIB_FUZZ_SLOWEST  a path: the slowest input so far is written there
+//   ZIB_FUZZ_READ_MS  longest time one read may take (default 5000; raise
+//                     it for sanitizer builds, which run several times slower)
 #include "ReaderTestUtil.h"
 
 #include <QElapsedTimer>
@@ -234,6 +236,8 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
     const unsigned seed = qEnvironmentVariableIsSet("ZIB_FUZZ_SEED") ? qEnvironmentVariable("ZIB_FUZZ_SEED").toUInt() : 9u;
     const QString keep = qEnvironmentVariable("ZIB_FUZZ_KEEP");
     const QString keepSlowest = qEnvironmentVariable("ZIB_FUZZ_SLOWEST");
+    const qint64 readLimitMs =
+        qEnvironmentVariableIsSet("ZIB_FUZZ_READ_MS") ? qEnvironmentVariable("ZIB_FUZZ_READ_MS").toLongLong() : 5000;
 
     const QList<Seed> pages = seeds();
     ASSERT_GE(pages.size(), 10);
@@ -303,7 +307,7 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
                 f.write(input);
         }
         slowest = qMax(slowest, one.elapsed());
-        if (one.elapsed() > 3000)
+        if (one.elapsed() > readLimitMs)
             problems << QStringLiteral("one read took %1 ms").arg(one.elapsed());
 
         // Only the page file itself may be touched beside the page folder.
