@@ -65,13 +65,22 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
     SKTGraphic::initWithProperties(dict);
     auto get = [&dict](const char *key) { return dict.value(QLatin1String(key)); };
 
+    // Archived pictures (clipboard, undo) or, from a page just read, the
+    // picture itself: a page's pictures need no encode and decode on open.
+    auto picture = [](const QVariant &v) {
+        if (v.typeId() == QMetaType::QImage)
+            return v.value<QImage>();
+        if (SKTForms::isData(v))
+            return SKTForms::unarchiveImage(v.toByteArray());
+        return QImage();
+    };
     const QVariant contents = get("contents");
-    if (SKTForms::isData(contents))
-        m_inputImage = SKTForms::unarchiveImage(contents.toByteArray());
+    if (contents.typeId() == QMetaType::QImage || SKTForms::isData(contents))
+        m_inputImage = picture(contents);
     m_maskFlag = 0;
     const QVariant mask = get("maskImage");
-    if (SKTForms::isData(mask)) {
-        m_maskImage = SKTForms::unarchiveImage(mask.toByteArray());
+    if (mask.typeId() == QMetaType::QImage || SKTForms::isData(mask)) {
+        m_maskImage = picture(mask);
         if (!m_maskImage.isNull())
             m_maskFlag = 1;
     }

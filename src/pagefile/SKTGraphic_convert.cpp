@@ -521,8 +521,9 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
              i.imageLastModDate().isValid() ? QVariant(i.imageLastModDate()) : QVariant(QStringLiteral("")));
     m.insert(QStringLiteral("retinaFlag"), flagNotZero(i.retinaFlag() ? 1 : 0));
     m.insert(QStringLiteral("slideShowNumber"), d(i.slideShowNumber()));
-    m.insert(QStringLiteral("contents"), SKTForms::archiveImage(i.image()));
-    m.insert(QStringLiteral("maskImage"), SKTForms::archiveImage(i.maskImage()));
+    // The pictures themselves: the image graphic takes them as they are.
+    m.insert(QStringLiteral("contents"), i.image().isNull() ? QVariant(QByteArray()) : QVariant(i.image()));
+    m.insert(QStringLiteral("maskImage"), i.maskImage().isNull() ? QVariant(QByteArray()) : QVariant(i.maskImage()));
     m.insert(QStringLiteral("textHexColorString"), kBlackHex);
     m.insert(QStringLiteral("backgroundHexColorString"), QStringLiteral("FFFFFF"));
     m.insert(QStringLiteral("scrollFlag"), flagIsOne(i.scrollFlag()));
