@@ -16,6 +16,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QSet>
+#include <QMutex>
 #include <QHash>
 
 namespace {
@@ -280,9 +282,23 @@ bool TextRuleValues::isFontFamilyInstalled(const QString &family)
 {
     if (family == kFallbackFamily)
         return true;
-    if (family.isEmpty())
+    if (isUnsetFamily(family))
         return false;
-    return QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty();
+    // Asking the font database costs a fontconfig substitution each time;
+    // a page names a few families over and over. Only "installed" answers
+    // are kept: a font activated later is still found.
+    static QMutex mutex;
+    static QSet<QString> installed;
+    {
+        QMutexLocker lock(&mutex);
+        if (installed.contains(family))
+            return true;
+    }
+    if (!QFontDatabase::hasFamily(family) && QFont::substitutes(family).isEmpty())
+        return false;
+    QMutexLocker lock(&mutex);
+    installed.insert(family);
+    return true;
 }
 
 TextRuleValues::Box TextRuleValues::box(bool usingBootStrap) const
