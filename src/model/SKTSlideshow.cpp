@@ -94,6 +94,8 @@ void SKTSlideshow::grabTransformViewBounds()
         const int dy = std::max(int((b.height() - size.height()) / 2), 0);
         const int dx = std::max(int((b.width() - size.width()) / 2), 0);
         slide.setFrame(QRectF(dx + i * b.width(), dy, size.width(), size.height()));
+        // A view's bounds follow its frame's size.
+        slide.setBounds(QRectF(slide.bounds().topLeft(), QSizeF(size)));
         slide.setImageSize(QSizeF(size));
     }
 }
