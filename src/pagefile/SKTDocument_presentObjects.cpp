@@ -642,6 +642,11 @@ static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, cons
     v->setBorderLine(QStringLiteral("dashed"));
     v->setGroupNumber(r.truncated("groupNumber", -99));
     v->setTemplateName(r.text("templateName", QString()));
+    // The rule carries the snippet's section cell; without it a snippet in
+    // a section would fall out of it on every read.
+    v->setSectionNumber(r.integer("sectionNumber", -99));
+    v->setSectionRowSpot(r.integer("sectionRowSpot", -99));
+    v->setSectionColumnSpot(r.integer("sectionColumnSpot", -99));
     return v;
 }
 

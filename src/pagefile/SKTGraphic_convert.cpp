@@ -412,6 +412,11 @@ QVariantMap lineProperties(const LineView &l, const QString &templateName)
     m.insert(QStringLiteral("borderStyle"), l.borderStyle().isEmpty() ? kNoBorder : l.borderStyle());
     m.insert(QStringLiteral("drawBeginArrow"), d(l.drawBeginArrow() ? 1 : 0));
     m.insert(QStringLiteral("drawEndArrow"), d(l.drawEndArrow() ? 1 : 0));
+    // The rule's lock, position and layer, as for every other kind: without
+    // them a locked line comes back unlocked and loses its layer.
+    m.insert(QStringLiteral("moveLock"), d(l.moveLock()));
+    m.insert(QStringLiteral("scrollFlag"), flagIsOne(l.scrollFlag()));
+    m.insert(QStringLiteral("manualLayerIndex"), d(l.manualLayerIndex()));
     m.insert(QStringLiteral("templateName"), templateName);
     return m;
 }
