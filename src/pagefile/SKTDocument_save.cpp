@@ -267,6 +267,8 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
         return fail(oldURL);
     }
 
+    // The page now lives in this file: a failed reread falls back to it.
+    m_loadedFileURL = newPath;
     updateWindowTitle();
     setDocumentChangedCounter(0);
     updateChangeCount(ChangeType::Cleared);

@@ -236,6 +236,11 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     EXPECT_EQ(testsupport::readFile(package), bytes);
     EXPECT_EQ(reopened.graphics().size(), opened.graphics().size());
     EXPECT_EQ(websiteUpdated, 1);
+
+    // After Save As the page lives in the new file.
+    const QString copy = root + QStringLiteral("/Copy.varudid");
+    ASSERT_TRUE(reopened.saveThisPage(copy, false));
+    EXPECT_EQ(reopened.loadedFileURL(), QFileInfo(copy).absoluteFilePath());
 }
 
 TEST_F(PageSaveTest, SaveAsWritesTheListedPackage)
