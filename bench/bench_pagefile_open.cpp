@@ -41,14 +41,14 @@ void openDefaults(SKTGraphic &g)
 }
 
 // A photo-like picture: noise, so that PNG files have realistic sizes.
-QImage noisyPicture(int w, int h, quint32 seed)
+QImage noisyPicture(int w, int h, quint32 startValue)
 {
     QImage img(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
+    QRandomGenerator rng(startValue);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x)
-            line[x] = qRgb((x + int(seed) * 7) & 0xFF, (y * 3) & 0xFF, int(rng.bounded(64)));
+            line[x] = qRgb((x + int(startValue) * 7) & 0xFF, (y * 3) & 0xFF, int(rng.bounded(64)));
     }
     return img;
 }

@@ -18,16 +18,16 @@
 namespace {
 
 // A photograph-like picture: smooth colour gradients with grain.
-QImage photoPicture(int w, int h, quint32 seed)
+QImage photoPicture(int w, int h, quint32 startValue)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
+    QRandomGenerator rng(startValue);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int grain = int(rng.bounded(17)) - 8;
             line[x] = qRgb(qBound(0, x * 255 / w + grain, 255), qBound(0, y * 255 / h + grain, 255),
-                           qBound(0, int(seed * 37 % 255) + grain, 255));
+                           qBound(0, int(startValue * 37 % 255) + grain, 255));
         }
     }
     return image;

@@ -37,10 +37,10 @@ QImage solid(int w, int h, const QColor &colour)
 }
 
 // Pixels no encoder can shrink much.
-QImage noisy(int w, int h, quint32 seed)
+QImage noisy(int w, int h, quint32 startValue)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
+    QRandomGenerator rng(startValue);
     for (int y = 0; y < h; ++y)
         rng.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), w);
     return image;

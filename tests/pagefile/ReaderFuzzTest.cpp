@@ -5,7 +5,7 @@
 // page folder.
 //
 //   ZIB_FUZZ_SECONDS  run time (default 20 under CI, else 5)
-//   ZIB_FUZZ_SEED     seed of the mutation sequence (default 9)
+//   ZIB_FUZZ_SEED     start value of the mutation sequence (default 9)
 //   ZIB_FUZZ_KEEP     a path: every input is written there before it is read,
 //                     so the last one is at hand after a crash
 //   ZIB_FUZZ_SLOWEST  a path: the slowest input so far is written there
@@ -49,7 +49,7 @@ const char *const kTokens[] = {
 class Mutator
 {
 public:
-    explicit Mutator(unsigned seed) : m_rng(seed) {}
+    explicit Mutator(unsigned startValue) : m_rng(startValue) {}
 
     int below(int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
 
@@ -135,7 +135,7 @@ private:
     std::mt19937 m_rng;
 };
 
-struct Seed
+struct StartPage
 {
     QString pageName;
     QString extension;
@@ -144,13 +144,13 @@ struct Seed
     bool recordEdition = false;
 };
 
-QList<Seed> seeds()
+QList<StartPage> startPages()
 {
-    QList<Seed> out;
+    QList<StartPage> out;
     const QString dir = testsupport::fixturePath(QStringLiteral("pagefile"));
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.page.*")}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
-        Seed s;
+        StartPage s;
         s.pageName = file.section(QLatin1Char('.'), 0, 0);
         s.extension = file.section(QLatin1Char('.'), -1);
         s.text = testsupport::readFile(QDir(dir).filePath(file));
@@ -158,12 +158,12 @@ QList<Seed> seeds()
         s.recordEdition = s.pageName.startsWith(QLatin1String("record"));
         out.append(s);
     }
-    Seed generated;
+    StartPage generated;
     generated.pageName = QStringLiteral("everykind");
     generated.extension = QStringLiteral("html");
     generated.text = testsupport::readFile(testsupport::fixturePath(QStringLiteral("htmlgen/everykind.design.html")));
     out.append(generated);
-    Seed asForm = generated;
+    StartPage asForm = generated;
     asForm.pageName = QStringLiteral("everyform");
     asForm.extension = QStringLiteral("php");
     out.append(asForm);
@@ -233,13 +233,13 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
     const double seconds = qEnvironmentVariableIsSet("ZIB_FUZZ_SECONDS")
                                ? qEnvironmentVariable("ZIB_FUZZ_SECONDS").toDouble()
                                : (qEnvironmentVariableIsSet("CI") ? 20.0 : 5.0);
-    const unsigned seed = qEnvironmentVariableIsSet("ZIB_FUZZ_SEED") ? qEnvironmentVariable("ZIB_FUZZ_SEED").toUInt() : 9u;
+    const unsigned startValue = qEnvironmentVariableIsSet("ZIB_FUZZ_SEED") ? qEnvironmentVariable("ZIB_FUZZ_SEED").toUInt() : 9u;
     const QString keep = qEnvironmentVariable("ZIB_FUZZ_KEEP");
     const QString keepSlowest = qEnvironmentVariable("ZIB_FUZZ_SLOWEST");
     const qint64 readLimitMs =
         qEnvironmentVariableIsSet("ZIB_FUZZ_READ_MS") ? qEnvironmentVariable("ZIB_FUZZ_READ_MS").toLongLong() : 5000;
 
-    const QList<Seed> pages = seeds();
+    const QList<StartPage> pages = startPages();
     ASSERT_GE(pages.size(), 10);
 
     // root/ is the working folder; root/site/ the site work folder with the
@@ -260,7 +260,7 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
     ASSERT_TRUE(watch.ok());
 
     EditionGuard edition;
-    Mutator mutator(seed);
+    Mutator mutator(startValue);
     QElapsedTimer clock;
     clock.start();
     qint64 iterations = 0;
@@ -269,7 +269,7 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
     QStringList problems;
 
     while (clock.elapsed() < qint64(seconds * 1000) && problems.isEmpty()) {
-        const Seed &s = pages.at(mutator.below(int(pages.size())));
+        const StartPage &s = pages.at(mutator.below(int(pages.size())));
         const QByteArray input = mutator.mutate(s.text);
         if (!keep.isEmpty()) {
             QFile f(keep);
@@ -322,8 +322,8 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
             QFile f(saved);
             if (f.open(QIODevice::WriteOnly))
                 f.write(input);
-            problems << QStringLiteral("input kept in %1 (seed %2, iteration %3, page %4)")
-                            .arg(saved).arg(seed).arg(iterations).arg(s.pageName);
+            problems << QStringLiteral("input kept in %1 (start value %2, iteration %3, page %4)")
+                            .arg(saved).arg(startValue).arg(iterations).arg(s.pageName);
         }
         // Clean the site folder of anything but the page and the decoy.
         for (const QString &name : QDir(site).entryList(QDir::Files | QDir::Hidden))
@@ -334,6 +334,6 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
     QDir::setCurrent(previousCurrent);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     std::cout << "[ fuzz     ] " << iterations << " reads in " << clock.elapsed() << " ms, slowest " << slowest
-              << " ms, seed " << seed << std::endl;
+              << " ms, start value " << startValue << std::endl;
     EXPECT_GT(iterations, 10);
 }
