@@ -36,23 +36,29 @@ QString HtmlEscape::escapeAttribute(const QString &text)
     return out;
 }
 
-QString HtmlEscape::unescapeText(const QString &text)
+namespace {
+
+struct Entity
+{
+    QLatin1String entity;
+    QChar c;
+};
+
+// One pass, so "&amp;lt;" stays "&lt;": decoding is the exact inverse of
+// escaping.
+template <size_t N>
+QString decodeEntities(const QString &text, const Entity (&table)[N])
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
-    static const struct { QLatin1String entity; QChar c; } table[] = {
-        {QLatin1String("&amp;"), QLatin1Char('&')},  {QLatin1String("&lt;"), QLatin1Char('<')},
-        {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&quot;"), QLatin1Char('"')},
-        {QLatin1String("&#39;"), QLatin1Char('\'')},
-    };
     QString out;
     out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == QLatin1Char('&')) {
+    const QStringView view(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
             bool matched = false;
-            for (const auto &e : table) {
-                if (QStringView(text).mid(i).startsWith(e.entity)) {
+            for (const Entity &e : table) {
+                if (view.mid(i).startsWith(e.entity)) {
                     out += e.c;
                     i += e.entity.size() - 1;
                     matched = true;
@@ -62,9 +68,32 @@ QString HtmlEscape::unescapeText(const QString &text)
             if (matched)
                 continue;
         }
-        out += text[i];
+        out += text.at(i);
     }
     return out;
+}
+
+} // namespace
+
+QString HtmlEscape::unescapeText(const QString &text)
+{
+    static const Entity table[] = {
+        {QLatin1String("&amp;"), QLatin1Char('&')},  {QLatin1String("&lt;"), QLatin1Char('<')},
+        {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&quot;"), QLatin1Char('"')},
+        {QLatin1String("&#39;"), QLatin1Char('\'')},
+    };
+    return decodeEntities(text, table);
+}
+
+QString HtmlEscape::unescapeBodyText(const QString &text)
+{
+    static const Entity table[] = {
+        {QLatin1String("&amp;"), QLatin1Char('&')},     {QLatin1String("&lt;"), QLatin1Char('<')},
+        {QLatin1String("&gt;"), QLatin1Char('>')},      {QLatin1String("&quot;"), QLatin1Char('"')},
+        {QLatin1String("&#39;"), QLatin1Char('\'')},    {QLatin1String("&copy;"), QChar(0x00A9)},
+        {QLatin1String("&reg;"), QChar(0x00AE)},        {QLatin1String("&pound;"), QChar(0x00A3)},
+    };
+    return decodeEntities(text, table);
 }
 
 QString HtmlEscape::escapeRuleValue(const QString &text)

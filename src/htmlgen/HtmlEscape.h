@@ -18,6 +18,8 @@ class HtmlEscape
 public:
     static QString escapeText(const QString &text);
     static QString unescapeText(const QString &text); // decodes the five entities below only
+    // unescapeText plus the three named entities older pages carry in body text.
+    static QString unescapeBodyText(const QString &text);
     static QString escapeAttribute(const QString &text);
     static QString unescapeAttribute(const QString &text) { return unescapeText(text); }
 

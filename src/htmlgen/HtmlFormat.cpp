@@ -123,3 +123,14 @@ QString HtmlFormat::format(QStringView fmt, std::initializer_list<FormatArg> arg
     append(out, fmt, args, nullText);
     return out;
 }
+
+QString HtmlFormat::trimSpacesAndTabs(const QString &text)
+{
+    qsizetype a = 0, b = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (a < b && blank(text[a]))
+        ++a;
+    while (b > a && blank(text[b - 1]))
+        --b;
+    return text.mid(a, b - a);
+}

@@ -54,4 +54,6 @@ public:
     // What a null text becomes.
     static QString nullText(NullText nullText) { return nullText == NullText::Marker ? QStringLiteral("(null)") : QStringLiteral(""); }
     static QString textOrNull(const QString &s, NullText n) { return s.isNull() ? nullText(n) : s; }
+    // Without leading and trailing spaces and tabs (line breaks stay).
+    static QString trimSpacesAndTabs(const QString &text);
 };

@@ -86,17 +86,6 @@ int PageGenerator::lineCount(const QString &text)
     return n;
 }
 
-QString PageGenerator::trimSpacesAndTabs(const QString &text)
-{
-    qsizetype a = 0, b = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (a < b && blank(text[a]))
-        ++a;
-    while (b > a && blank(text[b - 1]))
-        --b;
-    return text.mid(a, b - a);
-}
-
 QString PageGenerator::libraryLinks(bool localCopies)
 {
     if (localCopies) {
@@ -455,7 +444,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
 
     // 1. Header codes.
     const QString customAsStood = d.customHeaderCode();
-    const QString custom = trimSpacesAndTabs(customAsStood);
+    const QString custom = HtmlFormat::trimSpacesAndTabs(customAsStood);
     d.setCustomHeaderCode(custom);
     const int customLines = lineCount(custom);
     if (d.baseTemplateCustomHeaderCode().isNull() || d.inheritCustomHeaderCodeFlag() == 0)

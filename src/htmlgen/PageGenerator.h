@@ -41,8 +41,6 @@ public:
     // Number of lines: each ends after its line break; a last line without
     // one counts; the empty text has none.
     static int lineCount(const QString &text);
-    // Spaces and tabs trimmed from both ends (line breaks stay).
-    static QString trimSpacesAndTabs(const QString &text);
 
     // Removes our own unused media files from the clean-up folder; answers
     // the names removed. Never touches folders or links, refuses unsafe page names.

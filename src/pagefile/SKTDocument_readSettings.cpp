@@ -8,6 +8,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
+#include "htmlgen/HtmlFormat.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
@@ -41,16 +42,6 @@ int toSide(const QString &text)
 {
     const int v = toInt(text);
     return (v < 0 || v > kMaxCanvasSide) ? 0 : v;
-}
-
-QString trimSpacesAndTabs(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && (s.at(b) == QLatin1Char(' ') || s.at(b) == QLatin1Char('\t')))
-        ++b;
-    while (e > b && (s.at(e - 1) == QLatin1Char(' ') || s.at(e - 1) == QLatin1Char('\t')))
-        --e;
-    return s.mid(b, e - b);
 }
 
 // A header code block "<prefix>N-->" followed by N lines. Answers whether a
@@ -285,7 +276,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         if (s.formBotCheckerResponse.isEmpty())
             s.formBotCheckerResponse = QStringLiteral("Bot checker answer incorrect, please try again.");
     }
-    s.customHeaderCode = trimSpacesAndTabs(s.customHeaderCode);
+    s.customHeaderCode = HtmlFormat::trimSpacesAndTabs(s.customHeaderCode);
 
     // Own page settings and meta lines, from the head.
     s.own = input.ownPageSettings;

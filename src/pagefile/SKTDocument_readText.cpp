@@ -8,6 +8,7 @@
 // so a text reads back exactly as it was written, whatever it holds.
 #include "edition/DataCentre.h"
 #include "htmlgen/HtmlEscape.h"
+#include "htmlgen/HtmlFormat.h"
 #include "model/SKTDocument.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
@@ -36,38 +37,7 @@ bool isSpace(QChar c)
 // and the three older pages carry; anything else stays as written.
 QString decodeBodyEntities(const QString &text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    static const struct
-    {
-        QLatin1String entity;
-        QChar c;
-    } table[] = {
-        {QLatin1String("&amp;"), QLatin1Char('&')},     {QLatin1String("&lt;"), QLatin1Char('<')},
-        {QLatin1String("&gt;"), QLatin1Char('>')},      {QLatin1String("&quot;"), QLatin1Char('"')},
-        {QLatin1String("&#39;"), QLatin1Char('\'')},    {QLatin1String("&copy;"), QChar(0x00A9)},
-        {QLatin1String("&reg;"), QChar(0x00AE)},        {QLatin1String("&pound;"), QChar(0x00A3)},
-    };
-    QString out;
-    out.reserve(text.size());
-    const QStringView view(text);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&')) {
-            bool matched = false;
-            for (const auto &e : table) {
-                if (view.mid(i).startsWith(e.entity)) {
-                    out += e.c;
-                    i += e.entity.size() - 1;
-                    matched = true;
-                    break;
-                }
-            }
-            if (matched)
-                continue;
-        }
-        out += text.at(i);
-    }
-    return out;
+    return HtmlEscape::unescapeBodyText(text);
 }
 
 // Where attribute `name` (given with its "=") starts in s[from, to), outside
@@ -139,16 +109,6 @@ QString withoutQuotes(const QString &value)
         v = end < 0 ? v.mid(1) : v.mid(1, end - 1);
     }
     return v;
-}
-
-QString trimSpacesAndTabs(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && (s.at(b) == QLatin1Char(' ') || s.at(b) == QLatin1Char('\t')))
-        ++b;
-    while (e > b && (s.at(e - 1) == QLatin1Char(' ') || s.at(e - 1) == QLatin1Char('\t')))
-        --e;
-    return s.mid(b, e - b);
 }
 
 int alignmentForWord(const QString &word)
@@ -563,7 +523,7 @@ void SKTDocument::readTextContents(const QStringList &bodyLines)
             line.chop(1);
         QString text = textOfLine(line, int(k), h);
         if (h.indentFlag() == 1 || h.indentFlag() == 2)
-            text = QStringLiteral("    ") + trimSpacesAndTabs(text);
+            text = QStringLiteral("    ") + HtmlFormat::trimSpacesAndTabs(text);
         if (h.formOptionTag() == -22 && h.formType() == QLatin1String("textLabel"))
             text = QStringLiteral("1+2=");
         h.textView().setString(text);
