@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the page-file tests.
 #include "TestSupport.h"
+#include "edition/EditionSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +10,29 @@
 #include <QSet>
 
 namespace pagefiletest {
+
+// The shared settings of a fixed-layout edition that keeps page documents,
+// with its work folder at `workFolder` (created). The caller saves and
+// restores the settings around the test.
+inline EditionSettings &usePageDocumentEdition(const QString &workFolder)
+{
+    EditionSettings &e = EditionSettings::shared();
+    e.editionName = QStringLiteral("HTML Zib Pro");
+    e.bundleVersion = QStringLiteral("1.0.0");
+    e.pageDocumentExtension = QStringLiteral("varudid");
+    e.legacyPageDocumentExtension = QStringLiteral("zib");
+    e.tempWorkFolderPath = workFolder;
+    e.receivedPagesFolderName = QStringLiteral("0000Received_Pages");
+    e.responsiveMode = false;
+    e.responsiveEmailCode = false;
+    e.separateCSSFile = false;
+    e.plainDocumentNaming = false;
+    e.readOnlyDocuments = false;
+    e.usesPageTitles = true;
+    e.recordFieldNames.clear();
+    QDir().mkpath(workFolder);
+    return e;
+}
 
 inline bool put(const QString &path, const QByteArray &data)
 {

@@ -106,21 +106,7 @@ protected:
     {
         ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
         m_saved = EditionSettings::shared();
-        EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
-        e.bundleVersion = QStringLiteral("1.0.0");
-        e.pageDocumentExtension = QStringLiteral("varudid");
-        e.legacyPageDocumentExtension = QStringLiteral("zib");
-        e.tempWorkFolderPath = m_temp.path() + QStringLiteral("/work");
-        e.receivedPagesFolderName = QStringLiteral("0000Received_Pages");
-        e.responsiveMode = false;
-        e.responsiveEmailCode = false;
-        e.separateCSSFile = false;
-        e.plainDocumentNaming = false;
-        e.readOnlyDocuments = false;
-        e.usesPageTitles = true;
-        e.recordFieldNames.clear();
-        QDir().mkpath(e.tempWorkFolderPath);
+        EditionSettings &e = pagefiletest::usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
         www = m_temp.path() + "/www";
         site = m_temp.path() + "/site";
         QDir().mkpath(www);
