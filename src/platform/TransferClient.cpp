@@ -38,11 +38,18 @@ QString keyTypeName(int type)
     }
 }
 
+// Size queries and listings answer with header lines and data nobody asked to see.
+size_t discard(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
 } // namespace
 
 struct TransferClient::Handle
 {
     CURL *curl = nullptr;
+    CURLM *multi = nullptr; // keeps the connection between calls
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     QByteArray knownHosts; // kept alive for libcurl
     QByteArray user, password, caFile;
@@ -70,6 +77,7 @@ TransferClient::TransferClient(const Options &options) : m_options(options)
     ensureCurlGlobal();
     m_handle = new Handle;
     m_handle->curl = curl_easy_init();
+    m_handle->multi = curl_multi_init();
     setCommonOptions();
 }
 
@@ -77,6 +85,8 @@ TransferClient::~TransferClient()
 {
     if (m_handle->curl)
         curl_easy_cleanup(m_handle->curl);
+    if (m_handle->multi)
+        curl_multi_cleanup(m_handle->multi);
     delete m_handle;
 }
 
@@ -119,6 +129,10 @@ void TransferClient::setCommonOptions()
     m_handle->password = m_options.password.toUtf8();
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_handle->errorBuffer);
+    if (qEnvironmentVariableIsSet("ZIB_CURL_VERBOSE"))
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
     curl_easy_setopt(c, CURLOPT_USERNAME, m_handle->user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_handle->password.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_options.connectTimeoutMs)));
@@ -181,7 +195,28 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
     }
     m_handle->errorBuffer[0] = 0;
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    const CURLcode code = curl_easy_perform(c);
+    // Our own multi loop with a short wake-up: the blocking call of this
+    // libcurl can sit a whole second before it opens an FTP data connection.
+    CURLcode code = CURLE_OK;
+    CURLM *multi = m_handle->multi;
+    if (!multi || curl_multi_add_handle(multi, c) != CURLM_OK) {
+        code = curl_easy_perform(c);
+    } else {
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                code = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running)
+                curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+        }
+        int queued = 0;
+        while (CURLMsg *msg = curl_multi_info_read(multi, &queued))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                code = msg->data.result;
+        curl_multi_remove_handle(multi, c);
+    }
     if (curlCode)
         *curlCode = int(code);
     if (code == CURLE_OK) {
@@ -378,7 +413,10 @@ void TransferClient::disconnect()
 {
     if (m_handle->curl) {
         curl_easy_cleanup(m_handle->curl);
+        if (m_handle->multi)
+            curl_multi_cleanup(m_handle->multi);
         m_handle->curl = curl_easy_init();
+        m_handle->multi = curl_multi_init();
         setCommonOptions();
     }
     m_connected = false;

@@ -16,6 +16,7 @@ ConnectionLogWindowController::ConnectionLogWindowController(QWidget *parent) : 
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setReadOnly(true);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth); // long lines wrap at the window's width
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_button = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
     m_button->setObjectName(QStringLiteral("button"));
