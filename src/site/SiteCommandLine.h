@@ -3,6 +3,10 @@
 // without a window:
 //   --list-site PATH [--sort fileName|modDate]   pages in listing order
 //   --regenerate-site PATH [--force]             regenerate the site
+//   --add-blank-page PATH, --add-shared-header PATH, --add-shared-footer PATH
+//   --duplicate-page PATH PAGE, --delete-page PATH PAGE
+//   --rename-page PATH PAGE NEWNAME
+//   --set-site-description PATH TITLE DESCRIPTION, --set-favicon PATH IMAGE
 #include <QStringList>
 
 class QTextStream;

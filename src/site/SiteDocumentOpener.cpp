@@ -4,7 +4,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
 

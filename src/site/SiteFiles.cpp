@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -115,18 +114,6 @@ QString SiteFiles::placeUnpackedPage(const QString &unpacked, const QString &fol
     if (!PagePackage::movePath(unpacked, stem))
         qCWarning(lcSite) << "Cannot move the page folder to" << stem;
     return stem;
-}
-
-bool SiteFiles::writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 bool SiteFiles::copyFileNoReplace(const QString &from, const QString &to)

@@ -33,8 +33,6 @@ public:
     static QString placeUnpackedPage(const QString &unpacked, const QString &folder, const QString &name,
                                      const QString &type);
 
-    // Writes a file under a temporary name and renames it into place.
-    static bool writeFileAtomically(const QString &path, const QByteArray &bytes);
     // Copies a file to `to` through a temporary name; never replaces `to`.
     static bool copyFileNoReplace(const QString &from, const QString &to);
     // Removes a SiteWorkFolder, only when it lies in the received-pages folder.

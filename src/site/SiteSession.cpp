@@ -3,11 +3,12 @@
 #include "site/SiteFiles.h"
 
 #include "edition/DataCentre.h"
+#include "htmlgen/ObjectWriters.h"
 #include "edition/EditionSettings.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 
@@ -266,7 +267,7 @@ QString SiteSession::pageOrderIndexText(const QList<PageTileInfo> &tiles)
 bool SiteSession::writePageOrderIndexFile(SiteError *error) const
 {
     const QString path = openWebsiteFolderPath + u'/' + kOrderIndexFileName;
-    if (!SiteFiles::writeFileAtomically(path, pageOrderIndexText(siteIconArray).toUtf8())) {
+    if (!GeneratorRun::writeFileAtomically(path, pageOrderIndexText(siteIconArray).toUtf8())) {
         if (error)
             *error = {QStringLiteral("Page Order Not Saved"),
                       QStringLiteral("The page order file could not be written in %1.").arg(openWebsiteFolderPath)};

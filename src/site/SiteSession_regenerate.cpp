@@ -5,9 +5,10 @@
 #include "site/SiteFiles.h"
 
 #include "edition/EditionSettings.h"
+#include "htmlgen/ObjectWriters.h"
 #include "htmlgen/HtmlEscape.h"
 #include "pagefile/PageMarkers.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Logging.h"
 
@@ -192,7 +193,7 @@ QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
         if (!stale)
             continue;
         // UTF-8, as the page's charset line says.
-        if (!SiteFiles::writeFileAtomically(P, assembleResponsivePage(tile).toUtf8())) {
+        if (!GeneratorRun::writeFileAtomically(P, assembleResponsivePage(tile).toUtf8())) {
             if (error)
                 *error = {QStringLiteral("Pages Not Rebuilt"), QStringLiteral("The page %1 could not be written.").arg(P)};
             qCWarning(lcSite) << "Cannot write" << P;

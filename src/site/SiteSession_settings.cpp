@@ -3,6 +3,7 @@
 #include "site/SiteFiles.h"
 
 #include "edition/DataCentre.h"
+#include "htmlgen/ObjectWriters.h"
 #include "platform/Logging.h"
 
 #include <QBuffer>
@@ -101,7 +102,7 @@ SiteSession::SiteDescription SiteSession::readSiteDescription(const QString &sit
 bool SiteSession::writeSiteDescription(const QString &siteFolder, const SiteDescription &description, SiteError *error)
 {
     const QString path = siteFolder + u'/' + kSiteDescriptionFile;
-    if (!SiteFiles::writeFileAtomically(path, siteDescriptionText(description).toUtf8())) {
+    if (!GeneratorRun::writeFileAtomically(path, siteDescriptionText(description).toUtf8())) {
         if (error)
             *error = {QStringLiteral("Website Settings Not Saved"),
                       QStringLiteral("The file %1 could not be written.").arg(path)};
@@ -127,7 +128,7 @@ bool SiteSession::writeFavicon(const QString &siteFolder, const QImage &picture,
     const QByteArray smallPng = DataCentre::PNGRepresentationOfImage(small);
     if (original.isEmpty() || smallPng.isEmpty())
         return fail(QStringLiteral("The website icon could not be encoded."));
-    if (!SiteFiles::writeFileAtomically(siteFolder + u'/' + kFaviconOriginalFile, original))
+    if (!GeneratorRun::writeFileAtomically(siteFolder + u'/' + kFaviconOriginalFile, original))
         return fail(QStringLiteral("The file %1 could not be written.").arg(siteFolder + u'/' + kFaviconOriginalFile));
     // A classic icon (bitmap and mask), else an icon holding the PNG.
     QByteArray ico;
@@ -138,7 +139,7 @@ bool SiteSession::writeFavicon(const QString &siteFolder, const QImage &picture,
         qCInfo(lcSite) << "No icon writer:" << writer.errorString();
         ico = icoWithPng(smallPng, 32, 32);
     }
-    if (!SiteFiles::writeFileAtomically(siteFolder + u'/' + kFaviconFile, ico))
+    if (!GeneratorRun::writeFileAtomically(siteFolder + u'/' + kFaviconFile, ico))
         return fail(QStringLiteral("The file %1 could not be written.").arg(siteFolder + u'/' + kFaviconFile));
     return true;
 }

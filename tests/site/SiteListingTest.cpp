@@ -238,3 +238,27 @@ TEST_F(SiteTest, CommandLineListsAndRegeneratesASite)
     EXPECT_EQ(SiteCommandLine::run({"zib", "--list-site"}, out), 2);
     EXPECT_EQ(SiteCommandLine::run({"zib", "--list-site", site, "--sort", "size"}, out), 2);
 }
+
+TEST_F(SiteTest, CommandLinePageCommands)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    classicPackage("page1.varudid", "page1", "One", Qt::gray);
+    QString text;
+    QTextStream out(&text);
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--add-blank-page", site}, out), 0);
+    EXPECT_TRUE(text.contains("add-blank-page: page2.varudid")) << text.toStdString();
+    EXPECT_EQ(testsupport::run("unzip", {"-t", site + "/page2.varudid"}).exitCode, 0);
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--duplicate-page", site, "page1.varudid"}, out), 0);
+    EXPECT_TRUE(QFileInfo::exists(site + "/page3.varudid"));
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--rename-page", site, "page3.varudid", "page1"}, out), 1);
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--rename-page", site, "page3.varudid", "contact"}, out), 0);
+    EXPECT_TRUE(QFileInfo::exists(site + "/contact.varudid"));
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--delete-page", site, "page2.varudid"}, out), 0);
+    EXPECT_FALSE(QFileInfo::exists(site + "/page2.varudid"));
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--set-site-description", site, "Zoë", "Cakes"}, out), 0);
+    EXPECT_EQ(SiteSession::readSiteDescription(site).title, "Zoë");
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--duplicate-page", site}, out), 2);
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--add-shared-header", site}, out), 0);
+    EXPECT_TRUE(QFileInfo::exists(site + "/website_shared_header.qmt"));
+}

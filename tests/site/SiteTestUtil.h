@@ -8,7 +8,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "pagefile/PageMarkers.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
