@@ -38,10 +38,20 @@ QString keyTypeName(int type)
     }
 }
 
-// Size queries and listings answer with header lines and data nobody asked to see.
+// Listings and size queries answer with data nobody asked to see.
 size_t discard(char *, size_t size, size_t count, void *)
 {
     return size * count;
+}
+
+// Server answers pass by as header lines; keeps the last "213" (SIZE) answer.
+size_t keepSizeAnswer(char *data, size_t size, size_t count, void *user)
+{
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("213 "))
+        *static_cast<QByteArray *>(user) = line.mid(4);
+    return n;
 }
 
 } // namespace
@@ -53,6 +63,7 @@ struct TransferClient::Handle
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     QByteArray knownHosts; // kept alive for libcurl
     QByteArray user, password, caFile;
+    QByteArray sizeAnswer;
 };
 
 struct TransferClientKeys
@@ -132,7 +143,8 @@ void TransferClient::setCommonOptions()
     if (qEnvironmentVariableIsSet("ZIB_CURL_VERBOSE"))
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepSizeAnswer);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_handle->sizeAnswer);
     curl_easy_setopt(c, CURLOPT_USERNAME, m_handle->user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_handle->password.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_options.connectTimeoutMs)));
@@ -389,14 +401,29 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READDATA, file);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    // FTP: ask for the stored size on the same request, after the store.
+    curl_slist *postquote = nullptr;
+    const QByteArray sizeCommand = "*SIZE " + name.toUtf8(); // "*": a server without SIZE is asked again below
+    const bool askSize = m_options.protocol != Protocol::SFTP && !sizeCommand.contains('\r')
+        && !sizeCommand.contains('\n') && !sizeCommand.contains('\0');
+    if (askSize) {
+        postquote = curl_slist_append(postquote, sizeCommand.constData());
+        curl_easy_setopt(c, CURLOPT_POSTQUOTE, postquote);
+    }
+    m_handle->sizeAnswer.clear();
     const bool ok = perform(urlFor(remote, false));
     std::fclose(file);
+    curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(postquote);
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     if (!ok)
         return false;
     // Some servers and client versions report success for a store that lost data.
-    const qint64 stored = remoteSize(remote);
+    bool answered = false;
+    qint64 stored = askSize ? m_handle->sizeAnswer.toLongLong(&answered) : -1;
+    if (!answered)
+        stored = remoteSize(remote);
     if (stored != size) {
         m_lastError = stored < 0 ? QStringLiteral("The size of %1 on the server could not be read after storing it: %2")
                                        .arg(remote, m_lastError)

@@ -4,6 +4,7 @@
 #include "publish/TransferSettings.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QThread>
 
 namespace {
@@ -268,21 +269,19 @@ void UploadFTPS::upload()
         return;
     }
     log = connectedFtpText(log, server_local, port, ftps ? QStringLiteral("FTP/SSL") : QStringLiteral("FTP"));
-    QString current;
-    bool entered = false;
+    QSet<QString> entered; // folders known to exist; the store changes into them itself
     for (int i = 0; i < uploadItemArray.size(); ++i) {
         const UploadItem &item = uploadItemArray.at(i);
         const QString rel = remoteDirectoryFor(item);
         const QString dir = QStringLiteral("/") + rel;
-        if (!entered || rel != current) {
+        if (!entered.contains(rel)) {
             if (!c.enterDirectory(rel)) {
                 log = folderFailureText(log, dir, c.lastError());
                 report(false, log, i);
                 c.disconnect();
                 return;
             }
-            current = rel;
-            entered = true;
+            entered.insert(rel);
         }
         log = folderChangedText(log, dir);
         if (!c.upload(item.localPath, rel, item.remoteFileName)) {

@@ -11,3 +11,8 @@ make_cert() { openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localh
 make_user() { U=peer$(openssl rand -hex 4); PW=$(openssl rand -hex 12)
   useradd --system --no-create-home --home-dir "$2" --shell /bin/sh --user-group "$U"
   echo "$U:$PW" | chpasswd; mkdir -p "$2"; chown "$U:$U" "$2"; }
+# A private folder W for one peer, and traps that stop the server (PID),
+# remove the throwaway user (U) and the folder however the script ends.
+peer_folder() { W=$(mktemp -d "/tmp/zibpeer-$1-XXXXXX"); chmod 755 "$W"; PID=""; U=""
+  trap 'peer_cleanup; exit 0' TERM INT; trap peer_cleanup EXIT; }
+peer_cleanup() { [ -n "$PID" ] && stop_pid "$PID"; [ -n "$U" ] && userdel "$U" 2>/dev/null; rm -rf "$W"; PID=""; U=""; }

@@ -14,11 +14,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-W=$(mktemp -d /tmp/zibpeer-ssh-XXXXXX); chmod 755 "$W"
-PID=""; U=""
-cleanup() { [ -n "$PID" ] && stop_pid "$PID"; [ -n "$U" ] && userdel "$U" 2>/dev/null; rm -rf "$W"; }
-trap 'cleanup; exit 0' TERM INT
-trap cleanup EXIT
+peer_folder ssh
 make_user x "$W/home"
 ssh-keygen -q -t ed25519 -N '' -f "$W/hostkey_ed25519"
 mkdir -p /run/sshd

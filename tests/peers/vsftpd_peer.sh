@@ -17,11 +17,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-W=$(mktemp -d /tmp/zibpeer-ftp-XXXXXX); chmod 755 "$W"
-PID=""; U=""
-cleanup() { [ -n "$PID" ] && stop_pid "$PID"; [ -n "$U" ] && userdel "$U" 2>/dev/null; rm -rf "$W"; }
-trap 'cleanup; exit 0' TERM INT
-trap cleanup EXIT
+peer_folder ftp
 make_user x "$W/home"
 mkdir -p "$W/empty"; echo "$U" > "$W/users"; make_cert "$W"
 [ -n "$P" ] || P=$(free_port)
