@@ -52,7 +52,8 @@ struct Peer
         QDir().mkpath(root);
         QRandomGenerator gen(17);
         for (int i = 0; i < kFiles; ++i) {
-            const QString folder = QStringLiteral("folder%1").arg(i % kFolders);
+            // Folder by folder, as a site's upload list runs.
+            const QString folder = QStringLiteral("folder%1").arg(i / (kFiles / kFolders));
             const QString name = QStringLiteral("file%1.html").arg(i);
             QByteArray data(int(gen.bounded(1024, 4097)), Qt::Uninitialized);
             for (char &c : data)

@@ -221,7 +221,7 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
                 break;
             }
             if (running)
-                curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+                curl_multi_poll(multi, nullptr, 0, 2, nullptr);
         }
         int queued = 0;
         while (CURLMsg *msg = curl_multi_info_read(multi, &queued))
