@@ -83,9 +83,15 @@ bool pictureFolderReady(const PictureItem &p, WriterContext &ctx, QString *name)
     if (ctx.pageFolder.isEmpty())
         return false;
     *name = PIC_GET(p, imageName, QString());
-    if (!WriterText::isSafeFileToken(*name))
+    if (!WriterText::isSafeFileToken(*name)) {
+        ctx.imageSaveErrors.append(QStringLiteral("No file name for the picture \"%1\"").arg(*name));
         return false;
-    return QDir().mkpath(ctx.pageFolder);
+    }
+    if (!QDir().mkpath(ctx.pageFolder)) {
+        ctx.imageSaveErrors.append(QStringLiteral("Could not create %1").arg(ctx.pageFolder));
+        return false;
+    }
+    return true;
 }
 
 struct Shadow

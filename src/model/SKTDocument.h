@@ -390,7 +390,10 @@ public:
     QStringList removeUnusedImageFiles();
     bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
     bool isVideoInUse(const QString &fileName) const;
-    void checkToMakeSureOriginalImagesAreSavedProperly();
+    // Asks the user when every picture file of the page folder is empty.
+    // False when the pictures are not saved and the user did not choose to
+    // ignore it: the page then stays changed, for another save.
+    bool checkToMakeSureOriginalImagesAreSavedProperly();
     // The canvas drawn into an image, and the page's two thumbnails.
     QImage imageWithSubviews();
     bool saveScreenshot(QString *error = nullptr);

@@ -76,7 +76,7 @@ QString markerValue(const QString &trailer, const QString &start, const QString 
 // A meta value as the generator writes it: attribute-escaped, "(null)" for none.
 QString metaValue(const QString &raw)
 {
-    return raw == kNullText ? QString() : HtmlEscape::unescapeAttribute(raw);
+    return raw == kNullText ? QString() : HtmlEscape::unescapeMetaValue(raw);
 }
 
 // The rest of `line` after `marker` without its last `drop` characters;

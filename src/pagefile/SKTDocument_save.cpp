@@ -177,7 +177,10 @@ bool SKTDocument::savePagePreparation(QString *error)
     // text is known to have changed.
     if (!saveAllImageFiles(error))
         return false;
-    checkToMakeSureOriginalImagesAreSavedProperly();
+    if (!checkToMakeSureOriginalImagesAreSavedProperly()) {
+        PageSaveSupport::setError(error, QStringLiteral("The pictures of the page were not saved."));
+        return false;
+    }
     return true;
 }
 
