@@ -351,7 +351,7 @@ void saveBackgroundImage(GeneratorRun &run)
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, jpg ? "jpeg" : "png");
         if (jpg)
-            writer.setQuality(int(q * 100));
+            writer.setQuality(DataCentre::jpegQualityForFactor(float(q)));
         writer.write(image);
         return bytes;
     };
@@ -370,7 +370,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     QString m;
     m.reserve(600);
     // 1-4: presence markers, empty lines when absent.
-    m += (run.inputs.canvasRotationDegrees != 0 ? PageMarkers::kRotateCanvas90 : QString()) + QLatin1Char('\n');
+    const int rotation = run.inputs.canvasRotationDegrees.value_or(SKTDocument::canvasRotationDegrees());
+    m += (rotation != 0 ? PageMarkers::kRotateCanvas90 : QString()) + QLatin1Char('\n');
     m += (d.useBaseTemplateFlag() == 1 ? PageMarkers::kUseBaseTemplate : QString()) + QLatin1Char('\n');
     m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkers::kInheritCustomHeader : QString()) + QLatin1Char('\n');
     m += (d.inheritMetadataFlag() == 1 ? PageMarkers::kInheritMetadata : QString()) + QLatin1Char('\n');
@@ -411,7 +412,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     // 9.
     m += (d.duplicateBasetemplateFlag() ? PageMarkers::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
     // 10-12.
-    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(run.inputs.mailCanvasSizeType)
+    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(
+             run.inputs.mailCanvasSizeType.value_or(d.mailCanvasSizeType()))
         + QStringLiteral("==CANVAS_SIZE_TYPE_END-->\n");
     HtmlFormat::append(m, u"<!--BACKGROUNDREPEATSTART==%d==BACKGROUNDREPEATEND-->\n"
                           u"<!--BACKGROUNDATTACHMENTSTART==%d==BACKGROUNDATTACHMENTEND-->",
