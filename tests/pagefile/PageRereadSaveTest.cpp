@@ -14,7 +14,7 @@
 #include "model/SKTText.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/UndoManager.h"
 #include "print/LabelHelper.h"
