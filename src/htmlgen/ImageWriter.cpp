@@ -1,4 +1,5 @@
 #include "htmlgen/ImageWriter.h"
+#include "edition/DataCentre.h"
 
 #include "model/SKTImage.h"
 
@@ -65,7 +66,7 @@ bool writeImageFile(const QString &path, const QImage &image, const char *format
     if (ok) {
         QImageWriter writer(&file, format);
         if (qstrcmp(format, "jpg") == 0)
-            writer.setQuality(90);
+            writer.setQuality(DataCentre::jpegQualityForFactor(1.0f));
         ok = writer.write(image);
     }
     ok = ok && file.commit();

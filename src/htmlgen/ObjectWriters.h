@@ -98,9 +98,11 @@ struct GeneratorInputs
     bool writeFiles = true;
     // Whether to remove our own unused files from the page folder.
     bool cleanUpPageFolder = true;
-    // Page settings kept by the window (not in the page model yet).
-    int canvasRotationDegrees = 0;
-    QString mailCanvasSizeType = QStringLiteral("");
+    // Canvas rotation (0 or 90) and the e-mail canvas size type; unset
+    // takes the page's own (SKTDocument::canvasRotationDegrees(),
+    // SKTDocument::mailCanvasSizeType()).
+    std::optional<int> canvasRotationDegrees;
+    std::optional<QString> mailCanvasSizeType;
 };
 
 class GeneratorRun

@@ -354,7 +354,7 @@ void saveBackgroundImage(GeneratorRun &run)
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, jpg ? "jpeg" : "png");
         if (jpg)
-            writer.setQuality(int(q * 100));
+            writer.setQuality(DataCentre::jpegQualityForFactor(float(q)));
         writer.write(image);
         return bytes;
     };
@@ -373,7 +373,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     QString m;
     m.reserve(600);
     // 1-4: presence markers, empty lines when absent.
-    m += (run.inputs.canvasRotationDegrees != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
+    const int rotation = run.inputs.canvasRotationDegrees.value_or(SKTDocument::canvasRotationDegrees());
+    m += (rotation != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
     m += (d.useBaseTemplateFlag() == 1 ? PageMarkerText::kUseBaseTemplate : QString()) + QLatin1Char('\n');
     m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkerText::kInheritCustomHeader : QString()) + QLatin1Char('\n');
     m += (d.inheritMetadataFlag() == 1 ? PageMarkerText::kInheritMetadata : QString()) + QLatin1Char('\n');
@@ -415,7 +416,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     // 9.
     m += (d.duplicateBasetemplateFlag() ? PageMarkerText::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
     // 10-12.
-    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(run.inputs.mailCanvasSizeType)
+    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(
+             run.inputs.mailCanvasSizeType.value_or(d.mailCanvasSizeType()))
         + QStringLiteral("==CANVAS_SIZE_TYPE_END-->\n");
     HtmlFormat::append(m, u"<!--BACKGROUNDREPEATSTART==%d==BACKGROUNDREPEATEND-->\n"
                           u"<!--BACKGROUNDATTACHMENTSTART==%d==BACKGROUNDATTACHMENTEND-->",

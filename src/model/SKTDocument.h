@@ -84,6 +84,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(int, webPageWidth, WebPageWidth, 0) \
     X(bool, webPageWidthManualFlag, WebPageWidthManualFlag, false) \
     X(int, centreFlag, CentreFlag, 0) \
+    /* e-mail canvas size type ("Standard" or another), as read from the page */ \
+    X(QString, mailCanvasSizeType, MailCanvasSizeType, QString()) \
     X(bool, mobileVersionFlag, MobileVersionFlag, false) \
     X(QString, fullCSSString, FullCSSString, QString()) \
     X(bool, usingBootStrapFlag, UsingBootStrapFlag, false) \
@@ -302,7 +304,9 @@ public:
     // The body-text steps of a read: texts of the text holders, of the
     // legacy table cells (the caller then appends the cells to
     // textViewArray), and the links and alternative texts of images.
-    void readTextContents(const QStringList &bodyLines);
+    // `ruleNumbers` holds each holder's rule number (".text%d"); without
+    // them a holder's number is its place in textViewArray.
+    void readTextContents(const QStringList &bodyLines, const QList<int> &ruleNumbers = {});
     void readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells);
     void readImageLinks(const QStringList &bodyLines);
     // A web-form field holder from one tokenised text rule of a form page;
