@@ -1,13 +1,17 @@
 // The application executable. `--edition "NAME"` chooses the edition;
-// `--print-settings` prints the edition's settings as JSON.
+// `--print-settings` prints the edition's settings as JSON. A page document
+// given as an argument, or `--window` for an empty page, opens the page's
+// canvas in a window; with neither the edition is printed and the program ends.
 #include <QApplication>
 #include <QJsonDocument>
 #include <QTextStream>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "window/SKTPageWindow.h"
 
 int main(int argc, char **argv)
 {
@@ -35,5 +39,32 @@ int main(int argc, char **argv)
         return 0;
     }
     out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
-    return 0;
+
+    bool openWindow = false;
+    QString pagePath;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == QLatin1String("--edition")) {
+            ++i;
+        } else if (arg == QLatin1String("--window")) {
+            openWindow = true;
+        } else if (!arg.startsWith(QLatin1Char('-')) && pagePath.isEmpty()) {
+            pagePath = arg;
+            openWindow = true;
+        }
+    }
+    if (!openWindow)
+        return 0;
+
+    SKTPageWindow window;
+    if (!pagePath.isEmpty()) {
+        QString error;
+        if (!window.openPage(pagePath, &error)) {
+            Alert::run(QObject::tr("The page could not be opened"),
+                        QStringLiteral("%1\n%2").arg(pagePath, error), {QObject::tr("OK")});
+            return 1;
+        }
+    }
+    window.show();
+    return app.exec();
 }
