@@ -171,6 +171,7 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRect dirty = event->rect();
+    const QRegion dirtyRegion = event->region();
     painter.scale(m_factor, m_factor);
     const QRectF r(dirty.x() / m_factor, dirty.y() / m_factor, dirty.width() / m_factor, dirty.height() / m_factor);
 
@@ -209,7 +210,8 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);
             const QRectF bounds = g->drawingBounds();
-            if (!bounds.intersects(r))
+            // The dirty region of a drag is many small rectangles, not their union.
+            if (!bounds.intersects(r) || !dirtyRegion.intersects(widgetRectFromCanvas(bounds)))
                 continue;
             const bool beingEdited = g == editing;
             const bool handles = !m_isHidingHandles && !beingEdited && selection && selection->contains(int(i));
