@@ -1,7 +1,11 @@
 // The application executable. `--edition "NAME"` chooses the edition;
-// `--print-settings` prints the edition's settings as JSON. A page document
-// given as an argument, or `--window` for an empty page, opens the page's
-// canvas in a window; with neither the edition is printed and the program ends.
+// `--print-settings` prints the edition's settings as JSON;
+// `--list-site PATH` lists a site folder's pages and `--regenerate-site PATH`
+// (with `--force` for every page) regenerates it, both without a window;
+// `--publishing-settings` opens the publishing settings window. A page
+// document given as an argument, or `--window` for an empty page, opens the
+// page's canvas in a window; with neither the edition is printed and the
+// program ends.
 #include <QApplication>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -9,17 +13,26 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "platform/Alert.h"
+#include "platform/AlertWindow.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "publish/PreferenceWindowController.h"
+#include "site/SiteCommandLine.h"
+#include "site/SiteSession.h"
 #include "window/SKTPageWindow.h"
 
 int main(int argc, char **argv)
 {
     bool printSettings = false;
-    for (int i = 1; i < argc; ++i)
+    bool siteCommand = false;
+    bool publishingSettings = false;
+    for (int i = 1; i < argc; ++i) {
         printSettings = printSettings || qstrcmp(argv[i], "--print-settings") == 0;
-    // Printing the settings needs no display.
-    if (printSettings && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        siteCommand = siteCommand || SiteCommandLine::isSiteOption(argv[i]);
+        publishingSettings = publishingSettings || qstrcmp(argv[i], "--publishing-settings") == 0;
+    }
+    // Printing the settings and the site commands need no display.
+    if ((printSettings || siteCommand) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
@@ -32,11 +45,22 @@ int main(int argc, char **argv)
     // Fonts, the edition configuration, image defaults, swatches, work folder.
     DataCentre::initializeData();
     const EditionSettings &settings = EditionSettings::shared();
+    // Pages unpacked by an earlier run of this instance go.
+    SiteSession::emptyReceivedPagesFolder();
 
     QTextStream out(stdout);
+    if (siteCommand)
+        return SiteCommandLine::run(arguments, out);
     if (printSettings) {
         out << QJsonDocument(settings.toJson()).toJson(QJsonDocument::Indented);
         return 0;
+    }
+    if (publishingSettings) {
+        AlertWindow::install();
+        PreferenceWindowController preferences;
+        QObject::connect(&preferences, &QDialog::finished, &app, &QApplication::quit);
+        preferences.showPreferencesPanel();
+        return app.exec();
     }
     out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
 
@@ -56,12 +80,13 @@ int main(int argc, char **argv)
     if (!openWindow)
         return 0;
 
+    AlertWindow::install();
     SKTPageWindow window;
     if (!pagePath.isEmpty()) {
         QString error;
         if (!window.openPage(pagePath, &error)) {
-            Alert::run(QObject::tr("The page could not be opened"),
-                        QStringLiteral("%1\n%2").arg(pagePath, error), {QObject::tr("OK")});
+            Alert::run(QObject::tr("The page could not be opened"), QStringLiteral("%1\n%2").arg(pagePath, error),
+                       {QObject::tr("OK")});
             return 1;
         }
     }
