@@ -21,13 +21,14 @@ struct ResponsivePage
     SKTDocument doc;
     ObjectInserter inserter{&doc};
     std::shared_ptr<SKTTable> middle;
+    std::shared_ptr<SKTTable> next;
 
     ResponsivePage()
     {
         EditionSettings &e = EditionSettings::shared();
         e.responsiveMode = true;
         e.defaultSectionWidth = 1200;
-        e.defaultSectionHeight = 470;
+        e.defaultSectionHeight = 420;
         doc.undoManager()->setGroupsByEvent(false);
         const QStringList spans = {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")};
         for (int s = 0; s < kSections; ++s) {
@@ -44,6 +45,8 @@ struct ResponsivePage
             }
             if (s == kSections / 2)
                 middle = section;
+            if (s == kSections / 2 + 1)
+                next = section;
         }
         doc.undoManager()->removeAllActions();
     }
@@ -55,6 +58,14 @@ void BM_TableDroppedIntoAMiddleSection(benchmark::State &state)
     const QRect cell = page.middle->grabSelectedCellRect(0, 1);
     const QPointF drop(cell.x() + 20, cell.y() + 30);
     UndoManager *undo = page.doc.undoManager();
+    // The drop grows the middle section and pushes the ones below it.
+    const double middleHeight = page.middle->bounds().height();
+    const double nextTop = page.next->bounds().y();
+    page.inserter.addTable_Responsive({QStringLiteral("6"), QStringLiteral("6")}, 2, drop);
+    state.counters["grown"] = page.middle->bounds().height() - middleHeight;
+    state.counters["pushed"] = page.next->bounds().y() - nextTop;
+    undo->undo();
+    undo->removeAllActions();
     for (auto _ : state) {
         auto table = page.inserter.addTable_Responsive({QStringLiteral("6"), QStringLiteral("6")}, 2, drop);
         benchmark::DoNotOptimize(table.get());

@@ -32,25 +32,39 @@ const QString kMakerWebAddress = QStringLiteral("https://zib.example.org/");
 
 namespace {
 
-// What an operation may change of the graphics already on the page.
+// What an operation may change of the graphics already on the page: their
+// bounds, the sizes of table cells (a table refits them when its bounds
+// change), the texts of cells given a picture, and the picture lists.
 struct PageSnapshot
 {
+    struct Cell
+    {
+        myTextViewPtr cell;
+        int width = 0;
+        int height = 0;
+    };
     struct Entry
     {
         SKTGraphicPtr graphic;
         QRectF bounds;
-        QList<myTextViewPtr> cells; // copies
-        TransformViewArray images;  // the records themselves
+        QList<myTextViewPtr> cellList; // the records themselves
+        std::vector<Cell> cells;
+        TransformViewArray images; // the records themselves
     };
     std::vector<Entry> entries;
+    std::vector<std::pair<myTextViewPtr, QString>> texts;
 };
 
 PageSnapshot::Entry entryOf(const SKTGraphicPtr &g)
 {
-    PageSnapshot::Entry e{g, g->bounds(), {}, {}};
+    PageSnapshot::Entry e{g, g->bounds(), {}, {}, {}};
     if (auto *t = dynamic_cast<SKTTable *>(g.get())) {
-        for (const myTextViewPtr &c : t->cellHelperArray())
-            e.cells.append(c ? c->clone() : c);
+        e.cellList = t->cellHelperArray();
+        e.cells.reserve(size_t(e.cellList.size()));
+        for (const myTextViewPtr &c : e.cellList) {
+            if (c)
+                e.cells.push_back({c, c->width(), c->height()});
+        }
         e.images = t->imageArray();
     } else if (auto *grid = dynamic_cast<SKTGalleryGrid *>(g.get())) {
         e.images = grid->imageArray();
@@ -60,20 +74,12 @@ PageSnapshot::Entry entryOf(const SKTGraphicPtr &g)
     return e;
 }
 
-bool sameCells(const QList<myTextViewPtr> &a, const QList<myTextViewPtr> &b)
+bool sameState(const PageSnapshot::Entry &a, const PageSnapshot::Entry &b)
 {
-    if (a.size() != b.size())
+    if (a.bounds != b.bounds || a.cellList != b.cellList || a.images != b.images || a.cells.size() != b.cells.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!a.at(i) || !b.at(i)) {
-            if (a.at(i) != b.at(i))
-                return false;
-            continue;
-        }
-        const myTextView &x = *a.at(i);
-        const myTextView &y = *b.at(i);
-        if (x.width() != y.width() || x.height() != y.height() || x.text() != y.text() || x.rowSpot() != y.rowSpot()
-            || x.columnSpot() != y.columnSpot())
+    for (size_t i = 0; i < a.cells.size(); ++i) {
+        if (a.cells[i].width != b.cells[i].width || a.cells[i].height != b.cells[i].height)
             return false;
     }
     return true;
@@ -84,10 +90,11 @@ void restore(const PageSnapshot::Entry &e)
     if (auto *t = dynamic_cast<SKTTable *>(e.graphic.get())) {
         // Straight to the stored rectangle: the table's own setBounds would refit the cells.
         t->SKTGraphic::setBounds(e.bounds);
-        QList<myTextViewPtr> cells;
-        for (const myTextViewPtr &c : e.cells)
-            cells.append(c ? c->clone() : c);
-        t->setCellHelperArray(cells);
+        t->setCellHelperArray(e.cellList);
+        for (const PageSnapshot::Cell &c : e.cells) {
+            c.cell->setWidth(c.width);
+            c.cell->setHeight(c.height);
+        }
         t->setImageArray(e.images);
     } else {
         e.graphic->setBounds(e.bounds);
@@ -106,6 +113,8 @@ void applySnapshot(UndoManager *undo, const SnapshotPtr &to, const SnapshotPtr &
     undo->disableUndoRegistration();
     for (const PageSnapshot::Entry &e : to->entries)
         restore(e);
+    for (const auto &[cell, text] : to->texts)
+        cell->setText(text);
     undo->enableUndoRegistration();
     // The document's recorder forgets what it saw while nothing was recorded.
     Q_EMIT undo->checkpoint();
@@ -154,16 +163,27 @@ UndoStepGuard::~UndoStepGuard()
     auto after = std::make_shared<PageSnapshot>();
     for (const PageSnapshot::Entry &old : state.before->entries) {
         PageSnapshot::Entry now = entryOf(old.graphic);
-        if (now.bounds != old.bounds || !sameCells(now.cells, old.cells) || now.images != old.images) {
+        if (!sameState(now, old)) {
             before->entries.push_back(old);
             after->entries.push_back(std::move(now));
         }
     }
+    for (const auto &[cell, text] : state.before->texts) {
+        before->texts.emplace_back(cell, text);
+        after->texts.emplace_back(cell, cell->text());
+    }
     state.before.reset();
-    if (!before->entries.empty()) {
+    if (!before->entries.empty() || !before->texts.empty()) {
         undo->registerUndo([undo, before, after] { applySnapshot(undo, before, after); });
     }
     undo->endUndoGrouping();
+}
+
+void insertion::noteCellText(const SKTDocument *doc, const myTextViewPtr &cell)
+{
+    StepState &state = stepState(doc);
+    if (state.before && cell)
+        state.before->texts.emplace_back(cell, cell->text());
 }
 
 InsertScope::InsertScope(SKTDocument *document) : m_document(document)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the ObjectInserter_*.cpp files.
 #include "model/SKTGraphic.h"
+#include "model/myTextView.h"
 
 #include <QHash>
 #include <QRectF>
@@ -31,6 +32,9 @@ public:
 private:
     SKTDocument *m_document;
 };
+
+// Keeps a cell's text before an operation changes it, for its undo.
+void noteCellText(const SKTDocument *doc, const myTextViewPtr &cell);
 
 // Lets the document record an insert or removal inside an operation.
 class InsertScope

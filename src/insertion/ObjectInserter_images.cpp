@@ -358,8 +358,10 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
         record->setRowSpot(row);
         record->setColumnSpot(column);
         if (table) {
-            if (const myTextViewPtr cell = table->grabSelectedTableCellHelper(row, column))
+            if (const myTextViewPtr cell = table->grabSelectedTableCellHelper(row, column)) {
+                noteCellText(m_document, cell);
                 cell->setText(QStringLiteral(""));
+            }
         }
         record->setOriginalImagePath(
             saveOriginalImage(picture->image, record->imageName(), picture->type, false, picture->image.size()));
