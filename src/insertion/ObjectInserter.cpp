@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <unordered_map>
 
 using namespace insertion;
 
@@ -120,16 +121,39 @@ void applySnapshot(UndoManager *undo, const SnapshotPtr &to, const SnapshotPtr &
     Q_EMIT undo->checkpoint();
 }
 
+// The cheap first look at the page: each graphic's bounds and, for
+// tables, the sizes of their cells; full entries are made only for what
+// the operation changed.
+struct QuickLook
+{
+    struct Item
+    {
+        SKTGraphic *graphic;
+        QRectF bounds;
+        int firstCell; // into `cells`, -1 when no table
+        PageSnapshot::Entry *full; // kept for grids, slideshows and tables
+    };
+    std::vector<Item> items;
+    std::vector<PageSnapshot::Entry> fulls;
+};
+
 struct StepState
 {
     int depth = 0;
-    SnapshotPtr before;
+    std::unique_ptr<QuickLook> before;
+    std::vector<std::pair<myTextViewPtr, QString>> texts;
 };
 
 StepState &stepState(const SKTDocument *doc)
 {
-    static QHash<const SKTDocument *, StepState> states;
+    static std::unordered_map<const SKTDocument *, StepState> states;
     return states[doc];
+}
+
+bool holdsParts(const SKTGraphic *g)
+{
+    return dynamic_cast<const SKTTable *>(g) || dynamic_cast<const SKTGalleryGrid *>(g)
+           || dynamic_cast<const SKTSlideshow *>(g);
 }
 
 } // namespace
@@ -144,10 +168,22 @@ UndoStepGuard::UndoStepGuard(SKTDocument *document) : m_document(document)
     undo->closeEventGroup();
     undo->beginUndoGrouping();
     builtDictionaries(m_document).clear();
-    state.before = std::make_shared<PageSnapshot>();
-    state.before->entries.reserve(size_t(m_document->graphics().size()));
-    for (const SKTGraphicPtr &g : m_document->graphics())
-        state.before->entries.push_back(entryOf(g));
+    state.before = std::make_unique<QuickLook>();
+    state.texts.clear();
+    const SKTGraphicList &all = m_document->graphics();
+    state.before->items.reserve(size_t(all.size()));
+    size_t parts = 0;
+    for (const SKTGraphicPtr &g : all)
+        parts += holdsParts(g.get()) ? 1 : 0;
+    state.before->fulls.reserve(parts);
+    for (const SKTGraphicPtr &g : all) {
+        PageSnapshot::Entry *full = nullptr;
+        if (holdsParts(g.get())) {
+            state.before->fulls.push_back(entryOf(g));
+            full = &state.before->fulls.back();
+        }
+        state.before->items.push_back({g.get(), g->bounds(), -1, full});
+    }
     undo->disableUndoRegistration();
 }
 
@@ -161,21 +197,27 @@ UndoStepGuard::~UndoStepGuard()
     Q_EMIT undo->checkpoint();
     auto before = std::make_shared<PageSnapshot>();
     auto after = std::make_shared<PageSnapshot>();
-    for (const PageSnapshot::Entry &old : state.before->entries) {
-        PageSnapshot::Entry now = entryOf(old.graphic);
-        if (!sameState(now, old)) {
-            before->entries.push_back(old);
-            after->entries.push_back(std::move(now));
+    for (const QuickLook::Item &item : state.before->items) {
+        if (item.full) {
+            PageSnapshot::Entry now = entryOf(item.full->graphic);
+            if (!sameState(now, *item.full)) {
+                before->entries.push_back(*item.full);
+                after->entries.push_back(std::move(now));
+            }
+        } else if (item.graphic->bounds() != item.bounds) {
+            const SKTGraphicPtr g = item.graphic->shared_from_this();
+            before->entries.push_back({g, item.bounds, {}, {}, {}});
+            after->entries.push_back({g, g->bounds(), {}, {}, {}});
         }
     }
-    for (const auto &[cell, text] : state.before->texts) {
+    for (const auto &[cell, text] : state.texts) {
         before->texts.emplace_back(cell, text);
         after->texts.emplace_back(cell, cell->text());
     }
     state.before.reset();
-    if (!before->entries.empty() || !before->texts.empty()) {
+    state.texts.clear();
+    if (!before->entries.empty() || !before->texts.empty())
         undo->registerUndo([undo, before, after] { applySnapshot(undo, before, after); });
-    }
     undo->endUndoGrouping();
 }
 
@@ -183,7 +225,7 @@ void insertion::noteCellText(const SKTDocument *doc, const myTextViewPtr &cell)
 {
     StepState &state = stepState(doc);
     if (state.before && cell)
-        state.before->texts.emplace_back(cell, cell->text());
+        state.texts.emplace_back(cell, cell->text());
 }
 
 InsertScope::InsertScope(SKTDocument *document) : m_document(document)
