@@ -197,16 +197,29 @@ UndoStepGuard::~UndoStepGuard()
     Q_EMIT undo->checkpoint();
     auto before = std::make_shared<PageSnapshot>();
     auto after = std::make_shared<PageSnapshot>();
+    std::vector<PageSnapshot::Entry> nowParts;
+    std::vector<const QuickLook::Item *> changed;
     for (const QuickLook::Item &item : state.before->items) {
         if (item.full) {
             PageSnapshot::Entry now = entryOf(item.full->graphic);
             if (!sameState(now, *item.full)) {
-                before->entries.push_back(*item.full);
-                after->entries.push_back(std::move(now));
+                changed.push_back(&item);
+                nowParts.push_back(std::move(now));
             }
         } else if (item.graphic->bounds() != item.bounds) {
-            const SKTGraphicPtr g = item.graphic->shared_from_this();
-            before->entries.push_back({g, item.bounds, {}, {}, {}});
+            changed.push_back(&item);
+        }
+    }
+    before->entries.reserve(changed.size());
+    after->entries.reserve(changed.size());
+    size_t part = 0;
+    for (const QuickLook::Item *item : changed) {
+        if (item->full) {
+            before->entries.push_back(*item->full);
+            after->entries.push_back(std::move(nowParts[part++]));
+        } else {
+            const SKTGraphicPtr g = item->graphic->shared_from_this();
+            before->entries.push_back({g, item->bounds, {}, {}, {}});
             after->entries.push_back({g, g->bounds(), {}, {}, {}});
         }
     }
