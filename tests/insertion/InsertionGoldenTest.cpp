@@ -20,6 +20,11 @@ struct GoldenCase
     QString item;
 };
 
+void PrintTo(const GoldenCase &c, std::ostream *os)
+{
+    *os << c.edition.toStdString() << " / " << c.item.toStdString();
+}
+
 QStringList goldenItems()
 {
     QStringList items = {
