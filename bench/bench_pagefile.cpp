@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -68,10 +69,18 @@ QByteArray pageText(int page, int size)
     return text;
 }
 
+// Held until main ends, so its temporary folder is removed after the run.
+std::unique_ptr<Site> &siteHolder()
+{
+    static std::unique_ptr<Site> holder;
+    return holder;
+}
+
 Site &site()
 {
-    static Site *s = [] {
-        auto *site = new Site;
+    std::unique_ptr<Site> &s = siteHolder();
+    if (!s) s = [] {
+        auto site = std::make_unique<Site>();
         site->pages = site->dir.path() + "/site";
         site->out = site->dir.path() + "/docs";
         site->back = site->dir.path() + "/back";
@@ -92,6 +101,10 @@ Site &site()
     }();
     return *s;
 }
+
+// The zip tool told to store what we store: pictures are not deflated
+// (its suffix match is case-sensitive, so both spellings are named).
+const QStringList kZipStoreSuffixes = {"-n", ".jpg:.jpeg:.png:.JPG:.JPEG:.PNG"};
 
 // Runs a tool in a folder and waits for it.
 void runTool(const QString &folder, const QStringList &args)
@@ -150,7 +163,8 @@ void BM_PackPages_ZipTool(benchmark::State &state)
         state.ResumeTiming();
         for (int i = 0; i < kPages; ++i) {
             const QString n = pageName(i);
-            runTool(s.pages, {"zip", "-r", "-q", s.out + "/" + n + ".varudid", n, n + ".html", n + ".png", n + "@2x.png"});
+            runTool(s.pages, QStringList{"zip", "-r", "-q"} + kZipStoreSuffixes
+                                 + QStringList{s.out + "/" + n + ".varudid", n, n + ".html", n + ".png", n + "@2x.png"});
         }
     }
     state.SetBytesProcessed(state.iterations() * s.bytes);
@@ -218,7 +232,7 @@ void BM_PackSiteArchive_ZipTool(benchmark::State &state)
         state.PauseTiming();
         QFile::remove(archive);
         state.ResumeTiming();
-        runTool(s.pages, {"zip", "-r", "-q", archive, "."});
+        runTool(s.pages, QStringList{"zip", "-r", "-q"} + kZipStoreSuffixes + QStringList{archive, "."});
     }
     state.SetBytesProcessed(state.iterations() * s.bytes);
 }
@@ -228,7 +242,7 @@ void BM_UnpackSiteArchive_Ours(benchmark::State &state)
     Site &s = site();
     const QString archive = s.dir.path() + "/site.zip";
     QFile::remove(archive);
-    runTool(s.pages, {"zip", "-r", "-q", archive, "."});
+    runTool(s.pages, QStringList{"zip", "-r", "-q"} + kZipStoreSuffixes + QStringList{archive, "."});
     for (auto _ : state) {
         state.PauseTiming();
         clearFolder(s.back);
@@ -244,7 +258,7 @@ void BM_UnpackSiteArchive_UnzipTool(benchmark::State &state)
     Site &s = site();
     const QString archive = s.dir.path() + "/site.zip";
     QFile::remove(archive);
-    runTool(s.pages, {"zip", "-r", "-q", archive, "."});
+    runTool(s.pages, QStringList{"zip", "-r", "-q"} + kZipStoreSuffixes + QStringList{archive, "."});
     for (auto _ : state) {
         state.PauseTiming();
         clearFolder(s.back);
@@ -256,14 +270,14 @@ void BM_UnpackSiteArchive_UnzipTool(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PackPages_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PackPages_ZipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UnpackPages_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UnpackPages_UnzipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PackSiteArchive_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PackSiteArchive_ZipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UnpackSiteArchive_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UnpackSiteArchive_UnzipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PackPages_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PackPages_ZipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_UnpackPages_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_UnpackPages_UnzipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PackSiteArchive_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PackSiteArchive_ZipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_UnpackSiteArchive_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_UnpackSiteArchive_UnzipTool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -276,5 +290,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    siteHolder().reset();
     return 0;
 }

@@ -1,25 +1,35 @@
 // The application executable. `--edition "NAME"` chooses the edition;
 // `--print-settings` prints the edition's settings as JSON;
 // `--list-site PATH` lists a site folder's pages and `--regenerate-site PATH`
-// (with `--force` for every page) regenerates it, both without a window.
+// (with `--force` for every page) regenerates it, both without a window;
+// `--publishing-settings` opens the publishing settings window. A page
+// document given as an argument, or `--window` for an empty page, opens the
+// page's canvas in a window; with neither the edition is printed and the
+// program ends.
 #include <QApplication>
 #include <QJsonDocument>
 #include <QTextStream>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "platform/Alert.h"
+#include "platform/AlertWindow.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "publish/PreferenceWindowController.h"
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
+#include "window/SKTPageWindow.h"
 
 int main(int argc, char **argv)
 {
     bool printSettings = false;
     bool siteCommand = false;
+    bool publishingSettings = false;
     for (int i = 1; i < argc; ++i) {
         printSettings = printSettings || qstrcmp(argv[i], "--print-settings") == 0;
         siteCommand = siteCommand || SiteCommandLine::isSiteOption(argv[i]);
+        publishingSettings = publishingSettings || qstrcmp(argv[i], "--publishing-settings") == 0;
     }
     // Printing the settings and the site commands need no display.
     if ((printSettings || siteCommand) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -45,6 +55,41 @@ int main(int argc, char **argv)
         out << QJsonDocument(settings.toJson()).toJson(QJsonDocument::Indented);
         return 0;
     }
+    if (publishingSettings) {
+        AlertWindow::install();
+        PreferenceWindowController preferences;
+        QObject::connect(&preferences, &QDialog::finished, &app, &QApplication::quit);
+        preferences.showPreferencesPanel();
+        return app.exec();
+    }
     out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
-    return 0;
+
+    bool openWindow = false;
+    QString pagePath;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == QLatin1String("--edition")) {
+            ++i;
+        } else if (arg == QLatin1String("--window")) {
+            openWindow = true;
+        } else if (!arg.startsWith(QLatin1Char('-')) && pagePath.isEmpty()) {
+            pagePath = arg;
+            openWindow = true;
+        }
+    }
+    if (!openWindow)
+        return 0;
+
+    AlertWindow::install();
+    SKTPageWindow window;
+    if (!pagePath.isEmpty()) {
+        QString error;
+        if (!window.openPage(pagePath, &error)) {
+            Alert::run(QObject::tr("The page could not be opened"), QStringLiteral("%1\n%2").arg(pagePath, error),
+                       {QObject::tr("OK")});
+            return 1;
+        }
+    }
+    window.show();
+    return app.exec();
 }

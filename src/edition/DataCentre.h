@@ -68,10 +68,11 @@ public:
     // is one with devicePixelRatio 2. No function here depends on a screen.
 
     // JPEG bytes of every pixel, with the resolution recording the point size
-    // (72 dpi at ratio 1, 144 dpi at ratio 2). A factor of 0 counts as 1; a
-    // factor below 1 is the quality, 1 or more leaves the encoder's default.
+    // (72 dpi at ratio 1, 144 dpi at ratio 2), at jpegQualityForFactor().
     static QByteArray JPEGRepresentationOfImage(const QImage &image, float compressionFactor);
-    // The JPEG quality (0-100) the factor selects, or -1 for the default.
+    // The one mapping of a compression factor to a JPEG quality, used by
+    // every JPEG the program writes: factor x 100 for factors in (0, 1);
+    // 0 (unset), 1.0 and anything else give 100.
     static int jpegQualityForFactor(float compressionFactor);
     // PNG bytes, resolution recorded as for JPEG.
     static QByteArray PNGRepresentationOfImage(const QImage &image);

@@ -87,11 +87,12 @@ qreal ratioOf(const QImage &image)
 
 int DataCentre::jpegQualityForFactor(float compressionFactor)
 {
-    if (compressionFactor == 0.0f)
-        compressionFactor = 1.0f;
-    if (compressionFactor >= 1.0f)
-        return -1;
-    return qBound(0, qRound(compressionFactor * 100.0f), 100);
+    // 1.0 is the best quality, as on the platform the pages were designed
+    // for; Qt's own default (75) would re-encode every picture worse. A
+    // factor of 0 (an unset setting) and anything outside (0, 1) count as 1.0.
+    if (!(compressionFactor > 0.0f && compressionFactor < 1.0f))
+        return 100;
+    return qBound(1, qRound(compressionFactor * 100.0f), 100);
 }
 
 QByteArray DataCentre::JPEGRepresentationOfImage(const QImage &image, float compressionFactor)

@@ -1,14 +1,18 @@
 #include "htmlgen/ObjectWriters.h"
 
 #include "htmlgen/HtmlEscape.h"
+#include "htmlgen/WriterSupport.h"
 #include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
+#include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 GeneratorRun::GeneratorRun(SKTDocument &doc, const EditionSettings &ed, const QString &name, bool publish, bool changed,
                            GeneratorInputs in)
@@ -84,31 +88,116 @@ bool GeneratorRun::writePageFile(const QString &fileName, const QByteArray &byte
     return true;
 }
 
-QString GeneratorRun::nextImageName(const QStringList &extraNames) const
+namespace {
+
+// One picture of the page, with a way to read and change its name.
+struct NamedPicture
 {
-    if (inputs.nextImageName)
-        return inputs.nextImageName(extraNames);
-    // Highest number among the page's image names, plus one.
-    static const QRegularExpression pattern(QStringLiteral("^image(\\d+)$"));
-    int highest = 0;
-    auto consider = [&highest](const QString &name) {
-        const auto m = pattern.match(name);
-        if (m.hasMatch())
-            highest = qMax(highest, m.captured(1).toInt());
-    };
-    for (const auto &g : document.graphics())
-        consider(g->imageName());
-    for (const auto &r : imageViewArray) {
-        if (r.record)
-            consider(r.record->imageName());
+    SKTGraphicPtr graphic;
+    TransformViewPtr record;
+    QString name() const { return graphic ? graphic->imageName() : record->imageName(); }
+    // A picture of the base template shown on another page: its files are
+    // the base template's, under the name it has there.
+    bool isForeign(const QString &pageName) const
+    {
+        const QString templ = WriterText::withoutPathExtension(graphic ? graphic->templateName() : record->templateName());
+        const bool selectable = graphic ? graphic->selectable() : record->selectable();
+        return !selectable && templ == QLatin1String("basetemplate") && pageName != QLatin1String("basetemplate");
     }
-    for (const auto &t : document.tables()) {
-        if (auto table = std::dynamic_pointer_cast<SKTTable>(t)) {
-            for (const auto &img : table->imageArray())
-                consider(img->imageName());
+    void setName(const QString &name) const
+    {
+        if (graphic)
+            graphic->setImageName(name);
+        else
+            record->setImageName(name);
+    }
+};
+
+// Every picture of the page: image graphics, gallery pictures, slides and
+// the pictures of tables, in that order.
+QList<NamedPicture> picturesOfPage(const SKTDocument &document)
+{
+    QList<NamedPicture> out;
+    for (const auto &g : document.images())
+        out.append({g, nullptr});
+    auto addRecords = [&out](const auto &records) {
+        for (const auto &r : records)
+            if (r)
+                out.append({nullptr, r});
+    };
+    for (const auto &g : document.galleries())
+        if (auto gallery = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
+            addRecords(gallery->imageArray());
+    for (const auto &g : document.slideshows())
+        if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g))
+            addRecords(show->imageArray());
+    for (const auto &g : document.tables()) {
+        if (auto table = std::dynamic_pointer_cast<SKTTable>(g)) {
+            if (table->tableBackgroundImage())
+                out.append({nullptr, table->tableBackgroundImage()});
+            addRecords(table->imageArray());
         }
     }
-    for (const QString &n : extraNames)
-        consider(n);
-    return QStringLiteral("image%1").arg(highest + 1);
+    return out;
+}
+
+int imageNumberOf(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^image(\\d{1,9})$"));
+    const auto m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+QString GeneratorRun::nextImageName(const QStringList &extraNames) const
+{
+    QStringList taken = extraNames;
+    for (const NamedPicture &p : picturesOfPage(document))
+        taken.append(p.name());
+    for (const auto &r : imageViewArray) {
+        if (r.record)
+            taken.append(r.record->imageName());
+    }
+    if (inputs.nextImageName)
+        return inputs.nextImageName(taken);
+    // Highest number among the page's picture names, plus one.
+    int highest = 0;
+    for (const QString &n : taken)
+        highest = qMax(highest, imageNumberOf(n));
+    QString name = QStringLiteral("image%1").arg(qint64(highest) + 1);
+    // Numbers at their limit: the lowest free one instead.
+    for (int n = 1; taken.contains(name); ++n)
+        name = QStringLiteral("image%1").arg(n);
+    return name;
+}
+
+QStringList GeneratorRun::nameEveryPicture()
+{
+    QStringList renamed;
+    const QList<NamedPicture> pictures = picturesOfPage(document);
+    QSet<QString> seen;
+    // The base template's pictures keep their names: the page does not own their files.
+    for (const NamedPicture &p : pictures)
+        if (p.isForeign(pageName))
+            seen.insert(p.name());
+    QStringList given;
+    for (const NamedPicture &p : pictures) {
+        if (p.isForeign(pageName))
+            continue;
+        const QString name = p.name();
+        if (WriterText::isSafeFileToken(name) && !seen.contains(name)) {
+            seen.insert(name);
+            continue;
+        }
+        // Unnamed, unusable, or the name of another picture.
+        const QString fresh = nextImageName(given);
+        if (!WriterText::isSafeFileToken(fresh) || seen.contains(fresh))
+            continue;
+        p.setName(fresh);
+        seen.insert(fresh);
+        given.append(fresh);
+        renamed.append(fresh);
+    }
+    return renamed;
 }

@@ -85,6 +85,41 @@ QString HtmlEscape::unescapeText(const QString &text)
     return decodeEntities(text, table);
 }
 
+// Line breaks as numeric character references: the value stays on its one
+// line in the page, and a browser still reads the same text.
+QString HtmlEscape::escapeMetaValue(const QString &text)
+{
+    const QString attribute = escapeAttribute(text);
+    QString out;
+    out.reserve(attribute.size());
+    for (QChar c : attribute) {
+        switch (c.unicode()) {
+        case 0x0a: out += QLatin1String("&#10;"); break;
+        case 0x0b: out += QLatin1String("&#11;"); break;
+        case 0x0c: out += QLatin1String("&#12;"); break;
+        case 0x0d: out += QLatin1String("&#13;"); break;
+        case 0x85: out += QLatin1String("&#133;"); break;
+        case 0x2028: out += QLatin1String("&#8232;"); break;
+        case 0x2029: out += QLatin1String("&#8233;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString HtmlEscape::unescapeMetaValue(const QString &text)
+{
+    static const Entity table[] = {
+        {QLatin1String("&amp;"), QLatin1Char('&')},     {QLatin1String("&lt;"), QLatin1Char('<')},
+        {QLatin1String("&gt;"), QLatin1Char('>')},      {QLatin1String("&quot;"), QLatin1Char('"')},
+        {QLatin1String("&#39;"), QLatin1Char('\'')},    {QLatin1String("&#10;"), QChar(0x0a)},
+        {QLatin1String("&#11;"), QChar(0x0b)},          {QLatin1String("&#12;"), QChar(0x0c)},
+        {QLatin1String("&#13;"), QChar(0x0d)},          {QLatin1String("&#133;"), QChar(0x85)},
+        {QLatin1String("&#8232;"), QChar(0x2028)},      {QLatin1String("&#8233;"), QChar(0x2029)},
+    };
+    return decodeEntities(text, table);
+}
+
 QString HtmlEscape::unescapeBodyText(const QString &text)
 {
     static const Entity table[] = {

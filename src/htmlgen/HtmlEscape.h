@@ -6,6 +6,7 @@
 //
 //   text       element content: "&" "<" ">"             -> &amp; &lt; &gt;
 //   attribute  quoted attribute values: also '"' and "'" -> &quot; &#39;
+//   meta value an attribute value with line breaks also    -> &#10; &#13; ...
 //   rule value a string value inside an ObjectRule (one CSS line): "%" ";"
 //              "{" "}" "<" ">" CR LF                     -> %25 %3B %7B %7D %3C %3E %0D %0A
 //   marker     a PageMarker or NamedBlock value: PageMarkerText::encodeMarkerValue
@@ -22,6 +23,11 @@ public:
     static QString unescapeBodyText(const QString &text);
     static QString escapeAttribute(const QString &text);
     static QString unescapeAttribute(const QString &text) { return unescapeText(text); }
+    // A meta line's content value: an attribute whose line breaks are also
+    // written as numeric character references ("&#10;"), so the value
+    // keeps to its line and reads back whole.
+    static QString escapeMetaValue(const QString &text);
+    static QString unescapeMetaValue(const QString &text);
 
     static QString escapeRuleValue(const QString &text);
     static QString unescapeRuleValue(const QString &text);

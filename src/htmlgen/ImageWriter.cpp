@@ -1,4 +1,5 @@
 #include "htmlgen/ImageWriter.h"
+#include "edition/DataCentre.h"
 
 #include "model/SKTImage.h"
 
@@ -65,7 +66,7 @@ bool writeImageFile(const QString &path, const QImage &image, const char *format
     if (ok) {
         QImageWriter writer(&file, format);
         if (qstrcmp(format, "jpg") == 0)
-            writer.setQuality(90);
+            writer.setQuality(DataCentre::jpegQualityForFactor(1.0f));
         ok = writer.write(image);
     }
     ok = ok && file.commit();
@@ -83,9 +84,15 @@ bool pictureFolderReady(const PictureItem &p, WriterContext &ctx, QString *name)
     if (ctx.pageFolder.isEmpty())
         return false;
     *name = PIC_GET(p, imageName, QString());
-    if (!WriterText::isSafeFileToken(*name))
+    if (!WriterText::isSafeFileToken(*name)) {
+        ctx.imageSaveErrors.append(QStringLiteral("No file name for the picture \"%1\"").arg(*name));
         return false;
-    return QDir().mkpath(ctx.pageFolder);
+    }
+    if (!QDir().mkpath(ctx.pageFolder)) {
+        ctx.imageSaveErrors.append(QStringLiteral("Could not create %1").arg(ctx.pageFolder));
+        return false;
+    }
+    return true;
 }
 
 struct Shadow

@@ -16,6 +16,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "platform/Logging.h"
 
 namespace {
 WriterContext &contextFor(GeneratorRun &run)
@@ -58,6 +59,13 @@ WriterContext &contextFor(GeneratorRun &run)
     return *c;
 }
 
+// A page text as a pass left it; a pass that wrote nothing gives the empty
+// text, so the page shows nothing in its place.
+QString pageText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // What the passes left in the shared context goes back into the run.
 void takeBack(GeneratorRun &run)
 {
@@ -75,6 +83,12 @@ void takeBack(GeneratorRun &run)
         run.htmlSnippetArray.append(TextRecord{t.graphic, t.cell, nullptr});
     run.sourceCodeArray = c.sourceCodeArray;
     run.topLevelFragments = c.topLevelFragments;
+    // The image pass leaves the store-now flag set on the document.
+    if (c.storeImageNow)
+        run.document.setStoreImageNowFlag(true);
+    run.imageSaveErrors = c.imageSaveErrors;
+    for (const QString &e : c.imageSaveErrors)
+        qCWarning(lcHtmlGen) << e;
 }
 } // namespace
 
@@ -91,46 +105,46 @@ void populateTableNumbers(GeneratorRun &run)
 void writeSlideshowPass(GeneratorRun &run)
 {
     const SlideshowPassTexts t = writeSlideshows(run.slideshowArray, contextFor(run));
-    run.texts.slideshowRules = t.slideshowRules;
-    run.texts.slideshowButtonRules = t.slideshowButtonRules;
-    run.texts.slideshowScript = t.slideshowScript;
-    run.texts.slideshowBody = t.slideshowBody;
+    run.texts.slideshowRules = pageText(t.slideshowRules);
+    run.texts.slideshowButtonRules = pageText(t.slideshowButtonRules);
+    run.texts.slideshowScript = pageText(t.slideshowScript);
+    run.texts.slideshowBody = pageText(t.slideshowBody);
 }
 
 void writeGalleryPass(GeneratorRun &run)
 {
-    run.texts.galleryRules = writeGalleries(run.galleryArray, contextFor(run));
+    run.texts.galleryRules = pageText(writeGalleries(run.galleryArray, contextFor(run)));
 }
 
 void writeTablePass(GeneratorRun &run)
 {
-    run.texts.tableRules = writeTables(run.tableArray, contextFor(run));
+    run.texts.tableRules = pageText(writeTables(run.tableArray, contextFor(run)));
 }
 
 void writeSnippetPass(GeneratorRun &run)
 {
     const SnippetPassTexts t = writeSnippets(contextFor(run));
-    run.texts.snippetRules = t.snippetRules;
-    run.texts.snippetBody = t.snippetBody;
+    run.texts.snippetRules = pageText(t.snippetRules);
+    run.texts.snippetBody = pageText(t.snippetBody);
 }
 
 void writeLinePass(GeneratorRun &run)
 {
-    run.texts.lineRules = writeLineRules(run.lineArray, contextFor(run));
+    run.texts.lineRules = pageText(writeLineRules(run.lineArray, contextFor(run)));
 }
 
 void writeImagePass(GeneratorRun &run)
 {
     const ImagePassTexts texts = writeImages(contextFor(run));
-    run.texts.imageRules = texts.imageRules;
-    run.texts.retinaRules = texts.retinaRules;
-    run.texts.imageBody = texts.imageBody;
+    run.texts.imageRules = pageText(texts.imageRules);
+    run.texts.retinaRules = pageText(texts.retinaRules);
+    run.texts.imageBody = pageText(texts.imageBody);
 }
 
 void writeTextBoxPass(GeneratorRun &run)
 {
     const TextBoxPassTexts t = writeTextBoxes(contextFor(run));
-    run.texts.textBoxRules = t.textBoxRules;
-    run.texts.textBoxBody = t.textBoxBody;
+    run.texts.textBoxRules = pageText(t.textBoxRules);
+    run.texts.textBoxBody = pageText(t.textBoxBody);
     takeBack(run);
 }

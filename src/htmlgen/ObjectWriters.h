@@ -58,21 +58,24 @@ struct ImageRecord
 };
 
 // The page texts the passes fill; the head and the assemblies place them.
+// Each starts as the empty text (never null): a text no pass fills is
+// written as nothing, not as "(null)".
 struct PageTexts
 {
-    QString keywordsMeta;
-    QString contentRule;
-    QString slideshowRules, slideshowButtonRules, slideshowScript, slideshowBody;
-    QString galleryRules;
-    QString tableRules;
-    QString snippetRules, snippetBody;
-    QString lineRules;
-    QString imageRules, retinaRules, imageBody;
-    QString textBoxRules, textBoxBody;
-    QString customHeaderCodeText;
-    QString galleryCaptionRule;
+    QString keywordsMeta = QStringLiteral("");
+    QString contentRule = QStringLiteral("");
+    QString slideshowRules = QStringLiteral(""), slideshowButtonRules = QStringLiteral(""),
+            slideshowScript = QStringLiteral(""), slideshowBody = QStringLiteral("");
+    QString galleryRules = QStringLiteral("");
+    QString tableRules = QStringLiteral("");
+    QString snippetRules = QStringLiteral(""), snippetBody = QStringLiteral("");
+    QString lineRules = QStringLiteral("");
+    QString imageRules = QStringLiteral(""), retinaRules = QStringLiteral(""), imageBody = QStringLiteral("");
+    QString textBoxRules = QStringLiteral(""), textBoxBody = QStringLiteral("");
+    QString customHeaderCodeText = QStringLiteral("");
+    QString galleryCaptionRule = QStringLiteral("");
     // form pages (form handler): opening tag and closing text of the form
-    QString formOpenTag, formCloseText;
+    QString formOpenTag = QStringLiteral(""), formCloseText = QStringLiteral("");
 };
 
 // Page facts supplied by the caller (window controller, site regeneration,
@@ -95,9 +98,11 @@ struct GeneratorInputs
     bool writeFiles = true;
     // Whether to remove our own unused files from the page folder.
     bool cleanUpPageFolder = true;
-    // Page settings kept by the window (not in the page model yet).
-    int canvasRotationDegrees = 0;
-    QString mailCanvasSizeType = QStringLiteral("");
+    // Canvas rotation (0 or 90) and the e-mail canvas size type; unset
+    // takes the page's own (SKTDocument::canvasRotationDegrees(),
+    // SKTDocument::mailCanvasSizeType()).
+    std::optional<int> canvasRotationDegrees;
+    std::optional<QString> mailCanvasSizeType;
 };
 
 class GeneratorRun
@@ -128,6 +133,10 @@ public:
     QString pageColor;              // six hex digits or "CLEAR0"
     QList<CustomFont> webFontList;  // this run's own list (DataCentre::prepCustomFont)
     std::shared_ptr<WriterContext> writerContext; // shared by the writers
+    // One line per picture file the passes could not write; a caller that
+    // let the run write files reports them (the page's pictures are then
+    // not all on disk).
+    QStringList imageSaveErrors;
     bool fixedMenuFlag = false;     // set by the table pass
     int fixedMenuHeight = 0;
 
@@ -165,8 +174,13 @@ public:
     bool writePageFile(const QString &fileName, const QByteArray &bytes);
     QStringList writtenFiles;
 
-    // The next free image name of the page.
+    // The next free image name of the page: no picture of the page (image,
+    // slide, gallery or table picture) nor any of `extraNames` carries it.
     QString nextImageName(const QStringList &extraNames = {}) const;
+    // Gives every picture of the page a name no other picture of the page
+    // has: an unset or unusable name, or one a picture before it already
+    // carries, becomes the next free name. Answers the names given.
+    QStringList nameEveryPicture();
 };
 
 // --- Passes (defined by the writers; see the header comment) ---

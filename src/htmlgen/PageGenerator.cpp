@@ -114,7 +114,7 @@ QString PageGenerator::webFontLink(const QList<CustomFont> &fonts)
         families += (f.sourceCodeName.isNull() ? QStringLiteral("(null)") : f.sourceCodeName) + QLatin1Char('|');
     }
     if (!any)
-        return {};
+        return QStringLiteral("");
     return QStringLiteral("<link href='https://fonts.googleapis.com/css?family=") + families
         + QStringLiteral("&subset=latin,latin-ext' rel='stylesheet' type='text/css'>");
 }
@@ -240,8 +240,9 @@ QString PageGenerator::pageColorFor(const GeneratorRun &run)
         return kWhite;
     if (colour == kClear)
         return run.edition.allowTransparentPageColor ? kClear : kWhite;
-    // Anything but six hex digits would break the body tag and rules.
-    return isHexColour(colour) ? colour.toUpper() : kWhite;
+    // Written as stored; anything but six hex digits would break the body
+    // tag and rules.
+    return isHexColour(colour) ? colour : kWhite;
 }
 
 void PageGenerator::setUpAndCollect(GeneratorRun &run)
@@ -249,12 +250,14 @@ void PageGenerator::setUpAndCollect(GeneratorRun &run)
     SKTDocument &d = run.document;
     populateGalleryImageDimensions(run);
     populateTableNumbers(run);
+    // Before any pass writes a rule or a file name.
+    run.nameEveryPicture();
 
     run.webFontList = DataCentre::prepCustomFont();
 
     const NullText nt = run.nullText();
     auto metaValue = [nt](const QString &v) {
-        return v.isNull() ? HtmlFormat::nullText(nt) : HtmlEscape::escapeAttribute(v);
+        return v.isNull() ? HtmlFormat::nullText(nt) : HtmlEscape::escapeMetaValue(v);
     };
     run.texts.keywordsMeta = HtmlFormat::format(
         u"<meta name=\"keywords\" content=\"%@\">\n<meta name=\"description\" content=\"%@\">",
@@ -297,7 +300,7 @@ void PageGenerator::runPasses(GeneratorRun &run)
 void PageGenerator::styleStep(GeneratorRun &run)
 {
     SKTDocument &d = run.document;
-    run.texts.galleryCaptionRule = needImagePopupScript(d) ? galleryCaptionRule() : QString();
+    run.texts.galleryCaptionRule = needImagePopupScript(d) ? galleryCaptionRule() : QStringLiteral("");
     const QString code = d.customHeaderCode();
     if (code.isEmpty() || code == QLatin1String("(null)"))
         d.setCustomHeaderCode(QStringLiteral(""));
@@ -351,7 +354,7 @@ void saveBackgroundImage(GeneratorRun &run)
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, jpg ? "jpeg" : "png");
         if (jpg)
-            writer.setQuality(int(q * 100));
+            writer.setQuality(DataCentre::jpegQualityForFactor(float(q)));
         writer.write(image);
         return bytes;
     };
@@ -370,7 +373,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     QString m;
     m.reserve(600);
     // 1-4: presence markers, empty lines when absent.
-    m += (run.inputs.canvasRotationDegrees != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
+    const int rotation = run.inputs.canvasRotationDegrees.value_or(SKTDocument::canvasRotationDegrees());
+    m += (rotation != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
     m += (d.useBaseTemplateFlag() == 1 ? PageMarkerText::kUseBaseTemplate : QString()) + QLatin1Char('\n');
     m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkerText::kInheritCustomHeader : QString()) + QLatin1Char('\n');
     m += (d.inheritMetadataFlag() == 1 ? PageMarkerText::kInheritMetadata : QString()) + QLatin1Char('\n');
@@ -386,15 +390,16 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     if (quality == 0)
         quality = 1.0;
     HtmlFormat::append(m, u"<!--BACKGROUNDIMAGESTART==%.02f==BACKGROUNDIMAGEEND-->\n", {quality});
-    // 6a: label template of the print stock.
+    // 6a: label template of the print stock; an empty line closes the block
+    // before the title marker.
     if (!ed.selectedPrintStock.isEmpty()) {
         const LabelTemplateHelper &l = d.labelTemplateHelper();
-        m += QStringLiteral("\n//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)
+        m += QStringLiteral("//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)
             + QStringLiteral("==LABEL_BRAND_END\n");
         m += QStringLiteral("//====LABEL_TEMPLATENUMBER_START==") + HtmlEscape::escapeMarkerValue(l.templateNumber)
             + QStringLiteral("==LABEL_TEMPLATENUMBER_END\n");
         m += QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START==")
-            + HtmlEscape::escapeMarkerValue(l.templateDescription) + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n");
+            + HtmlEscape::escapeMarkerValue(l.templateDescription) + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n\n");
     }
     // 7: title.
     m += PageMarkerText::generatePageTitleMarker(HtmlFormat::textOrNull(d.pageOfficialName(), NullText::Marker))
@@ -411,7 +416,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     // 9.
     m += (d.duplicateBasetemplateFlag() ? PageMarkerText::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
     // 10-12.
-    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(run.inputs.mailCanvasSizeType)
+    m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(
+             run.inputs.mailCanvasSizeType.value_or(d.mailCanvasSizeType()))
         + QStringLiteral("==CANVAS_SIZE_TYPE_END-->\n");
     HtmlFormat::append(m, u"<!--BACKGROUNDREPEATSTART==%d==BACKGROUNDREPEATEND-->\n"
                           u"<!--BACKGROUNDATTACHMENTSTART==%d==BACKGROUNDATTACHMENTEND-->",
@@ -455,7 +461,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
     // 2. Head pieces.
     const QString viewport = d.webPageWidth() > 0
         ? HtmlFormat::format(u"<meta name='viewport' content='width=%d'>", {d.webPageWidth()})
-        : QString();
+        : QStringLiteral("");
     const QString generatorLine = HtmlFormat::format(u"<meta name='Generator' content='%@ for Mac %@'>",
                                                      {ed.editionName, ed.bundleVersion}, nt);
     // The design form keeps the page's own encoding name (read back from
@@ -470,7 +476,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
     const QString links = libraryLinks(run.inputs.preparingPresentationFlag && !online);
     const QString metaBlock = HtmlFormat::format(u"%@\n%@\n%@", {t.keywordsMeta, charsetLines, links});
     const QString fontLink = webFontLink(run.webFontList);
-    const QString popup = needImagePopupScript(d) ? popupScript() : QString();
+    const QString popup = needImagePopupScript(d) ? popupScript() : QStringLiteral("");
     const bool jpg = d.backgroundImageType() == QLatin1String("JPG");
     const QString backgroundFile = ed.responsiveMode ? (jpg ? QStringLiteral("backgroundo.JPG") : QStringLiteral("backgroundo.PNG"))
                                                      : (jpg ? QStringLiteral("background.JPG") : QStringLiteral("background.PNG"));

@@ -2,20 +2,9 @@
 
 #include "htmlgen/TextBoxWriter.h"
 #include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
 
 #include <algorithm>
-
-namespace {
-QString alignmentWord(int alignment)
-{
-    switch (alignment) {
-    case 1: return QStringLiteral("right");
-    case 2: return QStringLiteral("center");
-    case 3: return QStringLiteral("justify");
-    default: return QStringLiteral("left");
-    }
-}
-} // namespace
 
 SnippetPassTexts writeSnippets(WriterContext &ctx)
 {
@@ -61,7 +50,7 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
             const int padding = hasText ? int(std::min(10.0, 0.11 * b.height())) : 0;
             const QString family = g.fontFamily();
             const QString colour = g.textHexColorString();
-            const QString alignment = hasText ? alignmentWord(g.fontAlignment()) : QStringLiteral("left");
+            const QString alignment = hasText ? SKTTextLayout::alignmentWord(g.fontAlignment()) : QStringLiteral("left");
             const QString background = WriterText::isClear(g.backgroundHexColorString())
                                            ? QString(QLatin1String(""))
                                            : HtmlFormat::format(u"background-color:#%@;", {g.backgroundHexColorString()}, nt);

@@ -1,6 +1,7 @@
 #include "htmlgen/TextBoxWriter.h"
 
 #include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,16 +33,6 @@ struct TextValues
     int tableNumber = SKTNone, rowSpot = SKTNone, columnSpot = SKTNone;
     int xs = 0, sm = 0, md = 0, lg = 0, fixedWidth = 0, fixedHeight = 0;
 };
-
-QString alignmentWord(int alignment)
-{
-    switch (alignment) {
-    case 1: return QStringLiteral("right");
-    case 2: return QStringLiteral("center");
-    case 3: return QStringLiteral("justify");
-    default: return QStringLiteral("left");
-    }
-}
 
 bool isBlankText(const QString &text)
 {
@@ -104,7 +95,7 @@ TextValues valuesOfGraphic(SKTText &g, const WriterContext &ctx)
         v.colour = g.textHexColorString();
         v.fontSize = g.fontSize();
     }
-    v.alignment = v.text.isEmpty() ? QStringLiteral("left") : alignmentWord(g.fontAlignment());
+    v.alignment = v.text.isEmpty() ? QStringLiteral("left") : SKTTextLayout::alignmentWord(g.fontAlignment());
     v.opacity = g.opacity();
     v.cornerRadius = int(g.cornerRadius());
     v.borderStyle = g.borderStyle();

@@ -84,6 +84,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(int, webPageWidth, WebPageWidth, 0) \
     X(bool, webPageWidthManualFlag, WebPageWidthManualFlag, false) \
     X(int, centreFlag, CentreFlag, 0) \
+    /* e-mail canvas size type ("Standard" or another), as read from the page */ \
+    X(QString, mailCanvasSizeType, MailCanvasSizeType, QString()) \
     X(bool, mobileVersionFlag, MobileVersionFlag, false) \
     X(QString, fullCSSString, FullCSSString, QString()) \
     X(bool, usingBootStrapFlag, UsingBootStrapFlag, false) \
@@ -302,7 +304,9 @@ public:
     // The body-text steps of a read: texts of the text holders, of the
     // legacy table cells (the caller then appends the cells to
     // textViewArray), and the links and alternative texts of images.
-    void readTextContents(const QStringList &bodyLines);
+    // `ruleNumbers` holds each holder's rule number (".text%d"); without
+    // them a holder's number is its place in textViewArray.
+    void readTextContents(const QStringList &bodyLines, const QList<int> &ruleNumbers = {});
     void readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells);
     void readImageLinks(const QStringList &bodyLines);
     // A web-form field holder from one tokenised text rule of a form page;
@@ -390,7 +394,10 @@ public:
     QStringList removeUnusedImageFiles();
     bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
     bool isVideoInUse(const QString &fileName) const;
-    void checkToMakeSureOriginalImagesAreSavedProperly();
+    // Asks the user when every picture file of the page folder is empty.
+    // False when the pictures are not saved and the user did not choose to
+    // ignore it: the page then stays changed, for another save.
+    bool checkToMakeSureOriginalImagesAreSavedProperly();
     // The canvas drawn into an image, and the page's two thumbnails.
     QImage imageWithSubviews();
     bool saveScreenshot(QString *error = nullptr);

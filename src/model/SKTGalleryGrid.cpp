@@ -24,8 +24,8 @@ QPen outlinePen(const QColor &color, qreal phase)
 void SKTGalleryGrid::initWithProperties(const PropertyDictionary &dict)
 {
     SKTGraphic::initWithProperties(dict);
-    m_numOfGalleryColumns = SKTForms::toInt(dict.value(QStringLiteral("numOfGalleryColumns")));
-    m_numOfGalleryRows = SKTForms::toInt(dict.value(QStringLiteral("numOfGalleryRows")));
+    m_numOfGalleryColumns = SKTForms::boundGridCount(SKTForms::toInt(dict.value(QStringLiteral("numOfGalleryColumns"))));
+    m_numOfGalleryRows = SKTForms::boundGridCount(SKTForms::toInt(dict.value(QStringLiteral("numOfGalleryRows"))));
     m_padding = SKTForms::toInt(dict.value(QStringLiteral("padding")));
     m_shadowFlag = SKTForms::toInt(dict.value(QStringLiteral("shadowFlag")));
     m_backdropLightingFlag = SKTForms::toInt(dict.value(QStringLiteral("backdropLightingFlag")));

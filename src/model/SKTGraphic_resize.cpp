@@ -127,8 +127,10 @@ int SKTGraphic::resizeByMovingHandle(int handle, const QPointF &pointIn)
             R.h = newHeight;
             if (top)
                 R.y = newY;
+            // The width follows the height's size, not its sign, as the
+            // height follows the width above.
             if (keepsRatio)
-                R.w = ratio * R.h;
+                R.w = ratio * std::abs(R.h);
         } else if (!keepsRatio) {
             R.h = newHeight;
             if (top)

@@ -55,8 +55,8 @@ PropertyDictionary SKTImage::properties() const
     d.insert(QStringLiteral("reflection"), SKTForms::fractionString(reflection()));
     d.insert(QStringLiteral("bubbleShape"), bubbleShape().isNull() ? QStringLiteral("") : bubbleShape());
     d.insert(QStringLiteral("bubbleFlag"), SKTForms::intString(bubbleFlag()));
-    if (!originalImagePath().isEmpty())
-        d.insert(QStringLiteral("originalImagePath"), originalImagePath());
+    // The user's own file path stays out: the dictionary goes onto the
+    // system clipboard with every copy.
     return d;
 }
 

@@ -45,4 +45,10 @@ inline constexpr int kMaxImageSide = 20000;
 inline constexpr qint64 kMaxImagePixels = qint64(100) * 1000 * 1000;
 QImage unarchiveImage(const QByteArray &data);
 
+// Rows and columns of one table or photo grid, wherever the counts come
+// from (a page, the clipboard): a larger count is cut to this, so that no
+// layout step allocates or loops without bound.
+inline constexpr int kMaxGridCount = 1000;
+inline int boundGridCount(int count) { return count < kMaxGridCount ? count : kMaxGridCount; }
+
 } // namespace SKTForms

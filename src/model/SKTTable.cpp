@@ -75,8 +75,8 @@ PropertyDictionary SKTTable::properties() const
 void SKTTable::initWithProperties(const PropertyDictionary &dict)
 {
     SKTGraphic::initWithProperties(dict);
-    m_numOfColumns = SKTForms::toInt(dict.value(QStringLiteral("numOfColumns")));
-    m_numOfRows = SKTForms::toInt(dict.value(QStringLiteral("numOfRows")));
+    m_numOfColumns = SKTForms::boundGridCount(SKTForms::toInt(dict.value(QStringLiteral("numOfColumns"))));
+    m_numOfRows = SKTForms::boundGridCount(SKTForms::toInt(dict.value(QStringLiteral("numOfRows"))));
     m_padding = SKTForms::toInt(dict.value(QStringLiteral("padding")));
     const auto grid = dict.constFind(QStringLiteral("gridType"));
     m_gridType = grid != dict.constEnd() ? grid->toString() : QStringLiteral("table");

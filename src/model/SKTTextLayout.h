@@ -3,6 +3,7 @@
 // and how much of the text fits its content rectangle.
 #include <QFont>
 #include <QSizeF>
+#include <QString>
 #include <QTextOption>
 
 class QTextDocument;
@@ -15,6 +16,9 @@ namespace SKTTextLayout {
 QFont fontForText(const SKTText &text);
 // Left, centre, right for 0, 1, 2; justified for any other value.
 Qt::Alignment alignmentForText(const SKTText &text);
+// The CSS word of a `fontAlignment` value, by the same rule: "left",
+// "center", "right", or "justify" for any other value.
+QString alignmentWord(int fontAlignment);
 // fontSize x lineSpacing in single precision; 0 when no fixed height applies.
 double lineHeightForText(const SKTText &text);
 

@@ -40,6 +40,20 @@ Qt::Alignment alignmentForText(const SKTText &text)
     }
 }
 
+QString alignmentWord(int fontAlignment)
+{
+    switch (fontAlignment) {
+    case 0:
+        return QStringLiteral("left");
+    case 1:
+        return QStringLiteral("center");
+    case 2:
+        return QStringLiteral("right");
+    default:
+        return QStringLiteral("justify");
+    }
+}
+
 double lineHeightForText(const SKTText &text)
 {
     const int size = text.fontSize() > 0 ? text.fontSize() : kDefaultFontSize;

@@ -4,7 +4,8 @@
 // background image. Plain stored values: getters and setters load and store
 // and check nothing. A record fresh from initWithFrame has 0, false or none
 // in every field (also rowSpot, columnSpot and the slideshow, table and
-// gallery numbers: creators set -99 where they mean "none").
+// gallery numbers: creators set -99 where they mean "none"), except that it
+// is opaque: alpha, opacity and alphaValue are 1.
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -71,8 +72,8 @@
     X(bool, shadowFlag, ShadowFlag, false) \
     X(int, scrollFlag, ScrollFlag, 0) \
     X(QString, altText, AltText, QString()) \
-    X(float, alpha, Alpha, 0.0f) \
-    X(float, opacity, Opacity, 0.0f) \
+    X(float, alpha, Alpha, 1.0f) \
+    X(float, opacity, Opacity, 1.0f) \
     X(int, imageEnlargeFlag, ImageEnlargeFlag, 0) \
     X(int, backdropLightingFlag, BackdropLightingFlag, 0) \
     X(QString, borderStyle, BorderStyle, QString()) \

@@ -7,19 +7,46 @@
 // trimmed. Key lookups on the tokens are SKTDocument::parseForItemType*.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 namespace ObjectRuleTokens {
 
-inline QString tokenisedLine(const QString &line)
+// The rules above in one pass over the line. Removing "px" before "#", '"'
+// and "}" means a "p#x" keeps its "px", as in the step-by-step form.
+inline QString tokenisedLine(QStringView line)
 {
-    QString t = line;
-    t.replace(QLatin1Char(';'), QLatin1Char(':'));
-    t.replace(QLatin1Char('='), QLatin1Char(':'));
-    t.replace(QLatin1Char('{'), QLatin1Char(':'));
-    t.remove(QStringLiteral("px"));
-    t.remove(QLatin1Char('#'));
-    t.remove(QLatin1Char('"'));
-    t.remove(QLatin1Char('}'));
+    QString t(line.size(), Qt::Uninitialized);
+    QChar *out = t.data();
+    const QChar *in = line.data();
+    const qsizetype n = line.size();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i].unicode();
+        switch (c) {
+        case u';':
+        case u'=':
+        case u'{':
+            out[k++] = QLatin1Char(':');
+            break;
+        case u'#':
+        case u'"':
+        case u'}':
+            break;
+        case u'p':
+            if (i + 1 < n && in[i + 1].unicode() == u'x') {
+                ++i;
+                break;
+            }
+            out[k++] = in[i];
+            break;
+        default:
+            out[k++] = in[i];
+        }
+    }
+    t.truncate(k);
     return t;
 }
 
@@ -42,5 +69,78 @@ inline qsizetype valueIndex(const QStringList &tokens, const QString &key)
     }
     return -1;
 }
+
+// The tokens of one tokenised rule as views into its text, with the value
+// of each key found at once: a rule has a hundred keys and a hundred
+// tokens, and a page hundreds of rules. Answers what valueIndex answers.
+class TokenIndex
+{
+public:
+    explicit TokenIndex(QString tokenised) : m_text(std::move(tokenised))
+    {
+        const QChar *d = m_text.constData();
+        const qsizetype n = m_text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i == n || d[i] == QLatin1Char(':')) {
+                m_spans.push_back({start, i - start});
+                start = i + 1;
+            }
+        }
+        size_t buckets = 16;
+        while (buckets < m_spans.size() * 2)
+            buckets *= 2;
+        m_slots.assign(buckets, -1);
+        m_mask = buckets - 1;
+        const qsizetype count = qsizetype(m_spans.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            const QStringView token = at(i);
+            if (i > 0 && at(i - 1) == QLatin1String("position"))
+                continue;
+            size_t b = hashOf(token) & m_mask;
+            while (m_slots[b] >= 0 && at(m_slots[b]) != token)
+                b = (b + 1) & m_mask;
+            if (m_slots[b] < 0)
+                m_slots[b] = qint32(i);
+        }
+    }
+
+    const QString &text() const { return m_text; }
+    qsizetype size() const { return qsizetype(m_spans.size()); }
+    QStringView at(qsizetype i) const { return QStringView(m_text).mid(m_spans[i].first, m_spans[i].second); }
+
+    qsizetype valueIndex(QStringView key) const { return find(key); }
+    qsizetype valueIndex(QLatin1StringView key) const { return find(key); }
+
+private:
+    template <class View>
+    static size_t hashOf(View s)
+    {
+        // FNV-1a over the UTF-16 code units, the same for both view kinds.
+        size_t h = 2166136261u;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            h ^= size_t(QChar(s.at(i)).unicode());
+            h *= 16777619u;
+        }
+        return h;
+    }
+    template <class View>
+    qsizetype find(View key) const
+    {
+        size_t b = hashOf(key) & m_mask;
+        while (m_slots[b] >= 0) {
+            const qint32 i = m_slots[b];
+            if (at(i) == key)
+                return i + 1 < size() ? i + 1 : -1;
+            b = (b + 1) & m_mask;
+        }
+        return -1;
+    }
+
+    QString m_text;
+    std::vector<std::pair<qsizetype, qsizetype>> m_spans;
+    std::vector<qint32> m_slots;
+    size_t m_mask = 0;
+};
 
 } // namespace ObjectRuleTokens

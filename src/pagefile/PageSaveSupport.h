@@ -2,6 +2,8 @@
 // File writing shared by the page save, the image files and the thumbnails:
 // safe names, folders, whole-file replacement and picture encoding. Every
 // write reports its failure with a sentence the save shows to the user.
+#include "edition/DataCentre.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -94,9 +96,7 @@ inline QByteArray encodeImage(const QImage &image, bool jpeg, double quality = 1
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
     if (jpeg) {
-        if (quality <= 0.0 || quality > 1.0)
-            quality = 1.0;
-        writer.setQuality(int(quality * 100.0 + 0.5));
+        writer.setQuality(DataCentre::jpegQualityForFactor(float(quality)));
         // JPEG carries no alpha: transparent parts become white, not black.
         if (image.hasAlphaChannel()) {
             QImage flat(image.size(), QImage::Format_RGB32);

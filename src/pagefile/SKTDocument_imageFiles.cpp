@@ -494,10 +494,10 @@ bool SKTDocument::saveAllImageFiles(QString *error)
     return true;
 }
 
-void SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
+bool SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
 {
     if (ignoreImageSaveErrorFlag())
-        return;
+        return true;
     const QString folder = pageFolderOf(*this);
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     int count = 0;
@@ -510,14 +510,16 @@ void SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
         total += info.size();
     }
     if (count == 0 || total > 0)
-        return;
+        return true;
     const int answer = Alert::run(
         StringTables::localized(QStringLiteral("Could not save image")),
         StringTables::localized(
             QStringLiteral("Sorry, images may not have saved properly, please review and try saving this file again.")),
         {StringTables::localized(QStringLiteral("Try again")), StringTables::localized(QStringLiteral("Ignore"))});
-    if (answer == Alert::FirstButton)
+    if (answer == Alert::FirstButton) {
         setDocumentChangedCounter(documentChangedCounter() + 1);
-    else
-        setIgnoreImageSaveErrorFlag(true);
+        return false;
+    }
+    setIgnoreImageSaveErrorFlag(true);
+    return true;
 }

@@ -380,22 +380,47 @@ bool SKTDocument::refreshDocument(QString *error)
         profile.insert(field, PageMarkers::grabNamedBlockValue(fieldText, field));
     setProfileDictionary(profile);
 
+    // 1. The outgoing page's graphics leave before anything of the new page
+    // comes in: the base template's graphics must not be removed again, and
+    // the reader's name checks must not count the outgoing pictures (a
+    // reread would rename the page's own pictures). They are kept aside, and
+    // come back when the read fails.
+    UndoManager *undo = undoManager();
+    const SKTGraphicList outgoing = graphics();
+    undo->disableUndoRegistration();
+    clearAllGraphics();
+    undo->enableUndoRegistration();
+    auto failAfterClear = [&](const QString &text) {
+        undo->disableUndoRegistration();
+        clearAllGraphics();
+        QList<int> back;
+        for (int i = 0; i < outgoing.size(); ++i)
+            back.append(i);
+        if (!outgoing.isEmpty())
+            insertGraphics(outgoing, back);
+        undo->enableUndoRegistration();
+        return fail(text);
+    };
+
+    // 9. The site's base template: read before the page, so that the page's
+    // header code is compared with this base template's.
+    if (!isBaseTemplate && useBaseTemplateFlag() == 1 && processState().baseTemplateApplier)
+        processState().baseTemplateApplier(*this);
+
     // 13. Objects.
     QString readError;
     const std::optional<HolderViewList> holders =
         presentObjects(text, pageName(), openWebsiteFolderTempPath(), pageName(), path, &readError);
     if (!holders)
-        return fail(readError.isEmpty() ? QStringLiteral("The page \"%1\" cannot be read.").arg(pageName()) : readError);
+        return failAfterClear(readError.isEmpty() ? QStringLiteral("The page \"%1\" cannot be read.").arg(pageName())
+                                                  : readError);
     const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, templateName);
 
     // The read has succeeded: from here on the document changes.
     created.keep = true;
-    if (!isBaseTemplate && useBaseTemplateFlag() == 1 && processState().baseTemplateApplier)
-        processState().baseTemplateApplier(*this);
 
-    // 1 and 14. The old graphics go, the new ones come in without undo.
-    clearAllGraphics();
-    UndoManager *undo = undoManager();
+    // 14. The new graphics come in without undo, in front of any the base
+    // template brought.
     undo->disableUndoRegistration();
     QList<int> indexes;
     indexes.reserve(graphics.size());

@@ -9,6 +9,7 @@
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
 #include "model/SKTDocument.h"
+#include "model/SKTPropertyForms.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
@@ -45,19 +46,17 @@ const QString kPositionRule = QStringLiteral("{position:");
 // Positions, sizes and line counts of a page stay within this; a larger
 // value is cut to it so that no later step allocates or loops without bound.
 constexpr int kMaxExtent = 100000;
-// Rows and columns of one grid.
-constexpr int kMaxGridCount = 1000;
 // Pictures larger than this on a side are not loaded.
 constexpr int kMaxPictureSide = 20000;
 // Renamed images whose files are copied in one read.
 constexpr int kMaxImageFileTransfers = 1000;
 
 int boundExtent(int v) { return std::clamp(v, -kMaxExtent, kMaxExtent); }
-int boundCount(int v) { return std::min(v, kMaxGridCount); }
+int boundCount(int v) { return SKTForms::boundGridCount(v); }
 
 // The leading decimal integer of a token (sign allowed), 0 when there is
 // none; saturates at the int range.
-int leadingInt(const QString &s)
+int leadingInt(QStringView s)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -78,7 +77,7 @@ int leadingInt(const QString &s)
 
 // The leading floating-point number of a token, 0 when there is none;
 // always finite.
-double leadingDouble(const QString &s)
+double leadingDouble(QStringView s)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -130,20 +129,9 @@ int truncatedInt(double v)
 class Rule
 {
 public:
-    explicit Rule(const QString &line)
-        : m_line(line), m_tokenised(ObjectRuleTokens::tokenisedLine(line)), m_tokens(ObjectRuleTokens::tokensOf(m_tokenised))
-    {
-        const qsizetype n = m_tokens.size();
-        m_valueOf.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0 && m_tokens.at(i - 1) == QLatin1String("position"))
-                continue;
-            if (!m_valueOf.contains(m_tokens.at(i)))
-                m_valueOf.insert(m_tokens.at(i), i + 1 < n ? i + 1 : -1);
-        }
-    }
+    explicit Rule(const QString &line) : m_line(line), m_tokens(ObjectRuleTokens::tokenisedLine(line)) {}
 
-    const QString &tokenised() const { return m_tokenised; }
+    const QString &tokenised() const { return m_tokens.text(); }
 
     // Required keys: a token of their own with a value after it.
     int needInt(const char *key) { return leadingInt(needToken(key)); }
@@ -155,7 +143,7 @@ public:
     std::optional<QString> tokenAfter(const char *key) const
     {
         const qsizetype at = valueIndex(key);
-        return at < 0 ? std::nullopt : std::optional<QString>(m_tokens.at(at));
+        return at < 0 ? std::nullopt : std::optional<QString>(m_tokens.at(at).toString());
     }
 
     // Keys read with a default.
@@ -178,7 +166,7 @@ public:
     QString text(const char *key, const QString &def) const
     {
         const qsizetype at = valueIndex(key);
-        return at < 0 ? def : HtmlEscape::unescapeRuleValue(m_tokens.at(at));
+        return at < 0 ? def : HtmlEscape::unescapeRuleValue(m_tokens.at(at).toString());
     }
 
     // True when every required key was there; logs the rule otherwise.
@@ -193,7 +181,7 @@ public:
     }
 
 private:
-    qsizetype valueIndex(const char *key) const { return m_valueOf.value(QLatin1String(key), -1); }
+    qsizetype valueIndex(const char *key) const { return m_tokens.valueIndex(QLatin1String(key)); }
 
     QString needToken(const char *key)
     {
@@ -202,13 +190,11 @@ private:
             m_missing.append(QLatin1String(key));
             return QString();
         }
-        return m_tokens.at(at);
+        return m_tokens.at(at).toString();
     }
 
     QString m_line;
-    QString m_tokenised;
-    QStringList m_tokens;
-    QHash<QString, qsizetype> m_valueOf; // first token equal to a key -> its value's index, -1 for none
+    ObjectRuleTokens::TokenIndex m_tokens;
     QStringList m_missing;
 };
 
@@ -650,6 +636,22 @@ static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, cons
     return v;
 }
 
+// The number of a text rule (".text12{..." gives 12); `fallback` when the
+// class name carries none.
+static int textRuleNumber(const QString &line, int fallback)
+{
+    static const QLatin1String prefix(".text");
+    qsizetype i = prefix.size();
+    qint64 n = 0;
+    int digits = 0;
+    while (i < line.size() && line.at(i).unicode() >= '0' && line.at(i).unicode() <= '9' && digits < 9) {
+        n = n * 10 + (line.at(i).unicode() - '0');
+        ++i;
+        ++digits;
+    }
+    return digits > 0 ? int(n) : fallback;
+}
+
 static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const ReadContext &ctx)
 {
     Rule r(line);
@@ -732,7 +734,8 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     // 1. A fresh read: nothing of the previous page stays in the holders.
     setDocumentChangedCounter(0);
     setIgnoreImageSaveErrorFlag(false);
-    setUsingBootStrapFlag(!pagePath.isEmpty() && PageMarkers::isBootStrapBeingUsed(pagePath));
+    // The page's text is in hand: no second read of the file for its markers.
+    setUsingBootStrapFlag(pageText.contains(PageMarkers::kBootstrapCss));
     setTextViewArray({});
     setImageViewArray({});
     setHtmlSnippetArray({});
@@ -794,6 +797,9 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
 
     // 8. The main scan of the head.
     SKTTextHolderList texts, snippets;
+    // The number of each kept text rule: its body text is found by it, so a
+    // skipped rule does not shift the texts of the rules after it.
+    QList<int> textRuleNumbers;
     SKTImageHolderList images;
     SKTSlideshowHolderList slideshows;
     SKTGalleryHolderList galleries;
@@ -803,8 +809,10 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         if (startsRule(line, QStringLiteral(".text")) && positioned) {
             // The text parser reads the document's holder state (Bootstrap
             // sizing, the font set), so the arrays are current before it runs.
-            if (myTextViewPtr v = readTextRule(line, *this, ctx))
+            if (myTextViewPtr v = readTextRule(line, *this, ctx)) {
                 texts.append(v);
+                textRuleNumbers.append(textRuleNumber(line, int(texts.size() - 1)));
+            }
         } else if (startsRule(line, QStringLiteral(".slideshow")) && positioned) {
             if (OuterSlideShowPtr s = readSlideshowRule(line, int(slideshows.size())))
                 slideshows.append(s);
@@ -836,7 +844,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     // 10. The body: snippet texts, text-box texts, legacy cell texts, image links.
     QStringList bodyLines = body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n'));
     setHtmlSnippetArray(grabTextContent(bodyLines, htmlSnippetArray(), QStringLiteral("snippet")));
-    readTextContents(bodyLines);
+    readTextContents(bodyLines, textRuleNumbers);
     if (ctx.recordPage) {
         readLegacyCellTexts(bodyLines, legacyCells);
         SKTTextHolderList all = textViewArray();
@@ -846,7 +854,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     readImageLinks(bodyLines);
 
     // 11. The finishing pass.
-    const bool duplicate = !pagePath.isEmpty() && PageMarkers::grabDuplicateBaseTemplateStatusFlag(pagePath) == 1;
+    const bool duplicate = pageText.contains(PageMarkers::kBaseTemplateDuplicated);
     const bool readingBaseTemplate = templateName == kBaseTemplate;
     auto keepOf = [&](const auto &holders) {
         std::remove_cvref_t<decltype(holders)> kept;

@@ -131,7 +131,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         return nullptr;
     const QString missing = r.missingRequiredKey({"position", "left", "top", "z-index"});
     if (!missing.isEmpty()) {
-        qCWarning(lcPageFile) << "form field rule without" << missing << "skipped:" << r.tokens().value(0);
+        qCWarning(lcPageFile) << "form field rule without" << missing << "skipped:" << r.firstToken();
         return nullptr;
     }
 

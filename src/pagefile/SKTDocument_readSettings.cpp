@@ -76,7 +76,7 @@ QString markerValue(const QString &trailer, const QString &start, const QString 
 // A meta value as the generator writes it: attribute-escaped, "(null)" for none.
 QString metaValue(const QString &raw)
 {
-    return raw == kNullText ? QString() : HtmlEscape::unescapeAttribute(raw);
+    return raw == kNullText ? QString() : HtmlEscape::unescapeMetaValue(raw);
 }
 
 // The rest of `line` after `marker` without its last `drop` characters;
@@ -372,8 +372,16 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         edit.defaultCanvasWidth = *s.defaultCanvasWidth;
     if (s.labelTemplateHelper)
         setLabelTemplateHelper(*s.labelTemplateHelper);
-    if (s.selectedPrintStock)
+    if (s.selectedPrintStock) {
         edit.selectedPrintStock = *s.selectedPrintStock;
+        // The page's stock decides the print canvas: snapshots and
+        // thumbnails are drawn at its size.
+        if (!s.selectedPrintStock->isEmpty()) {
+            if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(*s.selectedPrintStock))
+                DataCentre::resetPrintCanvas(row);
+        }
+    }
+    setMailCanvasSizeType(s.canvasSizeType);
     if (s.form) {
         setFormRedirectURL(s.formRedirectURL);
         setFormEmailServer(s.formEmailServer);

@@ -294,7 +294,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     const TextRuleValues r(ruleLine);
     const QString missing = r.missingRequiredKey({"position", "left", "top", "z-index"});
     if (!missing.isEmpty()) {
-        qCWarning(lcPageFile) << "text rule without" << missing << "skipped:" << r.tokens().value(0);
+        qCWarning(lcPageFile) << "text rule without" << missing << "skipped:" << r.firstToken();
         return nullptr;
     }
     auto rv = [](const QString &v) { return HtmlEscape::unescapeRuleValue(v); };
@@ -507,12 +507,13 @@ SKTTextHolderList SKTDocument::grabTextContent(QStringList &bodyLines, const SKT
     return holders;
 }
 
-void SKTDocument::readTextContents(const QStringList &bodyLines)
+void SKTDocument::readTextContents(const QStringList &bodyLines, const QList<int> &ruleNumbers)
 {
     const QHash<int, qsizetype> lineOf = textMarkerLines(bodyLines);
     const SKTTextHolderList &holders = textViewArray();
     for (qsizetype k = 0; k < holders.size(); ++k) {
-        const auto found = lineOf.constFind(int(k));
+        const int number = k < ruleNumbers.size() ? ruleNumbers.at(k) : int(k);
+        const auto found = lineOf.constFind(number);
         if (found == lineOf.cend() || !holders.at(k))
             continue;
         myTextView &h = *holders.at(k);
@@ -521,7 +522,7 @@ void SKTDocument::readTextContents(const QStringList &bodyLines)
         QString line = bodyLines.at(*found);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        QString text = textOfLine(line, int(k), h);
+        QString text = textOfLine(line, number, h);
         if (h.indentFlag() == 1 || h.indentFlag() == 2)
             text = QStringLiteral("    ") + HtmlFormat::trimSpacesAndTabs(text);
         if (h.formOptionTag() == -22 && h.formType() == QLatin1String("textLabel"))

@@ -141,8 +141,11 @@ bool SKTDocument::savePageFile(bool publishFlag, QString *error)
 {
     const bool responsive = EditionSettings::shared().responsiveMode;
     bool ok = true;
-    const bool same = compareSource(publishFlag);
-    if (!same && (publishFlag || !responsive))
+    // In responsive editions the page file beside the page folder holds the
+    // published form; a package without it cannot be opened again, so every
+    // save writes it (as the preparation for presentation would).
+    const bool same = compareSource(publishFlag || responsive);
+    if (!same)
         ok = directlySavePageFile(error);
     if (ok && responsive) {
         // The design form lives inside the page folder.
@@ -177,7 +180,10 @@ bool SKTDocument::savePagePreparation(QString *error)
     // text is known to have changed.
     if (!saveAllImageFiles(error))
         return false;
-    checkToMakeSureOriginalImagesAreSavedProperly();
+    if (!checkToMakeSureOriginalImagesAreSavedProperly()) {
+        PageSaveSupport::setError(error, QStringLiteral("The pictures of the page were not saved."));
+        return false;
+    }
     return true;
 }
 

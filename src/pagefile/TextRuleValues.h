@@ -3,6 +3,7 @@
 // boxes and web-form fields): the key lookups with defaults, required keys,
 // and the bounds that keep values from a foreign page sane.
 #include "model/SKTDocument.h"
+#include "pagefile/ObjectRuleTokens.h"
 
 #include <QHash>
 #include <QStringList>
@@ -18,18 +19,13 @@ public:
     static constexpr int kMaxCoordinate = 1000000;
     static constexpr int kMaxFontSize = 1000;
 
-    explicit TextRuleValues(const QString &tokenisedLine)
-        : m_line(tokenisedLine), m_tokens(tokenisedLine.split(QLatin1Char(':')))
-    {
-        // The first place of each token, so each of the hundred keys of a
-        // rule is found at once instead of by scanning the whole line.
-        m_first.reserve(m_tokens.size());
-        for (qsizetype i = m_tokens.size() - 1; i >= 0; --i)
-            m_first.insert(m_tokens.at(i), i);
-    }
+    // Each of the hundred keys of a rule is found at once instead of by
+    // scanning the whole line.
+    explicit TextRuleValues(const QString &tokenisedLine) : m_tokens(tokenisedLine) {}
 
-    const QString &line() const { return m_line; }
-    const QStringList &tokens() const { return m_tokens; }
+    const QString &line() const { return m_tokens.text(); }
+    // The rule's class name (".text3"), for messages.
+    QString firstToken() const { return m_tokens.size() > 0 ? m_tokens.at(0).toString() : QString(); }
 
     // The lookups answer what SKTDocument::parseForItemType* answer for the
     // whole rule: the value after the first token equal to the key, else
@@ -65,10 +61,10 @@ public:
     // The token after the first token equal to `key`, if there is one.
     std::optional<QString> valueAfterToken(const QString &key) const
     {
-        const auto found = m_first.constFind(key);
-        if (found == m_first.cend() || *found + 1 >= m_tokens.size())
+        const qsizetype at = m_tokens.valueIndex(QStringView(key));
+        if (at < 0)
             return std::nullopt;
-        return m_tokens.at(*found + 1);
+        return m_tokens.at(at).toString();
     }
     // The first of `keys` the rule lacks as a token with a value; empty when
     // it has them all.
@@ -115,7 +111,5 @@ public:
 
 private:
     static constexpr int kMaxInt = 2000000000;
-    QString m_line;
-    QStringList m_tokens;
-    QHash<QString, qsizetype> m_first;
+    ObjectRuleTokens::TokenIndex m_tokens;
 };

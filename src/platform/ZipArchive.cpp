@@ -29,6 +29,8 @@ bool isCompressedKind(const QString &fileName)
     return dot >= 0 && kinds.contains(fileName.mid(dot + 1).toLower());
 }
 
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 bool fsyncPath(const QString &path, bool directory)
@@ -240,8 +242,12 @@ bool ZipArchive::writeAndClose()
                 zip_discard(za);
                 return fail(QStringLiteral("Cannot add %1: %2").arg(item.entryName, text));
             }
+            // Pictures are stored; text is deflated at zip's own level 6,
+            // which packs nearly as small as 9 in a fraction of the time.
             if (isCompressedKind(item.entryName))
                 zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+            else
+                zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
         }
         if (zip_close(za) != 0) {
             const QString text = QString::fromUtf8(zip_strerror(za));
@@ -368,18 +374,27 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
 
     // Second pass: write.
     const QString root = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
-    if (!QDir().mkpath(root))
-        return refuse(QStringLiteral("Cannot create the folder %1").arg(root));
-    QStringList createdFiles;
+    // The destination and the parents this call makes, outermost first: a
+    // failed unpack takes them away again.
     QStringList createdFolders;
-    QSet<QString> knownFolders;
-    knownFolders.insert(QString());
+    for (QString p = root; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        createdFolders.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    QStringList createdFiles;
     auto undo = [&]() {
         for (const QString &f : createdFiles)
             QFile::remove(f);
         for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
             QDir().rmdir(*it);
     };
+    if (!QDir().mkpath(root)) {
+        undo();
+        return refuse(QStringLiteral("Cannot create the folder %1").arg(root));
+    }
+    QSet<QString> knownFolders;
+    knownFolders.insert(QString());
     // Creates the folders of a relative path one by one, refusing links.
     auto makeFolders = [&](const QString &relative) -> bool {
         if (knownFolders.contains(relative))

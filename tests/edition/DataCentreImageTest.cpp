@@ -2,7 +2,10 @@
 #include "edition/DataCentre.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,15 +88,31 @@ TEST(DataCentreImage, ProportionalSizes)
 
 TEST(DataCentreImage, JpegQualityRule)
 {
-    EXPECT_EQ(DataCentre::jpegQualityForFactor(0.0f), -1);
-    EXPECT_EQ(DataCentre::jpegQualityForFactor(1.0f), -1);
-    EXPECT_EQ(DataCentre::jpegQualityForFactor(2.5f), -1);
+    // 1.0 is the best quality, never Qt's default of 75.
+    EXPECT_EQ(DataCentre::jpegQualityForFactor(0.0f), 100);
+    EXPECT_EQ(DataCentre::jpegQualityForFactor(1.0f), 100);
+    EXPECT_EQ(DataCentre::jpegQualityForFactor(2.5f), 100);
+    EXPECT_EQ(DataCentre::jpegQualityForFactor(-1.0f), 100);
+    EXPECT_EQ(DataCentre::jpegQualityForFactor(std::nanf("")), 100);
     EXPECT_EQ(DataCentre::jpegQualityForFactor(0.5f), 50);
     EXPECT_EQ(DataCentre::jpegQualityForFactor(0.25f), 25);
-    EXPECT_EQ(DataCentre::jpegQualityForFactor(-1.0f), 0);
-    // A factor of 0 and one of 1 both give the encoder's default.
+    // A factor of 0 and one of 1 give the same bytes, and those are the
+    // bytes of quality 100.
     const QImage image = markedImage();
     EXPECT_EQ(DataCentre::JPEGRepresentationOfImage(image, 0.0f), DataCentre::JPEGRepresentationOfImage(image, 1.0f));
+    {
+        QByteArray best;
+        QBuffer buffer(&best);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(100);
+        QImage marked = image;
+        marked.setDotsPerMeterX(qRound(72.0 / 0.0254));
+        marked.setDotsPerMeterY(qRound(72.0 / 0.0254));
+        ASSERT_TRUE(writer.write(marked));
+        EXPECT_EQ(DataCentre::JPEGRepresentationOfImage(image, 1.0f), best);
+        EXPECT_NE(DataCentre::JPEGRepresentationOfImage(image, 0.75f), best);
+    }
     EXPECT_TRUE(DataCentre::JPEGRepresentationOfImage(QImage(), 1.0f).isEmpty());
     EXPECT_TRUE(DataCentre::PNGRepresentationOfImage(QImage()).isEmpty());
 }
@@ -137,10 +156,10 @@ TEST(DataCentreImage, EncodedImagesOpenInAnIndependentDecoder)
         EXPECT_NEAR(info.value("dpi").toArray().at(0).toDouble(), c.dpi, 0.1);
         EXPECT_NEAR(info.value("dpi").toArray().at(1).toDouble(), c.dpi, 0.1);
     }
-    // Coarser quantisation at 0.5 than at the default, finer at 0.95.
+    // 1.0 is the finest quantisation; 0.95 is coarser, 0.5 coarser still.
     const auto quant = [&](const QString &f) { return decoded.value(dir.filePath(f)).toObject().value("q").toInt(); };
-    EXPECT_GT(quant("half.jpg"), quant("plain.jpg"));
-    EXPECT_LT(quant("fine.jpg"), quant("plain.jpg"));
+    EXPECT_GT(quant("half.jpg"), quant("fine.jpg"));
+    EXPECT_GT(quant("fine.jpg"), quant("plain.jpg"));
 
     // The PNG keeps the pixels exactly.
     QImage back;

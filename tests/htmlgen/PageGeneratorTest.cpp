@@ -206,10 +206,10 @@ TEST(PageGenerator, SettingsMarkersHeaderCodeAndHostileTitle)
     EXPECT_EQ(trailer,
               QStringLiteral("\n<!--ROTATE CANVAS:90-->\n<!--USE BASE TEMPLATE-->\n<!--INHERIT CUSTOM HEADER-->\n<!--INHERIT METADATA-->\n"
                              "<!--PUBLISHEXTSTART==html==PUBLISHEXTEND-->\n"
-                             "<!--BACKGROUNDIMAGESTART==0.80==BACKGROUNDIMAGEEND-->\n\n"
+                             "<!--BACKGROUNDIMAGESTART==0.80==BACKGROUNDIMAGEEND-->\n"
                              "//====LABEL_BRAND_START==Avery==LABEL_BRAND_END\n"
                              "//====LABEL_TEMPLATENUMBER_START==5160==LABEL_TEMPLATENUMBER_END\n"
-                             "//====LABEL_TEMPLATEDESCRIPTION_START==Address==LABEL_TEMPLATEDESCRIPTION_END\n"
+                             "//====LABEL_TEMPLATEDESCRIPTION_START==Address==LABEL_TEMPLATEDESCRIPTION_END\n\n"
                              "<!--PAGETITLESTART==") + title + QStringLiteral("==PAGETITLEEND-->\n"
                              "<!--FIXEDCANVASSTART==1==FIXEDCANVASEND-->\n"
                              "<!--DOCSPECIFIC_WIDTH==800==DOCSPECIFIC_WIDTH_END-->\n"
@@ -230,6 +230,8 @@ TEST(PageGenerator, PageColourRules)
     EditionGuard guard;
     struct Case { QString colour; int backgroundFlag; bool allowClear; QString expected; } cases[] = {
         {QStringLiteral("336699"), 0, false, QStringLiteral("336699")},
+        // Written as stored, lower case included.
+        {QStringLiteral("a0b1c2"), 0, false, QStringLiteral("a0b1c2")},
         {QStringLiteral("336699"), 1, false, QStringLiteral("FFFFFF")},
         {QStringLiteral("CLEAR0"), 0, false, QStringLiteral("FFFFFF")},
         {QStringLiteral("CLEAR0"), 0, true, QStringLiteral("CLEAR0")},

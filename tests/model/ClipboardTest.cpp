@@ -2,6 +2,8 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTCircle.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTPropertyForms.h"
 #include "model/SKTImage.h"
 #include "model/SKTLine.h"
 #include "model/SKTRectangle.h"
@@ -170,6 +172,51 @@ TEST(Clipboard, CopiedTableKeepsCellsAndCellImages)
     const auto responsive = SKTGraphic::graphicsWithPasteboardData(*SKTGraphic::pasteboardDataWithGraphics({table}));
     EditionSettings::shared().responsiveMode = false;
     EXPECT_EQ(responsive->first()->groupNumber(), -8888);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Clipboard, GridCountsAreBoundedLikeThePageReader)
+{
+    // The reader caps rows and columns; a pasted block gets the same cap.
+    const QByteArray data = R"([
+        {"$map": {"className": "SKTTable", "numOfRows": "2147483647", "numOfColumns": "5000"}},
+        {"$map": {"className": "SKTTable", "numOfRows": "3", "numOfColumns": "-99"}},
+        {"$map": {"className": "SKTGalleryGrid", "numOfGalleryRows": "2147483647", "numOfGalleryColumns": "1001"}}])";
+    const auto graphics = SKTGraphic::graphicsWithPasteboardData(data);
+    ASSERT_TRUE(graphics);
+    ASSERT_EQ(graphics->size(), 3);
+    const auto *huge = dynamic_cast<SKTTable *>(graphics->at(0).get());
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->numOfRows(), SKTForms::kMaxGridCount);
+    EXPECT_EQ(huge->numOfColumns(), SKTForms::kMaxGridCount);
+    const auto *small = dynamic_cast<SKTTable *>(graphics->at(1).get());
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->numOfRows(), 3);
+    EXPECT_EQ(small->numOfColumns(), -99);
+    const auto *gallery = dynamic_cast<SKTGalleryGrid *>(graphics->at(2).get());
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->numOfGalleryRows(), SKTForms::kMaxGridCount);
+    EXPECT_EQ(gallery->numOfGalleryColumns(), SKTForms::kMaxGridCount);
+}
+
+TEST(Clipboard, CopiedImageCarriesNoLocalFilePath)
+{
+    auto image = make<SKTImage>();
+    const QString path = QStringLiteral("/home/someone/Pictures/holiday-secret.jpg");
+    image->setOriginalImagePath(path);
+    EXPECT_FALSE(image->properties().contains(QStringLiteral("originalImagePath")));
+    const auto data = SKTGraphic::pasteboardDataWithGraphics({SKTGraphicPtr(image)});
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->contains("holiday-secret"));
+    EXPECT_FALSE(data->contains("originalImagePath"));
+    // Read from a dictionary that has none, the path is "".
+    const auto pasted = SKTGraphic::graphicsWithPasteboardData(*data);
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->size(), 1);
+    EXPECT_EQ(static_cast<SKTImage &>(*pasted->first()).originalImagePath(), QStringLiteral(""));
 }
 
 } // namespace

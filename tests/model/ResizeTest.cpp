@@ -107,6 +107,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageRatioTest,
                                            ImageCase{"h4_left", 4, {0, 150}, {0, 100, 300, 150}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// An image turned over by a drag keeps a positive size both ways, so it
+// can still be clicked and is written with its real width.
+struct ImageFlipCase
+{
+    const char *name;
+    int handle;
+    QPointF point;
+    QRectF expected;
+    int expectedHandle;
+    bool hFlipped;
+    bool vFlipped;
+};
+
+class ImageFlipTest : public ::testing::TestWithParam<ImageFlipCase>
+{
+};
+
+TEST_P(ImageFlipTest, TurnsOverWithPositiveSize)
+{
+    EditionGuard guard;
+    const ImageFlipCase &c = GetParam();
+    SKTImage image;
+    image.setBounds({100, 100, 200, 100});
+    EXPECT_EQ(image.resizeByMovingHandle(c.handle, c.point), c.expectedHandle) << c.name;
+    EXPECT_EQ(image.bounds(), c.expected) << c.name;
+    EXPECT_GE(image.bounds().width(), 0) << c.name;
+    EXPECT_GE(image.bounds().height(), 0) << c.name;
+    EXPECT_EQ(image.flippedHorizontally(), c.hFlipped) << c.name;
+    EXPECT_EQ(image.flippedVertically(), c.vFlipped) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageFlipTest,
+    ::testing::Values(ImageFlipCase{"h2_down_past_bottom", 2, {150, 250}, {100, 200, 100, 50}, 7, false, true},
+                      ImageFlipCase{"h7_up_past_top", 7, {150, 50}, {100, 50, 100, 50}, 2, false, true},
+                      ImageFlipCase{"h3_down_past_bottom", 3, {300, 260}, {100, 200, 120, 60}, 8, false, true},
+                      ImageFlipCase{"h6_up_past_top", 6, {50, 50}, {50, 50, 100, 50}, 1, false, true},
+                      ImageFlipCase{"h5_left_past_left", 5, {50, 150}, {50, 100, 50, 25}, 4, true, false},
+                      ImageFlipCase{"h4_right_past_right", 4, {400, 150}, {300, 100, 100, 50}, 5, true, false},
+                      // Left, then top edge: turned over both ways.
+                      ImageFlipCase{"h1_past_lower_right", 1, {350, 250}, {300, 125, 250, 125}, 8, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ImageRatioTest, FlatImageHasNoRatioAndStaysFinite)
 {
     EditionGuard guard;

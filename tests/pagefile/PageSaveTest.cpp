@@ -440,14 +440,15 @@ TEST_F(PageSaveTest, ResponsiveSaveAsRenamesThePage)
     SKTDocument doc;
     buildPage(doc);
     ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
-    // The design form lives inside the page folder; the pictures are not
-    // written by the save in this edition.
+    // The design form lives inside the page folder, the published page
+    // beside it; the pictures are not written by the save in this edition.
     EXPECT_EQ(unzipNames(root + QStringLiteral("/Home.varudid")),
-              QSet<QString>({"Home/Home.html", "Home.png", "Home@2x.png"}));
+              QSet<QString>({"Home/Home.html", "Home.html", "Home.png", "Home@2x.png"}));
     const QString other = root + QStringLiteral("/Shop Page.varudid");
     ASSERT_TRUE(doc.saveThisPage(other, false));
     EXPECT_EQ(doc.pageName(), QStringLiteral("ShopPage"));
-    EXPECT_EQ(unzipNames(other), QSet<QString>({"ShopPage/ShopPage.html", "ShopPage.png", "ShopPage@2x.png"}));
+    EXPECT_EQ(unzipNames(other),
+              QSet<QString>({"ShopPage/ShopPage.html", "ShopPage.html", "ShopPage.png", "ShopPage@2x.png"}));
     const auto page = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), other, QStringLiteral("ShopPage/ShopPage.html")});
     EXPECT_TRUE(page.out.contains("Welcome to our shop"));
     EXPECT_EQ(doc.pagePath(), work + QStringLiteral("/ShopPage.html"));

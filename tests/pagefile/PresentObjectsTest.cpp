@@ -723,10 +723,12 @@ TEST(PresentObjects, BaseTemplateObjectsAreLeftOutOfPagesUnlessDuplicated)
         EXPECT_EQ(r.size(), 3);
     }
     {
-        disk.write(page(rules) + QStringLiteral("\n<!--BASE TEMPLATE DUPLICATED-->\n"));
+        // The marker is read from the page text in hand.
+        const QString duplicated = page(rules) + QStringLiteral("\n<!--BASE TEMPLATE DUPLICATED-->\n");
+        disk.write(duplicated);
         SKTDocument doc;
         doc.setPageName(QStringLiteral("home"));
-        const HolderViewList r = read(doc, page(rules), disk.pagePath);
+        const HolderViewList r = read(doc, duplicated, disk.pagePath);
         ASSERT_EQ(r.size(), 3);
         for (const HolderView &h : r)
             EXPECT_EQ(std::visit([](const auto &p) { return p->templateName(); }, h), QStringLiteral("home"));

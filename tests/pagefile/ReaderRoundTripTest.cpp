@@ -346,3 +346,40 @@ TEST(ReaderRoundTrip, PageBAfterPageAKeepsNothingOfA)
     const QString expected = QString::fromUtf8(dumpRead(fresh, alone, pageB, placeB2.pageFolder()));
     EXPECT_TRUE(got == expected) << "page A left behind: " << firstDifference(got, expected).toStdString();
 }
+
+TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
+{
+    // A canvas turned 90 degrees and an e-mail canvas size type: the page
+    // written again from what was read is the same text, markers included.
+    EditionGuard edition;
+    QTemporaryDir site;
+    PagePlace place{site.path(), QStringLiteral("roundtrip"), QStringLiteral("html")};
+    const int rotationBefore = SKTDocument::canvasRotationDegrees();
+    for (const int rotation : {90, 0}) {
+        for (const QString &sizeType : {QStringLiteral("Standard"), QStringLiteral("Wide"), QString()}) {
+            SCOPED_TRACE(testing::Message() << rotation << " " << sizeType.toStdString());
+            SKTDocument::setCanvasRotationDegrees(rotation);
+            SKTDocument original;
+            original.setTempSavePathLocal(site.path());
+            original.setPageName(place.pageName);
+            original.setPageFileExtension(QStringLiteral("html"));
+            original.setEncodingType(QStringLiteral("UTF-8"));
+            original.setMailCanvasSizeType(sizeType);
+            original.insertGraphic(textBox(QRectF(10, 10, 200, 30), QStringLiteral("turned")), 0);
+            const QString first = original.generateSourceCode(place.pageName, false, false, fixedInputs());
+            EXPECT_EQ(first.contains(QStringLiteral("<!--ROTATE CANVAS:90-->")), rotation == 90);
+            EXPECT_TRUE(first.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==%1==CANVAS_SIZE_TYPE_END-->").arg(sizeType)));
+
+            SKTDocument copy;
+            copy.setMailCanvasSizeType(QStringLiteral("left over"));
+            const ReadOutcome read = readStoredPage(copy, place, first);
+            ASSERT_TRUE(read.ok) << read.error.toStdString();
+            EXPECT_EQ(copy.mailCanvasSizeType(), sizeType);
+            insertRead(copy, read.graphics);
+            copy.setTempSavePathLocal(site.path());
+            const QString second = copy.generateSourceCode(place.pageName, false, false, fixedInputs());
+            EXPECT_TRUE(first == second) << firstDifference(second, first).toStdString();
+        }
+    }
+    SKTDocument::setCanvasRotationDegrees(rotationBefore);
+}

@@ -164,6 +164,15 @@ TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
     ASSERT_TRUE(put(dir.path() + "/damaged.zip", damaged));
     EXPECT_LT(ZipArchive::unzip(dir.path() + "/damaged.zip", dir.path() + "/d"), 0);
     EXPECT_TRUE(treeOf(dir.path() + "/d").isEmpty());
+    // The folders the failed call made are gone too; one that was there
+    // before stays.
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/d"));
+    EXPECT_LT(ZipArchive::unzip(dir.path() + "/damaged.zip", dir.path() + "/new/deeper/d"), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/new"));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/kept"));
+    EXPECT_LT(ZipArchive::unzip(dir.path() + "/damaged.zip", dir.path() + "/kept/d"), 0);
+    EXPECT_TRUE(QFileInfo(dir.path() + "/kept").isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/kept/d"));
 }
 
 TEST(ZipArchive, EntryNamesThatStayInside)

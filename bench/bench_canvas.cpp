@@ -1,0 +1,120 @@
+// Figures of the canvas: a full repaint of a 1,000-graphic page at 100 %,
+// and one mouse-move step of a 50-graphic selection (translate plus the
+// repaint of the area it touched).
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTGrid.h"
+#include "canvas/SKTSelection.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "platform/UndoManager.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPaintEvent>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr unsigned kPageSeed = 1234;
+
+// A page of mixed kinds spread over a 1,200 by 1,600 canvas.
+void fillPage(SKTDocument &doc, int count)
+{
+    std::mt19937 random(kPageSeed);
+    std::uniform_real_distribution<double> x(0, 1100), y(0, 1500), w(20, 160);
+    const char *kinds[] = {"SKTText", "SKTRectangle", "SKTCircle", "SKTLine", "SKTImage", "SKTTable"};
+    SKTGraphicList graphics;
+    QList<int> indexes;
+    for (int i = 0; i < count; ++i) {
+        SKTGraphicPtr g = SKTGraphic::graphicWithProperties(QString::fromLatin1(kinds[i % 6]), {});
+        g->setBounds(QRectF(x(random), y(random), w(random), w(random) / 2));
+        g->setFillColor(QColor(i % 255, 120, 200));
+        g->setDrawingFill(true);
+        g->setSelectable(true);
+        if (auto *t = dynamic_cast<SKTText *>(g.get()))
+            t->setTextString(QStringLiteral("Text box %1 with a few words").arg(i));
+        graphics.append(g);
+        indexes.append(i);
+    }
+    doc.insertGraphics(graphics, indexes);
+    doc.undoManager()->closeEventGroup();
+    doc.undoManager()->removeAllActions();
+}
+
+struct Canvas
+{
+    SKTDocument document;
+    SKTSelection selection;
+    SKTGrid grid;
+    SKTCanvasEditor editor;
+    SKTGraphicView *view;
+    explicit Canvas(int count)
+    {
+        EditionSettings::shared().currentZoomFactor = 1.0f;
+        editor.setSelection(&selection);
+        editor.setDocument(&document);
+        editor.setGrid(&grid);
+        fillPage(document, count);
+        view = new SKTGraphicView(&editor);
+        view->setCanvasSize(QSizeF(1200, 1600));
+        view->setPageColor(Qt::white);
+    }
+    ~Canvas()
+    {
+        delete view;
+        editor.setDocument(nullptr);
+    }
+};
+
+void BM_FullRepaint1000(benchmark::State &state)
+{
+    Canvas canvas(1000);
+    QImage target(canvas.view->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas.view->render(&target);
+        benchmark::DoNotOptimize(target.bits());
+    }
+}
+BENCHMARK(BM_FullRepaint1000)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep50Selected(benchmark::State &state)
+{
+    Canvas canvas(1000);
+    QList<int> selected;
+    for (int i = 0; i < 50; ++i)
+        selected.append(i * 20);
+    canvas.editor.changeSelectionIndexes(selected);
+    QImage target(canvas.view->size(), QImage::Format_ARGB32_Premultiplied);
+    // What the view repaints after a step: the old and new places of the selection.
+    QRegion dirty;
+    QObject::connect(&canvas.editor, &SKTCanvasEditor::needsDisplayInRect, [&](const QRectF &r) {
+        dirty += canvas.view->widgetRectFromCanvas(r);
+    });
+    canvas.document.undoManager()->beginUndoGrouping();
+    double dx = 1;
+    for (auto _ : state) {
+        dirty = QRegion();
+        SKTGraphic::translateGraphics(canvas.editor.graphicsToMove(), dx, 0);
+        dx = -dx;
+        canvas.view->render(&target, dirty.boundingRect().topLeft(), dirty);
+        benchmark::DoNotOptimize(target.bits());
+    }
+    canvas.document.undoManager()->endUndoGrouping();
+}
+BENCHMARK(BM_DragStep50Selected)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,564 @@
+#include "canvas/SKTGraphicView.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGrid.h"
+#include "canvas/SKTSelection.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/myTextView.h"
+#include "platform/UndoManager.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+constexpr double kClearTileSide = 20.0;
+const QString kProEditionName = QStringLiteral("HTML Zib Pro");
+const QString kClearColor = QStringLiteral("CLEAR0");
+} // namespace
+
+SKTGraphicView::SKTGraphicView(SKTCanvasEditor *editor, QWidget *parent) : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("graphicView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setCanvasSize(QSizeF(std::max(1, EditionSettings::shared().defaultCanvasWidth),
+                         std::max(1, EditionSettings::shared().defaultCanvasHeight)));
+    QPainterPath oval;
+    oval.addEllipse(QRectF(QPointF(0, 0), m_canvasSize));
+    m_ovalPath = oval;
+    connect(editor, &SKTCanvasEditor::needsDisplayInRect, this, &SKTGraphicView::needsDisplayInRect);
+    connect(editor, &SKTCanvasEditor::needsDisplay, this, qOverload<>(&QWidget::update));
+    connect(editor, &SKTCanvasEditor::nudged, this, &SKTGraphicView::hideHandlesMomentarily);
+    connect(editor, &SKTCanvasEditor::graphicsRemoved, this, [this](const SKTGraphicList &removed) {
+        // The graphic being edited may not outlive its place on the page.
+        if (SKTGraphicPtr editing = editingGraphic(); editing && removed.contains(editing))
+            stopEditing();
+        if (m_resizeGraphic && removed.contains(m_resizeGraphic))
+            m_tracking = Tracking::None;
+    });
+}
+
+SKTGraphicView::~SKTGraphicView()
+{
+    if (m_dragUndoOpen)
+        closeDragUndoGroup(QString());
+    m_editing.stopEditing();
+}
+
+// --- Appearance ---
+
+void SKTGraphicView::setPageColor(const QColor &color)
+{
+    m_pageColor = color;
+    update();
+}
+
+void SKTGraphicView::setPageColorHexString(const QString &hex)
+{
+    m_pageColorHexString = hex;
+    update();
+}
+
+void SKTGraphicView::setClearBackground(bool clear)
+{
+    m_clearBackground = clear;
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag);
+    update();
+}
+
+void SKTGraphicView::setPauseDrawGraphicFlag(bool pause)
+{
+    m_pauseDrawGraphicFlag = pause;
+    update();
+}
+
+void SKTGraphicView::setOvalPath(const QPainterPath &path)
+{
+    m_ovalPath = path;
+    update();
+}
+
+void SKTGraphicView::setOvalPathFlag(bool flag)
+{
+    m_ovalPathFlag = flag;
+    // Outside the oval the canvas paints nothing.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag);
+    update();
+}
+
+void SKTGraphicView::setCanvasSize(const QSizeF &size)
+{
+    m_canvasSize = size;
+    setFixedSize(int(std::ceil(size.width() * m_factor)), int(std::ceil(size.height() * m_factor)));
+    update();
+}
+
+void SKTGraphicView::setZoomFactor(double factor)
+{
+    if (!(factor > 0))
+        return;
+    m_factor = factor;
+    setCanvasSize(m_canvasSize);
+    if (SKTTextEditingView *v = editingView()) {
+        if (auto g = editingGraphic())
+            v->move(widgetRectFromCanvas(g->bounds()).topLeft());
+    }
+}
+
+QRect SKTGraphicView::widgetRectFromCanvas(const QRectF &r) const
+{
+    const QRectF scaled(r.x() * m_factor, r.y() * m_factor, r.width() * m_factor, r.height() * m_factor);
+    // One pixel more on each side for antialiased edges.
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void SKTGraphicView::applyZoomToHandles() const
+{
+    // Handle sizes follow the zoom of the canvas being drawn or clicked.
+    EditionSettings::shared().currentZoomFactor = float(m_factor);
+}
+
+QImage SKTGraphicView::clearGridTile()
+{
+    static const QImage tile = [] {
+        // Light and white squares, two per side: the usual sign of transparency.
+        QImage img{int(kClearTileSide), int(kClearTileSide), QImage::Format_RGB32};
+        img.fill(Qt::white);
+        QPainter p(&img);
+        const QColor light(0xCC, 0xCC, 0xCC);
+        const double half = kClearTileSide / 2;
+        p.fillRect(QRectF(0, 0, half, half), light);
+        p.fillRect(QRectF(half, half, half, half), light);
+        return img;
+    }();
+    return tile;
+}
+
+QColor SKTGraphicView::effectivePageColor() const
+{
+    return m_pageColor;
+}
+
+// --- Drawing ---
+
+void SKTGraphicView::needsDisplayInRect(const QRectF &canvasRect)
+{
+    if (!canvasRect.isEmpty())
+        update(widgetRectFromCanvas(canvasRect));
+}
+
+void SKTGraphicView::invalidateHandlesOfGraphics(const SKTGraphicList &graphics)
+{
+    for (const SKTGraphicPtr &g : graphics)
+        needsDisplayInRect(g->drawingBounds());
+}
+
+void SKTGraphicView::paintEvent(QPaintEvent *event)
+{
+    applyZoomToHandles();
+    const EditionSettings &settings = EditionSettings::shared();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect dirty = event->rect();
+    const QRegion dirtyRegion = event->region();
+    painter.scale(m_factor, m_factor);
+    const QRectF r(dirty.x() / m_factor, dirty.y() / m_factor, dirty.width() / m_factor, dirty.height() / m_factor);
+
+    // Page background.
+    QBrush fill(m_pageColor);
+    if (m_pageColorHexString == kClearColor) {
+        if (settings.allowTransparentPageColor)
+            fill = m_clearBackground ? QBrush(Qt::transparent) : QBrush(clearGridTile());
+        else
+            fill = QBrush(Qt::white);
+    }
+    painter.save();
+    if (settings.editionName == kProEditionName) {
+        const QPoint inWindow = mapTo(window(), QPoint(0, 0));
+        painter.setBrushOrigin(QPointF(float(inWindow.x()), float(inWindow.y() + height())) / m_factor);
+    } else {
+        painter.setBrushOrigin(0, settings.defaultCanvasHeight);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_ovalPathFlag && settings.editionName != kProEditionName) {
+        painter.fillRect(r, Qt::transparent);
+        painter.fillPath(m_ovalPath, fill);
+    } else {
+        painter.fillRect(r, fill);
+    }
+    painter.restore();
+
+    if (SKTGrid *grid = m_editor->grid())
+        grid->drawRect(r, &painter);
+
+    if (!m_pauseDrawGraphicFlag) {
+        const SKTGraphicList &graphics = m_editor->graphics();
+        const SKTSelection *selection = m_editor->selection();
+        const SKTGraphicPtr editing = editingGraphic();
+        // Back to front: index 0 is drawn last, on top.
+        for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
+            const SKTGraphicPtr &g = graphics.at(i);
+            const QRectF bounds = g->drawingBounds();
+            // The dirty region of a drag is many small rectangles, not their union.
+            if (!bounds.intersects(r) || !dirtyRegion.intersects(widgetRectFromCanvas(bounds)))
+                continue;
+            const bool beingEdited = g == editing;
+            const bool handles = !m_isHidingHandles && !beingEdited && selection && selection->contains(int(i));
+            painter.save();
+            painter.setClipRect(bounds, Qt::IntersectClip);
+            g->drawContentsInView(&painter, beingEdited);
+            if (handles)
+                g->drawHandlesInView(&painter);
+            painter.restore();
+        }
+    }
+
+    if (!m_marqueeSelectionBounds.isNull()) {
+        QPen pen(palette().color(QPalette::Highlight));
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRect(m_marqueeSelectionBounds);
+    }
+}
+
+// --- Handles ---
+
+void SKTGraphicView::hideHandlesMomentarily()
+{
+    if (!m_handleShowingTimer) {
+        m_handleShowingTimer = new QTimer(this);
+        m_handleShowingTimer->setSingleShot(true);
+        connect(m_handleShowingTimer, &QTimer::timeout, this, [this] {
+            m_isHidingHandles = false;
+            invalidateHandlesOfGraphics(m_editor->selectedGraphics());
+        });
+    }
+    m_handleShowingTimer->start(kHandleHidingMs);
+    m_isHidingHandles = true;
+    invalidateHandlesOfGraphics(m_editor->selectedGraphics());
+}
+
+// --- In-place editing ---
+
+bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
+{
+    if (!m_editing.startEditingGraphic(graphic))
+        return false;
+    if (m_factor != 1.0)
+        editingView()->move(widgetRectFromCanvas(graphic->bounds()).topLeft());
+    needsDisplayInRect(graphic->drawingBounds());
+    return true;
+}
+
+void SKTGraphicView::stopEditing()
+{
+    const SKTGraphicPtr graphic = editingGraphic();
+    m_editing.stopEditing();
+    if (graphic)
+        needsDisplayInRect(graphic->drawingBounds());
+}
+
+// --- Mouse ---
+
+void SKTGraphicView::clickSideEffects(const SKTGraphicPtr &graphic)
+{
+    const QPointF touch = m_editor->lastTouchPoint();
+    if (auto *slideshow = dynamic_cast<SKTSlideshow *>(graphic.get()))
+        slideshow->activateSlideshowArrows(touch);
+    else if (auto *table = dynamic_cast<SKTTable *>(graphic.get()))
+        table->activateSectionSteppers(touch);
+}
+
+void SKTGraphicView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_tracking != Tracking::None) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    applyZoomToHandles();
+    setFocus(Qt::MouseFocusReason);
+    const QPointF point = canvasPointFromWidget(event->position());
+    m_editor->setLastTouchPoint(point);
+    stopEditing();
+    const SKTCanvasEditor::Hit hit = m_editor->graphicUnderPoint(point);
+    if (hit.graphic) {
+        clickSideEffects(hit.graphic);
+        if (EditionSettings::shared().selectableTableCells && dynamic_cast<SKTTable *>(hit.graphic.get()))
+            m_editor->deselectAllSelectedTableCellsExcept(static_cast<SKTTable *>(hit.graphic.get()));
+        else
+            m_editor->deselectAllSelectedTableCells();
+    } else {
+        m_editor->deselectAllSelectedTableCells();
+    }
+    selectAndTrack(point, event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void SKTGraphicView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_tracking != Tracking::None) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    applyZoomToHandles();
+    const QPointF point = canvasPointFromWidget(event->position());
+    m_editor->setLastTouchPoint(point);
+    stopEditing();
+    const SKTCanvasEditor::Hit hit = m_editor->graphicUnderPoint(point);
+    if (auto *slideshow = dynamic_cast<SKTSlideshow *>(hit.graphic.get()))
+        slideshow->activateSlideshowArrows(point);
+    if (hit.graphic) {
+        // Graphics without an editor (pictures) ignore the double click.
+        startEditingGraphic(hit.graphic);
+        return;
+    }
+    selectAndTrack(point, event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void SKTGraphicView::selectAndTrack(const QPointF &point, bool shift)
+{
+    const SKTCanvasEditor::Hit hit = m_editor->graphicUnderPoint(point);
+    if (hit.graphic && SKTCanvasEditor::isPickable(*hit.graphic)) {
+        if (hit.handle != 0) {
+            beginResize(hit.graphic, hit.handle);
+            return;
+        }
+        bool selected = hit.selected;
+        if (shift) {
+            QList<int> indexes = m_editor->selectionIndexes();
+            if (selected)
+                indexes.removeAll(hit.index);
+            else
+                indexes.append(hit.index);
+            m_editor->changeSelectionIndexes(indexes);
+            selected = !selected;
+        } else if (!selected) {
+            m_editor->changeSelectionIndexes({hit.index});
+            selected = true;
+        }
+        if (selected) {
+            beginMove(point);
+        } else {
+            // Shift just deselected it: the drag changes nothing.
+            m_tracking = Tracking::Swallow;
+        }
+        return;
+    }
+    if (!shift)
+        m_editor->changeSelectionIndexes({});
+    beginMarquee(point);
+}
+
+void SKTGraphicView::openDragUndoGroup()
+{
+    SKTDocument *doc = m_editor->document();
+    if (!doc || m_dragUndoOpen)
+        return;
+    // One drag, one step: the event-turn grouping would split it.
+    doc->undoManager()->closeEventGroup();
+    doc->undoManager()->beginUndoGrouping();
+    m_dragUndoOpen = true;
+}
+
+void SKTGraphicView::closeDragUndoGroup(const QString &name)
+{
+    SKTDocument *doc = m_editor->document();
+    if (!m_dragUndoOpen)
+        return;
+    m_dragUndoOpen = false;
+    if (!doc)
+        return;
+    if (!name.isEmpty())
+        doc->undoManager()->setActionName(UndoManager::localizedString(name));
+    // An empty group leaves no step behind.
+    doc->undoManager()->endUndoGrouping();
+}
+
+void SKTGraphicView::beginMove(const QPointF &point)
+{
+    m_tracking = Tracking::Move;
+    m_pressPoint = point;
+    m_lastPoint = point;
+    m_unionBounds = SKTGraphic::boundsOfGraphics(m_editor->selectedGraphics());
+    m_offset = point - m_unionBounds.topLeft();
+    m_moveStarted = false;
+    m_moved = false;
+    openDragUndoGroup();
+    Q_EMIT echoRectChanged(m_unionBounds);
+}
+
+void SKTGraphicView::beginResize(const SKTGraphicPtr &graphic, int handle)
+{
+    m_tracking = Tracking::Resize;
+    m_resizeGraphic = graphic;
+    m_handle = handle;
+    openDragUndoGroup();
+    Q_EMIT echoRectChanged(graphic->bounds());
+}
+
+void SKTGraphicView::beginMarquee(const QPointF &point)
+{
+    m_tracking = Tracking::Marquee;
+    m_pressPoint = point;
+    m_marqueeStartSelection = m_editor->selectionIndexes();
+}
+
+void SKTGraphicView::autoscroll(const QPointF &widgetPoint)
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->ensureVisible(int(widgetPoint.x()), int(widgetPoint.y()), 1, 1);
+            return;
+        }
+    }
+}
+
+void SKTGraphicView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_tracking == Tracking::None) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    autoscroll(event->position());
+    track(canvasPointFromWidget(event->position()));
+}
+
+void SKTGraphicView::track(const QPointF &location)
+{
+    SKTGrid *grid = m_editor->grid();
+    switch (m_tracking) {
+    case Tracking::None:
+    case Tracking::Swallow:
+        return;
+    case Tracking::Move: {
+        if (!m_moveStarted) {
+            if (std::abs(location.x() - m_pressPoint.x()) < kDragThreshold
+                && std::abs(location.y() - m_pressPoint.y()) < kDragThreshold)
+                return;
+            m_moveStarted = true;
+            m_isHidingHandles = true;
+            invalidateHandlesOfGraphics(m_editor->selectedGraphics());
+        }
+        // Snap the selection's union origin, wherever it was grabbed.
+        const QPointF point = grid ? grid->constrainedPoint(location - m_offset) + m_offset : location;
+        if (point == m_lastPoint)
+            return;
+        const QPointF delta = point - m_lastPoint;
+        SKTGraphic::translateGraphics(m_editor->graphicsToMove(), delta.x(), delta.y());
+        Q_EMIT echoRectChanged(QRectF(point - m_offset, m_unionBounds.size()));
+        m_editor->addToPasteCascadeDelta(delta);
+        m_lastPoint = point;
+        m_moved = true;
+        return;
+    }
+    case Tracking::Resize: {
+        const QPointF point = grid ? grid->constrainedPoint(location) : location;
+        m_handle = m_resizeGraphic->resizeByMovingHandle(m_handle, point);
+        Q_EMIT echoRectChanged(m_resizeGraphic->bounds());
+        return;
+    }
+    case Tracking::Marquee: {
+        const QRectF rect = QRectF(m_pressPoint, location).normalized();
+        if (rect == m_marqueeSelectionBounds)
+            return;
+        needsDisplayInRect(m_marqueeSelectionBounds.adjusted(-1, -1, 1, 1));
+        needsDisplayInRect(rect.adjusted(-1, -1, 1, 1));
+        m_marqueeSelectionBounds = rect;
+        QList<int> indexes = m_marqueeStartSelection;
+        for (int i : m_editor->indexesOfGraphicsIntersectingRect(rect)) {
+            if (indexes.contains(i))
+                indexes.removeAll(i);
+            else
+                indexes.append(i);
+        }
+        m_editor->changeSelectionIndexes(indexes);
+        return;
+    }
+    }
+}
+
+void SKTGraphicView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_tracking == Tracking::None) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    endTracking(canvasPointFromWidget(event->position()));
+}
+
+void SKTGraphicView::endTracking(const QPointF &location)
+{
+    track(location);
+    const Tracking ended = m_tracking;
+    m_tracking = Tracking::None;
+    switch (ended) {
+    case Tracking::Move:
+        m_editor->setLastTouchPoint(m_lastPoint);
+        Q_EMIT echoRectChanged(QRectF());
+        if (m_moveStarted) {
+            m_isHidingHandles = false;
+            invalidateHandlesOfGraphics(m_editor->selectedGraphics());
+        }
+        closeDragUndoGroup(m_moved ? QStringLiteral("Move") : QString());
+        break;
+    case Tracking::Resize:
+        Q_EMIT echoRectChanged(QRectF());
+        closeDragUndoGroup(QStringLiteral("Resize"));
+        m_resizeGraphic.reset();
+        break;
+    case Tracking::Marquee:
+        needsDisplayInRect(m_marqueeSelectionBounds.adjusted(-1, -1, 1, 1));
+        m_marqueeSelectionBounds = QRectF();
+        break;
+    case Tracking::None:
+    case Tracking::Swallow:
+        break;
+    }
+}
+
+void SKTGraphicView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_editor->setLastTouchPoint(canvasPointFromWidget(QPointF(event->pos())));
+    if (m_contextMenu)
+        m_contextMenu->popup(event->globalPos());
+}
+
+// --- Keyboard ---
+
+void SKTGraphicView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_editor->moveSelectedGraphicsByX(-1, 0);
+        return;
+    case Qt::Key_Right:
+        m_editor->moveSelectedGraphicsByX(1, 0);
+        return;
+    case Qt::Key_Up:
+        m_editor->moveSelectedGraphicsByX(0, -1);
+        return;
+    case Qt::Key_Down:
+        m_editor->moveSelectedGraphicsByX(0, 1);
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        m_editor->deleteSelection();
+        return;
+    default:
+        // Zoom keys and the rest go on to the scroll view and the window.
+        event->ignore();
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The page canvas: paints the page background, the grid and the graphics
+// with their own drawing code under the zoom transform, and turns mouse and
+// key events into changes of the page through its SKTCanvasEditor. Mouse
+// tracking is a small state machine (press, move past the threshold,
+// release) in place of a modal loop.
+#include "canvas/SKTTextEditingView.h"
+#include "model/SKTGraphic.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QScrollArea;
+class QTimer;
+class SKTCanvasEditor;
+
+class SKTGraphicView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SKTGraphicView(SKTCanvasEditor *editor, QWidget *parent = nullptr);
+    ~SKTGraphicView() override;
+
+    SKTCanvasEditor *editor() const { return m_editor; }
+
+    // --- Page appearance ---
+    QColor pageColor() const { return m_pageColor; }
+    void setPageColor(const QColor &color);
+    QString pageColorHexString() const { return m_pageColorHexString; }
+    void setPageColorHexString(const QString &hex);
+    bool clearBackground() const { return m_clearBackground; }
+    void setClearBackground(bool clear);
+    bool pauseDrawGraphicFlag() const { return m_pauseDrawGraphicFlag; }
+    void setPauseDrawGraphicFlag(bool pause);
+    QPainterPath ovalPath() const { return m_ovalPath; }
+    void setOvalPath(const QPainterPath &path);
+    bool ovalPathFlag() const { return m_ovalPathFlag; }
+    void setOvalPathFlag(bool flag);
+
+    // --- Size and zoom ---
+    QSizeF canvasSize() const { return m_canvasSize; }
+    void setCanvasSize(const QSizeF &size);
+    double zoomFactor() const { return m_factor; }
+    void setZoomFactor(double factor);
+    QPointF canvasPointFromWidget(const QPointF &widgetPoint) const { return widgetPoint / m_factor; }
+    QRect widgetRectFromCanvas(const QRectF &canvasRect) const;
+
+    // --- Tracking state ---
+    QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
+    bool isHidingHandles() const { return m_isHidingHandles; }
+    // Hides the handles until 0.5 s after the last call.
+    void hideHandlesMomentarily();
+    bool isTracking() const { return m_tracking != Tracking::None; }
+
+    // --- In-place editing ---
+    bool startEditingGraphic(const SKTGraphicPtr &graphic);
+    void stopEditing();
+    SKTGraphicPtr editingGraphic() const { return m_editing.editingGraphic(); }
+    SKTTextEditingView *editingView() const { return m_editing.editingView(); }
+
+    // The context menu shown on a right click (not owned).
+    void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
+
+    // The tile of the transparency pattern (20 by 20 points).
+    static QImage clearGridTile();
+
+    static constexpr double kDragThreshold = 2.0;
+    static constexpr int kHandleHidingMs = 500;
+
+Q_SIGNALS:
+    // The rectangle being dragged or resized, in canvas points, for the
+    // rulers; a null rectangle when the drag ends.
+    void echoRectChanged(const QRectF &rect);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    enum class Tracking { None, Move, Resize, Marquee, Swallow };
+
+    void needsDisplayInRect(const QRectF &canvasRect);
+    void invalidateHandlesOfGraphics(const SKTGraphicList &graphics);
+    void selectAndTrack(const QPointF &point, bool shift);
+    void clickSideEffects(const SKTGraphicPtr &graphic);
+    void beginMove(const QPointF &point);
+    void beginResize(const SKTGraphicPtr &graphic, int handle);
+    void beginMarquee(const QPointF &point);
+    void track(const QPointF &point);
+    void endTracking(const QPointF &point);
+    void autoscroll(const QPointF &widgetPoint);
+    void openDragUndoGroup();
+    void closeDragUndoGroup(const QString &name);
+    void applyZoomToHandles() const;
+    QColor effectivePageColor() const;
+
+    SKTCanvasEditor *m_editor;
+    SKTInPlaceEditing m_editing{this};
+    QMenu *m_contextMenu = nullptr;
+
+    QColor m_pageColor = Qt::white;
+    QString m_pageColorHexString;
+    bool m_clearBackground = false;
+    bool m_pauseDrawGraphicFlag = false;
+    QPainterPath m_ovalPath;
+    bool m_ovalPathFlag = false;
+
+    QSizeF m_canvasSize;
+    double m_factor = 1.0;
+
+    // Tracking
+    Tracking m_tracking = Tracking::None;
+    QPointF m_pressPoint;
+    QPointF m_lastPoint;
+    QPointF m_offset;
+    QRectF m_unionBounds;
+    bool m_moveStarted = false;
+    bool m_moved = false;
+    SKTGraphicPtr m_resizeGraphic;
+    int m_handle = 0;
+    QList<int> m_marqueeStartSelection;
+    QRectF m_marqueeSelectionBounds;
+    bool m_dragUndoOpen = false;
+
+    bool m_isHidingHandles = false;
+    QTimer *m_handleShowingTimer = nullptr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// One ruler beside the canvas: ticks and numbers in the page's ruler unit
+// under the current zoom, and marker lines that echo a dragged rectangle.
+#include <QList>
+#include <QWidget>
+
+class SKTGraphicView;
+
+class SKTRulerView : public QWidget
+{
+    Q_OBJECT
+public:
+    SKTRulerView(Qt::Orientation orientation, QWidget *parent = nullptr);
+
+    Qt::Orientation orientation() const { return m_orientation; }
+    // The canvas whose points the ruler measures.
+    void setGraphicView(SKTGraphicView *view);
+    // Marker positions in canvas points.
+    QList<double> markers() const { return m_markers; }
+    void setMarkers(const QList<double> &markers);
+    // Canvas points per ruler unit, from the edition's measurement unit
+    // (points when it names no registered unit).
+    double pointsPerUnit() const;
+    QString unitName() const;
+    // Ruler pixels of a canvas position.
+    double rulerPosition(double canvasPoint) const;
+
+    static constexpr int kThickness = 20;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::Orientation m_orientation;
+    SKTGraphicView *m_view = nullptr;
+    QList<double> m_markers;
+};

@@ -1,0 +1,768 @@
+// The inserter's slots and undo steps, text boxes, preset boxes and shapes,
+// zoom bubbles and the zoom image, and the product badge.
+#include "insertion/ObjectInserter.h"
+#include "insertion/ObjectInserterSupport.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTPropertyForms.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/ShapeSelectionView.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+#include <unordered_map>
+
+using namespace insertion;
+
+namespace {
+// Where badge links lead.
+const QString kMakerWebAddress = QStringLiteral("https://zib.example.org/");
+
+} // namespace
+
+// --- Undo steps ---
+
+namespace {
+
+// What an operation may change of the graphics already on the page: their
+// bounds, the sizes of table cells (a table refits them when its bounds
+// change), the texts of cells given a picture, and the picture lists.
+struct PageSnapshot
+{
+    struct Cell
+    {
+        myTextViewPtr cell;
+        int width = 0;
+        int height = 0;
+    };
+    struct Entry
+    {
+        SKTGraphicPtr graphic;
+        QRectF bounds;
+        QList<myTextViewPtr> cellList; // the records themselves
+        std::vector<Cell> cells;
+        TransformViewArray images; // the records themselves
+    };
+    std::vector<Entry> entries;
+    std::vector<std::pair<myTextViewPtr, QString>> texts;
+};
+
+PageSnapshot::Entry entryOf(const SKTGraphicPtr &g)
+{
+    PageSnapshot::Entry e{g, g->bounds(), {}, {}, {}};
+    if (auto *t = dynamic_cast<SKTTable *>(g.get())) {
+        e.cellList = t->cellHelperArray();
+        e.cells.reserve(size_t(e.cellList.size()));
+        for (const myTextViewPtr &c : e.cellList) {
+            if (c)
+                e.cells.push_back({c, c->width(), c->height()});
+        }
+        e.images = t->imageArray();
+    } else if (auto *grid = dynamic_cast<SKTGalleryGrid *>(g.get())) {
+        e.images = grid->imageArray();
+    } else if (auto *show = dynamic_cast<SKTSlideshow *>(g.get())) {
+        e.images = show->imageArray();
+    }
+    return e;
+}
+
+bool sameState(const PageSnapshot::Entry &a, const PageSnapshot::Entry &b)
+{
+    if (a.bounds != b.bounds || a.cellList != b.cellList || a.images != b.images || a.cells.size() != b.cells.size())
+        return false;
+    for (size_t i = 0; i < a.cells.size(); ++i) {
+        if (a.cells[i].width != b.cells[i].width || a.cells[i].height != b.cells[i].height)
+            return false;
+    }
+    return true;
+}
+
+void restore(const PageSnapshot::Entry &e)
+{
+    if (auto *t = dynamic_cast<SKTTable *>(e.graphic.get())) {
+        // Straight to the stored rectangle: the table's own setBounds would refit the cells.
+        t->SKTGraphic::setBounds(e.bounds);
+        t->setCellHelperArray(e.cellList);
+        for (const PageSnapshot::Cell &c : e.cells) {
+            c.cell->setWidth(c.width);
+            c.cell->setHeight(c.height);
+        }
+        t->setImageArray(e.images);
+    } else {
+        e.graphic->setBounds(e.bounds);
+        if (auto *grid = dynamic_cast<SKTGalleryGrid *>(e.graphic.get()))
+            grid->imageArray() = e.images;
+        else if (auto *show = dynamic_cast<SKTSlideshow *>(e.graphic.get()))
+            show->imageArray() = e.images;
+    }
+}
+
+using SnapshotPtr = std::shared_ptr<PageSnapshot>;
+
+void applySnapshot(UndoManager *undo, const SnapshotPtr &to, const SnapshotPtr &from)
+{
+    undo->registerUndo([undo, to, from] { applySnapshot(undo, from, to); });
+    undo->disableUndoRegistration();
+    for (const PageSnapshot::Entry &e : to->entries)
+        restore(e);
+    for (const auto &[cell, text] : to->texts)
+        cell->setText(text);
+    undo->enableUndoRegistration();
+    // The document's recorder forgets what it saw while nothing was recorded.
+    Q_EMIT undo->checkpoint();
+}
+
+// The cheap first look at the page: each graphic's bounds and, for
+// tables, the sizes of their cells; full entries are made only for what
+// the operation changed.
+struct QuickLook
+{
+    struct Item
+    {
+        SKTGraphic *graphic;
+        QRectF bounds;
+        int firstCell; // into `cells`, -1 when no table
+        PageSnapshot::Entry *full; // kept for grids, slideshows and tables
+    };
+    std::vector<Item> items;
+    std::vector<PageSnapshot::Entry> fulls;
+};
+
+struct StepState
+{
+    int depth = 0;
+    std::unique_ptr<QuickLook> before;
+    std::vector<std::pair<myTextViewPtr, QString>> texts;
+};
+
+StepState &stepState(const SKTDocument *doc)
+{
+    static std::unordered_map<const SKTDocument *, StepState> states;
+    return states[doc];
+}
+
+bool holdsParts(const SKTGraphic *g)
+{
+    return dynamic_cast<const SKTTable *>(g) || dynamic_cast<const SKTGalleryGrid *>(g)
+           || dynamic_cast<const SKTSlideshow *>(g);
+}
+
+} // namespace
+
+UndoStepGuard::UndoStepGuard(SKTDocument *document) : m_document(document)
+{
+    StepState &state = stepState(m_document);
+    if (state.depth++ != 0)
+        return;
+    UndoManager *undo = m_document->undoManager();
+    // A change still waiting in the automatic group is a step of its own.
+    undo->closeEventGroup();
+    undo->beginUndoGrouping();
+    builtDictionaries(m_document).clear();
+    state.before = std::make_unique<QuickLook>();
+    state.texts.clear();
+    const SKTGraphicList &all = m_document->graphics();
+    state.before->items.reserve(size_t(all.size()));
+    size_t parts = 0;
+    for (const SKTGraphicPtr &g : all)
+        parts += holdsParts(g.get()) ? 1 : 0;
+    state.before->fulls.reserve(parts);
+    for (const SKTGraphicPtr &g : all) {
+        PageSnapshot::Entry *full = nullptr;
+        if (holdsParts(g.get())) {
+            state.before->fulls.push_back(entryOf(g));
+            full = &state.before->fulls.back();
+        }
+        state.before->items.push_back({g.get(), g->bounds(), -1, full});
+    }
+    undo->disableUndoRegistration();
+}
+
+UndoStepGuard::~UndoStepGuard()
+{
+    StepState &state = stepState(m_document);
+    if (--state.depth != 0)
+        return;
+    UndoManager *undo = m_document->undoManager();
+    undo->enableUndoRegistration();
+    Q_EMIT undo->checkpoint();
+    auto before = std::make_shared<PageSnapshot>();
+    auto after = std::make_shared<PageSnapshot>();
+    std::vector<PageSnapshot::Entry> nowParts;
+    std::vector<const QuickLook::Item *> changed;
+    for (const QuickLook::Item &item : state.before->items) {
+        if (item.full) {
+            PageSnapshot::Entry now = entryOf(item.full->graphic);
+            if (!sameState(now, *item.full)) {
+                changed.push_back(&item);
+                nowParts.push_back(std::move(now));
+            }
+        } else if (item.graphic->bounds() != item.bounds) {
+            changed.push_back(&item);
+        }
+    }
+    before->entries.reserve(changed.size());
+    after->entries.reserve(changed.size());
+    size_t part = 0;
+    for (const QuickLook::Item *item : changed) {
+        if (item->full) {
+            before->entries.push_back(*item->full);
+            after->entries.push_back(std::move(nowParts[part++]));
+        } else {
+            const SKTGraphicPtr g = item->graphic->shared_from_this();
+            before->entries.push_back({g, item->bounds, {}, {}, {}});
+            after->entries.push_back({g, g->bounds(), {}, {}, {}});
+        }
+    }
+    for (const auto &[cell, text] : state.texts) {
+        before->texts.emplace_back(cell, text);
+        after->texts.emplace_back(cell, cell->text());
+    }
+    state.before.reset();
+    state.texts.clear();
+    if (!before->entries.empty() || !before->texts.empty())
+        undo->registerUndo([undo, before, after] { applySnapshot(undo, before, after); });
+    undo->endUndoGrouping();
+}
+
+void insertion::noteCellText(const SKTDocument *doc, const myTextViewPtr &cell)
+{
+    StepState &state = stepState(doc);
+    if (state.before && cell)
+        state.texts.emplace_back(cell, cell->text());
+}
+
+InsertScope::InsertScope(SKTDocument *document) : m_document(document)
+{
+    if (stepState(m_document).depth > 0 && !m_document->undoManager()->isUndoRegistrationEnabled()) {
+        m_document->undoManager()->enableUndoRegistration();
+        m_reenabled = true;
+    }
+}
+
+InsertScope::~InsertScope()
+{
+    if (m_reenabled)
+        m_document->undoManager()->disableUndoRegistration();
+}
+
+QList<PropertyDictionary> &insertion::builtDictionaries(const SKTDocument *doc)
+{
+    static QHash<const SKTDocument *, QList<PropertyDictionary>> built;
+    return built[doc];
+}
+
+SKTGraphicPtr insertion::makeGraphic(const SKTDocument *doc, const QString &className, const PropertyDictionary &dict)
+{
+    PropertyDictionary recorded = dict;
+    recorded.insert(QStringLiteral("className"), className);
+    builtDictionaries(doc).append(recorded);
+    return SKTGraphic::graphicWithProperties(className, dict);
+}
+
+QVariant insertion::archivedColor(const QString &hex)
+{
+    if (DataCentre::isClearColorString(hex))
+        return QStringLiteral("");
+    return SKTForms::archiveColor(DataCentre::colorWithHexString(hex));
+}
+
+QString insertion::fmtInt(qint64 v)
+{
+    return SKTForms::intString(v);
+}
+
+QString insertion::fmtFloat(double v)
+{
+    return SKTForms::fractionString(v);
+}
+
+QString insertion::rectString(const QRectF &r)
+{
+    return SKTForms::stringFromRect(r);
+}
+
+bool insertion::responsive()
+{
+    return EditionSettings::shared().responsiveMode;
+}
+
+// --- Construction and slots ---
+
+QList<PropertyDictionary> ObjectInserter::builtDictionaries() const
+{
+    return insertion::builtDictionaries(m_document);
+}
+
+ObjectInserter::ObjectInserter(SKTDocument *document) : m_document(document)
+{
+    m_sections = std::make_unique<PageGraphicsContext>(
+        [this] { return m_document->graphics(); },
+        [this](const SKTGraphic &g) {
+            if (!m_hooks.selectionIndexes)
+                return false;
+            const int index = m_document->indexOfGraphic(&g);
+            return index >= 0 && m_hooks.selectionIndexes().contains(index);
+        });
+    m_sections->setSelectedTableSink([this](const std::shared_ptr<SKTTable> &t) { assignNewSelectedTable(t); });
+}
+
+ObjectInserter::~ObjectInserter() = default;
+
+bool ObjectInserter::isOnPage(const SKTGraphic *graphic) const
+{
+    return graphic && m_document->indexOfGraphic(graphic) >= 0;
+}
+
+std::shared_ptr<SKTTable> ObjectInserter::selectedTable() const
+{
+    auto t = m_selectedTable.lock();
+    return isOnPage(t.get()) ? t : nullptr;
+}
+
+std::shared_ptr<SKTGalleryGrid> ObjectInserter::selectedGalleryGrid() const
+{
+    auto g = m_selectedGalleryGrid.lock();
+    return isOnPage(g.get()) ? g : nullptr;
+}
+
+std::shared_ptr<SKTSlideshow> ObjectInserter::selectedSlideshow() const
+{
+    auto s = m_selectedSlideshow.lock();
+    return isOnPage(s.get()) ? s : nullptr;
+}
+
+SKTGraphicList ObjectInserter::selectedGraphics() const
+{
+    SKTGraphicList out;
+    if (!m_hooks.selectionIndexes)
+        return out;
+    QList<int> indexes = m_hooks.selectionIndexes();
+    std::sort(indexes.begin(), indexes.end());
+    const SKTGraphicList &all = m_document->graphics();
+    for (int i : indexes) {
+        if (i >= 0 && i < all.size())
+            out.append(all.at(i));
+    }
+    return out;
+}
+
+void ObjectInserter::insertFront(const SKTGraphicPtr &graphic)
+{
+    InsertScope recorded(m_document);
+    if (graphic)
+        m_document->insertGraphic(graphic, 0);
+}
+
+void ObjectInserter::insertBack(const SKTGraphicPtr &graphic)
+{
+    InsertScope recorded(m_document);
+    if (graphic)
+        m_document->insertGraphic(graphic, int(m_document->graphics().size()));
+}
+
+SKTGraphicPtr ObjectInserter::placeInSection(const QPointF &origin, const SKTGraphicPtr &graphic)
+{
+    if (!graphic)
+        return graphic;
+    if (responsive() && m_sections->applySection(origin, graphic))
+        return graphic;
+    // Outside every section: -99, so the graphic counts as no template's member.
+    graphic->setSectionNumber(SKTNone);
+    graphic->setSectionRowSpot(SKTNone);
+    graphic->setSectionColumnSpot(SKTNone);
+    return graphic;
+}
+
+// --- Text boxes ---
+
+SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxSpec &s)
+{
+    UndoStepGuard step(m_document);
+    const bool resp = responsive();
+    const bool inset = s.insetFlag;
+    PropertyDictionary d;
+    for (const char *k : {"topPadding", "bottomPadding", "leftPadding", "rightPadding"})
+        d.insert(QLatin1String(k), QStringLiteral("0"));
+    d.insert(QStringLiteral("topMargin"), QStringLiteral("0"));
+    d.insert(QStringLiteral("bottomMargin"), QStringLiteral("0"));
+    const QString side = resp && inset ? QStringLiteral("20") : QStringLiteral("0");
+    d.insert(QStringLiteral("leftMargin"), side);
+    d.insert(QStringLiteral("rightMargin"), side);
+    const QString paddingType = resp ? QStringLiteral("pixel") : QStringLiteral("%");
+    for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType"})
+        d.insert(QLatin1String(k), paddingType);
+    for (const char *k : {"topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
+        d.insert(QLatin1String(k), QStringLiteral("%"));
+    d.insert(QStringLiteral("verticalAlignment"), resp && inset ? QStringLiteral("1") : QStringLiteral("0"));
+    if (s.textType == QLatin1String("HTMLSnippet"))
+        d.insert(QStringLiteral("snippetFormatFlag"), QStringLiteral("1"));
+    d.insert(QStringLiteral("fillColor"), archivedColor(s.backgroundHex));
+    d.insert(QStringLiteral("borderColor"), archivedColor(s.borderHex));
+    d.insert(QStringLiteral("bounds"), rectString(s.frame));
+    d.insert(QStringLiteral("fontAlignment"), alignmentCode(s.alignment));
+    d.insert(QStringLiteral("cornerRadius"), fmtFloat(s.cornerRadius));
+    d.insert(QStringLiteral("fontColor"), s.textHex);
+    d.insert(QStringLiteral("backgroundHexColorString"), s.backgroundHex);
+    d.insert(QStringLiteral("fontSize"), fmtFloat(s.font.pointSize));
+    d.insert(QStringLiteral("fontFamily"), s.font.family);
+    d.insert(QStringLiteral("borderStyle"), s.borderStyle);
+    d.insert(QStringLiteral("opacity"), fmtFloat(s.opacity));
+    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
+    d.insert(QStringLiteral("link"), s.link.isNull() ? QStringLiteral("") : s.link);
+    d.insert(QStringLiteral("textString"), s.text);
+    d.insert(QStringLiteral("textType"), s.textType);
+    d.insert(QStringLiteral("slideShowNumber"), QStringLiteral("-99"));
+    d.insert(QStringLiteral("textHexColorString"), s.textHex);
+    d.insert(QStringLiteral("groupNumber"), fmtInt(s.groupNumber));
+    d.insert(QStringLiteral("hoverColorString"), s.hoverColor);
+    d.insert(QStringLiteral("hoverTextColorString"), s.hoverTextColor);
+    d.insert(QStringLiteral("linkType"), s.linkType);
+    d.insert(QStringLiteral("borderWidth"), fmtInt(s.borderWidth));
+    d.insert(QStringLiteral("borderHexColorString"), s.borderHex);
+    // A new box belongs to no section until one is applied.
+    for (const char *k : {"sectionNumber", "sectionRowSpot", "sectionColumnSpot"})
+        d.insert(QLatin1String(k), QStringLiteral("-99"));
+    const QString paddingLevel = inset ? QStringLiteral("None") : QStringLiteral("Small");
+    for (const char *k : {"topPaddingLevelString", "bottomPaddingLevelString", "leftPaddingLevelString",
+                          "rightPaddingLevelString"})
+        d.insert(QLatin1String(k), paddingLevel);
+    d.insert(QStringLiteral("topMarginLevelString"), QStringLiteral("None"));
+    d.insert(QStringLiteral("bottomMarginLevelString"), QStringLiteral("None"));
+    const QString sideLevel = inset ? QStringLiteral("XL") : QStringLiteral("None");
+    d.insert(QStringLiteral("leftMarginLevelString"), sideLevel);
+    d.insert(QStringLiteral("rightMarginLevelString"), sideLevel);
+
+    SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"), d);
+    if (resp)
+        placeInSection(s.frame.topLeft(), g);
+    insertFront(g);
+    return g;
+}
+
+QString insertion::alignmentCode(const QString &word)
+{
+    if (word == QLatin1String("center"))
+        return QStringLiteral("1");
+    if (word == QLatin1String("right"))
+        return QStringLiteral("2");
+    return QStringLiteral("0");
+}
+
+QPointF ObjectInserter::calculateOriginPoint() const
+{
+    const int x = m_visibleOrigin ? whole(m_visibleOrigin->x() + 100) : 100;
+    int y = m_visibleOrigin ? whole(m_visibleOrigin->y() + 30) : 30;
+    if (UserDefaults::standard().boolForKey(QStringLiteral("InsertNewAtEndFlag")))
+        y = m_document->findMaxScreenHeight() + 30;
+    return QPointF(x, y);
+}
+
+SKTGraphicPtr ObjectInserter::addNewSelectedTextView(int presetIndex)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    if (presetIndex < 0 || presetIndex >= e.defaultTextViews.size() || !e.defaultTextViews.at(presetIndex))
+        return {};
+    const ShapeSelectionView &preset = *e.defaultTextViews.at(presetIndex);
+    const QPointF o = calculateOriginPoint();
+    TextBoxSpec s;
+    s.frame = QRectF(whole(o.x()), whole(o.y()), preset.frame().width() * 1.5, preset.frame().height() * 3);
+    s.text = QStringLiteral("New text box");
+    if (e.dateStampNewTextBoxes) {
+        // Calendar year ("yyyy"): a week-based year is wrong in late December.
+        const QString date =
+            QLocale(QLocale::English).toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd yyyy,  dddd h:mm AP"));
+        s.text = QStringLiteral("%1 - %2").arg(preset.textString(), date);
+    }
+    QString bg = DataCentre::asHexString(preset.fillColor());
+    if (bg.isNull() || bg == QLatin1String("FFFFFF"))
+        bg = QStringLiteral("CLEAR0");
+    s.backgroundHex = bg;
+    s.textHex = DataCentre::asHexString(preset.textColor());
+    s.font.family = preset.font() ? preset.font()->family() : QStringLiteral("Helvetica Neue");
+    s.font.pointSize = e.defaultFontSize;
+    return addTextBox(s);
+}
+
+SKTGraphicPtr ObjectInserter::addNewShape(int presetIndex)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    if (presetIndex < 0 || presetIndex >= e.defaultShapes.size() || !e.defaultShapes.at(presetIndex))
+        return {};
+    UndoStepGuard step(m_document);
+    const ShapeSelectionView &preset = *e.defaultShapes.at(presetIndex);
+    const QPointF o = calculateOriginPoint();
+    const QRectF frame(whole(o.x()), whole(o.y()), preset.frame().width() * 2, preset.frame().height() * 2);
+    PropertyDictionary d;
+    d.insert(QStringLiteral("bounds"), rectString(frame));
+    d.insert(QStringLiteral("fontAlignment"), QStringLiteral("0"));
+    d.insert(QStringLiteral("cornerRadius"), fmtFloat(preset.cornerRadius()));
+    d.insert(QStringLiteral("fontColor"), QStringLiteral("4f4c4c"));
+    d.insert(QStringLiteral("backgroundHexColorString"), DataCentre::asHexString(preset.fillColor()));
+    d.insert(QStringLiteral("fillColor"), SKTForms::archiveColor(preset.fillColor()));
+    d.insert(QStringLiteral("fontSize"), fmtInt(e.defaultFontSize));
+    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
+    d.insert(QStringLiteral("borderStyle"), QStringLiteral("none"));
+    d.insert(QStringLiteral("opacity"), fmtFloat(1.0));
+    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
+    d.insert(QStringLiteral("link"), QStringLiteral(""));
+    d.insert(QStringLiteral("textType"), QStringLiteral("Text"));
+    d.insert(QStringLiteral("textString"), QStringLiteral(" "));
+    SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"), d);
+    g->setSectionNumber(SKTNone);
+    insertFront(g);
+    return g;
+}
+
+SKTGraphicPtr ObjectInserter::convertTextViewToSKTGraphic(const myTextViewPtr &h)
+{
+    if (!h)
+        return {};
+    UndoStepGuard step(m_document);
+    if (h->link().isNull())
+        h->setLink(QStringLiteral(""));
+    if (h->formType().isNull())
+        h->setFormType(QStringLiteral(""));
+    if (h->familyName().isNull())
+        h->setFamilyName(QStringLiteral("Helvetica Neue"));
+    const Qt::Alignment a = Qt::Alignment(h->textView().alignment());
+    const QString align = a.testFlag(Qt::AlignHCenter) ? QStringLiteral("1")
+                          : a.testFlag(Qt::AlignRight) ? QStringLiteral("2")
+                                                       : QStringLiteral("0");
+    PropertyDictionary d;
+    d.insert(QStringLiteral("bounds"), rectString(h->frame()));
+    d.insert(QStringLiteral("fontAlignment"), align);
+    d.insert(QStringLiteral("cornerRadius"), fmtFloat(h->cornerRadius()));
+    if (!h->textColorString().isEmpty())
+        d.insert(QStringLiteral("textHexColorString"), h->textColorString());
+    if (h->textView().textColor().isValid())
+        d.insert(QStringLiteral("fontColor"), h->textColorString());
+    d.insert(QStringLiteral("fillColor"), h->colorString().isEmpty() ? QVariant(QStringLiteral(""))
+                                                                     : archivedColor(h->colorString()));
+    d.insert(QStringLiteral("backgroundHexColorString"), h->colorString());
+    d.insert(QStringLiteral("fontSize"), fmtFloat(h->textView().font().pointSizeF()));
+    d.insert(QStringLiteral("fontFamily"), h->familyName());
+    d.insert(QStringLiteral("borderStyle"), h->textView().borderLine());
+    d.insert(QStringLiteral("opacity"), fmtFloat(h->opacity()));
+    d.insert(QStringLiteral("shadowFlag"), fmtInt(h->shadowRadius() > 0 ? 1 : 0));
+    d.insert(QStringLiteral("link"), h->link());
+    d.insert(QStringLiteral("textString"), h->text());
+    d.insert(QStringLiteral("textType"), h->textType());
+    d.insert(QStringLiteral("slideShowNumber"), QStringLiteral("-99"));
+    if (!h->hoverTextColorString().isNull())
+        d.insert(QStringLiteral("hoverTextColorString"), h->hoverTextColorString());
+    if (!h->hoverColorString().isNull())
+        d.insert(QStringLiteral("hoverColorString"), h->hoverColorString());
+    d.insert(QStringLiteral("borderHexColorString"), h->borderHexColorString());
+    d.insert(QStringLiteral("borderWidth"), fmtInt(h->textView().borderWidth()));
+    d.insert(QStringLiteral("formType"), h->formType());
+    d.insert(QStringLiteral("formTag"), fmtInt(h->formTag()));
+    d.insert(QStringLiteral("formRequiredFlag"), fmtInt(h->formRequiredFlag()));
+    d.insert(QStringLiteral("formOptionTag"), fmtInt(h->formOptionTag()));
+    d.insert(QStringLiteral("groupNumber"), fmtInt(h->groupNumber()));
+    d.insert(QStringLiteral("responsiveResizeFlag"), fmtInt(h->responsiveResizeFlag()));
+    d.insert(QStringLiteral("responsiveAlignment"), fmtInt(h->responsiveAlignment()));
+    d.insert(QStringLiteral("verticalAlignment"), fmtInt(h->verticalAlignment()));
+    d.insert(QStringLiteral("topPadding"), fmtInt(h->topPadding()));
+    d.insert(QStringLiteral("bottomPadding"), fmtInt(h->bottomPadding()));
+    d.insert(QStringLiteral("leftPadding"), fmtInt(h->leftPadding()));
+    d.insert(QStringLiteral("rightPadding"), fmtInt(h->rightPadding()));
+    d.insert(QStringLiteral("topMargin"), fmtInt(h->topMargin()));
+    d.insert(QStringLiteral("bottomMargin"), fmtInt(h->bottomMargin()));
+    d.insert(QStringLiteral("leftMargin"), fmtInt(h->leftMargin()));
+    d.insert(QStringLiteral("rightMargin"), fmtInt(h->rightMargin()));
+    auto unit = [](const QString &u) { return u.isEmpty() ? QStringLiteral("%") : u; };
+    d.insert(QStringLiteral("topPaddingType"), unit(h->topPaddingType()));
+    d.insert(QStringLiteral("bottomPaddingType"), unit(h->bottomPaddingType()));
+    d.insert(QStringLiteral("leftPaddingType"), unit(h->leftPaddingType()));
+    d.insert(QStringLiteral("rightPaddingType"), unit(h->rightPaddingType()));
+    d.insert(QStringLiteral("topMarginType"), unit(h->topMarginType()));
+    d.insert(QStringLiteral("bottomMarginType"), unit(h->bottomMarginType()));
+    d.insert(QStringLiteral("leftMarginType"), unit(h->leftMarginType()));
+    d.insert(QStringLiteral("rightMarginType"), unit(h->rightMarginType()));
+    SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"), d);
+    placeInSection(h->frame().topLeft(), g);
+    insertFront(g);
+    return g;
+}
+
+SKTGraphicPtr ObjectInserter::addZoomBubbleTextbox_drag(const QPointF &point, int cornerRadius, const QString &shape,
+                                                        int zoomFlag)
+{
+    UndoStepGuard step(m_document);
+    const QString hex = zoomFlag != 0 ? QStringLiteral("EE0000") : QStringLiteral("555555");
+    PropertyDictionary d;
+    d.insert(QStringLiteral("fillColor"), QStringLiteral(""));
+    d.insert(QStringLiteral("borderColor"), archivedColor(hex));
+    d.insert(QStringLiteral("bounds"), rectString(QRectF(point, QSizeF(100, 100))));
+    d.insert(QStringLiteral("fontAlignment"), QStringLiteral("1"));
+    d.insert(QStringLiteral("cornerRadius"), fmtFloat(cornerRadius));
+    d.insert(QStringLiteral("fontColor"), hex);
+    d.insert(QStringLiteral("textHexColorString"), hex);
+    d.insert(QStringLiteral("borderHexColorString"), hex);
+    d.insert(QStringLiteral("backgroundHexColorString"), QStringLiteral("CLEAR0"));
+    d.insert(QStringLiteral("fontSize"), fmtFloat(20));
+    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
+    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
+    d.insert(QStringLiteral("opacity"), fmtFloat(1.0));
+    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
+    d.insert(QStringLiteral("link"), QStringLiteral(""));
+    d.insert(QStringLiteral("textString"), QStringLiteral(" "));
+    d.insert(QStringLiteral("textType"), QStringLiteral("Text"));
+    d.insert(QStringLiteral("slideShowNumber"), QStringLiteral("-99"));
+    d.insert(QStringLiteral("groupNumber"), QStringLiteral("-99"));
+    d.insert(QStringLiteral("hoverColorString"), QStringLiteral(""));
+    d.insert(QStringLiteral("hoverTextColorString"), QStringLiteral(""));
+    d.insert(QStringLiteral("linkType"), QStringLiteral(""));
+    d.insert(QStringLiteral("borderWidth"), QStringLiteral("2"));
+    d.insert(QStringLiteral("bubbleShape"), shape);
+    d.insert(QStringLiteral("verticalAlignment"), QStringLiteral("1"));
+    d.insert(QStringLiteral("zoomBubbleFlag"), fmtInt(zoomFlag));
+    SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"), d);
+    g->setSectionNumber(SKTNone);
+    insertFront(g);
+    return g;
+}
+
+// --- Zoom image ---
+
+ObjectInserter::ImageUnder ObjectInserter::grabImageUnderneath(const SKTGraphic &graphic) const
+{
+    const SKTGraphicList &all = m_document->graphics();
+    const int start = m_document->indexOfGraphic(&graphic);
+    if (start < 0)
+        return {};
+    const QRectF b = graphic.bounds();
+    for (int i = start; i < all.size(); ++i) {
+        const SKTGraphicPtr &g = all.at(i);
+        if (!g || g.get() == &graphic)
+            continue;
+        if (dynamic_cast<const SKTImage *>(g.get()) && g->bounds().intersects(b))
+            return {g, nullptr};
+        if (auto *grid = dynamic_cast<const SKTGalleryGrid *>(g.get())) {
+            const TransformViewPtr r =
+                grid->grabImageSelected(whole(m_lastTouchPoint.x()), whole(m_lastTouchPoint.y()));
+            if (r && r->galleryDimension().intersects(b))
+                return {nullptr, r};
+        }
+    }
+    return {};
+}
+
+bool ObjectInserter::shouldShowCreateZoomBubble() const
+{
+    const SKTGraphicList sel = selectedGraphics();
+    if (sel.size() != 1 || !dynamic_cast<const SKTText *>(sel.first().get())
+        || static_cast<const SKTText &>(*sel.first()).zoomBubbleFlag() != 1)
+        return false;
+    return bool(grabImageUnderneath(*sel.first()));
+}
+
+SKTGraphicPtr ObjectInserter::createZoomBubble()
+{
+    const SKTGraphicList sel = selectedGraphics();
+    if (sel.isEmpty() || !shouldShowCreateZoomBubble())
+        return {};
+    const SKTGraphic &bubble = *sel.first();
+    return generateZoomBubble(bubble, bubble.cornerRadius() > 0 ? 1 : 0, bubble.bubbleShape());
+}
+
+SKTGraphicPtr ObjectInserter::generateZoomBubble(const SKTGraphic &bubble, int bubbleFlag, const QString &shape)
+{
+    const ImageUnder under = grabImageUnderneath(bubble);
+    if (!under)
+        return {};
+    QImage picture;
+    QRectF rect;
+    if (under.image) {
+        picture = static_cast<const SKTImage &>(*under.image).contents();
+        rect = under.image->bounds();
+    } else {
+        picture = under.record->image();
+        rect = under.record->bounds();
+    }
+    if (picture.isNull() || rect.width() <= 0)
+        return {};
+    const float s = float(picture.deviceIndependentSize().width()) / float(rect.width());
+    const QRectF b = bubble.bounds();
+    const double h = rect.height();
+    // The source rectangle has its origin at the picture's bottom left.
+    const double sx = whole(b.x() - rect.x()) * s;
+    const double syBottom = whole(h - whole(b.y() - rect.y()) - b.height()) * s;
+    const double sw = whole(b.width()) * s;
+    const double sh = whole(b.height()) * s;
+    const double pictureHeight = picture.deviceIndependentSize().height();
+    const QRectF source(sx, pictureHeight - syBottom - sh, sw, sh);
+    const QRectF target(0, 0, 3 * b.width(), 3 * b.height());
+    const QImage cropped = DataCentre::cropImage(picture, source, target);
+    QSizeF display = cropped.deviceIndependentSize();
+    int W = EditionSettings::shared().defaultImageWidth;
+    if (W == 0)
+        W = 600;
+    if (display.width() > W)
+        display = QSizeF(W, whole(display.height() / (display.width() / W)));
+    ImageSpec spec;
+    spec.image = cropped;
+    spec.imageType = QStringLiteral("PNG");
+    spec.point = b.topLeft();
+    spec.pixelSize = cropped.size();
+    spec.displaySize = display;
+    spec.borderStyle = QStringLiteral("solid");
+    spec.borderWidth = 3;
+    spec.borderHex = QStringLiteral("FFFFFF");
+    spec.shadowFlag = 1;
+    spec.bubbleFlag = bubbleFlag;
+    spec.bubbleShape = shape;
+    spec.frame = QRectF(b.topLeft(), display);
+    return addImageIntoArray(spec);
+}
+
+// --- Product badge ---
+
+void ObjectInserter::addZibLink(int variant)
+{
+    addZibLink_drag(calculateOriginPoint(), variant);
+}
+
+void ObjectInserter::addZibLink_drag(const QPointF &point, int variant)
+{
+    static const char *const texts[] = {"Made with HTML Zib Pro", "Made on my Mac with Zib", "Powered by Zib",
+                                        "Proudly web designed with Zib"};
+    variant = std::clamp(variant, 1, 4);
+    UndoStepGuard step(m_document);
+    const int x = whole(point.x());
+    const int y = whole(point.y());
+    const int group = m_document->findNextGroupNumber();
+    TextBoxSpec s;
+    s.text = QString::fromUtf8(texts[variant - 1]);
+    s.link = kMakerWebAddress;
+    s.frame = QRectF(x + 55, y + 10, variant == 4 ? 220 : 200, 40);
+    s.groupNumber = group;
+    s.font = {QStringLiteral("Actor"), 15};
+    addTextBox(s);
+
+    const QImage badge = samplePicture(QStringLiteral("zib_pro_badge"));
+    ImageSpec img;
+    img.image = badge;
+    img.imageType = QStringLiteral("PNG");
+    img.point = QPointF(x, y);
+    img.link = kMakerWebAddress;
+    img.pixelSize = badge.size();
+    img.displaySize = badge.deviceIndependentSize();
+    img.groupNumber = group;
+    QSizeF size(50, 50);
+    const int W = EditionSettings::shared().defaultImageWidth;
+    if (W > 0 && W < 50)
+        size = QSizeF(W, W);
+    img.frame = QRectF(QPointF(x, y), size);
+    addImageIntoArray(img);
+}

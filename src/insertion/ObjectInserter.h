@@ -1,0 +1,262 @@
+#pragma once
+// ObjectInserter: the canvas's insertion operations, headless. It puts text
+// boxes, shapes, zoom bubbles, badges, lines and branches, tables, widgets,
+// sections, slideshows, snippets, contents and sitemaps on the page of one
+// SKTDocument through its undoable insert, and keeps the canvas slots the
+// table, grid and slideshow commands act on. Every public operation is one
+// undo step, with the pushes and realignment it causes. The canvas owns one,
+// forwards its menu actions, its delete and its palette drops to it.
+#include "model/PageGraphicsContext.h"
+#include "model/SKTGraphic.h"
+#include "model/TransformView.h"
+#include "model/myTextView.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SKTDocument;
+class SKTTable;
+class SKTGalleryGrid;
+class SKTSlideshow;
+class SKTText;
+
+// One page tile of the site listing, as the contents and sitemaps read it.
+struct PageTile
+{
+    QString pageTitle;
+    QString pagePublishFileName;
+};
+
+// A font by family and point size (the family need not be installed).
+struct FontSpec
+{
+    QString family = QStringLiteral("Helvetica Neue");
+    double pointSize = 15;
+};
+
+// The eighteen values of a text box, with the defaults most callers pass.
+struct TextBoxSpec
+{
+    QString text;
+    QString link;
+    QRectF frame;
+    int groupNumber = -99;
+    QString backgroundHex = QStringLiteral("CLEAR0");
+    QString textHex = QStringLiteral("555555");
+    FontSpec font;
+    int cornerRadius = 0;
+    float opacity = 1.0f;
+    QString hoverColor;
+    QString hoverTextColor;
+    QString linkType;
+    QString borderStyle = QStringLiteral("none");
+    int borderWidth = 0;
+    QString borderHex = QStringLiteral("000000");
+    QString alignment = QStringLiteral("left");
+    QString textType = QStringLiteral("Text");
+    bool insetFlag = false;
+};
+
+// The sixteen values of a new image graphic.
+struct ImageSpec
+{
+    QImage image;
+    QString imageType = QStringLiteral("PNG");
+    QPointF point;
+    bool copyFlag = false;
+    QString link;
+    QSizeF pixelSize;
+    int groupNumber = -99;
+    QSizeF displaySize;
+    int enlargeFlag = 0;
+    QString borderStyle = QStringLiteral("none");
+    QString borderHex = QStringLiteral("FFFFFF");
+    int borderWidth = 0;
+    int shadowFlag = 0;
+    int bubbleFlag = 0;
+    QString bubbleShape;
+    QRectF frame;
+};
+
+// The choices of the branch popover.
+struct BranchSettings
+{
+    int count = 5;
+    double size = 0.7;
+    double distance = 300;
+    QString lineType = QStringLiteral("dashed");
+    int spread = 360;
+};
+
+class ObjectInserter
+{
+public:
+    // What the canvas tells the inserter about itself.
+    struct Hooks
+    {
+        // Selection as indexes into the page's graphics, in selection order.
+        std::function<QList<int>()> selectionIndexes;
+        std::function<void(const QList<int> &)> changeSelectionIndexes;
+        // The page tiles of the main window's site listing.
+        std::function<QList<PageTile>()> siteIconArray;
+    };
+
+    explicit ObjectInserter(SKTDocument *document);
+    ~ObjectInserter();
+    ObjectInserter(const ObjectInserter &) = delete;
+    ObjectInserter &operator=(const ObjectInserter &) = delete;
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    SKTDocument *document() const { return m_document; }
+    // The section rules over this document's graphics and selection.
+    PageGraphicsContext &sections() { return *m_sections; }
+
+    // --- Canvas slots (checked against the page before use) ---
+    std::shared_ptr<SKTTable> selectedTable() const;
+    void assignNewSelectedTable(const std::shared_ptr<SKTTable> &table) { m_selectedTable = table; }
+    std::shared_ptr<SKTGalleryGrid> selectedGalleryGrid() const;
+    void setSelectedGalleryGrid(const std::shared_ptr<SKTGalleryGrid> &grid) { m_selectedGalleryGrid = grid; }
+    std::shared_ptr<SKTSlideshow> selectedSlideshow() const;
+    void setSelectedSlideshow(const std::shared_ptr<SKTSlideshow> &show) { m_selectedSlideshow = show; }
+    QPointF lastTouchPoint() const { return m_lastTouchPoint; }
+    void setLastTouchPoint(const QPointF &point) { m_lastTouchPoint = point; }
+    // Top-left corner of the visible part of the page; none when the canvas
+    // is in no scroll view.
+    std::optional<QPointF> visibleOrigin() const { return m_visibleOrigin; }
+    void setVisibleOrigin(const std::optional<QPointF> &origin) { m_visibleOrigin = origin; }
+    // The graphics of the current selection, in page order.
+    SKTGraphicList selectedGraphics() const;
+
+    // --- Text boxes and shapes ---
+    SKTGraphicPtr addTextBox(const TextBoxSpec &spec);
+    // The origin for objects placed from a menu.
+    QPointF calculateOriginPoint() const;
+    SKTGraphicPtr addNewSelectedTextView(int presetIndex);
+    SKTGraphicPtr addNewShape(int presetIndex);
+    SKTGraphicPtr convertTextViewToSKTGraphic(const myTextViewPtr &holder);
+    SKTGraphicPtr addZoomBubbleTextbox_drag(const QPointF &point, int cornerRadius, const QString &shape, int zoomFlag);
+    // The image or gallery picture behind `graphic`.
+    struct ImageUnder
+    {
+        SKTGraphicPtr image;
+        TransformViewPtr record;
+        explicit operator bool() const { return image || record; }
+    };
+    ImageUnder grabImageUnderneath(const SKTGraphic &graphic) const;
+    bool shouldShowCreateZoomBubble() const;
+    SKTGraphicPtr createZoomBubble();
+    SKTGraphicPtr generateZoomBubble(const SKTGraphic &bubble, int bubbleFlag, const QString &shape);
+    // Badge variants 1 to 4 at the menu origin; `addZibLink_drag` at a point.
+    void addZibLink(int variant);
+    void addZibLink_drag(const QPointF &point, int variant = 1);
+
+    // --- Lines and branches ---
+    SKTGraphicPtr addTrueLine(const QPointF &begin, const QPointF &end, const QString &hex, const QString &style,
+                              double width, bool beginArrow, bool endArrow, int groupNumber);
+    SKTGraphicPtr addLine(const QString &style);
+    void setArrows(bool start, bool on);
+    bool showDrawStartArrow() const;
+    bool showHideStartArrow() const;
+    bool showDrawEndArrow() const;
+    bool showHideEndArrow() const;
+    bool arrowOptionsShown() const;
+    bool addBranchShown() const;
+    // The branch command: false (after the "Nothing Selected" alert) when
+    // there is nothing to multiply.
+    bool multiplyNewShapes();
+    void addMultipleShapesSelected(const BranchSettings &settings);
+    static QRectF generateNewRect(const QRectF &rect);
+    static double DegreesToRadians(double degrees);
+
+    // --- Sections ---
+    std::shared_ptr<SKTTable> addSection(const QStringList &spans, int count, const QPointF &point);
+    std::shared_ptr<SKTTable> addSectionTemplate(int count, const QPointF &point);
+    int findNextSectionNumber() const;
+    // Before a delete: adds the members and handle bars of selected
+    // sections to the selection after one question; false when the user
+    // cancelled (the selection is then empty).
+    bool checkForSelectedSections();
+
+    // --- Tables and widgets ---
+    static myTextViewPtr createNewTableCell();
+    std::shared_ptr<SKTTable> addTable_drag(const QPointF &point);
+    std::shared_ptr<SKTTable> addTable();
+    std::shared_ptr<SKTTable> addTable_Responsive(const QStringList &spans, int count, const QPointF &point);
+    std::shared_ptr<SKTTable> addTable_Strip(const QPointF &point, bool dark);
+    std::shared_ptr<SKTTable> addTable_multiColumnWidth_drag(const QPointF &point);
+    enum class Navbar { Plain, Centered, Fixed, FixedCentered, Dropdown };
+    std::shared_ptr<SKTTable> addNavbar(const QPointF &point, Navbar kind);
+    enum class Widget { TextCarousel, CollapsibleTextPanel, CollapsibleImagePanel, PhotoHoverCaption };
+    std::shared_ptr<SKTTable> addWidget(const QPointF &point, Widget kind);
+    std::shared_ptr<SKTTable> addTableOfContents(const QPointF &point);
+    std::shared_ptr<SKTTable> addTableOfSitemap(bool horizontal, const QList<PageTile> &tiles);
+    std::shared_ptr<SKTTable> addTableOfSitemapHorizontal();
+    std::shared_ptr<SKTTable> addTableOfSitemapVertical();
+
+    // --- Slideshows and snippets ---
+    std::shared_ptr<SKTSlideshow> addSlideshow_drag(const QPointF &point);
+    std::shared_ptr<SKTSlideshow> addSlideshow();
+    SKTGraphicPtr addSnippet_drag(const QString &code, const QRectF &rect);
+    enum class Snippet { Starter, Video, Payment };
+    SKTGraphicPtr addSnippet(Snippet kind);
+    static QString snippetCode(Snippet kind, bool wideVideo);
+    static void showPaymentNotice();
+
+    // --- Pictures ---
+    SKTGraphicPtr addImageIntoArray(const ImageSpec &spec);
+    QString getNextImageName() const;
+    // Writes the original picture beside the page (temporary file, then
+    // rename, so a failed write leaves the old original); the path, empty
+    // when the page has no folder.
+    QString saveOriginalImage(const QImage &image, const QString &name, const QString &type, bool copyFlag,
+                              const QSize &pixelSize, QString *error = nullptr);
+    void proceedsToAddGalleryImages(const QStringList &paths);
+    void proceedsToAddGalleryImagesToTable(const QStringList &paths);
+    void proceedsToAddSlideshowImage(const QStringList &paths);
+    // "PNG" for .png and .PNG, else "JPG".
+    static QString imageTypeForPath(const QString &path);
+
+    // --- Palette drops ---
+    // The insertion of one palette item at a canvas point (the drop point
+    // after the canvas's zoom adjustment); false for a name that is no
+    // palette item of this class (the canvas then treats it as a file).
+    bool dropPaletteItem(const QString &paletteDragName, const QPointF &point, double zoomFactor = 1.0);
+    // Whether `paletteDragName` is one dropPaletteItem knows.
+    static bool isPaletteItem(const QString &paletteDragName);
+
+    // The TempWorkFolder file a sample picture is written to, and the
+    // picture itself (a bundle resource when one is there, else drawn).
+    static QImage samplePicture(const QString &name);
+
+    // The dictionaries (each naming its class) the last operation built.
+    QList<PropertyDictionary> builtDictionaries() const;
+
+private:
+    void insertFront(const SKTGraphicPtr &graphic);
+    void insertBack(const SKTGraphicPtr &graphic);
+    bool isOnPage(const SKTGraphic *graphic) const;
+    // Section placement of the responsive editions: the graphic made a
+    // member of the section under `origin`, or, outside every section,
+    // the graphic marked as outside (-99).
+    SKTGraphicPtr placeInSection(const QPointF &origin, const SKTGraphicPtr &graphic);
+    void addPicturesToGrid(const QStringList &paths, bool table);
+    // Writes a sample picture into the TempWorkFolder as `fileName`; the
+    // path, or empty after an alert when it could not be written.
+    QString writeSamplePicture(const QString &resourceName, const QString &fileName);
+
+    SKTDocument *m_document;
+    std::unique_ptr<PageGraphicsContext> m_sections;
+    Hooks m_hooks;
+    std::weak_ptr<SKTTable> m_selectedTable;
+    std::weak_ptr<SKTGalleryGrid> m_selectedGalleryGrid;
+    std::weak_ptr<SKTSlideshow> m_selectedSlideshow;
+    std::weak_ptr<SKTText> m_styleTextbox;
+    QPointF m_lastTouchPoint;
+    std::optional<QPointF> m_visibleOrigin;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// Helpers shared by the ObjectInserter_*.cpp files.
+#include "model/SKTGraphic.h"
+#include "model/myTextView.h"
+
+#include <QHash>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+#include <cmath>
+
+class SKTDocument;
+
+namespace insertion {
+
+// Opens one undo group for the outermost operation of a document; nested
+// operations join it. The outermost guard also keeps the bounds, cells and
+// pictures of the graphics already on the page: what the operation changes
+// of them (pushes, growth, realignment, pictures) is undone from that
+// snapshot in one action, and the document records only the inserts
+// (InsertScope). Table bounds set back through the table would refit its
+// cells, so a snapshot is the one exact way back.
+class UndoStepGuard
+{
+public:
+    explicit UndoStepGuard(SKTDocument *document);
+    ~UndoStepGuard();
+    UndoStepGuard(const UndoStepGuard &) = delete;
+    UndoStepGuard &operator=(const UndoStepGuard &) = delete;
+
+private:
+    SKTDocument *m_document;
+};
+
+// Keeps a cell's text before an operation changes it, for its undo.
+void noteCellText(const SKTDocument *doc, const myTextViewPtr &cell);
+
+// Lets the document record an insert or removal inside an operation.
+class InsertScope
+{
+public:
+    explicit InsertScope(SKTDocument *document);
+    ~InsertScope();
+    InsertScope(const InsertScope &) = delete;
+    InsertScope &operator=(const InsertScope &) = delete;
+
+private:
+    SKTDocument *m_document;
+    bool m_reenabled = false;
+};
+
+// The dictionaries built during the current outermost operation (each with
+// its "className"), for those who want to see them.
+QList<PropertyDictionary> &builtDictionaries(const SKTDocument *doc);
+// A graphic of `className` from `dict`, recorded as built.
+SKTGraphicPtr makeGraphic(const SKTDocument *doc, const QString &className, const PropertyDictionary &dict);
+
+// Value forms.
+QVariant archivedColor(const QString &hex);
+QString fmtInt(qint64 v);
+QString fmtFloat(double v);
+QString rectString(const QRectF &r);
+// "1" for "center", "2" for "right", "0" for anything else.
+QString alignmentCode(const QString &word);
+bool responsive();
+// The integer part, cut toward zero.
+inline int whole(double v)
+{
+    return int(v < 0 ? -std::floor(-v) : std::floor(v));
+}
+
+} // namespace insertion

@@ -1,0 +1,216 @@
+#include "window/SKTPageWindow.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTGrid.h"
+#include "canvas/SKTSelection.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/EditionSettings.h"
+#include "model/PageContext.h"
+#include "model/SKTDocument.h"
+#include "platform/StringTables.h"
+#include "platform/UndoManager.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+SKTPageWindow::SKTPageWindow(QWidget *parent)
+    : QMainWindow(parent), m_document(std::make_unique<SKTDocument>())
+{
+    setObjectName(QStringLiteral("pageWindow"));
+    m_selection = new SKTSelection(this);
+    m_grid = new SKTGrid(this);
+    m_editor = new SKTCanvasEditor(this);
+    m_editor->setHost(this);
+    m_editor->setSelection(m_selection);
+    m_editor->setDocument(m_document.get());
+    m_editor->setGrid(m_grid);
+    const float startZoom = EditionSettings::shared().currentZoomFactor;
+    m_zoomFactor = startZoom > 0 ? startZoom : 1.0;
+
+    m_scrollView = new SKTZoomingScrollView(this);
+    m_scrollView->setHost(this);
+    m_graphicView = new SKTGraphicView(m_editor);
+    m_scrollView->setGraphicView(m_graphicView);
+    m_scrollView->setRulersVisible(true);
+    setCentralWidget(m_scrollView);
+    bindDocument();
+
+    auto hasSelection = [this] { return !m_selection->isEmpty(); };
+    auto hasTwo = [this] { return m_selection->count() >= 2; };
+    auto hasOne = [this] { return m_selection->count() == 1; };
+    auto always = [] { return true; };
+    auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
+
+    buildMenu(tr("Edit"), {
+        {tr("Undo"), QKeySequence::Undo, [this] { m_editor->undo(); },
+         [this] { return m_document->undoManager()->canUndo(); }},
+        {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
+         [this] { return m_document->undoManager()->canRedo(); }},
+        {tr("Delete"), {}, [this] { m_editor->deleteSelection(); }, hasSelection},
+        {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, always},
+        {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
+    });
+    buildMenu(tr("Arrange"), {
+        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { m_editor->groupObjects(); }, hasTwo},
+        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), [this] { m_editor->unGroupObjects(); }, hasSelection},
+        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), [this] { m_editor->lockObjects(); }, hasSelection},
+        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), [this] { m_editor->unLockObjects(); }, hasSelection},
+        {tr("Scroll Lock"), {}, [this] { m_editor->scrollLockObjects(); }, hasSelection},
+        {tr("Scroll Unlock"), {}, [this] { m_editor->unScrollLockObjects(); }, hasSelection},
+        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), [this] { m_editor->bringForward(); }, hasOne},
+        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), [this] { m_editor->sendBackward(); }, hasOne},
+        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), [this] { m_editor->bringToFront(); }, hasSelection},
+        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), [this] { m_editor->sendToBack(); }, hasSelection},
+        {tr("Remove Layer Index"), {}, [this] { m_editor->removeManualLayerIndex(); }, hasSelection},
+    });
+    buildMenu(tr("Align"), {
+        {tr("Align Left Edges"), {}, [this] { m_editor->alignLeftEdges(); }, hasTwo},
+        {tr("Align Right Edges"), {}, [this] { m_editor->alignRightEdges(); }, hasTwo},
+        {tr("Align Top Edges"), {}, [this] { m_editor->alignTopEdges(); }, hasTwo},
+        {tr("Align Bottom Edges"), {}, [this] { m_editor->alignBottomEdges(); }, hasTwo},
+        {tr("Align Horizontal Centers"), {}, [this] { m_editor->alignHorizontalCenters(); }, hasTwo},
+        {tr("Align Vertical Centers"), {}, [this] { m_editor->alignVerticalCenters(); }, hasTwo},
+        {tr("Distribute Horizontally"), {}, [this] { m_editor->alignHorizontalSpacing(); }, hasTwo},
+        {tr("Distribute Vertically"), {}, [this] { m_editor->alignVerticalSpacing(); }, hasTwo},
+        {tr("Align With Grid"), {}, [this] { m_editor->alignWithGrid(); },
+         [this, hasSelection] { return hasSelection() && m_grid->canAlign(); }},
+        {tr("Make Same Width"), {}, [this] { m_editor->makeSameWidth(); }, hasTwo},
+        {tr("Make Same Height"), {}, [this] { m_editor->makeSameHeight(); }, hasTwo},
+        {tr("Make Same Size"), {}, [this] { m_editor->makeSameSize(); }, hasTwo},
+        {tr("Make Natural Size"), {}, [this] { m_editor->makeNaturalSize(); }, hasSelection},
+        {tr("Center Group"), {}, [this] { m_editor->centerGroup(); }, hasSelection},
+        {tr("Center Within Group"), {}, [this] { m_editor->centerWithinGroup(); }, hasSelection},
+        {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
+    });
+    buildMenu(tr("View"), {
+        {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
+        {tr("Show Grid"), {}, [this] { m_grid->setAlwaysShown(!m_grid->isAlwaysShown()); }, always},
+        {tr("Snap to Grid"), {}, [this] { m_grid->setConstraining(!m_grid->isConstraining()); }, always},
+    });
+    // Check marks and the ruler item's title follow the state.
+    auto followState = [this] {
+        if (QAction *a = action(StringTables::localized(QStringLiteral("Show Ruler"))))
+            a->setText(m_scrollView->rulersVisible() ? StringTables::localized(QStringLiteral("Hide Ruler"))
+                                                     : StringTables::localized(QStringLiteral("Show Ruler")));
+        if (QAction *a = action(StringTables::localized(QStringLiteral("Show Grid")))) {
+            a->setCheckable(true);
+            a->setChecked(m_grid->isAlwaysShown());
+        }
+        if (QAction *a = action(StringTables::localized(QStringLiteral("Snap to Grid")))) {
+            a->setCheckable(true);
+            a->setChecked(m_grid->isConstraining());
+        }
+    };
+    followState();
+    connect(m_grid, &SKTGrid::anyChanged, this, followState);
+    connect(m_scrollView, &SKTZoomingScrollView::rulersVisibleChanged, this, followState);
+
+    m_contextMenu = new QMenu(this);
+    for (const char *title : {"Delete", "Group", "Ungroup", "Lock", "Unlock", "Bring To Front", "Send To Back",
+                              "Align Left Edges", "Align Top Edges", "Make Same Width"}) {
+        if (QAction *a = action(tr(title)))
+            m_contextMenu->addAction(a);
+    }
+    m_graphicView->setContextMenu(m_contextMenu);
+    connect(m_selection, &SKTSelection::selectionChanged, this, &SKTPageWindow::validateActions);
+    connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTPageWindow::validateActions);
+    validateActions();
+    PageContext::setCurrent(m_editor->pageContext());
+    resize(1000, 760);
+    m_graphicView->setFocus();
+}
+
+SKTPageWindow::~SKTPageWindow()
+{
+    // The canvas goes before the page it shows.
+    m_editor->setDocument(nullptr);
+    delete m_scrollView;
+    m_scrollView = nullptr;
+}
+
+void SKTPageWindow::buildMenu(const QString &title, const std::vector<MenuItem> &items)
+{
+    QMenu *menu = menuBar()->addMenu(title);
+    for (const MenuItem &item : items) {
+        QAction *a = menu->addAction(item.title);
+        a->setObjectName(item.title);
+        if (!item.shortcut.isEmpty())
+            a->setShortcut(item.shortcut);
+        connect(a, &QAction::triggered, this, item.perform);
+        m_validations.emplace_back(a, item.isEnabled);
+    }
+    connect(menu, &QMenu::aboutToShow, this, &SKTPageWindow::validateActions);
+}
+
+QAction *SKTPageWindow::action(const QString &title) const
+{
+    for (const auto &[a, isEnabled] : m_validations)
+        if (a->objectName() == title)
+            return a;
+    return nullptr;
+}
+
+void SKTPageWindow::validateActions()
+{
+    for (const auto &[a, isEnabled] : m_validations)
+        a->setEnabled(!isEnabled || isEnabled());
+    UndoManager *undo = m_document->undoManager();
+    if (QAction *a = action(StringTables::localized(QStringLiteral("Undo"))))
+        a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : StringTables::localized(QStringLiteral("Undo")));
+    if (QAction *a = action(StringTables::localized(QStringLiteral("Redo"))))
+        a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : StringTables::localized(QStringLiteral("Redo")));
+}
+
+void SKTPageWindow::bindDocument()
+{
+    m_graphicView->setCanvasSize(m_document->canvasSize());
+    m_graphicView->setPageColor(m_document->pageColor());
+    m_graphicView->setPageColorHexString(m_document->pageColorHexString());
+    connect(m_document.get(), &SKTDocument::canvasSizeChanged, m_graphicView, &SKTGraphicView::setCanvasSize);
+    const QString name = m_document->fileURL().isEmpty() ? StringTables::localized(QStringLiteral("Untitled"))
+                                                         : QFileInfo(m_document->fileURL()).fileName();
+    setWindowTitle(name);
+}
+
+bool SKTPageWindow::openPage(const QString &path, QString *error)
+{
+    m_editor->deselectAll();
+    if (!m_document->readFromURL(path, error))
+        return false;
+    // Reading is not an edit.
+    m_document->undoManager()->removeAllActions();
+    // The read replaces the page's graphics wholesale: bind them afresh.
+    m_editor->setDocument(m_document.get());
+    bindDocument();
+    m_graphicView->update();
+    validateActions();
+    return true;
+}
+
+void SKTPageWindow::graphicTouched()
+{
+    validateActions();
+}
+
+void SKTPageWindow::stopEditingInGraphicView()
+{
+    m_graphicView->stopEditing();
+}
+
+void SKTPageWindow::deSelectAllObjects()
+{
+    m_editor->deselectAll();
+}
+
+void SKTPageWindow::changeEvent(QEvent *event)
+{
+    // Page questions of the graphics go to the active window's page.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        PageContext::setCurrent(m_editor->pageContext());
+        EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
+    }
+    QMainWindow::changeEvent(event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// A plain window around one page's canvas: the zooming scroll view with
+// its rulers, and the Edit, Arrange, Align and View menus of the canvas.
+// It stands in for the full document window until that exists.
+#include "canvas/SKTCanvasHost.h"
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class SKTCanvasEditor;
+class SKTDocument;
+class SKTGraphicView;
+class SKTGrid;
+class SKTSelection;
+class SKTZoomingScrollView;
+
+class SKTPageWindow : public QMainWindow, public SKTCanvasHost
+{
+    Q_OBJECT
+public:
+    explicit SKTPageWindow(QWidget *parent = nullptr);
+    ~SKTPageWindow() override;
+
+    // Reads a page document into this window. False with `error` set when
+    // it cannot be read; the window then keeps its empty page.
+    bool openPage(const QString &path, QString *error = nullptr);
+
+    SKTDocument *document() const { return m_document.get(); }
+    SKTSelection *selection() const { return m_selection; }
+    SKTGrid *grid() const { return m_grid; }
+    SKTCanvasEditor *editor() const { return m_editor; }
+    SKTGraphicView *graphicView() const { return m_graphicView; }
+    SKTZoomingScrollView *scrollView() const { return m_scrollView; }
+    double zoomFactor() const { return m_zoomFactor; }
+    // The menu action titled `title`, or null.
+    QAction *action(const QString &title) const;
+    // Enables each menu item by its validation.
+    void validateActions();
+
+    // --- SKTCanvasHost ---
+    void graphicTouched() override;
+    void refreshLayerListing() override {}
+    void setZoomFactor(double factor) override { m_zoomFactor = factor; }
+    void stopEditingInGraphicView() override;
+    void deSelectAllObjects() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct MenuItem
+    {
+        QString title;
+        QKeySequence shortcut;
+        std::function<void()> perform;
+        std::function<bool()> isEnabled;
+    };
+    void buildMenu(const QString &title, const std::vector<MenuItem> &items);
+    void bindDocument();
+
+    std::unique_ptr<SKTDocument> m_document;
+    SKTSelection *m_selection = nullptr;
+    SKTGrid *m_grid = nullptr;
+    SKTCanvasEditor *m_editor = nullptr;
+    SKTGraphicView *m_graphicView = nullptr;
+    SKTZoomingScrollView *m_scrollView = nullptr;
+    double m_zoomFactor = 1.0;
+    std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
+    QMenu *m_contextMenu = nullptr;
+};
