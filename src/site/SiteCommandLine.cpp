@@ -34,7 +34,7 @@ QString flags(const PageTileInfo &tile)
 
 const char *const kPageCommands[] = {"--add-blank-page",   "--add-shared-header",      "--add-shared-footer",
                                      "--duplicate-page",   "--delete-page",            "--rename-page",
-                                     "--set-site-description", "--set-favicon"};
+                                     "--set-site-description", "--set-favicon", "--set-page-title"};
 
 // The page commands: answers the exit code.
 int runPageCommand(SiteSession &session, const QString &command, const QStringList &args, QTextStream &out,
@@ -74,6 +74,13 @@ int runPageCommand(SiteSession &session, const QString &command, const QStringLi
         if (!needs(2))
             return 2;
         result = session.renamePage(args.at(0), args.at(1), &error);
+        ok = !result.isEmpty();
+    } else if (command == QLatin1String("--set-page-title")) {
+        if (!needs(2))
+            return 2;
+        SiteSession::PageSettingsEdit edit;
+        edit.title = args.at(1);
+        result = session.savePageSettings(args.at(0), edit, &error);
         ok = !result.isEmpty();
     } else if (command == QLatin1String("--set-site-description")) {
         if (!needs(2))

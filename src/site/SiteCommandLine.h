@@ -5,7 +5,7 @@
 //   --regenerate-site PATH [--force]             regenerate the site
 //   --add-blank-page PATH, --add-shared-header PATH, --add-shared-footer PATH
 //   --duplicate-page PATH PAGE, --delete-page PATH PAGE
-//   --rename-page PATH PAGE NEWNAME
+//   --rename-page PATH PAGE NEWNAME, --set-page-title PATH PAGE TITLE
 //   --set-site-description PATH TITLE DESCRIPTION, --set-favicon PATH IMAGE
 #include <QStringList>
 

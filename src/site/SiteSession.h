@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class SKTDocument;
 
 // Opens and saves pages during a classic regeneration. The window passes its
@@ -121,8 +123,25 @@ public:
     // Renames a page document to newBaseName (same extension); answers the
     // new file name.
     QString renamePage(const QString &pageName, const QString &newBaseName, SiteError *error = nullptr);
+    // The per-page values of the website settings; unset values stay.
+    struct PageSettingsEdit
+    {
+        std::optional<QString> title;
+        std::optional<QString> publishExt;
+        std::optional<int> useBaseTemplate;
+        std::optional<int> inheritMetadata;
+        std::optional<int> inheritCustomHeaderCode;
+        std::optional<QString> newBaseName;
+    };
+    // Writes the values into the page file in the working copy and packs it
+    // into its package (under the new name when renamed; the old package
+    // goes only after the new one is written). Answers the package name.
+    QString savePageSettings(const QString &pageName, const PageSettingsEdit &edit, SiteError *error = nullptr);
     // Packs the working copy of a page into its package in the SiteFolder.
     bool repackPage(const PageTileInfo &tile, const QString &targetFileName, SiteError *error = nullptr);
+    // The working copy's page path less its extension (numbered when the
+    // page was unpacked beside another of the same name).
+    QString workingStem(const PageTileInfo &tile) const;
 
     // --- Site description and icon ---
     struct SiteDescription

@@ -405,12 +405,97 @@ bool SiteSession::repackPage(const PageTileInfo &tile, const QString &targetFile
     if (targetFileName.contains(u'/') || !isPageDocumentName(targetFileName))
         return failWith(error, QStringLiteral("Page Not Saved"),
                         QStringLiteral("\"%1\" is not a page document name.").arg(targetFileName));
-    const QString folder = openWebsiteFolderTempPath + u'/' + tile.baseName();
-    if (!QFileInfo(openWebsiteFolderTempPath + u'/' + tile.pageLocalFileName).isFile())
+    // A page unpacked under a numbered name lies beside its thumbnail.
+    const QString folder = workingStem(tile);
+    if (!QFileInfo(folder + u'.' + QFileInfo(tile.pageLocalFileName).suffix()).isFile())
         return failWith(error, QStringLiteral("Page Not Saved"),
                         QStringLiteral("The page %1 is not in the working copy.").arg(tile.pageLocalFileName));
     if (!PagePackage::zipDoc(pagePackagePath(targetFileName), folder))
         return failWith(error, QStringLiteral("Page Not Saved"),
                         QStringLiteral("The page document %1 could not be written.").arg(pagePackagePath(targetFileName)));
     return true;
+}
+
+QString SiteSession::savePageSettings(const QString &pageName, const PageSettingsEdit &edit, SiteError *error)
+{
+    const int index = indexOfTile(pageName);
+    if (index < 0) {
+        failWith(error, QStringLiteral("Page Not Saved"), QStringLiteral("\"%1\" is not a page of this site.").arg(pageName));
+        return QString();
+    }
+    const PageTileInfo tile = siteIconArray.at(index);
+    const QString ext = QFileInfo(pageName).suffix();
+    QString target = pageName;
+    if (edit.newBaseName && *edit.newBaseName != tile.baseName()) {
+        const QString base = *edit.newBaseName;
+        const bool caseOnly = base.compare(tile.baseName(), Qt::CaseInsensitive) == 0;
+        if (base.isEmpty() || base.contains(u'/') || base == QLatin1String(".") || base == QLatin1String("..")
+            || DataCentre::generateNewFileName(base) != base) {
+            failWith(error, QStringLiteral("File Name Characters"),
+                     QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"));
+            return QString();
+        }
+        if (!caseOnly && SiteFiles::baseNameTaken(openWebsiteFolderPath, base)) {
+            failWith(error, QStringLiteral("File Conflict"),
+                     QStringLiteral("Sorry a file with the new file name already exists at this location.  File name "
+                                    "has not been changed."));
+            return QString();
+        }
+        target = base + u'.' + ext;
+    }
+    // The page file and, in responsive editions, the design page.
+    const QString type = QFileInfo(tile.pageLocalFileName).suffix();
+    const QString stem = workingStem(tile);
+    const QStringList files = pageFilesOf(QFileInfo(stem).absolutePath(), QFileInfo(stem).fileName(), type);
+    bool ok = !files.isEmpty();
+    for (const QString &f : files) {
+        if (edit.useBaseTemplate)
+            ok = PageMarkers::applyBaseTemplate(f, *edit.useBaseTemplate) && ok;
+        if (edit.inheritMetadata)
+            ok = PageMarkers::applyInheritMetadata(f, *edit.inheritMetadata) && ok;
+        if (edit.inheritCustomHeaderCode)
+            ok = PageMarkers::applyInheritCustomHeaderCode(f, *edit.inheritCustomHeaderCode) && ok;
+        if (edit.title)
+            ok = PageMarkers::applyPageTitle(f, *edit.title) && ok;
+        if (edit.publishExt)
+            ok = PageMarkers::applyPublishingExt(f, *edit.publishExt) && ok;
+    }
+    if (!ok) {
+        failWith(error, QStringLiteral("Page Not Saved"),
+                 QStringLiteral("The page %1 in the working copy could not be changed.").arg(tile.pageLocalFileName));
+        return QString();
+    }
+    PageTileInfo packed = tile;
+    if (target != pageName && EditionSettings::shared().responsiveMode) {
+        // Inner names follow the document's name.
+        const QString page = openWebsiteFolderTempPath + u'/' + tile.pageLocalFileName;
+        const QString renamed = PagePackage::prepAndRenameDoc(page, PagePackage::pathWithoutExtension(target) + u'.' + type);
+        packed.pageName = target;
+        packed.pageLocalFileName = QFileInfo(renamed).fileName();
+        if (QFileInfo(renamed).completeBaseName() != PagePackage::pathWithoutExtension(target)) {
+            failWith(error, QStringLiteral("Page Not Saved"), QStringLiteral("The page cannot take the new name."));
+            return QString();
+        }
+    }
+    if (target != pageName && SiteFiles::exists(pagePackagePath(target))
+        && target.compare(pageName, Qt::CaseInsensitive) != 0) {
+        failWith(error, QStringLiteral("File Conflict"), QStringLiteral("A file named \"%1\" already exists.").arg(target));
+        return QString();
+    }
+    if (!repackPage(packed, target, error))
+        return QString();
+    if (target != pageName && !QFile::remove(pagePackagePath(pageName)))
+        qCWarning(lcSite) << "The old page document stays:" << pageName;
+    return target;
+}
+
+QString SiteSession::workingStem(const PageTileInfo &tile) const
+{
+    if (!tile.imagePath.isEmpty()) {
+        QString stem = PagePackage::pathWithoutExtension(tile.imagePath);
+        if (stem.endsWith(QLatin1String("@2x")))
+            stem.chop(3);
+        return stem;
+    }
+    return openWebsiteFolderTempPath + u'/' + tile.baseName();
 }

@@ -259,6 +259,10 @@ TEST_F(SiteTest, CommandLinePageCommands)
     EXPECT_EQ(SiteCommandLine::run({"zib", "--set-site-description", site, "Zoë", "Cakes"}, out), 0);
     EXPECT_EQ(SiteSession::readSiteDescription(site).title, "Zoë");
     EXPECT_EQ(SiteCommandLine::run({"zib", "--duplicate-page", site}, out), 2);
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--set-page-title", site, "contact.varudid", "Contact us"}, out), 0);
+    text.clear();
+    EXPECT_EQ(SiteCommandLine::run({"zib", "--list-site", site}, out), 0);
+    EXPECT_TRUE(text.contains("contact.varudid\ttitle=Contact us")) << text.toStdString();
     EXPECT_EQ(SiteCommandLine::run({"zib", "--add-shared-header", site}, out), 0);
     EXPECT_TRUE(QFileInfo::exists(site + "/website_shared_header.qmt"));
 }

@@ -249,3 +249,43 @@ TEST_F(SiteTest, FailedWritesReportAndKeepTheOldPackage)
     oldPackageIsIntact();
     EXPECT_EQ(QDir(site).entryList(QDir::Files | QDir::Hidden), QStringList({"home.varudid"}));
 }
+
+TEST_F(SiteTest, PageSettingsAreWrittenIntoThePackage)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    classicPackage("index.varudid", "index", "Home", Qt::red);
+    classicPackage("index.drovikforms", "index", "Form", Qt::green);
+    classicPackage("other.varudid", "other", "Other", Qt::gray);
+    session.refreshWebsite();
+    SiteSession::PageSettingsEdit edit;
+    edit.title = QStringLiteral("Welcome home");
+    edit.useBaseTemplate = 1;
+    edit.publishExt = QStringLiteral("htm");
+    // index.varudid lies as index4 in the working copy.
+    SiteError error;
+    ASSERT_EQ(session.savePageSettings("index.varudid", edit, &error), "index.varudid") << error.text.toStdString();
+    session.refreshWebsite();
+    const PageTileInfo *home = session.tileNamed("index.varudid");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->pageTitle, "Welcome home");
+    EXPECT_EQ(home->useBaseTemplateFlag, 1);
+    EXPECT_EQ(home->pagePublishFileName, "index.htm");
+    EXPECT_EQ(session.tileNamed("index.drovikforms")->pageTitle, "Form");
+
+    // A rename writes the new package first, then drops the old one.
+    SiteSession::PageSettingsEdit rename;
+    rename.newBaseName = QStringLiteral("start");
+    EXPECT_EQ(session.savePageSettings("index.varudid", rename, &error), "start.varudid");
+    EXPECT_FALSE(QFileInfo::exists(site + "/index.varudid"));
+    EXPECT_EQ(testsupport::run("unzip", {"-t", site + "/start.varudid"}).exitCode, 0);
+    rename.newBaseName = QStringLiteral("other");
+    EXPECT_TRUE(session.savePageSettings("index.drovikforms", rename, &error).isEmpty());
+    EXPECT_EQ(error.title, "File Conflict");
+    rename.newBaseName = QStringLiteral("../x");
+    EXPECT_TRUE(session.savePageSettings("index.drovikforms", rename, &error).isEmpty());
+    EXPECT_EQ(error.title, "File Name Characters");
+    session.refreshWebsite();
+    EXPECT_EQ(tileNames(), QStringList({"index.drovikforms", "other.varudid", "start.varudid"}));
+    EXPECT_EQ(session.tileNamed("start.varudid")->pageTitle, "Welcome home");
+}
