@@ -352,3 +352,32 @@ TEST_F(SectionRules, DeletingSectionsAsksOnceAndCancelDeletesNothing)
     }
     Alert::clearRecorded();
 }
+
+TEST_F(SectionRules, ADropThatGrowsAndPushesIsOneUndoStep)
+{
+    auto upper = section(p, {"6", "6"}, 100);
+    auto lower = section(p, {"12"}, 100 + e.defaultSectionHeight + 20);
+    const QRectF cell = cellRect(upper, 0);
+    const QRectF lowerCell = cellRect(lower, 0);
+    // The cell is full to its bottom; the section below has a member too.
+    for (double y = cell.y() + 10; y + 40 <= cell.bottom(); y += 50)
+        addBox(p, QRectF(cell.x(), y, cell.width(), 40));
+    auto carried = addBox(p, QRectF(lowerCell.x(), lowerCell.y() + 10, 100, 40));
+    const QByteArray before = pageDump(p.doc, p.temp.path());
+    const double lowerTop = lower->bounds().y();
+    const double carriedTop = carried->bounds().y();
+
+    ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_table1x2"), QPointF(cell.x() + 5, cell.y() + 5)));
+    EXPECT_GT(upper->bounds().height(), e.defaultSectionHeight);
+    const double pushed = lower->bounds().y() - lowerTop;
+    EXPECT_GT(pushed, 0);
+    EXPECT_EQ(carried->bounds().y(), carriedTop + pushed);
+    const QByteArray after = pageDump(p.doc, p.temp.path());
+
+    p.doc.undoManager()->undo();
+    EXPECT_EQ(pageDump(p.doc, p.temp.path()).toStdString(), before.toStdString());
+    p.doc.undoManager()->redo();
+    EXPECT_EQ(pageDump(p.doc, p.temp.path()).toStdString(), after.toStdString());
+    p.doc.undoManager()->undo();
+    EXPECT_EQ(pageDump(p.doc, p.temp.path()).toStdString(), before.toStdString());
+}
