@@ -9,7 +9,7 @@
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/UndoManager.h"
 
 #include <QDir>

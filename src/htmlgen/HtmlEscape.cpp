@@ -1,6 +1,6 @@
 #include "htmlgen/HtmlEscape.h"
 
-#include "pagefile/PageMarkers.h"
+#include "model/PageMarkerText.h"
 
 #include <QUrl>
 
@@ -148,12 +148,12 @@ QString HtmlEscape::unescapeRuleValue(const QString &text)
 
 QString HtmlEscape::escapeMarkerValue(const QString &text, bool keepLineBreaks)
 {
-    return PageMarkers::encodeMarkerValue(text, keepLineBreaks);
+    return PageMarkerText::encodeMarkerValue(text, keepLineBreaks);
 }
 
 QString HtmlEscape::unescapeMarkerValue(const QString &text)
 {
-    return PageMarkers::decodeMarkerValue(text);
+    return PageMarkerText::decodeMarkerValue(text);
 }
 
 QString HtmlEscape::escapeUrlPathComponent(const QString &text)

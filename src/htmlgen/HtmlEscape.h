@@ -8,7 +8,7 @@
 //   attribute  quoted attribute values: also '"' and "'" -> &quot; &#39;
 //   rule value a string value inside an ObjectRule (one CSS line): "%" ";"
 //              "{" "}" "<" ">" CR LF                     -> %25 %3B %7B %7D %3C %3E %0D %0A
-//   marker     a PageMarker or NamedBlock value: PageMarkers::encodeMarkerValue
+//   marker     a PageMarker or NamedBlock value: PageMarkerText::encodeMarkerValue
 //   url path   one path component of a page-relative address (page name,
 //              file name): percent-encoded except unreserved characters
 #include <QString>

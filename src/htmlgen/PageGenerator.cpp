@@ -9,8 +9,8 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
-#include "pagefile/PageMarkers.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageMarkerText.h"
+#include "model/PageTextFile.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -371,15 +371,15 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     QString m;
     m.reserve(600);
     // 1-4: presence markers, empty lines when absent.
-    m += (run.inputs.canvasRotationDegrees != 0 ? PageMarkers::kRotateCanvas90 : QString()) + QLatin1Char('\n');
-    m += (d.useBaseTemplateFlag() == 1 ? PageMarkers::kUseBaseTemplate : QString()) + QLatin1Char('\n');
-    m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkers::kInheritCustomHeader : QString()) + QLatin1Char('\n');
-    m += (d.inheritMetadataFlag() == 1 ? PageMarkers::kInheritMetadata : QString()) + QLatin1Char('\n');
+    m += (run.inputs.canvasRotationDegrees != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
+    m += (d.useBaseTemplateFlag() == 1 ? PageMarkerText::kUseBaseTemplate : QString()) + QLatin1Char('\n');
+    m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkerText::kInheritCustomHeader : QString()) + QLatin1Char('\n');
+    m += (d.inheritMetadataFlag() == 1 ? PageMarkerText::kInheritMetadata : QString()) + QLatin1Char('\n');
     // 5: publishing extension, defaulted to the page file's extension.
     if (d.publishExt().isEmpty())
         d.setPublishExt(d.pageFileExtension());
-    m += PageMarkers::kPublishExtStart + HtmlEscape::escapeMarkerValue(HtmlFormat::textOrNull(d.publishExt(), NullText::Marker))
-        + PageMarkers::kPublishExtEnd + QLatin1Char('\n');
+    m += PageMarkerText::kPublishExtStart + HtmlEscape::escapeMarkerValue(HtmlFormat::textOrNull(d.publishExt(), NullText::Marker))
+        + PageMarkerText::kPublishExtEnd + QLatin1Char('\n');
     // 6: background quality.
     double quality = run.inputs.backgroundQualityPercentage
         ? *run.inputs.backgroundQualityPercentage
@@ -398,7 +398,7 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
             + HtmlEscape::escapeMarkerValue(l.templateDescription) + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n");
     }
     // 7: title.
-    m += PageMarkers::generatePageTitleMarker(HtmlFormat::textOrNull(d.pageOfficialName(), NullText::Marker))
+    m += PageMarkerText::generatePageTitleMarker(HtmlFormat::textOrNull(d.pageOfficialName(), NullText::Marker))
         + QLatin1Char('\n');
     // 8 and 8a: page-specific canvas.
     const bool fixedCanvas = d.docSpecificFixedCanvasFlag() != 0;
@@ -410,7 +410,7 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     }
     m += QLatin1Char('\n');
     // 9.
-    m += (d.duplicateBasetemplateFlag() ? PageMarkers::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
+    m += (d.duplicateBasetemplateFlag() ? PageMarkerText::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
     // 10-12.
     m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(run.inputs.mailCanvasSizeType)
         + QStringLiteral("==CANVAS_SIZE_TYPE_END-->\n");
@@ -431,7 +431,7 @@ QString PageGenerator::namedBlocks(const GeneratorRun &run)
         const QString &name = names.at(i);
         const QVariant v = profile.value(name);
         const QString value = v.isValid() ? v.toString() : HtmlFormat::nullText(run.nullText());
-        out += QStringLiteral("\n\n") + PageMarkers::generateFullString(value, name);
+        out += QStringLiteral("\n\n") + PageMarkerText::generateFullString(value, name);
     }
     return out;
 }

@@ -4,7 +4,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"

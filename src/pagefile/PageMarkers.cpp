@@ -1,28 +1,10 @@
 #include "pagefile/PageMarkers.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
 
 #include <QLocale>
 #include <functional>
-
-const QString PageMarkers::kUseBaseTemplate = QStringLiteral("<!--USE BASE TEMPLATE-->");
-const QString PageMarkers::kBaseTemplateDuplicated = QStringLiteral("<!--BASE TEMPLATE DUPLICATED-->");
-const QString PageMarkers::kInheritMetadata = QStringLiteral("<!--INHERIT METADATA-->");
-const QString PageMarkers::kInheritCustomHeader = QStringLiteral("<!--INHERIT CUSTOM HEADER-->");
-const QString PageMarkers::kRotateCanvas90 = QStringLiteral("<!--ROTATE CANVAS:90-->");
-const QString PageMarkers::kPublishExtStart = QStringLiteral("<!--PUBLISHEXTSTART==");
-const QString PageMarkers::kPublishExtEnd = QStringLiteral("==PUBLISHEXTEND-->");
-const QString PageMarkers::kPageTitleStart = QStringLiteral("<!--PAGETITLESTART==");
-const QString PageMarkers::kPageTitleEnd = QStringLiteral("==PAGETITLEEND-->");
-const QString PageMarkers::kCustomHeaderCode = QStringLiteral("<!--Custom Header Code:");
-const QString PageMarkers::kContentTypeMeta =
-    QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=");
-const QString PageMarkers::kKeywordsMeta = QStringLiteral("<meta name=\"keywords\" content=\"");
-const QString PageMarkers::kDescriptionMeta = QStringLiteral("<meta name=\"description\" content=\"");
-const QString PageMarkers::kBootstrapCss = QStringLiteral("bootstrap.min.css");
-const QString PageMarkers::kCenteredContent = QStringLiteral("#content{position:relative;width:");
-const QString PageMarkers::kManualViewPort = QStringLiteral("<!---manual view port calculation--->");
 
 namespace {
 
@@ -127,80 +109,6 @@ QString metaValue(const QString &path, const QString &marker, int chop)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- escaping
-
-QString PageMarkers::encodeMarkerValue(const QString &value, bool keepLineBreaks)
-{
-    QString out;
-    out.reserve(value.size());
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
-        const bool lineBreak = u == u'\n' || u == u'\r' || u == 0x0b || u == 0x0c || u == 0x85 || u == 0x2028
-            || u == 0x2029;
-        // '=' too: a value holding "==" would otherwise end its marker early.
-        if (u == u'%' || u == u'<' || u == u'>' || u == u'=' || (lineBreak && !keepLineBreaks)) {
-            if (u < 0x100)
-                out += QStringLiteral("%%1").arg(uint(u), 2, 16, QLatin1Char('0')).toUpper();
-            else
-                out += QStringLiteral("%u") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString PageMarkers::decodeMarkerValue(const QString &value)
-{
-    if (!value.contains(u'%'))
-        return value;
-    auto hex = [](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        if (u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        return -1;
-    };
-    QString out;
-    const qsizetype n = value.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = value.at(i);
-        if (c == u'%' && i + 5 < n && value.at(i + 1) == u'u') {
-            int v = 0;
-            bool ok = true;
-            for (int k = 2; ok && k <= 5; ++k) {
-                const int h = hex(value.at(i + k));
-                ok = h >= 0;
-                v = v * 16 + h;
-            }
-            if (ok) {
-                out += QChar(char16_t(v));
-                i += 5;
-                continue;
-            }
-        }
-        if (c == u'%' && i + 2 < n) {
-            const int a = hex(value.at(i + 1));
-            const int b = hex(value.at(i + 2));
-            if (a >= 0 && b >= 0) {
-                out += QChar(char16_t(a * 16 + b));
-                i += 2;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-QString PageMarkers::generatePageTitleMarker(const QString &title)
-{
-    return kPageTitleStart + encodeMarkerValue(title) + kPageTitleEnd;
-}
 
 // ------------------------------------------------------------------ lines
 
@@ -466,14 +374,6 @@ bool PageMarkers::removeOldRvaprofileStringFromFile(const QString &path)
 }
 
 // ------------------------------------------------------------ named blocks
-
-QString PageMarkers::generateStartString(const QString &name) { return QStringLiteral("<!====%1STARTSTRING--").arg(name); }
-QString PageMarkers::generateEndString(const QString &name) { return QStringLiteral("--%1ENDSTRING====>").arg(name); }
-
-QString PageMarkers::generateFullString(const QString &value, const QString &name)
-{
-    return generateStartString(name) + encodeMarkerValue(value, true) + generateEndString(name);
-}
 
 QString PageMarkers::grabNamedBlockValue(const QString &text, const QString &name, bool *found)
 {

@@ -6,10 +6,10 @@
 // here until DataCentre's page-file section is opened, then move unchanged.
 //
 // Edits keep the file's encoding and line ends and are idempotent: applying
-// the same edit twice gives the same file as applying it once. Values
-// written into markers are escaped ("%", "<", ">" and, in one-line markers,
-// line breaks become %XX) so that no value can close the comment or a
-// block early; the grab operations undo the escape.
+// the same edit twice gives the same file as applying it once. Values are
+// written escaped (PageMarkerText); the grab operations undo the escape.
+#include "model/PageMarkerText.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -28,27 +28,11 @@ struct OldRvaprofileRecord
     QString email;
 };
 
-class PageMarkers
+// The marker texts, the value escape and the block writers come from
+// PageMarkerText, which the generator shares.
+class PageMarkers : public PageMarkerText
 {
 public:
-    // Marker texts.
-    static const QString kUseBaseTemplate;          // "<!--USE BASE TEMPLATE-->"
-    static const QString kBaseTemplateDuplicated;   // "<!--BASE TEMPLATE DUPLICATED-->"
-    static const QString kInheritMetadata;          // "<!--INHERIT METADATA-->"
-    static const QString kInheritCustomHeader;      // "<!--INHERIT CUSTOM HEADER-->"
-    static const QString kRotateCanvas90;           // "<!--ROTATE CANVAS:90-->"
-    static const QString kPublishExtStart;          // "<!--PUBLISHEXTSTART=="
-    static const QString kPublishExtEnd;            // "==PUBLISHEXTEND-->"
-    static const QString kPageTitleStart;           // "<!--PAGETITLESTART=="
-    static const QString kPageTitleEnd;             // "==PAGETITLEEND-->"
-    static const QString kCustomHeaderCode;         // "<!--Custom Header Code:"
-    static const QString kContentTypeMeta;
-    static const QString kKeywordsMeta;
-    static const QString kDescriptionMeta;
-    static const QString kBootstrapCss;             // "bootstrap.min.css"
-    static const QString kCenteredContent;          // "#content{position:relative;width:"
-    static const QString kManualViewPort;           // "<!---manual view port calculation--->"
-
     // --- Reading a file ---
     static QString grabSourceCode(const QString &path); // null when unreadable
     static QString grabEncodingType(const QString &path);
@@ -89,9 +73,6 @@ public:
     static bool removeOldRvaprofileStringFromFile(const QString &path);
 
     // --- Named blocks ---
-    static QString generateStartString(const QString &name);
-    static QString generateEndString(const QString &name);
-    static QString generateFullString(const QString &value, const QString &name);
     // The value of block `name`; `found` tells a missing block from an
     // empty one. Line ends of the value come back as "\n".
     static QString grabNamedBlockValue(const QString &text, const QString &name, bool *found = nullptr);
@@ -104,13 +85,6 @@ public:
     // --- Substrings ---
     static QString zibSubstringToIndex(const QString &string, qsizetype n);
     static QString zibSubstringFromIndex(const QString &string, qsizetype n);
-
-    // --- Escaping of marker values (the generator writes titles and
-    // blocks with these too) ---
-    static QString encodeMarkerValue(const QString &value, bool keepLineBreaks = false);
-    static QString decodeMarkerValue(const QString &value);
-    // "<!--PAGETITLESTART==%@==PAGETITLEEND-->" with the escaped title.
-    static QString generatePageTitleMarker(const QString &title);
 
     // Lines as read by a scanner: split at every line end, leading white
     // space dropped, blank lines skipped.

@@ -11,7 +11,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"

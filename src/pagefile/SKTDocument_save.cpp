@@ -7,7 +7,7 @@
 #include "htmlgen/PageGenerator.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageSaveSupport.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"

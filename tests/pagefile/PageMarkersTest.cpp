@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "PageFileTestUtil.h"
 #include "pagefile/PageMarkers.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 
 #include <QTemporaryDir>
 #include <functional>

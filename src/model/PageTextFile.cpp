@@ -1,4 +1,4 @@
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Logging.h"
 
 #include <QFile>

@@ -1,0 +1,385 @@
+#include "platform/TransferClient.h"
+
+#include "platform/Logging.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+void ensureCurlGlobal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString keyTypeName(int type)
+{
+    switch (type) {
+    case CURLKHTYPE_RSA1:
+    case CURLKHTYPE_RSA:
+        return QStringLiteral("ssh-rsa");
+    case CURLKHTYPE_DSS:
+        return QStringLiteral("ssh-dss");
+    case CURLKHTYPE_ECDSA:
+        return QStringLiteral("ecdsa-sha2-nistp256");
+    case CURLKHTYPE_ED25519:
+        return QStringLiteral("ssh-ed25519");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+} // namespace
+
+struct TransferClient::Handle
+{
+    CURL *curl = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    QByteArray knownHosts; // kept alive for libcurl
+    QByteArray user, password, caFile;
+};
+
+struct TransferClientKeys
+{
+    static int callback(CURL *, const curl_khkey *, const curl_khkey *found, enum curl_khmatch match, void *client)
+    {
+        QByteArray blob;
+        if (found && found->key) {
+            if (found->len > 0)
+                blob = QByteArray(found->key, qsizetype(found->len));
+            else
+                blob = QByteArray::fromBase64(QByteArray(found->key));
+        }
+        return static_cast<TransferClient *>(client)->handleHostKey(blob, found ? int(found->keytype) : 0, int(match));
+    }
+};
+
+TransferClient::TransferClient(const Options &options) : m_options(options)
+{
+    if (m_options.knownHostsFile.isEmpty())
+        m_options.knownHostsFile = defaultKnownHostsFile();
+    ensureCurlGlobal();
+    m_handle = new Handle;
+    m_handle->curl = curl_easy_init();
+    setCommonOptions();
+}
+
+TransferClient::~TransferClient()
+{
+    if (m_handle->curl)
+        curl_easy_cleanup(m_handle->curl);
+    delete m_handle;
+}
+
+bool TransferClient::usesPassiveMode() const
+{
+    return m_options.passive || m_options.protocol == Protocol::FTPS;
+}
+
+QString TransferClient::defaultKnownHostsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zib/known_hosts");
+}
+
+QString TransferClient::fingerprintSha256(const QByteArray &keyBlob)
+{
+    QByteArray b64 = QCryptographicHash::hash(keyBlob, QCryptographicHash::Sha256).toBase64();
+    while (b64.endsWith('='))
+        b64.chop(1);
+    return QStringLiteral("SHA256:") + QString::fromLatin1(b64);
+}
+
+QString TransferClient::joinPath(const QStringList &parts)
+{
+    QStringList out;
+    for (const QString &part : parts) {
+        const QStringList pieces = part.split(u'/', Qt::SkipEmptyParts);
+        for (const QString &p : pieces)
+            if (p != QLatin1String("."))
+                out << p;
+    }
+    return out.join(u'/');
+}
+
+void TransferClient::setCommonOptions()
+{
+    CURL *c = m_handle->curl;
+    if (!c)
+        return;
+    m_handle->user = m_options.user.toUtf8();
+    m_handle->password = m_options.password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_handle->errorBuffer);
+    curl_easy_setopt(c, CURLOPT_USERNAME, m_handle->user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, m_handle->password.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_options.connectTimeoutMs)));
+    const long idleSeconds = qMax(1L, long((m_options.idleTimeoutMs + 999) / 1000));
+    // A stalled data transfer fails like a silent server.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+    if (m_options.protocol == Protocol::SFTP) {
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "sftp");
+        curl_easy_setopt(c, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+        m_handle->knownHosts = QFile::encodeName(m_options.knownHostsFile);
+        curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, m_handle->knownHosts.constData());
+        curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION, &TransferClientKeys::callback);
+        curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, this);
+    } else {
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
+        if (m_options.protocol == Protocol::FTPS) {
+            curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!m_options.caFile.isEmpty()) {
+                m_handle->caFile = QFile::encodeName(m_options.caFile);
+                curl_easy_setopt(c, CURLOPT_CAINFO, m_handle->caFile.constData());
+            }
+        }
+        if (!usesPassiveMode())
+            curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    }
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+}
+
+QByteArray TransferClient::urlFor(const QString &relativePath, bool directory) const
+{
+    QString host = m_options.host;
+    if (host.contains(u':') && !host.startsWith(u'['))
+        host = u'[' + host + u']';
+    QByteArray url = (m_options.protocol == Protocol::SFTP ? "sftp://" : "ftp://") + QUrl::toAce(host);
+    if (url.endsWith("://")) // not a valid host name: pass it as typed, the connect fails
+        url += QUrl::toPercentEncoding(host, "[]:");
+    url += ':' + QByteArray::number(m_options.port);
+    url += m_options.protocol == Protocol::SFTP ? "/~/" : "/";
+    const QStringList parts = joinPath({relativePath}).split(u'/', Qt::SkipEmptyParts);
+    QByteArrayList encoded;
+    for (const QString &p : parts)
+        encoded << QUrl::toPercentEncoding(p);
+    url += encoded.join('/');
+    if (directory && !encoded.isEmpty())
+        url += '/';
+    return url;
+}
+
+bool TransferClient::perform(const QByteArray &url, int *curlCode)
+{
+    CURL *c = m_handle->curl;
+    if (!c) {
+        m_lastError = QStringLiteral("The network library could not start a transfer");
+        return false;
+    }
+    m_handle->errorBuffer[0] = 0;
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    const CURLcode code = curl_easy_perform(c);
+    if (curlCode)
+        *curlCode = int(code);
+    if (code == CURLE_OK) {
+        m_lastError.clear();
+        return true;
+    }
+    QString detail = m_handle->errorBuffer[0] ? QString::fromUtf8(m_handle->errorBuffer).trimmed()
+                                               : QString::fromUtf8(curl_easy_strerror(code));
+    m_lastError = QStringLiteral("%1 (error %2)").arg(detail).arg(int(code));
+    if (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SEND_ERROR
+        || code == CURLE_RECV_ERROR)
+        m_connected = false;
+    return false;
+}
+
+int TransferClient::handleHostKey(const QByteArray &blob, int keyType, int match)
+{
+    HostKey key{m_options.host, m_options.port, keyTypeName(keyType), fingerprintSha256(blob)};
+    if (match == CURLKHMATCH_OK)
+        return CURLKHSTAT_FINE;
+    m_refusedKey = key;
+    if (match == CURLKHMATCH_MISMATCH) {
+        m_hostKeyChanged = true;
+        return CURLKHSTAT_REJECT;
+    }
+    // A key the user declined is not offered again on this client's later connects.
+    if (key.fingerprint == m_declinedFingerprint || !m_options.confirmHostKey || !m_options.confirmHostKey(key)) {
+        m_hostKeyDeclined = true;
+        m_declinedFingerprint = key.fingerprint;
+        return CURLKHSTAT_REJECT;
+    }
+    // Remembered under host and port, so two servers on one host keep their own keys.
+    const QString hostField = m_options.port == 22
+        ? m_options.host
+        : QStringLiteral("[%1]:%2").arg(m_options.host).arg(m_options.port);
+    QFile f(m_options.knownHostsFile);
+    if (f.open(QIODevice::Append | QIODevice::WriteOnly)) {
+        f.write(hostField.toUtf8() + ' ' + key.type.toLatin1() + ' ' + blob.toBase64() + '\n');
+        f.close();
+    } else {
+        qCWarning(lcPlatform).noquote() << "cannot remember the host key in" << m_options.knownHostsFile;
+    }
+    m_refusedKey = HostKey();
+    return CURLKHSTAT_FINE;
+}
+
+TransferClient::Stage TransferClient::connect()
+{
+    if (m_connected)
+        return Stage::Connected;
+    m_refusedKey = HostKey();
+    m_hostKeyChanged = m_hostKeyDeclined = false;
+    CURL *c = m_handle->curl;
+    if (m_options.protocol == Protocol::SFTP) {
+        // libssh2 reads the file on every connect; make sure it exists, private.
+        const QFileInfo info(m_options.knownHostsFile);
+        QDir().mkpath(info.absolutePath());
+        if (!info.exists()) {
+            QFile f(m_options.knownHostsFile);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+            QFile::setPermissions(m_options.knownHostsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    if (c) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    }
+    int code = 0;
+    if (perform(urlFor(QString(), true), &code)) {
+        m_connected = true;
+        // SFTP commands need absolute paths: remember the login folder.
+        char *entry = nullptr;
+        if (curl_easy_getinfo(c, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+            m_entryPath = QString::fromUtf8(entry);
+        return Stage::Connected;
+    }
+    if (m_hostKeyChanged) {
+        m_lastError = QStringLiteral("The host key of %1 on port %2 has changed: the server now shows the %3 key %4. "
+                                     "The connection was refused. If the server's key was changed on purpose, "
+                                     "remove its line from %5.")
+                          .arg(m_refusedKey.host)
+                          .arg(m_refusedKey.port)
+                          .arg(m_refusedKey.type, m_refusedKey.fingerprint, m_options.knownHostsFile);
+        return Stage::ConnectFailed;
+    }
+    if (m_hostKeyDeclined) {
+        m_lastError = QStringLiteral("The host key of %1 on port %2 (%3 %4) was not trusted. Nothing was sent.")
+                          .arg(m_refusedKey.host)
+                          .arg(m_refusedKey.port)
+                          .arg(m_refusedKey.type, m_refusedKey.fingerprint);
+        return Stage::ConnectFailed;
+    }
+    if (code == CURLE_LOGIN_DENIED)
+        return Stage::LoginFailed;
+    if (m_options.protocol == Protocol::SFTP && code != CURLE_COULDNT_CONNECT && code != CURLE_COULDNT_RESOLVE_HOST
+        && code != CURLE_OPERATION_TIMEDOUT && code != CURLE_PEER_FAILED_VERIFICATION && code != CURLE_SSH
+        && code != CURLE_FAILED_INIT && code != CURLE_URL_MALFORMAT && code != CURLE_RECV_ERROR
+        && code != CURLE_SEND_ERROR && code != CURLE_GOT_NOTHING)
+        return Stage::ChannelFailed;
+    return Stage::ConnectFailed;
+}
+
+bool TransferClient::createDirectory(const QString &dir)
+{
+    const QString rel = joinPath({dir});
+    CURL *c = m_handle->curl;
+    if (!c)
+        return false;
+    if (m_options.protocol != Protocol::SFTP) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        return perform(urlFor(rel, true));
+    }
+    // SFTP: mkdir each level (an existing one is no failure), then look at the result.
+    if (connect() != Stage::Connected || m_entryPath.isEmpty())
+        return false;
+    curl_slist *quote = nullptr;
+    QStringList done;
+    QList<QByteArray> keep;
+    for (const QString &part : rel.split(u'/', Qt::SkipEmptyParts)) {
+        done << part;
+        QString path = m_entryPath + u'/' + done.join(u'/');
+        path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        keep << (QByteArray("*mkdir \"") + path.toUtf8() + '"');
+        quote = curl_slist_append(quote, keep.last().constData());
+    }
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    bool ok = perform(urlFor(rel, true));
+    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(quote);
+    return ok;
+}
+
+bool TransferClient::enterDirectory(const QString &dir)
+{
+    return createDirectory(dir);
+}
+
+qint64 TransferClient::remoteSize(const QString &path)
+{
+    CURL *c = m_handle->curl;
+    if (!c)
+        return -1;
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (!perform(urlFor(path, false)))
+        return -1;
+    curl_off_t size = -1;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        return -1;
+    return qint64(size);
+}
+
+bool TransferClient::upload(const QString &localPath, const QString &dir, const QString &name)
+{
+    CURL *c = m_handle->curl;
+    if (!c)
+        return false;
+    const QString remote = joinPath({dir, name});
+    FILE *file = std::fopen(QFile::encodeName(localPath).constData(), "rb");
+    if (!file) {
+        m_lastError = QStringLiteral("Cannot read the local file %1").arg(localPath);
+        return false;
+    }
+    const qint64 size = QFileInfo(localPath).size();
+    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READDATA, file);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    const bool ok = perform(urlFor(remote, false));
+    std::fclose(file);
+    curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    if (!ok)
+        return false;
+    // Some servers and client versions report success for a store that lost data.
+    const qint64 stored = remoteSize(remote);
+    if (stored != size) {
+        m_lastError = stored < 0 ? QStringLiteral("The size of %1 on the server could not be read after storing it: %2")
+                                       .arg(remote, m_lastError)
+                                 : QStringLiteral("The server holds %1 of the %2 bytes of %3 after storing it.")
+                                       .arg(stored)
+                                       .arg(size)
+                                       .arg(remote);
+        return false;
+    }
+    return true;
+}
+
+void TransferClient::disconnect()
+{
+    if (m_handle->curl) {
+        curl_easy_cleanup(m_handle->curl);
+        m_handle->curl = curl_easy_init();
+        setCommonOptions();
+    }
+    m_connected = false;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// TransferClient: FTP, FTPS (explicit TLS) and SFTP uploads over libcurl.
+//
+// One client holds one libcurl handle and so one connection for every call
+// made on it, which is many times faster than a connection per file.
+// Synchronous: every call blocks the calling thread (never the main thread
+// in the application). Remote paths are always relative to the folder the
+// login opens; leading separators are dropped, repeated ones collapsed.
+//
+// Safety: FTPS requires TLS on control and data (capped at TLS 1.2, since
+// TLS 1.3 data connections lose bytes with some servers) and checks the
+// certificate against the system CAs or the given CA file. FTPS data always
+// goes passively: active FTPS can store nothing and still report success.
+// SFTP checks the server's host key against a known_hosts file of our own;
+// an unknown key is offered to a confirmation callback (SHA-256
+// fingerprint), a changed key is refused. After every store the remote size
+// is compared with the local one. Passwords never appear in URLs, logs or
+// error texts.
+#include <QString>
+#include <functional>
+
+class TransferClient
+{
+public:
+    enum class Protocol { FTP, FTPS, SFTP };
+
+    // How far connect() came.
+    enum class Stage { ConnectFailed, LoginFailed, ChannelFailed, Connected };
+
+    struct HostKey
+    {
+        QString host;
+        int port = 0;
+        QString type;        // "ssh-ed25519" ...
+        QString fingerprint; // "SHA256:..." as ssh-keygen -l shows it
+    };
+    // Answers whether an unknown host key may be trusted (and remembered).
+    using HostKeyConfirm = std::function<bool(const HostKey &)>;
+
+    struct Options
+    {
+        Protocol protocol = Protocol::FTP;
+        QString host;
+        int port = 21;
+        QString user;
+        QString password;
+        bool passive = true;
+        QString caFile;         // CA bundle for FTPS; empty: the system CAs
+        QString knownHostsFile; // SFTP host keys; empty: defaultKnownHostsFile()
+        int connectTimeoutMs = 15000;
+        int idleTimeoutMs = 15000; // no answer from the server for this long fails a call
+        HostKeyConfirm confirmHostKey; // none: unknown keys are refused
+    };
+
+    explicit TransferClient(const Options &options);
+    ~TransferClient();
+    TransferClient(const TransferClient &) = delete;
+    TransferClient &operator=(const TransferClient &) = delete;
+
+    const Options &options() const { return m_options; }
+    // Whether data connections go passively (always for FTPS).
+    bool usesPassiveMode() const;
+
+    // Connects and logs in (for SFTP also opens the channel). Once connected,
+    // later calls return Connected at once.
+    Stage connect();
+    bool isConnected() const { return m_connected; }
+
+    // Makes `dir` (relative to the login folder) the current folder,
+    // creating missing folders on the way (FTP); for SFTP creates it.
+    bool enterDirectory(const QString &dir);
+    // Creates `dir` and missing parents; an existing folder is no failure.
+    bool createDirectory(const QString &dir);
+    // Stores the local file as dir/name, creating missing folders, and
+    // checks the stored size.
+    bool upload(const QString &localPath, const QString &dir, const QString &name);
+    // Size of a remote file, or -1.
+    qint64 remoteSize(const QString &path);
+
+    void disconnect();
+
+    // The last failure in the library's words (the "raw log"); empty after success.
+    QString lastError() const { return m_lastError; }
+    // The host key that was refused or declined on the last connect, if any.
+    HostKey refusedHostKey() const { return m_refusedKey; }
+    bool hostKeyChanged() const { return m_hostKeyChanged; }
+
+    // Joins path parts with single "/" separators, relative (no leading "/").
+    static QString joinPath(const QStringList &parts);
+    // $XDG_DATA_HOME/zib/known_hosts
+    static QString defaultKnownHostsFile();
+    // "SHA256:" + unpadded base64 of the SHA-256 of a raw key blob.
+    static QString fingerprintSha256(const QByteArray &keyBlob);
+
+private:
+    struct Handle;
+    bool perform(const QByteArray &url, int *curlCode = nullptr);
+    QByteArray urlFor(const QString &relativePath, bool directory) const;
+    void setCommonOptions();
+    friend struct TransferClientKeys;
+    int handleHostKey(const QByteArray &blob, int keyType, int match);
+
+    Options m_options;
+    Handle *m_handle = nullptr;
+    bool m_connected = false;
+    QString m_entryPath; // the login folder, absolute
+    QString m_lastError;
+    HostKey m_refusedKey;
+    bool m_hostKeyChanged = false;
+    bool m_hostKeyDeclined = false;
+    QString m_declinedFingerprint;
+};

@@ -1,0 +1,338 @@
+#include "publish/UploadFTPS.h"
+
+#include "platform/Alert.h"
+#include "publish/TransferSettings.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+const QString kLogStart = QStringLiteral("Connection Log");
+const QString kPassive = QStringLiteral("Passive");
+const QString kActive = QStringLiteral("Active");
+
+QString connectedFtpText(const QString &log, const QString &host, const QString &port, const QString &label)
+{
+    return QStringLiteral("%1\n\n**Connected successfully to %2 on port %3 using protocol %4.").arg(log, host, port, label);
+}
+
+QString connectedSftpText(const QString &log, const QString &host, int port)
+{
+    return QStringLiteral("%1\n\n**Connected successfully to %2 on port %3 using protocol %4.")
+        .arg(log, host, QString::number(port), QStringLiteral("SFTP"));
+}
+
+QString loggedInText(const QString &log, const QString &user)
+{
+    return QStringLiteral("%1\n\n**Logged in successfully using username %2 and the specified password").arg(log, user);
+}
+
+QString loginFailureText(const QString &log, const QString &user)
+{
+    return QStringLiteral("%1\n\n**Not able to log in using username %2 and the specified password. This type of error "
+                          "is usually caused when the incorrect username or password is entered into FTP Settings. "
+                          "Please double check FTP Settings and contact your web host provider to verify these "
+                          "details if needed.")
+        .arg(log, user);
+}
+
+QString initialisedText(const QString &log)
+{
+    return QStringLiteral("%1\n\n**Successfully initialized connection").arg(log);
+}
+
+QString initialisationFailureText(const QString &log)
+{
+    return QStringLiteral("%1\n\n**Not able to initialize connection").arg(log);
+}
+
+QString folderChangedText(const QString &log, const QString &dir)
+{
+    return QStringLiteral("%1\n\nSuccessfully changed to remote directory %2").arg(log, dir);
+}
+
+QString uploadedText(const QString &log, const QString &name)
+{
+    return QStringLiteral("%1\n\nSuccessfully uploaded file %2").arg(log, name);
+}
+
+QString folderFailureText(const QString &log, const QString &dir, const QString &raw)
+{
+    return QStringLiteral("%1\n\nNot able to access remote directory %2.\n\nIncorrect FTP server remote path is a "
+                          "common cause for this error. The remote path should be the path to a folder available on "
+                          "the FTP server.  If needed, please contact your web host provider to ensure your FTP "
+                          "account has the appropriate permission to upload to this folder, please also verify your "
+                          "account has sufficient free disk space.\n\nRaw Log:\n\n%3")
+        .arg(log, dir, raw);
+}
+
+QString ftpUploadFailureText(const QString &log, const QString &name, const QString &raw)
+{
+    return QStringLiteral("%1\n\nNot able to upload file %2.\n\nPlease try again.  If you continue to receive this "
+                          "error, please contact your web host provider to verify your FTP account has the appropriate "
+                          "settings, permissions and available disk space.\n\nIn addition, you may also try turning "
+                          "off the Passive Mode switch under FTP Settings.\n\nRaw Log:\n\n%3")
+        .arg(log, name, raw);
+}
+
+QString sftpUploadFailureText(const QString &log, const QString &path)
+{
+    return QStringLiteral("%1\n\nNot able to upload file %2.\n\nIncorrect remote path is a common cause for this "
+                          "error. The remote path should be the path to a folder available on the FTP server.  Please "
+                          "contact your web host provider to ensure your FTP account has the appropriate permission "
+                          "to upload to this folder, please also verify your account has sufficient free disk space.")
+        .arg(log, path);
+}
+
+} // namespace
+
+QString UploadFTPS::ftpConnectionFailureText(const QString &log, const QString &host, const QString &port,
+                                             const QString &mode, const QString &user, const QString &raw)
+{
+    const QString label = QStringLiteral("FTP");
+    return QStringLiteral(
+               "%1\n\n**Not able to connect to %2 on port %3 using protocol %4. Mode %5. The connection was attempted "
+               "using username %6 and the specified password. \n\nCommon causes:\n\n1. Incorrect Username and "
+               "Password. Please make sure these are the exact same as provided by your web host provider. Re-typing "
+               "them into the settings fields will usually help correct accidentally made typos.\n\n2. Incorrect "
+               "Server: Make sure you use the domain name as is, do not add http://, www. or any other prefix unless "
+               "advised by your web host provider.  You may also try the numeric IP address for your domain "
+               "name.\n\n3. Incorrect type of connection protocol: You have selected to connect with %7, please "
+               "verify this type of connection is supported for your account.\n\n4. Incorrect server port number. "
+               "The current connection was attempted using port number %8.\n\n5. Your firewall could be blocking "
+               "the connection.  To test if this is the cause, try switching to a different network. For example, if "
+               "you are having trouble connecting via a mobile network, try with wifi. \n\n6. Open FTP Settings, set "
+               "Classic Mode switch to ON and try again\n\n7. Invalid FTP account settings. Your account settings "
+               "might be out of date from the settings on your web server, please contact your web host provider to "
+               "ensure all settings are accurate and up to date. You may also test the connection with another FTP "
+               "client tool such as FileZilla (free for both Mac and PC)\n\nRaw Log:\n\n%9")
+        .arg(log, host, port, label, mode, user, label, port, raw);
+}
+
+QString UploadFTPS::ftpsConnectionFailureText(const QString &log, const QString &host, const QString &port,
+                                              const QString &mode, const QString &user, const QString &raw)
+{
+    const QString label = QStringLiteral("FTP/SSL");
+    // Ten arguments: QString::arg takes nine at a time, and the raw error ends the text.
+    return QStringLiteral(
+               "%1\n\n**Not able to connect to %2 on port %3 using protocol %4. Mode %5. The connection was attempted "
+               "using username %6 and the specified password. \n\nHow to troubleshoot:\n\n- Check Username and "
+               "Password. Please make sure these are the exact same as provided by your web host provider. Re-typing "
+               "them into the settings fields will usually help correct accidentally made typos.\n\n- Check Server "
+               "Address: Make sure you use the domain name as is, do not add http://, www. or any other prefix unless "
+               "advised by your web host provider.  You may also try the numeric IP address for your domain "
+               "name.\n\n- Check type of connection protocol: You have selected to connect with %7. Please note %8 "
+               "is not supported by all web host providers, please verify this type of connection is supported for "
+               "your account.\n\n- Incorrect server port number. The current connection was attempted using port "
+               "number %9.\n\n- Your firewall could be blocking the connection.  To test if this is the cause, try "
+               "switching to a different network. For example, if you are having trouble connecting via a mobile "
+               "network, try with wifi. \n\n- Invalid FTP account settings. Your account settings might be out of "
+               "date from the settings on your web server, please contact your web host provider to ensure all "
+               "settings are accurate and up to date. You may also test the connection with another FTP client tool "
+               "such as FileZilla (free for both Mac and PC)\n\nRaw Log:\n\n")
+               .arg(log, host, port, label, mode, user, label, label, port)
+        + raw;
+}
+
+QString UploadFTPS::sftpConnectionFailureText(const QString &log, const QString &host, int port)
+{
+    const QString label = QStringLiteral("SFTP");
+    const QString p = QString::number(port);
+    return QStringLiteral(
+               "%1\n\n**Not able to connect to %2 on port %3 using protocol %4.\n\nCommon causes:\n\n1. Incorrect "
+               "Server: Make sure you use the domain name as is, do not add http://, www. or any other prefix unless "
+               "advised by your web host provider.  You may also try the numeric IP address for your domain "
+               "name.\n\n2. Incorrect type of connection protocol: You have selected to connect with %5. Please note "
+               "%6 is not supported by all web host providers, please verify this type of connection is supported "
+               "for your account.\n\n3. Incorrect server port number. The current connection was attempted using "
+               "port number %7.\n\n4. Your firewall could be blocking the connection.  To test if this is the cause, "
+               "try switching to a different network. For example, if you are having trouble connecting via a "
+               "mobile network, try with wifi. \n\n5. Invalid FTP account settings. Your account settings might be "
+               "out of date from the settings on your web server, please contact your web host provider to ensure "
+               "all settings are accurate and up to date. You may also test the connection with another FTP client "
+               "tool such as FileZilla (free for both Mac and PC)")
+        .arg(log, host, p, label, label, label, p);
+}
+
+UploadFTPS::UploadFTPS() = default;
+UploadFTPS::~UploadFTPS() = default;
+
+void UploadFTPS::grabCurrentSettings()
+{
+    grabCurrentSettings(TransferSettings());
+}
+
+void UploadFTPS::grabCurrentSettings(const TransferSettings &s)
+{
+    server_local = s.value(TransferKeys::server);
+    userName_local = s.value(TransferKeys::username);
+    password_local = s.password();
+    portnumber_local = s.port();
+    remoteDirectory_local = s.value(TransferKeys::remotepath);
+    FTPProtocolType_local = s.connectionType();
+    caFile = s.caFile();
+    determineFTPMode(s);
+}
+
+void UploadFTPS::determineFTPMode(const TransferSettings &s)
+{
+    FTPPassiveMode = s.passiveMode();
+}
+
+bool UploadFTPS::askToTrustHostKey(const TransferClient::HostKey &key)
+{
+    auto ask = [&key] {
+        return Alert::run(QStringLiteral("Unknown Server Key"),
+                          QStringLiteral("The server %1 on port %2 is not known yet. It identifies itself with the %3 "
+                                         "key\n\n%4\n\nCompare this fingerprint with the one your web host provider "
+                                         "gives. Trust this key and connect?")
+                              .arg(key.host)
+                              .arg(key.port)
+                              .arg(key.type, key.fingerprint),
+                          {QStringLiteral("Yes"), QStringLiteral("No")})
+            == Alert::FirstButton;
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return ask();
+    bool trusted = false;
+    QMetaObject::invokeMethod(app, [&] { trusted = ask(); }, Qt::BlockingQueuedConnection);
+    return trusted;
+}
+
+TransferClient &UploadFTPS::client()
+{
+    if (!m_client) {
+        TransferClient::Options o;
+        o.protocol = FTPProtocolType_local == QLatin1String("SFTP")   ? TransferClient::Protocol::SFTP
+                     : FTPProtocolType_local == QLatin1String("FTPS") ? TransferClient::Protocol::FTPS
+                                                                      : TransferClient::Protocol::FTP;
+        o.host = server_local;
+        o.port = portnumber_local;
+        o.user = userName_local;
+        o.password = password_local;
+        o.passive = FTPPassiveMode;
+        o.caFile = caFile;
+        o.knownHostsFile = knownHostsFile;
+        o.connectTimeoutMs = connectTimeoutMs;
+        o.idleTimeoutMs = idleTimeoutMs;
+        o.confirmHostKey = confirmHostKey ? confirmHostKey : TransferClient::HostKeyConfirm(&askToTrustHostKey);
+        m_client = std::make_unique<TransferClient>(o);
+    }
+    return *m_client;
+}
+
+void UploadFTPS::report(bool result, const QString &details, int index)
+{
+    if (delegate)
+        delegate->UploadUpdate(this, result, details, index);
+}
+
+QString UploadFTPS::remoteDirectoryFor(const UploadItem &item) const
+{
+    // Always below the login folder, also for folders given with a leading "/".
+    return TransferClient::joinPath({remoteDirectory_local, item.remoteFolder});
+}
+
+void UploadFTPS::createNewFolder(const QString &name)
+{
+    // One connection serves the folder and the list; a failure here is
+    // silent and shows again, reported, when the list is sent.
+    TransferClient &c = client();
+    if (c.connect() != TransferClient::Stage::Connected)
+        return;
+    c.createDirectory(TransferClient::joinPath({remoteDirectory_local, name}));
+}
+
+void UploadFTPS::uploadSingleFile()
+{
+    if (FTPProtocolType_local == QLatin1String("SFTP"))
+        uploadFTPS();
+    else
+        upload();
+}
+
+void UploadFTPS::upload()
+{
+    TransferClient &c = client();
+    const bool ftps = FTPProtocolType_local == QLatin1String("FTPS");
+    const QString port = QString::number(portnumber_local);
+    // FTPS data always goes passively (see TransferClient); say so truthfully.
+    const QString mode = c.usesPassiveMode() ? kPassive : kActive;
+    QString log = kLogStart;
+    if (c.connect() != TransferClient::Stage::Connected) {
+        log = ftps ? ftpsConnectionFailureText(log, server_local, port, mode, userName_local, c.lastError())
+                   : ftpConnectionFailureText(log, server_local, port, mode, userName_local, c.lastError());
+        report(false, log, 0);
+        return;
+    }
+    log = connectedFtpText(log, server_local, port, ftps ? QStringLiteral("FTP/SSL") : QStringLiteral("FTP"));
+    QString current;
+    bool entered = false;
+    for (int i = 0; i < uploadItemArray.size(); ++i) {
+        const UploadItem &item = uploadItemArray.at(i);
+        const QString rel = remoteDirectoryFor(item);
+        const QString dir = QStringLiteral("/") + rel;
+        if (!entered || rel != current) {
+            if (!c.enterDirectory(rel)) {
+                log = folderFailureText(log, dir, c.lastError());
+                report(false, log, i);
+                c.disconnect();
+                return;
+            }
+            current = rel;
+            entered = true;
+        }
+        log = folderChangedText(log, dir);
+        if (!c.upload(item.localPath, rel, item.remoteFileName)) {
+            log = ftpUploadFailureText(log, item.remoteFileName, c.lastError());
+            report(false, log, i);
+            break;
+        }
+        log = uploadedText(log, item.remoteFileName);
+        report(true, log, i);
+    }
+    c.disconnect();
+}
+
+void UploadFTPS::uploadFTPS()
+{
+    TransferClient &c = client();
+    QString log = kLogStart;
+    const TransferClient::Stage stage = c.connect();
+    if (stage == TransferClient::Stage::ConnectFailed) {
+        log = sftpConnectionFailureText(log, server_local, portnumber_local);
+        // A refused or untrusted host key is no typing error: name the key.
+        if (!c.refusedHostKey().fingerprint.isEmpty())
+            log += QStringLiteral("\n\n") + c.lastError();
+        report(false, log, 0);
+        return;
+    }
+    log = connectedSftpText(log, server_local, portnumber_local);
+    if (stage == TransferClient::Stage::LoginFailed) {
+        log = loginFailureText(log, userName_local);
+        report(false, log, 0);
+        return;
+    }
+    log = loggedInText(log, userName_local);
+    if (stage == TransferClient::Stage::ChannelFailed) {
+        log = initialisationFailureText(log);
+        report(false, log, 0);
+        return;
+    }
+    log = initialisedText(log);
+    for (int i = 0; i < uploadItemArray.size(); ++i) {
+        const UploadItem &item = uploadItemArray.at(i);
+        const QString rel = remoteDirectoryFor(item);
+        const QString full = TransferClient::joinPath({rel, item.remoteFileName});
+        c.createDirectory(rel); // usually there already
+        if (!c.upload(item.localPath, rel, item.remoteFileName)) {
+            log = sftpUploadFailureText(log, full);
+            report(false, log, i);
+            return;
+        }
+        log = uploadedText(log, full);
+        report(true, QStringLiteral("Success"), i);
+    }
+}

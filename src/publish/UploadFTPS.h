@@ -1,0 +1,103 @@
+#pragma once
+// The transfer object: sends a list of files to the user's web server over
+// FTP, FTPS or SFTP with the publishing settings, one connection for the
+// whole list, and reports each stored file and the failure that ends a run
+// to its delegate with the growing connection log. Synchronous: use it on a
+// worker thread (UploadRun does).
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "platform/TransferClient.h"
+
+class TransferSettings;
+class UploadFTPS;
+
+// One file to send.
+struct UploadItem
+{
+    QString localPath;      // full path of the local file
+    QString remoteFolder;   // folder below the remote path; "" for the remote path itself
+    QString remoteFileName; // name on the server
+    QString dropboxLink;
+    QString imageName;
+    int imageIndex = 0;
+    bool originalImageFlag = false;
+
+    static UploadItem with(const QString &localPath, const QString &remoteFolder, const QString &remoteFileName)
+    {
+        UploadItem item;
+        item.localPath = localPath;
+        item.remoteFolder = remoteFolder;
+        item.remoteFileName = remoteFileName;
+        return item;
+    }
+};
+
+class UploadFTPSViewDelegate
+{
+public:
+    virtual ~UploadFTPSViewDelegate() = default;
+    // After every stored item and after the failure that ends a run; called
+    // on the transfer's thread.
+    virtual void UploadUpdate(UploadFTPS *sender, bool uploadResult, const QString &uploadDetails, int fileCounter) = 0;
+    virtual void sendMailUpdate(UploadFTPS *sender, bool sendResult, const QString &sendDetails)
+    {
+        Q_UNUSED(sender) Q_UNUSED(sendResult) Q_UNUSED(sendDetails)
+    }
+};
+
+class UploadFTPS
+{
+public:
+    UploadFTPS();
+    ~UploadFTPS();
+
+    UploadFTPSViewDelegate *delegate = nullptr;
+    QList<UploadItem> uploadItemArray;
+
+    QString server_local;
+    QString userName_local;
+    QString password_local;
+    int portnumber_local = 21;
+    QString remoteDirectory_local;
+    QString FTPProtocolType_local = QStringLiteral("FTP");
+    bool FTPPassiveMode = true;
+
+    // Connection details that are not user settings.
+    QString caFile;
+    QString knownHostsFile;
+    int connectTimeoutMs = 15000;
+    int idleTimeoutMs = 15000;
+    TransferClient::HostKeyConfirm confirmHostKey; // none: asks through Alert on the main thread
+
+    void grabCurrentSettings();
+    void grabCurrentSettings(const TransferSettings &settings);
+    void determineFTPMode(const TransferSettings &settings);
+
+    // Creates remote path / name; failures are silent.
+    void createNewFolder(const QString &name);
+    // Sends the whole list by the protocol's route.
+    void uploadSingleFile();
+    void upload();     // FTP and FTPS
+    void uploadFTPS(); // SFTP
+
+    // The folder under the login folder that an item goes to.
+    QString remoteDirectoryFor(const UploadItem &item) const;
+
+    // Asks the user through Alert (on the main thread) whether to trust a host key.
+    static bool askToTrustHostKey(const TransferClient::HostKey &key);
+
+    // Log texts.
+    static QString ftpConnectionFailureText(const QString &log, const QString &host, const QString &port,
+                                            const QString &mode, const QString &user, const QString &raw);
+    static QString ftpsConnectionFailureText(const QString &log, const QString &host, const QString &port,
+                                             const QString &mode, const QString &user, const QString &raw);
+    static QString sftpConnectionFailureText(const QString &log, const QString &host, int port);
+
+private:
+    TransferClient &client();
+    void report(bool result, const QString &details, int index);
+
+    std::unique_ptr<TransferClient> m_client;
+};

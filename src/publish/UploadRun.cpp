@@ -1,0 +1,108 @@
+#include "publish/UploadRun.h"
+
+#include "publish/TransferSettings.h"
+
+#include <QThread>
+#include <memory>
+
+namespace {
+
+// Hands each report to the run's thread without waiting; queued calls keep their order.
+class Relay : public UploadFTPSViewDelegate
+{
+public:
+    explicit Relay(UploadRun *run, std::function<void(int, bool, QString)> handler)
+        : m_run(run), m_handler(std::move(handler))
+    {
+    }
+    void UploadUpdate(UploadFTPS *, bool result, const QString &details, int index) override
+    {
+        auto handler = m_handler;
+        QMetaObject::invokeMethod(m_run, [handler, index, result, details] { handler(index, result, details); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    UploadRun *m_run;
+    std::function<void(int, bool, QString)> m_handler;
+};
+
+} // namespace
+
+UploadRun::UploadRun(QObject *parent) : QObject(parent) {}
+
+UploadRun::~UploadRun()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName)
+{
+    return start(items, folderName, TransferSettings());
+}
+
+bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName, const TransferSettings &settings,
+                      const Configure &configure)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    m_count = int(items.size());
+    m_haveOutcome = false;
+    if (items.isEmpty()) {
+        // Nothing to send: the run ends at once, as a success with no report.
+        QMetaObject::invokeMethod(this, [this] { end(true, -1, QString()); }, Qt::QueuedConnection);
+        return true;
+    }
+    auto transfer = std::make_shared<UploadFTPS>();
+    transfer->grabCurrentSettings(settings);
+    transfer->uploadItemArray = items;
+    if (configure)
+        configure(*transfer);
+    auto relay = std::make_shared<Relay>(this, [this](int i, bool r, const QString &d) { handleReport(i, r, d); });
+    m_thread = QThread::create([transfer, relay, folderName] {
+        transfer->delegate = relay.get();
+        if (!folderName.isEmpty())
+            transfer->createNewFolder(folderName);
+        transfer->uploadSingleFile();
+        transfer->delegate = nullptr;
+    });
+    connect(m_thread, &QThread::finished, this, &UploadRun::threadDone, Qt::QueuedConnection);
+    m_thread->start();
+    return true;
+}
+
+void UploadRun::handleReport(int index, bool result, const QString &details)
+{
+    if (m_haveOutcome)
+        return; // nothing counts after the end
+    Q_EMIT reported(index, result, details);
+    if (!result || index >= m_count - 1) {
+        m_haveOutcome = true;
+        m_outcome = result;
+        m_outcomeIndex = index;
+        m_outcomeDetails = details;
+    }
+}
+
+void UploadRun::threadDone()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    if (m_haveOutcome)
+        end(m_outcome, m_outcomeIndex, m_outcomeDetails);
+    else
+        end(false, 0, QStringLiteral("Connection Log\n\nThe transfer stopped before every file was sent."));
+}
+
+void UploadRun::end(bool success, int index, const QString &details)
+{
+    m_running = false;
+    Q_EMIT finished(success, index, details);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Runs one transfer on a worker thread and hands every report to the
+// owner's thread, in order, each with its own index, result and log. A run
+// ends exactly once (finished), after the transfer's thread is done; an
+// empty list ends at once. One run at a time per UploadRun.
+#include <QObject>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "publish/UploadFTPS.h"
+
+class QThread;
+class TransferSettings;
+
+class UploadRun : public QObject
+{
+    Q_OBJECT
+public:
+    // Adjusts the transfer object before it starts (CA file, time-outs, host-key answers).
+    using Configure = std::function<void(UploadFTPS &)>;
+
+    explicit UploadRun(QObject *parent = nullptr);
+    ~UploadRun() override;
+
+    // Takes the settings now and sends `items` (after creating `folderName`
+    // under the remote path when it is not empty). False when a run is
+    // under way: nothing is started then.
+    bool start(const QList<UploadItem> &items, const QString &folderName, const TransferSettings &settings,
+               const Configure &configure = {});
+    bool start(const QList<UploadItem> &items, const QString &folderName = QString());
+
+    bool isRunning() const { return m_running; }
+    int itemCount() const { return m_count; }
+
+Q_SIGNALS:
+    // One per report of the transfer.
+    void reported(int index, bool result, const QString &details);
+    // The end: every item stored, or the first failure (its index and log).
+    void finished(bool success, int index, const QString &details);
+
+private:
+    void handleReport(int index, bool result, const QString &details);
+    void threadDone();
+    void end(bool success, int index, const QString &details);
+
+    QThread *m_thread = nullptr;
+    bool m_running = false;
+    int m_count = 0;
+    bool m_haveOutcome = false;
+    bool m_outcome = false;
+    int m_outcomeIndex = 0;
+    QString m_outcomeDetails;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// PageTileInfo: what the site listing knows of one page (the data of a page
+// tile); the listing window draws tiles from it.
+#include <QString>
+
+struct PageTileInfo
+{
+    QString pageName;      // package file name with its extension
+    QString documentName;  // the same as pageName
+    QString fileTime;      // package modification time, "MMM dd yyyy h:mm a"
+    QString imagePath;     // thumbnail in the SiteWorkFolder; empty when unpacking failed
+    QString pageTitle;
+    QString pageWidth;     // digits or empty
+    int useBaseTemplateFlag = 0;
+    int inheritMetadataFlag = 0;
+    int inheritCustomHeaderCodeFlag = 0;
+    QString pagePublishFileName; // base name + "." + publish extension
+    QString pageLocalFileName;   // base name + "." + page type (html or php)
+    bool oldRvaprofileFlag = false;
+    int pageNumber = 0;
+    int tag = 0;
+
+    QString baseName() const;
+    // "php" or "html".
+    QString pageType() const;
+};
+
+// One website offered by the site-level template gallery.
+struct WebsiteObject
+{
+    QString websiteTitle;
+    QString websiteDescription;
+    QString websiteFolder;
+    QList<PageTileInfo> pageIconArray;
+};

@@ -1,0 +1,148 @@
+#include "site/SiteDocumentOpener.h"
+#include "site/SiteFiles.h"
+
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGraphic.h"
+#include "model/PageTextFile.h"
+#include "platform/Logging.h"
+#include "platform/UndoManager.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Modification time and file number: a package written anew changes both.
+std::pair<qint64, qint64> stamp(const QString &path)
+{
+    struct stat sb;
+    if (::stat(QFile::encodeName(path).constData(), &sb) != 0)
+        return {-1, -1};
+    return {qint64(sb.st_mtim.tv_sec) * 1000000000LL + sb.st_mtim.tv_nsec, qint64(sb.st_ino)};
+}
+
+} // namespace
+
+SiteDocumentOpener::SiteDocumentOpener(SiteSession &session)
+    : m_session(session), m_document(std::make_unique<SKTDocument>())
+{
+}
+
+SiteDocumentOpener::~SiteDocumentOpener() = default;
+
+QStringList SiteDocumentOpener::writtenPages() const
+{
+    return m_written;
+}
+
+bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
+{
+    SKTDocument &doc = *m_document;
+    if (doc.loadedFileURL().isEmpty())
+        return true;
+    const QString path = doc.fileURL();
+    const auto before = stamp(path);
+    doc.setLoopThroughFlag(loopThroughFlag);
+    const bool ok = doc.askPageToSaveItself();
+    doc.setLoopThroughFlag(false);
+    const QString name = QFileInfo(path).fileName();
+    if (!ok)
+        m_failed.append(name);
+    else if (stamp(path) != before && !m_written.contains(name))
+        m_written.append(name);
+    return ok;
+}
+
+bool SiteDocumentOpener::launchSelected(const PageTileInfo &tile, bool loopThroughFlag)
+{
+    saveCurrent(loopThroughFlag);
+    SKTDocument &doc = *m_document;
+    doc.setOpenWebsiteFolderTempPath(m_session.openWebsiteFolderTempPath);
+    SKTDocument::setPageInOpenSiteFlag(true);
+    doc.setFileURL(m_session.openWebsiteFolderPath + u'/' + tile.pageName);
+    QString error;
+    if (!doc.refreshDocument(&error)) {
+        qCWarning(lcSite) << "Cannot open" << tile.pageName << error;
+        m_failed.append(tile.pageName);
+        return false;
+    }
+    return true;
+}
+
+bool SiteDocumentOpener::askPageToSaveItself(bool loopThroughFlag)
+{
+    return saveCurrent(loopThroughFlag);
+}
+
+void SiteDocumentOpener::reloadAfterListing(const SiteSession &session)
+{
+    SKTDocument &doc = *m_document;
+    if (doc.loadedFileURL().isEmpty())
+        return;
+    doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
+    SKTDocument::setPageInOpenSiteFlag(true);
+    const QString current = QFileInfo(doc.fileURL()).fileName();
+    if (!session.existInSiteIconArray(current)) {
+        const QString first = SiteSession::grabPathOfFirstFile(session.openWebsiteFolderPath);
+        if (first.isEmpty())
+            return;
+        doc.setFileURL(first);
+    }
+    doc.refreshDocument();
+}
+
+// ------------------------------------------------------------ base template
+
+void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumber)
+{
+    const QString folder = document.openWebsiteFolderTempPath();
+    if (folder.isEmpty())
+        return;
+    const QString path = folder + QStringLiteral("/basetemplate.html");
+    if (!QFileInfo(path).isFile())
+        return;
+    QString text = PageTextFile::readText(path);
+    if (text.isNull())
+        text = QString(""); // unreadable: the page shows only its own objects
+    if (EditionSettings::shared().labelTemplatePages && pageNumber >= 0)
+        text.replace(QStringLiteral("[PAGE_NUMBER]"), QString::number(pageNumber));
+    document.setBaseTemplateCustomHeaderCode(QStringLiteral(""));
+    SKTGraphicList graphics;
+    if (!text.isEmpty()) {
+        QString error;
+        const std::optional<HolderViewList> holders = document.presentObjects(
+            text, QStringLiteral("basetemplate"), folder, QStringLiteral("basetemplate"), path, &error);
+        if (holders)
+            graphics = SKTGraphic::graphicsWithProperties(*holders, QStringLiteral("basetemplate"));
+        else
+            qCWarning(lcSite) << "The base template cannot be read:" << error;
+    }
+    UndoManager *undo = document.undoManager();
+    undo->disableUndoRegistration();
+    document.clearAllGraphics();
+    QList<int> indexes;
+    for (int i = 0; i < graphics.size(); ++i)
+        indexes.append(i);
+    if (!graphics.isEmpty())
+        document.insertGraphics(graphics, indexes);
+    undo->enableUndoRegistration();
+}
+
+void SiteBaseTemplate::install(const SiteSession *session)
+{
+    if (!session) {
+        SKTDocument::setAutoBaseTemplateApplier({});
+        return;
+    }
+    SKTDocument::setAutoBaseTemplateApplier([session](SKTDocument &document) {
+        // The page's place in the site's list, counted from 1.
+        int number = -1;
+        const QString ext = document.pageFileType();
+        const int i = session->indexOfTile(document.pageName() + u'.' + ext);
+        if (i >= 0)
+            number = i + 1;
+        applyAutoBaseTemplate(document, number);
+    });
+}

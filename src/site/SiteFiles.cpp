@@ -1,0 +1,157 @@
+#include "site/SiteFiles.h"
+
+#include "edition/EditionSettings.h"
+#include "pagefile/PagePackage.h"
+#include "platform/Logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool SiteFiles::exists(const QString &path)
+{
+    struct stat sb;
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &sb) == 0;
+}
+
+QString SiteFiles::pageTypeForDocument(const QString &documentName)
+{
+    const QString ext = QFileInfo(documentName).suffix();
+    const EditionSettings &e = EditionSettings::shared();
+    if (ext == PagePackage::kFormsDocumentExtension)
+        return QStringLiteral("php");
+    if (!ext.isEmpty()
+        && (ext == e.pageDocumentExtension || ext == e.legacyPageDocumentExtension || ext == QLatin1String("qmt")))
+        return QStringLiteral("html");
+    return QString();
+}
+
+QString SiteFiles::baseTemplateFileName()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    if (!e.baseTemplateFileName.isEmpty())
+        return e.baseTemplateFileName;
+    return QStringLiteral("basetemplate.") + e.pageDocumentExtension;
+}
+
+QString SiteFiles::secondExtensionOrQmt()
+{
+    const QString second = EditionSettings::shared().legacyPageDocumentExtension;
+    return second.isEmpty() ? QStringLiteral("qmt") : second;
+}
+
+bool SiteFiles::baseNameTaken(const QString &siteFolder, const QString &baseName)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    const QString stem = siteFolder + u'/' + baseName + u'.';
+    return exists(stem + e.pageDocumentExtension) || exists(stem + PagePackage::kFormsDocumentExtension)
+        || (!e.legacyPageDocumentExtension.isEmpty() && exists(stem + e.legacyPageDocumentExtension));
+}
+
+QString SiteFiles::makeScratchFolder(const QString &parent, const QString &prefix)
+{
+    QByteArray pattern = QFile::encodeName(parent + u'/' + prefix + QStringLiteral("XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        qCWarning(lcSite) << "Cannot create a folder in" << parent << ::strerror(errno);
+        return QString();
+    }
+    return QFile::decodeName(pattern);
+}
+
+QString SiteFiles::unpackIntoFreshFolder(const QString &packagePath, const QString &parent)
+{
+    const QString folder = makeScratchFolder(parent);
+    if (folder.isEmpty())
+        return QString();
+    if (!PagePackage::unzipDocument(packagePath, folder)) {
+        PagePackage::removePath(folder);
+        return QString();
+    }
+    return folder;
+}
+
+QString SiteFiles::freePageStem(const QString &folder, const QString &base, const QString &type)
+{
+    auto taken = [&](const QString &name) {
+        const QString stem = folder + u'/' + name;
+        return exists(stem + u'.' + type) || exists(stem + QStringLiteral(".png"))
+            || exists(stem + QStringLiteral("@2x.png")) || exists(stem);
+    };
+    QString name = base;
+    for (int n = 4; taken(name); ++n)
+        name = base + QString::number(n);
+    return name;
+}
+
+QString SiteFiles::placeUnpackedPage(const QString &unpacked, const QString &folder, const QString &name,
+                                     const QString &type)
+{
+    QString page;
+    const QFileInfoList entries = QDir(unpacked).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    // The page named after the package when there is one, else the first.
+    for (const QFileInfo &fi : entries) {
+        if (fi.isSymLink() || fi.suffix() != type)
+            continue;
+        if (page.isEmpty() || fi.completeBaseName() == name)
+            page = fi.fileName();
+    }
+    if (page.isEmpty())
+        return QString();
+    const QString inner = QFileInfo(page).completeBaseName();
+    const QString stem = folder + u'/' + name;
+    if (!PagePackage::movePath(unpacked + u'/' + page, stem + u'.' + type))
+        return QString();
+    PagePackage::movePath(unpacked + u'/' + inner + QStringLiteral(".png"), stem + QStringLiteral(".png"));
+    PagePackage::movePath(unpacked + u'/' + inner + QStringLiteral("@2x.png"), stem + QStringLiteral("@2x.png"));
+    if (!PagePackage::movePath(unpacked, stem))
+        qCWarning(lcSite) << "Cannot move the page folder to" << stem;
+    return stem;
+}
+
+bool SiteFiles::copyFileNoReplace(const QString &from, const QString &to)
+{
+    if (exists(to))
+        return false;
+    const QFileInfo target(to);
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                           + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    const QString temp = QFile::decodeName(pattern);
+    QFile out;
+    bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    while (ok) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        ok = out.write(chunk) == chunk.size();
+    }
+    ok = ok && source.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!ok || !PagePackage::movePath(temp, to)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool SiteFiles::removeWorkFolder(const QString &path)
+{
+    const QString received = QDir::cleanPath(PagePackage::receivedPagesFolder());
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(received + u'/') || clean.mid(received.size() + 1).contains(u'/'))
+        return false;
+    return PagePackage::removePath(clean);
+}

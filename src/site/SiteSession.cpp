@@ -1,0 +1,409 @@
+// The open website: working copy, listing, page order and page names.
+#include "site/SiteSession.h"
+#include "site/SiteFiles.h"
+
+#include "edition/DataCentre.h"
+#include "htmlgen/ObjectWriters.h"
+#include "edition/EditionSettings.h"
+#include "pagefile/PageMarkers.h"
+#include "pagefile/PageMigration.h"
+#include "pagefile/PagePackage.h"
+#include "model/PageTextFile.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUuid>
+
+#include <algorithm>
+
+const QString SiteSession::kOrderIndexFileName = QStringLiteral("order.index");
+const QString SiteSession::kSiteDescriptionFile = QStringLiteral("site.zoza");
+const QString SiteSession::kFaviconFile = QStringLiteral("favicon.ico");
+const QString SiteSession::kFaviconOriginalFile = QStringLiteral("favicon_original.ico");
+const QString SiteSession::kSharedHeaderName = QStringLiteral("website_shared_header");
+const QString SiteSession::kSharedFooterName = QStringLiteral("website_shared_footer");
+
+QString PageTileInfo::baseName() const
+{
+    return PagePackage::pathWithoutExtension(pageName);
+}
+
+QString PageTileInfo::pageType() const
+{
+    return QFileInfo(pageLocalFileName).suffix().isEmpty() ? SiteFiles::pageTypeForDocument(pageName)
+                                                            : QFileInfo(pageLocalFileName).suffix();
+}
+
+SiteSession::~SiteSession() = default;
+
+// ------------------------------------------------------------ working copy
+
+QString SiteSession::resetAndGrabCurrentWebsiteFolderPath()
+{
+    QString name = QFileInfo(openWebsiteFolderPath).fileName();
+    name.remove(u' ');
+    name += u'_' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!openWebsiteFolderTempPath.isEmpty())
+        m_previousWorkFolder = openWebsiteFolderTempPath;
+    openWebsiteFolder = name;
+    openWebsiteFolderTempPath = PagePackage::receivedPagesFolder() + u'/' + name;
+    if (SiteFiles::exists(openWebsiteFolderTempPath))
+        PagePackage::removePath(openWebsiteFolderTempPath);
+    if (!QDir().mkdir(openWebsiteFolderTempPath))
+        qCWarning(lcSite) << "Cannot create the site work folder" << openWebsiteFolderTempPath;
+    return openWebsiteFolderPath;
+}
+
+void SiteSession::refreshWebsite(SitePageOpener *opener)
+{
+    const QString site = resetAndGrabCurrentWebsiteFolderPath();
+    pickUpFileList(site);
+    baseTemplateExistFlag = baseTemplateExists();
+    if (opener)
+        opener->reloadAfterListing(*this);
+    // Nothing reads the old working copy any more.
+    if (!m_previousWorkFolder.isEmpty() && m_previousWorkFolder != openWebsiteFolderTempPath)
+        SiteFiles::removeWorkFolder(m_previousWorkFolder);
+    m_previousWorkFolder.clear();
+}
+
+bool SiteSession::isPageDocumentName(const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix();
+    if (ext.isEmpty())
+        return false;
+    const EditionSettings &e = EditionSettings::shared();
+    return ext == e.pageDocumentExtension || ext == PagePackage::kFormsDocumentExtension
+        || (!e.legacyPageDocumentExtension.isEmpty() && ext == e.legacyPageDocumentExtension);
+}
+
+QString SiteSession::grabPathOfFirstFile(const QString &folder)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries)
+        if (isPageDocumentName(entry))
+            return folder + u'/' + entry;
+    return QString();
+}
+
+void SiteSession::pickUpFileList(const QString &siteFolder)
+{
+    pageNameArray.clear();
+    siteIconArray.clear();
+
+    // Folder order: by name, so that listings are repeatable.
+    QStringList names;
+    const QFileInfoList entries =
+        QDir(siteFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    QHash<QString, QDateTime> dates;
+    for (const QFileInfo &fi : entries) {
+        if (!isPageDocumentName(fi.fileName()))
+            continue;
+        names.append(fi.fileName());
+        dates.insert(fi.fileName(), fi.lastModified());
+    }
+    if (sortListingBy == QLatin1String("fileName")) {
+        QCollator collator;
+        std::stable_sort(names.begin(), names.end(),
+                         [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    } else if (sortListingBy == QLatin1String("modDate")) {
+        std::stable_sort(names.begin(), names.end(),
+                         [&](const QString &a, const QString &b) { return dates.value(a) > dates.value(b); });
+    }
+    pageNameArray = names;
+
+    for (const QString &name : std::as_const(pageNameArray))
+        siteIconArray.append(makeTile(name));
+
+    if (EditionSettings::shared().orderedPages)
+        grabPageOrderIndexFile();
+
+    auto moveToFront = [this](const QString &base) {
+        for (const QString &ext : {QStringLiteral("qmt"), QStringLiteral("vizoviro")}) {
+            const int i = indexOfTile(base + u'.' + ext);
+            if (i >= 0) {
+                siteIconArray.move(i, 0);
+                return;
+            }
+        }
+    };
+    moveToFront(kSharedFooterName);
+    moveToFront(kSharedHeaderName);
+}
+
+PageTileInfo SiteSession::makeTile(const QString &fileName)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    PageTileInfo tile;
+    tile.pageName = fileName;
+    tile.documentName = fileName;
+    const QString package = pagePackagePath(fileName);
+    tile.fileTime = QLocale().toString(QFileInfo(package).lastModified(), QStringLiteral("MMM dd yyyy h:mm a"));
+
+    QString thumbnail;
+    if (e.responsiveMode)
+        thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
+    else
+        thumbnail = migratePage(package);
+    if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
+        thumbnail.clear();
+    tile.imagePath = thumbnail;
+
+    QString pageType = SiteFiles::pageTypeForDocument(fileName);
+    const QString base = tile.baseName();
+    const QString W = openWebsiteFolderTempPath;
+    if (e.responsiveMode) {
+        const QString stem = W + u'/' + base;
+        pageType = (QFileInfo::exists(stem + QStringLiteral(".html"))
+                    || QFileInfo::exists(stem + u'/' + base + QStringLiteral(".html")))
+            ? QStringLiteral("html")
+            : QStringLiteral("php");
+    }
+    // The page file: beside the thumbnail, or in responsive editions the
+    // design page inside the page folder.
+    QString pageFile;
+    if (!thumbnail.isEmpty()) {
+        QString stem = PagePackage::pathWithoutExtension(thumbnail);
+        stem.remove(QStringLiteral("@2x"));
+        pageFile = stem + u'.' + pageType;
+    }
+    if (e.responsiveMode) {
+        const QString design = W + u'/' + base + u'/' + base + u'.' + pageType;
+        if (QFileInfo::exists(design))
+            pageFile = design;
+    }
+
+    QString text;
+    if (!pageFile.isEmpty())
+        text = PageTextFile::readText(pageFile);
+    if (!text.isNull() && PageMarkers::oldRvaprofileFlag(text)) {
+        const OldRvaprofileRecord record = PageMarkers::grabOldRvaprofileData(text);
+        PageMarkers::appendStringToFile(pageFile, PageMarkers::convertRvaprofileDataToNew(record));
+        PageMarkers::removeOldRvaprofileStringFromFile(pageFile);
+        tile.pageTitle = PageMarkers::grabPageTitleFromRvmprofile(record);
+        tile.oldRvaprofileFlag = true;
+    } else {
+        tile.pageTitle = text.isNull() ? QString() : PageMarkers::grabPageTitle(text);
+    }
+    tile.pageWidth = grabPageWidth(text);
+    if (!pageFile.isEmpty() && QFileInfo::exists(pageFile)) {
+        tile.useBaseTemplateFlag = PageMarkers::grabBaseTemplateStatusFlag(pageFile) == 1 ? 1 : 0;
+        tile.inheritMetadataFlag = PageMarkers::grabInheritMetadataFlag(pageFile) == 1 ? 1 : 0;
+        tile.inheritCustomHeaderCodeFlag = PageMarkers::grabInheritCustomHeadercodeFlag(pageFile) == 1 ? 1 : 0;
+    }
+    QString publishExt = pageFile.isEmpty() ? QString() : PageMarkers::grabPublishExt(pageFile);
+    // Pages saved without a page type carry "(null)".
+    if (publishExt.isEmpty() || publishExt == QLatin1String("(null)"))
+        publishExt = pageType;
+    tile.pagePublishFileName = base + u'.' + publishExt;
+    tile.pageLocalFileName = base + u'.' + pageType;
+    return tile;
+}
+
+QString SiteSession::migratePage(const QString &packagePath)
+{
+    const QString W = openWebsiteFolderTempPath;
+    const QString base = QFileInfo(packagePath).completeBaseName();
+    const QString type = SiteFiles::pageTypeForDocument(packagePath);
+    if (W.isEmpty() || type.isEmpty())
+        return QString();
+    // A fresh folder, so that no page of the same name loses its files.
+    const QString unpacked = SiteFiles::unpackIntoFreshFolder(packagePath, W);
+    if (unpacked.isEmpty())
+        return QString();
+    const QString name = SiteFiles::freePageStem(W, base, type);
+    const QString stem = SiteFiles::placeUnpackedPage(unpacked, W, name, type);
+    if (stem.isEmpty()) {
+        qCWarning(lcSite) << "could not find any files unzipped" << packagePath;
+        PagePackage::removePath(unpacked);
+        return QString();
+    }
+    const QString large = stem + QStringLiteral("@2x.png");
+    return QFileInfo::exists(large) ? large : stem + QStringLiteral(".png");
+}
+
+bool SiteSession::existInSiteIconArray(const QString &name) const
+{
+    return indexOfTile(name) >= 0;
+}
+
+int SiteSession::indexOfTile(const QString &pageName) const
+{
+    for (int i = 0; i < siteIconArray.size(); ++i)
+        if (siteIconArray.at(i).pageName == pageName)
+            return i;
+    return -1;
+}
+
+const PageTileInfo *SiteSession::tileNamed(const QString &pageName) const
+{
+    const int i = indexOfTile(pageName);
+    return i < 0 ? nullptr : &siteIconArray.at(i);
+}
+
+bool SiteSession::baseTemplateExists() const
+{
+    return existInSiteIconArray(SiteFiles::baseTemplateFileName());
+}
+
+// ------------------------------------------------------------ page order file
+
+QString SiteSession::pageOrderIndexText(const QList<PageTileInfo> &tiles)
+{
+    QString text;
+    for (int i = 0; i < tiles.size(); ++i)
+        text += tiles.at(i).documentName + u',' + QString::number(i) + u'\n';
+    return text;
+}
+
+bool SiteSession::writePageOrderIndexFile(SiteError *error) const
+{
+    const QString path = openWebsiteFolderPath + u'/' + kOrderIndexFileName;
+    if (!GeneratorRun::writeFileAtomically(path, pageOrderIndexText(siteIconArray).toUtf8())) {
+        if (error)
+            *error = {QStringLiteral("Page Order Not Saved"),
+                      QStringLiteral("The page order file could not be written in %1.").arg(openWebsiteFolderPath)};
+        return false;
+    }
+    return true;
+}
+
+void SiteSession::grabPageOrderIndexFile()
+{
+    const QString path = openWebsiteFolderPath + u'/' + kOrderIndexFileName;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8(bytes);
+        if (utf8.hasError())
+            text.clear(); // not UTF-8: counts as empty
+        const QStringList lines = text.trimmed().split(QRegularExpression(QStringLiteral("[\r\n]")));
+        for (const QString &line : lines) {
+            const qsizetype comma = line.lastIndexOf(u',');
+            if (comma < 0)
+                continue;
+            const QString name = line.left(comma);
+            const QString field = line.mid(comma + 1).trimmed();
+            qsizetype digits = 0;
+            if (digits < field.size() && (field.at(0) == u'-' || field.at(0) == u'+'))
+                ++digits;
+            const qsizetype start = digits;
+            while (digits < field.size() && field.at(digits).isDigit())
+                ++digits;
+            if (digits == start)
+                continue; // no number
+            bool ok = false;
+            const int number = field.left(digits).toInt(&ok);
+            if (!ok)
+                continue;
+            for (int i = siteIconArray.size() - 1; i >= 0; --i)
+                if (siteIconArray.at(i).documentName == name) {
+                    siteIconArray[i].pageNumber = number;
+                    break;
+                }
+        }
+    } else {
+        for (int i = 0; i < siteIconArray.size(); ++i)
+            siteIconArray[i].pageNumber = i;
+    }
+    std::stable_sort(siteIconArray.begin(), siteIconArray.end(),
+                     [](const PageTileInfo &a, const PageTileInfo &b) { return a.pageNumber < b.pageNumber; });
+    const int base = indexOfTile(SiteFiles::baseTemplateFileName());
+    if (base > 0)
+        siteIconArray.move(base, 0);
+}
+
+// ------------------------------------------------------------ texts
+
+QString SiteSession::grabPageWidth(const QString &pageText)
+{
+    static const QString marker = QStringLiteral("<meta name='viewport' content='width=");
+    QString result = QStringLiteral("");
+    if (pageText.isEmpty())
+        return result;
+    for (QString line : PageMarkers::scannedLines(pageText)) {
+        while (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype at = line.indexOf(marker);
+        if (at < 0)
+            continue;
+        const qsizetype from = at + marker.size();
+        const QString value = line.mid(from, std::max<qsizetype>(0, line.size() - 2 - from));
+        qsizetype n = 0;
+        while (n < value.size() && value.at(n).isDigit())
+            ++n;
+        result = QString::number(n == 0 ? 0 : value.left(n).toInt());
+    }
+    return result;
+}
+
+// ------------------------------------------------------------ names
+
+QString SiteSession::generateDefaultPageName() const
+{
+    const EditionSettings &e = EditionSettings::shared();
+    const QString prefix = UserDefaults::standard().stringForKey(QStringLiteral("devicePrefix"));
+    const QString q = e.pageNamePrefix;
+    const int c = int(siteIconArray.size());
+    auto isFree = [&](const QString &candidate) {
+        return !SiteFiles::baseNameTaken(openWebsiteFolderPath, candidate);
+    };
+    auto candidate = [&](int n) { return prefix + q + QString::number(n); };
+    if (isFree(candidate(c + 1)))
+        return candidate(c + 1);
+    if (c > 0 && isFree(candidate(c)))
+        return candidate(c);
+    for (int n = c + 2;; ++n)
+        if (isFree(candidate(n)))
+            return candidate(n);
+}
+
+bool SiteSession::runNewFileCreationChecks(const QString &fileName, SiteError *error) const
+{
+    auto refuse = [&](const QString &title, const QString &text) {
+        if (error)
+            *error = {title, text};
+        return false;
+    };
+    const QString base = PagePackage::pathWithoutExtension(fileName);
+    if (fileName.isEmpty() || base.isEmpty())
+        return refuse(QStringLiteral("File Name Is Empty"), QStringLiteral("Sorry the new file name can not be empty"));
+    if (fileName.contains(u'/') || base == QLatin1String(".") || base == QLatin1String("..")
+        || DataCentre::generateNewFileName(base) != base)
+        return refuse(QStringLiteral("File Name Characters"),
+                      QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"));
+    if (SiteFiles::exists(openWebsiteFolderPath + u'/' + fileName))
+        return refuse(QStringLiteral("File Name Conflict"),
+                      QStringLiteral("Sorry a file named \"%1\" already exists at this location.").arg(base));
+    if (SiteFiles::baseNameTaken(openWebsiteFolderPath, base))
+        return refuse(QStringLiteral("Please Rename"),
+                      QStringLiteral("Sorry this file name is not available, please choose another file name."));
+    return true;
+}
+
+// ------------------------------------------------------------ start-up
+
+bool SiteSession::emptyReceivedPagesFolder()
+{
+    const QString work = PagePackage::tempWorkFolder();
+    const QString received = PagePackage::receivedPagesFolder();
+    if (work.isEmpty() || QDir::cleanPath(received) == QDir::cleanPath(work))
+        return false;
+    // Links are removed, never followed.
+    if (!PagePackage::removePath(received))
+        qCWarning(lcSite) << "Cannot empty" << received;
+    const bool made = QDir().mkdir(received) || QFileInfo(received).isDir();
+    const QString tempSave = EditionSettings::shared().tempSavePath;
+    if (made && !tempSave.isEmpty() && tempSave.startsWith(received + u'/'))
+        QDir().mkpath(tempSave);
+    return made;
+}

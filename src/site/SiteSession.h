@@ -1,0 +1,160 @@
+#pragma once
+// SiteSession: the open website of one document window, headless. It keeps
+// the SiteFolder, its working copy (SiteWorkFolder) and the page list, and
+// runs the site's file operations: listing, page order, default names,
+// adding, duplicating, deleting and renaming pages, the site description
+// and favicon, and regeneration.
+//
+// User-initiated operations answer false with a message and change nothing
+// on failure; every package is written under a temporary name and renamed
+// into place, and an old package is removed only after its successor exists.
+#include "site/PageTileInfo.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class SKTDocument;
+
+// Opens and saves pages during a classic regeneration. The window passes its
+// own page switching; the command line uses SiteDocumentOpener.
+class SitePageOpener
+{
+public:
+    virtual ~SitePageOpener() = default;
+    // Saves the page open now (with the regeneration's loop flag) and opens
+    // the tile's page from the SiteWorkFolder. False when the page cannot be
+    // opened; the previous page stays open then.
+    virtual bool launchSelected(const PageTileInfo &tile, bool loopThroughFlag) = 0;
+    // Saves the page open now.
+    virtual bool askPageToSaveItself(bool loopThroughFlag) = 0;
+    // Reopens the current page from a new SiteWorkFolder after a listing,
+    // or the first page when the current one is gone.
+    virtual void reloadAfterListing(const class SiteSession &session) {}
+};
+
+// What a site operation reports when it refuses or fails.
+struct SiteError
+{
+    QString title;
+    QString text;
+    bool isEmpty() const { return title.isEmpty() && text.isEmpty(); }
+};
+
+class SiteSession
+{
+public:
+    static const QString kOrderIndexFileName;   // "order.index"
+    static const QString kSiteDescriptionFile;  // "site.zoza"
+    static const QString kFaviconFile;          // "favicon.ico"
+    static const QString kFaviconOriginalFile;  // "favicon_original.ico"
+    static const QString kSharedHeaderName;     // "website_shared_header"
+    static const QString kSharedFooterName;     // "website_shared_footer"
+
+    SiteSession() = default;
+    ~SiteSession();
+    SiteSession(const SiteSession &) = delete;
+    SiteSession &operator=(const SiteSession &) = delete;
+
+    // --- Site state ---
+    QString openWebsiteFolderPath;
+    QString openWebsiteFolder;       // the SiteWorkFolder's own name
+    QString openWebsiteFolderTempPath;
+    QList<PageTileInfo> siteIconArray;
+    QStringList pageNameArray;
+    QString sortListingBy;           // empty, "fileName" or "modDate"
+    bool baseTemplateExistFlag = false;
+    bool loopThroughFlag = false;
+
+    // --- Working copy and listing ---
+    // A new SiteWorkFolder; answers openWebsiteFolderPath.
+    QString resetAndGrabCurrentWebsiteFolderPath();
+    // Lists the site again into a new working copy; the previous working
+    // copy is removed once the opener has moved to the new one.
+    void refreshWebsite(SitePageOpener *opener = nullptr);
+    void pickUpFileList(const QString &siteFolder);
+    // Classic unpacking of one package into the SiteWorkFolder; answers the
+    // thumbnail path, or the empty string.
+    QString migratePage(const QString &packagePath);
+    bool existInSiteIconArray(const QString &name) const;
+    const PageTileInfo *tileNamed(const QString &pageName) const;
+    int indexOfTile(const QString &pageName) const;
+    bool baseTemplateExists() const;
+    // Whether a folder entry is a page document of this edition.
+    static bool isPageDocumentName(const QString &fileName);
+    static QString grabPathOfFirstFile(const QString &folder);
+
+    // --- Page order file ---
+    bool writePageOrderIndexFile(SiteError *error = nullptr) const;
+    void grabPageOrderIndexFile();
+    static QString pageOrderIndexText(const QList<PageTileInfo> &tiles);
+
+    // --- Texts ---
+    static QString grabPageWidth(const QString &pageText);
+
+    // --- Names ---
+    QString generateDefaultPageName() const;
+    // The checks of a new page file name (with extension) in the SiteFolder;
+    // false with the alert's title and text when the name may not be used.
+    bool runNewFileCreationChecks(const QString &fileName, SiteError *error) const;
+
+    // --- Page commands ---
+    bool addBlankPage(const QString &fileName, SiteError *error = nullptr);
+    // A blank page at the end, named by generateDefaultPageName; answers its
+    // file name, or empty on failure.
+    QString directlyAddBlankPage(SiteError *error = nullptr);
+    // Shared header or footer from the template named (e.g.
+    // "website_shared_header.qmt"); an existing one is kept.
+    QString addWebsiteHeaderPage(const QString &templateFileName, SiteError *error = nullptr);
+    // A page from a template package, with title and base-template choice.
+    bool addPageFromTemplate(const QString &templatePath, const QString &fileName, const QString &title,
+                             bool applyBaseTemplate, SiteError *error = nullptr);
+    // A page document dropped in from outside; an existing page of that
+    // name stays.
+    bool grabDraggedInPage(const QString &path, SiteError *error = nullptr);
+    // Deletes pages; a site never becomes empty (a blank page is added and
+    // `addedBlank` says so).
+    bool deletePageArray(const QStringList &pageNames, bool *addedBlank = nullptr, SiteError *error = nullptr);
+    // A real copy under a default name; answers the new file name.
+    QString duplicatePage(const QString &pageName, SiteError *error = nullptr);
+    // Renames a page document to newBaseName (same extension); answers the
+    // new file name.
+    QString renamePage(const QString &pageName, const QString &newBaseName, SiteError *error = nullptr);
+    // Packs the working copy of a page into its package in the SiteFolder.
+    bool repackPage(const PageTileInfo &tile, const QString &targetFileName, SiteError *error = nullptr);
+
+    // --- Site description and icon ---
+    struct SiteDescription
+    {
+        QString title;
+        QString description;
+    };
+    static SiteDescription readSiteDescription(const QString &siteFolder);
+    static bool writeSiteDescription(const QString &siteFolder, const SiteDescription &description,
+                                     SiteError *error = nullptr);
+    static QString siteDescriptionText(const SiteDescription &description);
+    static SiteDescription parseSiteDescription(const QString &text);
+    static bool writeFavicon(const QString &siteFolder, const QImage &picture, SiteError *error = nullptr);
+
+    // --- Regeneration ---
+    void loopThroughPages(int force, SitePageOpener &opener, QStringList *opened = nullptr);
+    // Answers the pages whose published files were rebuilt.
+    QStringList loopThroughPagesResponsive(SiteError *error = nullptr);
+    static bool isFirstFileNewer(const QString &a, const QString &b);
+    bool needToForceRefresh() const;
+    // One responsive page assembled from its part files and the shared ones.
+    QString assembleResponsivePage(const PageTileInfo &tile) const;
+
+    // --- Start-up ---
+    // Empties the instance's received-pages folder (following no links)
+    // and makes it again.
+    static bool emptyReceivedPagesFolder();
+
+private:
+    PageTileInfo makeTile(const QString &fileName);
+    bool addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
+                            int baseTemplate, int customHeader, int metadata, SiteError *error);
+    QString pagePackagePath(const QString &name) const { return openWebsiteFolderPath + u'/' + name; }
+    QString m_previousWorkFolder;
+};

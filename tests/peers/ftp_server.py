@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+"""A loopback FTP(S) peer for the tests (pyftpdlib).
+
+  ftp_server.py ROOT USER PASS [--port P] [--tls CERT KEY] [--tls-required]
+                [--readonly DIR ...]
+
+Binds 127.0.0.1 (port 0: the system chooses) and prints the port on the
+first line of standard output. The log (logins, commands) goes to standard
+error. --readonly makes a folder below ROOT list-only for USER.
+"""
+import argparse
+import logging
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler, TLS_DTPHandler
+from pyftpdlib.servers import FTPServer
+
+ap = argparse.ArgumentParser()
+for n in ("root", "user", "password"):
+    ap.add_argument(n)
+ap.add_argument("--port", type=int, default=0)
+ap.add_argument("--tls", nargs=2)
+ap.add_argument("--tls-required", action="store_true")
+ap.add_argument("--readonly", action="append", default=[])
+a = ap.parse_args()
+logging.basicConfig(level=logging.INFO, stream=sys.stderr)
+
+auth = DummyAuthorizer()
+auth.add_user(a.user, a.password, a.root, perm="elradfmwMT")
+for d in a.readonly:
+    auth.override_perm(a.user, os.path.join(a.root, d), perm="el", recursive=True)
+
+if a.tls:
+    class DTP(TLS_DTPHandler):
+        # pyftpdlib 1.5.7 drops a TLS data connection that is readable
+        # before STOR (the client starts the handshake at once).
+        def readable(self):
+            return True if self._ssl_accepting else super().readable()
+
+    class H(TLS_FTPHandler):
+        pass
+    H.dtp_handler = DTP
+    H.certfile, H.keyfile = a.tls
+    H.tls_control_required = H.tls_data_required = a.tls_required
+else:
+    class H(FTPHandler):
+        pass
+H.authorizer = auth
+H.permit_foreign_addresses = False
+srv = FTPServer(("127.0.0.1", a.port), H)
+srv.max_cons = 256
+print(srv.socket.getsockname()[1], flush=True)
+srv.serve_forever()

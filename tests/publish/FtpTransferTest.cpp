@@ -1,0 +1,143 @@
+// Uploads over plain FTP to a real pyftpdlib server on loopback.
+#include "PublishPeers.h"
+#include "PublishTestSupport.h"
+
+#include <QCoreApplication>
+
+using namespace publishtest;
+using publishpeer::PyFtpPeer;
+
+namespace {
+
+class FtpTransferTest : public PublishFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        PublishFixture::SetUp();
+        QDir().mkpath(path(QStringLiteral("ftproot")));
+    }
+    QString root(const QString &rel = QString()) const
+    {
+        return path(QStringLiteral("ftproot")) + (rel.isEmpty() ? QString() : u'/' + rel);
+    }
+};
+
+TEST_P(FtpTransferTest, ThreeFilesArriveIdenticalOverOneLogin)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    PyFtpPeer peer(root(), QStringLiteral("u1"), QStringLiteral("p@ss w"));
+    ASSERT_TRUE(peer.running()) << peer.errorOutput().toStdString();
+    useServer(QStringLiteral("FTP"), peer.port(), QStringLiteral("u1"), QStringLiteral("p@ss w"),
+              QStringLiteral("web/site"), GetParam());
+
+    UploadRun run;
+    const QList<UploadItem> items = threeItems();
+    const RunResult r = runAndWait(run, items, QStringLiteral("page"), *settings);
+    expectAllStored(r, 3);
+    expectSameFiles(items, {root("web/site/index.html"), root("web/site/page/big.bin"), root("web/site/page/img/pic.png")});
+    EXPECT_EQ(peer.logins(), 1);
+    EXPECT_TRUE(r.details.startsWith(QStringLiteral("Connection Log\n\n**Connected successfully to 127.0.0.1 on port %1 "
+                                                    "using protocol FTP.\n\nSuccessfully changed to remote directory "
+                                                    "/web/site\n\nSuccessfully uploaded file index.html\n\nSuccessfully "
+                                                    "changed to remote directory /web/site/page\n\n")
+                                         .arg(peer.port())))
+        << r.details.toStdString();
+    EXPECT_TRUE(r.details.endsWith(QStringLiteral("Successfully uploaded file pic.png")));
+    EXPECT_FALSE(r.details.contains(QStringLiteral("p@ss w")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpTransferTest, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Passive" : "Active"; });
+
+using FtpFailureTest = FtpTransferTest;
+
+TEST_F(FtpFailureTest, WrongPasswordGivesOneConnectionFailureAndKeepsThePasswordSecret)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    PyFtpPeer peer(root(), QStringLiteral("u1"), QStringLiteral("right"));
+    ASSERT_TRUE(peer.running());
+    const QString wrong = QStringLiteral("Wr0ngSecret!x");
+    useServer(QStringLiteral("FTP"), peer.port(), QStringLiteral("u1"), wrong, QString());
+
+    UploadRun run;
+    const RunResult r = runAndWait(run, threeItems(), QStringLiteral("page"), *settings);
+    ASSERT_TRUE(r.ended);
+    EXPECT_FALSE(r.success);
+    ASSERT_EQ(r.reports.size(), 1);
+    EXPECT_EQ(r.reports[0].index, 0);
+    EXPECT_FALSE(r.reports[0].result);
+    const QString port = QString::number(peer.port());
+    const QString expectedStart =
+        UploadFTPS::ftpConnectionFailureText(QStringLiteral("Connection Log"), QStringLiteral("127.0.0.1"), port,
+                                             QStringLiteral("Passive"), QStringLiteral("u1"), QString());
+    EXPECT_TRUE(r.details.startsWith(expectedStart)) << r.details.toStdString();
+    EXPECT_GT(r.details.size(), expectedStart.size()); // the raw error follows
+    EXPECT_TRUE(r.details.contains(QStringLiteral("Mode Passive. The connection was attempted using username u1 ")));
+    EXPECT_TRUE(r.details.contains(QStringLiteral("selected to connect with FTP, please")));
+    EXPECT_TRUE(r.details.contains(QStringLiteral("attempted using port number %1.").arg(port)));
+    EXPECT_FALSE(r.details.contains(wrong));
+    // Only the secret store, readable by the user alone, holds it.
+    const QString store = path(QStringLiteral("secrets/secrets.json"));
+    EXPECT_EQ(filesContaining(QString::fromLocal8Bit(qgetenv("HOME")), wrong.toUtf8()), QStringList{store});
+    EXPECT_EQ(QFileInfo(store).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(filesContaining(path(QStringLiteral("settings")), wrong.toUtf8()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(root("index.html")));
+}
+
+TEST_F(FtpFailureTest, ReadOnlyFolderStopsTheRunAtThatItem)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    QDir().mkpath(root("ro"));
+    PyFtpPeer peer(root(), QStringLiteral("u1"), QStringLiteral("pw"), {QStringLiteral("--readonly"), QStringLiteral("ro")});
+    ASSERT_TRUE(peer.running());
+    useServer(QStringLiteral("FTP"), peer.port(), QStringLiteral("u1"), QStringLiteral("pw"), QString());
+
+    QList<UploadItem> items = threeItems();
+    items[0].remoteFolder.clear();
+    items[1].remoteFolder = QStringLiteral("ro");
+    items[2].remoteFolder.clear();
+    UploadRun run;
+    const RunResult r = runAndWait(run, items, QString(), *settings);
+    ASSERT_TRUE(r.ended);
+    EXPECT_FALSE(r.success);
+    ASSERT_EQ(r.reports.size(), 2) << r.details.toStdString();
+    EXPECT_TRUE(r.reports[0].result);
+    EXPECT_EQ(r.reports[0].index, 0);
+    EXPECT_FALSE(r.reports[1].result);
+    EXPECT_EQ(r.reports[1].index, 1);
+    EXPECT_EQ(r.index, 1);
+    EXPECT_TRUE(r.details.contains(QStringLiteral("\n\nNot able to upload file big.bin.\n\nPlease try again.  If you "
+                                                  "continue to receive this error")))
+        << r.details.toStdString();
+    EXPECT_TRUE(r.details.contains(QStringLiteral("\n\nRaw Log:\n\n")));
+    EXPECT_TRUE(QFileInfo::exists(root("index.html")));
+    EXPECT_FALSE(QFileInfo::exists(root("ro/big.bin")));
+    EXPECT_FALSE(QFileInfo::exists(root("pic.png")));
+}
+
+TEST_F(FtpFailureTest, EmptyListEndsAtOnceAndRunsDoNotOverlap)
+{
+    UploadRun run;
+    // Nobody listens on port 1; an empty list never connects.
+    useServer(QStringLiteral("FTP"), 1, QStringLiteral("u1"), QStringLiteral("pw"), QString());
+    const RunResult r = runAndWait(run, {}, QStringLiteral("page"), *settings, {}, 5000);
+    EXPECT_TRUE(r.ended);
+    EXPECT_TRUE(r.success);
+    EXPECT_TRUE(r.reports.isEmpty());
+
+    int ends = 0;
+    QObject::connect(&run, &UploadRun::finished, [&] { ++ends; });
+    ASSERT_TRUE(run.start(threeItems(), QString(), *settings));
+    EXPECT_TRUE(run.isRunning());
+    EXPECT_FALSE(run.start(threeItems(), QString(), *settings));
+    QElapsedTimer t;
+    t.start();
+    while (run.isRunning() && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(run.isRunning());
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The publishing settings window, driven with mouse and keyboard events.
+#include "PublishPeers.h"
+#include "PublishTestSupport.h"
+#include "../peers/HttpPeer.h"
+
+#include "platform/Alert.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
+#include "publish/ConnectionLogWindowController.h"
+#include "publish/PreferenceWindowController.h"
+#include "publish/SavedMailingListViewController.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace publishtest;
+
+namespace {
+
+class PreferenceWindowTest : public PublishFixture
+{
+protected:
+    void SetUp() override
+    {
+        PublishFixture::SetUp();
+        Alert::clearRecorded();
+        window = std::make_unique<PreferenceWindowController>(*settings);
+        window->showPreferencesPanel();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Alert::clearRecorded();
+    }
+
+    template<typename T = QWidget>
+    T *find(const char *name)
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *f = find<QLineEdit>(name);
+        QTest::mouseClick(f, Qt::LeftButton);
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClicks(f, text);
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    void click(const char *name)
+    {
+        QAbstractButton *b = find<QAbstractButton>(name);
+        // A check box reacts on its box and label, which sit at its left.
+        const QPoint at = qobject_cast<QCheckBox *>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
+        QTest::mouseClick(b, Qt::LeftButton, {}, at);
+    }
+    QString text(const char *name) { return find<QLineEdit>(name)->text(); }
+
+    void fillAll(const QString &server, const QString &user, const QString &password, const QString &port,
+                 const QString &remote, const QString &base)
+    {
+        type("FTPServer", server);
+        type("FTPUsername", user);
+        type("FTPPassword", password);
+        type("FTPServerPortNumber", port);
+        type("FTPRemotePath", remote);
+        type("FTPWebsiteBaseURL", base);
+    }
+
+    // Waits until the connection test is over and its last alert is in.
+    bool waitForTest(int alerts, int timeoutMs = 60000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (!window->connectionTest().isRunning() && Alert::recorded().size() >= alerts)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    void grab(QWidget *w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("ZIB_GRAB_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<PreferenceWindowController> window;
+};
+
+TEST_F(PreferenceWindowTest, SaveCleansTheValuesAndKeepsThePasswordOutOfTheSettingsFile)
+{
+    fillAll(QStringLiteral(" ftp.example.com/"), QStringLiteral("ann"), QStringLiteral("Pa55-word"),
+            QStringLiteral("2a1 "), QStringLiteral("/web/site/"), QStringLiteral("example.com/"));
+    click("FTPTypeSegment2");
+    EXPECT_EQ(settings->value(TransferKeys::connectiontype), QStringLiteral("FTPS"));
+    click("FTPPassiveModeCheckbox");
+    EXPECT_EQ(settings->value(TransferKeys::connectionmode), QStringLiteral("Active"));
+    grab(window.get(), QStringLiteral("publishing-settings"));
+    click("saveAndCloseButton");
+
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settings->value(TransferKeys::portnumber), QStringLiteral("21"));
+    EXPECT_EQ(settings->value(TransferKeys::remotepath), QStringLiteral("web/site"));
+    EXPECT_EQ(settings->value(TransferKeys::server), QStringLiteral("ftp.example.com"));
+    EXPECT_EQ(settings->value(TransferKeys::baseurl), QStringLiteral("http://example.com"));
+    EXPECT_EQ(settings->password(), QStringLiteral("Pa55-word"));
+    ASSERT_EQ(settings->savedList().size(), 1);
+    EXPECT_EQ(settings->savedList()[0].toMap().value(TransferKeys::connectiontype).toString(), QStringLiteral("FTPS"));
+
+    // Saved again with a new password: one entry, the secret follows.
+    window->showPreferencesPanel();
+    type("FTPPassword", QStringLiteral("N3w-word"));
+    click("saveAndCloseButton");
+    ASSERT_EQ(settings->savedList().size(), 1);
+    EXPECT_EQ(settings->passwordForEntry(settings->savedList()[0].toMap()), QStringLiteral("N3w-word"));
+    const QByteArray file = testsupport::readFile(defaults->storagePath());
+    EXPECT_FALSE(file.contains("Pa55-word"));
+    EXPECT_FALSE(file.contains("N3w-word"));
+}
+
+TEST_F(PreferenceWindowTest, IncompleteValuesAskBeforeSaving)
+{
+    type("FTPServer", QStringLiteral("ftp.example.com"));
+    Alert::queueResponse(Alert::FirstButton); // "Check Settings Again"
+    click("saveAndCloseButton");
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Required Values Incomplete"));
+    EXPECT_EQ(Alert::recorded()[0].buttons, (QStringList{QStringLiteral("Check Settings Again"), QStringLiteral("Save Anyways")}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(settings->savedList().isEmpty());
+
+    Alert::queueResponse(Alert::SecondButton); // "Save Anyways"
+    click("saveAndCloseButton");
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(settings->savedList().size(), 1);
+    EXPECT_EQ(settings->passwordForEntry(settings->savedList()[0].toMap()), QString());
+}
+
+TEST_F(PreferenceWindowTest, SavedListChooseAndDeleteFromTheDrawer)
+{
+    QVariantMap sftp{{TransferKeys::server, QStringLiteral("sftp.example.org")},
+                     {TransferKeys::username, QStringLiteral("bob")},
+                     {TransferKeys::remotepath, QStringLiteral("www")},
+                     {TransferKeys::portnumber, QStringLiteral("2222")},
+                     {TransferKeys::baseurl, QStringLiteral("https://example.org")},
+                     {TransferKeys::connectionmode, QStringLiteral("Active")},
+                     {TransferKeys::connectiontype, QStringLiteral("SFTP")},
+                     {TransferKeys::password, QStringLiteral("bobs-secret")}};
+    ASSERT_TRUE(settings->addToSavedList(sftp));
+    QVariantMap ftp = sftp;
+    ftp[TransferKeys::connectiontype] = QStringLiteral("FTP");
+    ftp[TransferKeys::server] = QStringLiteral("ftp.example.net");
+    ASSERT_TRUE(settings->addToSavedList(ftp));
+
+    EXPECT_FALSE(window->isDrawerOpen());
+    click("FTPBookmarkButton");
+    EXPECT_TRUE(window->isDrawerOpen());
+    SavedMailingListViewController *list = window->savedMailingListViewController();
+    ASSERT_NE(list, nullptr);
+    NotificationCenter::defaultCenter().post(QStringLiteral("savedFTPListUpdated"));
+    QListWidget *table = list->tableView();
+    ASSERT_EQ(table->count(), 2);
+    EXPECT_EQ(table->item(0)->text(), QStringLiteral("SFTP bob sftp.example.org\nhttps://example.org\nwww\n"));
+    grab(window.get(), QStringLiteral("publishing-settings-drawer"));
+
+    // Choose with nothing selected does nothing.
+    QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("chooseButton")), Qt::LeftButton);
+    EXPECT_EQ(text("FTPServer"), QString());
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0)).center());
+    QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("chooseButton")), Qt::LeftButton);
+    EXPECT_EQ(text("FTPServer"), QStringLiteral("sftp.example.org"));
+    EXPECT_EQ(text("FTPUsername"), QStringLiteral("bob"));
+    EXPECT_EQ(text("FTPServerPortNumber"), QStringLiteral("2222"));
+    EXPECT_EQ(text("FTPPassword"), QStringLiteral("bobs-secret"));
+    EXPECT_TRUE(find<QAbstractButton>("FTPTypeSegment1")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("FTPPassiveModeCheckbox")->isChecked());
+    EXPECT_EQ(settings->value(TransferKeys::connectiontype), QStringLiteral("SFTP"));
+    EXPECT_TRUE(window->isDrawerOpen());
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1)).center());
+    QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("deleteButton")), Qt::LeftButton);
+    ASSERT_EQ(table->count(), 1);
+    ASSERT_EQ(settings->savedList().size(), 1);
+    EXPECT_EQ(settings->savedList()[0].toMap().value(TransferKeys::server).toString(), QStringLiteral("sftp.example.org"));
+    EXPECT_FALSE(testsupport::readFile(defaults->storagePath()).contains("bobs-secret"));
+
+    click("FTPBookmarkButton");
+    EXPECT_FALSE(window->isDrawerOpen());
+}
+
+class ConnectionTestWindowTest : public PreferenceWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceWindowTest::SetUp();
+        QDir().mkpath(path(QStringLiteral("ftproot/up")));
+    }
+};
+
+TEST_F(ConnectionTestWindowTest, WebAccessSucceedsOnlyWhereTheBaseUrlServesTheTestFile)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    publishpeer::PyFtpPeer ftp(path(QStringLiteral("ftproot")), QStringLiteral("u1"), QStringLiteral("pw"));
+    ASSERT_TRUE(ftp.running());
+    testpeer::HttpPeer http(path(QStringLiteral("ftproot")));
+    ASSERT_TRUE(http.running());
+    QDir().mkpath(path(QStringLiteral("ftproot/stale")));
+    testsupport::writeFile(path(QStringLiteral("ftproot/stale/app_ftp_test.html")), "Test file\n");
+
+    struct Case
+    {
+        QString base;
+        bool success;
+    };
+    const QList<Case> cases = {{http.url(QStringLiteral("up")), true},
+                               {http.url(QStringLiteral("elsewhere")), false},
+                               {http.url(QStringLiteral("stale")), false}};
+    fillAll(QStringLiteral("127.0.0.1"), QStringLiteral("u1"), QStringLiteral("pw"), QString::number(ftp.port()),
+            QStringLiteral("up"), QString());
+    for (const Case &c : cases) {
+        Alert::clearRecorded();
+        type("FTPWebsiteBaseURL", c.base);
+        click("testButton");
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Would you like to test connection?"));
+        EXPECT_FALSE(find<QPushButton>("testButton")->isEnabled());
+        ASSERT_TRUE(waitForTest(2));
+        EXPECT_TRUE(find<QPushButton>("testButton")->isEnabled());
+        const QString address = c.base + QStringLiteral("/app_ftp_test.html");
+        const Alert::Record result = Alert::recorded().last();
+        if (c.success) {
+            EXPECT_EQ(result.title, address);
+            EXPECT_EQ(result.text, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Success"));
+        } else {
+            EXPECT_EQ(result.title, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Failed"));
+            EXPECT_TRUE(result.text.contains(QStringLiteral("at URL:\n\"%1\" \n\n Common causes:").arg(address)))
+                << result.text.toStdString();
+        }
+    }
+    EXPECT_EQ(testsupport::readFile(path(QStringLiteral("ftproot/up/app_ftp_test.html"))), QByteArray("Test file"));
+    EXPECT_TRUE(QDir(path(QStringLiteral("ftproot/up/Test"))).exists());
+}
+
+TEST_F(ConnectionTestWindowTest, BadLoginOffersTheLogAndItsCopyIsExact)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    publishpeer::PyFtpPeer ftp(path(QStringLiteral("ftproot")), QStringLiteral("u1"), QStringLiteral("pw"));
+    ASSERT_TRUE(ftp.running());
+    fillAll(QStringLiteral("127.0.0.1"), QStringLiteral("u1"), QStringLiteral("wrong-pw"), QString::number(ftp.port()),
+            QStringLiteral("up"), QStringLiteral("http://127.0.0.1:9/up"));
+    click("testButton"); // "Yes", then "View Connection Log"
+    ASSERT_TRUE(waitForTest(2));
+    const Alert::Record failed = Alert::recorded()[1];
+    EXPECT_EQ(failed.title, QStringLiteral("Upload Failed - Please Check Settings"));
+    EXPECT_EQ(failed.text, QString());
+    EXPECT_EQ(failed.buttons, (QStringList{QStringLiteral("View Connection Log"), QStringLiteral("OK")}));
+
+    ConnectionLogWindowController *log = window->connectionLogController();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->windowTitle(), QStringLiteral("Connection log"));
+    const QString shown = log->textView()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Connection Log\n\n**Not able to connect to 127.0.0.1 on port %1 using "
+                                                "protocol FTP. Mode Passive.")
+                                     .arg(ftp.port())))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("wrong-pw")));
+    grab(log, QStringLiteral("connection-log"));
+
+    Alert::clearRecorded();
+    QTest::mouseClick(log->button(), Qt::LeftButton);
+    EXPECT_EQ(Pasteboard::general().stringForType(), shown);
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Copied to Clipboard"));
+    EXPECT_EQ(Alert::recorded()[0].text, QString());
+}
+
+} // namespace

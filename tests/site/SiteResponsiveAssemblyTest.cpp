@@ -1,0 +1,135 @@
+// Responsive pages assembled from their part files and the shared header
+// and footer parts, checked in headless Chromium.
+#include "SiteTestUtil.h"
+
+using namespace sitetest;
+
+namespace {
+
+QString dumpDom(const QString &file)
+{
+    QTemporaryDir profile;
+    const auto r = testsupport::run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                                                 "--no-first-run", "--disable-background-networking",
+                                                 "--disable-component-update", "--disable-sync",
+                                                 "--user-data-dir=" + profile.path(), "--dump-dom",
+                                                 "file://" + file},
+                                    120000);
+    return QString::fromUtf8(r.out);
+}
+
+void touchRef(const QString &path, const QString &reference)
+{
+    const auto r = testsupport::run("touch", {"-r", reference, path});
+    ASSERT_EQ(r.exitCode, 0);
+}
+
+} // namespace
+
+class SiteResponsiveTest : public SiteTest
+{
+protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        EditionSettings::shared().responsiveMode = true;
+        W = root + "/work/0000Received_Pages/Site_1";
+        session.openWebsiteFolderTempPath = W;
+        for (const char *shared : {"website_shared_header", "website_shared_footer"}) {
+            const QString s = QString::fromLatin1(shared);
+            const QString word = s.endsWith("header") ? "HEADER" : "FOOTER";
+            put(W + "/" + s + "/" + s + "_body.txt", ("<div id=\"" + word.toLower() + "\">" + word + "</div>").toUtf8());
+            put(W + "/" + s + "/" + s + "_header.txt", ("#" + word.toLower() + "{color:red;}").toUtf8());
+            put(W + "/" + s + "/" + s + "_font.txt", ("<!-- font " + word + " -->").toUtf8());
+            put(W + "/" + s + "/" + s + "_javascript.txt", ("<script>var " + word.toLower() + "Script = 1;</script>").toUtf8());
+        }
+        page("index", "html", "Zoë's page", "<p id=\"body\">Grüße von Zoë</p>");
+        page("contact", "php", "Contact <us>", "<input name=\"msg\" id=\"msg\">");
+        put(W + "/index/index.html",
+            "<html>\n<meta name=\"description\" content=\"Say \"hi\" <now> & then\">\n"
+            "<meta name=\"keywords\" content=\"cakes, Zoë\">\n</html>\n");
+    }
+
+    void page(const QString &B, const QString &type, const QString &title, const QString &body)
+    {
+        PageTileInfo t;
+        t.pageName = B + ".qmt";
+        t.documentName = t.pageName;
+        t.pageTitle = title;
+        t.pageLocalFileName = B + "." + type;
+        t.pagePublishFileName = B + "." + type;
+        session.siteIconArray.append(t);
+        // UTF-16 as the page save writes non-ASCII parts.
+        QDir().mkpath(W + "/" + B);
+        ASSERT_TRUE(PageTextFile::writeNew(W + "/" + B + "/" + B + "_body.txt", body));
+        put(W + "/" + B + "/" + B + "_header.txt", "#" + B.toUtf8() + "{margin:0;}");
+    }
+
+    QString W;
+};
+
+TEST_F(SiteResponsiveTest, AssembledPagesReadInChromium)
+{
+    ZIB_REQUIRE_PROGRAM("chromium");
+    const QStringList rebuilt = session.loopThroughPagesResponsive();
+    EXPECT_EQ(rebuilt, QStringList({"index.qmt", "contact.qmt"}));
+
+    const QByteArray bytes = testsupport::readFile(W + "/index.html");
+    EXPECT_TRUE(bytes.contains("Gr\xC3\xBC\xC3\x9F" "e von Zo\xC3\xAB")) << "not UTF-8";
+    EXPECT_FALSE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_GE(text.indexOf("#header{"), 0);
+    EXPECT_LT(text.indexOf("#header{"), text.indexOf("#index{"));
+    EXPECT_LT(text.indexOf("#index{"), text.indexOf("#footer{"));
+    EXPECT_LT(text.indexOf("<!-- font FOOTER -->"), text.indexOf("<!-- font HEADER -->"));
+    EXPECT_TRUE(text.contains("bootstrap.min.css"));
+    EXPECT_TRUE(text.contains("<meta charset=\"UTF-8\">"));
+
+    const QString dom = dumpDom(W + "/index.html");
+    ASSERT_FALSE(dom.isEmpty());
+    const qsizetype header = dom.indexOf("<div id=\"header\">HEADER</div>");
+    const qsizetype body = dom.indexOf("<p id=\"body\">Grüße von Zoë</p>");
+    const qsizetype footer = dom.indexOf("<div id=\"footer\">FOOTER</div>");
+    EXPECT_GE(header, 0) << dom.toStdString();
+    EXPECT_LT(header, body);
+    EXPECT_LT(body, footer);
+    EXPECT_TRUE(dom.contains("<title>Zoë's page</title>")) << dom.toStdString();
+    // The description stays one attribute, quotes and brackets included.
+    EXPECT_TRUE(dom.contains("content=\"Say &quot;hi&quot; <now> &amp; then\"")
+                || dom.contains("content=\"Say &quot;hi&quot; &lt;now&gt; &amp; then\""))
+        << dom.toStdString();
+    EXPECT_TRUE(dom.contains("content=\"cakes, Zoë\""));
+
+    // Chromium reads .php files as plain text: look at the form through a copy.
+    ASSERT_TRUE(QFile::copy(W + "/contact.php", W + "/contact-copy.html"));
+    const QString formDom = dumpDom(W + "/contact-copy.html");
+    EXPECT_TRUE(formDom.contains("<form name=\"contact\" action=\"contact.php\"")) << formDom.toStdString();
+    EXPECT_TRUE(formDom.contains("<input name=\"msg\" id=\"msg\">"));
+    EXPECT_TRUE(formDom.contains("<input type=\"hidden\" name=\"email\" value=\"email\"></form>"));
+    EXPECT_TRUE(formDom.contains("<title>Contact &lt;us&gt;</title>"));
+}
+
+TEST_F(SiteResponsiveTest, OnlyStalePagesAreRebuilt)
+{
+    // Missing published files are rebuilt.
+    EXPECT_EQ(session.loopThroughPagesResponsive(), QStringList({"index.qmt", "contact.qmt"}));
+    const QString hb = W + "/website_shared_header/website_shared_header_body.txt";
+    // Published files newer than every shared part: nothing.
+    for (const QString &s : {hb, W + "/website_shared_header/website_shared_header_header.txt",
+                             W + "/website_shared_footer/website_shared_footer_body.txt",
+                             W + "/website_shared_footer/website_shared_footer_header.txt"}) {
+        ASSERT_EQ(testsupport::run("touch", {"-d", "2020-01-01", s}).exitCode, 0);
+    }
+    EXPECT_TRUE(session.loopThroughPagesResponsive().isEmpty());
+    // Equal times count as newer.
+    touchRef(hb, W + "/index.html");
+    EXPECT_EQ(session.loopThroughPagesResponsive(), QStringList({"index.qmt"}));
+    EXPECT_FALSE(SiteSession::isFirstFileNewer(W + "/missing", W + "/index.html"));
+    EXPECT_TRUE(SiteSession::isFirstFileNewer(hb, W + "/missing"));
+    // A site without shared parts gets no rebuilt files.
+    QDir(W + "/website_shared_header").removeRecursively();
+    QDir(W + "/website_shared_footer").removeRecursively();
+    QFile::remove(W + "/index.html");
+    EXPECT_TRUE(session.loopThroughPagesResponsive().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(W + "/index.html"));
+}
