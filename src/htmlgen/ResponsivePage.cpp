@@ -6,7 +6,7 @@
 #include "htmlgen/ResponsiveWriters.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
-#include "pagefile/PageTextFile.h"
+#include "model/PageTextFile.h"
 #include "platform/Logging.h"
 
 #include <QDir>
