@@ -266,14 +266,14 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
                     F.headerString = rfmt(u"%@\n%@", {F.tableHeaderString, F.headerString});
                 }
             }
-            columnBody = rfmt(u"%@\n%@", {columnBody, F.bodyString});
-            columnCss = rfmt(u"%@\n%@", {columnCss, F.headerString});
+            columnBody += QLatin1Char('\n') + F.bodyString;
+            columnCss += QLatin1Char('\n') + F.headerString;
             if (!F.formResponseBody.isEmpty() && !formResponse.contains(F.formResponseBody))
                 formResponse += F.formResponseBody;
             if (!F.formMessageBody.isEmpty() && !formMessage.contains(F.formMessageBody))
                 formMessage += F.formMessageBody;
             if (!F.javaScriptString.isEmpty())
-                script = rfmt(u"%@\n%@", {script, F.javaScriptString});
+                script += QLatin1Char('\n') + F.javaScriptString;
         }
         if (email)
             columns = rfmt(u"%@\n%@\n</td>", {columns, columnBody});

@@ -143,10 +143,11 @@ QString ResponsivePage::assemble(GeneratorRun &run)
     own.body = QStringLiteral("");
     own.header = QStringLiteral("");
     own.javaScript = QStringLiteral("");
+    // Appended in place: joining by copying would grow with the square of the page.
     for (const CodeWidgetHelperPtr &f : blocks) {
-        own.body = HtmlFormat::format(u"%@\n%@", {own.body, f->bodyString}, NullText::Empty);
-        own.header = HtmlFormat::format(u"%@\n%@", {own.header, f->headerString}, NullText::Empty);
-        own.javaScript = HtmlFormat::format(u"%@\n%@", {own.javaScript, f->javaScriptString}, NullText::Empty);
+        own.body += QLatin1Char('\n') + f->bodyString;
+        own.header += QLatin1Char('\n') + f->headerString;
+        own.javaScript += QLatin1Char('\n') + f->javaScriptString;
     }
     // 4.
     own.header = HtmlFormat::format(u"%@\n.container-fluid{\npadding-right:0px;\npadding-left:0px;\n}\n", {own.header});
