@@ -8,17 +8,44 @@
 #include "htmlgen/GalleryWriter.h"
 #include "htmlgen/ImageWriter.h"
 #include "htmlgen/LineWriter.h"
+#include "htmlgen/ResponsiveWriters.h"
 #include "htmlgen/SlideshowWriter.h"
 #include "htmlgen/SnippetWriter.h"
 #include "htmlgen/TableWriter.h"
 #include "htmlgen/TextBoxWriter.h"
 #include "htmlgen/WriterSupport.h"
 #include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "platform/UserDefaults.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "platform/Logging.h"
 
 namespace {
+// Without a window: the section whose column lies under the point.
+std::function<SKTGraphicPtr(const QPointF &)> sectionCellUnder(SKTDocument &d)
+{
+    SKTGraphicList sections;
+    for (const SKTGraphicPtr &g : d.tables()) {
+        if (g->isSectionOrTemplate())
+            sections.append(g);
+    }
+    return [sections](const QPointF &p) -> SKTGraphicPtr {
+        for (const SKTGraphicPtr &g : sections) {
+            auto t = std::dynamic_pointer_cast<SKTTable>(g);
+            if (!t)
+                continue;
+            for (const myTextViewPtr &c : t->cellHelperArray()) {
+                if (QRectF(c->originX(), c->originY(), c->width(), c->height()).contains(p))
+                    return g;
+            }
+        }
+        return nullptr;
+    };
+}
+
 WriterContext &contextFor(GeneratorRun &run)
 {
     if (run.writerContext)
@@ -29,6 +56,11 @@ WriterContext &contextFor(GeneratorRun &run)
     c->mainTemplateName = d.mainTemplateName();
     c->publish = run.publishFlag;
     c->responsive = run.edition.responsiveMode;
+    c->responsiveEmail = run.edition.responsiveEmailCode;
+    c->imageCompression = run.inputs.imageCompression
+        ? *run.inputs.imageCompression
+        : int(UserDefaults::standard().integerForKey(QStringLiteral("imageCompression")));
+    c->sectionUnderPoint = run.inputs.sectionUnderPoint ? run.inputs.sectionUnderPoint : sectionCellUnder(d);
     c->tablesHoldImages = run.edition.tablesHoldImages;
     c->changed = run.changedFlag;
     c->loopThrough = d.loopThroughFlag();
@@ -109,11 +141,31 @@ void writeSlideshowPass(GeneratorRun &run)
     run.texts.slideshowButtonRules = pageText(t.slideshowButtonRules);
     run.texts.slideshowScript = pageText(t.slideshowScript);
     run.texts.slideshowBody = pageText(t.slideshowBody);
+    WriterContext &ctx = contextFor(run);
+    if (ctx.responsive && ctx.publish) {
+        for (const SKTGraphicPtr &g : run.slideshowArray) {
+            if (auto s = std::dynamic_pointer_cast<SKTSlideshow>(g))
+                placeWidgetFragment(generateCarousel(*s, ctx), s->bounds(), ctx);
+        }
+    }
 }
 
 void writeGalleryPass(GeneratorRun &run)
 {
     run.texts.galleryRules = pageText(writeGalleries(run.galleryArray, contextFor(run)));
+    WriterContext &ctx = contextFor(run);
+    if (ctx.responsive && ctx.publish) {
+        for (const SKTGraphicPtr &g : run.galleryArray) {
+            auto gallery = std::dynamic_pointer_cast<SKTGalleryGrid>(g);
+            if (!gallery)
+                continue;
+            CodeWidgetHelperPtr f = grabPhotoGalleryCode(*gallery, ctx);
+            bool inSection = false;
+            for (const SKTGraphicPtr &t : run.document.tables())
+                inSection = inSection || (t != g && t->isSectionOrTemplate() && t->bounds().intersects(g->bounds()));
+            (inSection ? ctx.sourceCodeArray : ctx.topLevelFragments).append(f);
+        }
+    }
 }
 
 void writeTablePass(GeneratorRun &run)
@@ -139,6 +191,20 @@ void writeImagePass(GeneratorRun &run)
     run.texts.imageRules = pageText(texts.imageRules);
     run.texts.retinaRules = pageText(texts.retinaRules);
     run.texts.imageBody = pageText(texts.imageBody);
+    // Free pictures of a published responsive page; gallery pictures show
+    // through their gallery's grid only, table pictures through their table.
+    WriterContext &ctx = contextFor(run);
+    if (ctx.responsive && ctx.publish) {
+        for (const PictureItem &p : ctx.imageViewArray) {
+            if (!p.graphic || p.record)
+                continue;
+            CodeWidgetHelperPtr f = generateImageCode(p, ctx);
+            f->rect = p.graphic->bounds();
+            f->originY = int(f->rect.y());
+            f->responsiveResizeFlag = p.graphic->responsiveResizeFlag();
+            ctx.sourceCodeArray.append(f);
+        }
+    }
 }
 
 void writeTextBoxPass(GeneratorRun &run)
@@ -146,5 +212,13 @@ void writeTextBoxPass(GeneratorRun &run)
     const TextBoxPassTexts t = writeTextBoxes(contextFor(run));
     run.texts.textBoxRules = pageText(t.textBoxRules);
     run.texts.textBoxBody = pageText(t.textBoxBody);
+    WriterContext &ctx = contextFor(run);
+    if (ctx.responsive && ctx.publish) {
+        for (qsizetype i = ctx.textViewArray.size() - 1; i >= 0; --i) {
+            const TextItem &item = ctx.textViewArray.at(i);
+            if (item.graphic && !item.cell)
+                ctx.sourceCodeArray.append(generateTextViewCode(*item.graphic, ctx));
+        }
+    }
     takeBack(run);
 }

@@ -2,6 +2,7 @@
 
 #include "edition/DataCentre.h"
 #include "htmlgen/HtmlEscape.h"
+#include "htmlgen/ResponsivePage.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -693,8 +694,8 @@ QString PageGenerator::generate(GeneratorRun &run)
     runPasses(run);
     styleStep(run);
     QString page = assembleFixedPage(run);
-    // The published responsive and e-mail assemblies replace the fixed page
-    // here once they exist (publish flag set and responsiveMode).
+    if (run.publishFlag && run.edition.responsiveMode && run.writerContext)
+        page = ResponsivePage::assemble(run);
     page += namedBlocks(run);
     // Published pages carry the entity forms; the design form keeps the
     // user's own characters so that reading and writing it changes nothing.

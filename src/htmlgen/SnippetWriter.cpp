@@ -1,5 +1,6 @@
 #include "htmlgen/SnippetWriter.h"
 
+#include "htmlgen/ResponsiveWriters.h"
 #include "htmlgen/TextBoxWriter.h"
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
@@ -9,6 +10,13 @@
 SnippetPassTexts writeSnippets(WriterContext &ctx)
 {
     SnippetPassTexts out;
+    if (ctx.responsive) {
+        // Cell records and snippets through the website-mode writer.
+        const ResponsiveSnippetTexts t = writeResponsiveSnippets(ctx, int(ctx.textViewArray.size()));
+        out.snippetRules = t.rules;
+        out.snippetBody = t.body;
+        return out;
+    }
     const NullText nt = ctx.nullText();
     int n = 0;
     for (qsizetype i = ctx.htmlSnippetArray.size() - 1; i >= 0; --i) {

@@ -1,6 +1,7 @@
 #include "htmlgen/TableWriter.h"
 
 #include "htmlgen/ImageWriter.h"
+#include "htmlgen/ResponsiveWriters.h"
 #include "model/SKTTable.h"
 
 #include <cmath>
@@ -121,8 +122,10 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
 
         // 11: the cells, last record first. The published responsive page
         // writes grids through the responsive writers instead.
-        if (ctx.responsive && ctx.publish)
+        if (ctx.responsive && ctx.publish) {
+            writeResponsiveGrid(table, ctx);
             continue;
+        }
         const myTextViewList &cells = t.cellHelperArray();
         QList<TextItem> &target = ctx.responsive ? ctx.htmlSnippetArray : ctx.textViewArray;
         for (qsizetype c = cells.size() - 1; c >= 0; --c)

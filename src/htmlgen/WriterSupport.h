@@ -13,6 +13,7 @@
 #include "model/myTextView.h"
 
 #include <QHash>
+#include <QPointF>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -67,6 +68,12 @@ struct WriterContext
     QString mainTemplateName; // fallback template name
     bool publish = false;     // false: design form (StoredPage); true: published page
     bool responsive = false;  // edition setting responsiveMode
+    bool responsiveEmail = false; // edition setting responsiveEmailCode
+    int imageCompression = 0;     // below 1: responsive pictures show the originals
+    // The section whose cell lies under a page point, or null.
+    std::function<SKTGraphicPtr(const QPointF &point)> sectionUnderPoint;
+    bool fixedMenuFlag = false;   // a fixed navigation menu is on the page
+    int fixedMenuHeight = 0;
     bool tablesHoldImages = false;
     bool changed = false;     // the generator's changed flag
     bool loopThrough = false; // whole-site regeneration: pictures are not saved
