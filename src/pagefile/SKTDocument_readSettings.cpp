@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringTokenizer>
 
 #include <optional>
 
@@ -81,13 +82,13 @@ QString metaValue(const QString &raw)
 
 // The rest of `line` after `marker` without its last `drop` characters;
 // nullopt when the line does not carry the marker.
-std::optional<QString> lineValue(const QString &line, const QString &marker, qsizetype drop)
+std::optional<QString> lineValue(QStringView line, const QString &marker, qsizetype drop)
 {
     const qsizetype at = line.indexOf(marker);
     if (at < 0)
         return std::nullopt;
-    const QString rest = line.mid(at + marker.size());
-    return rest.left(qMax<qsizetype>(0, rest.size() - drop));
+    const QStringView rest = line.mid(at + marker.size());
+    return rest.left(qMax<qsizetype>(0, rest.size() - drop)).toString();
 }
 
 bool isHexColour(const QString &s)
@@ -171,16 +172,19 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     const bool baseTemplate = input.templateName == QLatin1String("basetemplate");
     Settings s;
 
-    // Custom header code, on the whole page text.
-    QStringList lines = text.split(QLatin1Char('\n'));
+    // Custom header code, on the whole page text (split into lines only
+    // when the page has a block).
     QString code;
-    takeHeaderCodeBlock(lines, PageMarkers::kCustomHeaderCode, &code);
+    if (text.contains(PageMarkers::kCustomHeaderCode)) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        if (takeHeaderCodeBlock(lines, PageMarkers::kCustomHeaderCode, &code))
+            text = lines.join(QLatin1Char('\n'));
+    }
     if (baseTemplate)
         s.baseTemplateCustomHeaderCode = code;
     else if (code == baseTemplateCustomHeaderCode())
         code.clear();
     s.customHeaderCode = code;
-    text = lines.join(QLatin1Char('\n'));
 
     // Page markers live only in the trailer after the last end of the page,
     // so no title, snippet or header code can set them.
@@ -188,14 +192,18 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     if (htmlEnd < 0)
         return fail(QStringLiteral("The page is incomplete: it has no end."));
     const QString trailer = text.mid(htmlEnd + kHtmlEnd.size());
-    const QString page = text.left(htmlEnd);
+    // The page before its end, without copying it: neither the head's end
+    // nor the content's start can overlap the end of the page.
+    const QStringView page = QStringView(text).left(htmlEnd);
     const qsizetype headEnd = page.indexOf(kHeadEnd);
     if (headEnd < 0)
         return fail(QStringLiteral("The page has no head."));
-    const QString head = page.left(headEnd);
+    const QString head = page.left(headEnd).toString();
     const qsizetype contentStart = page.indexOf(QStringLiteral("<div id=content>"), headEnd);
     const QString bodyTagPart = page.mid(headEnd + kHeadEnd.size(),
-                                         contentStart < 0 ? -1 : contentStart - headEnd - kHeadEnd.size());
+                                         contentStart < 0 ? page.size() - headEnd - kHeadEnd.size()
+                                                          : contentStart - headEnd - kHeadEnd.size())
+                                    .toString();
 
     if (useBaseTemplateFlag() == 0) {
         s.backgroundTileOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
@@ -295,7 +303,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     if (takeDescription)
         s.metaDescription = QString();
     bool backgroundRule = false;
-    for (const QString &line : head.split(QLatin1Char('\n'))) {
+    for (const QStringView line : QStringTokenizer(head, u'\n')) {
         if (takeKeywords) {
             if (auto v = lineValue(line, keywordsMarker, 2))
                 s.metaKeywords = metaValue(*v);
