@@ -1,6 +1,7 @@
 #pragma once
 // A plain window around one page's canvas: the zooming scroll view with
-// its rulers, and the Edit, Arrange, Align and View menus of the canvas.
+// its rulers, the Edit, Arrange, Align and View menus of the canvas, and an
+// Insert menu and palette drops served by the page's object inserter.
 // It stands in for the full document window until that exists.
 #include "canvas/SKTCanvasHost.h"
 

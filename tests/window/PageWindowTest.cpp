@@ -18,7 +18,9 @@
 #include "window/SKTPageWindow.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFont>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -244,4 +246,29 @@ TEST_F(PageWindow, DeletingASectionAsksAndCancelKeepsEverything)
     del->trigger();
     EXPECT_TRUE(window->document()->graphics().isEmpty());
     Alert::clearRecorded();
+}
+
+TEST_F(PageWindow, APaletteItemDroppedOnTheCanvasIsInsertedThere)
+{
+    auto drop = [this](const QString &name, const QPoint &at) {
+        QMimeData data;
+        data.setData(SKTPageWindow::paletteItemMimeType(), name.toUtf8());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+        return event.isAccepted();
+    };
+    // A name no palette item has is left alone.
+    EXPECT_FALSE(drop(QStringLiteral("no_such_item"), QPoint(200, 150)));
+    EXPECT_TRUE(window->document()->graphics().isEmpty());
+
+    EXPECT_TRUE(drop(QStringLiteral("zib_table1x2"), QPoint(200, 150)));
+    ASSERT_EQ(countTables(*window->document()), 1);
+    const QRectF bounds = window->document()->graphics().first()->bounds();
+    EXPECT_EQ(bounds.topLeft(), QPointF(200, 150) / view->zoomFactor());
+    window->action(QStringLiteral("Undo"))->trigger();
+    EXPECT_TRUE(window->document()->graphics().isEmpty());
 }
