@@ -6,13 +6,17 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
 #include "model/PageContext.h"
 #include "model/SKTDocument.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -38,6 +42,13 @@ SKTPageWindow::SKTPageWindow(QWidget *parent)
     setCentralWidget(m_scrollView);
     bindDocument();
 
+    m_inserter = std::make_unique<ObjectInserter>(m_document.get());
+    m_inserter->setHooks({[this] { return m_editor->selectionIndexes(); },
+                          [this](const QList<int> &indexes) { m_editor->changeSelectionIndexes(indexes); },
+                          [] { return QList<PageTile>(); }});
+    m_graphicView->setAcceptDrops(true);
+    m_graphicView->installEventFilter(this);
+
     auto hasSelection = [this] { return !m_selection->isEmpty(); };
     auto hasTwo = [this] { return m_selection->count() >= 2; };
     auto hasOne = [this] { return m_selection->count() == 1; };
@@ -49,7 +60,7 @@ SKTPageWindow::SKTPageWindow(QWidget *parent)
          [this] { return m_document->undoManager()->canUndo(); }},
         {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
          [this] { return m_document->undoManager()->canRedo(); }},
-        {tr("Delete"), {}, [this] { m_editor->deleteSelection(); }, hasSelection},
+        {tr("Delete"), {}, [this] { deleteSelection(); }, hasSelection},
         {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, always},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
     });
@@ -89,6 +100,35 @@ SKTPageWindow::SKTPageWindow(QWidget *parent)
         {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
         {tr("Show Grid"), {}, [this] { m_grid->setAlwaysShown(!m_grid->isAlwaysShown()); }, always},
         {tr("Snap to Grid"), {}, [this] { m_grid->setConstraining(!m_grid->isConstraining()); }, always},
+    });
+    auto hasTextPreset = [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); };
+    // Shape presets: the first swatch is square-cornered, the third fully rounded.
+    auto hasShapePreset = [](int index) {
+        return [index] { return EditionSettings::shared().defaultShapes.size() > index; };
+    };
+    ObjectInserter *ins = m_inserter.get();
+    buildMenu(tr("Insert"), {
+        {tr("Text Box"), {}, [this, ins] { insert([ins] { ins->addNewSelectedTextView(0); }); }, hasTextPreset},
+        {tr("Rectangle"), {}, [this, ins] { insert([ins] { ins->addNewShape(0); }); }, hasShapePreset(0)},
+        {tr("Oval"), {}, [this, ins] { insert([ins] { ins->addNewShape(2); }); }, hasShapePreset(2)},
+        {tr("Solid Line"), {}, [this, ins] { insert([ins] { ins->addLine(QStringLiteral("solid")); }); }, always},
+        {tr("Dashed Line"), {}, [this, ins] { insert([ins] { ins->addLine(QStringLiteral("dashed")); }); }, always},
+        {tr("Dotted Line"), {}, [this, ins] { insert([ins] { ins->addLine(QStringLiteral("dotted")); }); }, always},
+        {tr("Table"), {}, [this, ins] { insert([ins] { ins->addTable(); }); }, always},
+        {tr("Slideshow"), {}, [this, ins] { insert([ins] { ins->addSlideshow(); }); }, always},
+        {tr("Snippet"), {}, [this, ins] { insert([ins] { ins->addSnippet(ObjectInserter::Snippet::Starter); }); }, always},
+        {tr("Zoom Bubble"), {}, [this, ins] { insert([ins] { ins->createZoomBubble(); }); },
+         [ins] { return ins->shouldShowCreateZoomBubble(); }},
+        {tr("Sitemap (Horizontal)"), {}, [this, ins] { insert([ins] { ins->addTableOfSitemapHorizontal(); }); }, always},
+        {tr("Sitemap (Vertical)"), {}, [this, ins] { insert([ins] { ins->addTableOfSitemapVertical(); }); }, always},
+        {tr("Draw Start Arrow"), {}, [this, ins] { insert([ins] { ins->setArrows(true, true); }); },
+         [ins] { return ins->showDrawStartArrow(); }},
+        {tr("Hide Start Arrow"), {}, [this, ins] { insert([ins] { ins->setArrows(true, false); }); },
+         [ins] { return ins->showHideStartArrow(); }},
+        {tr("Draw End Arrow"), {}, [this, ins] { insert([ins] { ins->setArrows(false, true); }); },
+         [ins] { return ins->showDrawEndArrow(); }},
+        {tr("Hide End Arrow"), {}, [this, ins] { insert([ins] { ins->setArrows(false, false); }); },
+         [ins] { return ins->showHideEndArrow(); }},
     });
     // Check marks and the ruler item's title follow the state.
     auto followState = [this] {
@@ -188,6 +228,67 @@ bool SKTPageWindow::openPage(const QString &path, QString *error)
     m_graphicView->update();
     validateActions();
     return true;
+}
+
+QString SKTPageWindow::paletteItemMimeType()
+{
+    return QStringLiteral("application/x-zib-palette-item");
+}
+
+void SKTPageWindow::syncInserter()
+{
+    m_inserter->setLastTouchPoint(m_editor->lastTouchPoint());
+    // The viewport's top-left corner in canvas coordinates, not left of or
+    // above the canvas when the canvas is smaller than the viewport.
+    QPointF corner = m_graphicView->mapFrom(m_scrollView->viewport(), QPoint(0, 0));
+    corner = QPointF(qMax(0.0, corner.x()), qMax(0.0, corner.y()));
+    m_inserter->setVisibleOrigin(m_graphicView->canvasPointFromWidget(corner));
+}
+
+void SKTPageWindow::insert(const std::function<void()> &operation)
+{
+    syncInserter();
+    operation();
+    m_graphicView->update();
+    validateActions();
+}
+
+void SKTPageWindow::deleteSelection()
+{
+    // Responsive pages delete a section with its members and handle bar,
+    // after asking; a cancel leaves the page as it was.
+    if (EditionSettings::shared().responsiveMode && !m_inserter->checkForSelectedSections())
+        return;
+    m_editor->deleteSelection();
+}
+
+bool SKTPageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_graphicView)
+        return QMainWindow::eventFilter(watched, event);
+    const QString mime = paletteItemMimeType();
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasFormat(mime)
+            && ObjectInserter::isPaletteItem(QString::fromUtf8(drag->mimeData()->data(mime)))) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData()->hasFormat(mime)) {
+            const QString name = QString::fromUtf8(drop->mimeData()->data(mime));
+            const QPointF point = m_graphicView->canvasPointFromWidget(drop->position());
+            syncInserter();
+            if (m_inserter->dropPaletteItem(name, point, m_zoomFactor)) {
+                drop->acceptProposedAction();
+                m_graphicView->update();
+                validateActions();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void SKTPageWindow::graphicTouched()

@@ -1,6 +1,7 @@
 #pragma once
 // A plain window around one page's canvas: the zooming scroll view with
-// its rulers, and the Edit, Arrange, Align and View menus of the canvas.
+// its rulers, the Edit, Arrange, Align and View menus of the canvas, and an
+// Insert menu and palette drops served by the page's object inserter.
 // It stands in for the full document window until that exists.
 #include "canvas/SKTCanvasHost.h"
 
@@ -12,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class ObjectInserter;
 class SKTCanvasEditor;
 class SKTDocument;
 class SKTGraphicView;
@@ -36,6 +38,10 @@ public:
     SKTCanvasEditor *editor() const { return m_editor; }
     SKTGraphicView *graphicView() const { return m_graphicView; }
     SKTZoomingScrollView *scrollView() const { return m_scrollView; }
+    ObjectInserter *inserter() const { return m_inserter.get(); }
+    // The MIME type of a palette item dragged onto the canvas; its data is
+    // the item's drag name as UTF-8 text.
+    static QString paletteItemMimeType();
     double zoomFactor() const { return m_zoomFactor; }
     // The menu action titled `title`, or null.
     QAction *action(const QString &title) const;
@@ -51,6 +57,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct MenuItem
@@ -62,6 +69,11 @@ private:
     };
     void buildMenu(const QString &title, const std::vector<MenuItem> &items);
     void bindDocument();
+    // Hands the canvas's last click and visible corner to the inserter
+    // before an insertion.
+    void syncInserter();
+    void insert(const std::function<void()> &operation);
+    void deleteSelection();
 
     std::unique_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
@@ -69,6 +81,7 @@ private:
     SKTCanvasEditor *m_editor = nullptr;
     SKTGraphicView *m_graphicView = nullptr;
     SKTZoomingScrollView *m_scrollView = nullptr;
+    std::unique_ptr<ObjectInserter> m_inserter;
     double m_zoomFactor = 1.0;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
