@@ -38,7 +38,7 @@ struct ResponsivePage
             // so a drop near a cell's top makes the section grow into the next.
             for (int m = 0; m < kMembers; ++m) {
                 const QRect cell = section->grabSelectedCellRect(0, m % 3);
-                TextBoxSpec box;
+                TextBoxRequest box;
                 box.text = QStringLiteral("Member %1").arg(m);
                 box.frame = QRectF(cell.x(), cell.y() + 10 + (m / 3) * 50, cell.width(), 40);
                 inserter.addTextBox(box);

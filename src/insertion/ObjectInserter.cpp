@@ -385,7 +385,7 @@ SKTGraphicPtr ObjectInserter::placeInSection(const QPointF &origin, const SKTGra
 
 // --- Text boxes ---
 
-SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxSpec &s)
+SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxRequest &s)
 {
     UndoStepGuard step(m_document);
     const bool resp = responsive();
@@ -474,7 +474,7 @@ SKTGraphicPtr ObjectInserter::addNewSelectedTextView(int presetIndex)
         return {};
     const ShapeSelectionView &preset = *e.defaultTextViews.at(presetIndex);
     const QPointF o = calculateOriginPoint();
-    TextBoxSpec s;
+    TextBoxRequest s;
     s.frame = QRectF(whole(o.x()), whole(o.y()), preset.frame().width() * 1.5, preset.frame().height() * 3);
     s.text = QStringLiteral("New text box");
     if (e.dateStampNewTextBoxes) {
@@ -710,20 +710,20 @@ SKTGraphicPtr ObjectInserter::generateZoomBubble(const SKTGraphic &bubble, int b
         W = 600;
     if (display.width() > W)
         display = QSizeF(W, whole(display.height() / (display.width() / W)));
-    ImageSpec spec;
-    spec.image = cropped;
-    spec.imageType = QStringLiteral("PNG");
-    spec.point = b.topLeft();
-    spec.pixelSize = cropped.size();
-    spec.displaySize = display;
-    spec.borderStyle = QStringLiteral("solid");
-    spec.borderWidth = 3;
-    spec.borderHex = QStringLiteral("FFFFFF");
-    spec.shadowFlag = 1;
-    spec.bubbleFlag = bubbleFlag;
-    spec.bubbleShape = shape;
-    spec.frame = QRectF(b.topLeft(), display);
-    return addImageIntoArray(spec);
+    ImageRequest request;
+    request.image = cropped;
+    request.imageType = QStringLiteral("PNG");
+    request.point = b.topLeft();
+    request.pixelSize = cropped.size();
+    request.displaySize = display;
+    request.borderStyle = QStringLiteral("solid");
+    request.borderWidth = 3;
+    request.borderHex = QStringLiteral("FFFFFF");
+    request.shadowFlag = 1;
+    request.bubbleFlag = bubbleFlag;
+    request.bubbleShape = shape;
+    request.frame = QRectF(b.topLeft(), display);
+    return addImageIntoArray(request);
 }
 
 // --- Product badge ---
@@ -742,7 +742,7 @@ void ObjectInserter::addZibLink_drag(const QPointF &point, int variant)
     const int x = whole(point.x());
     const int y = whole(point.y());
     const int group = m_document->findNextGroupNumber();
-    TextBoxSpec s;
+    TextBoxRequest s;
     s.text = QString::fromUtf8(texts[variant - 1]);
     s.link = kMakerWebAddress;
     s.frame = QRectF(x + 55, y + 10, variant == 4 ? 220 : 200, 40);
@@ -751,7 +751,7 @@ void ObjectInserter::addZibLink_drag(const QPointF &point, int variant)
     addTextBox(s);
 
     const QImage badge = samplePicture(QStringLiteral("zib_pro_badge"));
-    ImageSpec img;
+    ImageRequest img;
     img.image = badge;
     img.imageType = QStringLiteral("PNG");
     img.point = QPointF(x, y);

@@ -41,7 +41,7 @@ struct FontSpec
 };
 
 // The eighteen values of a text box, with the defaults most callers pass.
-struct TextBoxSpec
+struct TextBoxRequest
 {
     QString text;
     QString link;
@@ -64,7 +64,7 @@ struct TextBoxSpec
 };
 
 // The sixteen values of a new image graphic.
-struct ImageSpec
+struct ImageRequest
 {
     QImage image;
     QString imageType = QStringLiteral("PNG");
@@ -134,7 +134,7 @@ public:
     SKTGraphicList selectedGraphics() const;
 
     // --- Text boxes and shapes ---
-    SKTGraphicPtr addTextBox(const TextBoxSpec &spec);
+    SKTGraphicPtr addTextBox(const TextBoxRequest &request);
     // The origin for objects placed from a menu.
     QPointF calculateOriginPoint() const;
     SKTGraphicPtr addNewSelectedTextView(int presetIndex);
@@ -209,7 +209,7 @@ public:
     static void showPaymentNotice();
 
     // --- Pictures ---
-    SKTGraphicPtr addImageIntoArray(const ImageSpec &spec);
+    SKTGraphicPtr addImageIntoArray(const ImageRequest &request);
     QString getNextImageName() const;
     // Writes the original picture beside the page (temporary file, then
     // rename, so a failed write leaves the old original); the path, empty

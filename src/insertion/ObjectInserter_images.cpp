@@ -226,7 +226,7 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
     return path;
 }
 
-SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageSpec &s)
+SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
 {
     UndoStepGuard step(m_document);
     m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);

@@ -164,7 +164,7 @@ void ObjectInserter::addMultipleShapesSelected(const BranchSettings &settings)
         font = FontSpec{QStringLiteral("Helvetica Neue"), 15};
 
     const QRectF R = generateNewRect(style->bounds());
-    TextBoxSpec halo;
+    TextBoxRequest halo;
     halo.text = QStringLiteral(" ");
     halo.link = QStringLiteral("");
     halo.frame = R;
@@ -186,7 +186,7 @@ void ObjectInserter::addMultipleShapesSelected(const BranchSettings &settings)
         addTrueLine(QPointF(cx, cy), end, QStringLiteral("555555"), settings.lineType, 10, false, false, SKTNone);
         const int w = whole(sb.width() * settings.size);
         const int h = whole(sb.height() * settings.size);
-        TextBoxSpec copy;
+        TextBoxRequest copy;
         copy.text = QStringLiteral(" ");
         copy.link = QStringLiteral("");
         copy.frame = QRectF(whole(end.x()) - w / 2, whole(end.y()) - h / 2, w, h);

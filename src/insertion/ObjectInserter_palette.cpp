@@ -397,7 +397,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     if (isCalloutBubble(name, &colour)) {
         const int group = m_document->findNextGroupNumber();
         std::optional<Row> circle = textRow(QStringLiteral("zib_circle_markup_%1_dashed").arg(colour), Z);
-        TextBoxSpec s;
+        TextBoxRequest s;
         s.text = circle->text;
         s.frame = QRectF(P, QSizeF(circle->width, circle->height));
         s.groupNumber = group;
@@ -447,7 +447,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     const std::optional<Row> row = textRow(name, Z);
     if (!row)
         return false;
-    TextBoxSpec s;
+    TextBoxRequest s;
     s.text = row->text;
     const EditionSettings &e = EditionSettings::shared();
     QRectF frame(P, QSizeF(row->width, row->height));

@@ -30,9 +30,9 @@ QString writePicture(const QString &folder, const QString &name, const QColor &c
     return path;
 }
 
-TextBoxSpec box(const QRectF &frame)
+TextBoxRequest box(const QRectF &frame)
 {
-    TextBoxSpec s;
+    TextBoxRequest s;
     s.text = QStringLiteral("t");
     s.frame = frame;
     return s;
@@ -57,7 +57,7 @@ TEST(TextBoxes, DictionaryValuesFollowTheArguments)
                                {"right snippet", "336699", "right", "HTMLSnippet", false, "2"}};
     for (const Case &c : cases) {
         Page p;
-        TextBoxSpec s = box(QRectF(10, 20, 100, 50));
+        TextBoxRequest s = box(QRectF(10, 20, 100, 50));
         s.backgroundHex = c.background;
         s.alignment = c.alignment;
         s.textType = c.textType;
@@ -79,7 +79,7 @@ TEST(TextBoxes, InsetFlagAndSectionsPerEdition)
 {
     {
         Page p;
-        TextBoxSpec s = box(QRectF(10, 20, 100, 50));
+        TextBoxRequest s = box(QRectF(10, 20, 100, 50));
         s.insetFlag = true;
         p.inserter.addTextBox(s);
         const PropertyDictionary d = p.inserter.builtDictionaries().first();
@@ -91,7 +91,7 @@ TEST(TextBoxes, InsetFlagAndSectionsPerEdition)
     }
     {
         Page p(QStringLiteral("Brask"));
-        TextBoxSpec s = box(QRectF(10, 5000, 100, 50));
+        TextBoxRequest s = box(QRectF(10, 5000, 100, 50));
         s.insetFlag = true;
         auto g = p.inserter.addTextBox(s);
         const PropertyDictionary d = p.inserter.builtDictionaries().first();
@@ -147,12 +147,12 @@ TEST(ZoomBubbles, ColoursBySortAndTheMagnifiedImage)
     painter.fillRect(0, 200, 200, 200, Qt::blue);
     painter.fillRect(200, 200, 200, 200, Qt::yellow);
     painter.end();
-    ImageSpec spec;
-    spec.image = picture;
-    spec.pixelSize = picture.size();
-    spec.displaySize = picture.size();
-    spec.frame = QRectF(0, 0, 400, 400);
-    auto image = q.inserter.addImageIntoArray(spec);
+    ImageRequest request;
+    request.image = picture;
+    request.pixelSize = picture.size();
+    request.displaySize = picture.size();
+    request.frame = QRectF(0, 0, 400, 400);
+    auto image = q.inserter.addImageIntoArray(request);
     auto bubble = q.inserter.addZoomBubbleTextbox_drag(QPointF(150, 150), 0, QStringLiteral("rectangle"), 1);
     q.select(bubble);
     ASSERT_TRUE(q.inserter.shouldShowCreateZoomBubble());
@@ -204,7 +204,7 @@ TEST(Branches, AnglesRadiusAndHalo)
     for (const Case &c : cases) {
         Page p;
         EditionSettings::shared().showAddBranchCommand = true;
-        TextBoxSpec s = box(QRectF(500, 300, 100, 40));
+        TextBoxRequest s = box(QRectF(500, 300, 100, 40));
         s.backgroundHex = "CLEAR0";
         auto style = p.inserter.addTextBox(s);
         p.select(style);

@@ -132,7 +132,7 @@ TEST_P(InsertionGolden, BuiltAndInsertedDictionariesMatchAndUndoRestoresThePage)
         p.inserter.addSection({QStringLiteral("6"), QStringLiteral("6")}, 2, QPointF(0, 480));
         const QRectF cell = cellRect(upper, 0);
         point = QPointF(cell.x() + 10.7, cell.y() + 20.3);
-        TextBoxSpec member;
+        TextBoxRequest member;
         member.text = QStringLiteral("Below the drop");
         member.frame = QRectF(cell.x(), cell.y() + 60, cell.width(), 80);
         p.inserter.addTextBox(member);

@@ -16,7 +16,7 @@ TEST(MultiplyPopover, ChoicesDefaultsAndAdd)
 {
     Page p;
     EditionSettings::shared().showAddBranchCommand = true;
-    TextBoxSpec s;
+    TextBoxRequest s;
     s.text = QStringLiteral(" ");
     s.frame = QRectF(500, 300, 100, 40);
     s.backgroundHex = QStringLiteral("336699");

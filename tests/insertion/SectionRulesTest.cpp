@@ -14,7 +14,7 @@ namespace {
 
 SKTGraphicPtr addBox(Page &p, const QRectF &frame, const QString &text = QStringLiteral("box"))
 {
-    TextBoxSpec s;
+    TextBoxRequest s;
     s.text = text;
     s.frame = frame;
     return p.inserter.addTextBox(s);

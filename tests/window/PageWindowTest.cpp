@@ -223,7 +223,7 @@ TEST_F(PageWindow, DeletingASectionAsksAndCancelKeepsEverything)
     ASSERT_TRUE(section);
     section->drawBoxModel();
     const QRectF cell = section->grabSelectedCellRect(0, 0);
-    TextBoxSpec box;
+    TextBoxRequest box;
     box.text = QStringLiteral("member");
     box.frame = QRectF(cell.x() + 2, cell.y() + 2, 80, 20);
     ASSERT_TRUE(ins->addTextBox(box));
