@@ -19,7 +19,7 @@
 #include "publish/PreferenceWindowController.h"
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
-#include "window/SKTPageWindow.h"
+#include "window/SKTWindowController.h"
 
 int main(int argc, char **argv)
 {
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
         return 0;
 
     AlertWindow::install();
-    SKTPageWindow window;
+    SKTWindowController window;
     if (!pagePath.isEmpty()) {
         QString error;
         if (!window.openPage(pagePath, &error)) {

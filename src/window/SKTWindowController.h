@@ -2,7 +2,7 @@
 // A plain window around one page's canvas: the zooming scroll view with
 // its rulers, the Edit, Arrange, Align and View menus of the canvas, and an
 // Insert menu and palette drops served by the page's object inserter.
-// It stands in for the full document window until that exists.
+// The document window grows around it.
 #include "canvas/SKTCanvasHost.h"
 
 #include <QKeySequence>
@@ -21,12 +21,12 @@ class SKTGrid;
 class SKTSelection;
 class SKTZoomingScrollView;
 
-class SKTPageWindow : public QMainWindow, public SKTCanvasHost
+class SKTWindowController : public QMainWindow, public SKTCanvasHost
 {
     Q_OBJECT
 public:
-    explicit SKTPageWindow(QWidget *parent = nullptr);
-    ~SKTPageWindow() override;
+    explicit SKTWindowController(QWidget *parent = nullptr);
+    ~SKTWindowController() override;
 
     // Reads a page document into this window. False with `error` set when
     // it cannot be read; the window then keeps its empty page.

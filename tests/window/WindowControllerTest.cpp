@@ -15,7 +15,7 @@
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "window/SKTPageWindow.h"
+#include "window/SKTWindowController.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -43,7 +43,7 @@ protected:
             e.zoomFactorTitles << QStringLiteral("%1%").arg(p);
         for (int p : {100, 125, 150, 200, 300, 400, 500, 600})
             e.zoomFactorTitles << QStringLiteral("%1%").arg(p);
-        window = std::make_unique<SKTPageWindow>();
+        window = std::make_unique<SKTWindowController>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         view = window->graphicView();
@@ -67,7 +67,7 @@ protected:
     }
 
     EditionSettings saved;
-    std::unique_ptr<SKTPageWindow> window;
+    std::unique_ptr<SKTWindowController> window;
     SKTGraphicView *view = nullptr;
 };
 
@@ -252,7 +252,7 @@ TEST_F(PageWindow, APaletteItemDroppedOnTheCanvasIsInsertedThere)
 {
     auto drop = [this](const QString &name, const QPoint &at) {
         QMimeData data;
-        data.setData(SKTPageWindow::paletteItemMimeType(), name.toUtf8());
+        data.setData(SKTWindowController::paletteItemMimeType(), name.toUtf8());
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &enter);
         if (!enter.isAccepted())

@@ -1,4 +1,4 @@
-#include "window/SKTPageWindow.h"
+#include "window/SKTWindowController.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -20,7 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-SKTPageWindow::SKTPageWindow(QWidget *parent)
+SKTWindowController::SKTWindowController(QWidget *parent)
     : QMainWindow(parent), m_document(std::make_unique<SKTDocument>())
 {
     setObjectName(QStringLiteral("pageWindow"));
@@ -155,15 +155,15 @@ SKTPageWindow::SKTPageWindow(QWidget *parent)
             m_contextMenu->addAction(a);
     }
     m_graphicView->setContextMenu(m_contextMenu);
-    connect(m_selection, &SKTSelection::selectionChanged, this, &SKTPageWindow::validateActions);
-    connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTPageWindow::validateActions);
+    connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
+    connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
     validateActions();
     PageContext::setCurrent(m_editor->pageContext());
     resize(1000, 760);
     m_graphicView->setFocus();
 }
 
-SKTPageWindow::~SKTPageWindow()
+SKTWindowController::~SKTWindowController()
 {
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
@@ -171,7 +171,7 @@ SKTPageWindow::~SKTPageWindow()
     m_scrollView = nullptr;
 }
 
-void SKTPageWindow::buildMenu(const QString &title, const std::vector<MenuItem> &items)
+void SKTWindowController::buildMenu(const QString &title, const std::vector<MenuItem> &items)
 {
     QMenu *menu = menuBar()->addMenu(title);
     for (const MenuItem &item : items) {
@@ -182,10 +182,10 @@ void SKTPageWindow::buildMenu(const QString &title, const std::vector<MenuItem> 
         connect(a, &QAction::triggered, this, item.perform);
         m_validations.emplace_back(a, item.isEnabled);
     }
-    connect(menu, &QMenu::aboutToShow, this, &SKTPageWindow::validateActions);
+    connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions);
 }
 
-QAction *SKTPageWindow::action(const QString &title) const
+QAction *SKTWindowController::action(const QString &title) const
 {
     for (const auto &[a, isEnabled] : m_validations)
         if (a->objectName() == title)
@@ -193,7 +193,7 @@ QAction *SKTPageWindow::action(const QString &title) const
     return nullptr;
 }
 
-void SKTPageWindow::validateActions()
+void SKTWindowController::validateActions()
 {
     for (const auto &[a, isEnabled] : m_validations)
         a->setEnabled(!isEnabled || isEnabled());
@@ -204,7 +204,7 @@ void SKTPageWindow::validateActions()
         a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : StringTables::localized(QStringLiteral("Redo")));
 }
 
-void SKTPageWindow::bindDocument()
+void SKTWindowController::bindDocument()
 {
     m_graphicView->setCanvasSize(m_document->canvasSize());
     m_graphicView->setPageColor(m_document->pageColor());
@@ -215,7 +215,7 @@ void SKTPageWindow::bindDocument()
     setWindowTitle(name);
 }
 
-bool SKTPageWindow::openPage(const QString &path, QString *error)
+bool SKTWindowController::openPage(const QString &path, QString *error)
 {
     m_editor->deselectAll();
     if (!m_document->readFromURL(path, error))
@@ -230,12 +230,12 @@ bool SKTPageWindow::openPage(const QString &path, QString *error)
     return true;
 }
 
-QString SKTPageWindow::paletteItemMimeType()
+QString SKTWindowController::paletteItemMimeType()
 {
     return QStringLiteral("application/x-zib-palette-item");
 }
 
-void SKTPageWindow::syncInserter()
+void SKTWindowController::syncInserter()
 {
     m_inserter->setLastTouchPoint(m_editor->lastTouchPoint());
     // The viewport's top-left corner in canvas coordinates, not left of or
@@ -245,7 +245,7 @@ void SKTPageWindow::syncInserter()
     m_inserter->setVisibleOrigin(m_graphicView->canvasPointFromWidget(corner));
 }
 
-void SKTPageWindow::insert(const std::function<void()> &operation)
+void SKTWindowController::insert(const std::function<void()> &operation)
 {
     syncInserter();
     operation();
@@ -253,7 +253,7 @@ void SKTPageWindow::insert(const std::function<void()> &operation)
     validateActions();
 }
 
-void SKTPageWindow::deleteSelection()
+void SKTWindowController::deleteSelection()
 {
     // Responsive pages delete a section with its members and handle bar,
     // after asking; a cancel leaves the page as it was.
@@ -262,7 +262,7 @@ void SKTPageWindow::deleteSelection()
     m_editor->deleteSelection();
 }
 
-bool SKTPageWindow::eventFilter(QObject *watched, QEvent *event)
+bool SKTWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_graphicView)
         return QMainWindow::eventFilter(watched, event);
@@ -291,22 +291,22 @@ bool SKTPageWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void SKTPageWindow::graphicTouched()
+void SKTWindowController::graphicTouched()
 {
     validateActions();
 }
 
-void SKTPageWindow::stopEditingInGraphicView()
+void SKTWindowController::stopEditingInGraphicView()
 {
     m_graphicView->stopEditing();
 }
 
-void SKTPageWindow::deSelectAllObjects()
+void SKTWindowController::deSelectAllObjects()
 {
     m_editor->deselectAll();
 }
 
-void SKTPageWindow::changeEvent(QEvent *event)
+void SKTWindowController::changeEvent(QEvent *event)
 {
     // Page questions of the graphics go to the active window's page.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
