@@ -146,6 +146,9 @@ bool SKTCanvasDropHandler::concludeDragOperation(const QMimeData *data, const QP
         const double s = e.forcedGridSpacing;
         point = QPointF(int(std::round(point.x() / s) * s), int(std::round(point.y() / s) * s));
     }
+    // Pictures go to what lay under the pointer when dropped, not onto the
+    // pictures this same drop placed there.
+    m_dropTargets = m_editor->graphics();
     bool changed = false;
     for (int i = 0; i < names.size(); ++i) {
         const QString &name = names.at(i);
@@ -172,7 +175,13 @@ bool SKTCanvasDropHandler::dropFileName(const QString &name, const QPointF &poin
         return m_inserter->dropPaletteItem(name, point, zoomFactor);
     if (!hasPictureExtension(name))
         return false;
-    const SKTGraphicPtr under = m_editor->grabOverlappingGraphic(point);
+    SKTGraphicPtr under;
+    for (const SKTGraphicPtr &g : m_editor->graphics()) {
+        if (m_dropTargets.contains(g) && !g->isSectionOrTemplate() && g->bounds().contains(point)) {
+            under = g;
+            break;
+        }
+    }
     if (!under)
         return m_inserter->makeNewImageFromContentsOfFile(name, QPointF(point.x() + 50 * position, point.y()));
     if (auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(under)) {

@@ -5,12 +5,16 @@
 // under the pointer, a picture becomes an image, and every name of a
 // file-name list goes through the palette table or lands as an image on
 // the canvas, a photo grid, a table or a slideshow.
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QEvent;
+class SKTGraphic;
 class QMimeData;
 class ObjectInserter;
 class SKTCanvasEditor;
@@ -52,4 +56,6 @@ private:
     SKTGraphicView *m_view;
     SKTCanvasEditor *m_editor;
     ObjectInserter *m_inserter;
+    // The page's graphics when the current drop began.
+    QList<std::shared_ptr<SKTGraphic>> m_dropTargets;
 };

@@ -225,6 +225,9 @@ std::shared_ptr<SKTTable> ObjectInserter::duplicateTable(const std::shared_ptr<S
     auto table = std::dynamic_pointer_cast<SKTTable>(makeGraphic(m_document, QStringLiteral("SKTTable"), d));
     if (!table)
         return {};
+    // Reading the dictionary takes the look of the first cell; the
+    // duplicate's own frame is dashed, so it shows apart from its source.
+    table->setBorderStyle(QStringLiteral("dashed"));
     table->setInterimCopyFlag(true);
     if (responsive() && source->isSection())
         m_sections->identifyAndPushSectionsDownward(table->bounds());

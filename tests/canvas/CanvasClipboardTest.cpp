@@ -33,6 +33,8 @@ protected:
         e.defaultImageWidth = 600;
         e.defaultSectionWidth = 1000;
         e.defaultSectionHeight = 200;
+        e.tempWorkFolderPath = folder.filePath(QStringLiteral("work"));
+        QDir().mkpath(e.tempWorkFolderPath);
         document.setPagePath(makePageFolder(folder, QStringLiteral("pageA")));
         inserter = std::make_unique<ObjectInserter>(&document);
         inserter->setHooks({[this] { return editor.selectionIndexes(); },
@@ -97,8 +99,10 @@ protected:
             picture.save(file);
             files << file;
         }
+        // Cells find themselves under a point once the table is laid out (drawn).
+        table->layoutCells();
         into.assignNewSelectedTable(table);
-        into.setLastTouchPoint(table->bounds().topLeft() + QPointF(5, 5));
+        into.setLastTouchPoint(table->grabSelectedCellRect(0, 0).center());
         into.proceedsToAddGalleryImagesToTable(files);
         settle();
         return table;
@@ -178,6 +182,7 @@ TEST_F(CanvasClipboard, CutWithASlideshowAlertsAndChangesNothing)
     auto box = addText(QRectF(100, 100, 120, 40));
     auto show = inserter->addSlideshow_drag(QPointF(300, 100));
     settle();
+    Alert::clearRecorded();
     select({box});
     ASSERT_TRUE(editor.copy());
     const qint64 count = Pasteboard::general().changeCount();
@@ -330,7 +335,9 @@ TEST_F(CanvasClipboard, SectionAwarePasteStacksSectionsAndLaysBoxesIntoTheColumn
     auto lower = inserter->addSection({QStringLiteral("6"), QStringLiteral("6")}, 2, QPointF(0, 400));
     settle();
     auto member = addText(QRectF(upper->bounds().x() + 40, upper->bounds().y() + 30, 200, 40));
-    member->setSectionNumber(upper->sectionNumber());
+    inserter->sections().applySection(member->bounds().topLeft(), member);
+    inserter->sections().reAlignSectionObjects(*upper);
+    ASSERT_EQ(member->sectionNumber(), upper->sectionNumber());
 
     select({upper, lower, member});
     ASSERT_TRUE(editor.copy());

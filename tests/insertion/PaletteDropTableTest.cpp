@@ -115,6 +115,16 @@ std::shared_ptr<SKTText> onlyText(const Page &p)
 
 QString writePicture(const QString &path, const QSize &size, bool transparent, const char *format = nullptr)
 {
+    if (QByteArray(format) == "gif") {
+        // Qt reads GIF but does not write it.
+        const testsupport::ProcessResult r = testsupport::run(
+            QStringLiteral("convert"),
+            {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+             QStringLiteral("xc:none"), QStringLiteral("-fill"), QStringLiteral("blue"), QStringLiteral("-draw"),
+             QStringLiteral("rectangle 10,10 %1,%2").arg(size.width() / 2).arg(size.height() / 2), path});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return path;
+    }
     QImage image(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image.fill(transparent ? QColor(0, 0, 0, 0) : QColor(200, 40, 40));
     QPainter(&image).fillRect(QRect(QPoint(10, 10), size / 2), QColor(20, 120, 220));
@@ -224,6 +234,7 @@ TEST(PaletteDropTable, BubbleSectionTitleLabelAndDates)
 
 TEST(PicturesFromOutside, FilesKeepTheirSizeTypeAndTransparency)
 {
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("convert"));
     struct Case
     {
         const char *file;
