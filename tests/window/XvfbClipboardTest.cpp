@@ -106,10 +106,10 @@ protected:
     template <class T> std::shared_ptr<T> add(const QRectF &bounds, const std::function<void(T &)> &setUp = {})
     {
         auto g = std::make_shared<T>();
-        g->setBounds(bounds);
-        g->setSelectable(true);
         if (setUp)
             setUp(*g);
+        g->setBounds(bounds);
+        g->setSelectable(true);
         window->document()->addInGraphics(g);
         window->document()->undoManager()->closeEventGroup();
         window->document()->undoManager()->removeAllActions();
