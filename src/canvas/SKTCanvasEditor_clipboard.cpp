@@ -10,7 +10,6 @@
 #include "edition/EditionSettings.h"
 #include "insertion/ApplicationClipboard.h"
 #include "insertion/ObjectInserter.h"
-#include "insertion/ObjectInserterSupport.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
@@ -24,15 +23,17 @@
 #include "platform/UndoManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QString kTextBoxType = QStringLiteral("Quillane Text Box");
 const QString kGraphicsType = QStringLiteral("Apple Sketch 2 pasteboard type");
 
+// The integer part, cut toward zero.
 int whole(double v)
 {
-    return insertion::whole(v);
+    return int(std::trunc(v));
 }
 
 std::shared_ptr<SKTTable> asTable(const SKTGraphicPtr &g)
@@ -109,9 +110,7 @@ bool SKTCanvasEditor::copy()
     m_pasteboardChangeCount = board.changeCount();
     m_pasteCascadeNumber = 1;
     m_pasteCascadeDelta = QPointF(10, 10);
-    const QString pagePath = insertion::pageFolder(*m_document);
-    ApplicationClipboard::setCopiedTables(entireArrayTablesCheck(selected), m_pasteboardChangeCount, pagePath);
-    ApplicationClipboard::setClipboardSourcePagePath(pagePath);
+    ApplicationClipboard::recordCopy(entireArrayTablesCheck(selected), m_pasteboardChangeCount, *m_document);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "insertion/ApplicationClipboard.h"
 
+#include "insertion/ObjectInserterSupport.h"
 #include "model/SKTTable.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,13 @@ void ApplicationClipboard::setCopiedTables(const TableList &tables, qint64 chang
     state().tables = tables;
     state().changeCount = changeCount;
     state().tablesPagePath = pagePath;
+}
+
+void ApplicationClipboard::recordCopy(const TableList &tables, qint64 changeCount, const SKTDocument &page)
+{
+    const QString path = insertion::pageFolder(page);
+    setCopiedTables(tables, changeCount, path);
+    setClipboardSourcePagePath(path);
 }
 
 QString ApplicationClipboard::clipboardSourcePagePath()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <memory>
 
+class SKTDocument;
 class SKTTable;
 
 class ApplicationClipboard
@@ -21,6 +22,9 @@ public:
     // The page (path without extension) the copied tables live on.
     static QString copiedTablesPagePath();
     static void setCopiedTables(const TableList &tables, qint64 changeCount, const QString &pagePath);
+    // What a Copy on `page` leaves: its tables, the change count, and the
+    // page as the source of the copied graphics' pictures.
+    static void recordCopy(const TableList &tables, qint64 changeCount, const SKTDocument &page);
 
     // The page path (without extension) of the last Copy or duplication.
     static QString clipboardSourcePagePath();

@@ -222,8 +222,8 @@ TEST_F(CanvasDrop, AResponsiveTextBoxOnEmptySpaceMakesItsSection)
         EXPECT_EQ(t->sectionNumber(), made->sectionNumber());
         EXPECT_TRUE(made->contentRect().contains(t->bounds().topLeft()));
     }
-    // The text box is laid out from the point 3 points inside the new section.
-    EXPECT_GE(texts.last()->bounds().y(), inside.y() - 3);
+    // The first text box lands 3 points inside the new section's content.
+    EXPECT_EQ(texts.last()->bounds().topLeft(), inside);
     int sections = 0;
     for (const SKTGraphicPtr &g : document.graphics())
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->isSection())
