@@ -125,7 +125,8 @@ std::optional<ReadPicture> readPicture(const QString &path)
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    return ReadPicture{image, ObjectInserter::imageTypeForPath(path)};
+    // Transparent pictures stay PNG, whatever their file is called.
+    return ReadPicture{image, ObjectInserter::imageTypeForPicture(path, image)};
 }
 
 void reportUnreadable(const QStringList &paths)
