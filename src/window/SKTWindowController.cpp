@@ -1,5 +1,6 @@
 #include "window/SKTWindowController.h"
 
+#include "canvas/SKTCanvasDropHandler.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTGrid.h"
@@ -13,11 +14,8 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -47,8 +45,8 @@ SKTWindowController::SKTWindowController(QWidget *parent)
     m_inserter->setHooks({[this] { return m_editor->selectionIndexes(); },
                           [this](const QList<int> &indexes) { m_editor->changeSelectionIndexes(indexes); },
                           [] { return QList<PageTile>(); }});
-    m_graphicView->setAcceptDrops(true);
-    m_graphicView->installEventFilter(this);
+    m_editor->setInserter(m_inserter.get());
+    new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
 
     auto hasSelection = [this] { return !m_selection->isEmpty(); };
     auto hasTwo = [this] { return m_selection->count() >= 2; };
@@ -61,6 +59,11 @@ SKTWindowController::SKTWindowController(QWidget *parent)
          [this] { return m_document->undoManager()->canUndo(); }},
         {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
          [this] { return m_document->undoManager()->canRedo(); }},
+        {tr("Cut"), QKeySequence::Cut, [this] { m_editor->cut([this] { deleteSelection(); }); }, hasSelection},
+        {tr("Copy"), QKeySequence::Copy, [this] { m_editor->copy(); }, hasSelection},
+        {tr("Paste"), QKeySequence::Paste, [this] { syncInserter(); m_editor->paste(); }, always},
+        {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { syncInserter(); m_editor->duplicate(); },
+         hasSelection},
         {tr("Delete"), {}, [this] { deleteSelection(); }, hasSelection},
         {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, always},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
@@ -241,7 +244,7 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
 
 QString SKTWindowController::paletteItemMimeType()
 {
-    return QStringLiteral("application/x-zib-palette-item");
+    return SKTCanvasDropHandler::paletteItemMimeType();
 }
 
 void SKTWindowController::syncInserter()
@@ -285,35 +288,6 @@ void SKTWindowController::deleteSelection()
     if (EditionSettings::shared().responsiveMode && !m_inserter->checkForSelectedSections())
         return;
     m_editor->deleteSelection();
-}
-
-bool SKTWindowController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_graphicView)
-        return QMainWindow::eventFilter(watched, event);
-    const QString mime = paletteItemMimeType();
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (drag->mimeData()->hasFormat(mime)
-            && ObjectInserter::isPaletteItem(QString::fromUtf8(drag->mimeData()->data(mime)))) {
-            drag->acceptProposedAction();
-            return true;
-        }
-    } else if (event->type() == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData()->hasFormat(mime)) {
-            const QString name = QString::fromUtf8(drop->mimeData()->data(mime));
-            const QPointF point = m_graphicView->canvasPointFromWidget(drop->position());
-            syncInserter();
-            if (m_inserter->dropPaletteItem(name, point, m_zoomFactor)) {
-                drop->acceptProposedAction();
-                m_graphicView->update();
-                validateActions();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void SKTWindowController::graphicTouched()
