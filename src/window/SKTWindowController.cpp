@@ -18,6 +18,7 @@
 #include "window/EditionChrome.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -220,6 +221,9 @@ SKTWindowController::~SKTWindowController()
     stopObservingNotifications();
     if (PageContext::current() == this)
         PageContext::setCurrent(nullptr);
+    for (QComboBox *popup : m_templatePopups)
+        if (!popup->parent())
+            delete popup;
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
     delete m_scrollView;
@@ -285,15 +289,18 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     return state;
 }
 
-void SKTWindowController::validateMenuItem(QAction *item) const
+void SKTWindowController::validateMenuItem(QAction *item, bool enabled) const
 {
     const QString selector = item->property("selector").toString();
-    if (selector.isEmpty())
+    if (selector.isEmpty()) {
+        item->setEnabled(enabled);
         return;
+    }
     const MenuValidation::Result r = MenuValidation::validateMenuItem(selector, menuState(), EditionSettings::shared());
-    item->setEnabled(item->isEnabled() && r.enabled);
+    // Visibility first: a hidden action reads as disabled.
     if (r.visible)
         item->setVisible(*r.visible);
+    item->setEnabled(enabled && r.enabled);
     if (r.checked) {
         item->setCheckable(true);
         item->setChecked(*r.checked);
@@ -304,10 +311,8 @@ void SKTWindowController::validateMenuItem(QAction *item) const
 
 void SKTWindowController::validateActions()
 {
-    for (const auto &[a, isEnabled] : m_validations) {
-        a->setEnabled(!isEnabled || isEnabled());
-        validateMenuItem(a);
-    }
+    for (const auto &[a, isEnabled] : m_validations)
+        validateMenuItem(a, !isEnabled || isEnabled());
     UndoManager *undo = m_document->undoManager();
     if (QAction *a = action(tr_("Undo")))
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : tr_("Undo"));

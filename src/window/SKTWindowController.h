@@ -80,9 +80,10 @@ public:
 
     // The window's own answers for menu validation.
     MenuValidation::WindowState menuState() const;
-    // Applies the rules to one action that carries its action name in the
-    // property "selector".
-    void validateMenuItem(QAction *item) const;
+    // Enables an action by `enabled` and, when it carries its action name
+    // in the property "selector", by the menu rules, which also show, check
+    // and title it.
+    void validateMenuItem(QAction *item, bool enabled = true) const;
 
     // --- Commands ---
     SKTWindowController *newDocumentWindow();

@@ -38,9 +38,9 @@ const QString kStandard = QStringLiteral("Standard");
 void SKTWindowController::buildChrome()
 {
     for (const QString &name : EditionChrome::templatePopupNames()) {
-        auto *popup = new QComboBox(this);
+        // Placed by the toolbar that carries it; the others stay off screen.
+        auto *popup = new QComboBox;
         popup->setObjectName(name);
-        popup->hide();
         m_templatePopups.append(popup);
     }
 }
@@ -106,7 +106,6 @@ void SKTWindowController::selectWhichToolBarToUse()
                 toolbar->addWidget(m_mailCanvasSizeControl);
             } else if (QComboBox *popup = templatePopup(item)) {
                 toolbar->addWidget(popup);
-                popup->show();
             }
         }
         m_toolbars.append(toolbar);

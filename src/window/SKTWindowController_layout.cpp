@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "print/RulerUnits.h"
 #include "window/DragIconView.h"
 #include "window/FormatIconView.h"
 #include "window/SegmentedControl.h"
@@ -117,7 +118,7 @@ void SKTWindowController::buildLayout()
     auto *pane = new QHBoxLayout(m_canvasPane);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(0);
-    pane->addWidget(m_scrollView);
+    pane->addWidget(m_scrollView, 1);
     pane->addStretch(0);
 
     m_inspectorView = new QWidget;
@@ -147,6 +148,7 @@ void SKTWindowController::buildLayout()
 void SKTWindowController::windowDidLoad()
 {
     const EditionSettings &settings = EditionSettings::shared();
+    RulerUnits::registerStandardUnits();
     // Ruler units: the user's choice, else the edition's, else points.
     QString unit = UserDefaults::standard().stringForKey(QStringLiteral("RulerUnits"));
     if (unit.isEmpty())
@@ -164,11 +166,10 @@ void SKTWindowController::windowDidLoad()
     m_splitView->setSizes({0, kCanvasPaneWidth, kInspectorWidth});
 
     if (!settings.showInspectorAtStart) {
-        const int inspectorWidth = m_inspectorView->width();
         collapseInspector();
         // Viewers start without the inspector and without its room.
         if (settings.templateViewerMode)
-            resize(width() - inspectorWidth, height());
+            resize(width() - kInspectorWidth, height());
     }
 
     selectWhichToolBarToUse();
@@ -232,8 +233,9 @@ void SKTWindowController::toggleInspector()
 
 void SKTWindowController::collapseInspector()
 {
-    if (!m_inspectorView->isHidden())
-        m_inspectorWidth = m_splitView->sizes().value(2, kInspectorWidth);
+    // Before the first layout the split view has no sizes yet.
+    if (!m_inspectorView->isHidden() && m_splitView->sizes().value(2) > 1)
+        m_inspectorWidth = m_splitView->sizes().value(2);
     m_inspectorView->hide();
     resetZoomScrollViewSize();
 }

@@ -16,7 +16,7 @@ SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent)
         button->setText(labels.at(i));
         button->setCheckable(true);
         button->setAutoRaise(false);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setObjectName(QStringLiteral("segment%1").arg(i));
         m_group->addButton(button, i);
         layout->addWidget(button);

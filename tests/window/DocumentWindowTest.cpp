@@ -68,7 +68,7 @@ protected:
     {
         Bundle::setDisplayName(name);
         EditionSettings::shared().reset();
-        DataCentre::runAppSpecificSetups();
+        DataCentre::initializeData();
         EditionSettings &e = EditionSettings::shared();
         e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
         QDir().mkpath(e.tempWorkFolderPath);
@@ -372,6 +372,7 @@ TEST_F(DocumentWindow, MailWidthsStayWithTheirPage)
 
 TEST_F(DocumentWindow, InspectorToggleGivesTheCanvasTheRoom)
 {
+    EditionSettings::shared().showInspectorAtStart = true;
     SKTWindowController *w = makeWindow();
     w->setOpenWebsiteFolder(temp.path());
     w->resize(1400, 800);
@@ -535,14 +536,14 @@ TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)
                                                                   QPointF(0, 100));
     ASSERT_TRUE(section);
     section->drawBoxModel();
-    const QRectF cell = section->grabSelectedCellRect(0, 1);
-    const QPointF point(cell.x() + 30, cell.y() + 15);
+    const QPointF point = section->bounds().topLeft() + QPointF(130, 15);
     auto *canvas = dynamic_cast<PageGraphicsContext *>(w->editor()->pageContext());
     ASSERT_NE(canvas, nullptr);
 
     const QRectF found = w->grabOverLappingSectionCell(point);
     EXPECT_EQ(found, canvas->grabOverLappingSectionCell(point));
     EXPECT_FALSE(found.isEmpty());
+    EXPECT_TRUE(found.contains(point));
     const QRectF placed = w->grabSectionRect(point, QRectF(0, 0, 120, 50.8));
     EXPECT_EQ(placed, QRectF(found.x() + 2, point.y() + 2, found.width() - 4, 46));
     EXPECT_EQ(w->grabSectionRect(QPointF(5, 5), QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
@@ -675,4 +676,15 @@ TEST_F(DocumentWindow, SideBarSwitchComesBackWithObjectsSelected)
     // A page read rebuilds the selected tab in every window.
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshInspectorPanel"));
     EXPECT_NE(w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("dragObjectsScrollView")), nullptr);
+
+    const QString shots = qEnvironmentVariable("ZIB_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        w->setOpenWebsiteFolder(temp.path());
+        PageTileInfo tile;
+        tile.pageName = QStringLiteral("Home.varudid");
+        tile.pageTitle = QStringLiteral("Home");
+        w->setSiteIconArray({tile});
+        QTest::qWait(0);
+        w->grab().save(shots + QStringLiteral("/document-window-sidebar.png"));
+    }
 }
