@@ -3,6 +3,7 @@
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "platform/Bundle.h"
@@ -33,23 +34,28 @@ public:
     }
 };
 
-// A page of 200 objects: text boxes, rectangles and lines, saved once.
+// A page of 200 objects as the insert commands make them: text boxes,
+// shapes and lines, saved once.
 QString makePage()
 {
     SKTDocument doc;
-    SKTGraphicList graphics;
-    QList<int> indexes;
-    const char *kinds[] = {"SKTText", "SKTRectangle", "SKTLine", "SKTText"};
+    ObjectInserter inserter(&doc);
     for (int i = 0; i < 200; ++i) {
-        SKTGraphicPtr g = SKTGraphic::graphicWithProperties(QString::fromLatin1(kinds[i % 4]), {});
-        g->setBounds(QRectF(10 + (i % 8) * 120, 10 + (i / 8) * 60, 110, 40));
-        g->setSelectable(true);
-        if (auto *t = dynamic_cast<SKTText *>(g.get()))
-            t->setTextString(QStringLiteral("Text box %1 with a few words").arg(i));
-        graphics.append(g);
-        indexes.append(i);
+        const QRectF frame(10 + (i % 8) * 120, 10 + (i / 8) * 60, 110, 40);
+        SKTGraphicPtr g;
+        if (i % 4 == 1 && !EditionSettings::shared().defaultShapes.isEmpty()) {
+            g = inserter.addNewShape(0);
+        } else if (i % 4 == 2) {
+            g = inserter.addLine(QStringLiteral("solid"));
+        } else {
+            TextBoxRequest box;
+            box.text = QStringLiteral("Text box %1 with a few words").arg(i);
+            box.frame = frame;
+            g = inserter.addTextBox(box);
+        }
+        if (g)
+            g->setBounds(QRectF(frame.topLeft(), g->bounds().size()));
     }
-    doc.insertGraphics(graphics, indexes);
     doc.undoManager()->closeEventGroup();
     doc.setPageName(QStringLiteral("Bench"));
     const QString path = g_home->path() + QStringLiteral("/Bench.varudid");
@@ -103,7 +109,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
     EditionSettings::shared().reset();
-    DataCentre::runAppSpecificSetups();
+    DataCentre::initializeData();
     EditionSettings::shared().tempWorkFolderPath = home.path() + QStringLiteral("/work");
     QDir().mkpath(EditionSettings::shared().tempWorkFolderPath);
     g_page = makePage();

@@ -360,6 +360,7 @@ TEST_F(DocumentWindow, MailWidthsStayWithTheirPage)
     QString error;
     ASSERT_TRUE(c->openPage(path, &error)) << error.toStdString();
     EXPECT_EQ(c->document()->mailCanvasSizeType(), "Flex");
+    EXPECT_TRUE(c->windowTitle().contains(QStringLiteral("Mail.krandelmails"))) << c->windowTitle().toStdString();
     EXPECT_EQ(c->graphicView()->canvasSize().width(), 900);
     EXPECT_EQ(c->mailCanvasSizeControl()->selectedSegment(), 2);
     // The other open mail page keeps its width.
