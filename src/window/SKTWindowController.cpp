@@ -512,10 +512,13 @@ void SKTWindowController::windowDidResignMain()
         return;
     // A page never saved has no file to save to; a focus change opens no
     // save panel (closing asks).
-    if (m_document->fileURL().isEmpty())
+    // The alert of a failed save takes the focus too: no second save then.
+    if (m_document->fileURL().isEmpty() || m_savingOnResign)
         return;
     // The save tells the user when it fails; the page then stays changed.
+    m_savingOnResign = true;
     m_document->saveThisPage(m_document->fileURL(), false);
+    m_savingOnResign = false;
 }
 
 void SKTWindowController::closeEvent(QCloseEvent *event)

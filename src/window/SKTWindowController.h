@@ -128,6 +128,7 @@ public:
     QWidget *inspectorView() const { return m_inspectorView; }
     QWidget *canvasPane() const { return m_canvasPane; }
     void toggleInspector();
+    void toggleSidebarDrawer() { toggleInspector(); }
     void collapseInspector();
     void reopenInspector();
     void resetZoomScrollViewSize();
@@ -257,6 +258,7 @@ private:
     std::unique_ptr<ObjectInserter> m_inserter;
     double m_zoomFactor = 1.0;
     bool m_detached = false;
+    bool m_savingOnResign = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
     QMenu *m_pageListingMenu = nullptr;

@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -163,8 +164,9 @@ TEST_F(DocumentWindow, EveryEditionShowsItsToolbarAndHidesItsPageLink)
         const bool hidden = hiddenBySet || EditionSettings::shared().hidePageLinkCommand;
         EXPECT_EQ(grab->isVisible(), !hidden) << name.toStdString();
         // "Brask 2" shares the toolbar of "Brask".
-        if (name == QLatin1String("Brask 2"))
+        if (name == QLatin1String("Brask 2")) {
             EXPECT_EQ(window->currentToolbar()->objectName(), "pelorinToolbar");
+        }
     }
 }
 
@@ -172,7 +174,7 @@ TEST_F(DocumentWindow, TemplatePopupsListTheEditionsLabelTemplates)
 {
     EditionSettings &e = useEdition(QStringLiteral("Tolvane Envelope Designer"));
     ASSERT_FALSE(e.offeredLabelTemplates.isEmpty());
-    e.offeredLabelTemplates.prepend({QString(), QStringLiteral("T1"), QStringLiteral("No brand\t")});
+    e.offeredLabelTemplates.prepend({QString(), QStringLiteral("T1"), QStringLiteral("No brand\t"), QString()});
     SKTWindowController *w = makeWindow();
     for (const QString &name : EditionChrome::templatePopupNames()) {
         QComboBox *popup = w->templatePopup(name);
@@ -227,6 +229,31 @@ TEST_F(DocumentWindow, MenuRulesApplyWhenMenusOpen)
     EXPECT_TRUE(refresh.isVisible());
     EXPECT_TRUE(refresh.isEnabled());
     EXPECT_EQ(w->pageListingView()->widget()->findChildren<QWidget *>(QStringLiteral("pageTile")).size(), 3);
+}
+
+TEST_F(DocumentWindow, SearchFieldFiltersThePageListingAtEveryKeystroke)
+{
+    SKTWindowController *w = makeWindow();
+    w->setOpenWebsiteFolder(temp.path());
+    QList<PageTileInfo> tiles;
+    for (const char *name : {"Home", "About", "Contact", "Abstract"}) {
+        PageTileInfo tile;
+        tile.pageName = QStringLiteral("%1.varudid").arg(QString::fromLatin1(name));
+        tile.pageTitle = QString::fromLatin1(name);
+        tiles << tile;
+    }
+    w->setSiteIconArray(tiles);
+    auto shown = [w] {
+        return w->pageListingView()->widget()->findChildren<QWidget *>(QStringLiteral("pageTile")).size();
+    };
+    EXPECT_EQ(shown(), 4);
+    const int layouts = w->pageListingLayoutCount();
+    QTest::keyClicks(w->searchField(), QStringLiteral("ab"));
+    EXPECT_EQ(w->pageListingLayoutCount(), layouts + 2);
+    EXPECT_EQ(shown(), 2);
+    QTest::keyClick(w->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(w->searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(), 4);
 }
 
 TEST_F(DocumentWindow, NewWindowShowsTheSamePage)
