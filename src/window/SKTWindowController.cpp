@@ -285,7 +285,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     state.gridAlwaysShown = m_grid->isAlwaysShown();
     if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
         state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
-    state.selectedTableHasBackgroundPattern = const_cast<SKTWindowController *>(this)->doesSelectedTableContainBackgroundPattern();
+    state.selectedTableHasBackgroundPattern = doesSelectedTableContainBackgroundPattern();
     return state;
 }
 

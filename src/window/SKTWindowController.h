@@ -197,7 +197,7 @@ public:
     void shiftSectionHandle(const SKTGraphic &section);
     int findNextGroupNumber();
     QList<std::shared_ptr<SKTGraphic>> sortSectionObjects();
-    bool doesSelectedTableContainBackgroundPattern();
+    bool doesSelectedTableContainBackgroundPattern() const;
     void removeTableBackgroundPattern();
     void stopEditingInGraphicView() override;
 

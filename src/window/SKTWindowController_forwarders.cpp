@@ -187,7 +187,7 @@ QList<std::shared_ptr<SKTGraphic>> SKTWindowController::sortSectionObjects()
     return c ? c->sortSectionObjects() : QList<std::shared_ptr<SKTGraphic>>();
 }
 
-bool SKTWindowController::doesSelectedTableContainBackgroundPattern()
+bool SKTWindowController::doesSelectedTableContainBackgroundPattern() const
 {
     if (!canvasContext())
         return false;

@@ -33,10 +33,11 @@ public:
     bool highlightFlag() const { return m_highlightFlag; }
     void setHighlightFlag(bool flag);
 
-    // Places the icon and makes the label; `labelHeight` 0 takes the view's height.
+    // Places the icon and makes the label beside it (x 50, y 10).
     void setupSubViews();
 
 protected:
+    // Palette entries give the label their whole height.
     virtual int labelHeight() const { return height(); }
     // Whether the icon and label leave the mouse to the entry itself.
     virtual bool takesMouseForChildren() const { return true; }
