@@ -297,18 +297,19 @@ TEST_F(DocumentWindow, ChosenRulerUnitShowsAndPersistsIntoASecondProcess)
     env.insert(QStringLiteral("ZIB_CHILD_EXPECT_RULER"), QStringLiteral("Inches"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DocumentWindowChild.StartsWithTheStoredRulerUnit")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=DocumentWindowChild.DISABLED_StartsWithTheStoredRulerUnit")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
-TEST(DocumentWindowChild, StartsWithTheStoredRulerUnit)
+// Run by DocumentWindow.ChosenRulerUnitShowsAndPersistsIntoASecondProcess in a process of its own.
+TEST(DocumentWindowChild, DISABLED_StartsWithTheStoredRulerUnit)
 {
     const QString settings = qEnvironmentVariable("ZIB_CHILD_SETTINGS");
-    if (settings.isEmpty())
-        GTEST_SKIP() << "run by DocumentWindow.ChosenRulerUnitShowsAndPersistsIntoASecondProcess";
+    ASSERT_FALSE(settings.isEmpty());
     UserDefaults::standard().setStoragePath(settings);
     Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
     EditionSettings::shared().reset();
