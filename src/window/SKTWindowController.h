@@ -242,6 +242,7 @@ private:
     void syncInserter();
     void insert(const std::function<void()> &operation);
     void deleteSelection();
+    void showBranchPopover();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);
