@@ -453,7 +453,7 @@ void SKTCanvasEditor::centerOnCanvas()
     if (!s || !S)
         return;
     UndoStep step(*this, QString());
-    m_document->trimAllObjects((*s + (*S - *s) / 2) - EditionSettings::shared().defaultCanvasWidth / 2, selected);
+    m_document->trimAllObjects((*s + (*S - *s) / 2) - m_document->pageDefaultCanvasWidth() / 2, selected);
 }
 
 void SKTCanvasEditor::centerWithinGroup()

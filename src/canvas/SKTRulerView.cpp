@@ -31,16 +31,34 @@ void SKTRulerView::setMarkers(const QList<double> &markers)
     update();
 }
 
+void SKTRulerView::setMeasurementUnits(const QString &unitName)
+{
+    if (unitName == m_unitName)
+        return;
+    m_unitName = unitName;
+    update();
+}
+
+namespace {
+std::optional<RulerUnit> usableUnit(const QString &chosen)
+{
+    const auto unit = RulerUnits::unit(chosen.isEmpty() ? EditionSettings::shared().measurementUnitName : chosen);
+    if (unit && unit->pointsPerUnit > 0)
+        return unit;
+    return std::nullopt;
+}
+} // namespace
+
 double SKTRulerView::pointsPerUnit() const
 {
-    const auto unit = RulerUnits::unit(EditionSettings::shared().measurementUnitName);
-    return unit && unit->pointsPerUnit > 0 ? unit->pointsPerUnit : 1.0;
+    const auto unit = usableUnit(m_unitName);
+    return unit ? unit->pointsPerUnit : 1.0;
 }
 
 QString SKTRulerView::unitName() const
 {
-    const auto unit = RulerUnits::unit(EditionSettings::shared().measurementUnitName);
-    return unit && unit->pointsPerUnit > 0 ? unit->unitName : QStringLiteral("Points");
+    const auto unit = usableUnit(m_unitName);
+    return unit ? unit->unitName : QStringLiteral("Points");
 }
 
 double SKTRulerView::rulerPosition(double canvasPoint) const

@@ -18,8 +18,10 @@ public:
     // Marker positions in canvas points.
     QList<double> markers() const { return m_markers; }
     void setMarkers(const QList<double> &markers);
-    // Canvas points per ruler unit, from the edition's measurement unit
-    // (points when it names no registered unit).
+    // The unit by name ("Points", "Centimeters", "Inches"); empty follows
+    // the edition's measurement unit.
+    void setMeasurementUnits(const QString &unitName);
+    // Canvas points per ruler unit (points when the unit is not registered).
     double pointsPerUnit() const;
     QString unitName() const;
     // Ruler pixels of a canvas position.
@@ -34,4 +36,5 @@ private:
     Qt::Orientation m_orientation;
     SKTGraphicView *m_view = nullptr;
     QList<double> m_markers;
+    QString m_unitName;
 };

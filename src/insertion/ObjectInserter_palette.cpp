@@ -526,7 +526,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     const EditionSettings &e = EditionSettings::shared();
     QRectF frame(P, QSizeF(row->width, row->height));
     if (row->pageWide)
-        frame = QRectF(0, y, e.defaultCanvasWidth, row->height);
+        frame = QRectF(0, y, m_document->pageDefaultCanvasWidth(), row->height);
     if (row->sectionRule >= 1 && responsive()) {
         frame = m_sections->grabSectionRect(P, frame);
         if (row->sectionRule == 2)

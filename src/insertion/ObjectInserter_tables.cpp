@@ -73,7 +73,7 @@ int responsiveTableWidth(const SKTDocument &doc)
 {
     int w = doc.docSpecificPageWidth();
     if (w <= 0)
-        w = EditionSettings::shared().defaultCanvasWidth;
+        w = doc.pageDefaultCanvasWidth();
     return std::clamp(w, 0, 1000);
 }
 

@@ -6,6 +6,18 @@
 SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
 {
     connect(m_undoManager.get(), &UndoManager::checkpoint, this, &SKTDocument::observeUndoManagerCheckpoint);
+    // Every undoable edit changes the page; undo and redo step it back and forth.
+    connect(m_undoManager.get(), &UndoManager::checkpoint, this, [this] {
+        const int count = m_undoManager->undoCount();
+        // A redo lands here too: its step is back on the undo stack.
+        if (count > m_lastUndoCount)
+            updateChangeCount(ChangeType::Done);
+        m_lastUndoCount = count;
+    });
+    connect(m_undoManager.get(), &UndoManager::didUndo, this, [this] {
+        updateChangeCount(ChangeType::Undone);
+        m_lastUndoCount = m_undoManager->undoCount();
+    });
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("contactUpdatedMail"), this,
                                                     &SKTDocument::refreshRecipientList);
 }

@@ -86,6 +86,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(int, centreFlag, CentreFlag, 0) \
     /* e-mail canvas size type ("Standard" or another), as read from the page */ \
     X(QString, mailCanvasSizeType, MailCanvasSizeType, QString()) \
+    /* this page's mail width in points; 0: the edition's canvas width */ \
+    X(int, mailCanvasWidth, MailCanvasWidth, 0) \
     X(bool, mobileVersionFlag, MobileVersionFlag, false) \
     X(QString, fullCSSString, FullCSSString, QString()) \
     X(bool, usingBootStrapFlag, UsingBootStrapFlag, false) \
@@ -218,6 +220,9 @@ public:
     // The size of the canvas: the page's own when docSpecificFixedCanvasFlag
     // is 1, else the edition's.
     QSizeF canvasSize() const;
+    // The width a page without a fixed size is laid out in: its mail width
+    // when it has one, else the edition's default canvas width.
+    int pageDefaultCanvasWidth() const;
     void setPrintInfo(const QPageLayout &printInfo);
     QPageLayout printInfo() const { return m_printInfo; }
 
@@ -406,6 +411,7 @@ public:
 private:
     QString m_fileURL;
     int m_changeCount = 0;
+    int m_lastUndoCount = 0;
     std::function<QString()> m_savePanel;
 
 public:

@@ -120,8 +120,12 @@ QSizeF SKTDocument::canvasSize() const
 {
     if (m_docSpecificFixedCanvasFlag == 1)
         return QSizeF(m_docSpecificPageWidth, m_docSpecificPageHeight);
-    const EditionSettings &e = EditionSettings::shared();
-    return QSizeF(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    return QSizeF(pageDefaultCanvasWidth(), EditionSettings::shared().defaultCanvasHeight);
+}
+
+int SKTDocument::pageDefaultCanvasWidth() const
+{
+    return m_mailCanvasWidth > 0 ? m_mailCanvasWidth : EditionSettings::shared().defaultCanvasWidth;
 }
 
 void SKTDocument::setPrintInfo(const QPageLayout &printInfo)

@@ -376,8 +376,8 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     setDocSpecificPageWidth(s.docSpecificPageWidth);
     setDocSpecificPageHeight(s.docSpecificPageHeight);
     EditionSettings &edit = EditionSettings::shared();
-    if (s.defaultCanvasWidth)
-        edit.defaultCanvasWidth = *s.defaultCanvasWidth;
+    // The mail width belongs to this page, not to every open page.
+    setMailCanvasWidth(s.defaultCanvasWidth.value_or(0));
     if (s.labelTemplateHelper)
         setLabelTemplateHelper(*s.labelTemplateHelper);
     if (s.selectedPrintStock) {

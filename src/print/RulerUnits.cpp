@@ -36,6 +36,20 @@ QStringList RulerUnits::unitNames()
     return names;
 }
 
+void RulerUnits::registerStandardUnits()
+{
+    constexpr float kPointsPerInch = 72.0f;
+    constexpr float kCentimetresPerInch = 2.54f;
+    const QList<RulerUnit> standard{
+        {QStringLiteral("Points"), QStringLiteral("pt"), 1.0f, {10.0f}, {0.5f}},
+        {QStringLiteral("Inches"), QStringLiteral("Inches"), kPointsPerInch, {10.0f}, {0.5f, 0.2f}},
+        {QStringLiteral("Centimeters"), QStringLiteral("Centimeters"), kPointsPerInch / kCentimetresPerInch, {10.0f},
+         {0.5f, 0.2f}}};
+    for (const RulerUnit &u : standard)
+        if (!unit(u.unitName))
+            registerUnit(u);
+}
+
 void RulerUnits::clear()
 {
     registry().clear();

@@ -25,6 +25,9 @@ public:
     static std::optional<RulerUnit> unit(const QString &unitName);
     // Names in order of first registration.
     static QStringList unitNames();
+    // Registers "Points", "Inches" (72 points) and "Centimeters" where no
+    // unit of that name is registered yet; a print stock's own factors stay.
+    static void registerStandardUnits();
     // Forgets every registered unit (tests start from a clean slate).
     static void clear();
 };

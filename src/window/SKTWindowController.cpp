@@ -10,19 +10,45 @@
 #include "insertion/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "model/PageContext.h"
+#include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "window/EditionChrome.h"
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTimer>
+
+namespace {
+QString tr_(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+} // namespace
 
 SKTWindowController::SKTWindowController(QWidget *parent)
-    : QMainWindow(parent), m_document(std::make_unique<SKTDocument>())
+    : SKTWindowController(std::make_shared<SKTDocument>(), parent)
 {
-    setObjectName(QStringLiteral("pageWindow"));
+}
+
+SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, QWidget *parent)
+    : QMainWindow(parent), m_document(std::move(document))
+{
+    setObjectName(QStringLiteral("documentWindow"));
     m_selection = new SKTSelection(this);
     m_grid = new SKTGrid(this);
     m_editor = new SKTCanvasEditor(this);
@@ -33,21 +59,36 @@ SKTWindowController::SKTWindowController(QWidget *parent)
     const float startZoom = EditionSettings::shared().currentZoomFactor;
     m_zoomFactor = startZoom > 0 ? startZoom : 1.0;
 
-    m_scrollView = new SKTZoomingScrollView(this);
+    m_scrollView = new SKTZoomingScrollView;
     m_scrollView->setHost(this);
     m_graphicView = new SKTGraphicView(m_editor);
     m_scrollView->setGraphicView(m_graphicView);
     m_scrollView->setRulersVisible(true);
-    setCentralWidget(m_scrollView);
-    bindDocument();
 
     m_inserter = std::make_unique<ObjectInserter>(m_document.get());
     m_inserter->setHooks({[this] { return m_editor->selectionIndexes(); },
                           [this](const QList<int> &indexes) { m_editor->changeSelectionIndexes(indexes); },
-                          [] { return QList<PageTile>(); }});
+                          [this] {
+                              QList<PageTile> tiles;
+                              for (const PageTileInfo &info : m_siteIconArray)
+                                  tiles.append({info.pageTitle, info.pagePublishFileName});
+                              return tiles;
+                          }});
     m_editor->setInserter(m_inserter.get());
     new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
+    // A cell search of the canvas makes its section the selected table.
+    if (auto *context = dynamic_cast<PageGraphicsContext *>(m_editor->pageContext()))
+        context->setSelectedTableSink(
+            [this](const std::shared_ptr<SKTTable> &table) { m_inserter->assignNewSelectedTable(table); });
 
+    buildWindow();
+    bindDocument();
+    PageContext::setCurrent(this);
+    m_graphicView->setFocus();
+}
+
+void SKTWindowController::buildWindow()
+{
     auto hasSelection = [this] { return !m_selection->isEmpty(); };
     auto hasTwo = [this] { return m_selection->count() >= 2; };
     auto hasOne = [this] { return m_selection->count() == 1; };
@@ -67,6 +108,8 @@ SKTWindowController::SKTWindowController(QWidget *parent)
         {tr("Delete"), {}, [this] { deleteSelection(); }, hasSelection},
         {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, always},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
+        {tr("Remove Background Pattern"), {}, [this] { removeTableBackgroundPattern(); }, always,
+         QStringLiteral("removeTableBackgroundPattern:")},
     });
     buildMenu(tr("Arrange"), {
         {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { m_editor->groupObjects(); }, hasTwo},
@@ -102,8 +145,15 @@ SKTWindowController::SKTWindowController(QWidget *parent)
     });
     buildMenu(tr("View"), {
         {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
-        {tr("Show Grid"), {}, [this] { m_grid->setAlwaysShown(!m_grid->isAlwaysShown()); }, always},
-        {tr("Snap to Grid"), {}, [this] { m_grid->setConstraining(!m_grid->isConstraining()); }, always},
+        {tr("Show Grid"), {}, [this] { toggleGridShowing(); }, always, QStringLiteral("toggleGridShowing:")},
+        {tr("Snap to Grid"), {}, [this] { toggleGridConstraining(); }, always, QStringLiteral("toggleGridConstraining:")},
+        {},
+        {tr("Points"), {}, [this] { updateRulers_points(); }, always, QStringLiteral("updateRulers_points:")},
+        {tr("Centimeters"), {}, [this] { updateRulers_centimeters(); }, always, QStringLiteral("updateRulers_centimeters:")},
+        {tr("Inches"), {}, [this] { updateRulers_inches(); }, always, QStringLiteral("updateRulers_inches:")},
+        {},
+        {tr("Toggle Inspector"), QKeySequence(QStringLiteral("Ctrl+Alt+I")), [this] { toggleInspector(); }, always,
+         QStringLiteral("toggleInspector:")},
     });
     auto hasTextPreset = [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); };
     // Shape presets: the first swatch is square-cornered, the third fully rounded.
@@ -147,19 +197,15 @@ SKTWindowController::SKTWindowController(QWidget *parent)
         if (QAction *a = action(StringTables::localized(QStringLiteral("Show Ruler"))))
             a->setText(m_scrollView->rulersVisible() ? StringTables::localized(QStringLiteral("Hide Ruler"))
                                                      : StringTables::localized(QStringLiteral("Show Ruler")));
-        if (QAction *a = action(StringTables::localized(QStringLiteral("Show Grid")))) {
-            a->setCheckable(true);
-            a->setChecked(m_grid->isAlwaysShown());
-        }
-        if (QAction *a = action(StringTables::localized(QStringLiteral("Snap to Grid")))) {
-            a->setCheckable(true);
-            a->setChecked(m_grid->isConstraining());
-        }
+        validateActions();
     };
     followState();
     connect(m_grid, &SKTGrid::anyChanged, this, followState);
     connect(m_scrollView, &SKTZoomingScrollView::rulersVisibleChanged, this, followState);
 
+    buildMenu(tr("Window"), {
+        {tr("New Window"), {}, [this] { newDocumentWindow(); }, always, QStringLiteral("newDocumentWindow:")},
+    });
     m_contextMenu = new QMenu(this);
     for (const char *title : {"Delete", "Group", "Ungroup", "Lock", "Unlock", "Bring To Front", "Send To Back",
                               "Align Left Edges", "Align Top Edges", "Make Same Width"}) {
@@ -170,31 +216,59 @@ SKTWindowController::SKTWindowController(QWidget *parent)
     connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
     connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
     validateActions();
-    PageContext::setCurrent(m_editor->pageContext());
-    resize(1000, 760);
-    m_graphicView->setFocus();
+
+    m_pageListingMenu = new QMenu(this);
+    m_pageListingMenu->setObjectName(QStringLiteral("pageListingMenu"));
+    addMenuItems(m_pageListingMenu, {
+        {tr("Grab Page Link"), {}, [this] { grabPageLink(); }, always, QStringLiteral("grabPageLink:")},
+    });
+    if (QAction *grab = actionForSelector(QStringLiteral("grabPageLink:")))
+        grab->setObjectName(QStringLiteral("grabPageLinkMenuItem"));
+
+    buildLayout();
+    buildChrome();
+    observeNotifications();
+    windowDidLoad();
 }
 
 SKTWindowController::~SKTWindowController()
 {
+    stopObservingNotifications();
+    if (PageContext::current() == this)
+        PageContext::setCurrent(nullptr);
+    for (QComboBox *popup : m_templatePopups)
+        if (!popup->parent())
+            delete popup;
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
     delete m_scrollView;
     m_scrollView = nullptr;
 }
 
-void SKTWindowController::buildMenu(const QString &title, const std::vector<MenuItem> &items)
+QMenu *SKTWindowController::buildMenu(const QString &title, const std::vector<MenuItem> &items)
 {
     QMenu *menu = menuBar()->addMenu(title);
+    addMenuItems(menu, items);
+    return menu;
+}
+
+void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> &items)
+{
     for (const MenuItem &item : items) {
+        if (item.title.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
         QAction *a = menu->addAction(item.title);
         a->setObjectName(item.title);
+        if (!item.selector.isEmpty())
+            a->setProperty("selector", item.selector);
         if (!item.shortcut.isEmpty())
             a->setShortcut(item.shortcut);
         connect(a, &QAction::triggered, this, item.perform);
         m_validations.emplace_back(a, item.isEnabled);
     }
-    connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions);
+    connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions, Qt::UniqueConnection);
 }
 
 QAction *SKTWindowController::action(const QString &title) const
@@ -205,15 +279,60 @@ QAction *SKTWindowController::action(const QString &title) const
     return nullptr;
 }
 
+QAction *SKTWindowController::actionForSelector(const QString &selector) const
+{
+    for (const auto &[a, isEnabled] : m_validations)
+        if (a->property("selector").toString() == selector)
+            return a;
+    return nullptr;
+}
+
+MenuValidation::WindowState SKTWindowController::menuState() const
+{
+    MenuValidation::WindowState state;
+    state.documentDisplayName = m_document->pageName();
+    if (state.documentDisplayName.isEmpty())
+        state.documentDisplayName = m_document->fileURL().isEmpty() ? tr_("Untitled")
+                                                                    : QFileInfo(m_document->fileURL()).completeBaseName();
+    state.pageTileCount = int(m_siteIconArray.size());
+    state.gridUsable = m_grid->isUsable();
+    state.gridConstraining = m_grid->isConstraining();
+    state.gridAlwaysShown = m_grid->isAlwaysShown();
+    if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
+        state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
+    state.selectedTableHasBackgroundPattern = doesSelectedTableContainBackgroundPattern();
+    return state;
+}
+
+void SKTWindowController::validateMenuItem(QAction *item, bool enabled) const
+{
+    const QString selector = item->property("selector").toString();
+    if (selector.isEmpty()) {
+        item->setEnabled(enabled);
+        return;
+    }
+    const MenuValidation::Result r = MenuValidation::validateMenuItem(selector, menuState(), EditionSettings::shared());
+    // Visibility first: a hidden action reads as disabled.
+    if (r.visible)
+        item->setVisible(*r.visible);
+    item->setEnabled(enabled && r.enabled);
+    if (r.checked) {
+        item->setCheckable(true);
+        item->setChecked(*r.checked);
+    }
+    if (r.title)
+        item->setText(*r.title);
+}
+
 void SKTWindowController::validateActions()
 {
     for (const auto &[a, isEnabled] : m_validations)
-        a->setEnabled(!isEnabled || isEnabled());
+        validateMenuItem(a, !isEnabled || isEnabled());
     UndoManager *undo = m_document->undoManager();
-    if (QAction *a = action(StringTables::localized(QStringLiteral("Undo"))))
-        a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : StringTables::localized(QStringLiteral("Undo")));
-    if (QAction *a = action(StringTables::localized(QStringLiteral("Redo"))))
-        a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : StringTables::localized(QStringLiteral("Redo")));
+    if (QAction *a = action(tr_("Undo")))
+        a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : tr_("Undo"));
+    if (QAction *a = action(tr_("Redo")))
+        a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : tr_("Redo"));
 }
 
 void SKTWindowController::bindDocument()
@@ -221,10 +340,12 @@ void SKTWindowController::bindDocument()
     m_graphicView->setCanvasSize(m_document->canvasSize());
     m_graphicView->setPageColor(m_document->pageColor());
     m_graphicView->setPageColorHexString(m_document->pageColorHexString());
-    connect(m_document.get(), &SKTDocument::canvasSizeChanged, m_graphicView, &SKTGraphicView::setCanvasSize);
-    const QString name = m_document->fileURL().isEmpty() ? StringTables::localized(QStringLiteral("Untitled"))
-                                                         : QFileInfo(m_document->fileURL()).fileName();
-    setWindowTitle(name);
+    connect(m_document.get(), &SKTDocument::canvasSizeChanged, m_graphicView, &SKTGraphicView::setCanvasSize,
+            Qt::UniqueConnection);
+    QString title = m_document->windowTitle();
+    if (title.isEmpty())
+        title = m_document->fileURL().isEmpty() ? tr_("Untitled") : QFileInfo(m_document->fileURL()).fileName();
+    setWindowTitle(title);
 }
 
 bool SKTWindowController::openPage(const QString &path, QString *error)
@@ -232,14 +353,41 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
     m_editor->deselectAll();
     if (!m_document->readFromURL(path, error))
         return false;
-    // Reading is not an edit.
-    m_document->undoManager()->removeAllActions();
+    pageWasRead();
+    return true;
+}
+
+void SKTWindowController::pageWasRead()
+{
     // The read replaces the page's graphics wholesale: bind them afresh.
     m_editor->setDocument(m_document.get());
+    m_detached = false;
     bindDocument();
+    const EditionSettings &settings = EditionSettings::shared();
+    if (settings.responsiveMode)
+        reAlignAllSectionObjects();
+    const QString edition = settings.editionName;
+    if (edition == QLatin1String("Krandel Mails Pro 2") || edition == QLatin1String("Krandel Mails Express"))
+        adjustCanvasSizeType();
+    // Reading is not an edit.
+    m_document->undoManager()->closeEventGroup();
+    m_document->undoManager()->removeAllActions();
+    m_document->updateChangeCount(SKTDocument::ChangeType::Cleared);
     m_graphicView->update();
+    resetZoomScrollViewSize();
     validateActions();
-    return true;
+}
+
+void SKTWindowController::detachDocument()
+{
+    if (m_detached)
+        return;
+    m_graphicView->stopEditing();
+    m_editor->deselectAll();
+    m_editor->setDocument(nullptr);
+    disconnect(m_document.get(), nullptr, m_graphicView, nullptr);
+    m_detached = true;
+    m_graphicView->update();
 }
 
 QString SKTWindowController::paletteItemMimeType()
@@ -259,6 +407,8 @@ void SKTWindowController::syncInserter()
 
 void SKTWindowController::insert(const std::function<void()> &operation)
 {
+    if (m_detached)
+        return;
     syncInserter();
     operation();
     m_graphicView->update();
@@ -290,14 +440,55 @@ void SKTWindowController::deleteSelection()
     m_editor->deleteSelection();
 }
 
+bool SKTWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_sidebarSplitView && event->type() == QEvent::Resize)
+        m_subviewChangeTimer->start();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ commands
+
+SKTWindowController *SKTWindowController::newDocumentWindow()
+{
+    auto *window = new SKTWindowController(m_document);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void SKTWindowController::toggleGridConstraining()
+{
+    m_grid->setConstraining(!m_grid->isConstraining());
+}
+
+void SKTWindowController::toggleGridShowing()
+{
+    m_grid->setAlwaysShown(!m_grid->isAlwaysShown());
+}
+
+void SKTWindowController::grabPageLink()
+{
+    QString pageName = m_document->pageName();
+    QString extension = QStringLiteral("html");
+    if (!m_document->fileURL().isEmpty()) {
+        const QFileInfo info(m_document->fileURL());
+        if (pageName.isEmpty())
+            pageName = info.completeBaseName();
+        if (info.suffix() == QLatin1String("drovikforms"))
+            extension = QStringLiteral("php");
+    }
+    if (pageName.isEmpty())
+        pageName = m_document->createFileName();
+    const QString base = UserDefaults::standard().stringForKey(QStringLiteral("baseurl"));
+    const QString link = QStringLiteral("%1/%2.%3").arg(base, pageName, extension);
+    QGuiApplication::clipboard()->setText(link);
+    Alert::run(tr_("Copied to Clipboard"), link, {tr_("OK")});
+}
+
 void SKTWindowController::graphicTouched()
 {
     validateActions();
-}
-
-void SKTWindowController::stopEditingInGraphicView()
-{
-    m_graphicView->stopEditing();
 }
 
 void SKTWindowController::deSelectAllObjects()
@@ -305,12 +496,50 @@ void SKTWindowController::deSelectAllObjects()
     m_editor->deselectAll();
 }
 
+// ------------------------------------------------------------ window events
+
 void SKTWindowController::changeEvent(QEvent *event)
 {
-    // Page questions of the graphics go to the active window's page.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        PageContext::setCurrent(m_editor->pageContext());
-        EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            // Page questions of the graphics go to the active window's page.
+            PageContext::setCurrent(this);
+            EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
+        } else {
+            windowDidResignMain();
+        }
     }
     QMainWindow::changeEvent(event);
+}
+
+void SKTWindowController::windowDidResignMain()
+{
+    // Designs are single documents: the user saves them (closing asks).
+    if (EditionSettings::shared().singleDocumentMode || m_detached)
+        return;
+    // A page never saved has no file to save to; a focus change opens no
+    // save panel (closing asks).
+    // The alert of a failed save takes the focus too: no second save then.
+    if (m_document->fileURL().isEmpty() || m_savingOnResign)
+        return;
+    // The save tells the user when it fails; the page then stays changed.
+    m_savingOnResign = true;
+    m_document->saveThisPage(m_document->fileURL(), false);
+    m_savingOnResign = false;
+}
+
+void SKTWindowController::closeEvent(QCloseEvent *event)
+{
+    // Only the last window of a page asks about its changes.
+    const bool lastWindow = m_document.use_count() <= 1;
+    if (!m_detached && lastWindow && !m_document->canCloseDocument()) {
+        event->ignore();
+        return;
+    }
+    stopObservingNotifications();
+    if (PageContext::current() == this)
+        PageContext::setCurrent(nullptr);
+    detachDocument();
+    event->accept();
+    QMainWindow::closeEvent(event);
 }

@@ -1,36 +1,64 @@
 #pragma once
-// A plain window around one page's canvas: the zooming scroll view with
-// its rulers, the Edit, Arrange, Align and View menus of the canvas, and an
-// Insert menu and palette drops served by the page's object inserter.
-// The document window grows around it.
+// The document window of one page: a split view with the side bar (page
+// listing of the open website), the canvas in its zooming scroll view with
+// rulers, and the inspector area (the Objects / Format / Layers side bar or
+// the classic panel); the edition's toolbar; the Edit, Arrange, Align, View,
+// Insert and Window menus; palette drops. It answers the canvas's host
+// questions and, while it is the active window, the page questions of the
+// graphics, by passing them to its canvas.
 #include "canvas/SKTCanvasHost.h"
+#include "model/PageContext.h"
+#include "site/PageTileInfo.h"
+#include "window/MenuValidation.h"
+#include "window/SegmentedControl.h"
 
 #include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QLineEdit;
 class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class DragIconView;
+class FormatIconView;
 class ObjectInserter;
+class PageGraphicsContext;
+class SegmentedControl;
 class SKTCanvasEditor;
 class SKTDocument;
 class SKTGraphicView;
 class SKTGrid;
 class SKTSelection;
+class SKTTable;
 class SKTZoomingScrollView;
 
-class SKTWindowController : public QMainWindow, public SKTCanvasHost
+class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
     Q_OBJECT
 public:
+    // A window on a new, empty page.
     explicit SKTWindowController(QWidget *parent = nullptr);
+    // Another window on an open page (the Window menu's new window).
+    explicit SKTWindowController(std::shared_ptr<SKTDocument> document, QWidget *parent = nullptr);
     ~SKTWindowController() override;
 
+    // --- Document (window/SKTWindowController.cpp) ---
     // Reads a page document into this window. False with `error` set when
-    // it cannot be read; the window then keeps its empty page.
+    // it cannot be read; the window then keeps its page.
     bool openPage(const QString &path, QString *error = nullptr);
+    // Ends the window's ties to its page: the canvas shows nothing and every
+    // forwarder answers its zero value.
+    void detachDocument();
+    bool isDetached() const { return m_detached; }
 
     SKTDocument *document() const { return m_document.get(); }
     SKTSelection *selection() const { return m_selection; }
@@ -43,20 +71,150 @@ public:
     // the item's drag name as UTF-8 text.
     static QString paletteItemMimeType();
     double zoomFactor() const { return m_zoomFactor; }
-    // The menu action titled `title`, or null.
+    // The menu action titled `title` (its English title), or null.
     QAction *action(const QString &title) const;
-    // Enables each menu item by its validation.
+    // The menu action of a command, by its action name ("newDocumentWindow:").
+    QAction *actionForSelector(const QString &selector) const;
+    // Enables, shows, checks and titles each menu item by its validation.
     void validateActions();
+
+    // The window's own answers for menu validation.
+    MenuValidation::WindowState menuState() const;
+    // Enables an action by `enabled` and, when it carries its action name
+    // in the property "selector", by the menu rules, which also show, check
+    // and title it.
+    void validateMenuItem(QAction *item, bool enabled = true) const;
+
+    // --- Commands ---
+    SKTWindowController *newDocumentWindow();
+    void toggleGridConstraining();
+    void toggleGridShowing();
+    void grabPageLink();
+    void deSelectAllObjects() override;
+
+    // --- Edition chrome (window/SKTWindowController_chrome.cpp) ---
+    void selectWhichToolBarToUse();
+    void setFormButtons() { selectWhichToolBarToUse(); }
+    void prepareToLocalizeToolbarAndStuff();
+    // The toolbar shown, and any toolbar the window built, by object name.
+    QToolBar *currentToolbar() const;
+    QToolBar *toolbarNamed(const QString &name) const;
+    QComboBox *templatePopup(const QString &name) const;
+
+    // --- Rulers and canvas sizes (window/SKTWindowController_chrome.cpp) ---
+    void updateRulers(const QString &unitName);
+    void updateRulers_points() { updateRulers(QStringLiteral("Points")); }
+    void updateRulers_centimeters() { updateRulers(QStringLiteral("Centimeters")); }
+    void updateRulers_inches() { updateRulers(QStringLiteral("Inches")); }
+    SegmentedControl *canvasSizeToolbarItem() const { return m_canvasSizeToolbarItem; }
+    SegmentedControl *mailCanvasSizeControl() const { return m_mailCanvasSizeControl; }
+    void setCanvasSize();
+    void setMobileCanvasSize();
+    void setFullCanvasSize();
+    void setWideCanvasSize();
+    void setMailCanvasSize(int segment);
+    void setStandardMailCanvasSize();
+    void setExtraWideMailCanvasSize();
+    void setFlexMailCanvasSize();
+    // The mail width of the page's own width type.
+    void adjustCanvasSizeType();
+
+    // --- Split view, inspector and side bar (window/SKTWindowController_layout.cpp) ---
+    QSplitter *splitView() const { return m_splitView; }
+    QSplitter *sidebarSplitView() const { return m_sidebarSplitView; }
+    QWidget *topSidebarView() const { return m_topSidebarView; }
+    QScrollArea *pageListingView() const { return m_pageListingView; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QWidget *inspectorView() const { return m_inspectorView; }
+    QWidget *canvasPane() const { return m_canvasPane; }
+    void toggleInspector();
+    void toggleSidebarDrawer() { toggleInspector(); }
+    void collapseInspector();
+    void reopenInspector();
+    void resetZoomScrollViewSize();
+    void prepSingleDocWindow();
+    // The website shown in this window; empty while none is open.
+    const QString &openWebsiteFolder() const { return m_openWebsiteFolder; }
+    void setOpenWebsiteFolder(const QString &folder);
+    const QList<PageTileInfo> &siteIconArray() const { return m_siteIconArray; }
+    void setSiteIconArray(const QList<PageTileInfo> &tiles);
+    // Lays the page tiles out again, keeping those that match `filter`.
+    void refreshPageIcons(const QString &filter);
+    int pageListingLayoutCount() const { return m_pageListingLayoutCount; }
+    void respondToSubviewChange();
+
+    // Side bar of the drag-and-drop editions.
+    SegmentedControl *sidebarSwitchSegmentedControl() const { return m_sidebarSwitch; }
+    void switchSideBarView();
+    void clearInspectorView();
+    void removeAllInspectorSubViews();
+    void clearInspectorComponentViews();
+    void showObjectsList();
+    void showFormattingOptions();
+    void showLayers();
+    void createInspectorPanel();
+    QWidget *fontView() const { return m_fontView; }
+    QWidget *colorView() const { return m_colorView; }
+    QWidget *effectsView() const { return m_effectsView; }
+    // This window's entries of the palette, the Format tab and the Layers tab.
+    void addDragIconView(DragIconView *view);
+    void addFormatIconView(FormatIconView *view);
+    void addLayerIconView(FormatIconView *view);
+    QList<DragIconView *> dragIconViews() const;
+    QList<FormatIconView *> formatIconViews() const;
+    QList<FormatIconView *> layerIconViews() const;
+    void clearDragAndDropIcons();
+    void clearFormatDragAndDropIcons();
+    void clearLayerListingIcons();
+
+    // --- Canvas command forwarders (window/SKTWindowController_forwarders.cpp) ---
+    QString grabNextImageName() override;
+    QString grabCurrentDocPath() override;
+    QPointF grabLastTouchPoint() override;
+    std::optional<QString> getDocumentPageName() override;
+    bool isThereGraphicAtNewLocation(const SKTGraphic &graphic, const QRectF &rect) override;
+    bool isThereGraphicAtRect(const QRectF &rect) override;
+    std::shared_ptr<SKTGraphic> grabSectionNearBy(const SKTGraphic &section, bool above) override;
+    std::vector<std::shared_ptr<SKTGraphic>> findObjectsInSection(const SKTGraphic &graphic) override;
+    std::shared_ptr<SKTGraphic> grabMySection(int sectionNumber) override;
+    std::shared_ptr<SKTGraphic> sectionUnderPoint(const QPointF &point) override;
+    std::shared_ptr<SKTGraphic> grabTopMostObjectInSection(const SKTGraphic &section) override;
+    std::shared_ptr<SKTGraphic> grabBottomMostObjectInSection(const SKTGraphic &section) override;
+    void identifyAndPushSectionsDownwardByOnePixel(const QRectF &rect) override;
+    void identifyAndPushSectionsDownwardByDifference(const QRectF &rect) override;
+    void pushSectionObjectsDown(int sectionNumber, int amount) override;
+    void reAlignFormOptions() override;
+    void reAlignSectionObjects(SKTGraphic &section) override;
+    void isObjectStillInSameSectionGrid(SKTGraphic &graphic, const QPointF &point) override;
+    std::shared_ptr<SKTGraphic> grabHandleBarSection(const SKTGraphic &handleBar) override;
+    void manuallySelectGraphic(const std::shared_ptr<SKTGraphic> &graphic) override;
+    void manuallyRemoveGraphic(const std::shared_ptr<SKTGraphic> &graphic) override;
+    QRectF grabSectionRect(const QPointF &point, const QRectF &rect);
+    QRectF grabOverLappingSectionCell(const QPointF &point);
+    void reAlignAllSectionObjects();
+    bool isThereGraphicAtRect_includingSection(const QRectF &rect);
+    void identifyAndPushSectionsDownward(const QRectF &rect);
+    void shiftSectionHandle(const SKTGraphic &section);
+    int findNextGroupNumber();
+    QList<std::shared_ptr<SKTGraphic>> sortSectionObjects();
+    bool doesSelectedTableContainBackgroundPattern() const;
+    void removeTableBackgroundPattern();
+    void stopEditingInGraphicView() override;
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     void refreshLayerListing() override {}
     void setZoomFactor(double factor) override { m_zoomFactor = factor; }
-    void stopEditingInGraphicView() override;
-    void deSelectAllObjects() override;
+
+Q_SIGNALS:
+    // The page tiles were laid out again.
+    void pageListingLaidOut();
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct MenuItem
@@ -65,17 +223,34 @@ private:
         QKeySequence shortcut;
         std::function<void()> perform;
         std::function<bool()> isEnabled;
+        // The command's action name; its menu rules apply when set.
+        QString selector = {};
     };
-    void buildMenu(const QString &title, const std::vector<MenuItem> &items);
+    QMenu *buildMenu(const QString &title, const std::vector<MenuItem> &items);
+    void addMenuItems(QMenu *menu, const std::vector<MenuItem> &items);
+    void buildWindow();
+    void windowDidLoad();
+    void buildChrome();
+    void buildLayout();
+    void observeNotifications();
+    void stopObservingNotifications();
     void bindDocument();
+    // After a page was read: title, page colour, section fit, inspector.
+    void pageWasRead();
     // Hands the canvas's last click and visible corner to the inserter
     // before an insertion.
     void syncInserter();
     void insert(const std::function<void()> &operation);
     void deleteSelection();
     void showBranchPopover();
+    // Saves the page when the user leaves the window.
+    void windowDidResignMain();
+    void setCanvasFrame(double width, double height);
+    void fillTemplatePopups();
+    PageGraphicsContext *canvasContext() const;
+    void setDocumentMailWidth(const QString &type);
 
-    std::unique_ptr<SKTDocument> m_document;
+    std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
     SKTGrid *m_grid = nullptr;
     SKTCanvasEditor *m_editor = nullptr;
@@ -83,6 +258,39 @@ private:
     SKTZoomingScrollView *m_scrollView = nullptr;
     std::unique_ptr<ObjectInserter> m_inserter;
     double m_zoomFactor = 1.0;
+    bool m_detached = false;
+    bool m_savingOnResign = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
+    QMenu *m_pageListingMenu = nullptr;
+
+    // Chrome
+    QList<QToolBar *> m_toolbars;
+    QPointer<QToolBar> m_currentToolbar;
+    SegmentedControl *m_canvasSizeToolbarItem = nullptr;
+    SegmentedControl *m_mailCanvasSizeControl = nullptr;
+    QList<QComboBox *> m_templatePopups;
+
+    // Layout
+    QSplitter *m_splitView = nullptr;
+    QSplitter *m_sidebarSplitView = nullptr;
+    QWidget *m_topSidebarView = nullptr;
+    QScrollArea *m_pageListingView = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QWidget *m_canvasPane = nullptr;
+    QWidget *m_inspectorView = nullptr;
+    QTimer *m_subviewChangeTimer = nullptr;
+    int m_inspectorWidth = 0;
+    QString m_openWebsiteFolder;
+    QList<PageTileInfo> m_siteIconArray;
+    int m_pageListingLayoutCount = 0;
+
+    // Side bar and classic panel
+    QPointer<SegmentedControl> m_sidebarSwitch;
+    QPointer<QWidget> m_fontView;
+    QPointer<QWidget> m_colorView;
+    QPointer<QWidget> m_effectsView;
+    QList<QPointer<DragIconView>> m_dragIconViews;
+    QList<QPointer<FormatIconView>> m_formatIconViews;
+    QList<QPointer<FormatIconView>> m_layerIconViews;
 };

@@ -318,10 +318,14 @@ TEST_F(PageRereadSaveTest, MailEditionsTakeTheCanvasWidthOfTheSizeType)
     SKTDocument doc;
     QString error;
     ASSERT_TRUE(doc.readFromURL(standard, &error)) << error.toStdString();
-    EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, 700);
-    ASSERT_TRUE(doc.readFromURL(wide, &error)) << error.toStdString();
-    EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, 900);
-    EXPECT_EQ(doc.mailCanvasSizeType(), QStringLiteral("Wide"));
+    EXPECT_EQ(doc.canvasSize().width(), 700);
+    SKTDocument other;
+    ASSERT_TRUE(other.readFromURL(wide, &error)) << error.toStdString();
+    EXPECT_EQ(other.canvasSize().width(), 900);
+    EXPECT_EQ(other.mailCanvasSizeType(), QStringLiteral("Wide"));
+    // Each page keeps its own width; the edition's stays.
+    EXPECT_EQ(doc.canvasSize().width(), 700);
+    EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, 1200);
 }
 
 TEST_F(PageRereadSaveTest, ResponsiveSaveOpensAgain)

@@ -285,13 +285,16 @@ TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
     ASSERT_TRUE(doc.readPageSettings(in, &r));
     EXPECT_TRUE(doc.customHeaderCode().isEmpty());
 
-    // E-mail editions size the canvas from the type.
+    // E-mail editions size the page's canvas from the type; other pages
+    // keep the edition's width.
+    const int editionWidth = EditionSettings::shared().defaultCanvasWidth;
     for (const auto &[type, width] : {std::pair{QStringLiteral("Standard"), 700}, std::pair{QStringLiteral("Wide"), 900}}) {
         EditionSettings::shared().editionName = QStringLiteral("Krandel Mails Express");
         SKTDocument mail;
         in.pageText = QString(page).replace(QStringLiteral("==Standard=="), QStringLiteral("==") + type + QStringLiteral("=="));
         ASSERT_TRUE(mail.readPageSettings(in, &r));
-        EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, width) << type.toStdString();
+        EXPECT_EQ(mail.canvasSize().width(), width) << type.toStdString();
+        EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, editionWidth) << type.toStdString();
     }
 
     // A picture in the page folder becomes the background; the page colour

@@ -1,0 +1,120 @@
+// Figures of the document window: opening a page document of 200 objects
+// into its window, up to the canvas's first paint (offscreen).
+#include "canvas/SKTGraphicView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "platform/Bundle.h"
+#include "platform/UndoManager.h"
+#include "window/SKTWindowController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir *g_home = nullptr;
+QString g_page;
+
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// A page of 200 objects as the insert commands make them: text boxes,
+// shapes and lines, saved once.
+QString makePage()
+{
+    SKTDocument doc;
+    ObjectInserter inserter(&doc);
+    for (int i = 0; i < 200; ++i) {
+        const QRectF frame(10 + (i % 8) * 120, 10 + (i / 8) * 60, 110, 40);
+        SKTGraphicPtr g;
+        if (i % 4 == 1 && !EditionSettings::shared().defaultShapes.isEmpty()) {
+            g = inserter.addNewShape(0);
+        } else if (i % 4 == 2) {
+            g = inserter.addLine(QStringLiteral("solid"));
+        } else {
+            TextBoxRequest box;
+            box.text = QStringLiteral("Text box %1 with a few words").arg(i);
+            box.frame = frame;
+            g = inserter.addTextBox(box);
+        }
+        if (g)
+            g->setBounds(QRectF(frame.topLeft(), g->bounds().size()));
+    }
+    doc.undoManager()->closeEventGroup();
+    doc.setPageName(QStringLiteral("Bench"));
+    const QString path = g_home->path() + QStringLiteral("/Bench.varudid");
+    QString error;
+    if (!doc.saveThisPage(path, false, &error))
+        qFatal("cannot save the benchmark page: %s", qPrintable(error));
+    return path;
+}
+
+void BM_OpenPageToFirstPaint(benchmark::State &state)
+{
+    qint64 objects = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto window = std::make_unique<SKTWindowController>();
+        QString error;
+        if (!window->openPage(g_page, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        PaintWatch watch;
+        window->graphicView()->installEventFilter(&watch);
+        window->show();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        objects = window->document()->graphics().size();
+        window->graphicView()->removeEventFilter(&watch);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_OpenPageToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
+    g_home = &home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QApplication app(argc, argv);
+    Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+    EditionSettings::shared().reset();
+    DataCentre::initializeData();
+    EditionSettings::shared().tempWorkFolderPath = home.path() + QStringLiteral("/work");
+    QDir().mkpath(EditionSettings::shared().tempWorkFolderPath);
+    g_page = makePage();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

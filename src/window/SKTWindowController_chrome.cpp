@@ -1,0 +1,268 @@
+// The edition's toolbar and hidden controls, title localisation, ruler
+// units, and the canvas presets and mail widths.
+#include "window/SKTWindowController.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTRulerView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "window/EditionChrome.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+
+QString localized(const QString &text)
+{
+    return StringTables::localized(text);
+}
+
+constexpr double kMobileWidth = 450, kMobileHeight = 5000;
+constexpr double kFullWidth = 1250, kFullHeight = 10000;
+constexpr double kWideWidth = 2500, kWideHeight = 50000;
+constexpr int kStandardMailWidth = 700;
+constexpr int kWideMailWidth = 900;
+
+const QString kStandard = QStringLiteral("Standard");
+
+} // namespace
+
+void SKTWindowController::buildChrome()
+{
+    for (const QString &name : EditionChrome::templatePopupNames()) {
+        // Placed by the toolbar that carries it; the others stay off screen.
+        auto *popup = new QComboBox;
+        popup->setObjectName(name);
+        m_templatePopups.append(popup);
+    }
+}
+
+QToolBar *SKTWindowController::toolbarNamed(const QString &name) const
+{
+    for (QToolBar *toolbar : m_toolbars)
+        if (toolbar->objectName() == name)
+            return toolbar;
+    return nullptr;
+}
+
+QToolBar *SKTWindowController::currentToolbar() const
+{
+    return m_currentToolbar;
+}
+
+QComboBox *SKTWindowController::templatePopup(const QString &name) const
+{
+    for (QComboBox *popup : m_templatePopups)
+        if (popup->objectName() == name)
+            return popup;
+    return nullptr;
+}
+
+void SKTWindowController::selectWhichToolBarToUse()
+{
+    const QString edition = EditionSettings::shared().editionName;
+    const std::optional<EditionChrome::Choice> choice = EditionChrome::choiceForEdition(edition);
+    const QString name = choice ? choice->toolbar
+                                : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(edition));
+    QToolBar *toolbar = toolbarNamed(name);
+    if (!toolbar) {
+        // Toolbars are built when first chosen: most windows only ever show one.
+        toolbar = new QToolBar(localized(QStringLiteral("Toolbar")), this);
+        toolbar->setObjectName(name);
+        toolbar->setMovable(false);
+        toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const QString &item : EditionChrome::toolbarItems(name)) {
+            if (item == QLatin1String("toggleInspector:")) {
+                QAction *a = toolbar->addAction(localized(QStringLiteral("Inspector")));
+                a->setObjectName(QStringLiteral("toggleInspector"));
+                connect(a, &QAction::triggered, this, &SKTWindowController::toggleInspector);
+            } else if (item == QLatin1String("setCanvasSize:")) {
+                if (!m_canvasSizeToolbarItem) {
+                    m_canvasSizeToolbarItem = new SegmentedControl(
+                        {localized(QStringLiteral("Mobile")), localized(QStringLiteral("Full")),
+                         localized(QStringLiteral("Wide"))});
+                    m_canvasSizeToolbarItem->setObjectName(QStringLiteral("canvasSizeToolbarItem"));
+                    connect(m_canvasSizeToolbarItem, &SegmentedControl::activated, this,
+                            [this] { setCanvasSize(); });
+                }
+                toolbar->addWidget(m_canvasSizeToolbarItem);
+            } else if (item == QLatin1String("setMailCanvasSize:")) {
+                if (!m_mailCanvasSizeControl) {
+                    m_mailCanvasSizeControl = new SegmentedControl(
+                        {localized(QStringLiteral("Standard")), localized(QStringLiteral("Extra Wide")),
+                         localized(QStringLiteral("Flex"))});
+                    m_mailCanvasSizeControl->setObjectName(QStringLiteral("mailCanvasSizeSegmentedControl"));
+                    connect(m_mailCanvasSizeControl, &SegmentedControl::activated, this,
+                            &SKTWindowController::setMailCanvasSize);
+                }
+                toolbar->addWidget(m_mailCanvasSizeControl);
+            } else if (QComboBox *popup = templatePopup(item)) {
+                toolbar->addWidget(popup);
+            }
+        }
+        m_toolbars.append(toolbar);
+    }
+    if (m_currentToolbar != toolbar) {
+        if (m_currentToolbar) {
+            removeToolBar(m_currentToolbar);
+            m_currentToolbar->hide();
+        }
+        addToolBar(Qt::TopToolBarArea, toolbar);
+        toolbar->show();
+        m_currentToolbar = toolbar;
+    }
+    if (choice) {
+        for (const QString &control : choice->hidden) {
+            if (QAction *a = findChild<QAction *>(control))
+                a->setVisible(false);
+            if (QWidget *w = findChild<QWidget *>(control))
+                w->hide();
+        }
+    }
+    // Titles of the chosen toolbar in the user's language.
+    for (QAction *a : toolbar->actions())
+        a->setText(localized(a->text()));
+    for (QComboBox *popup : toolbar->findChildren<QComboBox *>())
+        for (int i = 0; i < popup->count(); ++i)
+            popup->setItemText(i, localized(popup->itemText(i)));
+}
+
+void SKTWindowController::prepareToLocalizeToolbarAndStuff()
+{
+    if (m_currentToolbar) {
+        for (QAction *a : m_currentToolbar->actions())
+            a->setText(localized(a->text()));
+    }
+    for (QAction *a : m_pageListingMenu->actions())
+        a->setText(localized(a->text()));
+    for (QAction *a : m_contextMenu->actions()) {
+        a->setText(localized(a->text()));
+        // One level of submenus.
+        if (QMenu *sub = a->menu())
+            for (QAction *s : sub->actions())
+                s->setText(localized(s->text()));
+    }
+}
+
+void SKTWindowController::fillTemplatePopups()
+{
+    QStringList titles;
+    for (const LabelTemplateHelper &helper : EditionSettings::shared().offeredLabelTemplates)
+        titles << QStringLiteral("%1 %2 %3")
+                      .arg(helper.brand, helper.templateNumber, helper.templateDescription)
+                      .trimmed();
+    for (QComboBox *popup : m_templatePopups) {
+        popup->clear();
+        popup->addItems(titles);
+    }
+}
+
+// ------------------------------------------------------------ rulers
+
+void SKTWindowController::updateRulers(const QString &unitName)
+{
+    m_scrollView->horizontalRuler()->setMeasurementUnits(unitName);
+    m_scrollView->verticalRuler()->setMeasurementUnits(unitName);
+    UserDefaults::standard().setString(unitName, QStringLiteral("RulerUnits"));
+}
+
+// ------------------------------------------------------------ canvas presets
+
+void SKTWindowController::setCanvasFrame(double width, double height)
+{
+    // The page itself keeps its size; the next size change of the page
+    // sets the frame back.
+    m_graphicView->setCanvasSize(QSizeF(width, height));
+    resetZoomScrollViewSize();
+}
+
+void SKTWindowController::setCanvasSize()
+{
+    const int segment = m_canvasSizeToolbarItem ? m_canvasSizeToolbarItem->selectedSegment() : 0;
+    if (segment <= 0)
+        setMobileCanvasSize();
+    else if (segment == 1)
+        setFullCanvasSize();
+    else
+        setWideCanvasSize();
+}
+
+void SKTWindowController::setMobileCanvasSize()
+{
+    setCanvasFrame(kMobileWidth, kMobileHeight);
+}
+
+void SKTWindowController::setFullCanvasSize()
+{
+    setCanvasFrame(kFullWidth, kFullHeight);
+}
+
+void SKTWindowController::setWideCanvasSize()
+{
+    setCanvasFrame(kWideWidth, kWideHeight);
+}
+
+void SKTWindowController::setMailCanvasSize(int segment)
+{
+    switch (segment) {
+    case 0:
+        setStandardMailCanvasSize();
+        break;
+    case 1:
+        setExtraWideMailCanvasSize();
+        break;
+    case 2:
+        setFlexMailCanvasSize();
+        break;
+    default:
+        break;
+    }
+}
+
+void SKTWindowController::setDocumentMailWidth(const QString &type)
+{
+    // The width type and the width stay with this page (its markers carry
+    // the type); other open pages keep theirs.
+    if (m_document->mailCanvasSizeType() != type) {
+        m_document->setMailCanvasSizeType(type);
+        m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+    }
+    adjustCanvasSizeType();
+}
+
+void SKTWindowController::setStandardMailCanvasSize()
+{
+    setDocumentMailWidth(kStandard);
+}
+
+void SKTWindowController::setExtraWideMailCanvasSize()
+{
+    setDocumentMailWidth(QStringLiteral("Extra Wide"));
+}
+
+void SKTWindowController::setFlexMailCanvasSize()
+{
+    setDocumentMailWidth(QStringLiteral("Flex"));
+}
+
+void SKTWindowController::adjustCanvasSizeType()
+{
+    const int width = m_document->mailCanvasSizeType() == kStandard ? kStandardMailWidth : kWideMailWidth;
+    m_document->setMailCanvasWidth(width);
+    if (m_mailCanvasSizeControl) {
+        const QString &type = m_document->mailCanvasSizeType();
+        m_mailCanvasSizeControl->setSelectedSegment(type == kStandard                      ? 0
+                                                    : type == QLatin1String("Extra Wide") ? 1
+                                                    : type == QLatin1String("Flex")       ? 2
+                                                                                          : -1);
+    }
+    setCanvasFrame(width, EditionSettings::shared().defaultCanvasHeight);
+}

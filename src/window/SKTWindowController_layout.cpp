@@ -1,0 +1,482 @@
+// The split view of the document window (side bar, canvas, inspector), the
+// window's set-up steps, the page listing of the open website, the inspector
+// collapse and the side bar's switch and highlight protocol.
+#include "window/SKTWindowController.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTRulerView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "print/RulerUnits.h"
+#include "window/DragIconView.h"
+#include "window/FormatIconView.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString localized(const QString &text)
+{
+    return StringTables::localized(text);
+}
+
+constexpr int kTopSidebarHeight = 80;
+constexpr int kDefaultSidebarWidth = 220;
+constexpr int kCanvasPaneWidth = 1000;
+constexpr int kInspectorWidth = 270;
+constexpr int kSwitchHeight = 25;
+constexpr int kPageRowHeight = 40;
+constexpr int kSubviewChangeDelayMs = 100;
+
+template <class View> QList<View *> liveViews(const QList<QPointer<View>> &views)
+{
+    QList<View *> out;
+    for (const QPointer<View> &v : views)
+        if (v)
+            out.append(v.data());
+    return out;
+}
+
+template <class View> void unhighlight(const QList<QPointer<View>> &views)
+{
+    for (const QPointer<View> &v : views)
+        if (v)
+            v->setHighlightFlag(false);
+}
+
+template <class View> bool holds(const QList<QPointer<View>> &views, const void *object)
+{
+    for (const QPointer<View> &v : views)
+        if (v && static_cast<const void *>(v.data()) == object)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void SKTWindowController::buildLayout()
+{
+    m_splitView = new QSplitter(Qt::Horizontal, this);
+    m_splitView->setObjectName(QStringLiteral("splitView"));
+    m_splitView->setChildrenCollapsible(false);
+    // Widths add up to the split view's own: the side bar and the inspector
+    // draw their own edges.
+    m_splitView->setHandleWidth(0);
+
+    // Side bar: the top part keeps its 80 points, the listing takes the rest.
+    m_sidebarSplitView = new QSplitter(Qt::Vertical);
+    m_sidebarSplitView->setObjectName(QStringLiteral("sidebarSplitView"));
+    m_sidebarSplitView->setChildrenCollapsible(false);
+    m_sidebarSplitView->setHandleWidth(1);
+    m_topSidebarView = new QWidget;
+    m_topSidebarView->setObjectName(QStringLiteral("topSidebarView"));
+    m_topSidebarView->setFixedHeight(kTopSidebarHeight);
+    auto *top = new QVBoxLayout(m_topSidebarView);
+    top->setContentsMargins(6, 6, 6, 6);
+    auto *summary = new QLabel(localized(QStringLiteral("Pages")), m_topSidebarView);
+    summary->setObjectName(QStringLiteral("websiteSummaryLabel"));
+    top->addWidget(summary);
+    m_searchField = new QLineEdit(m_topSidebarView);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(localized(QStringLiteral("Search")));
+    m_searchField->setClearButtonEnabled(true);
+    top->addWidget(m_searchField);
+    connect(m_searchField, &QLineEdit::textChanged, this, &SKTWindowController::refreshPageIcons);
+    m_pageListingView = new QScrollArea;
+    m_pageListingView->setObjectName(QStringLiteral("pageListingView"));
+    m_pageListingView->setWidgetResizable(true);
+    m_pageListingView->setFrameShape(QFrame::NoFrame);
+    m_pageListingView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageListingView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_pageListingMenu->popup(m_pageListingView->mapToGlobal(pos)); });
+    m_sidebarSplitView->addWidget(m_topSidebarView);
+    m_sidebarSplitView->addWidget(m_pageListingView);
+    m_sidebarSplitView->setStretchFactor(0, 0);
+    m_sidebarSplitView->setStretchFactor(1, 1);
+    // Its divider does not move.
+    m_sidebarSplitView->handle(1)->setEnabled(false);
+
+    // The canvas pane: the scroll view, never wider than the canvas, at its left.
+    m_canvasPane = new QWidget;
+    m_canvasPane->setObjectName(QStringLiteral("canvasPane"));
+    auto *pane = new QHBoxLayout(m_canvasPane);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+    pane->addWidget(m_scrollView, 1);
+    pane->addStretch(0);
+
+    m_inspectorView = new QWidget;
+    m_inspectorView->setObjectName(QStringLiteral("inspectorView"));
+    m_inspectorView->setMinimumWidth(1);
+    m_inspectorView->resize(kInspectorWidth, m_inspectorView->height());
+
+    m_splitView->addWidget(m_sidebarSplitView);
+    m_splitView->addWidget(m_canvasPane);
+    m_splitView->addWidget(m_inspectorView);
+    // Only the canvas takes the window's size changes.
+    m_splitView->setStretchFactor(0, 0);
+    m_splitView->setStretchFactor(1, 1);
+    m_splitView->setStretchFactor(2, 0);
+    // The side bar's divider moves; the inspector's does not.
+    m_splitView->handle(2)->setEnabled(false);
+    setCentralWidget(m_splitView);
+
+    m_subviewChangeTimer = new QTimer(this);
+    m_subviewChangeTimer->setSingleShot(true);
+    m_subviewChangeTimer->setInterval(kSubviewChangeDelayMs);
+    connect(m_subviewChangeTimer, &QTimer::timeout, this, &SKTWindowController::respondToSubviewChange);
+    // Each step of a resize restarts the wait, so the tiles are laid out once.
+    m_sidebarSplitView->installEventFilter(this);
+}
+
+void SKTWindowController::windowDidLoad()
+{
+    const EditionSettings &settings = EditionSettings::shared();
+    RulerUnits::registerStandardUnits();
+    // Ruler units: the user's choice, else the edition's, else points.
+    QString unit = UserDefaults::standard().stringForKey(QStringLiteral("RulerUnits"));
+    if (unit.isEmpty())
+        unit = settings.measurementUnitName;
+    if (unit.isEmpty())
+        unit = QStringLiteral("Points");
+    m_scrollView->horizontalRuler()->setMeasurementUnits(unit);
+    m_scrollView->verticalRuler()->setMeasurementUnits(unit);
+
+    createInspectorPanel();
+
+    // A page of no open website has no listing beside it.
+    prepSingleDocWindow();
+    resize(kCanvasPaneWidth + kInspectorWidth, 760);
+    m_splitView->setSizes({0, kCanvasPaneWidth, kInspectorWidth});
+
+    if (!settings.showInspectorAtStart) {
+        collapseInspector();
+        // Viewers start without the inspector and without its room.
+        if (settings.templateViewerMode)
+            resize(width() - kInspectorWidth, height());
+    }
+
+    selectWhichToolBarToUse();
+    setFormButtons();
+    prepareToLocalizeToolbarAndStuff();
+    fillTemplatePopups();
+    validateActions();
+    resetZoomScrollViewSize();
+}
+
+void SKTWindowController::observeNotifications()
+{
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("displayToolbars"), this, &SKTWindowController::setFormButtons);
+    // A press in this window's lists clears this window's entries only.
+    nc.addObserver(QStringLiteral("clearDragAndDropIcons"), this, [this](const NotificationCenter::Notification &n) {
+        if (holds(m_dragIconViews, n.object))
+            clearDragAndDropIcons();
+    });
+    nc.addObserver(QStringLiteral("clearLayerListingIcons"), this, [this](const NotificationCenter::Notification &n) {
+        if (holds(m_layerIconViews, n.object))
+            clearLayerListingIcons();
+    });
+    nc.addObserver(QStringLiteral("refreshInspectorPanel"), this, [this](const NotificationCenter::Notification &) {
+        if (EditionSettings::shared().dragAndDropEditor)
+            switchSideBarView();
+    });
+}
+
+void SKTWindowController::stopObservingNotifications()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ------------------------------------------------------------ split view
+
+void SKTWindowController::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    resetZoomScrollViewSize();
+}
+
+void SKTWindowController::resetZoomScrollViewSize()
+{
+    if (m_openWebsiteFolder.isEmpty() || !m_splitView)
+        return;
+    const QList<int> sizes = m_splitView->sizes();
+    const int inspector = m_inspectorView->isHidden() ? 0 : sizes.value(2);
+    const int available = m_splitView->width() - sizes.value(0) - inspector;
+    const int canvasWidth = m_graphicView->width();
+    m_scrollView->setMaximumWidth(qMax(0, qMin(available, canvasWidth)));
+}
+
+void SKTWindowController::toggleInspector()
+{
+    if (m_inspectorView->isHidden())
+        reopenInspector();
+    else
+        collapseInspector();
+}
+
+void SKTWindowController::collapseInspector()
+{
+    // Before the first layout the split view has no sizes yet.
+    if (!m_inspectorView->isHidden() && m_splitView->sizes().value(2) > 1)
+        m_inspectorWidth = m_splitView->sizes().value(2);
+    m_inspectorView->hide();
+    resetZoomScrollViewSize();
+}
+
+void SKTWindowController::reopenInspector()
+{
+    // The inspector comes back at its width, taken from the canvas.
+    QList<int> sizes = m_splitView->sizes();
+    m_inspectorView->show();
+    if (sizes.size() == 3) {
+        const int width = m_inspectorWidth > 0 ? m_inspectorWidth : kInspectorWidth;
+        sizes[1] = qMax(0, sizes[1] + sizes[2] - width);
+        sizes[2] = width;
+        m_splitView->setSizes(sizes);
+    }
+    createInspectorPanel();
+    resetZoomScrollViewSize();
+}
+
+void SKTWindowController::prepSingleDocWindow()
+{
+    // A single document has no page listing.
+    m_sidebarSplitView->hide();
+}
+
+void SKTWindowController::setOpenWebsiteFolder(const QString &folder)
+{
+    m_openWebsiteFolder = folder;
+    const EditionSettings &settings = EditionSettings::shared();
+    if (folder.isEmpty()) {
+        prepSingleDocWindow();
+    } else if (m_sidebarSplitView->isHidden() && !settings.singleDocumentMode) {
+        // The listing takes its width from the canvas.
+        const int sidebarWidth = settings.sidebarWidth > 0 ? settings.sidebarWidth : kDefaultSidebarWidth;
+        QList<int> sizes = m_splitView->sizes();
+        m_sidebarSplitView->show();
+        sizes[1] = qMax(0, sizes[1] - sidebarWidth);
+        sizes[0] = sidebarWidth;
+        m_splitView->setSizes(sizes);
+        refreshPageIcons(m_searchField->text());
+    }
+    resetZoomScrollViewSize();
+}
+
+void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
+{
+    m_siteIconArray = tiles;
+    refreshPageIcons(m_searchField->text());
+    validateActions();
+}
+
+void SKTWindowController::refreshPageIcons(const QString &filter)
+{
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("pageListingClipView"));
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    for (const PageTileInfo &tile : m_siteIconArray) {
+        const QString title = tile.pageTitle.isEmpty() ? tile.baseName() : tile.pageTitle;
+        if (!filter.isEmpty() && !title.contains(filter, Qt::CaseInsensitive)
+            && !tile.pageName.contains(filter, Qt::CaseInsensitive))
+            continue;
+        auto *row = new QLabel(QStringLiteral("%1\n%2").arg(title, tile.pageName), list);
+        row->setObjectName(QStringLiteral("pageTile"));
+        row->setFixedHeight(kPageRowHeight);
+        row->setToolTip(tile.fileTime);
+        layout->addWidget(row);
+    }
+    layout->addStretch(1);
+    m_pageListingView->setWidget(list);
+    ++m_pageListingLayoutCount;
+    Q_EMIT pageListingLaidOut();
+}
+
+void SKTWindowController::respondToSubviewChange()
+{
+    refreshPageIcons(m_searchField->text());
+}
+
+// ------------------------------------------------------------ inspector and side bar
+
+void SKTWindowController::createInspectorPanel()
+{
+    if (EditionSettings::shared().dragAndDropEditor) {
+        switchSideBarView();
+        return;
+    }
+    // The classic panel: Style, Color and Effects tabs, filled by the inspector.
+    clearInspectorComponentViews();
+    removeAllInspectorSubViews();
+    auto *tabs = new QTabWidget(m_inspectorView);
+    tabs->setObjectName(QStringLiteral("inspectorPanelSegmentedControl"));
+    m_fontView = new QWidget;
+    m_fontView->setObjectName(QStringLiteral("fontView"));
+    m_colorView = new QWidget;
+    m_colorView->setObjectName(QStringLiteral("colorView"));
+    m_effectsView = new QWidget;
+    m_effectsView->setObjectName(QStringLiteral("effectsView"));
+    tabs->addTab(m_fontView, localized(QStringLiteral("Style")));
+    tabs->addTab(m_colorView, localized(QStringLiteral("Color")));
+    tabs->addTab(m_effectsView, localized(QStringLiteral("Effects")));
+    tabs->setGeometry(0, 0, m_inspectorView->width(), m_inspectorView->height());
+    tabs->show();
+}
+
+void SKTWindowController::switchSideBarView()
+{
+    const int segment = m_sidebarSwitch ? m_sidebarSwitch->selectedSegment() : 0;
+    switch (segment) {
+    case 0:
+        showObjectsList();
+        break;
+    case 1:
+        showFormattingOptions();
+        break;
+    case 2:
+        showLayers();
+        break;
+    default:
+        break;
+    }
+}
+
+void SKTWindowController::clearInspectorView()
+{
+    if (!m_sidebarSwitch || m_sidebarSwitch->parentWidget() != m_inspectorView) {
+        const int w = m_inspectorView->width();
+        m_sidebarSwitch = new SegmentedControl({localized(QStringLiteral("Objects")), localized(QStringLiteral("Format")),
+                                                localized(QStringLiteral("Layers"))},
+                                               m_inspectorView);
+        m_sidebarSwitch->setObjectName(QStringLiteral("sidebarSwitchSegmentedControl"));
+        m_sidebarSwitch->setGeometry(-2, 0, w, kSwitchHeight);
+        m_sidebarSwitch->setSelectedSegment(0);
+        connect(m_sidebarSwitch, &SegmentedControl::activated, this, [this] { switchSideBarView(); });
+        m_sidebarSwitch->show();
+    }
+    removeAllInspectorSubViews();
+}
+
+void SKTWindowController::removeAllInspectorSubViews()
+{
+    for (QWidget *child : m_inspectorView->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != m_sidebarSwitch)
+            delete child;
+}
+
+void SKTWindowController::clearInspectorComponentViews()
+{
+    for (QWidget *view : {m_fontView.data(), m_colorView.data(), m_effectsView.data()})
+        if (view)
+            qDeleteAll(view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+namespace {
+// The list area below the switch; the side-bar tabs fill it.
+QScrollArea *makeListArea(QWidget *inspector, const QString &name)
+{
+    auto *scroll = new QScrollArea(inspector);
+    scroll->setObjectName(name);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setGeometry(0, kSwitchHeight + 5, inspector->width(), qMax(0, inspector->height() - kSwitchHeight - 5));
+    auto *clip = new QWidget;
+    clip->setObjectName(QStringLiteral("dragObjectsClipView"));
+    scroll->setWidget(clip);
+    scroll->show();
+    return scroll;
+}
+} // namespace
+
+void SKTWindowController::showObjectsList()
+{
+    clearInspectorView();
+    m_dragIconViews.clear();
+    makeListArea(m_inspectorView, QStringLiteral("dragObjectsScrollView"));
+}
+
+void SKTWindowController::showFormattingOptions()
+{
+    if (!m_sidebarSwitch || m_sidebarSwitch->parentWidget() != m_inspectorView)
+        clearInspectorView();
+    else
+        removeAllInspectorSubViews();
+    m_sidebarSwitch->setSelectedSegment(1);
+    m_formatIconViews.clear();
+    makeListArea(m_inspectorView, QStringLiteral("formatScrollView"));
+}
+
+void SKTWindowController::showLayers()
+{
+    clearInspectorView();
+    m_layerIconViews.clear();
+    makeListArea(m_inspectorView, QStringLiteral("layersScrollView"));
+}
+
+void SKTWindowController::addDragIconView(DragIconView *view)
+{
+    m_dragIconViews.append(view);
+}
+
+void SKTWindowController::addFormatIconView(FormatIconView *view)
+{
+    m_formatIconViews.append(view);
+}
+
+void SKTWindowController::addLayerIconView(FormatIconView *view)
+{
+    m_layerIconViews.append(view);
+    connect(view, &FormatIconView::manuallySelectObject, this, [this](int index) {
+        if (!m_detached)
+            m_editor->manuallySelectObject(index);
+    });
+}
+
+QList<DragIconView *> SKTWindowController::dragIconViews() const
+{
+    return liveViews(m_dragIconViews);
+}
+
+QList<FormatIconView *> SKTWindowController::formatIconViews() const
+{
+    return liveViews(m_formatIconViews);
+}
+
+QList<FormatIconView *> SKTWindowController::layerIconViews() const
+{
+    return liveViews(m_layerIconViews);
+}
+
+void SKTWindowController::clearDragAndDropIcons()
+{
+    unhighlight(m_dragIconViews);
+}
+
+void SKTWindowController::clearFormatDragAndDropIcons()
+{
+    unhighlight(m_formatIconViews);
+}
+
+void SKTWindowController::clearLayerListingIcons()
+{
+    unhighlight(m_layerIconViews);
+}

@@ -1,0 +1,719 @@
+// The document window: edition toolbars, menu rules, rulers, canvas presets
+// and mail widths, the inspector collapse, saving on leaving the window,
+// canvas forwarders and the side bar's highlight.
+#include "TestSupport.h"
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTGrid.h"
+#include "canvas/SKTRulerView.h"
+#include "canvas/SKTSelection.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "model/PageContext.h"
+#include "model/PageGraphicsContext.h"
+#include "model/SKTDocument.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "window/EditionChrome.h"
+#include "window/FormatIconView.h"
+#include "window/SKTWindowController.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+class DocumentWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = EditionSettings::shared();
+        savedDefaultsPath = UserDefaults::standard().storagePath();
+        UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/settings/defaults.json"));
+        docs = temp.path() + QStringLiteral("/docs");
+        QDir().mkpath(docs);
+        Alert::clearRecorded();
+        useEdition(QStringLiteral("HTML Zib Pro"));
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        UserDefaults::standard().setStoragePath(savedDefaultsPath);
+        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
+        EditionSettings::shared() = saved;
+        SKTDocument::setPageInOpenSiteFlag(false);
+    }
+    EditionSettings &useEdition(const QString &name)
+    {
+        Bundle::setDisplayName(name);
+        EditionSettings::shared().reset();
+        DataCentre::initializeData();
+        EditionSettings &e = EditionSettings::shared();
+        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
+        QDir().mkpath(e.tempWorkFolderPath);
+        return e;
+    }
+    SKTWindowController *makeWindow()
+    {
+        windows.push_back(std::make_unique<SKTWindowController>());
+        SKTWindowController *w = windows.back().get();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    // Clicks the toolbar button of an action or a segment of a control.
+    static void click(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    static QWidget *toolbarButton(SKTWindowController *w, const QString &actionName)
+    {
+        QToolBar *bar = w->currentToolbar();
+        if (!bar)
+            return nullptr;
+        for (QAction *a : bar->actions())
+            if (a->objectName() == actionName)
+                return bar->widgetForAction(a);
+        return nullptr;
+    }
+    QString savePage(SKTWindowController *w, const QString &name)
+    {
+        const QString path = docs + QLatin1Char('/') + name + QLatin1Char('.')
+                           + EditionSettings::shared().pageDocumentExtension;
+        w->document()->setPageName(name);
+        QString error;
+        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        return path;
+    }
+    static int objectRules(const QString &package)
+    {
+        const auto r = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return int(QString::fromUtf8(r.out).count(QRegularExpression(QStringLiteral("\\.text\\d+\\{position"))));
+    }
+    void insertTextBox(SKTWindowController *w)
+    {
+        QAction *text = w->action(QStringLiteral("Text Box"));
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->isEnabled());
+        text->trigger();
+        w->document()->undoManager()->closeEventGroup();
+    }
+    static void activate(SKTWindowController *w)
+    {
+        w->activateWindow();
+        w->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    QTemporaryDir temp;
+    QString docs;
+    EditionSettings saved;
+    QString savedDefaultsPath;
+    std::vector<std::unique_ptr<SKTWindowController>> windows;
+};
+
+} // namespace
+
+// ------------------------------------------------------------ edition chrome
+
+TEST_F(DocumentWindow, EveryEditionShowsItsToolbarAndHidesItsPageLink)
+{
+    QStringList names = DataCentre::editionDisplayNames();
+    EXPECT_EQ(names.size(), 43);
+    names << QStringLiteral("Some Other Name");
+    for (const QString &name : names) {
+        useEdition(name);
+        auto window = std::make_unique<SKTWindowController>();
+        window->show();
+        const auto choice = EditionChrome::choiceForEdition(name);
+        const QString expected = choice ? choice->toolbar
+                                        : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(name));
+        ASSERT_NE(window->currentToolbar(), nullptr) << name.toStdString();
+        EXPECT_EQ(window->currentToolbar()->objectName(), expected) << name.toStdString();
+        EXPECT_TRUE(window->currentToolbar()->isVisible()) << name.toStdString();
+        // Only one toolbar is on the window.
+        EXPECT_EQ(window->findChildren<QToolBar *>().size(), 1) << name.toStdString();
+        QAction *grab = window->findChild<QAction *>(QStringLiteral("grabPageLinkMenuItem"));
+        ASSERT_NE(grab, nullptr);
+        window->validateActions();
+        const bool hiddenBySet = choice && choice->hidden.contains(QStringLiteral("grabPageLinkMenuItem"));
+        const bool hidden = hiddenBySet || EditionSettings::shared().hidePageLinkCommand;
+        EXPECT_EQ(grab->isVisible(), !hidden) << name.toStdString();
+        // "Brask 2" shares the toolbar of "Brask".
+        if (name == QLatin1String("Brask 2")) {
+            EXPECT_EQ(window->currentToolbar()->objectName(), "pelorinToolbar");
+        }
+    }
+}
+
+TEST_F(DocumentWindow, TemplatePopupsListTheEditionsLabelTemplates)
+{
+    EditionSettings &e = useEdition(QStringLiteral("Tolvane Envelope Designer"));
+    ASSERT_FALSE(e.offeredLabelTemplates.isEmpty());
+    e.offeredLabelTemplates.prepend({QString(), QStringLiteral("T1"), QStringLiteral("No brand\t"), QString()});
+    SKTWindowController *w = makeWindow();
+    for (const QString &name : EditionChrome::templatePopupNames()) {
+        QComboBox *popup = w->templatePopup(name);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->count(), e.offeredLabelTemplates.size());
+        EXPECT_EQ(popup->itemText(0), "T1 No brand");
+    }
+    // The envelope toolbar carries its pop-up.
+    QComboBox *envelope = w->templatePopup(QStringLiteral("tolvaneEnvelopePopupButton"));
+    EXPECT_EQ(envelope->parentWidget(), w->currentToolbar());
+    EXPECT_TRUE(envelope->isVisible());
+}
+
+TEST_F(DocumentWindow, MenuRulesApplyWhenMenusOpen)
+{
+    SKTWindowController *w = makeWindow();
+    QAction *newWindow = w->actionForSelector(QStringLiteral("newDocumentWindow:"));
+    ASSERT_NE(newWindow, nullptr);
+    w->document()->setPageName(QStringLiteral("Alpha"));
+    w->validateActions();
+    EXPECT_EQ(newWindow->text(), "New window for 'Alpha'");
+    w->document()->setPageName(QStringLiteral("Beta"));
+    w->validateActions();
+    EXPECT_EQ(newWindow->text(), "New window for 'Beta'");
+
+    QAction *showGrid = w->actionForSelector(QStringLiteral("toggleGridShowing:"));
+    QAction *snap = w->actionForSelector(QStringLiteral("toggleGridConstraining:"));
+    ASSERT_TRUE(showGrid && snap);
+    w->validateActions();
+    EXPECT_TRUE(showGrid->isEnabled());
+    showGrid->trigger();
+    EXPECT_TRUE(showGrid->isChecked());
+    showGrid->trigger();
+    EXPECT_FALSE(showGrid->isChecked());
+    w->grid()->setSpacing(0);
+    w->validateActions();
+    EXPECT_FALSE(showGrid->isEnabled());
+    EXPECT_FALSE(snap->isEnabled());
+
+    // A site command: hidden with no page tiles, back with three.
+    QAction refresh(QStringLiteral("Refresh Website"));
+    refresh.setProperty("selector", QStringLiteral("refreshWebsite:"));
+    w->setSiteIconArray({});
+    w->validateMenuItem(&refresh);
+    EXPECT_FALSE(refresh.isVisible());
+    EXPECT_FALSE(refresh.isEnabled());
+    PageTileInfo tile;
+    tile.pageName = QStringLiteral("Home.varudid");
+    w->setSiteIconArray({tile, tile, tile});
+    refresh.setEnabled(true);
+    w->validateMenuItem(&refresh);
+    EXPECT_TRUE(refresh.isVisible());
+    EXPECT_TRUE(refresh.isEnabled());
+    EXPECT_EQ(w->pageListingView()->widget()->findChildren<QWidget *>(QStringLiteral("pageTile")).size(), 3);
+}
+
+TEST_F(DocumentWindow, SearchFieldFiltersThePageListingAtEveryKeystroke)
+{
+    SKTWindowController *w = makeWindow();
+    w->setOpenWebsiteFolder(temp.path());
+    QList<PageTileInfo> tiles;
+    for (const char *name : {"Home", "About", "Contact", "Abstract"}) {
+        PageTileInfo tile;
+        tile.pageName = QStringLiteral("%1.varudid").arg(QString::fromLatin1(name));
+        tile.pageTitle = QString::fromLatin1(name);
+        tiles << tile;
+    }
+    w->setSiteIconArray(tiles);
+    auto shown = [w] {
+        return w->pageListingView()->widget()->findChildren<QWidget *>(QStringLiteral("pageTile")).size();
+    };
+    EXPECT_EQ(shown(), 4);
+    const int layouts = w->pageListingLayoutCount();
+    QTest::keyClicks(w->searchField(), QStringLiteral("ab"));
+    EXPECT_EQ(w->pageListingLayoutCount(), layouts + 2);
+    EXPECT_EQ(shown(), 2);
+    QTest::keyClick(w->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(w->searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(), 4);
+}
+
+TEST_F(DocumentWindow, NewWindowShowsTheSamePage)
+{
+    SKTWindowController *w = makeWindow();
+    insertTextBox(w);
+    QAction *newWindow = w->actionForSelector(QStringLiteral("newDocumentWindow:"));
+    ASSERT_NE(newWindow, nullptr);
+    newWindow->trigger();
+    SKTWindowController *other = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<SKTWindowController *>(top); c && c != w && c->document() == w->document())
+            other = c;
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->editor()->graphics().size(), w->document()->graphics().size());
+    // Closing one of two windows on a page does not ask.
+    Alert::clearRecorded();
+    EXPECT_TRUE(other->close());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    QTest::qWait(0);
+}
+
+// ------------------------------------------------------------ rulers
+
+TEST_F(DocumentWindow, ChosenRulerUnitShowsAndPersistsIntoASecondProcess)
+{
+    SKTWindowController *w = makeWindow();
+    EXPECT_EQ(w->scrollView()->horizontalRuler()->unitName(), "Points");
+    QAction *inches = w->actionForSelector(QStringLiteral("updateRulers_inches:"));
+    ASSERT_NE(inches, nullptr);
+    inches->trigger();
+    EXPECT_EQ(w->scrollView()->horizontalRuler()->unitName(), "Inches");
+    EXPECT_EQ(w->scrollView()->verticalRuler()->unitName(), "Inches");
+    EXPECT_DOUBLE_EQ(w->scrollView()->horizontalRuler()->pointsPerUnit(), 72.0);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("RulerUnits")), "Inches");
+
+    // Another process reading the same settings file starts with inches.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIB_CHILD_SETTINGS"), UserDefaults::standard().storagePath());
+    env.insert(QStringLiteral("ZIB_CHILD_EXPECT_RULER"), QStringLiteral("Inches"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=DocumentWindowChild.DISABLED_StartsWithTheStoredRulerUnit")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+// Run by DocumentWindow.ChosenRulerUnitShowsAndPersistsIntoASecondProcess in a process of its own.
+TEST(DocumentWindowChild, DISABLED_StartsWithTheStoredRulerUnit)
+{
+    const QString settings = qEnvironmentVariable("ZIB_CHILD_SETTINGS");
+    ASSERT_FALSE(settings.isEmpty());
+    UserDefaults::standard().setStoragePath(settings);
+    Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+    EditionSettings::shared().reset();
+    DataCentre::runAppSpecificSetups();
+    SKTWindowController w;
+    EXPECT_EQ(w.scrollView()->horizontalRuler()->unitName(), qEnvironmentVariable("ZIB_CHILD_EXPECT_RULER"));
+    EXPECT_EQ(w.scrollView()->verticalRuler()->unitName(), qEnvironmentVariable("ZIB_CHILD_EXPECT_RULER"));
+}
+
+TEST_F(DocumentWindow, EnvelopeEditionStartsInInchesAndKeepsChosenPoints)
+{
+    EditionSettings &e = useEdition(QStringLiteral("Tolvane Envelope Designer"));
+    EXPECT_EQ(e.measurementUnitName, "Inches");
+    SKTWindowController *w = makeWindow();
+    EXPECT_EQ(w->scrollView()->horizontalRuler()->unitName(), "Inches");
+    w->actionForSelector(QStringLiteral("updateRulers_points:"))->trigger();
+    EXPECT_EQ(w->scrollView()->verticalRuler()->unitName(), "Points");
+    UserDefaults::standard().setStoragePath(UserDefaults::standard().storagePath()); // reread from disk
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("RulerUnits")), "Points");
+    SKTWindowController *next = makeWindow();
+    EXPECT_EQ(next->scrollView()->horizontalRuler()->unitName(), "Points");
+}
+
+// ------------------------------------------------------------ canvas presets and mail widths
+
+TEST_F(DocumentWindow, CanvasPresetsFromTheToolbar)
+{
+    SKTWindowController *w = makeWindow();
+    SegmentedControl *sizes = w->canvasSizeToolbarItem();
+    ASSERT_NE(sizes, nullptr);
+    const struct
+    {
+        int segment;
+        QSizeF size;
+    } cases[] = {{0, {450, 5000}}, {1, {1250, 10000}}, {2, {2500, 50000}}};
+    for (const auto &c : cases) {
+        click(sizes->segment(c.segment));
+        EXPECT_EQ(w->graphicView()->canvasSize(), c.size) << c.segment;
+    }
+    // The page keeps its own size.
+    EXPECT_EQ(w->document()->canvasSize(), QSizeF(EditionSettings::shared().defaultCanvasWidth,
+                                                  EditionSettings::shared().defaultCanvasHeight));
+}
+
+TEST_F(DocumentWindow, MailWidthsStayWithTheirPage)
+{
+    EditionSettings &e = useEdition(QStringLiteral("Krandel Mails Pro 2"));
+    const int editionWidth = e.defaultCanvasWidth;
+    const double height = e.defaultCanvasHeight;
+    SKTWindowController *a = makeWindow();
+    SegmentedControl *mail = a->mailCanvasSizeControl();
+    ASSERT_NE(mail, nullptr);
+    const struct
+    {
+        int segment;
+        double width;
+        const char *type;
+    } cases[] = {{0, 700, "Standard"}, {1, 900, "Extra Wide"}, {2, 900, "Flex"}};
+    for (const auto &c : cases) {
+        click(mail->segment(c.segment));
+        EXPECT_EQ(a->graphicView()->canvasSize(), QSizeF(c.width, height)) << c.type;
+        EXPECT_EQ(a->document()->mailCanvasSizeType(), c.type);
+        EXPECT_EQ(a->document()->canvasSize().width(), c.width);
+    }
+    a->setMailCanvasSize(3);
+    EXPECT_EQ(a->document()->mailCanvasSizeType(), "Flex");
+    EXPECT_EQ(e.defaultCanvasWidth, editionWidth);
+
+    // "Flex" is saved with the page and comes back.
+    insertTextBox(a);
+    const QString path = savePage(a, QStringLiteral("Mail"));
+    SKTWindowController *b = makeWindow();
+    click(b->mailCanvasSizeControl()->segment(0));
+    EXPECT_EQ(b->graphicView()->canvasSize().width(), 700);
+    SKTWindowController *c = makeWindow();
+    QString error;
+    ASSERT_TRUE(c->openPage(path, &error)) << error.toStdString();
+    EXPECT_EQ(c->document()->mailCanvasSizeType(), "Flex");
+    EXPECT_TRUE(c->windowTitle().contains(QStringLiteral("Mail.krandelmails"))) << c->windowTitle().toStdString();
+    EXPECT_EQ(c->graphicView()->canvasSize().width(), 900);
+    EXPECT_EQ(c->mailCanvasSizeControl()->selectedSegment(), 2);
+    // The other open mail page keeps its width.
+    EXPECT_EQ(b->document()->canvasSize().width(), 700);
+    EXPECT_EQ(b->graphicView()->canvasSize().width(), 700);
+    EXPECT_EQ(e.defaultCanvasWidth, editionWidth);
+}
+
+// ------------------------------------------------------------ inspector and split view
+
+TEST_F(DocumentWindow, InspectorToggleGivesTheCanvasTheRoom)
+{
+    EditionSettings::shared().showInspectorAtStart = true;
+    SKTWindowController *w = makeWindow();
+    w->setOpenWebsiteFolder(temp.path());
+    w->resize(1400, 800);
+    QTest::qWait(0);
+    ASSERT_EQ(w->splitView()->width(), 1400);
+    w->splitView()->setSizes({220, 920, 260});
+    w->setFullCanvasSize();
+    QTest::qWait(0);
+    EXPECT_EQ(w->scrollView()->width(), 920);
+
+    QWidget *toggle = toolbarButton(w, QStringLiteral("toggleInspector"));
+    click(toggle);
+    QTest::qWait(0);
+    EXPECT_TRUE(w->inspectorView()->isHidden());
+    EXPECT_EQ(w->scrollView()->width(), 1180);
+    click(toggle);
+    QTest::qWait(0);
+    EXPECT_FALSE(w->inspectorView()->isHidden());
+    EXPECT_EQ(w->scrollView()->width(), 920);
+
+    // Never wider than the canvas.
+    w->setMobileCanvasSize();
+    QTest::qWait(0);
+    EXPECT_EQ(w->scrollView()->width(), 450);
+    click(toggle);
+    QTest::qWait(0);
+    EXPECT_EQ(w->scrollView()->width(), 450);
+
+    const QString shots = qEnvironmentVariable("ZIB_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        click(toggle);
+        w->setFullCanvasSize();
+        QTest::qWait(0);
+        w->grab().save(shots + QStringLiteral("/document-window.png"));
+    }
+}
+
+TEST_F(DocumentWindow, ViewersStartWithoutTheInspectorsRoom)
+{
+    EditionSettings &e = EditionSettings::shared();
+    e.showInspectorAtStart = true;
+    e.templateViewerMode = true;
+    SKTWindowController *full = makeWindow();
+    EXPECT_FALSE(full->inspectorView()->isHidden());
+    e.showInspectorAtStart = false;
+    SKTWindowController *viewer = makeWindow();
+    EXPECT_TRUE(viewer->inspectorView()->isHidden());
+    EXPECT_EQ(viewer->width(), full->width() - full->inspectorView()->width());
+    // Without the viewer mode the window keeps its width.
+    e.templateViewerMode = false;
+    SKTWindowController *collapsed = makeWindow();
+    EXPECT_TRUE(collapsed->inspectorView()->isHidden());
+    EXPECT_EQ(collapsed->width(), full->width());
+}
+
+TEST_F(DocumentWindow, PageListingIsLaidOutOnceAfterTheSideBarStopsResizing)
+{
+    SKTWindowController *w = makeWindow();
+    w->setOpenWebsiteFolder(temp.path());
+    QTest::qWait(200);
+    const int before = w->pageListingLayoutCount();
+    for (int width = 200; width < 260; width += 10) {
+        w->splitView()->setSizes({width, 900, 270});
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(w->pageListingLayoutCount(), before);
+    QTest::qWait(250);
+    EXPECT_EQ(w->pageListingLayoutCount(), before + 1);
+}
+
+// ------------------------------------------------------------ saving on leaving the window
+
+TEST_F(DocumentWindow, LeavingAWebsiteWindowSavesItsPage)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    EditionSettings &e = EditionSettings::shared();
+    ASSERT_FALSE(e.singleDocumentMode);
+    SKTWindowController *a = makeWindow();
+    const QString pathA = savePage(a, QStringLiteral("PageA"));
+    SKTWindowController *b = makeWindow();
+    savePage(b, QStringLiteral("PageB"));
+    const int rulesBefore = objectRules(pathA);
+    activate(a);
+    insertTextBox(a);
+    EXPECT_TRUE(a->document()->isDocumentEdited());
+    activate(b);
+    EXPECT_EQ(objectRules(pathA), rulesBefore + 1);
+    EXPECT_FALSE(a->document()->isDocumentEdited());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+TEST_F(DocumentWindow, SingleDocumentsAreNotSavedOnLeavingButAskOnClosing)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    EditionSettings::shared().singleDocumentMode = true;
+    SKTWindowController *a = makeWindow();
+    const QString pathA = savePage(a, QStringLiteral("Design"));
+    SKTWindowController *b = makeWindow();
+    const int rulesBefore = objectRules(pathA);
+    activate(a);
+    insertTextBox(a);
+    activate(b);
+    EXPECT_EQ(objectRules(pathA), rulesBefore);
+    EXPECT_TRUE(a->document()->isDocumentEdited());
+    // Closing asks; "Cancel" keeps the window, "No" closes it.
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::ThirdButton);
+    EXPECT_FALSE(a->close());
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
+    Alert::queueResponse(Alert::SecondButton);
+    EXPECT_TRUE(a->close());
+    EXPECT_EQ(objectRules(pathA), rulesBefore);
+}
+
+TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
+{
+    SKTWindowController *untitled = makeWindow();
+    int panels = 0;
+    untitled->document()->setSavePanel([&panels] {
+        ++panels;
+        return QString();
+    });
+    SKTWindowController *other = makeWindow();
+    activate(untitled);
+    insertTextBox(untitled);
+    activate(other);
+    EXPECT_EQ(panels, 0);
+    EXPECT_TRUE(untitled->document()->isDocumentEdited());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+
+    // A page whose folder cannot be written: the save's alert, the page stays changed.
+    SKTWindowController *page = makeWindow();
+    const QString folder = docs + QStringLiteral("/readonly");
+    QDir().mkpath(folder);
+    savePage(page, QStringLiteral("Locked"));
+    QString locked = folder + QStringLiteral("/Locked.varudid");
+    QFile::copy(page->document()->fileURL(), locked);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Permissions do not stop root: a folder no one can create files in does.
+    if (geteuid() == 0)
+        locked = QStringLiteral("/proc/1/Locked.varudid");
+    page->document()->setFileURL(locked);
+    activate(page);
+    insertTextBox(page);
+    Alert::clearRecorded();
+    activate(other);
+    EXPECT_EQ(Alert::recorded().size(), 1);
+    EXPECT_TRUE(page->document()->isDocumentEdited());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// ------------------------------------------------------------ forwarders and notifications
+
+TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)
+{
+    useEdition(QStringLiteral("Brask"));
+    ASSERT_TRUE(EditionSettings::shared().responsiveMode);
+    SKTWindowController *w = makeWindow();
+    std::shared_ptr<SKTTable> section = w->inserter()->addSection({QStringLiteral("4"), QStringLiteral("8")}, 1,
+                                                                  QPointF(0, 100));
+    ASSERT_TRUE(section);
+    section->drawBoxModel();
+    const QPointF point = section->bounds().topLeft() + QPointF(130, 15);
+    auto *canvas = dynamic_cast<PageGraphicsContext *>(w->editor()->pageContext());
+    ASSERT_NE(canvas, nullptr);
+
+    const QRectF found = w->grabOverLappingSectionCell(point);
+    EXPECT_EQ(found, canvas->grabOverLappingSectionCell(point));
+    EXPECT_FALSE(found.isEmpty());
+    EXPECT_TRUE(found.contains(point));
+    const QRectF placed = w->grabSectionRect(point, QRectF(0, 0, 120, 50.8));
+    EXPECT_EQ(placed, QRectF(found.x() + 2, point.y() + 2, found.width() - 4, 46));
+    EXPECT_EQ(w->grabSectionRect(QPointF(5, 5), QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(w->sortSectionObjects().size(), 1);
+    EXPECT_TRUE(w->isThereGraphicAtRect_includingSection(section->bounds()));
+    EXPECT_EQ(w->grabMySection(section->sectionNumber()), section);
+    EXPECT_EQ(w->findNextGroupNumber(), w->editor()->findNextGroupNumber());
+
+    // The active window answers the page questions of the graphics.
+    activate(w);
+    EXPECT_EQ(PageContext::current(), static_cast<PageContext *>(w));
+
+    // Detached: zero values.
+    w->detachDocument();
+    EXPECT_EQ(w->grabOverLappingSectionCell(point), QRectF());
+    EXPECT_EQ(w->grabSectionRect(point, QRectF(0, 0, 120, 50.8)), QRectF());
+    EXPECT_FALSE(w->isThereGraphicAtRect_includingSection(section->bounds()));
+    EXPECT_EQ(w->grabMySection(section->sectionNumber()), nullptr);
+    EXPECT_TRUE(w->sortSectionObjects().isEmpty());
+    EXPECT_EQ(w->findNextGroupNumber(), 0);
+    EXPECT_TRUE(w->grabNextImageName().isEmpty());
+}
+
+TEST_F(DocumentWindow, AClosedWindowRunsNoObservers)
+{
+    SKTWindowController *w = makeWindow();
+    const int observers = NotificationCenter::defaultCenter().observerCount();
+    w->showLayers();
+    auto *row = new FormatIconView(QRect(0, 0, 200, 50), w->inspectorView());
+    row->supportsHightlightFlag = true;
+    row->setupSubViews();
+    w->addLayerIconView(row);
+    row->setHighlightFlag(true);
+    ASSERT_TRUE(w->close());
+    EXPECT_LT(NotificationCenter::defaultCenter().observerCount(), observers);
+    NotificationCenter::defaultCenter().post(QStringLiteral("clearLayerListingIcons"), row);
+    NotificationCenter::defaultCenter().post(QStringLiteral("displayToolbars"));
+    EXPECT_TRUE(row->highlightFlag());
+}
+
+// ------------------------------------------------------------ side bar
+
+TEST_F(DocumentWindow, PressingALayerRowHighlightsOnlyItInItsWindow)
+{
+    EditionSettings &e = useEdition(QStringLiteral("Brask"));
+    ASSERT_TRUE(e.dragAndDropEditor);
+    SKTWindowController *a = makeWindow();
+    SKTWindowController *b = makeWindow();
+    for (SKTWindowController *w : {a, b}) {
+        auto t = std::make_shared<SKTText>();
+        t->setBounds(QRectF(10, 10, 100, 30));
+        t->setSelectable(true);
+        w->document()->addInGraphics(t);
+        auto u = std::make_shared<SKTText>();
+        u->setBounds(QRectF(10, 60, 100, 30));
+        u->setSelectable(true);
+        w->document()->addInGraphics(u);
+    }
+    auto addRows = [](SKTWindowController *w) {
+        w->showLayers();
+        auto *list = w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("layersScrollView"));
+        EXPECT_NE(list, nullptr);
+        QWidget *clip = list->widget();
+        clip->resize(250, 200);
+        QList<FormatIconView *> rows;
+        for (int i = 0; i < 2; ++i) {
+            auto *row = new FormatIconView(QRect(0, i * 60, 250, 60), clip);
+            row->supportsHightlightFlag = true;
+            row->objectIndex = i;
+            row->iconLabelString = QStringLiteral("Layer %1").arg(i + 1);
+            row->setupSubViews();
+            row->show();
+            w->addLayerIconView(row);
+            rows << row;
+        }
+        return rows;
+    };
+    const QList<FormatIconView *> rowsA = addRows(a);
+    const QList<FormatIconView *> rowsB = addRows(b);
+    QTest::mouseClick(rowsB[0], Qt::LeftButton, {}, QPoint(100, 30));
+    ASSERT_TRUE(rowsB[0]->highlightFlag());
+
+    a->editor()->changeSelectionIndexes({0});
+    QTest::mouseClick(rowsA[1], Qt::LeftButton, {}, QPoint(120, 30)); // on the label
+    QTest::mouseClick(rowsA[0], Qt::LeftButton, {}, QPoint(20, 20));  // on the icon
+    QTest::mouseClick(rowsA[1], Qt::LeftButton, {}, QPoint(200, 50));
+    EXPECT_TRUE(rowsA[1]->highlightFlag());
+    EXPECT_FALSE(rowsA[0]->highlightFlag());
+    // The press adds the row's graphic to the selection.
+    EXPECT_EQ(a->selection()->count(), 2);
+    const QImage picture = rowsA[1]->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(0xF5, 0xF5, 0xF5));
+    EXPECT_NE(rowsA[0]->grab().toImage().pixelColor(5, 5), QColor(0xF5, 0xF5, 0xF5));
+    // The other window's row keeps its highlight.
+    EXPECT_TRUE(rowsB[0]->highlightFlag());
+    EXPECT_EQ(rowsB[0]->grab().toImage().pixelColor(5, 5), QColor(0xF5, 0xF5, 0xF5));
+
+    // A formatting section takes no highlight.
+    auto *section = new FormatIconView(QRect(0, 0, 250, 60), a->inspectorView());
+    section->setupSubViews();
+    a->addFormatIconView(section);
+    section->setHighlightFlag(true);
+    QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(section->grab().toImage().pixelColor(5, 5), QColor(0xF5, 0xF5, 0xF5));
+}
+
+TEST_F(DocumentWindow, SideBarSwitchComesBackWithObjectsSelected)
+{
+    EditionSettings &e = useEdition(QStringLiteral("Brask"));
+    ASSERT_TRUE(e.dragAndDropEditor);
+    SKTWindowController *w = makeWindow();
+    SegmentedControl *sw = w->sidebarSwitchSegmentedControl();
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->selectedSegment(), 0);
+    EXPECT_NE(w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("dragObjectsScrollView")), nullptr);
+    click(sw->segment(2));
+    EXPECT_NE(w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("layersScrollView")), nullptr);
+    EXPECT_EQ(w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("dragObjectsScrollView")), nullptr);
+    click(sw->segment(1));
+    EXPECT_EQ(sw->selectedSegment(), 1);
+    EXPECT_NE(w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("formatScrollView")), nullptr);
+
+    // Another piece of code removes the switch: the next tab built makes it again.
+    delete sw;
+    w->showLayers();
+    SegmentedControl *again = w->sidebarSwitchSegmentedControl();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->selectedSegment(), 0);
+    EXPECT_EQ(again->parentWidget(), w->inspectorView());
+    // A page read rebuilds the selected tab in every window.
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshInspectorPanel"));
+    EXPECT_NE(w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("dragObjectsScrollView")), nullptr);
+
+    const QString shots = qEnvironmentVariable("ZIB_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        w->setOpenWebsiteFolder(temp.path());
+        PageTileInfo tile;
+        tile.pageName = QStringLiteral("Home.varudid");
+        tile.pageTitle = QStringLiteral("Home");
+        w->setSiteIconArray({tile});
+        QTest::qWait(0);
+        w->grab().save(shots + QStringLiteral("/document-window-sidebar.png"));
+    }
+}
