@@ -1,4 +1,5 @@
 #include "window/SKTWindowController.h"
+#include "window/SKTCanvasContextMenu.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -97,6 +98,9 @@ SKTWindowController::SKTWindowController(QWidget *parent)
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
     buildMenu(tr("View"), {
+        {tr("Source Code"), QKeySequence(QStringLiteral("Ctrl+Alt+U")), [this] { m_document->showOrHideSourceCode(); }, always},
+        {tr("Design Source Code"), {}, [this] { m_document->showOrHideSourceCodeStatic(); }, always},
+        {tr("E-mail Source Code"), {}, [this] { m_document->showMailSourceCode(); }, &SKTDocument::hasMailPreparation},
         {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
         {tr("Show Grid"), {}, [this] { m_grid->setAlwaysShown(!m_grid->isAlwaysShown()); }, always},
         {tr("Snap to Grid"), {}, [this] { m_grid->setConstraining(!m_grid->isConstraining()); }, always},
@@ -144,17 +148,20 @@ SKTWindowController::SKTWindowController(QWidget *parent)
             a->setChecked(m_grid->isConstraining());
         }
     };
+    // The e-mail code needs the e-mail subsystem's preparation.
+    action(tr("E-mail Source Code"))->setVisible(SKTDocument::hasMailPreparation());
     followState();
     connect(m_grid, &SKTGrid::anyChanged, this, followState);
     connect(m_scrollView, &SKTZoomingScrollView::rulersVisibleChanged, this, followState);
 
-    m_contextMenu = new QMenu(this);
-    for (const char *title : {"Delete", "Group", "Ungroup", "Lock", "Unlock", "Bring To Front", "Send To Back",
-                              "Align Left Edges", "Align Top Edges", "Make Same Width"}) {
-        if (QAction *a = action(tr(title)))
-            m_contextMenu->addAction(a);
-    }
+    m_canvasMenu = new SKTCanvasContextMenu(m_editor, m_graphicView, this);
+    m_canvasMenu->setCommand(QStringLiteral("delete:"), [this] { deleteSelection(); });
+    m_canvasMenu->useScrollView(m_scrollView);
+    m_canvasMenu->useInserter(ins, [this](const std::function<void()> &operation) { insert(operation); });
+    connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
+    m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
+    m_document->addWindowController(this);
     connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
     connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
     validateActions();
@@ -165,6 +172,7 @@ SKTWindowController::SKTWindowController(QWidget *parent)
 
 SKTWindowController::~SKTWindowController()
 {
+    m_document->removeWindowController(this);
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
     delete m_scrollView;

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class ObjectInserter;
+class SKTCanvasContextMenu;
 class SKTCanvasEditor;
 class SKTDocument;
 class SKTGraphicView;
@@ -39,6 +40,7 @@ public:
     SKTGraphicView *graphicView() const { return m_graphicView; }
     SKTZoomingScrollView *scrollView() const { return m_scrollView; }
     ObjectInserter *inserter() const { return m_inserter.get(); }
+    SKTCanvasContextMenu *canvasMenu() const { return m_canvasMenu; }
     // The MIME type of a palette item dragged onto the canvas; its data is
     // the item's drag name as UTF-8 text.
     static QString paletteItemMimeType();
@@ -85,4 +87,5 @@ private:
     double m_zoomFactor = 1.0;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
+    SKTCanvasContextMenu *m_canvasMenu = nullptr;
 };
