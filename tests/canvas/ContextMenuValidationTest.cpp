@@ -80,8 +80,8 @@ TEST_F(MenuValidation, OneGraphic)
 TEST_F(MenuValidation, SlideshowsTablesSectionsAndFormFields)
 {
     // Index 0 is front-most: the slideshow comes before the table in the selection.
-    auto table = menufixtures::table(document, QRectF(300, 300, 200, 100));
     auto show = slideshow(document, QRectF(40, 40, 200, 100));
+    auto table = menufixtures::table(document, QRectF(300, 300, 200, 100));
     select({show});
     EXPECT_TRUE(hidden("layerOptionsShown:"));
     select({show, table});
@@ -91,6 +91,12 @@ TEST_F(MenuValidation, SlideshowsTablesSectionsAndFormFields)
     auto other = text(document, QRectF(600, 40, 100, 40));
     select({other, table});
     EXPECT_TRUE(shown("alignOptionsShown:"));
+    // A table before the slideshow decides.
+    document.removeGraphicsAtIndexes({editor.indexOfGraphic(show.get())});
+    document.addInGraphics(show);
+    select({table, show});
+    EXPECT_TRUE(shown("alignOptionsShown:"));
+    EXPECT_TRUE(hidden("layerOptionsShown:"));
 
     auto section = menufixtures::table(document, QRectF(0, 500, 800, 80), 1, 2, QStringLiteral("section"));
     select({section});

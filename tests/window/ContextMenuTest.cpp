@@ -148,6 +148,9 @@ TEST_F(CanvasMenu, RightClickShowsOnlyFittingCommands)
     EXPECT_FALSE(item("bringForward:")->isEnabled());
     EXPECT_TRUE(offered("groupObjects:"));
     EXPECT_FALSE(item("unGroupObjects:")->isVisible());
+    const QString shot = qEnvironmentVariable("ZIB_SHOT_DIR");
+    if (!shot.isEmpty())
+        menu->grab().save(shot + QStringLiteral("/context-menu.png"));
     choose("groupObjects:");
     EXPECT_EQ(a->groupNumber(), b->groupNumber());
     EXPECT_NE(a->groupNumber(), SKTNone);
@@ -190,21 +193,21 @@ TEST_F(CanvasMenu, SeparatorsAndTitlesFollowImagesAndSlideshows)
 
 TEST_F(CanvasMenu, LinkPopoverCleansAndSaves)
 {
-    auto t = text(doc(), QRectF(60, 60, 200, 60));
+    auto t = text(doc(), QRectF(560, 60, 200, 60));
     t->setLinkOption(QString());
     t->setLinkType(QString());
     window->canvasMenu()->popovers()->setSitePages([] {
         return QStringList{QStringLiteral("index.html"), QStringLiteral("about.html")};
     });
-    leftClick(QPointF(100, 80));
-    rightClick(QPointF(100, 80));
+    leftClick(QPointF(600, 80));
+    rightClick(QPointF(600, 80));
     choose("applyLinkPopOver:");
     HyperLinkViewController *p = window->canvasMenu()->popovers()->hyperLinkViewController();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
     EXPECT_EQ(p->size(), QSize(507, 160));
     // Opened to the left of the clicked point.
-    EXPECT_LE(p->geometry().right(), view->mapToGlobal(QPoint(100, 80)).x());
+    EXPECT_LE(p->geometry().right(), view->mapToGlobal(QPoint(600, 80)).x());
     // A missing target opens on "_self", a missing type on "shape".
     EXPECT_EQ(p->linkOptionSegmentedControl->selectedSegment(), 0);
     EXPECT_EQ(p->linkTypeSegmentedControl->selectedSegment(), 1);
@@ -234,7 +237,7 @@ TEST_F(CanvasMenu, LinkPopoverCleansAndSaves)
 
     // A single page: no chooser.
     window->canvasMenu()->popovers()->setSitePages({});
-    rightClick(QPointF(100, 80));
+    rightClick(QPointF(600, 80));
     choose("applyLinkPopOver:");
     p = window->canvasMenu()->popovers()->hyperLinkViewController();
     ASSERT_NE(p, nullptr);
@@ -283,10 +286,19 @@ TEST_F(CanvasMenu, TooltipAndLayerIndexPopovers)
     rightClick(QPointF(350, 150));
     choose("applyLayerIndex:");
     EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); }, 2000));
+    // Also while it is still open.
+    window->canvasMenu()->popovers()->applyTooltip();
+    first = window->canvasMenu()->popovers()->tooltipViewController();
+    ASSERT_TRUE(first && first->isVisible());
+    window->canvasMenu()->popovers()->applyLayerIndex();
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); }, 2000));
     LayerArrangementViewController *layer = window->canvasMenu()->popovers()->layerArrangementViewController();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->size(), QSize(189, 59));
     QTest::keyClicks(layer->zindexTextbox, QStringLiteral(" -3"));
+    const QString shot = qEnvironmentVariable("ZIB_SHOT_DIR");
+    if (!shot.isEmpty())
+        layer->grab().save(shot + QStringLiteral("/layer-popover.png"));
     QTest::mouseClick(layer->saveButton, Qt::LeftButton);
     EXPECT_EQ(pic->manualLayerIndex(), -3);
 
@@ -301,6 +313,8 @@ TEST_F(CanvasMenu, TooltipAndLayerIndexPopovers)
     ASSERT_NE(tip, nullptr);
     window->editor()->changeSelectionIndexes({0, 1});
     QTest::keyClicks(tip->tooltipTextbox, QStringLiteral("Harbour at dawn"));
+    if (!shot.isEmpty())
+        tip->grab().save(shot + QStringLiteral("/tooltip-popover.png"));
     QTest::mouseClick(tip->saveButton, Qt::LeftButton);
     EXPECT_EQ(pic->altText(), QStringLiteral("Harbour at dawn"));
     EXPECT_EQ(pic2->altText(), QStringLiteral("Harbour at dawn"));

@@ -4,6 +4,7 @@
 #include "htmlgen/PageGenerator.h"
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
+#include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
 #include "window/SourceCodeWindowController.h"
 
@@ -134,4 +135,7 @@ TEST_F(SourceWindow, DocumentWindowWithOneControllerOnly)
     EXPECT_EQ(d->documentWindow(), nullptr);
     d->removeWindowController(&second);
     EXPECT_EQ(d->documentWindow(), window.get());
+
+    SKTDocument::disableImageReminder();
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("disableImageReminder")));
 }
