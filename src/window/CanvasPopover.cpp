@@ -34,7 +34,7 @@ void CanvasPopover::closeEvent(QCloseEvent *event)
         Q_EMIT closed();
 }
 
-SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent) : QWidget(parent)
+PopoverSegments::PopoverSegments(const QStringList &labels, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +54,7 @@ SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent) :
         m_buttons.first()->setChecked(true);
 }
 
-int SegmentedControl::selectedSegment() const
+int PopoverSegments::selectedSegment() const
 {
     for (int i = 0; i < m_buttons.size(); ++i)
         if (m_buttons.at(i)->isChecked())
@@ -62,18 +62,18 @@ int SegmentedControl::selectedSegment() const
     return -1;
 }
 
-void SegmentedControl::setSelectedSegment(int segment)
+void PopoverSegments::setSelectedSegment(int segment)
 {
     if (segment >= 0 && segment < m_buttons.size())
         m_buttons.at(segment)->setChecked(true);
 }
 
-QAbstractButton *SegmentedControl::segmentButton(int segment) const
+QAbstractButton *PopoverSegments::segmentButton(int segment) const
 {
     return segment >= 0 && segment < m_buttons.size() ? m_buttons.at(segment) : nullptr;
 }
 
-int SegmentedControl::segmentCount() const
+int PopoverSegments::segmentCount() const
 {
     return int(m_buttons.size());
 }

@@ -23,11 +23,11 @@ protected:
 };
 
 // A row of exclusive buttons, one per segment.
-class SegmentedControl : public QWidget
+class PopoverSegments : public QWidget
 {
     Q_OBJECT
 public:
-    SegmentedControl(const QStringList &labels, QWidget *parent = nullptr);
+    PopoverSegments(const QStringList &labels, QWidget *parent = nullptr);
     int selectedSegment() const;
     void setSelectedSegment(int segment);
     QAbstractButton *segmentButton(int segment) const;

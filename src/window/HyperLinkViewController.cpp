@@ -53,11 +53,11 @@ HyperLinkViewController::HyperLinkViewController(bool tall, QWidget *parent) : C
     linkOptionTextLabel = new QLabel(tr("Open in:"), this);
     linkOptionTextLabel->setObjectName(QStringLiteral("linkOptionTextLabel"));
     linkOptionSegmentedControl =
-        new SegmentedControl({tr("Same Window"), tr("New Window"), tr("Parent Window")}, this);
+        new PopoverSegments({tr("Same Window"), tr("New Window"), tr("Parent Window")}, this);
     linkOptionSegmentedControl->setObjectName(QStringLiteral("linkOptionSegmentedControl"));
     applyLinkTextLabel = new QLabel(tr("Link applies to:"), this);
     applyLinkTextLabel->setObjectName(QStringLiteral("applyLinkTextLabel"));
-    linkTypeSegmentedControl = new SegmentedControl({tr("Text Only"), tr("Whole Box")}, this);
+    linkTypeSegmentedControl = new PopoverSegments({tr("Text Only"), tr("Whole Box")}, this);
     linkTypeSegmentedControl->setObjectName(QStringLiteral("linkTypeSegmentedControl"));
     onClickShowTextFieldLabel = new QLabel(tr("On click show:"), this);
     onClickShowTextFieldLabel->setObjectName(QStringLiteral("onClickShowTextFieldLabel"));

@@ -33,8 +33,8 @@ public:
 
     ZibNSTextField *linkTextbox = nullptr;
     QPushButton *saveLinkButton = nullptr;
-    SegmentedControl *linkOptionSegmentedControl = nullptr;
-    SegmentedControl *linkTypeSegmentedControl = nullptr;
+    PopoverSegments *linkOptionSegmentedControl = nullptr;
+    PopoverSegments *linkTypeSegmentedControl = nullptr;
     QComboBox *selectPagePopButton = nullptr;
     QLabel *applyLinkTextLabel = nullptr;
     QLabel *linkOptionTextLabel = nullptr;

@@ -1,10 +1,14 @@
 #include "window/SKTCanvasContextMenu.h"
 
 #include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTCanvasTargets.h"
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "insertion/ObjectInserter.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
 #include "platform/StringTables.h"
 #include "window/SKTCanvasPopovers.h"
 
@@ -240,6 +244,7 @@ void SKTCanvasContextMenu::build()
                     return;
                 // Validation remembers what the command acts on.
                 m_validation->validate(action);
+                shareTargetsWithInserter();
                 (*it)();
                 Q_EMIT commandPerformed();
             });
@@ -271,6 +276,7 @@ void SKTCanvasContextMenu::useScrollView(SKTZoomingScrollView *scrollView)
 
 void SKTCanvasContextMenu::useInserter(ObjectInserter *ins, std::function<void(const std::function<void()> &)> run)
 {
+    m_inserter = ins;
     const struct
     {
         const char *action;
@@ -302,6 +308,21 @@ void SKTCanvasContextMenu::useInserter(ObjectInserter *ins, std::function<void(c
 void SKTCanvasContextMenu::validate()
 {
     validateMenu(m_menu);
+    shareTargetsWithInserter();
+}
+
+void SKTCanvasContextMenu::shareTargetsWithInserter()
+{
+    if (!m_inserter)
+        return;
+    const SKTCanvasTargets &t = m_editor->targets();
+    const SKTGraphicList &graphics = m_editor->graphics();
+    if (auto table = SKTCanvasTargets::live(t.selectedTable, graphics))
+        m_inserter->assignNewSelectedTable(table);
+    if (auto grid = SKTCanvasTargets::live(t.selectedGalleryGrid, graphics))
+        m_inserter->setSelectedGalleryGrid(grid);
+    if (auto show = SKTCanvasTargets::live(t.selectedSlideshow, graphics))
+        m_inserter->setSelectedSlideshow(show);
 }
 
 void SKTCanvasContextMenu::validateMenu(QMenu *menu)

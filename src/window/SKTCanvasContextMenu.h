@@ -53,12 +53,15 @@ Q_SIGNALS:
 private:
     void build();
     void validateMenu(QMenu *menu);
+    // The inserter's commands act on what validation remembered.
+    void shareTargetsWithInserter();
 
     SKTCanvasEditor *m_editor;
     SKTGraphicView *m_view;
     QMenu *m_menu = nullptr;
     std::unique_ptr<ContextMenuValidation> m_validation;
     SKTCanvasPopovers *m_popovers = nullptr;
+    ObjectInserter *m_inserter = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, std::function<void()>> m_commands;
     QAction *m_firstSeparator = nullptr;
