@@ -15,7 +15,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -25,7 +24,6 @@ class UndoManager;
 class UploadItem;
 class UploadFTPS;
 class SourceCodeWindowController;
-class QWidget;
 class ZibWebPreviewWindowController;
 class WebPreviewWindowController;
 class PageSettingsWindowController;
@@ -261,24 +259,6 @@ public:
     std::optional<QList<int>> indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifier &specifier) const;
     // The graphics a specifier names (our own evaluation plus the default one).
     SKTGraphicList evaluateObjectSpecifier(const SKTObjectSpecifier &specifier) const;
-
-    // --- Source code window and document windows (window/SKTDocument_sourceCode.cpp) ---
-    // Show the published / the design form of the page in the source window.
-    void showOrHideSourceCode();
-    void showOrHideSourceCodeStatic();
-    void showSourceCode(bool publishFlag);
-    // The image-map e-mail's code, through the e-mail subsystem's preparation;
-    // does nothing while no preparation is installed.
-    void showMailSourceCode();
-    static void setMailPreparation(std::function<void(SKTDocument &)> uploadPNG);
-    static bool hasMailPreparation();
-    // Copies the source window's text and confirms with an alert.
-    void grabSourceCode();
-    // The window of the document's one window controller; none with zero or several.
-    QWidget *documentWindow() const;
-    void addWindowController(QWidget *window);
-    void removeWindowController(QWidget *window);
-    static void disableImageReminder();
 
     // --- Page generation (htmlgen/SKTDocument_generate.cpp) ---
     // Writes the page (design form, or published with `publishFlag`),

@@ -1,5 +1,7 @@
 #include "window/SKTWindowController.h"
+#include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
+#include "window/SourceCodeWindowController.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -98,9 +100,10 @@ SKTWindowController::SKTWindowController(QWidget *parent)
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
     buildMenu(tr("View"), {
-        {tr("Source Code"), QKeySequence(QStringLiteral("Ctrl+Alt+U")), [this] { m_document->showOrHideSourceCode(); }, always},
-        {tr("Design Source Code"), {}, [this] { m_document->showOrHideSourceCodeStatic(); }, always},
-        {tr("E-mail Source Code"), {}, [this] { m_document->showMailSourceCode(); }, &SKTDocument::hasMailPreparation},
+        {tr("Source Code"), QKeySequence(QStringLiteral("Ctrl+Alt+U")), [this] { SourceCodeWindowController::showOrHideSourceCode(*m_document); }, always},
+        {tr("Design Source Code"), {}, [this] { SourceCodeWindowController::showOrHideSourceCodeStatic(*m_document); }, always},
+        {tr("E-mail Source Code"), {}, [this] { SourceCodeWindowController::showMailSourceCode(*m_document); },
+         &SourceCodeWindowController::hasMailPreparation},
         {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
         {tr("Show Grid"), {}, [this] { m_grid->setAlwaysShown(!m_grid->isAlwaysShown()); }, always},
         {tr("Snap to Grid"), {}, [this] { m_grid->setConstraining(!m_grid->isConstraining()); }, always},
@@ -149,7 +152,7 @@ SKTWindowController::SKTWindowController(QWidget *parent)
         }
     };
     // The e-mail code needs the e-mail subsystem's preparation.
-    action(tr("E-mail Source Code"))->setVisible(SKTDocument::hasMailPreparation());
+    action(tr("E-mail Source Code"))->setVisible(SourceCodeWindowController::hasMailPreparation());
     followState();
     connect(m_grid, &SKTGrid::anyChanged, this, followState);
     connect(m_scrollView, &SKTZoomingScrollView::rulersVisibleChanged, this, followState);
@@ -161,7 +164,7 @@ SKTWindowController::SKTWindowController(QWidget *parent)
     connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
     m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
-    m_document->addWindowController(this);
+    DocumentWindows::add(*m_document, this);
     connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
     connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
     validateActions();
@@ -172,7 +175,7 @@ SKTWindowController::SKTWindowController(QWidget *parent)
 
 SKTWindowController::~SKTWindowController()
 {
-    m_document->removeWindowController(this);
+    DocumentWindows::remove(*m_document, this);
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
     delete m_scrollView;

@@ -1,5 +1,9 @@
 #include "window/SourceCodeWindowController.h"
 
+#include "htmlgen/PageGenerator.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Pasteboard.h"
 #include "platform/StringTables.h"
 
 #include <QFontDatabase>
@@ -7,6 +11,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+std::function<void(SKTDocument &)> &mailPreparation()
+{
+    static std::function<void(SKTDocument &)> hook;
+    return hook;
+}
+
+// Holds FTPUploadFlag at 999 while the page is generated for display.
+class DisplayGeneration
+{
+public:
+    explicit DisplayGeneration(SKTDocument &document) : m_document(document) { document.setFTPUploadFlag(999); }
+    ~DisplayGeneration() { m_document.setFTPUploadFlag(0); }
+    DisplayGeneration(const DisplayGeneration &) = delete;
+    DisplayGeneration &operator=(const DisplayGeneration &) = delete;
+
+private:
+    SKTDocument &m_document;
+};
+
+} // namespace
 
 SourceCodeWindowController::SourceCodeWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -45,4 +72,66 @@ void SourceCodeWindowController::setCode(const QString &code)
 QString SourceCodeWindowController::code() const
 {
     return m_textView->toPlainText();
+}
+
+void SourceCodeWindowController::showOrHideSourceCode(SKTDocument &document)
+{
+    showSourceCode(document, true);
+}
+
+void SourceCodeWindowController::showOrHideSourceCodeStatic(SKTDocument &document)
+{
+    showSourceCode(document, false);
+}
+
+void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publishFlag)
+{
+    DisplayGeneration display(document);
+    if (document.pageName().isEmpty())
+        document.setPageName(document.createFileName());
+    // A generation that writes nothing must not show an older page.
+    setGeneratedPageSource(QString());
+    document.generateSourceCode(document.pageName(), publishFlag, false);
+
+    std::shared_ptr<SourceCodeWindowController> window = document.sourceCodeController();
+    if (!window) {
+        window = std::make_shared<SourceCodeWindowController>();
+        SKTDocument *d = &document;
+        connect(window.get(), &SourceCodeWindowController::grabCodeRequested, &document, [d] { grabSourceCode(*d); });
+        document.setSourceCodeController(window);
+    }
+    window->setWindowTitle(StringTables::localized(QStringLiteral("Source Code")));
+    window->setCode(generatedPageSource());
+    window->show();
+    window->raise();
+}
+
+void SourceCodeWindowController::showMailSourceCode(SKTDocument &document)
+{
+    if (!mailPreparation())
+        return;
+    document.setShowCodeOnlyFlag(true);
+    mailPreparation()(document);
+}
+
+void SourceCodeWindowController::setMailPreparation(std::function<void(SKTDocument &)> uploadPNG)
+{
+    mailPreparation() = std::move(uploadPNG);
+}
+
+bool SourceCodeWindowController::hasMailPreparation()
+{
+    return bool(mailPreparation());
+}
+
+void SourceCodeWindowController::grabSourceCode(SKTDocument &document)
+{
+    const std::shared_ptr<SourceCodeWindowController> window = document.sourceCodeController();
+    if (!window)
+        return;
+    Pasteboard &board = Pasteboard::general();
+    board.declareTypes({Pasteboard::StringType});
+    board.setString(window->code());
+    Alert::run(StringTables::localized(QStringLiteral("Copied to Clipboard")), QString(),
+               {StringTables::localized(QStringLiteral("OK"))});
 }

@@ -3,8 +3,11 @@
 // it. One per page document, made on first use and reused.
 #include <QWidget>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QPushButton;
+class SKTDocument;
 
 class SourceCodeWindowController : public QWidget
 {
@@ -20,6 +23,20 @@ public:
     QString code() const;
 
     static QString emptyCodeText();
+
+    // --- The page document's source-code commands ---
+    // The published / the design form of the page, generated for display
+    // and shown in the document's source window (made once, reused).
+    static void showOrHideSourceCode(SKTDocument &document);
+    static void showOrHideSourceCodeStatic(SKTDocument &document);
+    static void showSourceCode(SKTDocument &document, bool publishFlag);
+    // The image-map e-mail's code, through the e-mail subsystem's
+    // preparation (`uploadPNG`); nothing happens while none is installed.
+    static void showMailSourceCode(SKTDocument &document);
+    static void setMailPreparation(std::function<void(SKTDocument &)> uploadPNG);
+    static bool hasMailPreparation();
+    // The copy button: the text on the general pasteboard, then an alert.
+    static void grabSourceCode(SKTDocument &document);
 
 Q_SIGNALS:
     void grabCodeRequested();

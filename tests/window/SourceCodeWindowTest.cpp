@@ -5,6 +5,7 @@
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
+#include "window/DocumentWindows.h"
 #include "window/SKTWindowController.h"
 #include "window/SourceCodeWindowController.h"
 
@@ -113,29 +114,29 @@ TEST_F(SourceWindow, MailCodeNeedsTheMailPreparation)
     QAction *mail = window->action(QStringLiteral("E-mail Source Code"));
     ASSERT_NE(mail, nullptr);
     EXPECT_FALSE(mail->isVisible());
-    window->document()->showMailSourceCode();
+    SourceCodeWindowController::showMailSourceCode(*window->document());
     EXPECT_FALSE(window->document()->showCodeOnlyFlag());
 
     int prepared = 0;
-    SKTDocument::setMailPreparation([&prepared](SKTDocument &d) {
+    SourceCodeWindowController::setMailPreparation([&prepared](SKTDocument &d) {
         ++prepared;
         EXPECT_TRUE(d.showCodeOnlyFlag());
     });
-    window->document()->showMailSourceCode();
+    SourceCodeWindowController::showMailSourceCode(*window->document());
     EXPECT_EQ(prepared, 1);
-    SKTDocument::setMailPreparation({});
+    SourceCodeWindowController::setMailPreparation({});
 }
 
 TEST_F(SourceWindow, DocumentWindowWithOneControllerOnly)
 {
     SKTDocument *d = window->document();
-    EXPECT_EQ(d->documentWindow(), window.get());
+    EXPECT_EQ(DocumentWindows::documentWindow(*d), window.get());
     QWidget second;
-    d->addWindowController(&second);
-    EXPECT_EQ(d->documentWindow(), nullptr);
-    d->removeWindowController(&second);
-    EXPECT_EQ(d->documentWindow(), window.get());
+    DocumentWindows::add(*d, &second);
+    EXPECT_EQ(DocumentWindows::documentWindow(*d), nullptr);
+    DocumentWindows::remove(*d, &second);
+    EXPECT_EQ(DocumentWindows::documentWindow(*d), window.get());
 
-    SKTDocument::disableImageReminder();
+    DocumentWindows::disableImageReminder();
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("disableImageReminder")));
 }
