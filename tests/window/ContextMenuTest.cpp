@@ -248,10 +248,25 @@ TEST_F(CanvasMenu, LinkPopoverCleansAndSaves)
     QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(-20, -20));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->canvasMenu()->popovers()->zibPopOver(); }, 2000));
     EXPECT_EQ(t->link(), QStringLiteral("my%20page.html"));
+
+    // Editions without the chooser lose it with the target and type controls.
+    EditionSettings::shared().hidePageChooserInLinkPopover = true;
+    window->canvasMenu()->popovers()->setSitePages([] { return QStringList{QStringLiteral("index.html")}; });
+    rightClick(QPointF(600, 80));
+    choose("applyLinkPopOver:");
+    p = window->canvasMenu()->popovers()->hyperLinkViewController();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->selectPagePopButton->isHidden());
+    EXPECT_TRUE(p->linkTypeSegmentedControl->isHidden());
+    EXPECT_TRUE(p->linkOptionSegmentedControl->isHidden());
+    EXPECT_FALSE(p->linkTextbox->isHidden());
+    p->close();
 }
 
 TEST_F(CanvasMenu, LinkOnATableCellLandsInThatCell)
 {
+    // Responsive pages get the tall form with the on-click fields.
+    EditionSettings::shared().responsiveMode = true;
     auto table = menufixtures::table(doc(), QRectF(100, 100, 300, 120), 2, 2);
     auto cellImage = TransformView::initWithFrame(QRectF());
     cellImage->setRowSpot(1);
@@ -262,11 +277,15 @@ TEST_F(CanvasMenu, LinkOnATableCellLandsInThatCell)
     choose("applyLinkPopOver:");
     HyperLinkViewController *p = window->canvasMenu()->popovers()->hyperLinkViewController();
     ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->size(), QSize(507, 260));
+    EXPECT_FALSE(p->onClickShowTextField->isHidden());
+    QTest::keyClicks(p->onClickShowTextField, QStringLiteral("menu2"));
     p->linkTextbox->setText(QStringLiteral("first.html\nsecond.html"));
     QTest::mouseClick(p->saveLinkButton, Qt::LeftButton);
     EXPECT_TRUE(table->link().isEmpty());
     EXPECT_EQ(table->grabSelectedTableCellHelper(1, 0)->link(), QStringLiteral("first.html"));
     EXPECT_EQ(cellImage->link(), QStringLiteral("first.html"));
+    EXPECT_EQ(table->grabSelectedTableCellHelper(1, 0)->onClickShowString(), QStringLiteral("menu2"));
     EXPECT_TRUE(table->grabSelectedTableCellHelper(0, 0)->link().isEmpty());
 }
 
