@@ -76,6 +76,7 @@ private:
     void syncInserter();
     void insert(const std::function<void()> &operation);
     void deleteSelection();
+    void showBranchPopover();
 
     std::unique_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
