@@ -12,7 +12,7 @@
 #include <QUrl>
 
 namespace {
-QString tr(const char *text)
+QString localized(const char *text)
 {
     return StringTables::localized(QString::fromUtf8(text));
 }
@@ -50,33 +50,33 @@ HyperLinkViewController::HyperLinkViewController(bool tall, QWidget *parent) : C
     linkTextbox->setPlaceholderText(QStringLiteral("https://"));
     selectPagePopButton = new QComboBox(this);
     selectPagePopButton->setObjectName(QStringLiteral("selectPagePopButton"));
-    linkOptionTextLabel = new QLabel(tr("Open in:"), this);
+    linkOptionTextLabel = new QLabel(localized("Open in:"), this);
     linkOptionTextLabel->setObjectName(QStringLiteral("linkOptionTextLabel"));
     linkOptionSegmentedControl =
-        new PopoverSegments({tr("Same Window"), tr("New Window"), tr("Parent Window")}, this);
+        new PopoverSegments({localized("Same Window"), localized("New Window"), localized("Parent Window")}, this);
     linkOptionSegmentedControl->setObjectName(QStringLiteral("linkOptionSegmentedControl"));
-    applyLinkTextLabel = new QLabel(tr("Link applies to:"), this);
+    applyLinkTextLabel = new QLabel(localized("Link applies to:"), this);
     applyLinkTextLabel->setObjectName(QStringLiteral("applyLinkTextLabel"));
-    linkTypeSegmentedControl = new PopoverSegments({tr("Text Only"), tr("Whole Box")}, this);
+    linkTypeSegmentedControl = new PopoverSegments({localized("Text Only"), localized("Whole Box")}, this);
     linkTypeSegmentedControl->setObjectName(QStringLiteral("linkTypeSegmentedControl"));
-    onClickShowTextFieldLabel = new QLabel(tr("On click show:"), this);
+    onClickShowTextFieldLabel = new QLabel(localized("On click show:"), this);
     onClickShowTextFieldLabel->setObjectName(QStringLiteral("onClickShowTextFieldLabel"));
     onClickShowTextField = new QLineEdit(this);
     onClickShowTextField->setObjectName(QStringLiteral("onClickShowTextField"));
-    onClickHideTextFieldLabel = new QLabel(tr("On click hide:"), this);
+    onClickHideTextFieldLabel = new QLabel(localized("On click hide:"), this);
     onClickHideTextFieldLabel->setObjectName(QStringLiteral("onClickHideTextFieldLabel"));
     onClickHideTextField = new QLineEdit(this);
     onClickHideTextField->setObjectName(QStringLiteral("onClickHideTextField"));
-    onClickFooterTextFieldLabel = new QLabel(tr("Element ids, separated by commas."), this);
+    onClickFooterTextFieldLabel = new QLabel(localized("Element ids, separated by commas."), this);
     onClickFooterTextFieldLabel->setObjectName(QStringLiteral("onClickFooterTextFieldLabel"));
-    saveLinkButton = new QPushButton(tr("Apply Link"), this);
+    saveLinkButton = new QPushButton(localized("Apply Link"), this);
     saveLinkButton->setObjectName(QStringLiteral("saveLinkButton"));
     saveLinkButton->setDefault(true);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 8, 10, 8);
     grid->setVerticalSpacing(4);
-    grid->addWidget(new QLabel(tr("Link:"), this), 0, 0);
+    grid->addWidget(new QLabel(localized("Link:"), this), 0, 0);
     grid->addWidget(linkTextbox, 0, 1);
     grid->addWidget(selectPagePopButton, 1, 1);
     grid->addWidget(linkOptionTextLabel, 2, 0);

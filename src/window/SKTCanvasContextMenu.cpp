@@ -137,7 +137,7 @@ const MenuRow kRows[] = {
     {Row::Item, "showOrHideRulers:", "Show Ruler"},
 };
 
-QString tr(const char *text)
+QString localized(const char *text)
 {
     return StringTables::localized(QString::fromUtf8(text));
 }
@@ -213,7 +213,7 @@ void SKTCanvasContextMenu::build()
     for (const MenuRow &row : kRows) {
         switch (row.kind) {
         case Row::Begin: {
-            QMenu *sub = current->addMenu(tr(row.title));
+            QMenu *sub = current->addMenu(localized(row.title));
             sub->menuAction()->setObjectName(QString::fromLatin1(row.action));
             m_items.insert(QString::fromLatin1(row.action), sub->menuAction());
             connect(sub, &QMenu::aboutToShow, this, [this, sub] { validateMenu(sub); });
@@ -236,7 +236,7 @@ void SKTCanvasContextMenu::build()
             break;
         case Row::Item: {
             const QString action = QString::fromLatin1(row.action);
-            QAction *a = current->addAction(tr(row.title));
+            QAction *a = current->addAction(localized(row.title));
             a->setObjectName(action);
             connect(a, &QAction::triggered, this, [this, action] {
                 const auto it = m_commands.constFind(action);
@@ -344,9 +344,13 @@ void SKTCanvasContextMenu::validateMenu(QMenu *menu)
             // A command that does not exist yet is never offered.
             a->setVisible(false);
             a->setEnabled(false);
+            m_lackingCommand.insert(a);
         } else {
             if (state.hidden)
                 a->setVisible(!*state.hidden);
+            else if (m_lackingCommand.contains(a))
+                a->setVisible(true);
+            m_lackingCommand.remove(a);
             a->setEnabled(state.enabled);
         }
         if (state.firstSeparatorHidden)

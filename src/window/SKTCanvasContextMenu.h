@@ -6,6 +6,7 @@
 #include "canvas/ContextMenuValidation.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -64,6 +65,8 @@ private:
     ObjectInserter *m_inserter = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, std::function<void()>> m_commands;
+    // Hidden only because their command was not installed yet.
+    QSet<QAction *> m_lackingCommand;
     QAction *m_firstSeparator = nullptr;
     QAction *m_fourthSeparator = nullptr;
 };

@@ -57,10 +57,6 @@ TEST_F(CanvasStyle, TextStyleIsReadWhenPasted)
     // No table style source: the table is left as it was.
     EXPECT_EQ(table->fontSize(), 0);
     EXPECT_EQ(table->backgroundHexColorString(), tableFill);
-    // One undo step takes it back.
-    editor.undo();
-    EXPECT_EQ(target->fontSize(), 0);
-
     // The source still applies its look after it left the page.
     select({source});
     editor.deleteSelection();

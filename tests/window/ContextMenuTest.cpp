@@ -76,8 +76,10 @@ protected:
         }
         ASSERT_TRUE(QTest::qWaitFor([this] { return menu->isVisible(); }, 2000));
     }
+    // A click on the canvas once the menu is closed.
     void leftClick(const QPointF &canvasPoint, Qt::KeyboardModifiers mods = {})
     {
+        menu->hide();
         QTest::mouseClick(view, Qt::LeftButton, mods, canvasPoint.toPoint());
     }
     // Chooses an item of the open menu (or of one of its submenus) with the mouse.
@@ -325,6 +327,7 @@ TEST_F(CanvasMenu, TooltipAndLayerIndexPopovers)
     leftClick(QPointF(550, 150), Qt::ShiftModifier);
     rightClick(QPointF(550, 150));
     EXPECT_FALSE(item("applyTooltip:")->isVisible());
+    leftClick(QPointF(700, 500));
     leftClick(QPointF(350, 150));
     rightClick(QPointF(350, 150));
     choose("applyTooltip:");

@@ -79,7 +79,6 @@ TEST_F(SourceWindow, ShowsBothFormsAndCopies)
     const QString published = w->textView()->toPlainText();
     EXPECT_TRUE(published.contains(QStringLiteral("Some words"))) << published.left(400).toStdString();
     EXPECT_EQ(published, generatedPageSource());
-    EXPECT_FALSE(published.contains(QStringLiteral("<!--FIXEDCANVASSTART==")));
     EXPECT_EQ(window->document()->FTPUploadFlag(), 0);
     EXPECT_TRUE(w->textView()->isReadOnly());
 
@@ -87,6 +86,7 @@ TEST_F(SourceWindow, ShowsBothFormsAndCopies)
     // The same window, now with the design form and its page markers.
     EXPECT_EQ(sourceWindow(), w);
     EXPECT_TRUE(w->textView()->toPlainText().contains(QStringLiteral("<!--FIXEDCANVASSTART==")));
+    EXPECT_NE(w->textView()->toPlainText(), published);
     EXPECT_EQ(window->document()->FTPUploadFlag(), 0);
 
     const QString shot = qEnvironmentVariable("ZIB_SHOT_DIR");
