@@ -14,6 +14,7 @@
 #include <optional>
 #include <unordered_map>
 
+class ObjectInserter;
 class PageContext;
 class SKTCanvasHost;
 struct SKTCanvasTargets;
@@ -193,6 +194,28 @@ public:
     void setClickToEnlarge();
     void automateSlideShow();
 
+    // --- Clipboard (SKTCanvasEditor_clipboard.cpp) ---
+    // The page's object inserter (not owned): pastes and duplicates rebuild
+    // tables and place pictures through it.
+    void setInserter(ObjectInserter *inserter) { m_inserter = inserter; }
+    ObjectInserter *inserter() const { return m_inserter; }
+    // Puts the selection on the clipboard (its dictionaries, a PDF, TIFF and
+    // PNG) and keeps its tables for pasting. False, changing nothing, when
+    // nothing is selected or a slideshow is (after an alert).
+    bool copy();
+    // Copy, then `remove` (the canvas's delete when none given) as one
+    // "Cut" step; nothing is removed when Copy refused.
+    bool cut(const std::function<void()> &remove = {});
+    // Pastes the copied sections and tables while the clipboard still holds
+    // their Copy, then our graphics (cascading repeated pastes), one image
+    // file, or a picture from another program.
+    void paste();
+    // A selected table is duplicated on the spot; anything else is copied
+    // and pasted.
+    void duplicate();
+    qint64 pasteboardChangeCount() const { return m_pasteboardChangeCount; }
+    qint64 pasteCascadeNumber() const { return m_pasteCascadeNumber; }
+
     // An undo step of its own for a command, named when it registered
     // anything.
     class UndoStep
@@ -251,6 +274,9 @@ private:
     std::optional<QList<int>> m_undoSelectionIndexes;
     QPointF m_lastTouchPoint;
     QPointF m_pasteCascadeDelta{10, 10};
+    qint64 m_pasteboardChangeCount = -1;
+    qint64 m_pasteCascadeNumber = 0;
+    ObjectInserter *m_inserter = nullptr;
     QList<QMetaObject::Connection> m_documentConnections;
     QMetaObject::Connection m_selectionConnection;
     QMetaObject::Connection m_gridConnection;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class Pasteboard;
 class SKTDocument;
 class SKTTable;
 class SKTGalleryGrid;
@@ -222,6 +223,28 @@ public:
     // "PNG" for .png and .PNG, else "JPG".
     static QString imageTypeForPath(const QString &path);
 
+    // --- Duplication (ObjectInserter_duplicate.cpp) ---
+    // A new grid like `table` (fresh cells, renamed pictures with their own
+    // originals, dashed frame, a new section number), inserted at the front;
+    // `y` is the top of a duplicated section in section-aware editions.
+    std::shared_ptr<SKTTable> duplicateTable(const std::shared_ptr<SKTTable> &table, int y);
+    // Copies the picture file `oldFileName` of the clipboard's source page
+    // into this page's folder as `newFileName`; failures are only logged.
+    void makeCopyOfOriginalImage(const QString &newFileName, const QString &oldFileName);
+
+    // --- Pictures from files and the clipboard (ObjectInserter_pictures.cpp) ---
+    // An image graphic at `point` from an image file / the picture on a
+    // pasteboard, at most the edition's default image width wide; false
+    // (nothing inserted) when there is no readable picture.
+    bool makeNewImageFromContentsOfFile(const QString &path, const QPointF &point);
+    bool makeNewImageFromPasteboard(const Pasteboard &pasteboard, const QPointF &point);
+    // The last image file made an image this way.
+    QString tempImagePath() const { return m_tempImagePath; }
+    // "PNG" for .png in any letter case and for pictures with transparency, else "JPG".
+    static QString imageTypeForPicture(const QString &path, const QImage &image);
+    // Whether the file's extension names a picture format we read.
+    static bool isReadableImageFile(const QString &path);
+
     // --- Palette drops ---
     // The insertion of one palette item at a canvas point (the drop point
     // after the canvas's zoom adjustment); false for a name that is no
@@ -229,6 +252,13 @@ public:
     bool dropPaletteItem(const QString &paletteDragName, const QPointF &point, double zoomFactor = 1.0);
     // Whether `paletteDragName` is one dropPaletteItem knows.
     static bool isPaletteItem(const QString &paletteDragName);
+    // The insertion a palette item's drop calls ("addTextBox", "addSection"
+    // ...); empty for a name that is no palette item.
+    static QString paletteOperation(const QString &paletteDragName);
+    // Responsive drops land in a section: the point itself when a section's
+    // content holds it, else a point 3 points inside a one-column section
+    // made there.
+    QPointF makeSectionForDrop(const QPointF &point);
 
     // The TempWorkFolder file a sample picture is written to, and the
     // picture itself (a bundle resource when one is there, else drawn).
@@ -259,4 +289,5 @@ private:
     std::weak_ptr<SKTText> m_styleTextbox;
     QPointF m_lastTouchPoint;
     std::optional<QPointF> m_visibleOrigin;
+    QString m_tempImagePath;
 };

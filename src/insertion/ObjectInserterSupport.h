@@ -64,6 +64,9 @@ QString rectString(const QRectF &r);
 // "1" for "center", "2" for "right", "0" for anything else.
 QString alignmentCode(const QString &word);
 bool responsive();
+// The folder of the page's pictures: its page path without the extension;
+// empty for a page that has none.
+QString pageFolder(const SKTDocument &doc);
 // The integer part, cut toward zero.
 inline int whole(double v)
 {

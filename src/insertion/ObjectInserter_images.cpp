@@ -46,15 +46,6 @@ int maxImageSize()
     return v > 0 ? int(v) : 5000;
 }
 
-QString pageFolder(const SKTDocument &doc)
-{
-    const QString pagePath = doc.pagePath();
-    if (pagePath.isEmpty())
-        return {};
-    const QFileInfo info(pagePath);
-    return info.path() + QLatin1Char('/') + info.completeBaseName();
-}
-
 // Writes `data` to `path` through a temporary file in the same folder, so
 // the file at `path` is either the old one or the whole new one.
 bool writeWhole(const QString &path, const QByteArray &data, QString *error)
@@ -134,7 +125,8 @@ std::optional<ReadPicture> readPicture(const QString &path)
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    return ReadPicture{image, ObjectInserter::imageTypeForPath(path)};
+    // Transparent pictures stay PNG, whatever their file is called.
+    return ReadPicture{image, ObjectInserter::imageTypeForPicture(path, image)};
 }
 
 void reportUnreadable(const QStringList &paths)
@@ -150,6 +142,15 @@ void reportUnreadable(const QStringList &paths)
                {QStringLiteral("OK")});
 }
 } // namespace
+
+QString insertion::pageFolder(const SKTDocument &doc)
+{
+    const QString pagePath = doc.pagePath();
+    if (pagePath.isEmpty())
+        return {};
+    const QFileInfo info(pagePath);
+    return info.path() + QLatin1Char('/') + info.completeBaseName();
+}
 
 QString ObjectInserter::imageTypeForPath(const QString &path)
 {

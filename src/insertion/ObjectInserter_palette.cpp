@@ -6,6 +6,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
+#include "platform/Logging.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -156,7 +157,8 @@ std::optional<Row> textRow(const QString &name, double Z)
         const EditionSettings &e = EditionSettings::shared();
         r = Row{QStringLiteral("New text box.  Double click me to edit."), double(whole(0.75 * e.defaultCanvasWidth)),
                 double(whole(0.75 * e.defaultCanvasHeight))};
-        r.size = double(e.defaultCanvasWidth / 500) * 30;
+        // In floating point: canvases under 500 points wide get a small font, not 0.
+        r.size = e.defaultCanvasWidth / 500.0 * 30;
     } else if (name == QLatin1String("zib_pagenumber")) {
         r = Row{QStringLiteral("Page [PAGE_NUMBER]"), 250, 30};
         r.size = 25;
@@ -169,7 +171,8 @@ std::optional<Row> textRow(const QString &name, double Z)
         r.size = 30;
         r.cornerRadius = 15;
     } else if (name == QLatin1String("zib_markup_timestamp")) {
-        r = Row{today(QStringLiteral("MMM dd yyyy HH:mm AP")), 300, 50};
+        // A 12-hour clock, as the AM/PM marker says.
+        r = Row{today(QStringLiteral("MMM dd yyyy h:mm AP")), 300, 50};
         r.cornerRadius = 15;
     } else if (name == QLatin1String("zib_markup_watermark")) {
         r = Row{QStringLiteral("Watermark"), z(325), z(70)};
@@ -301,6 +304,33 @@ const QHash<QString, int> &pointOnlyItems()
     return items;
 }
 
+// Items whose insertion belongs to a subsystem not built yet: the name of
+// that insertion, logged when dropped.
+const QHash<QString, QString> &laterItems()
+{
+    static const QHash<QString, QString> items = {
+        {"zib_photo", "addNewImage_drag"},
+        {"zib_pdf", "addNewPDF_drag"},
+        {"zib_gallery", "addImageGallery_drag"},
+        {"zib_enlargeable_photo", "addEnlargeablePhoto_drag"},
+        {"zib_textfield", "addTextField_drag"},
+        {"zib_paragraph", "addParagraph_drag"},
+        {"zib_multiplechoice", "addMultipleChoice_drag"},
+        {"zib_checkboxes", "addCheckboxes_drag"},
+        {"zib_submitbutton", "addSubmitButton_drag"},
+        {"zib_botchecker", "addBotCheckerTextField_drag"},
+        {"zib_emailtextfield", "addEmailTextField_drag"},
+        {"zib_individual", "addIndividual_drag"},
+        {"zib_personaltag_fulladdress", "addFullAddress_drag"},
+    };
+    return items;
+}
+
+bool isBackgroundItem(const QString &name)
+{
+    return name == QLatin1String("zib_backgroundpattern") || name == QLatin1String("zib_backgroundpattern_video");
+}
+
 bool isZoomItem(const QString &name, QString *shape, int *radius, int *zoom)
 {
     if (name == QLatin1String("zib_zoom_bubble")) {
@@ -338,9 +368,59 @@ bool ObjectInserter::isPaletteItem(const QString &name)
 {
     QString s;
     int a = 0, b = 0;
-    return sectionSpans().contains(name) || tableSpans().contains(name) || pointOnlyItems().contains(name)
-           || lineRows().contains(name) || isZoomItem(name, &s, &a, &b) || isCalloutBubble(name, &s)
-           || textRow(name, 1.0).has_value();
+    return !paletteOperation(name).isEmpty();
+}
+
+QString ObjectInserter::paletteOperation(const QString &name)
+{
+    static const QHash<int, QString> pointOnly = {
+        {0, "addNavbar"}, {1, "addNavbar_centered"}, {2, "addNavbar_Fixed"}, {3, "addNavbar_Fixed_Centered"},
+        {4, "addDropdownmenu"}, {10, "addTextCarousel"}, {11, "addCollapsibleTextPanel"},
+        {12, "addCollapsibleImagePanel"}, {13, "addPhoto_Hover_Caption"}, {20, "addTable_drag"},
+        {21, "addTable_Strip"}, {22, "addTable_Strip2"}, {23, "addTable_multiColumnWidth_drag"},
+        {24, "addSlideshow_drag"}, {25, "addTableOfContents"}, {26, "addZibLink_drag"}, {30, "addSnippet_drag"},
+        {31, "addSnippet_drag"}, {32, "addSnippet_drag"}, {40, "addSectionTemplate"}, {41, "addTrueLine"}};
+    QString s;
+    int a = 0, b = 0;
+    if (sectionSpans().contains(name))
+        return QStringLiteral("addSection");
+    if (tableSpans().contains(name))
+        return QStringLiteral("addTable_Responsive");
+    if (pointOnlyItems().contains(name))
+        return pointOnly.value(pointOnlyItems().value(name));
+    if (lineRows().contains(name))
+        return QStringLiteral("addTrueLine");
+    if (isZoomItem(name, &s, &a, &b))
+        return QStringLiteral("addZoomBubbleTextbox_drag");
+    if (isCalloutBubble(name, &s))
+        return QStringLiteral("addTextBox+addTrueLine");
+    if (laterItems().contains(name))
+        return laterItems().value(name);
+    if (name == QLatin1String("zib_backgroundpattern"))
+        return QStringLiteral("newBackground|addSectionBackgroundImage");
+    if (name == QLatin1String("zib_backgroundpattern_video"))
+        return QStringLiteral("launchVideoBackgroundWindowController");
+    if (textRow(name, 1.0).has_value())
+        return QStringLiteral("addTextBox");
+    return {};
+}
+
+QPointF ObjectInserter::makeSectionForDrop(const QPointF &point)
+{
+    const std::shared_ptr<SKTTable> section = m_sections->grabOverLappingSection(QRectF(point, QSizeF(1, 1)));
+    if (section) {
+        section->drawBoxModel();
+        const QRectF c = section->contentRect();
+        if (point.x() >= c.left() && point.x() < c.right() && point.y() >= c.top() && point.y() < c.bottom())
+            return point;
+    }
+    const std::shared_ptr<SKTTable> made = addSection({QStringLiteral("12")}, 1, point);
+    if (!made)
+        return point;
+    if (const myTextViewPtr first = made->grabSelectedTableCellHelper(0, 0))
+        first->setWidth(1078);
+    made->drawBoxModel();
+    return made->contentRect().topLeft() + QPointF(3, 3);
 }
 
 bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn, double zoomFactor)
@@ -348,27 +428,21 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     if (!isPaletteItem(name))
         return false;
     const double Z = zoomFactor > 0 ? zoomFactor : 1.0;
+    if (laterItems().contains(name)) {
+        qCInfo(lcModel) << "palette item" << name << "needs" << laterItems().value(name) << "which is not built yet";
+        return true;
+    }
     UndoStepGuard step(m_document);
-    QPointF P = pointIn;
-    const bool isSectionItem = sectionSpans().contains(name) || name == QLatin1String("zib_webstore_section");
-    // On responsive pages every other object lands in a section: one is
-    // made at the point when its content does not hold the point.
-    if (responsive() && !isSectionItem) {
-        const std::shared_ptr<SKTTable> section = m_sections->grabOverLappingSection(QRectF(P, QSizeF(1, 1)));
-        bool inside = false;
-        if (section) {
-            section->drawBoxModel();
-            const QRectF c = section->contentRect();
-            inside = P.x() >= c.left() && P.x() < c.right() && P.y() >= c.top() && P.y() < c.bottom();
-        }
-        if (!inside) {
-            if (const std::shared_ptr<SKTTable> made = addSection({QStringLiteral("12")}, 1, P)) {
-                if (!made->cellHelperArray().isEmpty())
-                    made->cellHelperArray().first()->setWidth(1078);
-                made->drawBoxModel();
-                P = made->contentRect().topLeft() + QPointF(3, 3);
-            }
-        }
+    const QPointF P = pointIn;
+    if (isBackgroundItem(name)) {
+        // The lookup also makes a section under the point the selected table.
+        const bool inCell = !m_sections->grabOverLappingSectionCell(P).isNull();
+        const QString operation = name == QLatin1String("zib_backgroundpattern")
+                                      ? (inCell ? QStringLiteral("addSectionBackgroundImage") : QStringLiteral("newBackground"))
+                                      : (inCell ? QStringLiteral("launchVideoBackgroundWindowController") : QString());
+        if (!operation.isEmpty())
+            qCInfo(lcModel) << "palette item" << name << "needs" << operation << "which is not built yet";
+        return true;
     }
     const int x = whole(P.x());
     const int y = whole(P.y());

@@ -12,6 +12,7 @@ public:
 
     // Names the page parts the generator writes in responsive editions.
     enum class Part { Body, Header, Font, CustomHeaderCode, JavaScript };
+    static constexpr int kPartCount = 5;
 
     QString folder() const { return m_folder; }
     QString pageName() const { return m_name; }

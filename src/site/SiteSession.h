@@ -164,6 +164,8 @@ public:
     bool needToForceRefresh() const;
     // One responsive page assembled from its part files and the shared ones.
     QString assembleResponsivePage(const PageTileInfo &tile) const;
+    struct SharedParts;
+    QString assembleResponsivePage(const PageTileInfo &tile, const SharedParts &shared) const;
 
     // --- Start-up ---
     // Empties the instance's received-pages folder (following no links)

@@ -14,6 +14,9 @@
 
 #include <QFileInfo>
 
+#include <array>
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -123,26 +126,47 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
     loopThroughFlag = false;
 }
 
+// The shared header's and footer's parts, read once for a whole run.
+struct SiteSession::SharedParts
+{
+    using Piece = std::pair<bool, QString>;
+    std::array<Piece, PageWorkFolder::kPartCount> header, footer;
+
+    static Piece read(const QString &path)
+    {
+        const bool present = QFileInfo(path).isFile();
+        return {present, present ? partText(path) : QString()};
+    }
+    explicit SharedParts(const QString &W)
+    {
+        const PageWorkFolder h(W, kSharedHeaderName);
+        const PageWorkFolder f(W, kSharedFooterName);
+        for (int i = 0; i < PageWorkFolder::kPartCount; ++i) {
+            header[i] = read(h.partFile(PageWorkFolder::Part(i)));
+            footer[i] = read(f.partFile(PageWorkFolder::Part(i)));
+        }
+    }
+};
+
 QString SiteSession::assembleResponsivePage(const PageTileInfo &tile) const
+{
+    return assembleResponsivePage(tile, SharedParts(openWebsiteFolderTempPath));
+}
+
+QString SiteSession::assembleResponsivePage(const PageTileInfo &tile, const SharedParts &shared) const
 {
     const QString W = openWebsiteFolderTempPath;
     const QString B = tile.baseName();
     const QString type = QFileInfo(tile.pageLocalFileName).suffix();
     const PageWorkFolder page(W, B, type.isEmpty() ? QStringLiteral("html") : type);
-    const PageWorkFolder header(W, kSharedHeaderName);
-    const PageWorkFolder footer(W, kSharedFooterName);
     using Part = PageWorkFolder::Part;
 
-    auto piece = [](const QString &path) -> std::pair<bool, QString> {
-        const bool present = QFileInfo(path).isFile();
-        return {present, present ? partText(path) : QString()};
-    };
     auto pagePart = [&](Part part) -> std::pair<bool, QString> {
         // The page's own part always takes part, empty when missing.
         return {true, partText(page.partFile(part))};
     };
-    auto ofHeader = [&](Part part) { return piece(header.partFile(part)); };
-    auto ofFooter = [&](Part part) { return piece(footer.partFile(part)); };
+    auto ofHeader = [&](Part part) { return shared.header[int(part)]; };
+    auto ofFooter = [&](Part part) { return shared.footer[int(part)]; };
 
     const QString styles = joined({ofHeader(Part::Header), pagePart(Part::Header), ofFooter(Part::Header)});
     const QString body = joined({ofHeader(Part::Body), pagePart(Part::Body), ofFooter(Part::Body)});
@@ -161,17 +185,42 @@ QString SiteSession::assembleResponsivePage(const PageTileInfo &tile) const
                                         "<meta name=\"description\" content=\"")
         + description + QStringLiteral("\">\n<meta name=\"keywords\" content=\"") + keywords + QStringLiteral("\">\n");
 
-    const QString head = QStringLiteral("<!DOCTYPE HTML>\n") + QStringLiteral("\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n")
-        + meta + QStringLiteral("\n<title>") + HtmlEscape::escapeText(tile.pageTitle) + QStringLiteral("</title>\n")
-        + QLatin1String(kLibraryLinks) + u'\n' + fonts + QStringLiteral("\n<style type=text/css>\n") + styles + u'\n'
-        + QLatin1String(kColumnClearing) + QStringLiteral("\n</style>\n") + scripts + u'\n' + custom
-        + QStringLiteral("\n\n</head>");
-
-    if (QFileInfo(tile.pagePublishFileName).suffix() == QLatin1String("php"))
-        return head + QStringLiteral("\n\n<body>\n<form name=") + B + QStringLiteral(" action=") + B
-            + QStringLiteral(".php onsubmit=\"return validateForm();\" method=post>\n") + body
-            + QStringLiteral("\n<input type=\"hidden\" name=email value=\"email\"></form>\n</body>\n</html>");
-    return head + QStringLiteral("\n\n<body>\n") + body + QStringLiteral("\n</body>\n</html>");
+    // One buffer, appended to in order: the parts are large and many.
+    const QString title = HtmlEscape::escapeText(tile.pageTitle);
+    const bool php = QFileInfo(tile.pagePublishFileName).suffix() == QLatin1String("php");
+    QString out;
+    out.reserve(meta.size() + title.size() + fonts.size() + styles.size() + scripts.size() + custom.size()
+                + body.size() + 2 * B.size() + 2048);
+    out += QLatin1String("<!DOCTYPE HTML>\n\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n");
+    out += meta;
+    out += QLatin1String("\n<title>");
+    out += title;
+    out += QLatin1String("</title>\n");
+    out += QLatin1String(kLibraryLinks);
+    out += u'\n';
+    out += fonts;
+    out += QLatin1String("\n<style type=text/css>\n");
+    out += styles;
+    out += u'\n';
+    out += QLatin1String(kColumnClearing);
+    out += QLatin1String("\n</style>\n");
+    out += scripts;
+    out += u'\n';
+    out += custom;
+    out += QLatin1String("\n\n</head>\n\n<body>\n");
+    if (php) {
+        out += QLatin1String("<form name=");
+        out += B;
+        out += QLatin1String(" action=");
+        out += B;
+        out += QLatin1String(".php onsubmit=\"return validateForm();\" method=post>\n");
+        out += body;
+        out += QLatin1String("\n<input type=\"hidden\" name=email value=\"email\"></form>\n</body>\n</html>");
+    } else {
+        out += body;
+        out += QLatin1String("\n</body>\n</html>");
+    }
+    return out;
 }
 
 QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
@@ -183,6 +232,7 @@ QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
     using Part = PageWorkFolder::Part;
     const QStringList shared = {header.partFile(Part::Header), header.partFile(Part::Body),
                                 footer.partFile(Part::Header), footer.partFile(Part::Body)};
+    std::optional<SharedParts> parts;
     for (int i = 0; i < siteIconArray.size(); ++i) {
         PageTileInfo &tile = siteIconArray[i];
         tile.tag = i;
@@ -193,7 +243,9 @@ QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
         if (!stale)
             continue;
         // UTF-8, as the page's charset line says.
-        if (!GeneratorRun::writeFileAtomically(P, assembleResponsivePage(tile).toUtf8())) {
+        if (!parts)
+            parts.emplace(W);
+        if (!GeneratorRun::writeFileAtomically(P, assembleResponsivePage(tile, *parts).toUtf8())) {
             if (error)
                 *error = {QStringLiteral("Pages Not Rebuilt"), QStringLiteral("The page %1 could not be written.").arg(P)};
             qCWarning(lcSite) << "Cannot write" << P;

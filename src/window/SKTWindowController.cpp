@@ -3,6 +3,7 @@
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SourceCodeWindowController.h"
 
+#include "canvas/SKTCanvasDropHandler.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTGrid.h"
@@ -16,11 +17,8 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -50,8 +48,8 @@ SKTWindowController::SKTWindowController(QWidget *parent)
     m_inserter->setHooks({[this] { return m_editor->selectionIndexes(); },
                           [this](const QList<int> &indexes) { m_editor->changeSelectionIndexes(indexes); },
                           [] { return QList<PageTile>(); }});
-    m_graphicView->setAcceptDrops(true);
-    m_graphicView->installEventFilter(this);
+    m_editor->setInserter(m_inserter.get());
+    new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
 
     auto hasSelection = [this] { return !m_selection->isEmpty(); };
     auto hasTwo = [this] { return m_selection->count() >= 2; };
@@ -64,6 +62,11 @@ SKTWindowController::SKTWindowController(QWidget *parent)
          [this] { return m_document->undoManager()->canUndo(); }},
         {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
          [this] { return m_document->undoManager()->canRedo(); }},
+        {tr("Cut"), QKeySequence::Cut, [this] { m_editor->cut([this] { deleteSelection(); }); }, hasSelection},
+        {tr("Copy"), QKeySequence::Copy, [this] { m_editor->copy(); }, hasSelection},
+        {tr("Paste"), QKeySequence::Paste, [this] { syncInserter(); m_editor->paste(); }, always},
+        {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { syncInserter(); m_editor->duplicate(); },
+         hasSelection},
         {tr("Delete"), {}, [this] { deleteSelection(); }, hasSelection},
         {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, always},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
@@ -168,6 +171,10 @@ SKTWindowController::SKTWindowController(QWidget *parent)
 
     m_canvasMenu = new SKTCanvasContextMenu(m_editor, m_graphicView, this);
     m_canvasMenu->setCommand(QStringLiteral("delete:"), [this] { deleteSelection(); });
+    m_canvasMenu->setCommand(QStringLiteral("cut:"), [this] { m_editor->cut([this] { deleteSelection(); }); });
+    m_canvasMenu->setCommand(QStringLiteral("copy:"), [this] { m_editor->copy(); });
+    m_canvasMenu->setCommand(QStringLiteral("paste:"), [this] { syncInserter(); m_editor->paste(); });
+    m_canvasMenu->setCommand(QStringLiteral("duplicate:"), [this] { syncInserter(); m_editor->duplicate(); });
     m_canvasMenu->useScrollView(m_scrollView);
     m_canvasMenu->useInserter(ins, [this](const std::function<void()> &operation) { insert(operation); });
     connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
@@ -252,7 +259,7 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
 
 QString SKTWindowController::paletteItemMimeType()
 {
-    return QStringLiteral("application/x-zib-palette-item");
+    return SKTCanvasDropHandler::paletteItemMimeType();
 }
 
 void SKTWindowController::syncInserter()
@@ -296,35 +303,6 @@ void SKTWindowController::deleteSelection()
     if (EditionSettings::shared().responsiveMode && !m_inserter->checkForSelectedSections())
         return;
     m_editor->deleteSelection();
-}
-
-bool SKTWindowController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_graphicView)
-        return QMainWindow::eventFilter(watched, event);
-    const QString mime = paletteItemMimeType();
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (drag->mimeData()->hasFormat(mime)
-            && ObjectInserter::isPaletteItem(QString::fromUtf8(drag->mimeData()->data(mime)))) {
-            drag->acceptProposedAction();
-            return true;
-        }
-    } else if (event->type() == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData()->hasFormat(mime)) {
-            const QString name = QString::fromUtf8(drop->mimeData()->data(mime));
-            const QPointF point = m_graphicView->canvasPointFromWidget(drop->position());
-            syncInserter();
-            if (m_inserter->dropPaletteItem(name, point, m_zoomFactor)) {
-                drop->acceptProposedAction();
-                m_graphicView->update();
-                validateActions();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void SKTWindowController::graphicTouched()

@@ -126,8 +126,10 @@ TEST_F(CanvasMenu, RightClickShowsOnlyFittingCommands)
     EXPECT_FALSE(item("alignWithGrid:")->isVisible());
     EXPECT_FALSE(item("alignLeftEdges:")->isEnabled());
     EXPECT_FALSE(item("groupObjects:")->isVisible());
-    // Commands that do not exist yet are never offered.
-    EXPECT_FALSE(item("paste:")->isVisible());
+    // Paste stays offered in fixed-layout editions; commands that do not
+    // exist yet are never offered.
+    EXPECT_TRUE(offered("paste:"));
+    EXPECT_FALSE(item("cut:")->isVisible());
     EXPECT_FALSE(item("configureTableGrid:")->isVisible());
     EXPECT_EQ(item("showOrHideRulers:")->text(), QStringLiteral("Hide Ruler"));
 

@@ -1,0 +1,61 @@
+#pragma once
+// Drags over the canvas: which drops are taken where (colours on graphics,
+// palette items and image files under the section rules of responsive
+// editions, pictures), and the drop itself: a colour recolours the graphic
+// under the pointer, a picture becomes an image, and every name of a
+// file-name list goes through the palette table or lands as an image on
+// the canvas, a photo grid, a table or a slideshow.
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QEvent;
+class SKTGraphic;
+class QMimeData;
+class ObjectInserter;
+class SKTCanvasEditor;
+class SKTGraphicView;
+
+class SKTCanvasDropHandler : public QObject
+{
+public:
+    enum class DragOperation { None, Copy, Generic };
+
+    // Takes the drags of `view` (and lives as long as it); the editor and
+    // the inserter must outlive the view.
+    SKTCanvasDropHandler(SKTGraphicView *view, SKTCanvasEditor *editor, ObjectInserter *inserter);
+
+    // The MIME type of a palette item dragged from the side bar; its data is
+    // the item's drag name as UTF-8 text.
+    static QString paletteItemMimeType();
+    // The names a drag carries: a palette item, our own file-name list, or
+    // the local files of a URL list; empty for none.
+    static QStringList fileNames(const QMimeData *data);
+
+    // What a drag offers at canvas point `point`.
+    DragOperation dragOperationForDraggingInfo(const QMimeData *data, const QPointF &point) const;
+    // True when `name` is a navigation bar or menu item and the page already has one.
+    bool isThereAlreadyAMenu(const QString &name) const;
+    // Carries out a drop at `point` (a dragged picture lands at
+    // `imagePoint`); `zoomFactor` scales palette items. True when the page
+    // changed.
+    bool concludeDragOperation(const QMimeData *data, const QPointF &point, const QPointF &imagePoint,
+                               double zoomFactor);
+
+protected:
+    // Drag enter, move and drop events of the view, answered and carried out.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool dropFileName(const QString &name, const QPointF &point, int position, double zoomFactor);
+
+    SKTGraphicView *m_view;
+    SKTCanvasEditor *m_editor;
+    ObjectInserter *m_inserter;
+    // The page's graphics when the current drop began.
+    QList<std::shared_ptr<SKTGraphic>> m_dropTargets;
+};
