@@ -3,6 +3,7 @@
 #include "canvas/SKTCanvasEditor.h"
 
 #include "canvas/SKTCanvasHost.h"
+#include "canvas/SKTCanvasTargets.h"
 #include "canvas/SKTGrid.h"
 #include "canvas/SKTSelection.h"
 #include "edition/EditionSettings.h"
@@ -85,7 +86,8 @@ void appendUnique(SKTGraphicList &list, const SKTGraphicPtr &g)
 } // namespace
 
 SKTCanvasEditor::SKTCanvasEditor(QObject *parent)
-    : QObject(parent), m_context(std::make_unique<CanvasPageContext>(*this))
+    : QObject(parent), m_context(std::make_unique<CanvasPageContext>(*this)),
+      m_targets(std::make_unique<SKTCanvasTargets>())
 {
 }
 

@@ -17,6 +17,8 @@
 class ObjectInserter;
 class PageContext;
 class SKTCanvasHost;
+struct SKTCanvasTargets;
+class myTextView;
 class SKTDocument;
 class SKTGrid;
 class SKTSelection;
@@ -156,6 +158,42 @@ public:
     void undo();
     void redo();
 
+    // --- Remembered targets, popover values and style sources ---
+    SKTCanvasTargets &targets() const { return *m_targets; }
+    // The cell of `table` under the last click, or none.
+    std::shared_ptr<myTextView> cellUnderLastTouch(const SKTTable &table) const;
+
+    // --- Copy and paste style, screen width, colour (SKTCanvasEditor_style.cpp) ---
+    void grabCopyStyle();
+    void applyPasteStyle();
+    void matchScreenWidth();
+    void unMatchScreenWidth();
+    // The colour panel's colour: fills every selected graphic; one undo step.
+    void changeColor(const QColor &color);
+
+    // --- Links, tooltips, layer indexes (SKTCanvasEditor_links.cpp) ---
+    struct LinkFields
+    {
+        QString link;
+        QString linkOption; // "_self", "_blank" or "_parent"
+        QString linkType;   // "text" or "shape"
+        QString onClickShowString;
+        QString onClickHideString;
+    };
+    // Trimmed, blanks as "%20", cut at the first line break.
+    static QString cleanedLink(const QString &text);
+    static QString firstLine(const QString &text);
+    // Leading white space, an optional sign and the leading digits; 0 without digits.
+    static int leadingInteger(const QString &text);
+    // Writes the link into each selected text, image, table cell under the
+    // last click (and its image) and the remembered slideshow's current slide.
+    void saveLink(const LinkFields &fields);
+    void saveTooltip(const QString &text);
+    void saveLayerIndex(const QString &text);
+    // Act on the remembered image / slideshow, nothing when it left the page.
+    void setClickToEnlarge();
+    void automateSlideShow();
+
     // --- Clipboard (SKTCanvasEditor_clipboard.cpp) ---
     // The page's object inserter (not owned): pastes and duplicates rebuild
     // tables and place pictures through it.
@@ -229,6 +267,7 @@ private:
     SKTGrid *m_grid = nullptr;
     SKTCanvasHost *m_host = nullptr;
     std::unique_ptr<PageContext> m_context;
+    std::unique_ptr<SKTCanvasTargets> m_targets;
     // The graphics as last observed, so removed ones can still be reached.
     SKTGraphicList m_observed;
     std::unordered_map<const SKTGraphic *, QRectF> m_drawingBounds;

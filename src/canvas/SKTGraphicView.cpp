@@ -285,6 +285,12 @@ void SKTGraphicView::clickSideEffects(const SKTGraphicPtr &graphic)
 
 void SKTGraphicView::mousePressEvent(QMouseEvent *event)
 {
+    // A right press opens the context menu on the selection; passed on, the
+    // scroll view would take it for a click beside the canvas and deselect.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || m_tracking != Tracking::None) {
         QWidget::mousePressEvent(event);
         return;

@@ -1,4 +1,7 @@
 #include "window/SKTWindowController.h"
+#include "window/DocumentWindows.h"
+#include "window/SKTCanvasContextMenu.h"
+#include "window/SourceCodeWindowController.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
 #include "canvas/SKTCanvasEditor.h"
@@ -144,6 +147,10 @@ void SKTWindowController::buildWindow()
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
     buildMenu(tr("View"), {
+        {tr("Source Code"), QKeySequence(QStringLiteral("Ctrl+Alt+U")), [this] { SourceCodeWindowController::showOrHideSourceCode(*m_document); }, always},
+        {tr("Design Source Code"), {}, [this] { SourceCodeWindowController::showOrHideSourceCodeStatic(*m_document); }, always},
+        {tr("E-mail Source Code"), {}, [this] { SourceCodeWindowController::showMailSourceCode(*m_document); },
+         &SourceCodeWindowController::hasMailPreparation},
         {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
         {tr("Show Grid"), {}, [this] { toggleGridShowing(); }, always, QStringLiteral("toggleGridShowing:")},
         {tr("Snap to Grid"), {}, [this] { toggleGridConstraining(); }, always, QStringLiteral("toggleGridConstraining:")},
@@ -199,6 +206,8 @@ void SKTWindowController::buildWindow()
                                                      : StringTables::localized(QStringLiteral("Show Ruler")));
         validateActions();
     };
+    // The e-mail code needs the e-mail subsystem's preparation.
+    action(tr("E-mail Source Code"))->setVisible(SourceCodeWindowController::hasMailPreparation());
     followState();
     connect(m_grid, &SKTGrid::anyChanged, this, followState);
     connect(m_scrollView, &SKTZoomingScrollView::rulersVisibleChanged, this, followState);
@@ -206,13 +215,18 @@ void SKTWindowController::buildWindow()
     buildMenu(tr("Window"), {
         {tr("New Window"), {}, [this] { newDocumentWindow(); }, always, QStringLiteral("newDocumentWindow:")},
     });
-    m_contextMenu = new QMenu(this);
-    for (const char *title : {"Delete", "Group", "Ungroup", "Lock", "Unlock", "Bring To Front", "Send To Back",
-                              "Align Left Edges", "Align Top Edges", "Make Same Width"}) {
-        if (QAction *a = action(tr(title)))
-            m_contextMenu->addAction(a);
-    }
+    m_canvasMenu = new SKTCanvasContextMenu(m_editor, m_graphicView, this);
+    m_canvasMenu->setCommand(QStringLiteral("delete:"), [this] { deleteSelection(); });
+    m_canvasMenu->setCommand(QStringLiteral("cut:"), [this] { m_editor->cut([this] { deleteSelection(); }); });
+    m_canvasMenu->setCommand(QStringLiteral("copy:"), [this] { m_editor->copy(); });
+    m_canvasMenu->setCommand(QStringLiteral("paste:"), [this] { syncInserter(); m_editor->paste(); });
+    m_canvasMenu->setCommand(QStringLiteral("duplicate:"), [this] { syncInserter(); m_editor->duplicate(); });
+    m_canvasMenu->useScrollView(m_scrollView);
+    m_canvasMenu->useInserter(ins, [this](const std::function<void()> &operation) { insert(operation); });
+    connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
+    m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
+    DocumentWindows::add(*m_document, this);
     connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
     connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
     validateActions();
@@ -239,6 +253,7 @@ SKTWindowController::~SKTWindowController()
     for (QComboBox *popup : m_templatePopups)
         if (!popup->parent())
             delete popup;
+    DocumentWindows::remove(*m_document, this);
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
     delete m_scrollView;

@@ -33,6 +33,7 @@ class FormatIconView;
 class ObjectInserter;
 class PageGraphicsContext;
 class SegmentedControl;
+class SKTCanvasContextMenu;
 class SKTCanvasEditor;
 class SKTDocument;
 class SKTGraphicView;
@@ -67,6 +68,7 @@ public:
     SKTGraphicView *graphicView() const { return m_graphicView; }
     SKTZoomingScrollView *scrollView() const { return m_scrollView; }
     ObjectInserter *inserter() const { return m_inserter.get(); }
+    SKTCanvasContextMenu *canvasMenu() const { return m_canvasMenu; }
     // The MIME type of a palette item dragged onto the canvas; its data is
     // the item's drag name as UTF-8 text.
     static QString paletteItemMimeType();
@@ -293,4 +295,5 @@ private:
     QList<QPointer<DragIconView>> m_dragIconViews;
     QList<QPointer<FormatIconView>> m_formatIconViews;
     QList<QPointer<FormatIconView>> m_layerIconViews;
+    SKTCanvasContextMenu *m_canvasMenu = nullptr;
 };

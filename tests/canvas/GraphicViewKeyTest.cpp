@@ -46,15 +46,17 @@ TEST_F(GraphicViewKeys, HandlesStayHiddenUntilHalfASecondAfterTheLastNudge)
     qint64 lastNudge = 0;
     for (int i = 0; i < 5; ++i) {
         QTest::qWait(60);
-        QTest::keyClick(view, Qt::Key_Down);
+        // Taken before the key: its timer starts inside the click.
         lastNudge = clock.elapsed();
+        QTest::keyClick(view, Qt::Key_Down);
     }
     EXPECT_TRUE(view->isHidingHandles());
     QTest::qWait(300);
     if (clock.elapsed() - lastNudge < 450)
         EXPECT_TRUE(view->isHidingHandles()) << "hidden still 0.3 s after the last nudge";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isHidingHandles(); }, 2000));
-    EXPECT_GE(clock.elapsed() - lastNudge, 480);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed() - lastNudge, 470);
 }
 
 TEST_F(GraphicViewKeys, DeleteAndBackspaceRemoveAndUndoReselects)

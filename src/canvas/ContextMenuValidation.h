@@ -1,0 +1,98 @@
+#pragma once
+// Menu validation of the canvas: one table of action -> rule, where a rule
+// decides from headless predicates of the selection, the last click and the
+// edition settings whether the item is shown, whether it is enabled and, for
+// a few items, its title. Several predicates remember the object they found
+// (SKTCanvasTargets) or preset what a popover opens with. The QMenu of the
+// document window applies the answers; tests ask the table directly.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class SKTCanvasEditor;
+struct SKTCanvasTargets;
+
+// The answer for one item. Unset optionals leave the item as it is.
+struct MenuItemState
+{
+    bool enabled = true;
+    std::optional<bool> hidden;
+    std::optional<QString> title;
+    // The context menu's first (slideshow) and fourth (image) separators.
+    std::optional<bool> firstSeparatorHidden;
+    std::optional<bool> fourthSeparatorHidden;
+};
+
+class ContextMenuValidation
+{
+public:
+    explicit ContextMenuValidation(SKTCanvasEditor &editor);
+
+    // The rule of `action` (a command name such as "groupObjects:"); an action
+    // the table does not know is enabled and keeps its visibility.
+    MenuItemState validate(const QString &action);
+    static QStringList knownActions();
+
+    // Predicates of other subsystems by name ("showMandatory", ...). The
+    // item of an action whose predicate is not set is hidden and disabled.
+    void setPredicate(const QString &name, std::function<bool()> predicate);
+    bool hasPredicate(const QString &name) const { return m_external.contains(name); }
+    // Whether the canvas's scroll view shows its rulers (for the ruler item's title).
+    void setRulersVisible(std::function<bool()> visible) { m_rulersVisible = std::move(visible); }
+
+    // --- Predicates of the canvas ---
+    bool shouldPasteBeShown();
+    bool shouldShowLayerArrangement();
+    bool shouldShowAlignArrangement();
+    bool shouldDisplayOfTableContents();
+    bool galleryImageEditControlShown();
+    bool galleryControlShown(); // also the configuration and add-image controls
+    bool tableDeleteImageShown();
+    bool tableAddImageControlShown();
+    bool tableMultiControlShown();
+    bool tableControlShown();
+    bool allowCellCheckmark();
+    bool determineIfSectionHasAlreadyBeenSelected();
+    bool enlargeShown();
+    bool cropShown();
+    bool abilityToCopyShown();
+    bool duplicateShown();
+    bool centerGroupShown();
+    bool grabCopyStyleShown();
+    bool applyPasteStyleShown();
+    bool matchScreenWidthShown();
+    bool unMatchScreenWidthShown();
+    bool removeManualLayerIndexShown();
+    bool addBranchShown();
+    bool groupShown();
+    bool ungroupShown();
+    bool positionSettingsShown();
+    bool lockShown();
+    bool unLockShown();
+    bool scrollShown();
+    bool unScrollShown();
+    bool slideShowImageEditingOptionsShown();
+    bool slideShowOptionsShown();
+    bool isItAlreadyEnlarged();
+    // With their popover presets.
+    bool linkShown();
+    bool tooltipShown();
+    bool manualLayerIndexShown();
+
+    SKTCanvasEditor &editor() const { return m_editor; }
+    SKTCanvasTargets &targets() const;
+
+private:
+    bool externalPredicate(const QString &name) const;
+public:
+    bool rulersShown() const;
+
+private:
+    QList<int> distinctGroupNumbers() const;
+
+    SKTCanvasEditor &m_editor;
+    QHash<QString, std::function<bool()>> m_external;
+    std::function<bool()> m_rulersVisible;
+};

@@ -1,0 +1,196 @@
+// Copy and paste style, screen-width matching and the colour panel's fill.
+#include "canvas/SKTCanvasEditor.h"
+
+#include "canvas/SKTCanvasTargets.h"
+#include "edition/DataCentre.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/myTextView.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// The text look, in the order it is applied.
+const QStringList &textStyleKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k{QStringLiteral("fontColor"), QStringLiteral("fontFamily"), QStringLiteral("fontSize"),
+                      QStringLiteral("fontAlignment"), QStringLiteral("fillColor"),
+                      QStringLiteral("backgroundHexColorString"), QStringLiteral("textHexColorString"),
+                      QStringLiteral("borderStyle"), QStringLiteral("borderWidth"),
+                      QStringLiteral("borderHexColorString"), QStringLiteral("borderColor"),
+                      QStringLiteral("lineSpacing"), QStringLiteral("hoverColorString"),
+                      QStringLiteral("hoverTextColorString"), QStringLiteral("cornerRadius")};
+        for (const char *box : {"Margin", "Padding"})
+            for (const char *side : {"top", "bottom", "left", "right"})
+                for (const char *suffix : {"", "Type", "LevelString", "InPx"})
+                    k << QString::fromLatin1(side) + QString::fromLatin1(box) + QString::fromLatin1(suffix);
+        k << QStringLiteral("verticalAlignment");
+        return k;
+    }();
+    return keys;
+}
+
+// The table look (the box model stays the table's own).
+const QStringList &tableStyleKeys()
+{
+    static const QStringList keys{QStringLiteral("fontColor"), QStringLiteral("fontFamily"),
+                                  QStringLiteral("fontSize"), QStringLiteral("fontAlignment"),
+                                  QStringLiteral("fillColor"), QStringLiteral("backgroundHexColorString"),
+                                  QStringLiteral("textHexColorString"), QStringLiteral("borderWidth"),
+                                  QStringLiteral("padding"), QStringLiteral("borderStyle"),
+                                  QStringLiteral("borderHexColorString"), QStringLiteral("borderColor"),
+                                  QStringLiteral("lineSpacing"), QStringLiteral("hoverColorString"),
+                                  QStringLiteral("hoverTextColorString"), QStringLiteral("cornerRadius")};
+    return keys;
+}
+
+void copyKeys(SKTGraphic &target, const SKTGraphic &source, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        target.setValue(key, source.value(key));
+}
+
+// "left", "center" and "right" keep their side; anything else justifies.
+std::pair<Qt::Alignment, QString> cellAlignment(const QString &word)
+{
+    if (word == QLatin1String("left"))
+        return {Qt::AlignLeft, word};
+    if (word == QLatin1String("center"))
+        return {Qt::AlignHCenter, word};
+    if (word == QLatin1String("right"))
+        return {Qt::AlignRight, word};
+    return {Qt::AlignJustify, QStringLiteral("justify")};
+}
+
+void copyCellStyle(myTextView &target, const myTextView &source)
+{
+    const QFont font(source.familyName(), source.fontSize() > 0 ? source.fontSize() : -1);
+    const QColor textColor = DataCentre::colorWithHexString(source.textHexColorString());
+    QColor foreground = textColor;
+    foreground.setAlphaF(float(source.alphaValue()));
+    const auto [alignment, alignmentWord] = cellAlignment(source.textAlignment());
+
+    if (const std::shared_ptr<QTextDocument> storage = target.textStorage()) {
+        QTextCursor cursor(storage.get());
+        cursor.select(QTextCursor::Document);
+        QTextCharFormat chars;
+        chars.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        chars.setForeground(foreground);
+        cursor.mergeCharFormat(chars);
+        QTextBlockFormat block;
+        block.setAlignment(alignment);
+        cursor.mergeBlockFormat(block);
+    }
+    target.setTextAlignment(alignmentWord);
+    target.textView().setAlignment(int(alignment));
+    target.setAlphaValue(source.alphaValue());
+    target.setShapeFlag(source.shapeFlag());
+    target.setShadowFlag(source.shadowFlag());
+    target.textView().setTextColor(textColor);
+    target.setBackgroundHexColorString(source.backgroundHexColorString());
+    target.setColorString(source.backgroundHexColorString());
+    target.setTextColorString(source.textHexColorString());
+    target.setTextHexColorString(source.textHexColorString());
+    target.setHoverTextColorString(source.hoverTextColorString());
+    target.setHoverColorString(source.hoverColorString());
+    target.setBorderLine(source.borderLine());
+    target.setBorderWidth(source.borderWidth());
+    target.setBorderHexColorString(source.borderHexColorString());
+    target.textView().setFont(font);
+    target.setCornerRadius(source.cornerRadius());
+    target.setFamilyName(source.familyName());
+    target.setFontSize(source.fontSize());
+    target.setLineSpacing(source.lineSpacing());
+    // A restyled cell stops being a form field or a grouped cell.
+    target.setGroupNumber(SKTNone);
+    target.setFormType(QStringLiteral(""));
+    target.setFormRequiredFlag(0);
+    target.setFormOptionTag(SKTNone);
+    target.setFormTag(SKTNone);
+}
+
+void pasteTableStyle(SKTTable &target, const SKTTable &source)
+{
+    copyKeys(target, source, tableStyleKeys());
+    target.setPadding(source.padding());
+    for (int r = 0; r < source.numOfRows(); ++r) {
+        for (int c = 0; c < source.numOfColumns(); ++c) {
+            if (r >= target.numOfRows() || c >= target.numOfColumns())
+                continue;
+            const myTextViewPtr from = source.grabSelectedTableCellHelper(r, c);
+            const myTextViewPtr to = target.grabSelectedTableCellHelper(r, c);
+            if (from && to && from != to)
+                copyCellStyle(*to, *from);
+        }
+    }
+    target.refreshLayout();
+}
+
+} // namespace
+
+void SKTCanvasEditor::grabCopyStyle()
+{
+    for (const SKTGraphicPtr &g : selectedGraphics()) {
+        if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+            m_targets->styleTextbox = text;
+        else if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+            m_targets->styleTable = table;
+    }
+}
+
+void SKTCanvasEditor::applyPasteStyle()
+{
+    const std::shared_ptr<SKTText> textSource = m_targets->styleTextbox;
+    const std::shared_ptr<SKTTable> tableSource = m_targets->styleTable;
+    UndoStep step(*this, QStringLiteral("Paste Style"));
+    for (const SKTGraphicPtr &g : selectedGraphics()) {
+        if (auto *text = dynamic_cast<SKTText *>(g.get())) {
+            if (!textSource || textSource.get() == text)
+                continue;
+            copyKeys(*text, *textSource, textStyleKeys());
+            text->refreshStyle();
+        } else if (auto *table = dynamic_cast<SKTTable *>(g.get())) {
+            if (!tableSource || tableSource.get() == table)
+                continue;
+            pasteTableStyle(*table, *tableSource);
+            // Cells are records: repaint the table here.
+            Q_EMIT needsDisplayInRect(table->drawingBounds());
+        }
+    }
+}
+
+void SKTCanvasEditor::matchScreenWidth()
+{
+    UndoStep step(*this, QStringLiteral("Match Screen Width"));
+    for (const SKTGraphicPtr &g : selectedGraphics()) {
+        if (!dynamic_cast<SKTText *>(g.get()))
+            continue;
+        const QRectF b = g->bounds();
+        g->setMatchScreenFlag(true);
+        g->setBounds(QRectF(0, b.y(), 9999, b.height()));
+    }
+}
+
+void SKTCanvasEditor::unMatchScreenWidth()
+{
+    UndoStep step(*this, QStringLiteral("Unmatch Screen Width"));
+    for (const SKTGraphicPtr &g : selectedGraphics()) {
+        if (!dynamic_cast<SKTText *>(g.get()))
+            continue;
+        const QRectF b = g->bounds();
+        g->setMatchScreenFlag(false);
+        g->setBounds(QRectF(200, b.y(), 200, b.height()));
+    }
+}
+
+void SKTCanvasEditor::changeColor(const QColor &color)
+{
+    UndoStep step(*this, QStringLiteral("Set Color"));
+    for (const SKTGraphicPtr &g : selectedGraphics())
+        g->setColor(color);
+}

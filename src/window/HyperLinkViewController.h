@@ -1,0 +1,46 @@
+#pragma once
+// The link popover's controls; the canvas fills them and reads them back.
+#include "window/CanvasPopover.h"
+
+#include <QLineEdit>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// A text field that also takes a file dropped on it and keeps its path.
+class ZibNSTextField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit ZibNSTextField(QWidget *parent = nullptr);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};
+
+class HyperLinkViewController : public CanvasPopover
+{
+    Q_OBJECT
+public:
+    // `tall` gives room for the on-click fields.
+    explicit HyperLinkViewController(bool tall, QWidget *parent = nullptr);
+
+    static constexpr int kWidth = 507;
+    static constexpr int kHeight = 160;
+    static constexpr int kTallHeight = 260;
+
+    ZibNSTextField *linkTextbox = nullptr;
+    QPushButton *saveLinkButton = nullptr;
+    PopoverSegments *linkOptionSegmentedControl = nullptr;
+    PopoverSegments *linkTypeSegmentedControl = nullptr;
+    QComboBox *selectPagePopButton = nullptr;
+    QLabel *applyLinkTextLabel = nullptr;
+    QLabel *linkOptionTextLabel = nullptr;
+    QLineEdit *onClickShowTextField = nullptr;
+    QLineEdit *onClickHideTextField = nullptr;
+    QLabel *onClickShowTextFieldLabel = nullptr;
+    QLabel *onClickHideTextFieldLabel = nullptr;
+    QLabel *onClickFooterTextFieldLabel = nullptr;
+};
