@@ -7,6 +7,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
+#include "insertion/TableEditor.h"
 #include "model/PageContext.h"
 #include "model/SKTDocument.h"
 #include "platform/StringTables.h"
@@ -130,6 +131,7 @@ SKTWindowController::SKTWindowController(QWidget *parent)
         {tr("Hide End Arrow"), {}, [this, ins] { insert([ins] { ins->setArrows(false, false); }); },
          [ins] { return ins->showHideEndArrow(); }},
     });
+    buildTableMenu();
     // Check marks and the ruler item's title follow the state.
     auto followState = [this] {
         if (QAction *a = action(StringTables::localized(QStringLiteral("Show Ruler"))))

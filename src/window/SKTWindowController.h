@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class GridDialogs;
 class ObjectInserter;
 class SKTCanvasEditor;
 class SKTDocument;
@@ -20,6 +21,7 @@ class SKTGraphicView;
 class SKTGrid;
 class SKTSelection;
 class SKTZoomingScrollView;
+class TableEditor;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost
 {
@@ -39,6 +41,9 @@ public:
     SKTGraphicView *graphicView() const { return m_graphicView; }
     SKTZoomingScrollView *scrollView() const { return m_scrollView; }
     ObjectInserter *inserter() const { return m_inserter.get(); }
+    // The table, photo-grid and section commands and their windows.
+    TableEditor *tableEditor() const { return m_tableEditor.get(); }
+    GridDialogs *gridDialogs() const { return m_gridDialogs; }
     // The MIME type of a palette item dragged onto the canvas; its data is
     // the item's drag name as UTF-8 text.
     static QString paletteItemMimeType();
@@ -74,6 +79,8 @@ private:
     void syncInserter();
     void insert(const std::function<void()> &operation);
     void deleteSelection();
+    // The Table menu (SKTWindowController_tables.cpp).
+    void buildTableMenu();
 
     std::unique_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
@@ -82,6 +89,8 @@ private:
     SKTGraphicView *m_graphicView = nullptr;
     SKTZoomingScrollView *m_scrollView = nullptr;
     std::unique_ptr<ObjectInserter> m_inserter;
+    std::unique_ptr<TableEditor> m_tableEditor;
+    GridDialogs *m_gridDialogs = nullptr;
     double m_zoomFactor = 1.0;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
