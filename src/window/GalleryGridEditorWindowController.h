@@ -8,8 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class SegmentedControl;
-class Stepper;
+class GridSegmentedControl;
+class GridStepper;
 
 class GalleryGridEditorWindowController : public QDialog
 {
@@ -21,10 +21,10 @@ public:
     QLineEdit *numOfRowsTextField() const { return m_rows; }
     QLineEdit *spacingTextField() const { return m_spacing; }
     QSlider *spacingSlider() const { return m_slider; }
-    SegmentedControl *shadowSegmentedControl() const { return m_shadow; }
-    SegmentedControl *backdropSegmentedControl() const { return m_backdrop; }
-    Stepper *columnStepper() const { return m_columnStepper; }
-    Stepper *rowStepper() const { return m_rowStepper; }
+    GridSegmentedControl *shadowSegmentedControl() const { return m_shadow; }
+    GridSegmentedControl *backdropSegmentedControl() const { return m_backdrop; }
+    GridStepper *columnStepper() const { return m_columnStepper; }
+    GridStepper *rowStepper() const { return m_rowStepper; }
     QLabel *spacingLabel() const { return m_spacingLabel; }
     QLabel *shadowLabel() const { return m_shadowLabel; }
     QLabel *backdropLabel() const { return m_backdropLabel; }
@@ -35,10 +35,10 @@ private:
     QLineEdit *m_rows;
     QLineEdit *m_spacing;
     QSlider *m_slider;
-    SegmentedControl *m_shadow;
-    SegmentedControl *m_backdrop;
-    Stepper *m_columnStepper;
-    Stepper *m_rowStepper;
+    GridSegmentedControl *m_shadow;
+    GridSegmentedControl *m_backdrop;
+    GridStepper *m_columnStepper;
+    GridStepper *m_rowStepper;
     QLabel *m_spacingLabel;
     QLabel *m_shadowLabel;
     QLabel *m_backdropLabel;

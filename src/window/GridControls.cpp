@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Stepper::Stepper(QWidget *parent) : QWidget(parent)
+GridStepper::GridStepper(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,26 +29,26 @@ Stepper::Stepper(QWidget *parent) : QWidget(parent)
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
 }
 
-void Stepper::setIntegerValue(int value)
+void GridStepper::setIntegerValue(int value)
 {
     m_value = std::clamp(value, m_min, m_max);
 }
 
-void Stepper::setMinValue(int v)
+void GridStepper::setMinValue(int v)
 {
     m_min = v;
     m_max = std::max(m_max, v);
     setIntegerValue(m_value);
 }
 
-void Stepper::setMaxValue(int v)
+void GridStepper::setMaxValue(int v)
 {
     m_max = v;
     m_min = std::min(m_min, v);
     setIntegerValue(m_value);
 }
 
-void Stepper::step(int delta)
+void GridStepper::step(int delta)
 {
     const int next = std::clamp(m_value + delta, m_min, m_max);
     if (next == m_value)
@@ -57,7 +57,7 @@ void Stepper::step(int delta)
     Q_EMIT stepped(m_value);
 }
 
-SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent) : QWidget(parent)
+GridSegmentedControl::GridSegmentedControl(const QStringList &labels, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,26 +71,26 @@ SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent) :
         m_group->addButton(b, i);
         layout->addWidget(b);
     }
-    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentChosen);
+    connect(m_group, &QButtonGroup::idClicked, this, &GridSegmentedControl::segmentChosen);
 }
 
-int SegmentedControl::selectedSegment() const
+int GridSegmentedControl::selectedSegment() const
 {
     return m_group->checkedId();
 }
 
-void SegmentedControl::setSelectedSegment(int segment)
+void GridSegmentedControl::setSelectedSegment(int segment)
 {
     if (QAbstractButton *b = m_group->button(segment))
         b->setChecked(true);
 }
 
-QWidget *SegmentedControl::segmentButton(int segment) const
+QWidget *GridSegmentedControl::segmentButton(int segment) const
 {
     return m_group->button(segment);
 }
 
-int SegmentedControl::segmentCount() const
+int GridSegmentedControl::segmentCount() const
 {
     return int(m_group->buttons().size());
 }

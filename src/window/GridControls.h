@@ -8,11 +8,11 @@
 class QButtonGroup;
 class QToolButton;
 
-class Stepper : public QWidget
+class GridStepper : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Stepper(QWidget *parent = nullptr);
+    explicit GridStepper(QWidget *parent = nullptr);
     int integerValue() const { return m_value; }
     // Sets the value inside the range without telling anyone.
     void setIntegerValue(int value);
@@ -37,11 +37,11 @@ private:
     int m_max = 100;
 };
 
-class SegmentedControl : public QWidget
+class GridSegmentedControl : public QWidget
 {
     Q_OBJECT
 public:
-    SegmentedControl(const QStringList &labels, QWidget *parent = nullptr);
+    GridSegmentedControl(const QStringList &labels, QWidget *parent = nullptr);
     int selectedSegment() const;
     void setSelectedSegment(int segment);
     QWidget *segmentButton(int segment) const;

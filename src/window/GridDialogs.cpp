@@ -48,9 +48,9 @@ void GridDialogs::makeTableDialog()
     m_table->windowDidLoad(EditionSettings::shared().tableFixedSizeOptions);
     TableGridWindowController *d = m_table;
     connect(d->saveButton(), &QPushButton::clicked, this, [this] { saveTableSettings(); });
-    connect(d->columnStepper(), &Stepper::stepped, this,
+    connect(d->columnStepper(), &GridStepper::stepped, this,
             [d](int v) { d->numOfColumnsTextField()->setText(intText(v)); });
-    connect(d->rowStepper(), &Stepper::stepped, this, [d](int v) { d->numOfRowsTextField()->setText(intText(v)); });
+    connect(d->rowStepper(), &GridStepper::stepped, this, [d](int v) { d->numOfRowsTextField()->setText(intText(v)); });
     connect(d->spacingSlider(), &QSlider::valueChanged, this,
             [d](int v) { d->spacingTextField()->setText(intText(v)); });
     connect(d->columnWidthPopUpButton(), &QComboBox::activated, this, &GridDialogs::adjustTableColumnWidth);
@@ -107,7 +107,7 @@ void GridDialogs::configureTableGrid()
     if (!m_table)
         makeTableDialog();
     TableGridWindowController *d = m_table;
-    for (Stepper *s : {d->columnStepper(), d->rowStepper()}) {
+    for (GridStepper *s : {d->columnStepper(), d->rowStepper()}) {
         s->setMinValue(1);
         s->setMaxValue(kMaxTableCount);
     }
@@ -212,12 +212,12 @@ void GridDialogs::makeGalleryDialog()
     GalleryGridEditorWindowController *d = m_gallery;
     connect(d->saveButton(), &QPushButton::clicked, this, &GridDialogs::saveGallerySettings);
     auto changed = [this] { Q_EMIT gridChanged(); };
-    connect(d->columnStepper(), &Stepper::stepped, this, [this, d, changed](int v) {
+    connect(d->columnStepper(), &GridStepper::stepped, this, [this, d, changed](int v) {
         d->numOfColumnsTextField()->setText(intText(v));
         m_editor.updateGalleryNumOfColumns(v);
         changed();
     });
-    connect(d->rowStepper(), &Stepper::stepped, this, [this, d, changed](int v) {
+    connect(d->rowStepper(), &GridStepper::stepped, this, [this, d, changed](int v) {
         d->numOfRowsTextField()->setText(intText(v));
         m_editor.updateGalleryNumOfRows(v);
         changed();
@@ -250,11 +250,11 @@ void GridDialogs::makeGalleryDialog()
         d->spacingTextField()->setText(intText(v));
         changed();
     });
-    connect(d->shadowSegmentedControl(), &SegmentedControl::segmentChosen, this, [this, changed](int segment) {
+    connect(d->shadowSegmentedControl(), &GridSegmentedControl::segmentChosen, this, [this, changed](int segment) {
         m_editor.adjustGalleryShadow(segment);
         changed();
     });
-    connect(d->backdropSegmentedControl(), &SegmentedControl::segmentChosen, this, [this, changed](int segment) {
+    connect(d->backdropSegmentedControl(), &GridSegmentedControl::segmentChosen, this, [this, changed](int segment) {
         m_editor.adjustGalleryBackdrop(segment);
         changed();
     });
@@ -279,7 +279,7 @@ void GridDialogs::configureGalleryGrid()
     if (!m_gallery)
         makeGalleryDialog();
     GalleryGridEditorWindowController *d = m_gallery;
-    for (Stepper *s : {d->columnStepper(), d->rowStepper()}) {
+    for (GridStepper *s : {d->columnStepper(), d->rowStepper()}) {
         s->setMinValue(1);
         s->setMaxValue(kMaxGalleryCount);
     }

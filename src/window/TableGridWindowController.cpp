@@ -19,9 +19,9 @@ TableGridWindowController::TableGridWindowController(QWidget *parent) : QDialog(
     auto *grid = new QGridLayout(this);
     m_columns = wholeNumberField(QStringLiteral("numOfColumnsTextField"), this);
     m_rows = wholeNumberField(QStringLiteral("numOfRowsTextField"), this);
-    m_columnStepper = new Stepper(this);
+    m_columnStepper = new GridStepper(this);
     m_columnStepper->setObjectName(QStringLiteral("columnStepper"));
-    m_rowStepper = new Stepper(this);
+    m_rowStepper = new GridStepper(this);
     m_rowStepper->setObjectName(QStringLiteral("rowStepper"));
     m_spacing = wholeNumberField(QStringLiteral("spacingTextField"), this);
     m_slider = new QSlider(Qt::Horizontal, this);

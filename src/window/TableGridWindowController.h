@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class Stepper;
+class GridStepper;
 
 class TableGridWindowController : public QDialog
 {
@@ -24,8 +24,8 @@ public:
 
     QLineEdit *numOfColumnsTextField() const { return m_columns; }
     QLineEdit *numOfRowsTextField() const { return m_rows; }
-    Stepper *columnStepper() const { return m_columnStepper; }
-    Stepper *rowStepper() const { return m_rowStepper; }
+    GridStepper *columnStepper() const { return m_columnStepper; }
+    GridStepper *rowStepper() const { return m_rowStepper; }
     QLineEdit *spacingTextField() const { return m_spacing; }
     QSlider *spacingSlider() const { return m_slider; }
     QComboBox *columnWidthPopUpButton() const { return m_columnPopUp; }
@@ -43,8 +43,8 @@ public:
 private:
     QLineEdit *m_columns;
     QLineEdit *m_rows;
-    Stepper *m_columnStepper;
-    Stepper *m_rowStepper;
+    GridStepper *m_columnStepper;
+    GridStepper *m_rowStepper;
     QLineEdit *m_spacing;
     QSlider *m_slider;
     QComboBox *m_columnPopUp;
