@@ -324,7 +324,6 @@ void TableEditor::insertLine(bool row)
         t->setNumOfColumns(t->numOfColumns() + 1);
     refreshOne(*t, false);
     const int count = row ? t->numOfRows() : t->numOfColumns();
-    const SpotIndex<TransformViewPtr> images(t->imageArray());
     auto spotOf = [row](const auto &r) { return row ? r->rowSpot() : r->columnSpot(); };
     auto setSpot = [row](const auto &r, int v) {
         if (row)
@@ -332,17 +331,16 @@ void TableEditor::insertLine(bool row)
         else
             r->setColumnSpot(v);
     };
-    // Each picture follows the cell it stood in: marked before any cell moves.
-    QList<TransformViewPtr> marked;
     for (const myTextViewPtr &c : t->cellHelperArray()) {
-        if (!c || spotOf(c) < at)
-            continue;
-        if (const TransformViewPtr image = images.at(c->rowSpot(), c->columnSpot()))
-            marked.append(image);
-        setSpot(c, spotOf(c) + 1);
+        if (c && spotOf(c) >= at)
+            setSpot(c, spotOf(c) + 1);
     }
-    for (const TransformViewPtr &image : marked)
-        setSpot(image, spotOf(image) + 1);
+    // Each picture follows the cell it stood in. Pictures outside the grid
+    // move the same way, so no two ever meet on one spot.
+    for (const TransformViewPtr &image : t->imageArray()) {
+        if (image && spotOf(image) >= at)
+            setSpot(image, spotOf(image) + 1);
+    }
     // The new cells, pushed one past the end, take the freed place.
     for (const myTextViewPtr &c : t->cellHelperArray()) {
         if (c && spotOf(c) == count)
@@ -380,41 +378,29 @@ bool TableEditor::deleteLine(bool row)
     EditStep step(document(), {t}, row ? QStringLiteral("Delete Row") : QStringLiteral("Delete Column"));
     const int at = row ? cell->rowSpot() : cell->columnSpot();
     auto spotOf = [row](const auto &r) { return row ? r->rowSpot() : r->columnSpot(); };
-    const SpotIndex<TransformViewPtr> images(t->imageArray());
-    myTextViewList cells;
-    QSet<TransformView *> removedImages;
-    QList<TransformViewPtr> moving;
-    QList<myTextViewPtr> movingCells;
-    for (const myTextViewPtr &c : t->cellHelperArray()) {
-        if (!c)
-            continue;
-        const TransformViewPtr image = images.at(c->rowSpot(), c->columnSpot());
-        if (spotOf(c) == at) {
-            if (image)
-                removedImages.insert(image.get());
-            continue;
-        }
-        cells.append(c);
-        if (spotOf(c) > at) {
-            movingCells.append(c);
-            if (image)
-                moving.append(image);
-        }
-    }
     auto up = [row](const auto &r) {
         if (row)
             r->setRowSpot(r->rowSpot() - 1);
         else
             r->setColumnSpot(r->columnSpot() - 1);
     };
-    for (const myTextViewPtr &c : movingCells)
-        up(c);
-    for (const TransformViewPtr &image : moving)
-        up(image);
+    // The row's cells and pictures go; what lies beyond moves up with its
+    // pictures, outside the grid too, so no two pictures meet on one spot.
+    myTextViewList cells;
+    for (const myTextViewPtr &c : t->cellHelperArray()) {
+        if (!c || spotOf(c) == at)
+            continue;
+        if (spotOf(c) > at)
+            up(c);
+        cells.append(c);
+    }
     TransformViewList kept;
     for (const TransformViewPtr &image : t->imageArray()) {
-        if (image && !removedImages.contains(image.get()))
-            kept.append(image);
+        if (!image || spotOf(image) == at)
+            continue;
+        if (spotOf(image) > at)
+            up(image);
+        kept.append(image);
     }
     t->setCellHelperArray(cells);
     t->setImageArray(kept);

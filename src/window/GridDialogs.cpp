@@ -78,6 +78,15 @@ void GridDialogs::makeTableDialog()
             &GridDialogs::adjustSameWidthAndHeightForTableSettings);
     connect(d->sameHeightForAllRowsCheckmark(), &QCheckBox::clicked, this,
             &GridDialogs::adjustSameWidthAndHeightForTableSettings);
+    // A typed count moves its stepper; the table changes only on save.
+    connect(d->numOfColumnsTextField(), &QLineEdit::textEdited, this, [d] {
+        if (const auto v = intValue(d->numOfColumnsTextField()); v && *v >= 1)
+            d->columnStepper()->setIntegerValue(*v);
+    });
+    connect(d->numOfRowsTextField(), &QLineEdit::textEdited, this, [d] {
+        if (const auto v = intValue(d->numOfRowsTextField()); v && *v >= 1)
+            d->rowStepper()->setIntegerValue(*v);
+    });
     // A count below 1 is refused: the field shows the table's count again.
     for (QLineEdit *field : {d->numOfColumnsTextField(), d->numOfRowsTextField()}) {
         connect(field, &QLineEdit::editingFinished, this, [this, field] {

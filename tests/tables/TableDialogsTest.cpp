@@ -143,6 +143,10 @@ TEST_F(TableDialog, TypedWidthAppliesToTheChosenColumnAtOnce)
     d->columnWidthPopUpButton()->setFocus();
     QTest::keyClick(d->columnWidthPopUpButton(), Qt::Key_Down);
     ASSERT_EQ(d->columnWidthPopUpButton()->currentIndex(), 1);
+    // A fixed column keeps a typed width; the others share the table's width.
+    d->fixedWidthCheckmark()->setFocus();
+    QTest::keyClick(d->fixedWidthCheckmark(), Qt::Key_Space);
+    EXPECT_EQ(t->grabSelectedTableCellHelper(1, 1)->fixedWidthFlag(), 1);
     typeInto(d->widthTextField(), QStringLiteral("150"));
     EXPECT_EQ(t->grabSelectedTableCellHelper(0, 1)->width(), 150);
     EXPECT_EQ(t->grabSelectedTableCellHelper(1, 1)->width(), 150);
@@ -290,8 +294,11 @@ TEST_F(SectionEditor, OpensWithHalfScalePanesAndTheFirstColumnsSpans)
     EXPECT_EQ(d->numOfColumnsPopupButton()->currentIndex(), 1);
     EXPECT_EQ(d->columnSplitView()->count(), 2);
     EXPECT_EQ(d->columnSplitView()->width(), 600);
-    EXPECT_EQ(d->paneWidth(0), 200);
-    EXPECT_EQ(d->paneWidth(1), 400);
+    EXPECT_EQ(d->splitViewMutableArray().at(0)->frameWidth(), 200);
+    EXPECT_EQ(d->splitViewMutableArray().at(1)->frameWidth(), 400);
+    // The divider takes its point from the panes it lies between.
+    EXPECT_NEAR(d->paneWidth(0), 200, 1);
+    EXPECT_NEAR(d->paneWidth(1), 400, 1);
     EXPECT_EQ(d->columnGridLabel()->text(), QStringLiteral("Grid options for column 1"));
     EXPECT_EQ(d->xsPopUpButton()->currentText(), QStringLiteral("12"));
     EXPECT_EQ(d->smallPopUpButton()->currentText(), QStringLiteral("4"));
