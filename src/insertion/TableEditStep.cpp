@@ -21,6 +21,38 @@ struct RecordState
     Ptr copy;
 };
 
+// Grid edits never change a cell's text: the copy shares the record's text
+// object instead of duplicating it, which keeps a step of a large table
+// cheap.
+myTextViewPtr copyOf(const myTextViewPtr &cell)
+{
+    const auto storage = cell->textStorage();
+    cell->setTextStorage(nullptr);
+    myTextViewPtr copy = cell->clone();
+    cell->setTextStorage(storage);
+    copy->setTextStorage(storage);
+    return copy;
+}
+
+TransformViewPtr copyOf(const TransformViewPtr &image)
+{
+    return image->clone();
+}
+
+void putValues(myTextView &record, myTextView &copy)
+{
+    const auto storage = copy.textStorage();
+    copy.setTextStorage(nullptr);
+    record = copy;
+    copy.setTextStorage(storage);
+    record.setTextStorage(storage);
+}
+
+void putValues(TransformView &record, const TransformView &copy)
+{
+    record = copy;
+}
+
 template <class Ptr>
 std::vector<RecordState<Ptr>> statesOf(const QList<Ptr> &list)
 {
@@ -28,7 +60,7 @@ std::vector<RecordState<Ptr>> statesOf(const QList<Ptr> &list)
     out.reserve(size_t(list.size()));
     for (const Ptr &p : list) {
         if (p)
-            out.push_back({p, p->clone()});
+            out.push_back({p, copyOf(p)});
     }
     return out;
 }
@@ -39,7 +71,7 @@ QList<Ptr> restoredList(const std::vector<RecordState<Ptr>> &states)
     QList<Ptr> out;
     out.reserve(qsizetype(states.size()));
     for (const RecordState<Ptr> &s : states) {
-        *s.record = *s.copy;
+        putValues(*s.record, *s.copy);
         out.append(s.record);
     }
     return out;
