@@ -6,6 +6,7 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
+#include "insertion/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
 #include "model/PageContext.h"
@@ -130,6 +131,14 @@ SKTWindowController::SKTWindowController(QWidget *parent)
          [ins] { return ins->showDrawEndArrow(); }},
         {tr("Hide End Arrow"), {}, [this, ins] { insert([ins] { ins->setArrows(false, false); }); },
          [ins] { return ins->showHideEndArrow(); }},
+        {tr("Add Branches…"), {}, [this] { showBranchPopover(); }, [ins] { return ins->addBranchShown(); }},
+        {tr("Video Snippet"), {}, [this, ins] { insert([ins] { ins->addSnippet(ObjectInserter::Snippet::Video); }); }, always},
+        {tr("Payment Button Snippet"), {}, [this, ins] { insert([ins] { ins->addSnippet(ObjectInserter::Snippet::Payment); }); },
+         always},
+        {tr("Product Badge"), {}, [this, ins] { insert([ins] { ins->addZibLink(1); }); }, always},
+        {tr("Product Badge 2"), {}, [this, ins] { insert([ins] { ins->addZibLink(2); }); }, always},
+        {tr("Product Badge 3"), {}, [this, ins] { insert([ins] { ins->addZibLink(3); }); }, always},
+        {tr("Product Badge 4"), {}, [this, ins] { insert([ins] { ins->addZibLink(4); }); }, always},
     });
     buildTableMenu();
     // Check marks and the ruler item's title follow the state.
@@ -253,6 +262,22 @@ void SKTWindowController::insert(const std::function<void()> &operation)
     operation();
     m_graphicView->update();
     validateActions();
+}
+
+void SKTWindowController::showBranchPopover()
+{
+    syncInserter();
+    QRectF bounds;
+    for (const SKTGraphicPtr &g : m_inserter->selectedGraphics())
+        bounds |= g->bounds();
+    const QRect r = m_graphicView->widgetRectFromCanvas(bounds);
+    MultiplyViewController *popover = MultiplyViewController::showMultipleNewShapeWindow(
+        *m_inserter, QRect(m_graphicView->mapToGlobal(r.topLeft()), r.size()), this);
+    if (popover)
+        connect(popover, &MultiplyViewController::addRequested, this, [this] {
+            m_graphicView->update();
+            validateActions();
+        });
 }
 
 void SKTWindowController::deleteSelection()

@@ -79,6 +79,7 @@ private:
     void syncInserter();
     void insert(const std::function<void()> &operation);
     void deleteSelection();
+    void showBranchPopover();
     // The Table menu (SKTWindowController_tables.cpp).
     void buildTableMenu();
 

@@ -76,4 +76,19 @@ bool writeFile(const QString &path, const QByteArray &data)
     return f.write(data) == data.size();
 }
 
+bool copyWebLibraries(const QString &folder)
+{
+    const QList<QPair<QString, QString>> files = {
+        {QStringLiteral("/usr/share/javascript/jquery/jquery.min.js"), QStringLiteral("jquery-2.2.2.min.js")},
+        {QStringLiteral("/usr/share/javascript/bootstrap/js/bootstrap.min.js"), QStringLiteral("bootstrap.min.js")},
+        {QStringLiteral("/usr/share/javascript/bootstrap/css/bootstrap.min.css"), QStringLiteral("bootstrap.min.css")}};
+    for (const auto &[from, to] : files) {
+        const QString target = folder + u'/' + to;
+        QFile::remove(target);
+        if (!QFile::copy(from, target))
+            return false;
+    }
+    return true;
+}
+
 } // namespace testsupport

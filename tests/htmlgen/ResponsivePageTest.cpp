@@ -22,21 +22,6 @@ using namespace responsivetest;
 
 namespace {
 
-// Debian's copies of the libraries under the names the local links use.
-bool copyLibraries(const QString &folder)
-{
-    const QList<QPair<QString, QString>> files = {
-        {QStringLiteral("/usr/share/javascript/jquery/jquery.min.js"), QStringLiteral("jquery-2.2.2.min.js")},
-        {QStringLiteral("/usr/share/javascript/bootstrap/js/bootstrap.min.js"), QStringLiteral("bootstrap.min.js")},
-        {QStringLiteral("/usr/share/javascript/bootstrap/css/bootstrap.min.css"), QStringLiteral("bootstrap.min.css")}};
-    for (const auto &[from, to] : files) {
-        QFile::remove(QDir(folder).filePath(to));
-        if (!QFile::copy(from, QDir(folder).filePath(to)))
-            return false;
-    }
-    return true;
-}
-
 struct Probe
 {
     QJsonObject boxes;
@@ -122,7 +107,7 @@ TEST(ResponsivePage, SectionsNavigationAndWidgetsInChromium)
     ZIB_REQUIRE_PROGRAM("chromium");
     ResponsiveEdition edition;
     QTemporaryDir tmp;
-    ASSERT_TRUE(copyLibraries(tmp.path()));
+    ASSERT_TRUE(testsupport::copyWebLibraries(tmp.path()));
     SKTDocument doc;
     buildPage(doc, true);
     const QString page = publish(doc, tmp.path(), QStringLiteral("my page"));

@@ -80,10 +80,7 @@ void touch(const QString &path, const char *date)
 
 } // namespace
 
-// Off until a page using the base template saves stably again: now that the
-// base template's objects stay in the document after a read, every forced run
-// rewrites such a page (b here).
-TEST_F(SiteTest, DISABLED_ClassicRegenerationOpensOnlyStalePages)
+TEST_F(SiteTest, ClassicRegenerationOpensOnlyStalePages)
 {
     ZIB_REQUIRE_PROGRAM("zip");
     // a uses the base template and is older than it, b uses it and is newer,
@@ -96,8 +93,10 @@ TEST_F(SiteTest, DISABLED_ClassicRegenerationOpensOnlyStalePages)
     savedPackage("c", "C");
     // One forced run first: a page read from the site and saved again
     // regenerates its text once (the objects then carry the site's
-    // template names); from then on its saves are stable.
+    // template names, and pages using the base template carry its objects
+    // beneath their own); from then on its saves are stable.
     session.refreshWebsite();
+    SiteBaseTemplate::install(&session);
     {
         SiteDocumentOpener opener(session);
         session.loopThroughPages(1, opener);
@@ -124,7 +123,6 @@ TEST_F(SiteTest, DISABLED_ClassicRegenerationOpensOnlyStalePages)
     QHash<QString, QByteArray> before;
     for (const QString &name : tileNames())
         before.insert(name, testsupport::readFile(site + "/" + name));
-    SiteBaseTemplate::install(&session);
     {
         SiteDocumentOpener opener(session);
         session.loopThroughPages(0, opener);
@@ -180,9 +178,7 @@ TEST_F(SiteTest, BaseTemplateReplacesTheGraphicsWithoutUndo)
     EXPECT_EQ(other.graphics().at(0), own);
 }
 
-// Needs the page reader to run the base-template hook before it inserts the
-// page's own objects (the reader currently runs it before clearing).
-TEST_F(SiteTest, DISABLED_PagesUsingTheBaseTemplateShowItsObjectsBeneathTheirOwn)
+TEST_F(SiteTest, PagesUsingTheBaseTemplateShowItsObjectsBeneathTheirOwn)
 {
     ZIB_REQUIRE_PROGRAM("zip");
     classicPackage("basetemplate.varudid", "basetemplate", "Base", Qt::gray);
@@ -192,8 +188,10 @@ TEST_F(SiteTest, DISABLED_PagesUsingTheBaseTemplateShowItsObjectsBeneathTheirOwn
     SiteDocumentOpener opener(session);
     ASSERT_TRUE(opener.launchSelected(*session.tileNamed("a.varudid"), false));
     const SKTGraphicList graphics = opener.document().graphics();
+    // The list runs front to back: the page's own object, then the base's.
     ASSERT_EQ(graphics.size(), 2);
-    EXPECT_EQ(graphics.at(0)->templateName(), "basetemplate");
+    EXPECT_EQ(graphics.at(0)->templateName(), "a.html");
+    EXPECT_EQ(graphics.at(1)->templateName(), "basetemplate");
     EXPECT_FALSE(opener.document().undoManager()->canUndo());
     // The base template page itself is read without them.
     ASSERT_TRUE(opener.launchSelected(*session.tileNamed("basetemplate.varudid"), false));

@@ -7,6 +7,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "insertion/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
@@ -18,6 +19,8 @@
 #include "window/SKTWindowController.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDropEvent>
 #include <QFont>
 #include <QMimeData>
@@ -271,4 +274,39 @@ TEST_F(PageWindow, APaletteItemDroppedOnTheCanvasIsInsertedThere)
     EXPECT_EQ(bounds.topLeft(), QPointF(200, 150) / view->zoomFactor());
     window->action(QStringLiteral("Undo"))->trigger();
     EXPECT_TRUE(window->document()->graphics().isEmpty());
+}
+
+TEST_F(PageWindow, BadgesAndBranchesFromTheInsertMenu)
+{
+    EditionSettings::shared().showAddBranchCommand = true;
+    window->action(QStringLiteral("Product Badge 3"))->trigger();
+    const SKTGraphicList &graphics = window->document()->graphics();
+    ASSERT_EQ(graphics.size(), 2) << "the badge text and its picture";
+    EXPECT_EQ(graphics.at(0)->groupNumber(), graphics.at(1)->groupNumber());
+    bool badgeText = false;
+    for (const SKTGraphicPtr &g : graphics)
+        badgeText |= g->value(QStringLiteral("textString")).toString() == QLatin1String("Powered by Zib");
+    EXPECT_TRUE(badgeText);
+
+    auto box = addText(QRectF(300, 300, 80, 40), QStringLiteral("Hub"));
+    window->validateActions();
+    QAction *branches = window->action(QStringLiteral("Add Branches…"));
+    ASSERT_TRUE(branches);
+    EXPECT_FALSE(branches->isEnabled()) << "nothing selected";
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->widgetRectFromCanvas(box->bounds()).center());
+    window->validateActions();
+    ASSERT_TRUE(branches->isEnabled());
+    branches->trigger();
+    MultiplyViewController *popover = window->findChild<MultiplyViewController *>();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isVisible());
+    const int count = popover->popupButton()->currentText().toInt();
+    ASSERT_GT(count, 0);
+    const qsizetype before = graphics.size();
+    QTest::mouseClick(popover->addButton(), Qt::LeftButton);
+    // Each branch brings its box and its line.
+    EXPECT_GE(window->document()->graphics().size(), before + 2 * count);
+    window->document()->undoManager()->closeEventGroup();
+    window->action(QStringLiteral("Undo"))->trigger();
+    EXPECT_EQ(window->document()->graphics().size(), before);
 }
