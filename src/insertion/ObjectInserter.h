@@ -114,6 +114,8 @@ public:
     ObjectInserter &operator=(const ObjectInserter &) = delete;
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The site's page tiles; none without a site listing.
+    QList<PageTile> siteIconArray() const { return m_hooks.siteIconArray ? m_hooks.siteIconArray() : QList<PageTile>(); }
     SKTDocument *document() const { return m_document; }
     // The section rules over this document's graphics and selection.
     PageGraphicsContext &sections() { return *m_sections; }

@@ -12,6 +12,7 @@
 #include "edition/EditionSettings.h"
 #include "insertion/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
+#include "insertion/TableEditor.h"
 #include "model/PageContext.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
@@ -199,6 +200,7 @@ void SKTWindowController::buildWindow()
         {tr("Product Badge 3"), {}, [this, ins] { insert([ins] { ins->addZibLink(3); }); }, always},
         {tr("Product Badge 4"), {}, [this, ins] { insert([ins] { ins->addZibLink(4); }); }, always},
     });
+    buildTableMenu();
     // Check marks and the ruler item's title follow the state.
     auto followState = [this] {
         if (QAction *a = action(StringTables::localized(QStringLiteral("Show Ruler"))))

@@ -30,6 +30,7 @@ class QTimer;
 class QToolBar;
 class DragIconView;
 class FormatIconView;
+class GridDialogs;
 class ObjectInserter;
 class PageGraphicsContext;
 class SegmentedControl;
@@ -41,6 +42,7 @@ class SKTGrid;
 class SKTSelection;
 class SKTTable;
 class SKTZoomingScrollView;
+class TableEditor;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -69,6 +71,9 @@ public:
     SKTZoomingScrollView *scrollView() const { return m_scrollView; }
     ObjectInserter *inserter() const { return m_inserter.get(); }
     SKTCanvasContextMenu *canvasMenu() const { return m_canvasMenu; }
+    // The table, photo-grid and section commands and their windows.
+    TableEditor *tableEditor() const { return m_tableEditor.get(); }
+    GridDialogs *gridDialogs() const { return m_gridDialogs; }
     // The MIME type of a palette item dragged onto the canvas; its data is
     // the item's drag name as UTF-8 text.
     static QString paletteItemMimeType();
@@ -251,6 +256,8 @@ private:
     void fillTemplatePopups();
     PageGraphicsContext *canvasContext() const;
     void setDocumentMailWidth(const QString &type);
+    // The Table menu (SKTWindowController_tables.cpp).
+    void buildTableMenu();
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
@@ -259,6 +266,8 @@ private:
     SKTGraphicView *m_graphicView = nullptr;
     SKTZoomingScrollView *m_scrollView = nullptr;
     std::unique_ptr<ObjectInserter> m_inserter;
+    std::unique_ptr<TableEditor> m_tableEditor;
+    GridDialogs *m_gridDialogs = nullptr;
     double m_zoomFactor = 1.0;
     bool m_detached = false;
     bool m_savingOnResign = false;
