@@ -250,6 +250,7 @@ private:
     void insert(const std::function<void()> &operation);
     void deleteSelection();
     void showBranchPopover();
+    void installTableCommandsInCanvasMenu();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);

@@ -10,6 +10,9 @@
 #include "insertion/TableEditor.h"
 #include "platform/StringTables.h"
 #include "window/GridDialogs.h"
+#include "window/SKTCanvasContextMenu.h"
+
+#include <QAction>
 
 void SKTWindowController::buildTableMenu()
 {
@@ -87,4 +90,56 @@ void SKTWindowController::buildTableMenu()
         {tr("Configure Section Grid…"), {}, run(section, [dialogs] { dialogs->configureSectionWindowController(); }),
          section},
     });
+}
+
+void SKTWindowController::installTableCommandsInCanvasMenu()
+{
+    // The context menu runs the Table menu's items, which check their
+    // question again before acting.
+    auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
+    static const char *const rows[][2] = {
+        {"configureTableGrid:", "Configure Table Grid…"},
+        {"transformTable:", "Transpose Table"},
+        {"moveTableRowLeft:", "Move Column Left"},
+        {"moveTableRowRight:", "Move Column Right"},
+        {"moveTableRowUp:", "Move Row Up"},
+        {"moveTableRowDown:", "Move Row Down"},
+        {"insertTableRow:", "Insert Row"},
+        {"insertTableColumn:", "Insert Column"},
+        {"deleteTableRow:", "Delete Row"},
+        {"deleteTableColumn:", "Delete Column"},
+        {"joinTablesVertically:", "Join Tables Vertically"},
+        {"joinTablesHorizontally:", "Join Tables Horizontally"},
+        {"refreshTableOfContents:", "Refresh Table of Contents"},
+        {"configureGalleryGrid:", "Configure Gallery Grid…"},
+        {"moveImageUp:", "Move Picture Up"},
+        {"moveImageDown:", "Move Picture Down"},
+        {"moveImageLeft:", "Move Picture Left"},
+        {"moveImageRight:", "Move Picture Right"},
+        {"configureGalleryImageCaption:", "Caption Picture…"},
+        {"configureSectionWindowController:", "Configure Section Grid…"},
+    };
+    for (const auto &row : rows) {
+        QAction *a = action(tr(row[1]));
+        if (!a)
+            continue;
+        m_canvasMenu->setCommand(QString::fromLatin1(row[0]), [a] { a->trigger(); });
+    }
+    TableEditor *ed = m_tableEditor.get();
+    ContextMenuValidation &v = m_canvasMenu->validation();
+    auto touched = [this] { m_inserter->setLastTouchPoint(m_editor->lastTouchPoint()); };
+    v.setPredicate(QStringLiteral("showSectionEditorFlag"), [touched, ed] {
+        touched();
+        return ed->showSectionEditorFlag();
+    });
+    const std::pair<const char *, bool (TableEditor::*)() const> pictures[] = {
+        {"moveImageUpShown", &TableEditor::moveImageUpShown},
+        {"moveImageDownShown", &TableEditor::moveImageDownShown},
+        {"moveImageLeftShown", &TableEditor::moveImageLeftShown},
+        {"moveImageRightShown", &TableEditor::moveImageRightShown}};
+    for (const auto &[name, shown] : pictures)
+        v.setPredicate(QString::fromLatin1(name), [touched, ed, shown = shown] {
+            touched();
+            return ed->galleryCommandsShown() && (ed->*shown)();
+        });
 }

@@ -365,3 +365,18 @@ TEST_F(CanvasMenu, StyleAndScreenWidthFromTheMenu)
     choose("matchScreenWidth:");
     EXPECT_EQ(target->bounds(), QRectF(0, 300, 9999, 60));
 }
+
+TEST_F(CanvasMenu, TableCommandsRunFromTheMenuAndUndoInOneStep)
+{
+    auto table = menufixtures::table(doc(), QRectF(100, 100, 300, 120), 2, 2);
+    leftClick(QPointF(180, 190));
+    rightClick(QPointF(180, 190));
+    ASSERT_TRUE(offered("insertTableRow:"));
+    EXPECT_FALSE(item("configureSectionWindowController:")->isVisible()) << "a table is no section";
+    choose("insertTableRow:");
+    EXPECT_EQ(table->numOfRows(), 3);
+    EXPECT_EQ(table->cellHelperArray().size(), 6);
+    window->action(QStringLiteral("Undo"))->trigger();
+    EXPECT_EQ(table->numOfRows(), 2);
+    EXPECT_EQ(table->cellHelperArray().size(), 4);
+}
