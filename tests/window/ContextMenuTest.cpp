@@ -9,6 +9,7 @@
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SKTCanvasPopovers.h"
 #include "window/SKTWindowController.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,22 +30,11 @@ class CanvasMenu : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = EditionSettings::shared();
+        edition.apply();
         EditionSettings &e = EditionSettings::shared();
-        e.responsiveMode = false;
         e.responsiveEmailCode = false;
-        e.templateViewerMode = false;
         e.selectableTableCells = false;
-        e.currentZoomFactor = 1.0f;
-        e.defaultCanvasWidth = 800;
-        e.defaultCanvasHeight = 600;
-        for (int p = 5; p <= 90; p += 5)
-            e.zoomFactorTitles << QStringLiteral("%1%").arg(p);
-        for (int p : {100, 125, 150, 200, 300, 400, 500, 600})
-            e.zoomFactorTitles << QStringLiteral("%1%").arg(p);
-        window = std::make_unique<SKTWindowController>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = windowtest::shownWindow();
         window->activateWindow();
         view = window->graphicView();
         menu = window->canvasMenu()->menu();
@@ -54,7 +44,7 @@ protected:
         if (menu)
             menu->hide();
         window.reset();
-        EditionSettings::shared() = saved;
+        edition.restore();
     }
     SKTDocument &doc() { return *window->document(); }
     QAction *item(const char *action) { return window->canvasMenu()->item(QString::fromLatin1(action)); }
@@ -106,7 +96,7 @@ protected:
         return w;
     }
 
-    EditionSettings saved;
+    windowtest::PlainEdition edition;
     std::unique_ptr<SKTWindowController> window;
     SKTGraphicView *view = nullptr;
     QMenu *menu = nullptr;

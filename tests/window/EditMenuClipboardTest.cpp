@@ -9,6 +9,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
 #include "window/SKTWindowController.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,16 +24,11 @@ class EditMenuClipboard : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = EditionSettings::shared();
+        edition.apply();
         EditionSettings &e = EditionSettings::shared();
-        e.responsiveMode = false;
-        e.templateViewerMode = false;
         e.sectionConstrainedEditing = false;
         e.sectionAwarePaste = false;
-        e.currentZoomFactor = 1.0f;
-        window = std::make_unique<SKTWindowController>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = windowtest::shownWindow();
         window->activateWindow();
         QTest::qWaitForWindowActive(window.get());
         view = window->graphicView();
@@ -40,10 +36,10 @@ protected:
     void TearDown() override
     {
         window.reset();
-        EditionSettings::shared() = saved;
+        edition.restore();
     }
 
-    EditionSettings saved;
+    windowtest::PlainEdition edition;
     std::unique_ptr<SKTWindowController> window;
     SKTGraphicView *view = nullptr;
 };

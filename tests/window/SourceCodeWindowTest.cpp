@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "window/DocumentWindows.h"
 #include "window/SKTWindowController.h"
+#include "WindowTestSupport.h"
 #include "window/SourceCodeWindowController.h"
 
 #include <QAction>
@@ -25,23 +26,15 @@ class SourceWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = EditionSettings::shared();
-        EditionSettings &e = EditionSettings::shared();
-        e.responsiveMode = false;
-        e.templateViewerMode = false;
-        e.currentZoomFactor = 1.0f;
-        e.defaultCanvasWidth = 800;
-        e.defaultCanvasHeight = 600;
-        window = std::make_unique<SKTWindowController>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        edition.apply();
+        window = windowtest::shownWindow();
         Alert::setResponder(Alert::defaultTestResponder());
         Alert::clearRecorded();
     }
     void TearDown() override
     {
         window.reset();
-        EditionSettings::shared() = saved;
+        edition.restore();
     }
     // Chooses a View menu item with the mouse.
     void chooseFromView(const QString &title)
@@ -59,7 +52,7 @@ protected:
     }
     SourceCodeWindowController *sourceWindow() { return window->document()->sourceCodeController().get(); }
 
-    EditionSettings saved;
+    windowtest::PlainEdition edition;
     std::unique_ptr<SKTWindowController> window;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,27 +36,15 @@ class PageWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = EditionSettings::shared();
-        EditionSettings &e = EditionSettings::shared();
-        e.responsiveMode = false;
-        e.templateViewerMode = false;
-        e.currentZoomFactor = 1.0f;
-        e.defaultCanvasWidth = 800;
-        e.defaultCanvasHeight = 600;
-        for (int p = 5; p <= 90; p += 5)
-            e.zoomFactorTitles << QStringLiteral("%1%").arg(p);
-        for (int p : {100, 125, 150, 200, 300, 400, 500, 600})
-            e.zoomFactorTitles << QStringLiteral("%1%").arg(p);
-        window = std::make_unique<SKTWindowController>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        edition.apply();
+        window = windowtest::shownWindow();
         view = window->graphicView();
     }
     void TearDown() override
     {
         window.reset();
         Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
-        EditionSettings::shared() = saved;
+        edition.restore();
     }
     std::shared_ptr<SKTText> addText(const QRectF &bounds, const QString &text)
     {
@@ -69,7 +58,7 @@ protected:
         return t;
     }
 
-    EditionSettings saved;
+    windowtest::PlainEdition edition;
     std::unique_ptr<SKTWindowController> window;
     SKTGraphicView *view = nullptr;
 };
