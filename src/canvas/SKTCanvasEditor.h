@@ -254,7 +254,9 @@ private:
     void stopObserving(const SKTGraphicList &graphics);
     void performUndoStep(bool undoing);
     void setBoundsIfDifferent(const SKTGraphicPtr &graphic, const QRectF &bounds);
-    void applyEdgeCommand(const QString &name, const std::function<bool(const SKTGraphicPtr &, const QRectF &)> &apply,
+    // Gives each selected graphic but the reference the bounds `placed`
+    // answers for it, in one undo step.
+    void applyEdgeCommand(const QString &name, const std::function<QRectF(QRectF, const QRectF &)> &placed,
                           bool referenceIsFirst);
     void distribute(bool horizontal);
     void setOnTargets(const std::function<void(const SKTGraphicPtr &)> &set);

@@ -241,7 +241,7 @@ void SKTCanvasEditor::setBoundsIfDifferent(const SKTGraphicPtr &graphic, const Q
 }
 
 void SKTCanvasEditor::applyEdgeCommand(const QString &name,
-                                       const std::function<bool(const SKTGraphicPtr &, const QRectF &)> &apply,
+                                       const std::function<QRectF(QRectF, const QRectF &)> &placed,
                                        bool referenceIsFirst)
 {
     const SKTGraphicList selected = selectedGraphics();
@@ -249,107 +249,75 @@ void SKTCanvasEditor::applyEdgeCommand(const QString &name,
         const SKTGraphicPtr reference = referenceIsFirst ? selected.first() : lastSelectedGraphic();
         const QRectF ref = reference->bounds();
         UndoStep step(*this, name);
-        for (qsizetype i = referenceIsFirst ? 1 : 0; i < selected.size(); ++i)
-            apply(selected.at(i), ref);
+        for (qsizetype i = referenceIsFirst ? 1 : 0; i < selected.size(); ++i) {
+            const SKTGraphicPtr &g = selected.at(i);
+            setBoundsIfDifferent(g, placed(g->bounds(), ref));
+        }
     }
     reAlignFormOptions();
 }
 
 void SKTCanvasEditor::alignLeftEdges()
 {
-    applyEdgeCommand(QStringLiteral("Align Left Edges"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        if (b.x() == ref.x())
-            return false;
+    applyEdgeCommand(QStringLiteral("Align Left Edges"), [](QRectF b, const QRectF &ref) {
         b.moveLeft(ref.x());
-        g->setBounds(b);
-        return true;
+        return b;
     }, false);
 }
 
 void SKTCanvasEditor::alignRightEdges()
 {
-    applyEdgeCommand(QStringLiteral("Align Right Edges"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        if (b.x() + b.width() == ref.x() + ref.width())
-            return false;
+    applyEdgeCommand(QStringLiteral("Align Right Edges"), [](QRectF b, const QRectF &ref) {
         b.moveLeft(ref.x() + ref.width() - b.width());
-        g->setBounds(b);
-        return true;
+        return b;
     }, false);
 }
 
 void SKTCanvasEditor::alignTopEdges()
 {
-    applyEdgeCommand(QStringLiteral("Align Top Edges"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        if (b.y() == ref.y())
-            return false;
+    applyEdgeCommand(QStringLiteral("Align Top Edges"), [](QRectF b, const QRectF &ref) {
         b.moveTop(ref.y());
-        g->setBounds(b);
-        return true;
+        return b;
     }, false);
 }
 
 void SKTCanvasEditor::alignBottomEdges()
 {
-    applyEdgeCommand(QStringLiteral("Align Bottom Edges"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        if (b.y() + b.height() == ref.y() + ref.height())
-            return false;
+    applyEdgeCommand(QStringLiteral("Align Bottom Edges"), [](QRectF b, const QRectF &ref) {
         b.moveTop(ref.y() + ref.height() - b.height());
-        g->setBounds(b);
-        return true;
+        return b;
     }, false);
 }
 
 void SKTCanvasEditor::alignHorizontalCenters()
 {
-    applyEdgeCommand(QStringLiteral("Align Horizontal Centers"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        const double centre = ref.x() + ref.width() * 0.5;
-        if (b.x() + b.width() * 0.5 == centre)
-            return false;
-        b.moveLeft(centre - b.width() * 0.5);
-        g->setBounds(b);
-        return true;
+    applyEdgeCommand(QStringLiteral("Align Horizontal Centers"), [](QRectF b, const QRectF &ref) {
+        b.moveLeft(ref.x() + ref.width() * 0.5 - b.width() * 0.5);
+        return b;
     }, true);
 }
 
 void SKTCanvasEditor::alignVerticalCenters()
 {
-    applyEdgeCommand(QStringLiteral("Align Vertical Centers"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        const double centre = ref.y() + ref.height() * 0.5;
-        if (b.y() + b.height() * 0.5 == centre)
-            return false;
-        b.moveTop(centre - b.height() * 0.5);
-        g->setBounds(b);
-        return true;
+    applyEdgeCommand(QStringLiteral("Align Vertical Centers"), [](QRectF b, const QRectF &ref) {
+        b.moveTop(ref.y() + ref.height() * 0.5 - b.height() * 0.5);
+        return b;
     }, true);
 }
 
 void SKTCanvasEditor::makeSameWidth()
 {
-    applyEdgeCommand(QStringLiteral("Make Same Width"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        if (b.width() == ref.width())
-            return false;
+    applyEdgeCommand(QStringLiteral("Make Same Width"), [](QRectF b, const QRectF &ref) {
         b.setWidth(ref.width());
-        g->setBounds(b);
-        return true;
+        return b;
     }, false);
 }
 
 void SKTCanvasEditor::makeSameHeight()
 {
-    applyEdgeCommand(QStringLiteral("Make Same Height"), [](const SKTGraphicPtr &g, const QRectF &ref) {
-        QRectF b = g->bounds();
-        if (b.height() == ref.height())
-            return false;
+    applyEdgeCommand(QStringLiteral("Make Same Height"), [](QRectF b, const QRectF &ref) {
         b.setHeight(ref.height());
-        g->setBounds(b);
-        return true;
+        return b;
     }, false);
 }
 

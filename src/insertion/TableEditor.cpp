@@ -488,30 +488,33 @@ void TableEditor::updateRowHeight(int row, int height)
     t->refreshLayout();
 }
 
-void TableEditor::updateFixedWidth(int column, bool fixed)
+// Marks the cells of one column (or row) as keeping their width (height).
+void TableEditor::updateFixedSize(int spot, bool fixed, bool column)
 {
     const auto t = table();
     if (!t)
         return;
-    EditStep step(document(), {t}, QStringLiteral("Fixed Width"));
-    for (const myTextViewPtr &c : t->cellHelperArray())
-        if (c && c->columnSpot() == column)
+    EditStep step(document(), {t}, column ? QStringLiteral("Fixed Width") : QStringLiteral("Fixed Height"));
+    for (const myTextViewPtr &c : t->cellHelperArray()) {
+        if (!c || (column ? c->columnSpot() : c->rowSpot()) != spot)
+            continue;
+        if (column)
             c->setFixedWidthFlag(fixed ? 1 : 0);
+        else
+            c->setFixedHeightFlag(fixed ? 1 : 0);
+    }
     t->alignCells();
     t->refreshLayout();
 }
 
+void TableEditor::updateFixedWidth(int column, bool fixed)
+{
+    updateFixedSize(column, fixed, true);
+}
+
 void TableEditor::updateFixedHeight(int row, bool fixed)
 {
-    const auto t = table();
-    if (!t)
-        return;
-    EditStep step(document(), {t}, QStringLiteral("Fixed Height"));
-    for (const myTextViewPtr &c : t->cellHelperArray())
-        if (c && c->rowSpot() == row)
-            c->setFixedHeightFlag(fixed ? 1 : 0);
-    t->alignCells();
-    t->refreshLayout();
+    updateFixedSize(row, fixed, false);
 }
 
 void TableEditor::updateTableSameWidth()

@@ -131,6 +131,7 @@ public:
     void saveSectionColumns(int count, const QList<SectionColumn> &panes);
 
 private:
+    void updateFixedSize(int spot, bool fixed, bool column);
     std::shared_ptr<SKTTable> table() const;
     std::shared_ptr<SKTGalleryGrid> gallery() const;
     // The cell under the last touch point, or null.

@@ -88,10 +88,10 @@ protected:
     QString path(const QString &rel) const { return m_tmp.filePath(rel); }
 
     // A local file of `size` pseudo-random bytes.
-    QString makeFile(const QString &rel, int size, quint32 seed)
+    QString makeFile(const QString &rel, int size, quint32 randomStart)
     {
         QByteArray data(size, Qt::Uninitialized);
-        QRandomGenerator gen(seed);
+        QRandomGenerator gen(randomStart);
         for (int i = 0; i < size; ++i)
             data[i] = char(gen.bounded(256));
         const QString p = path(QStringLiteral("local/") + rel);

@@ -66,13 +66,13 @@ QString firstDifference(const QVariantList &a, const QVariantList &b)
     return QStringLiteral("no difference found");
 }
 
-void runSequence(unsigned seed)
+void runSequence(unsigned randomStart)
 {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SCOPED_TRACE(testing::Message() << "random start " << randomStart);
     Page page;
     ScriptedAlerts alerts;
     TableEditor editor(page.inserter);
-    std::mt19937 rng(seed);
+    std::mt19937 rng(randomStart);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 
     auto main = addTable(page, pick(1, 4), pick(1, 4), {100, 100}, 80, 30);
@@ -174,10 +174,10 @@ void runSequence(unsigned seed)
 
 TEST(TableProperty, RandomEditSequencesKeepTheGridAndUndoExactly)
 {
-    for (unsigned seed = 1; seed <= 500; ++seed) {
-        runSequence(seed);
+    for (unsigned randomStart = 1; randomStart <= 500; ++randomStart) {
+        runSequence(randomStart);
         if (HasFatalFailure() || HasFailure()) {
-            ADD_FAILURE() << "first failing seed: " << seed;
+            ADD_FAILURE() << "first failing random start: " << randomStart;
             return;
         }
     }
