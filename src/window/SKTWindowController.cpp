@@ -2,6 +2,7 @@
 #include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SourceCodeWindowController.h"
+#include "window/SiteWindowState.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
 #include "canvas/SKTCanvasEditor.h"
@@ -246,6 +247,7 @@ void SKTWindowController::buildWindow()
     buildChrome();
     observeNotifications();
     windowDidLoad();
+    buildSiteListing();
 }
 
 SKTWindowController::~SKTWindowController()
@@ -319,6 +321,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
         state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
     state.selectedTableHasBackgroundPattern = doesSelectedTableContainBackgroundPattern();
+    state.showAddFormObjects = showAddFormObjects();
     return state;
 }
 
