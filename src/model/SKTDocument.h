@@ -377,10 +377,6 @@ public:
     static bool areFileContentsTheSame(const QString &text, const QString &path);
     bool savePagePreparation(QString *error = nullptr);
     bool savePageFile(bool publishFlag, QString *error = nullptr);
-    // The page file (published form with `publishFlag`) and its pictures
-    // written into the page work folder, for a preview, publishing or export
-    // (pagefile/SKTDocument_presentation.cpp).
-    bool prepForPresentation(bool publishFlag, QString *error = nullptr);
     bool directlySavePageFile(QString *error = nullptr);
     bool saveCSSFile(QString *error = nullptr);
     bool clearTempFolder();

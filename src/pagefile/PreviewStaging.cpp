@@ -10,6 +10,18 @@
 
 namespace PreviewStaging {
 
+bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error)
+{
+    if (document.pageName().isEmpty())
+        document.setPageName(document.createFileName());
+    const QString folder = document.tempSavePathLocal() + u'/' + document.pageName();
+    if (!document.tempSavePathLocal().isEmpty() && !QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+    // The page's pictures are written during this save.
+    document.setStoreImageNowFlag(true);
+    return document.savePageFile(publishFlag, error);
+}
+
 QString sourceFolder(const SKTDocument &document)
 {
     if (SKTDocument::pageInOpenSiteFlag() && !document.openWebsiteFolderTempPath().isEmpty())

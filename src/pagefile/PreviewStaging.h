@@ -8,6 +8,11 @@ class SKTDocument;
 
 namespace PreviewStaging {
 
+// Brings the page's working files up to date before it is shown as a
+// browser would show it: the page file (published form with
+// `publishFlag`) and its pictures, written into the page work folder.
+bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error = nullptr);
+
 // The folder a preview copies: the SiteWorkFolder for a page of the open
 // website (links to the other pages resolve), else the folder of the page file.
 QString sourceFolder(const SKTDocument &document);

@@ -117,7 +117,7 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
     // The page in its own character encoding, pictures included.
     doc.setFTPUploadFlag(999);
     QString error;
-    if (!doc.prepForPresentation(true, &error)) {
+    if (!PreviewStaging::prepForPresentation(doc, true, &error)) {
         Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be prepared: %1").arg(error));
         return nullptr;
     }

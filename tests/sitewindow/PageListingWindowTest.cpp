@@ -43,6 +43,8 @@ TEST_F(SiteWindowTest, SummarySearchAndColumns)
     EXPECT_EQ(w->pageIconViews().size(), 3);
     EXPECT_FALSE(w->sidebarSplitView()->isHidden());
     EXPECT_FALSE(w->pageListingView()->isHidden());
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        w->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + "/site-window.png");
 
     // Typing filters at every keystroke, ignoring accents.
     QTest::keyClicks(w->searchField(), QStringLiteral("cafe"));
