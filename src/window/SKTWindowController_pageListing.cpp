@@ -60,6 +60,14 @@ QLabel *makeLabel(const QString &name, const QString &text, int pointSize, bool 
     return label;
 }
 
+PageListingClipView *newClipView(const PageListingClipViewDelegate &delegate, QMenu *menu)
+{
+    auto *clip = new PageListingClipView;
+    clip->setDelegate(delegate);
+    clip->setMenu(menu);
+    return clip;
+}
+
 QString tileTimeNow()
 {
     return QLocale().toString(QDateTime::currentDateTime(), QString::fromLatin1(kTileTimeFormat));
@@ -161,10 +169,8 @@ void SKTWindowController::refreshPageListingDisplay()
     m_pageListingView->setWidgetResizable(false);
     m_pageListingView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto *clip = new PageListingClipView;
+    PageListingClipView *clip = newClipView(state.delegate, m_pageListingMenu);
     clip->resize(kClipViewWidth, N * kTileRowHeight + 150);
-    clip->setDelegate(state.delegate);
-    clip->setMenu(m_pageListingMenu);
 
     for (int i = 0; i < N; ++i) {
         ZibNSButton *tile = state.tiles[i];
@@ -234,8 +240,12 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     const EditionSettings &e = EditionSettings::shared();
     PageListingClipView *clip = state.clipView;
     if (!clip) {
-        refreshPageListingDisplay();
-        return;
+        // Before the first listing: an empty clip view to lay out into.
+        clip = newClipView(state.delegate, m_pageListingMenu);
+        m_pageListingView->setWidgetResizable(false);
+        delete m_pageListingView->takeWidget();
+        m_pageListingView->setWidget(clip);
+        state.clipView = clip;
     }
     // 1. The tiles and their labels leave the old cells.
     const QList<ZibNSButton *> tiles = pageTiles();
