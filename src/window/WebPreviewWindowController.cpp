@@ -97,6 +97,9 @@ void WebPreviewWindowController::loadStarted(const QUrl &url)
 void WebPreviewWindowController::loadPage()
 {
     const QUrl url = QUrl::fromLocalFile(m_webURLString);
+    // The web engine may take a PHP file for a download and never start a
+    // page load: the form alert does not wait for one.
+    loadStarted(url);
 #ifdef ZIB_HAVE_WEBENGINE
     if (auto *view = qobject_cast<QWebEngineView *>(m_webView.data())) {
         view->page()->profile()->clearHttpCache();
@@ -104,7 +107,6 @@ void WebPreviewWindowController::loadPage()
         return;
     }
 #endif
-    loadStarted(url);
     if (!Workspace::openURL(url))
         Alert::run(QStringLiteral("Preview Not Shown"),
                    QStringLiteral("No browser could open %1.").arg(m_webURLString));
