@@ -17,9 +17,10 @@ bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error
     const QString folder = document.tempSavePathLocal() + u'/' + document.pageName();
     if (!document.tempSavePathLocal().isEmpty() && !QFileInfo(folder).isDir())
         QDir().mkdir(folder);
-    // The page's pictures are written during this save.
+    // The page's pictures are written with it: the copy shows what the
+    // canvas shows.
     document.setStoreImageNowFlag(true);
-    return document.savePageFile(publishFlag, error);
+    return document.savePageFile(publishFlag, error) && document.saveAllImageFiles(error);
 }
 
 QString sourceFolder(const SKTDocument &document)

@@ -8,10 +8,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 
-class QLabel;
+
 
 class ZibNSButton : public QAbstractButton
 {

@@ -63,8 +63,9 @@ TEST_F(SiteWindowTest, RegenerationRewritesOnlyStalePagesBehindTheProgressWindow
     EXPECT_EQ(w->windowOpacity(), 1.0);
     ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
     EXPECT_TRUE(!progress || progress->isHidden());
-    if (progress)
+    if (progress) {
         EXPECT_EQ(progress->statusText(), QStringLiteral("Please wait: 4/4 completed"));
+    }
     EXPECT_EQ(openPage(), QStringLiteral("p.varudid"));
     EXPECT_TRUE(tile("p.varudid")->borderFlag());
 }

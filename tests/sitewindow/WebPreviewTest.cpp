@@ -137,6 +137,8 @@ TEST_F(SiteWindowTest, PreviewShowsTheStagedPageWithItsPictureAndLinks)
     }, 20000));
     const QString src = evaluate(first, "Array.from(document.images).find(i => i.naturalWidth > 0).src").toString();
     EXPECT_TRUE(QUrl(src).toLocalFile().startsWith(staged + "/")) << src.toStdString();
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        first->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + "/preview.png");
 
     // The link leads to the other page of the site.
     evaluate(first, "Array.from(document.links).find(a => a.textContent.includes('Go to about')).click(); 1");
@@ -183,11 +185,16 @@ TEST_F(SiteWindowTest, FormPagesDisableTheToolbarPreviewAndWarnInPreview)
         ASSERT_TRUE(doc.saveThisPage(site + "/form1.drovikforms", false, &error)) << error.toStdString();
     }
     SKTWindowController *w = openWindow();
-    ASSERT_TRUE(w->previewToolbarItem()->isEnabled());
-    EXPECT_FALSE(w->showAddFormObjects());
-    click(tile("form1.drovikforms"));
+    // The form page comes first in the folder.
     ASSERT_EQ(openPage(), QStringLiteral("form1.drovikforms"));
     EXPECT_TRUE(w->showAddFormObjects());
+    EXPECT_FALSE(w->previewToolbarItem()->isEnabled());
+    click(tile("index.varudid"));
+    ASSERT_EQ(openPage(), QStringLiteral("index.varudid"));
+    EXPECT_FALSE(w->showAddFormObjects());
+    EXPECT_TRUE(w->previewToolbarItem()->isEnabled());
+    click(tile("form1.drovikforms"));
+    ASSERT_EQ(openPage(), QStringLiteral("form1.drovikforms"));
     EXPECT_FALSE(w->previewToolbarItem()->isEnabled());
     w->validateActions();
     EXPECT_TRUE(w->actionForSelector(QStringLiteral("showFormPreferences:"))->isVisible());
@@ -201,11 +208,13 @@ TEST_F(SiteWindowTest, FormPagesDisableTheToolbarPreviewAndWarnInPreview)
                 return true;
         return false;
     }, 20000));
-    for (const Alert::Record &r : Alert::recorded())
-        if (r.title == QLatin1String("Web Forms Do Not Show In Preview"))
-            EXPECT_EQ(r.text, QStringLiteral("Web forms need to be published to a web host with PHP support in order to "
+    for (const Alert::Record &r : Alert::recorded()) {
+        if (r.title != QLatin1String("Web Forms Do Not Show In Preview"))
+            continue;
+        EXPECT_EQ(r.text, QStringLiteral("Web forms need to be published to a web host with PHP support in order to "
                                              "load properly.\nWhen previewed locally, only the raw source code will be "
                                              "visible."));
+    }
     if (WebPreviewWindowController *c = lastDesktopPreview(w))
         c->close();
 
