@@ -313,6 +313,8 @@ private:
     void deleteSelection();
     void showBranchPopover();
     void installTableCommandsInCanvasMenu();
+    // The Form menu, the form items of the context menu and the delete rule (SKTWindowController_forms.cpp).
+    void installFormCommands();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);
