@@ -181,7 +181,10 @@ TEST_F(FormSettings, SaveStoresEveryValueAndThePasswordOnlyInTheSecretStore)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(find<QLineEdit>(w, "primaryResponseEmail")->text(), QStringLiteral("old@example.test"));
     EXPECT_EQ(find<QLineEdit>(w, "submitButtonValue")->text(), QStringLiteral("Go"));
-    w->grab().save(temp.path() + QStringLiteral("/../form-settings.png"));
+    const QPixmap shot = w->grab();
+    EXPECT_GT(shot.width(), 300);
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        shot.save(qEnvironmentVariable("ZIB_GRAB_DIR") + QStringLiteral("/form-settings.png"));
     type(w, "primaryResponseEmail", QStringLiteral("me@example.test"));
     type(w, "secondaryResponseEmail", QStringLiteral("copy@example.test"));
     type(w, "formSubmissionResponse", QStringLiteral("Thank you!"));
