@@ -260,8 +260,6 @@ public:
     // Form pages and the plain text box of the publishing side.
     bool showAddFormObjects() const;
     void showFormPreferences();
-    // The form preferences window, installed by the forms side.
-    static void setFormPreferencesHandler(std::function<void(SKTDocument &)> handler);
     std::shared_ptr<SKTGraphic> addGraphicViewTextBox(const QString &text, const QString &link, int groupNumber,
                                                       const QRectF &frame);
     // Previews of the page as a browser shows it (desktop and mobile).

@@ -6,7 +6,6 @@
 #include "insertion/FormInserter.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
-#include "window/FormSettingsWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "canvas/ContextMenuValidation.h"
 
@@ -46,10 +45,7 @@ void SKTWindowController::installFormCommands()
                                  [this, ins, perform] { insert([ins, perform] { (FormInserter(*ins).*perform)(); }); });
     }
 
-    auto formPage = [this] {
-        return m_document->pageFileType() == QLatin1String("drovikforms")
-            || m_document->pageFileExtension() == QLatin1String("php");
-    };
+    auto formPage = [this] { return showAddFormObjects(); };
     auto add = [this, ins](const char *item) {
         return [this, ins, item] { insert([ins, item] { FormInserter(*ins).addFormItem(QString::fromLatin1(item)); }); };
     };
@@ -62,7 +58,6 @@ void SKTWindowController::installFormCommands()
         {tr("Submit Button"), {}, add("zib_submitbutton"), formPage},
         {tr("Bot Checker"), {}, add("zib_botchecker"), formPage},
         {},
-        {tr("Form Settings…"), {}, [this] { FormSettingsWindowController::showFormPreferences(*m_document, this); },
-         formPage},
+        {tr("Form Settings…"), {}, [this] { showFormPreferences(); }, formPage},
     });
 }
