@@ -405,6 +405,7 @@ void SKTWindowController::detachDocument()
     m_editor->setDocument(nullptr);
     disconnect(m_document.get(), nullptr, m_graphicView, nullptr);
     m_detached = true;
+    syncSelectionProxy();
     m_graphicView->update();
 }
 
@@ -506,6 +507,7 @@ void SKTWindowController::grabPageLink()
 
 void SKTWindowController::graphicTouched()
 {
+    inspectorSelectionTouched();
     validateActions();
 }
 
