@@ -412,6 +412,13 @@ void SKTWindowController::createInspectorPanel_noDrag()
     auto *note = static_cast<QLineEdit *>(c->place(QStringLiteral("scrollTextFieldLabel"), effects, 10, 270, 150, 20));
     note->setText(QStringLiteral("*Preview to see scroll effects"));
     note->setFrame(false);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont small = note->font();
+    small.setPointSize(10);
+    note->setFont(small);
+    QPalette grey = note->palette();
+    grey.setColor(QPalette::Text, Qt::gray);
+    note->setPalette(grey);
 }
 
 void SKTWindowController::switchInspectorView()

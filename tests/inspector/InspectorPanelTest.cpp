@@ -68,6 +68,11 @@ TEST_F(ClassicPanel, PlacesTheHeaderCentredAndOneTabViewBelowIt)
     EXPECT_EQ(window->fontView()->mapTo(inspector, QPoint(0, 0)), QPoint(0, 140));
     EXPECT_TRUE(window->fontView()->isVisible());
     EXPECT_EQ(controls()->slider(QStringLiteral("borderWidthSlider"))->maximum(), 10);
+    QDir().mkpath(QStringLiteral("/tmp/zib-inspector"));
+    text->setOpacity(0.5);
+    text->setLink(QStringLiteral("About.html"));
+    select({text});
+    window->grab().save(QStringLiteral("/tmp/zib-inspector/classic-style-tab.png"));
 
     // The Color tab replaces the Style tab at the same place; Effects replaces it again.
     auto *tabs = controls()->segmentedControl(QStringLiteral("inspectorPanelSegmentedControl"));
@@ -86,7 +91,6 @@ TEST_F(ClassicPanel, PlacesTheHeaderCentredAndOneTabViewBelowIt)
     QTest::qWait(20);
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible() || scroll->height() >= 540);
 
-    QDir().mkpath(QStringLiteral("/tmp/zib-inspector"));
     window->grab().save(QStringLiteral("/tmp/zib-inspector/classic-panel.png"));
 }
 
