@@ -14,6 +14,8 @@ SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
             updateChangeCount(ChangeType::Done);
         m_lastUndoCount = count;
     });
+    // Cleared stacks start the count again, or the next edit would not count.
+    connect(m_undoManager.get(), &UndoManager::actionsRemoved, this, [this] { m_lastUndoCount = 0; });
     connect(m_undoManager.get(), &UndoManager::didUndo, this, [this] {
         updateChangeCount(ChangeType::Undone);
         m_lastUndoCount = m_undoManager->undoCount();

@@ -287,6 +287,15 @@ void SKTGraphic::notifyChange(const QString &key, const QVariant &oldValue)
         if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end())
             o->graphicDidChange(*this, key, oldValue);
     }
+    // Position and size are read from the bounds: their observers hear of
+    // every bounds change too (no key of the undo set, so no undo step).
+    if (key == QLatin1String("bounds")) {
+        const QRectF old = oldValue.toRectF();
+        notifyChange(QStringLiteral("xPosition"), old.x());
+        notifyChange(QStringLiteral("yPosition"), old.y());
+        notifyChange(QStringLiteral("width"), old.width());
+        notifyChange(QStringLiteral("height"), old.height());
+    }
 }
 
 void SKTGraphic::notifyUndoKeySetChange(const QStringList &oldKeys)

@@ -216,6 +216,7 @@ void UndoManager::removeAllActions()
     m_redoStack.clear();
     for (auto &g : m_open)
         g->entries.clear();
+    Q_EMIT actionsRemoved();
 }
 
 void UndoManager::removeAllActionsWithTarget(const void *target)

@@ -70,6 +70,8 @@ Q_SIGNALS:
     void checkpoint();
     void didUndo();
     void didRedo();
+    // removeAllActions() emptied both stacks.
+    void actionsRemoved();
 
 private:
     struct Group;

@@ -409,6 +409,7 @@ void SKTWindowController::detachDocument()
     m_editor->setDocument(nullptr);
     disconnect(m_document.get(), nullptr, m_graphicView, nullptr);
     m_detached = true;
+    syncSelectionProxy();
     m_graphicView->update();
 }
 
@@ -510,6 +511,7 @@ void SKTWindowController::grabPageLink()
 
 void SKTWindowController::graphicTouched()
 {
+    inspectorSelectionTouched();
     validateActions();
 }
 

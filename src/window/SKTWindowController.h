@@ -7,6 +7,7 @@
 // questions and, while it is the active window, the page questions of the
 // graphics, by passing them to its canvas.
 #include "canvas/SKTCanvasHost.h"
+#include "inspector/InspectorSelectedColors.h"
 #include "model/PageContext.h"
 #include "site/PageTileInfo.h"
 #include "window/MenuValidation.h"
@@ -30,6 +31,10 @@ class QTimer;
 class QToolBar;
 class DragIconView;
 class FormatIconView;
+class InspectorBinder;
+class InspectorControls;
+class InspectorEditHandlers;
+class SKTSelectionProxy;
 class GridDialogs;
 class ObjectInserter;
 class PageGraphicsContext;
@@ -186,6 +191,22 @@ public:
     void clearFormatDragAndDropIcons();
     void clearLayerListingIcons();
 
+    // --- Inspector controls, bindings and edit handlers (window/SKTWindowController_inspector.cpp) ---
+    // Makes every inspector control once, with its action.
+    void initializeInspectorElements();
+    void restoreBinding();
+    void unbindEverything();
+    void switchInspectorView();
+    // Centres `view` horizontally in an outer view `outerWidth` wide, in whole points.
+    static void centerInView(double outerWidth, QWidget *view);
+    InspectorControls *inspectorControls() const { return m_inspectorControls; }
+    SKTSelectionProxy *selectionProxy() const { return m_selectionProxy; }
+    InspectorBinder *inspectorBinder() const { return m_inspectorBinder; }
+    InspectorEditHandlers *editHandlers() const { return m_editHandlers; }
+    // The colours of the selection the inspector shows.
+    const SelectedColors &selectedColors() const;
+    void updateLineSpacing() override;
+
     // --- Canvas command forwarders (window/SKTWindowController_forwarders.cpp) ---
     QString grabNextImageName() override;
     QString grabCurrentDocPath() override;
@@ -319,6 +340,13 @@ private:
     void fillTemplatePopups();
     PageGraphicsContext *canvasContext() const;
     void setDocumentMailWidth(const QString &type);
+    // The inspector (SKTWindowController_inspector.cpp).
+    void buildClassicInspectorPanel();
+    void setupInspectorViewCommonElements();
+    void createInspectorPanel_noDrag();
+    void installInspectorActions();
+    void syncSelectionProxy();
+    void inspectorSelectionTouched();
     // The Table menu (SKTWindowController_tables.cpp).
     void buildTableMenu();
     // The Website menu, the listing's drop and menu wiring and the site
@@ -373,6 +401,14 @@ private:
     QList<QPointer<FormatIconView>> m_formatIconViews;
     QList<QPointer<FormatIconView>> m_layerIconViews;
     SKTCanvasContextMenu *m_canvasMenu = nullptr;
+
+    // Inspector
+    InspectorControls *m_inspectorControls = nullptr;
+    SKTSelectionProxy *m_selectionProxy = nullptr;
+    InspectorBinder *m_inspectorBinder = nullptr;
+    InspectorEditHandlers *m_editHandlers = nullptr;
+    std::unique_ptr<SelectedColors> m_selectedColors;
+    QPointer<QScrollArea> m_inspectorTabScrollView;
 
     // Website listing state (SKTWindowController_site.cpp).
     mutable std::unique_ptr<SiteWindowState> m_site;

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "print/RulerUnits.h"
 #include "window/DragIconView.h"
+#include "inspector/InspectorControls.h"
 #include "window/FormatIconView.h"
 #include "window/PageListingScrollview.h"
 #include "window/SegmentedControl.h"
@@ -159,6 +160,7 @@ void SKTWindowController::windowDidLoad()
     m_scrollView->horizontalRuler()->setMeasurementUnits(unit);
     m_scrollView->verticalRuler()->setMeasurementUnits(unit);
 
+    initializeInspectorElements();
     createInspectorPanel();
 
     // A page of no open website has no listing beside it.
@@ -234,6 +236,7 @@ void SKTWindowController::toggleInspector()
 
 void SKTWindowController::collapseInspector()
 {
+    unbindEverything();
     // Before the first layout the split view has no sizes yet.
     if (!m_inspectorView->isHidden() && m_splitView->sizes().value(2) > 1)
         m_inspectorWidth = m_splitView->sizes().value(2);
@@ -294,22 +297,7 @@ void SKTWindowController::createInspectorPanel()
         switchSideBarView();
         return;
     }
-    // The classic panel: Style, Color and Effects tabs, filled by the inspector.
-    clearInspectorComponentViews();
-    removeAllInspectorSubViews();
-    auto *tabs = new QTabWidget(m_inspectorView);
-    tabs->setObjectName(QStringLiteral("inspectorPanelSegmentedControl"));
-    m_fontView = new QWidget;
-    m_fontView->setObjectName(QStringLiteral("fontView"));
-    m_colorView = new QWidget;
-    m_colorView->setObjectName(QStringLiteral("colorView"));
-    m_effectsView = new QWidget;
-    m_effectsView->setObjectName(QStringLiteral("effectsView"));
-    tabs->addTab(m_fontView, localized(QStringLiteral("Style")));
-    tabs->addTab(m_colorView, localized(QStringLiteral("Color")));
-    tabs->addTab(m_effectsView, localized(QStringLiteral("Effects")));
-    tabs->setGeometry(0, 0, m_inspectorView->width(), m_inspectorView->height());
-    tabs->show();
+    buildClassicInspectorPanel();
 }
 
 void SKTWindowController::switchSideBarView()
@@ -348,6 +336,9 @@ void SKTWindowController::clearInspectorView()
 
 void SKTWindowController::removeAllInspectorSubViews()
 {
+    // The controls outlive the views that show them.
+    if (m_inspectorControls)
+        m_inspectorControls->reclaim();
     for (QWidget *child : m_inspectorView->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (child != m_sidebarSwitch)
             delete child;
@@ -355,6 +346,8 @@ void SKTWindowController::removeAllInspectorSubViews()
 
 void SKTWindowController::clearInspectorComponentViews()
 {
+    if (m_inspectorControls)
+        m_inspectorControls->reclaim();
     for (QWidget *view : {m_fontView.data(), m_colorView.data(), m_effectsView.data()})
         if (view)
             qDeleteAll(view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));

@@ -375,16 +375,22 @@ TEST(PropertyDictionary, ChangeNotificationCarriesOldValue)
     g->setBounds(QRectF(0, 0, 10, 10));
     g->addObserver(&rec);
     g->setXPosition(5);
-    ASSERT_EQ(rec.seen.size(), 1);
+    // The bounds once, then the four keys read from them, each with its old value.
+    ASSERT_EQ(rec.seen.size(), 5);
     EXPECT_EQ(rec.seen[0].first, QStringLiteral("bounds"));
     EXPECT_EQ(rec.seen[0].second.toRectF(), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(rec.seen[1].first, QStringLiteral("xPosition"));
+    EXPECT_DOUBLE_EQ(rec.seen[1].second.toDouble(), 0.0);
+    EXPECT_EQ(rec.seen[3].first, QStringLiteral("width"));
+    EXPECT_DOUBLE_EQ(rec.seen[3].second.toDouble(), 10.0);
+    rec.seen.clear();
     g->setColor(Qt::red); // fill is off: two changes, fill first
-    ASSERT_EQ(rec.seen.size(), 3);
-    EXPECT_EQ(rec.seen[1].first, QStringLiteral("drawingFill"));
-    EXPECT_EQ(rec.seen[2].first, QStringLiteral("fillColor"));
+    ASSERT_EQ(rec.seen.size(), 2);
+    EXPECT_EQ(rec.seen[0].first, QStringLiteral("drawingFill"));
+    EXPECT_EQ(rec.seen[1].first, QStringLiteral("fillColor"));
     g->removeObserver(&rec);
     g->setOpacity(0.5);
-    EXPECT_EQ(rec.seen.size(), 3);
+    EXPECT_EQ(rec.seen.size(), 2);
     EXPECT_TRUE(g->presentablePropertyNameForKey(QStringLiteral("opacity")).isEmpty());
     EXPECT_EQ(g->presentablePropertyNameForKey(QStringLiteral("fillColor")), QStringLiteral("Fill Color"));
 }

@@ -1,0 +1,108 @@
+// Figures of the inspector: 1,000 selected graphics, their bindings
+// restored with merged values, then one opacity edit through the field.
+#include "canvas/SKTCanvasEditor.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "inspector/InspectorBinder.h"
+#include "inspector/InspectorControls.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "platform/Bundle.h"
+#include "platform/UndoManager.h"
+#include "window/SKTWindowController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kGraphics = 1000;
+
+std::unique_ptr<SKTWindowController> windowWithGraphics()
+{
+    auto window = std::make_unique<SKTWindowController>();
+    window->show();
+    for (int i = 0; i < kGraphics; ++i) {
+        auto t = std::make_shared<SKTText>();
+        t->setBounds(QRectF(10 + (i % 40) * 20, 10 + (i / 40) * 20, 18, 18));
+        t->setSelectable(true);
+        t->setOpacity(i % 2 ? 0.3 : 0.7);
+        window->document()->addInGraphics(t);
+    }
+    window->document()->undoManager()->closeEventGroup();
+    window->document()->undoManager()->removeAllActions();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+QList<int> everyIndex()
+{
+    QList<int> all;
+    for (int i = 0; i < kGraphics; ++i)
+        all.append(i);
+    return all;
+}
+
+void BM_SelectAndRestoreBindings(benchmark::State &state)
+{
+    auto window = windowWithGraphics();
+    const QList<int> all = everyIndex();
+    for (auto _ : state) {
+        window->editor()->changeSelectionIndexes({});
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        // The canvas's selection change restores the bindings with merged values.
+        window->editor()->changeSelectionIndexes(all);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_SelectAndRestoreBindings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SetOpacityOfAllThroughTheField(benchmark::State &state)
+{
+    auto window = windowWithGraphics();
+    window->editor()->changeSelectionIndexes(everyIndex());
+    QCoreApplication::processEvents();
+    QLineEdit *field = window->inspectorControls()->textField(QStringLiteral("opacityTextField"));
+    int round = 0;
+    for (auto _ : state) {
+        const QString value = (round++ % 2) ? QStringLiteral("0.5") : QStringLiteral("0.6");
+        QElapsedTimer clock;
+        clock.start();
+        field->setText(value);
+        field->setModified(true);
+        Q_EMIT field->editingFinished();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_SetOpacityOfAllThroughTheField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QApplication app(argc, argv);
+    Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+    EditionSettings::shared().reset();
+    DataCentre::initializeData();
+    EditionSettings::shared().showInspectorAtStart = true;
+    EditionSettings::shared().dragAndDropEditor = false;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,243 @@
+// The classic inspector panel and its font menu, as a user sees them.
+#include "InspectorFixture.h"
+
+#include "inspector/InspectorFontList.h"
+#include "platform/FontActivation.h"
+#include "platform/UserDefaults.h"
+#include "TestSupport.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace inspectortest;
+
+namespace {
+
+QStringList menuTitles(QComboBox *popup)
+{
+    QStringList titles;
+    for (int i = 0; i < popup->count(); ++i)
+        titles << popup->itemText(i);
+    return titles;
+}
+
+// The families fontconfig lists, first name of each line.
+QStringList fcListFamilies()
+{
+    const testsupport::ProcessResult r = testsupport::run(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("family")});
+    QStringList families;
+    for (const QString &line : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        families << line.section(QLatin1Char(','), 0, 0).trimmed().remove(QLatin1Char('\\'));
+    families.removeDuplicates();
+    return families;
+}
+
+class ClassicPanel : public InspectorWindow
+{
+};
+
+class KorvashPanel : public InspectorWindow
+{
+    void configureEdition(EditionSettings &e) override { e.editionName = QStringLiteral("Korvash Recipe Manager"); }
+};
+
+class BorderLinePanel : public InspectorWindow
+{
+    void configureEdition(EditionSettings &e) override { e.borderLineLabels = true; }
+};
+
+} // namespace
+
+TEST_F(ClassicPanel, PlacesTheHeaderCentredAndOneTabViewBelowIt)
+{
+    QWidget *inspector = window->inspectorView();
+    EXPECT_EQ(controls()->control(QStringLiteral("lockSegmentedControl"))->x(), 8);
+    EXPECT_EQ(controls()->control(QStringLiteral("lockSegmentedControl"))->parentWidget(), inspector);
+    EXPECT_EQ(controls()->control(QStringLiteral("scrollTextFieldLabel"))->x(), 60);
+    EXPECT_EQ(controls()->control(QStringLiteral("originXTextField"))->geometry(), QRect(10, 25, 60, 25));
+    EXPECT_EQ(controls()->control(QStringLiteral("heightTextField"))->geometry(), QRect(200, 25, 60, 25));
+    EXPECT_EQ(window->fontView()->mapTo(inspector, QPoint(0, 0)), QPoint(0, 140));
+    EXPECT_TRUE(window->fontView()->isVisible());
+    EXPECT_EQ(controls()->slider(QStringLiteral("borderWidthSlider"))->maximum(), 10);
+    QDir().mkpath(QStringLiteral("/tmp/zib-inspector"));
+    text->setOpacity(0.5);
+    text->setLink(QStringLiteral("About.html"));
+    select({text});
+    window->grab().save(QStringLiteral("/tmp/zib-inspector/classic-style-tab.png"));
+
+    // The Color tab replaces the Style tab at the same place; Effects replaces it again.
+    auto *tabs = controls()->segmentedControl(QStringLiteral("inspectorPanelSegmentedControl"));
+    QTest::mouseClick(tabs->segment(1), Qt::LeftButton);
+    EXPECT_TRUE(window->colorView()->isVisible());
+    EXPECT_FALSE(window->fontView()->isVisible());
+    EXPECT_EQ(window->colorView()->mapTo(inspector, QPoint(0, 0)), QPoint(0, 140));
+    QTest::mouseClick(tabs->segment(2), Qt::LeftButton);
+    EXPECT_TRUE(window->effectsView()->isVisible());
+    EXPECT_FALSE(window->colorView()->isVisible());
+
+    // The tabs are taller than the room below the header: they scroll.
+    auto *scroll = inspector->findChild<QScrollArea *>(QStringLiteral("inspectorTabScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    window->resize(window->width(), 500);
+    QTest::qWait(20);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible() || scroll->height() >= 540);
+
+    window->grab().save(QStringLiteral("/tmp/zib-inspector/classic-panel.png"));
+}
+
+TEST_F(ClassicPanel, RebuildingKeepsEveryControlInOnePlace)
+{
+    QAction *toggle = window->findChild<QAction *>(QStringLiteral("toggleInspector"));
+    const QPointer<QWidget> firstStyle = window->fontView();
+    for (int round = 0; round < 2; ++round) {
+        if (toggle) {
+            toggle->trigger(); // collapse
+            toggle->trigger(); // reopen: the panel is built again
+        } else {
+            window->collapseInspector();
+            window->reopenInspector();
+        }
+    }
+    EXPECT_TRUE(firstStyle.isNull());
+    for (const QString &name : controls()->names()) {
+        QWidget *c = controls()->control(name);
+        ASSERT_NE(c, nullptr) << name.toStdString();
+        EXPECT_NE(c->parentWidget(), nullptr) << name.toStdString();
+        EXPECT_LE(window->findChildren<QWidget *>(name).size(), 1) << name.toStdString();
+    }
+    EXPECT_EQ(controls()->control(QStringLiteral("lockSegmentedControl"))->parentWidget(), window->inspectorView());
+    EXPECT_EQ(controls()->control(QStringLiteral("fontPopupButton"))->parentWidget(), window->fontView());
+    EXPECT_EQ(controls()->control(QStringLiteral("shadowSegmentedControl"))->parentWidget(), window->effectsView());
+    // The rebuilt panel shows the selection again.
+    text->setOpacity(0.25);
+    select({text});
+    EXPECT_EQ(controls()->textField(QStringLiteral("opacityTextField"))->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(controls()->segmentedControl(QStringLiteral("inspectorPanelSegmentedControl"))->selectedSegment(), 0);
+}
+
+TEST_F(ClassicPanel, CollapsedInspectorDropsItsBindings)
+{
+    select({text});
+    EXPECT_GT(window->inspectorBinder()->bindingCount(), 0);
+    window->collapseInspector();
+    EXPECT_EQ(window->inspectorBinder()->bindingCount(), 0);
+    select({image});
+    EXPECT_EQ(window->inspectorBinder()->bindingCount(), 0);
+}
+
+TEST_F(BorderLinePanel, LabelsBorderAndLineWithAWiderSlider)
+{
+    auto *label = window->fontView()->findChild<QLabel *>(QStringLiteral("borderLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Border / Line"));
+    EXPECT_EQ(controls()->slider(QStringLiteral("borderWidthSlider"))->maximum(), 30);
+}
+
+TEST_F(KorvashPanel, HidesTheLinkAndScrollControls)
+{
+    for (const char *name : {"hyperLinkTextField", "linkTextFieldLabel", "linkOptionSegmentedControl",
+                             "scrollSegmentedControl", "scrollTextFieldLabel", "altTextField"}) {
+        QWidget *w = controls()->control(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->isHidden()) << name;
+    }
+    EXPECT_FALSE(controls()->control(QStringLiteral("opacitySlider"))->isHidden());
+}
+
+// --- Font menu
+
+TEST(FontMenu, WebFontsFirstThenInstalledFamiliesWithoutTheirNames)
+{
+    const QStringList installed = QFontDatabase::families();
+    const QList<CustomFont> fonts = InspectorFontList::offeredFonts(false, 0, installed);
+    ASSERT_GE(fonts.size(), 51);
+    EXPECT_EQ(fonts.at(0).fontName, QStringLiteral("Actor"));
+    EXPECT_EQ(fonts.at(48).fontName, QStringLiteral("Vollkorn"));
+    EXPECT_EQ(fonts.at(49).fontName, QStringLiteral("Arial"));
+    EXPECT_EQ(fonts.at(50).fontName, QStringLiteral("Helvetica"));
+    EXPECT_EQ(fonts.at(31).fontName, QStringLiteral("Passion"));
+    EXPECT_EQ(fonts.at(31).sourceCodeName, QStringLiteral("Passion+One"));
+    for (int i = 0; i < 51; ++i)
+        EXPECT_TRUE(fonts.at(i).isCustomFont);
+    QStringList web;
+    for (int i = 0; i < 51; ++i)
+        web << fonts.at(i).fontName;
+    QStringList rest;
+    for (int i = 51; i < fonts.size(); ++i) {
+        EXPECT_FALSE(fonts.at(i).isCustomFont);
+        rest << fonts.at(i).fontName;
+    }
+    QStringList expected;
+    for (const QString &f : installed)
+        if (!web.contains(f))
+            expected << f;
+    EXPECT_EQ(rest, expected);
+
+    // Option 1: exactly the web fonts.
+    EXPECT_EQ(InspectorFontList::offeredFonts(false, 1, installed).size(), 51);
+    // Web fonts hidden: the installed families, also with option 1 (never an empty menu).
+    EXPECT_EQ(InspectorFontList::offeredFonts(true, 0, {QStringLiteral("Arial"), QStringLiteral("Foo")}).size(), 1);
+    const QList<CustomFont> hidden = InspectorFontList::offeredFonts(true, 1, installed);
+    EXPECT_EQ(hidden.size(), expected.size());
+}
+
+TEST_F(ClassicPanel, FontMenuListsTheMachinesFontsInTheirFaces)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("fc-list"));
+    FontActivation::activateBundleFonts();
+    controls()->fillFontPopup(InspectorFontList::offeredFonts(), false);
+    QComboBox *popup = controls()->popUpButton(QStringLiteral("fontPopupButton"));
+    const QStringList titles = menuTitles(popup);
+    ASSERT_GT(titles.size(), 51);
+    EXPECT_EQ(titles.at(0), QStringLiteral("Actor"));
+    EXPECT_EQ(titles.at(50), QStringLiteral("Helvetica"));
+    // Every family fontconfig lists is offered once, web-font names among the web fonts.
+    for (const QString &family : fcListFamilies())
+        EXPECT_EQ(titles.count(family), 1) << family.toStdString();
+    // A web font the application carries is drawn in its own face at 15 points.
+    const int cabin = titles.indexOf(QStringLiteral("Cabin"));
+    ASSERT_GE(cabin, 0);
+    if (QFontDatabase::families().contains(QStringLiteral("Cabin"))) {
+        const QFont face = popup->itemData(cabin, Qt::FontRole).value<QFont>();
+        EXPECT_EQ(face.family(), QStringLiteral("Cabin"));
+        EXPECT_EQ(face.pointSize(), 15);
+    }
+    // Installed families keep the menu's face unless every item previews.
+    EXPECT_FALSE(popup->itemData(51, Qt::FontRole).isValid());
+    controls()->fillFontPopup(InspectorFontList::offeredFonts(), true);
+    EXPECT_TRUE(popup->itemData(51, Qt::FontRole).isValid());
+
+    // The user's option reaches the menu of a new window.
+    UserDefaults::standard().setInteger(1, QStringLiteral("fontSelectorOption"));
+    auto second = windowtest::shownWindow();
+    EXPECT_EQ(second->inspectorControls()->popUpButton(QStringLiteral("fontPopupButton"))->count(), 51);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("fontSelectorOption"));
+}
+
+TEST_F(ClassicPanel, ShowingColoursNeverWritesIntoAGraphic)
+{
+    text->setTextHexColorString(QStringLiteral("FF0000"));
+    text->setBorderHexColorString(QStringLiteral("00FF00"));
+    image->setBackgroundHexColorString(QString());
+    image->setHoverColorString(QStringLiteral("CLEAR0"));
+    select({text, image});
+    // The last graphic processed wins.
+    const SelectedColors &colors = window->selectedColors();
+    EXPECT_EQ(colors.text, QColor(Qt::transparent));
+    EXPECT_EQ(colors.shape, QColor(Qt::transparent));
+    EXPECT_EQ(colors.hover, QColor(Qt::transparent));
+    EXPECT_EQ(image->backgroundHexColorString(), QString());
+    select({text});
+    EXPECT_EQ(window->selectedColors().text, QColor(255, 0, 0));
+    EXPECT_EQ(window->selectedColors().border, QColor(0, 255, 0));
+    EXPECT_FALSE(document()->hasUnsavedChanges());
+}

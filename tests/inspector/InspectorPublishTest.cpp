@@ -1,0 +1,118 @@
+// End to end: a text box edited through the inspector's controls, saved,
+// read back, published, and loaded in headless Chromium.
+#include "InspectorFixture.h"
+
+#include "TestSupport.h"
+#include "htmlgen/ObjectWriters.h"
+#include "platform/Alert.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace inspectortest;
+
+namespace {
+
+class PublishedEdits : public InspectorWindow
+{
+protected:
+    void configureEdition(EditionSettings &e) override
+    {
+        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.bundleVersion = QStringLiteral("1.0.0");
+        e.pageDocumentExtension = QStringLiteral("varudid");
+        e.legacyPageDocumentExtension = QStringLiteral("zib");
+        e.tempWorkFolderPath = m_temp.path() + QStringLiteral("/work");
+        e.receivedPagesFolderName = QStringLiteral("0000Received_Pages");
+        e.responsiveMode = false;
+        e.separateCSSFile = false;
+        QDir().mkpath(e.tempWorkFolderPath);
+    }
+
+    void typeInto(const char *name, const QString &text)
+    {
+        QLineEdit *field = controls()->textField(QString::fromLatin1(name));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // The computed style of the published text box.
+    QJsonObject publishedStyle(SKTDocument &doc)
+    {
+        GeneratorInputs in;
+        in.internetConnection = false;
+        in.pageColorHexString = QStringLiteral("FFFFFF");
+        const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, false, in);
+        const QString path = m_temp.filePath(QStringLiteral("probe.html"));
+        EXPECT_TRUE(testsupport::writeFile(path, page.toUtf8()));
+        const auto result = testsupport::run(
+            QStringLiteral("/bin/sh"),
+            {testsupport::fixturePath(QStringLiteral("../peers/chromium_computed.sh")), path, QStringLiteral("div.text0"),
+             QStringLiteral("border-top-style"), QStringLiteral("border-top-width"), QStringLiteral("opacity"),
+             QStringLiteral("font-family"), QStringLiteral("text-align"), QStringLiteral("border-top-left-radius")},
+            90000);
+        EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
+        const QJsonObject json = QJsonDocument::fromJson(result.out).object();
+        EXPECT_TRUE(json.value(QStringLiteral("found")).toBool()) << page.toStdString();
+        return json;
+    }
+
+    QTemporaryDir m_temp;
+};
+
+} // namespace
+
+TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    // The page holds the text box alone, so it is published as "text0".
+    ASSERT_TRUE(document()->removeGraphicsAtIndexes({1, 2, 3, 4}));
+    ASSERT_EQ(document()->graphics(), SKTGraphicList{text});
+    text->setTextString(QStringLiteral("About us"));
+    text->setTextType(QStringLiteral("Text"));
+    select({text});
+
+    QTest::mouseClick(controls()->segmentedControl(QStringLiteral("borderSegmentedControl"))->segment(1), Qt::LeftButton);
+    typeInto("opacityTextField", QStringLiteral("0.5"));
+    QComboBox *font = controls()->popUpButton(QStringLiteral("fontPopupButton"));
+    font->setFocus();
+    QTest::keyClicks(font, QStringLiteral("Lato"));
+    QTest::mouseClick(controls()->segmentedControl(QStringLiteral("textAlignmentSegmentedControl"))->segment(1),
+                      Qt::LeftButton);
+    typeInto("cornerRadiusTextField", QStringLiteral("10"));
+    typeInto("hyperLinkTextField", QStringLiteral("About.html"));
+    ASSERT_EQ(text->fontFamily(), QStringLiteral("Lato"));
+    ASSERT_EQ(text->link(), QStringLiteral("About.html"));
+
+    // Saved and read back as a user would reopen it.
+    const QString archive = m_temp.filePath(QStringLiteral("Probe.varudid"));
+    QString error;
+    ASSERT_TRUE(document()->saveThisPage(archive, false, &error)) << error.toStdString();
+    SKTDocument reread;
+    ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+
+    QJsonObject json = publishedStyle(reread);
+    QJsonObject style = json.value(QStringLiteral("style")).toObject();
+    EXPECT_EQ(style.value(QStringLiteral("border-top-style")).toString(), QStringLiteral("dashed"));
+    EXPECT_EQ(style.value(QStringLiteral("border-top-width")).toString(), QStringLiteral("2px"));
+    EXPECT_EQ(style.value(QStringLiteral("opacity")).toString(), QStringLiteral("0.5"));
+    EXPECT_TRUE(style.value(QStringLiteral("font-family")).toString().startsWith(QStringLiteral("Lato")))
+        << style.value(QStringLiteral("font-family")).toString().toStdString();
+    EXPECT_EQ(style.value(QStringLiteral("text-align")).toString(), QStringLiteral("center"));
+    EXPECT_EQ(style.value(QStringLiteral("border-top-left-radius")).toString(), QStringLiteral("10px"));
+    EXPECT_EQ(json.value(QStringLiteral("href")).toString(), QStringLiteral("About.html"));
+
+    // "none" takes the border away.
+    QTest::mouseClick(controls()->segmentedControl(QStringLiteral("borderSegmentedControl"))->segment(3), Qt::LeftButton);
+    json = publishedStyle(*document());
+    style = json.value(QStringLiteral("style")).toObject();
+    EXPECT_EQ(style.value(QStringLiteral("border-top-width")).toString(), QStringLiteral("0px"));
+}
