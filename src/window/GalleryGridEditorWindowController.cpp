@@ -15,16 +15,6 @@ GalleryGridEditorWindowController::GalleryGridEditorWindowController(QWidget *pa
     setObjectName(QStringLiteral("GalleryGridEditorWindowController"));
     darkWindow(this);
     auto *grid = new QGridLayout(this);
-    m_columns = wholeNumberField(QStringLiteral("numOfColumnsTextField"), this);
-    m_rows = wholeNumberField(QStringLiteral("numOfRowsTextField"), this);
-    m_columnStepper = new GridStepper(this);
-    m_columnStepper->setObjectName(QStringLiteral("columnStepper"));
-    m_rowStepper = new GridStepper(this);
-    m_rowStepper->setObjectName(QStringLiteral("rowStepper"));
-    m_spacing = wholeNumberField(QStringLiteral("spacingTextField"), this);
-    m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setObjectName(QStringLiteral("spacingSlider"));
-    m_slider->setTickPosition(QSlider::TicksBelow);
     m_shadow = new GridSegmentedControl({tr("None"), tr("Light"), tr("Heavy")}, this);
     m_shadow->setObjectName(QStringLiteral("shadowSegmentedControl"));
     m_backdrop = new GridSegmentedControl({tr("White"), tr("Dark"), tr("Clear")}, this);
@@ -32,19 +22,11 @@ GalleryGridEditorWindowController::GalleryGridEditorWindowController(QWidget *pa
     m_spacingLabel = caption(tr("Spacing"), QStringLiteral("spacingLabel"), this);
     m_shadowLabel = caption(tr("Shadow"), QStringLiteral("shadowLabel"), this);
     m_backdropLabel = caption(tr("Backdrop"), QStringLiteral("backdropLabel"), this);
+    m_count = addCountControls(grid, m_spacingLabel, this);
     m_save = new QPushButton(tr("Save"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setDefault(true);
 
-    grid->addWidget(caption(tr("Columns"), QStringLiteral("columnsLabel"), this), 0, 0);
-    grid->addWidget(m_columns, 0, 1);
-    grid->addWidget(m_columnStepper, 0, 2);
-    grid->addWidget(caption(tr("Rows"), QStringLiteral("rowsLabel"), this), 0, 3);
-    grid->addWidget(m_rows, 0, 4);
-    grid->addWidget(m_rowStepper, 0, 5);
-    grid->addWidget(m_spacingLabel, 1, 0);
-    grid->addWidget(m_spacing, 1, 1);
-    grid->addWidget(m_slider, 1, 2, 1, 4);
     grid->addWidget(m_shadowLabel, 2, 0);
     grid->addWidget(m_shadow, 2, 1, 1, 5);
     grid->addWidget(m_backdropLabel, 3, 0);

@@ -1,9 +1,12 @@
 #include "window/GridControls.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
+#include <QSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -124,4 +127,51 @@ std::optional<int> gridcontrols::intValue(const QLineEdit *field)
     if (!ok)
         return std::nullopt;
     return v;
+}
+
+gridcontrols::CountControls gridcontrols::addCountControls(QGridLayout *grid, QLabel *spacingLabel, QWidget *parent)
+{
+    CountControls c;
+    c.columns = wholeNumberField(QStringLiteral("numOfColumnsTextField"), parent);
+    c.rows = wholeNumberField(QStringLiteral("numOfRowsTextField"), parent);
+    c.columnStepper = new GridStepper(parent);
+    c.columnStepper->setObjectName(QStringLiteral("columnStepper"));
+    c.rowStepper = new GridStepper(parent);
+    c.rowStepper->setObjectName(QStringLiteral("rowStepper"));
+    c.spacing = wholeNumberField(QStringLiteral("spacingTextField"), parent);
+    c.slider = new QSlider(Qt::Horizontal, parent);
+    c.slider->setObjectName(QStringLiteral("spacingSlider"));
+    c.slider->setTickPosition(QSlider::TicksBelow);
+
+    grid->addWidget(caption(QObject::tr("Columns"), QStringLiteral("columnsLabel"), parent), 0, 0);
+    grid->addWidget(c.columns, 0, 1);
+    grid->addWidget(c.columnStepper, 0, 2);
+    grid->addWidget(caption(QObject::tr("Rows"), QStringLiteral("rowsLabel"), parent), 0, 3);
+    grid->addWidget(c.rows, 0, 4);
+    grid->addWidget(c.rowStepper, 0, 5);
+    grid->addWidget(spacingLabel, 1, 0);
+    grid->addWidget(c.spacing, 1, 1);
+    grid->addWidget(c.slider, 1, 2, 1, 4);
+    return c;
+}
+
+void gridcontrols::showCounts(const CountControls &c, int columns, int rows)
+{
+    c.columns->setText(QString::number(columns));
+    c.rows->setText(QString::number(rows));
+    c.columnStepper->setIntegerValue(columns);
+    c.rowStepper->setIntegerValue(rows);
+}
+
+void gridcontrols::showSpacing(const CountControls &c, int maxCount, int spacing, int maxSpacing)
+{
+    for (GridStepper *s : {c.columnStepper, c.rowStepper}) {
+        s->setMinValue(1);
+        s->setMaxValue(maxCount);
+    }
+    c.spacing->setText(QString::number(spacing));
+    const QSignalBlocker block(c.slider);
+    c.slider->setRange(0, maxSpacing);
+    c.slider->setTickInterval(maxSpacing / 10);
+    c.slider->setValue(spacing);
 }

@@ -55,8 +55,10 @@ private:
     QButtonGroup *m_group;
 };
 
+class QGridLayout;
 class QLineEdit;
 class QLabel;
+class QSlider;
 
 namespace gridcontrols {
 // A text field that takes whole numbers only (no sign, no grouping).
@@ -67,4 +69,23 @@ QLabel *caption(const QString &text, const QString &name, QWidget *parent);
 void darkWindow(QWidget *window);
 // "%d" of an integer field's text; none when it is empty.
 std::optional<int> intValue(const QLineEdit *field);
+
+// The column, row and spacing controls both grid dialogs open with.
+struct CountControls
+{
+    QLineEdit *columns = nullptr;
+    QLineEdit *rows = nullptr;
+    GridStepper *columnStepper = nullptr;
+    GridStepper *rowStepper = nullptr;
+    QLineEdit *spacing = nullptr;
+    QSlider *slider = nullptr;
+};
+// Builds them into rows 0 and 1 of a six-column grid, the spacing row headed
+// by spacingLabel.
+CountControls addCountControls(QGridLayout *grid, QLabel *spacingLabel, QWidget *parent);
+// Shows a grid's column and row counts in the fields and the steppers.
+void showCounts(const CountControls &c, int columns, int rows);
+// Gives the steppers 1..maxCount and shows the spacing on the field and the
+// slider (0..maxSpacing), telling no one.
+void showSpacing(const CountControls &c, int maxCount, int spacing, int maxSpacing);
 } // namespace gridcontrols

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 
 using gridcontrols::intValue;
@@ -102,10 +101,7 @@ void GridDialogs::fillTableCounts()
     const auto t = m_editor.inserter().selectedTable();
     if (!t || !m_table)
         return;
-    m_table->numOfColumnsTextField()->setText(intText(t->numOfColumns()));
-    m_table->numOfRowsTextField()->setText(intText(t->numOfRows()));
-    m_table->columnStepper()->setIntegerValue(t->numOfColumns());
-    m_table->rowStepper()->setIntegerValue(t->numOfRows());
+    gridcontrols::showCounts(m_table->countControls(), t->numOfColumns(), t->numOfRows());
 }
 
 void GridDialogs::configureTableGrid()
@@ -116,18 +112,8 @@ void GridDialogs::configureTableGrid()
     if (!m_table)
         makeTableDialog();
     TableGridWindowController *d = m_table;
-    for (GridStepper *s : {d->columnStepper(), d->rowStepper()}) {
-        s->setMinValue(1);
-        s->setMaxValue(kMaxTableCount);
-    }
+    gridcontrols::showSpacing(d->countControls(), kMaxTableCount, t->padding(), 40);
     fillTableCounts();
-    d->spacingTextField()->setText(intText(t->padding()));
-    {
-        const QSignalBlocker block(d->spacingSlider());
-        d->spacingSlider()->setRange(0, 40);
-        d->spacingSlider()->setTickInterval(4);
-        d->spacingSlider()->setValue(t->padding());
-    }
     d->columnWidthPopUpButton()->clear();
     for (int i = 1; i <= t->numOfColumns(); ++i)
         d->columnWidthPopUpButton()->addItem(tr("Column %1").arg(i));
@@ -274,10 +260,7 @@ void GridDialogs::fillGalleryCounts()
     const auto g = m_editor.inserter().selectedGalleryGrid();
     if (!g || !m_gallery)
         return;
-    m_gallery->numOfColumnsTextField()->setText(intText(g->numOfGalleryColumns()));
-    m_gallery->numOfRowsTextField()->setText(intText(g->numOfGalleryRows()));
-    m_gallery->columnStepper()->setIntegerValue(g->numOfGalleryColumns());
-    m_gallery->rowStepper()->setIntegerValue(g->numOfGalleryRows());
+    gridcontrols::showCounts(m_gallery->countControls(), g->numOfGalleryColumns(), g->numOfGalleryRows());
 }
 
 void GridDialogs::configureGalleryGrid()
@@ -288,18 +271,8 @@ void GridDialogs::configureGalleryGrid()
     if (!m_gallery)
         makeGalleryDialog();
     GalleryGridEditorWindowController *d = m_gallery;
-    for (GridStepper *s : {d->columnStepper(), d->rowStepper()}) {
-        s->setMinValue(1);
-        s->setMaxValue(kMaxGalleryCount);
-    }
+    gridcontrols::showSpacing(d->countControls(), kMaxGalleryCount, g->padding(), 20);
     fillGalleryCounts();
-    d->spacingTextField()->setText(intText(g->padding()));
-    {
-        const QSignalBlocker block(d->spacingSlider());
-        d->spacingSlider()->setRange(0, 20);
-        d->spacingSlider()->setTickInterval(2);
-        d->spacingSlider()->setValue(g->padding());
-    }
     d->shadowSegmentedControl()->setSelectedSegment(g->shadowFlag());
     d->backdropSegmentedControl()->setSelectedSegment(g->backdropLightingFlag());
     const bool full = !EditionSettings::shared().responsiveMode;

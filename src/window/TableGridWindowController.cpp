@@ -17,16 +17,6 @@ TableGridWindowController::TableGridWindowController(QWidget *parent) : QDialog(
     setObjectName(QStringLiteral("TableGridWindowController"));
     darkWindow(this);
     auto *grid = new QGridLayout(this);
-    m_columns = wholeNumberField(QStringLiteral("numOfColumnsTextField"), this);
-    m_rows = wholeNumberField(QStringLiteral("numOfRowsTextField"), this);
-    m_columnStepper = new GridStepper(this);
-    m_columnStepper->setObjectName(QStringLiteral("columnStepper"));
-    m_rowStepper = new GridStepper(this);
-    m_rowStepper->setObjectName(QStringLiteral("rowStepper"));
-    m_spacing = wholeNumberField(QStringLiteral("spacingTextField"), this);
-    m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setObjectName(QStringLiteral("spacingSlider"));
-    m_slider->setTickPosition(QSlider::TicksBelow);
     m_columnPopUp = new QComboBox(this);
     m_columnPopUp->setObjectName(QStringLiteral("columnWidthPopUpButton"));
     m_width = wholeNumberField(QStringLiteral("widthTextField"), this);
@@ -47,18 +37,8 @@ TableGridWindowController::TableGridWindowController(QWidget *parent) : QDialog(
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setDefault(true);
 
-    int row = 0;
-    grid->addWidget(caption(tr("Columns"), QStringLiteral("columnsLabel"), this), row, 0);
-    grid->addWidget(m_columns, row, 1);
-    grid->addWidget(m_columnStepper, row, 2);
-    grid->addWidget(caption(tr("Rows"), QStringLiteral("rowsLabel"), this), row, 3);
-    grid->addWidget(m_rows, row, 4);
-    grid->addWidget(m_rowStepper, row, 5);
-    ++row;
-    grid->addWidget(caption(tr("Spacing"), QStringLiteral("spacingLabel"), this), row, 0);
-    grid->addWidget(m_spacing, row, 1);
-    grid->addWidget(m_slider, row, 2, 1, 4);
-    ++row;
+    m_count = addCountControls(grid, caption(tr("Spacing"), QStringLiteral("spacingLabel"), this), this);
+    int row = 2;
     grid->addWidget(m_columnPopUp, row, 0);
     grid->addWidget(m_columnWidthLabel, row, 1);
     grid->addWidget(m_width, row, 2, 1, 2);

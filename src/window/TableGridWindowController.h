@@ -2,6 +2,8 @@
 // The table grid dialog's window: columns, rows and spacing, the chosen
 // column's width and row's height with their fixed marks, and the same-size
 // check boxes. It only holds the controls; GridDialogs fills them and acts.
+#include "window/GridControls.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -22,12 +24,13 @@ public:
     // titles the same-size check boxes.
     void windowDidLoad(bool fixedSizeOptions);
 
-    QLineEdit *numOfColumnsTextField() const { return m_columns; }
-    QLineEdit *numOfRowsTextField() const { return m_rows; }
-    GridStepper *columnStepper() const { return m_columnStepper; }
-    GridStepper *rowStepper() const { return m_rowStepper; }
-    QLineEdit *spacingTextField() const { return m_spacing; }
-    QSlider *spacingSlider() const { return m_slider; }
+    const gridcontrols::CountControls &countControls() const { return m_count; }
+    QLineEdit *numOfColumnsTextField() const { return m_count.columns; }
+    QLineEdit *numOfRowsTextField() const { return m_count.rows; }
+    GridStepper *columnStepper() const { return m_count.columnStepper; }
+    GridStepper *rowStepper() const { return m_count.rowStepper; }
+    QLineEdit *spacingTextField() const { return m_count.spacing; }
+    QSlider *spacingSlider() const { return m_count.slider; }
     QComboBox *columnWidthPopUpButton() const { return m_columnPopUp; }
     QLineEdit *widthTextField() const { return m_width; }
     QCheckBox *fixedWidthCheckmark() const { return m_fixedWidth; }
@@ -41,12 +44,7 @@ public:
     QPushButton *saveButton() const { return m_save; }
 
 private:
-    QLineEdit *m_columns;
-    QLineEdit *m_rows;
-    GridStepper *m_columnStepper;
-    GridStepper *m_rowStepper;
-    QLineEdit *m_spacing;
-    QSlider *m_slider;
+    gridcontrols::CountControls m_count;
     QComboBox *m_columnPopUp;
     QLineEdit *m_width;
     QCheckBox *m_fixedWidth;

@@ -1,5 +1,6 @@
 // What the generator writes for text alignment, for page texts no pass
 // fills, for picture names, meta values and picture files it cannot write.
+#include "GeneratorTestInputs.h"
 #include "WriterTestSupport.h"
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
@@ -45,17 +46,6 @@ struct FixedEdition
     }
     ~FixedEdition() { EditionSettings::shared() = saved; }
 };
-
-GeneratorInputs quietInputs()
-{
-    GeneratorInputs in;
-    in.internetConnection = true;
-    in.backgroundQualityPercentage = 0.0;
-    in.pageColorHexString = QStringLiteral("FFFFFF");
-    in.writeFiles = false;
-    in.cleanUpPageFolder = false;
-    return in;
-}
 
 std::shared_ptr<SKTText> textBox(const QString &text, int fontAlignment, const QRectF &bounds,
                                  const QString &type = QStringLiteral("Text"))
@@ -144,7 +134,7 @@ TEST(TextAlignment, PublishedTextAlignsInChromiumAsOnTheCanvas)
     const int alignments[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i)
         doc.insertGraphic(textBox(QStringLiteral("Aligned text number %1").arg(i), alignments[i], QRectF(20, 20 + 60 * i, 400, 40)), 0);
-    const QString page = doc.generateSourceCode(QStringLiteral("aligned"), true, false, quietInputs());
+    const QString page = doc.generateSourceCode(QStringLiteral("aligned"), true, false, testsupport::localInputs(false));
     const QString path = tmp.filePath(QStringLiteral("aligned.html"));
     ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
 
@@ -177,7 +167,7 @@ TEST(PageTexts, PiecesNoPassFilledAreWrittenAsNothing)
         doc.setTempSavePathLocal(tmp.path());
         doc.setPageFileExtension(QStringLiteral("html"));
         doc.insertGraphic(textBox(QStringLiteral("Only text"), 0, {10, 10, 200, 40}), 0);
-        GeneratorInputs in = quietInputs();
+        GeneratorInputs in = testsupport::localInputs(false);
         in.writeFiles = true; // the separate CSS file
         const QString page = doc.generateSourceCode(QStringLiteral("plain"), false, false, in);
         // No web font, pop-up script, content rule, caption rule, gallery or table rules.
@@ -193,7 +183,7 @@ TEST(PageTexts, PiecesNoPassFilledAreWrittenAsNothing)
             EXPECT_TRUE(css.startsWith(QStringLiteral("<style type=text/css>\n\n"))) << css.toStdString();
         }
         // Published pages alike.
-        const QString published = doc.generateSourceCode(QStringLiteral("plain"), true, false, quietInputs());
+        const QString published = doc.generateSourceCode(QStringLiteral("plain"), true, false, testsupport::localInputs(false));
         EXPECT_FALSE(published.split(QLatin1Char('\n')).contains(QStringLiteral("(null)")));
     }
 }
@@ -232,7 +222,7 @@ TEST(PictureNames, EveryPictureOfAPageHasItsOwnName)
     }
     doc.insertGraphic(gallery, 0);
 
-    const QString page = doc.generateSourceCode(QStringLiteral("names"), false, false, quietInputs());
+    const QString page = doc.generateSourceCode(QStringLiteral("names"), false, false, testsupport::localInputs(false));
     QStringList names = {image->imageName()};
     for (const auto &r : show->imageArray())
         names << r->imageName();
@@ -248,7 +238,7 @@ TEST(PictureNames, EveryPictureOfAPageHasItsOwnName)
     }
     // Named once: the next generation renames nothing.
     const QStringList before = names;
-    EXPECT_EQ(doc.generateSourceCode(QStringLiteral("names"), false, false, quietInputs()), page);
+    EXPECT_EQ(doc.generateSourceCode(QStringLiteral("names"), false, false, testsupport::localInputs(false)), page);
     EXPECT_EQ(show->imageArray().at(0)->imageName(), before.at(1));
 
     // A new gallery picture is opaque: written without an opacity, at full alpha.
@@ -269,7 +259,7 @@ TEST(MetaValues, LineBreaksKeepTheValueOnItsMetaLine)
     SKTDocument doc;
     doc.setMetaKeywords(keywords);
     doc.setMetaDescription(description);
-    const QString page = doc.generateSourceCode(QStringLiteral("meta"), false, false, quietInputs());
+    const QString page = doc.generateSourceCode(QStringLiteral("meta"), false, false, testsupport::localInputs(false));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"keywords\" content=\"bread&#10;rolls&#13;&#10;cakes\">\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"description\" content=\"Fresh &quot;every&quot; day &amp; "
                                              "&lt;night&gt;&#8232;second&#13;third\">\n")));
@@ -295,7 +285,7 @@ TEST(PictureFiles, PicturesThatCannotBeWrittenAreReported)
     doc.insertGraphic(image, 0);
     // A folder where the original picture file must go.
     ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("blocked/image1o.PNG"))));
-    GeneratorInputs in = quietInputs();
+    GeneratorInputs in = testsupport::localInputs(false);
     in.writeFiles = true;
     GeneratorRun run(doc, EditionSettings::shared(), QStringLiteral("blocked"), false, false, in);
     PageGenerator::generate(run);

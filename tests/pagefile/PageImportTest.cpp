@@ -2,6 +2,7 @@
 // their pictures become page documents that open; pages that are not ours,
 // hostile image names, slow servers and oversized pages are refused with a
 // clear message and nothing written.
+#include "GeneratorTestInputs.h"
 #include "../peers/HttpPeer.h"
 #include "PageFileTestUtil.h"
 #include "edition/EditionSettings.h"
@@ -88,17 +89,6 @@ std::shared_ptr<SKTImage> picture(const QString &name, const QString &type, cons
     return image;
 }
 
-GeneratorInputs fixedInputs()
-{
-    GeneratorInputs in;
-    in.internetConnection = true;
-    in.backgroundQualityPercentage = 0.0;
-    in.pageColorHexString = QStringLiteral("FFFFFF");
-    in.cleanUpPageFolder = false;
-    in.writeFiles = false;
-    return in;
-}
-
 class PageImportTest : public ::testing::Test
 {
 protected:
@@ -122,7 +112,7 @@ protected:
         doc.insertGraphic(textBox("Open all week", 50, "Shop"), 0);
         doc.insertGraphic(picture("image1", "PNG", QRectF(350, 10, 120, 80), Qt::red, "Shop"), 0);
         doc.insertGraphic(picture("image3", "JPG", QRectF(350, 100, 200, 100), Qt::blue, "Shop"), 0);
-        shopPage = doc.generateSourceCode("Shop", true, false, fixedInputs());
+        shopPage = doc.generateSourceCode("Shop", true, false, testsupport::localInputs(false));
         ASSERT_TRUE(shopPage.contains("imagename:image3")) << "published pages keep their image rules";
         ASSERT_TRUE(shopPage.contains("</style></head>"));
         ASSERT_TRUE(put(www + "/Shop.html", shopPage.toUtf8()));

@@ -1,6 +1,7 @@
 // The reader closes the loop with the generator: a page generated in its
 // design form, read into a fresh document and generated again is the same
 // text. And reading one page after another leaves nothing of the first.
+#include "GeneratorTestInputs.h"
 #include "ReaderTestUtil.h"
 #include "htmlgen/ObjectWriters.h"
 #include "model/SKTGalleryGrid.h"
@@ -223,23 +224,6 @@ void buildRichPage(SKTDocument &doc)
     add(field);
 }
 
-GeneratorInputs fixedInputs()
-{
-    GeneratorInputs in;
-    in.internetConnection = true;
-    in.backgroundQualityPercentage = 0.0;
-    in.pageColorHexString = QStringLiteral("FFFFFF");
-    in.cleanUpPageFolder = false;
-    return in;
-}
-
-// Inserts read graphics so the first read stands front-most (index 0).
-void insertRead(SKTDocument &doc, const SKTGraphicList &graphics)
-{
-    for (qsizetype i = 0; i < graphics.size(); ++i)
-        doc.insertGraphic(graphics.at(i), int(i));
-}
-
 } // namespace
 
 TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
@@ -254,7 +238,7 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     original.setPageFileExtension(QStringLiteral("html"));
     original.setEncodingType(QStringLiteral("UTF-8"));
     buildRichPage(original);
-    const QString first = original.generateSourceCode(place.pageName, false, false, fixedInputs());
+    const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
     ASSERT_FALSE(first.isEmpty());
     for (const char *needle : {"&amp;", "&lt;fresh&gt;", "_blank", "_parent", "image3", "image7", "radio"})
         EXPECT_TRUE(first.contains(QLatin1String(needle))) << "the page lacks " << needle;
@@ -272,7 +256,7 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     EXPECT_EQ(readKinds.join(QLatin1Char(' ')).toStdString(), kinds.join(QLatin1Char(' ')).toStdString());
     insertRead(copy, read.graphics);
     copy.setTempSavePathLocal(site.path());
-    const QString second = copy.generateSourceCode(place.pageName, false, false, fixedInputs());
+    const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
     if (first != second && qEnvironmentVariableIsSet("ZIB_DUMP_ROUNDTRIP")) {
         testsupport::writeFile(QStringLiteral("/tmp/rt_first.html"), first.toUtf8());
         testsupport::writeFile(QStringLiteral("/tmp/rt_second.html"), second.toUtf8());
@@ -285,7 +269,7 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     ASSERT_TRUE(again.ok);
     insertRead(third, again.graphics);
     third.setTempSavePathLocal(site.path());
-    const QString thirdText = third.generateSourceCode(place.pageName, false, false, fixedInputs());
+    const QString thirdText = third.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
     EXPECT_TRUE(second == thirdText) << firstDifference(thirdText, second).toStdString();
 }
 
@@ -304,7 +288,7 @@ TEST(ReaderRoundTrip, FixturePagesSurviveASecondGeneration)
     EXPECT_FALSE(read.graphics.isEmpty());
     insertRead(doc, read.graphics);
     doc.setTempSavePathLocal(site.path());
-    GeneratorInputs in = fixedInputs();
+    GeneratorInputs in = testsupport::localInputs();
     const QString second = doc.generateSourceCode(place.pageName, false, false, in);
     SKTDocument doc2;
     const ReadOutcome read2 = readStoredPage(doc2, place, second);
@@ -366,7 +350,7 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             original.setEncodingType(QStringLiteral("UTF-8"));
             original.setMailCanvasSizeType(sizeType);
             original.insertGraphic(textBox(QRectF(10, 10, 200, 30), QStringLiteral("turned")), 0);
-            const QString first = original.generateSourceCode(place.pageName, false, false, fixedInputs());
+            const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
             EXPECT_EQ(first.contains(QStringLiteral("<!--ROTATE CANVAS:90-->")), rotation == 90);
             EXPECT_TRUE(first.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==%1==CANVAS_SIZE_TYPE_END-->").arg(sizeType)));
 
@@ -377,7 +361,7 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             EXPECT_EQ(copy.mailCanvasSizeType(), sizeType);
             insertRead(copy, read.graphics);
             copy.setTempSavePathLocal(site.path());
-            const QString second = copy.generateSourceCode(place.pageName, false, false, fixedInputs());
+            const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
             EXPECT_TRUE(first == second) << firstDifference(second, first).toStdString();
         }
     }

@@ -419,4 +419,11 @@ inline SKTGraphicList graphicsOfClass(const SKTGraphicList &all, const QString &
     return out;
 }
 
+// Inserts read graphics so the first read stands front-most (index 0).
+inline void insertRead(SKTDocument &doc, const SKTGraphicList &graphics)
+{
+    for (qsizetype i = 0; i < graphics.size(); ++i)
+        doc.insertGraphic(graphics.at(i), int(i));
+}
+
 } // namespace readertest

@@ -1,6 +1,7 @@
 // The design form of a responsive edition keeps every table, section and
 // widget cell: read back, it gives the same page text, and the cells keep
 // their line breaks, "<" and "&".
+#include "GeneratorTestInputs.h"
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "ReaderTestUtil.h"
 
@@ -45,22 +46,6 @@ QStringList cellTexts(const SKTGraphicList &graphics)
     return texts;
 }
 
-GeneratorInputs designInputs()
-{
-    GeneratorInputs in;
-    in.internetConnection = true;
-    in.backgroundQualityPercentage = 0.0;
-    in.pageColorHexString = QStringLiteral("FFFFFF");
-    in.cleanUpPageFolder = false;
-    return in;
-}
-
-void insertRead(SKTDocument &doc, const SKTGraphicList &graphics)
-{
-    for (qsizetype i = 0; i < graphics.size(); ++i)
-        doc.insertGraphic(graphics.at(i), int(i));
-}
-
 } // namespace
 
 TEST(ResponsiveRoundTrip, DesignFormKeepsEveryCellAndReadsBackToTheSameText)
@@ -76,7 +61,7 @@ TEST(ResponsiveRoundTrip, DesignFormKeepsEveryCellAndReadsBackToTheSameText)
     original.setEncodingType(QStringLiteral("UTF-8"));
     buildPage(original);
     const QStringList expectedCells = cellTexts(original.graphics());
-    const QString first = original.generateSourceCode(place.pageName, false, false, designInputs());
+    const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
     for (const char *needle : {"line one<br>line two", "a < b", "fish & chips", "Quote two", "Panel text<br>second line",
                                "Free box &amp; more"})
         EXPECT_TRUE(first.contains(QLatin1String(needle))) << "the design form lacks " << needle;
@@ -89,7 +74,7 @@ TEST(ResponsiveRoundTrip, DesignFormKeepsEveryCellAndReadsBackToTheSameText)
     EXPECT_EQ(cellTexts(read.graphics), expectedCells);
     insertRead(copy, read.graphics);
     copy.setTempSavePathLocal(site.path());
-    const QString second = copy.generateSourceCode(place.pageName, false, false, designInputs());
+    const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
     if (first != second && qEnvironmentVariableIsSet("ZIB_DUMP_ROUNDTRIP")) {
         testsupport::writeFile(QStringLiteral("/tmp/rrt_first.html"), first.toUtf8());
         testsupport::writeFile(QStringLiteral("/tmp/rrt_second.html"), second.toUtf8());
