@@ -37,5 +37,6 @@ void copyThirdParty(const Options &o);
 void copyOwnScripts(const Options &o);
 void renderImages(const Options &o);
 void buildDatabase(const Options &o);
+void buildTemplates(const Options &o);
 
 } // namespace resgen

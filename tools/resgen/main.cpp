@@ -29,6 +29,7 @@ int main(int argc, char **argv)
         resgen::copyOwnScripts(o);
         resgen::renderImages(o);
         resgen::buildDatabase(o);
+        resgen::buildTemplates(o);
     } catch (const resgen::Failure &e) {
         std::fprintf(stderr, "resgen: %s\n", e.what());
         return 1;
