@@ -4,9 +4,10 @@
 // (with `--force` for every page) regenerates it, both without a window;
 // `--publishing-settings` opens the publishing settings window. A page
 // document given as an argument, or `--window` for an empty page, opens the
-// page's canvas in a window; with neither the edition is printed and the
-// program ends.
+// page's canvas in a window (a site folder opens with its page listing);
+// with neither the edition is printed and the program ends.
 #include <QApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -17,6 +18,7 @@
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "publish/PreferenceWindowController.h"
+
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
@@ -82,7 +84,11 @@ int main(int argc, char **argv)
 
     AlertWindow::install();
     SKTWindowController window;
-    if (!pagePath.isEmpty()) {
+    if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
+        // A site folder: its pages beside the canvas, the first one open.
+        window.show();
+        window.setOpenWebsiteFolderPath(pagePath);
+    } else if (!pagePath.isEmpty()) {
         QString error;
         if (!window.openPage(pagePath, &error)) {
             Alert::run(QObject::tr("The page could not be opened"), QStringLiteral("%1\n%2").arg(pagePath, error),

@@ -40,13 +40,21 @@ void onMainThread(Work work)
 
 void bringMainWindowForward()
 {
+    // Every window a long operation made transparent comes back, not only
+    // the first one found.
+    QWidget *front = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+        if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
+            continue;
+        if (!front || (w->windowOpacity() < 1.0 && front->windowOpacity() >= 1.0))
+            front = w;
+        if (w->windowOpacity() < 1.0)
             w->setWindowOpacity(1.0);
-            w->raise();
-            w->activateWindow();
-            return;
-        }
+    }
+    if (front) {
+        front->setWindowOpacity(1.0);
+        front->raise();
+        front->activateWindow();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class SKTDocument;
@@ -157,7 +158,9 @@ public:
     static bool writeFavicon(const QString &siteFolder, const QImage &picture, SiteError *error = nullptr);
 
     // --- Regeneration ---
-    void loopThroughPages(int force, SitePageOpener &opener, QStringList *opened = nullptr);
+    // `progress` hears (position, number of tiles, page name) after each tile.
+    void loopThroughPages(int force, SitePageOpener &opener, QStringList *opened = nullptr,
+                          const std::function<void(int, int, const QString &)> &progress = {});
     // Answers the pages whose published files were rebuilt.
     QStringList loopThroughPagesResponsive(SiteError *error = nullptr);
     static bool isFirstFileNewer(const QString &a, const QString &b);

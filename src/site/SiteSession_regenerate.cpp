@@ -100,7 +100,8 @@ bool SiteSession::needToForceRefresh() const
     return false;
 }
 
-void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringList *opened)
+void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringList *opened,
+                                   const std::function<void(int, int, const QString &)> &progress)
 {
     const EditionSettings &e = EditionSettings::shared();
     if (e.responsiveMode) {
@@ -115,12 +116,14 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
         const bool needs = force == 1 || e.regenerateAllPages
             || (tile.useBaseTemplateFlag == 1 && tile.pageName != SiteFiles::baseTemplateFileName()
                 && isFirstFileNewer(baseTemplate, pagePackagePath(tile.pageName)));
-        if (!needs)
-            continue;
-        if (opened)
-            opened->append(tile.pageName);
-        if (!opener.launchSelected(tile, loopThroughFlag))
-            qCWarning(lcSite) << "The page" << tile.pageName << "could not be opened for regeneration";
+        if (needs) {
+            if (opened)
+                opened->append(tile.pageName);
+            if (!opener.launchSelected(tile, loopThroughFlag))
+                qCWarning(lcSite) << "The page" << tile.pageName << "could not be opened for regeneration";
+        }
+        if (progress)
+            progress(i, int(siteIconArray.size()), siteIconArray[i].pageName);
     }
     opener.askPageToSaveItself(loopThroughFlag);
     loopThroughFlag = false;

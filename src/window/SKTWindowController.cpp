@@ -2,6 +2,7 @@
 #include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SourceCodeWindowController.h"
+#include "window/SiteWindowState.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
 #include "canvas/SKTCanvasEditor.h"
@@ -227,6 +228,7 @@ void SKTWindowController::buildWindow()
     m_canvasMenu->useInserter(ins, [this](const std::function<void()> &operation) { insert(operation); });
     connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
     installTableCommandsInCanvasMenu();
+    installFormCommands();
     m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
     DocumentWindows::add(*m_document, this);
@@ -246,6 +248,7 @@ void SKTWindowController::buildWindow()
     buildChrome();
     observeNotifications();
     windowDidLoad();
+    buildSiteListing();
 }
 
 SKTWindowController::~SKTWindowController()
@@ -319,6 +322,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
         state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
     state.selectedTableHasBackgroundPattern = doesSelectedTableContainBackgroundPattern();
+    state.showAddFormObjects = showAddFormObjects();
     return state;
 }
 

@@ -43,10 +43,18 @@ class SKTSelection;
 class SKTTable;
 class SKTZoomingScrollView;
 class TableEditor;
+class ListingIconView;
+class PageListingClipView;
+class SiteSession;
+class ZibNSButton;
+struct SiteWindowState;
+class QLabel;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
     Q_OBJECT
+    friend class WindowPageOpener;
+
 public:
     // A window on a new, empty page.
     explicit SKTWindowController(QWidget *parent = nullptr);
@@ -101,7 +109,11 @@ public:
 
     // --- Edition chrome (window/SKTWindowController_chrome.cpp) ---
     void selectWhichToolBarToUse();
-    void setFormButtons() { selectWhichToolBarToUse(); }
+    void setFormButtons()
+    {
+        selectWhichToolBarToUse();
+        updatePreviewToolbarItem();
+    }
     void prepareToLocalizeToolbarAndStuff();
     // The toolbar shown, and any toolbar the window built, by object name.
     QToolBar *currentToolbar() const;
@@ -208,6 +220,56 @@ public:
     void removeTableBackgroundPattern();
     void stopEditingInGraphicView() override;
 
+    // --- Website: listing, regeneration, preview and form commands
+    //     (window/SKTWindowController_site.cpp, window/SKTWindowController_pageListing.cpp) ---
+    SiteSession &siteSession() const;
+    // Opens the site folder in this window: lists its pages and shows the
+    // first (or keeps the page shown when it belongs to the site).
+    void setOpenWebsiteFolderPath(const QString &siteFolder);
+    void refreshWebsite();
+    void totalRefreshWebsite();
+    void forceRefreshWebsite();
+    void loopThroughPages(int force);
+    void sortByDate();
+    void sortByFileName();
+    void refreshPageListingDisplay();
+    // Saves the page being left and opens the tile's page; false (with the
+    // previous page shown again) when it cannot be opened.
+    bool launchSelected(ZibNSButton *tile);
+    void resetAllButtons();
+    void view1Column() { adjustViewColumn(1); }
+    void view2Column() { adjustViewColumn(2); }
+    void view3Column() { adjustViewColumn(3); }
+    void adjustViewColumn(int columns);
+    void updateCurrentlySelectedZibButton();
+    void updateCurrentButtonColor();
+    ZibNSButton *findCurrentlySelectedZibButton(const QString &pageName) const;
+    ZibNSButton *grabZibButtonWithPageName(const QString &name) const;
+    bool determinePageClicked();
+    ListingIconView *grabPageClicked(const QPoint &point) const;
+    void rearrangePageOrder(QWidget *view, const QString &pageName, const QPoint &point);
+    void movePage(const QStringList &names, const QString &target);
+    void grabDraggedInPage(QWidget *view, bool save, const QString &path);
+    // The page tiles of the listing, in siteIconArray order, and the grid
+    // cells of the last layout.
+    QList<ZibNSButton *> pageTiles() const;
+    QList<ListingIconView *> pageIconViews() const;
+    PageListingClipView *pageListingClipView() const;
+    QLabel *websiteSummaryLabel() const;
+    QString selectedPageName() const;
+    // Form pages and the plain text box of the publishing side.
+    bool showAddFormObjects() const;
+    void showFormPreferences();
+    // The form preferences window, installed by the forms side.
+    static void setFormPreferencesHandler(std::function<void(SKTDocument &)> handler);
+    std::shared_ptr<SKTGraphic> addGraphicViewTextBox(const QString &text, const QString &link, int groupNumber,
+                                                      const QRectF &frame);
+    // Previews of the page as a browser shows it (desktop and mobile).
+    void showWebPreview();
+    void showMobileWebPreview();
+    QAction *previewToolbarItem() const;
+    void updatePreviewToolbarItem();
+
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     void refreshLayerListing() override {}
@@ -251,6 +313,8 @@ private:
     void deleteSelection();
     void showBranchPopover();
     void installTableCommandsInCanvasMenu();
+    // The Form menu, the form items of the context menu and the delete rule (SKTWindowController_forms.cpp).
+    void installFormCommands();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);
@@ -259,6 +323,11 @@ private:
     void setDocumentMailWidth(const QString &type);
     // The Table menu (SKTWindowController_tables.cpp).
     void buildTableMenu();
+    // The Website menu, the listing's drop and menu wiring and the site
+    // notifications (SKTWindowController_site.cpp).
+    void buildSiteListing();
+    SiteWindowState &siteState() const;
+    void openTileFromListing(ZibNSButton *tile);
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
@@ -306,4 +375,7 @@ private:
     QList<QPointer<FormatIconView>> m_formatIconViews;
     QList<QPointer<FormatIconView>> m_layerIconViews;
     SKTCanvasContextMenu *m_canvasMenu = nullptr;
+
+    // Website listing state (SKTWindowController_site.cpp).
+    mutable std::unique_ptr<SiteWindowState> m_site;
 };

@@ -15,6 +15,7 @@
 #include "print/RulerUnits.h"
 #include "window/DragIconView.h"
 #include "window/FormatIconView.h"
+#include "window/PageListingScrollview.h"
 #include "window/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -98,7 +99,7 @@ void SKTWindowController::buildLayout()
     m_searchField->setClearButtonEnabled(true);
     top->addWidget(m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this, &SKTWindowController::refreshPageIcons);
-    m_pageListingView = new QScrollArea;
+    m_pageListingView = new PageListingScrollview;
     m_pageListingView->setObjectName(QStringLiteral("pageListingView"));
     m_pageListingView->setWidgetResizable(true);
     m_pageListingView->setFrameShape(QFrame::NoFrame);
@@ -278,37 +279,6 @@ void SKTWindowController::setOpenWebsiteFolder(const QString &folder)
         refreshPageIcons(m_searchField->text());
     }
     resetZoomScrollViewSize();
-}
-
-void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
-{
-    m_siteIconArray = tiles;
-    refreshPageIcons(m_searchField->text());
-    validateActions();
-}
-
-void SKTWindowController::refreshPageIcons(const QString &filter)
-{
-    auto *list = new QWidget;
-    list->setObjectName(QStringLiteral("pageListingClipView"));
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(2);
-    for (const PageTileInfo &tile : m_siteIconArray) {
-        const QString title = tile.pageTitle.isEmpty() ? tile.baseName() : tile.pageTitle;
-        if (!filter.isEmpty() && !title.contains(filter, Qt::CaseInsensitive)
-            && !tile.pageName.contains(filter, Qt::CaseInsensitive))
-            continue;
-        auto *row = new QLabel(QStringLiteral("%1\n%2").arg(title, tile.pageName), list);
-        row->setObjectName(QStringLiteral("pageTile"));
-        row->setFixedHeight(kPageRowHeight);
-        row->setToolTip(tile.fileTime);
-        layout->addWidget(row);
-    }
-    layout->addStretch(1);
-    m_pageListingView->setWidget(list);
-    ++m_pageListingLayoutCount;
-    Q_EMIT pageListingLaidOut();
 }
 
 void SKTWindowController::respondToSubviewChange()

@@ -1,0 +1,85 @@
+#include "pagefile/PreviewStaging.h"
+
+#include "model/SKTDocument.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace PreviewStaging {
+
+bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error)
+{
+    if (document.pageName().isEmpty())
+        document.setPageName(document.createFileName());
+    const QString folder = document.tempSavePathLocal() + u'/' + document.pageName();
+    if (!document.tempSavePathLocal().isEmpty() && !QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+    // The page's pictures are written with it: the copy shows what the
+    // canvas shows.
+    document.setStoreImageNowFlag(true);
+    return document.savePageFile(publishFlag, error) && document.saveAllImageFiles(error);
+}
+
+QString sourceFolder(const SKTDocument &document)
+{
+    if (SKTDocument::pageInOpenSiteFlag() && !document.openWebsiteFolderTempPath().isEmpty())
+        return document.openWebsiteFolderTempPath();
+    if (!document.pagePath().isEmpty())
+        return QFileInfo(document.pagePath()).absolutePath();
+    return document.tempSavePathLocal();
+}
+
+bool copyFolderContents(const QString &from, const QString &to, QString *error)
+{
+    const QDir source(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + u'/' + source.relativeFilePath(path);
+        if (info.isSymLink())
+            continue;
+        if (info.isDir()) {
+            if (!QDir().mkpath(target)) {
+                if (error)
+                    *error = QStringLiteral("The folder %1 could not be created.").arg(target);
+                return false;
+            }
+        } else if (!QFile::copy(path, target)) {
+            if (error)
+                *error = QStringLiteral("%1 could not be copied to %2.").arg(path, target);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString stage(const QString &source, const QString &tempFilesFolder, QString *error)
+{
+    if (source.isEmpty() || !QFileInfo(source).isDir()) {
+        if (error)
+            *error = QStringLiteral("The page's folder %1 does not exist.").arg(source);
+        return QString();
+    }
+    if (!QFileInfo(tempFilesFolder).isDir() && !QDir().mkdir(tempFilesFolder)) {
+        if (error)
+            *error = QStringLiteral("The folder %1 could not be created.").arg(tempFilesFolder);
+        return QString();
+    }
+    QTemporaryDir staging(tempFilesFolder + QStringLiteral("/preview-XXXXXX"));
+    if (!staging.isValid()) {
+        if (error)
+            *error = QStringLiteral("No preview folder could be made in %1: %2").arg(tempFilesFolder, staging.errorString());
+        return QString();
+    }
+    if (!copyFolderContents(source, staging.path(), error))
+        return QString(); // the half copy goes with `staging`
+    // The copy outlives this call: the preview window reads it.
+    staging.setAutoRemove(false);
+    return staging.path();
+}
+
+} // namespace PreviewStaging

@@ -1,0 +1,43 @@
+#pragma once
+// ListingIconView: one cell of the page listing's grid, holding a page tile
+// and its labels. A press on a label counts as a press on the tile; in
+// editions that reorder pages by dragging, dragging the tile carries
+// "DragAndDrop/<pageName>" under the listing's own MIME type.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QMimeData;
+class ZibNSButton;
+
+class ListingIconView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListingIconView(QWidget *parent = nullptr);
+
+    ZibNSButton *zibButton() const;
+    void setZibButton(ZibNSButton *tile);
+
+    // The MIME type of a dragged page tile; its data is "DragAndDrop/<pageName>".
+    static QString pageTileMimeType();
+    static constexpr const char *kDragPrefix = "DragAndDrop";
+
+    // Starts the drag of the cell's tile from `point` (in the cell); false in
+    // editions without drag-and-drop reordering.
+    bool startDrag(const QPoint &point);
+
+    // How a drag is run: by default a QDrag of the tile's image. Tests
+    // install their own to see the drag's data.
+    using DragStarter = std::function<void(QWidget *source, QMimeData *data, const QPixmap &image, const QPoint &hotSpot)>;
+    static void setDragStarter(DragStarter starter);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool onLabel(const QPoint &point) const;
+    QPointer<ZibNSButton> m_zibButton;
+    bool m_labelPressed = false;
+};

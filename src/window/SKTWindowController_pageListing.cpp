@@ -1,0 +1,535 @@
+// The page listing of the open website: the top bar, the grid of page tiles
+// with their labels, the search filter, opening a page from its tile,
+// marking the open page's tile, and reordering pages by dragging.
+#include "window/SKTWindowController.h"
+#include "window/PageListingLayout.h"
+#include "window/SiteWindowState.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kLabelHeight = 18;
+constexpr int kClipViewWidth = 200;
+constexpr int kTileRowHeight = 210;
+constexpr int kThumbnailSide = 190;
+constexpr int kDefaultSidebarWidth = 220;
+const char *const kTileTimeFormat = "MMM dd yyyy h:mm a";
+const char *const kGreetingCardEdition = "Pelorin Greeting Card Designer";
+
+bool isSharedHeaderOrFooter(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("website_shared_header.qmt"), QStringLiteral("website_shared_header.vizoviro"),
+                                      QStringLiteral("website_shared_footer.qmt"), QStringLiteral("website_shared_footer.vizoviro")};
+    return names.contains(name);
+}
+
+QLabel *makeLabel(const QString &name, const QString &text, int pointSize, bool highlighted)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    QFont font(QStringLiteral("Heiti TC"));
+    font.setPointSize(pointSize);
+    label->setFont(font);
+    // Clicks on a label are clicks on its tile (the cell answers them).
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAutoFillBackground(highlighted);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, highlighted ? QColor(Qt::white) : QColor(Qt::darkGray));
+    palette.setColor(QPalette::Window, highlighted ? QColor(Qt::blue) : QColor(Qt::transparent));
+    label->setPalette(palette);
+    label->resize(0, kLabelHeight);
+    return label;
+}
+
+PageListingClipView *newClipView(const PageListingClipViewDelegate &delegate, QMenu *menu)
+{
+    auto *clip = new PageListingClipView;
+    clip->setDelegate(delegate);
+    clip->setMenu(menu);
+    return clip;
+}
+
+QString tileTimeNow()
+{
+    return QLocale().toString(QDateTime::currentDateTime(), QString::fromLatin1(kTileTimeFormat));
+}
+
+} // namespace
+
+QList<ZibNSButton *> SKTWindowController::pageTiles() const
+{
+    QList<ZibNSButton *> out;
+    for (const QPointer<ZibNSButton> &t : siteState().tiles)
+        if (t)
+            out.append(t.data());
+    return out;
+}
+
+QList<ListingIconView *> SKTWindowController::pageIconViews() const
+{
+    QList<ListingIconView *> out;
+    for (const QPointer<ListingIconView> &v : siteState().pageIconViews)
+        if (v)
+            out.append(v.data());
+    return out;
+}
+
+PageListingClipView *SKTWindowController::pageListingClipView() const
+{
+    return siteState().clipView;
+}
+
+QLabel *SKTWindowController::websiteSummaryLabel() const
+{
+    return siteState().websiteSummaryLabel;
+}
+
+QString SKTWindowController::selectedPageName() const
+{
+    return siteState().selectedPageName;
+}
+
+void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
+{
+    SiteWindowState &state = siteState();
+    state.session.siteIconArray = tiles;
+    m_siteIconArray = tiles;
+    // New tiles: a listing never reuses the tiles of the one before.
+    for (const QPointer<ZibNSButton> &tile : state.tiles)
+        delete tile.data();
+    state.tiles.clear();
+    state.pageIconViews.clear();
+    for (const PageTileInfo &info : tiles) {
+        auto *tile = new ZibNSButton;
+        tile->setObjectName(QStringLiteral("pageTile"));
+        tile->setTileInfo(info);
+        if (!info.imagePath.isEmpty())
+            tile->setImage(QImage(info.imagePath));
+        // Opened after the click has finished: the opening lays the listing out anew.
+        connect(tile, &QAbstractButton::clicked, this, [this, tile] { openTileFromListing(tile); }, Qt::QueuedConnection);
+        state.tiles.append(tile);
+    }
+    refreshPageListingDisplay();
+    validateActions();
+}
+
+void SKTWindowController::openTileFromListing(ZibNSButton *tile)
+{
+    if (pageTiles().contains(tile))
+        launchSelected(tile);
+}
+
+void SKTWindowController::refreshPageListingDisplay()
+{
+    SiteWindowState &state = siteState();
+    const EditionSettings &e = EditionSettings::shared();
+    // The top bar is placed by hand.
+    delete m_topSidebarView->layout();
+
+    const int N = int(state.tiles.size());
+    const QString F = state.session.openWebsiteFolderPath.isEmpty()
+        ? QFileInfo(m_openWebsiteFolder).fileName()
+        : QFileInfo(state.session.openWebsiteFolderPath).fileName();
+
+    if (N == 0) {
+        m_pageListingView->hide();
+        m_sidebarSplitView->hide();
+    } else {
+        m_pageListingView->show();
+        if (m_sidebarSplitView->isHidden() && !e.singleDocumentMode) {
+            const int sidebarWidth = e.sidebarWidth > 0 ? e.sidebarWidth : kDefaultSidebarWidth;
+            QList<int> sizes = m_splitView->sizes();
+            m_sidebarSplitView->show();
+            if (sizes.size() == 3) {
+                sizes[1] = qMax(0, sizes[1] - sidebarWidth);
+                sizes[0] = sidebarWidth;
+                m_splitView->setSizes(sizes);
+            }
+        }
+    }
+    m_pageListingView->setWidgetResizable(false);
+    m_pageListingView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    PageListingClipView *clip = newClipView(state.delegate, m_pageListingMenu);
+    clip->resize(kClipViewWidth, N * kTileRowHeight + 150);
+
+    for (int i = 0; i < N; ++i) {
+        ZibNSButton *tile = state.tiles[i];
+        const PageTileInfo &info = tile->tileInfo();
+        tile->setTag(i);
+        QString name = info.pagePublishFileName;
+        if (!e.showPublishExtensionInListing)
+            name = QFileInfo(name).completeBaseName();
+        const bool isBaseTemplate = info.pageName == e.baseTemplateFileName;
+        tile->setLabels(makeLabel(QStringLiteral("pageTitleLabel"), info.pageTitle, 12, isSharedHeaderOrFooter(info.pageName)),
+                        makeLabel(QStringLiteral("pageNameLabel"), name, 10, isBaseTemplate),
+                        makeLabel(QStringLiteral("fileTimeLabel"), info.fileTime, 10, false));
+    }
+
+    // The summary label.
+    const QString summary = (N == 1 ? QStringLiteral("%1 Document\n%2") : QStringLiteral("%1 Documents\n%2")).arg(N).arg(F);
+    if (!state.websiteSummaryLabel) {
+        QLabel *existing = m_topSidebarView->findChild<QLabel *>(QStringLiteral("websiteSummaryLabel"));
+        state.websiteSummaryLabel = existing ? existing : new QLabel(m_topSidebarView);
+        state.websiteSummaryLabel->setObjectName(QStringLiteral("websiteSummaryLabel"));
+        state.websiteSummaryLabel->setAlignment(Qt::AlignCenter);
+        state.websiteSummaryLabel->setTextFormat(Qt::PlainText);
+        QPalette palette = state.websiteSummaryLabel->palette();
+        palette.setColor(QPalette::WindowText, Qt::darkGray);
+        state.websiteSummaryLabel->setPalette(palette);
+        state.websiteSummaryLabel->setGeometry(0, 28, 230, 50);
+    }
+    state.websiteSummaryLabel->setText(summary);
+
+    if (N > 0) {
+        if (e.hidePageListingTopBar) {
+            m_topSidebarView->setFixedHeight(0);
+            m_topSidebarView->hide();
+        } else {
+            m_topSidebarView->show();
+            m_searchField->setParent(m_topSidebarView);
+            m_searchField->show();
+            state.websiteSummaryLabel->setParent(m_topSidebarView);
+            state.websiteSummaryLabel->show();
+        }
+        QToolButton *button = state.pageListingMenuButton;
+        if (e.fixedPageList) {
+            button->setGeometry(10, 3, 0, 0);
+            button->hide();
+        } else {
+            button->setParent(m_topSidebarView);
+            button->setGeometry(10, 3, 30, 30);
+            button->show();
+        }
+        m_searchField->setGeometry(button->x() + button->width(), 0, 300, 30);
+    }
+
+    QWidget *old = m_pageListingView->takeWidget();
+    state.clipView = clip;
+    m_pageListingView->setWidget(clip);
+    // The tiles live on; the old cells go.
+    for (ZibNSButton *tile : pageTiles())
+        if (tile->parentWidget())
+            tile->setParent(nullptr);
+    delete old;
+    refreshPageIcons(m_searchField->text());
+}
+
+void SKTWindowController::refreshPageIcons(const QString &filter)
+{
+    SiteWindowState &state = siteState();
+    const EditionSettings &e = EditionSettings::shared();
+    PageListingClipView *clip = state.clipView;
+    if (!clip) {
+        // Before the first listing: an empty clip view to lay out into.
+        clip = newClipView(state.delegate, m_pageListingMenu);
+        m_pageListingView->setWidgetResizable(false);
+        delete m_pageListingView->takeWidget();
+        m_pageListingView->setWidget(clip);
+        state.clipView = clip;
+    }
+    // 1. The tiles and their labels leave the old cells.
+    const QList<ZibNSButton *> tiles = pageTiles();
+    for (ZibNSButton *tile : tiles) {
+        tile->setParent(nullptr);
+        for (QLabel *label : {tile->pageTitleLabel(), tile->pageNameLabel(), tile->fileTimeLabel()})
+            if (label) {
+                label->setParent(nullptr);
+                label->hide();
+            }
+    }
+    for (const QPointer<ListingIconView> &cell : std::as_const(state.pageIconViews))
+        delete cell.data();
+    state.pageIconViews.clear();
+
+    // 3. The filter: title and page name.
+    QList<QString> texts;
+    texts.reserve(tiles.size());
+    for (ZibNSButton *tile : tiles)
+        texts.append(tile->tileInfo().pageTitle + u' ' + tile->pageName());
+    const QList<int> passing = PageListingLayout::filter(texts, filter);
+
+    // 4. Thumbnails, read again from their files.
+    QList<QSize> sizes;
+    sizes.reserve(passing.size());
+    for (int i : passing) {
+        ZibNSButton *tile = tiles[i];
+        QImage image;
+        if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+            image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        tile->setImage(image);
+        sizes.append(image.size());
+    }
+
+    // 5-8. The grid.
+    const int columns = PageListingLayout::resolveColumns(
+        UserDefaults::standard().integerForKey(QStringLiteral("numOfColumnListings")), e.pageListingColumns);
+    int L = m_pageListingView->viewport()->width();
+    if (L <= 0)
+        L = m_pageListingView->width();
+    PageListingLayout::LabelHeights heights;
+    heights.title = e.hidePageIconTitle ? 0 : kLabelHeight;
+    heights.name = e.customPageIconNames ? 0 : kLabelHeight;
+    heights.time = e.hidePageIconTime ? 0 : kLabelHeight;
+    const PageListingLayout::Grid grid = PageListingLayout::layoutTiles(sizes, L, columns, heights);
+    static const QStringList greetingCardTitles = {QStringLiteral("Front"), QStringLiteral("Back"),
+                                                   QStringLiteral("Inside 1"), QStringLiteral("Inside 2")};
+    const bool greetingCard = e.editionName == QLatin1String(kGreetingCardEdition);
+    int previousColumn = -1;
+    int rowInColumn = 0;
+    for (int k = 0; k < grid.cells.size(); ++k) {
+        const PageListingLayout::Cell &c = grid.cells[k];
+        ZibNSButton *tile = tiles[passing[k]];
+        rowInColumn = c.column == previousColumn ? rowInColumn + 1 : 0;
+        previousColumn = c.column;
+        auto *cell = new ListingIconView(clip);
+        cell->setGeometry(c.cellFrame);
+        cell->setZibButton(tile);
+        tile->setGeometry(c.tileFrame);
+        tile->show();
+        auto place = [cell](QLabel *label, const QRect &frame) {
+            if (!label)
+                return;
+            if (frame.width() == 0 || frame.height() == 0)
+                return;
+            label->setParent(cell);
+            label->setGeometry(frame);
+            label->show();
+        };
+        if (QLabel *title = tile->pageTitleLabel()) {
+            if (greetingCard && rowInColumn < greetingCardTitles.size())
+                title->setText(greetingCardTitles[rowInColumn]);
+            else
+                title->setText(tile->tileInfo().pageTitle);
+        }
+        place(tile->pageTitleLabel(), c.titleFrame);
+        place(tile->pageNameLabel(), c.nameFrame);
+        place(tile->fileTimeLabel(), c.timeFrame);
+        cell->show();
+        state.pageIconViews.append(cell);
+    }
+    // 9-10. The clip view, the search field and the summary.
+    clip->setGeometry(0, 0, L, grid.bottom);
+    QToolButton *button = state.pageListingMenuButton;
+    const int buttonWidth = button ? button->width() : 0;
+    const int buttonX = button ? button->x() : 0;
+    m_searchField->setGeometry(m_searchField->x(), 3, qMax(0, L - buttonWidth - 2 * buttonX), 30);
+    if (state.websiteSummaryLabel)
+        state.websiteSummaryLabel->setGeometry(state.websiteSummaryLabel->x(), 40, L, 40);
+    ++m_pageListingLayoutCount;
+    Q_EMIT pageListingLaidOut();
+}
+
+// ------------------------------------------------------------ opening a page
+
+bool SKTWindowController::launchSelected(ZibNSButton *tile)
+{
+    SiteWindowState &state = siteState();
+    if (!tile)
+        return false;
+    // 1. The search field gives up the keyboard to the canvas.
+    m_searchField->clearFocus();
+    m_graphicView->setFocus();
+    // 2.
+    resetAllButtons();
+    tile->setBorderFlag(true);
+    tile->update();
+    // 3-7.
+    SiteSession &site = state.session;
+    const QString path = site.openWebsiteFolderPath + u'/' + tile->pageName();
+    SKTDocument::setPageInOpenSiteFlag(true);
+    m_document->setOpenWebsiteFolderTempPath(site.openWebsiteFolderTempPath);
+    if (!m_document->loadedFileURL().isEmpty()) {
+        m_document->setLoopThroughFlag(site.loopThroughFlag);
+        if (EditionSettings::shared().responsiveMode)
+            m_document->generatePublishVersion();
+        m_document->askPageToSaveItself();
+        // The flag is for this save only: the user's own saves write every image.
+        m_document->setLoopThroughFlag(false);
+    }
+    // 8.
+    const QString remembered = m_document->fileURL();
+    m_editor->deselectAll();
+    m_document->setFileURL(path);
+    QString error;
+    if (m_document->refreshDocument(&error)) {
+        pageWasRead();
+        refreshLayerListing();
+        refreshPageIcons(m_searchField->text());
+        setFormButtons();
+        return true;
+    }
+    // 9. The page that was left is shown again.
+    qCWarning(lcSite) << "could not open page" << tile->pageName() << error;
+    m_document->setFileURL(remembered);
+    if (!remembered.isEmpty())
+        m_document->refreshDocument();
+    pageWasRead();
+    updateCurrentButtonColor();
+    return false;
+}
+
+void SKTWindowController::resetAllButtons()
+{
+    for (ZibNSButton *tile : pageTiles()) {
+        tile->setBorderFlag(false);
+        tile->update();
+    }
+}
+
+void SKTWindowController::adjustViewColumn(int columns)
+{
+    UserDefaults::standard().setInteger(columns, QStringLiteral("numOfColumnListings"));
+    // Every tile, whatever the search field shows.
+    refreshPageIcons(QString());
+}
+
+ZibNSButton *SKTWindowController::findCurrentlySelectedZibButton(const QString &pageName) const
+{
+    const QList<ZibNSButton *> tiles = pageTiles();
+    for (ZibNSButton *tile : tiles)
+        if (tile->pageName() == pageName)
+            return tile;
+    return tiles.isEmpty() ? nullptr : tiles.first();
+}
+
+ZibNSButton *SKTWindowController::grabZibButtonWithPageName(const QString &name) const
+{
+    ZibNSButton *found = nullptr;
+    for (ZibNSButton *tile : pageTiles())
+        if (tile->documentName() == name)
+            found = tile;
+    return found;
+}
+
+void SKTWindowController::updateCurrentButtonColor()
+{
+    resetAllButtons();
+    if (ZibNSButton *tile = findCurrentlySelectedZibButton(QFileInfo(m_document->fileURL()).fileName())) {
+        tile->setBorderFlag(true);
+        tile->update();
+    }
+}
+
+void SKTWindowController::updateCurrentlySelectedZibButton()
+{
+    SiteWindowState &state = siteState();
+    ZibNSButton *tile = findCurrentlySelectedZibButton(QFileInfo(m_document->fileURL()).fileName());
+    if (!tile)
+        return;
+    tile->tileInfo().pageTitle = m_document->pageOfficialName();
+    if (QLabel *title = tile->pageTitleLabel())
+        title->setText(m_document->pageOfficialName());
+    const QString now = tileTimeNow();
+    tile->tileInfo().fileTime = now;
+    if (QLabel *time = tile->fileTimeLabel())
+        time->setText(now);
+    const int i = state.session.indexOfTile(tile->pageName());
+    if (i >= 0) {
+        state.session.siteIconArray[i].pageTitle = tile->tileInfo().pageTitle;
+        state.session.siteIconArray[i].fileTime = now;
+        m_siteIconArray = state.session.siteIconArray;
+    }
+    // The single-resolution thumbnail, at the tile's size.
+    QImage image(QString(tile->imagePath()).remove(QStringLiteral("@2x")));
+    if (!image.isNull())
+        image = image.scaled(tile->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    tile->setImage(image);
+}
+
+// ------------------------------------------------------------ context menu and order
+
+ListingIconView *SKTWindowController::grabPageClicked(const QPoint &point) const
+{
+    ListingIconView *found = nullptr;
+    for (ListingIconView *cell : pageIconViews())
+        if (cell->geometry().contains(point))
+            found = cell;
+    return found;
+}
+
+bool SKTWindowController::determinePageClicked()
+{
+    SiteWindowState &state = siteState();
+    if (!state.clipView)
+        return false;
+    ListingIconView *cell = grabPageClicked(state.clipView->lastTouchPoint());
+    if (!cell || !cell->zibButton())
+        return false;
+    state.selectedVarUdidButton = cell->zibButton();
+    state.selectedPageName = cell->zibButton()->documentName();
+    return true;
+}
+
+void SKTWindowController::rearrangePageOrder(QWidget *view, const QString &pageName, const QPoint &point)
+{
+    PageListingClipView *clip = pageListingClipView();
+    if (!clip)
+        return;
+    const QPoint inClip = view && view != clip ? clip->mapFrom(view, point) : point;
+    ListingIconView *cell = grabPageClicked(inClip);
+    // A drop between cells has no place to go.
+    if (!cell || !cell->zibButton())
+        return;
+    movePage({pageName}, cell->zibButton()->documentName());
+}
+
+void SKTWindowController::movePage(const QStringList &names, const QString &target)
+{
+    SiteWindowState &state = siteState();
+    if (names.isEmpty() || names.last() == target)
+        return;
+    if (!m_document->loadedFileURL().isEmpty())
+        m_document->askPageToSaveItself();
+    SiteSession &site = state.session;
+    int to = -1;
+    for (int i = 0; i < site.siteIconArray.size(); ++i)
+        if (site.siteIconArray[i].documentName == target)
+            to = i;
+    int from = -1;
+    for (int i = 0; i < site.siteIconArray.size(); ++i)
+        if (site.siteIconArray[i].documentName == names.last())
+            from = i;
+    if (to < 0 || from < 0)
+        return;
+    site.siteIconArray.move(from, to);
+    if (EditionSettings::shared().orderedPages) {
+        SiteError error;
+        if (!site.writePageOrderIndexFile(&error)) {
+            Alert::run(error.title, error.text);
+            return;
+        }
+    }
+    refreshWebsite();
+}
+
+void SKTWindowController::grabDraggedInPage(QWidget *, bool, const QString &path)
+{
+    SiteWindowState &state = siteState();
+    SiteError error;
+    if (!state.session.grabDraggedInPage(path, &error)) {
+        Alert::run(error.title, error.text);
+        return;
+    }
+    refreshWebsite();
+}

@@ -1,0 +1,309 @@
+// The document window's website: opening a site folder, listing it again,
+// regeneration behind the shared progress window, sorting, the Website
+// menu, the form-page commands and the web previews.
+#include "window/SKTWindowController.h"
+#include "window/PageListingScrollview.h"
+#include "window/SiteWindowState.h"
+#include "window/WebPreviewWindowController.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "site/SiteDocumentOpener.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+std::function<void(SKTDocument &)> &formPreferencesHandler()
+{
+    static std::function<void(SKTDocument &)> handler;
+    return handler;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ page switching for the site session
+
+bool WindowPageOpener::launchSelected(const PageTileInfo &tile, bool)
+{
+    // The window's launchSelected takes the loop flag from the session.
+    ZibNSButton *button = m_window.grabZibButtonWithPageName(tile.documentName);
+    return button && m_window.launchSelected(button);
+}
+
+bool WindowPageOpener::askPageToSaveItself(bool loopThroughFlag)
+{
+    SKTDocument &doc = *m_window.document();
+    if (doc.loadedFileURL().isEmpty())
+        return true;
+    doc.setLoopThroughFlag(loopThroughFlag);
+    const bool ok = doc.askPageToSaveItself();
+    doc.setLoopThroughFlag(false);
+    return ok;
+}
+
+void WindowPageOpener::reloadAfterListing(const SiteSession &session)
+{
+    SKTDocument &doc = *m_window.document();
+    doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
+    SKTDocument::setPageInOpenSiteFlag(true);
+    const QString current = QFileInfo(doc.fileURL()).fileName();
+    if (doc.fileURL().isEmpty() || !session.existInSiteIconArray(current)) {
+        const QString first = SiteSession::grabPathOfFirstFile(session.openWebsiteFolderPath);
+        if (first.isEmpty())
+            return; // no page: the document stays as it is
+        doc.setFileURL(first);
+    }
+    QString error;
+    if (!doc.refreshDocument(&error))
+        qCWarning(lcSite) << "could not open page" << doc.fileURL() << error;
+    m_window.pageWasRead();
+}
+
+// ------------------------------------------------------------ state
+
+SiteWindowState &SKTWindowController::siteState() const
+{
+    if (!m_site)
+        m_site = std::make_unique<SiteWindowState>(const_cast<SKTWindowController &>(*this));
+    return *m_site;
+}
+
+SiteSession &SKTWindowController::siteSession() const
+{
+    return siteState().session;
+}
+
+void SKTWindowController::buildSiteListing()
+{
+    SiteWindowState &state = siteState();
+    state.delegate.grabDraggedInPage = [this](QWidget *view, bool save, const QString &path) {
+        grabDraggedInPage(view, save, path);
+    };
+    state.delegate.rearrangePageOrder = [this](QWidget *view, const QString &name, const QPoint &point) {
+        rearrangePageOrder(view, name, point);
+    };
+    if (auto *scroll = qobject_cast<PageListingScrollview *>(m_pageListingView))
+        scroll->setDelegate(state.delegate);
+
+    auto *button = new QToolButton(m_topSidebarView);
+    button->setObjectName(QStringLiteral("pageListingMenuButton"));
+    button->setText(QStringLiteral("⚙"));
+    button->setToolTip(localized("Website Settings"));
+    button->setGeometry(10, 3, 30, 30);
+    connect(button, &QToolButton::clicked, this, [this] {
+        // The website settings command, where the window has one.
+        if (QAction *settings = actionForSelector(QStringLiteral("showWebsitePreferences:")))
+            settings->trigger();
+    });
+    state.pageListingMenuButton = button;
+
+    auto always = [] { return true; };
+    auto hasPages = [this] { return !pageTiles().isEmpty(); };
+    QMenu *menu = buildMenu(localized("Website"), {
+        {localized("Refresh Website"), {}, [this] { refreshWebsite(); }, hasPages, QStringLiteral("refreshWebsite:")},
+        {localized("Regenerate Website"), {}, [this] { totalRefreshWebsite(); }, hasPages,
+         QStringLiteral("totalRefreshWebsite:")},
+        {localized("Regenerate All Pages"), {}, [this] { forceRefreshWebsite(); }, hasPages},
+        {},
+        {localized("Sort by Name"), {}, [this] { sortByFileName(); }, hasPages},
+        {localized("Sort by Date"), {}, [this] { sortByDate(); }, hasPages},
+        {localized("1 Column"), {}, [this] { view1Column(); }, hasPages},
+        {localized("2 Columns"), {}, [this] { view2Column(); }, hasPages},
+        {localized("3 Columns"), {}, [this] { view3Column(); }, hasPages},
+        {},
+        {localized("Preview"), QKeySequence(QStringLiteral("Ctrl+Alt+P")), [this] { showWebPreview(); }, always,
+         QStringLiteral("showWebPreview:")},
+        {localized("Mobile Preview"), {}, [this] { showMobileWebPreview(); }, always},
+        {},
+        {localized("Form Preferences"), {}, [this] { showFormPreferences(); }, always,
+         QStringLiteral("showFormPreferences:")},
+    });
+    menu->setObjectName(QStringLiteral("websiteMenu"));
+
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("websiteUpdated"), this, [this](const NotificationCenter::Notification &) {
+        if (!siteState().session.openWebsiteFolderPath.isEmpty())
+            refreshWebsite();
+    });
+    nc.addObserver(QStringLiteral("totalWebsiteUpdated"), this, &SKTWindowController::totalRefreshWebsite,
+                   m_document.get());
+    nc.addObserver(QStringLiteral("refreshDocIcon"), this, &SKTWindowController::updateCurrentlySelectedZibButton,
+                   m_document.get());
+    nc.addObserver(QStringLiteral("updateCurrentButtonColor"), this, &SKTWindowController::updateCurrentButtonColor,
+                   m_document.get());
+    updatePreviewToolbarItem();
+}
+
+// ------------------------------------------------------------ opening and listing
+
+void SKTWindowController::setOpenWebsiteFolderPath(const QString &siteFolder)
+{
+    SiteWindowState &state = siteState();
+    state.session.openWebsiteFolderPath = QFileInfo(siteFolder).absoluteFilePath();
+    setOpenWebsiteFolder(state.session.openWebsiteFolderPath);
+    // Pages of this site read the site's base template beneath their own objects.
+    SiteBaseTemplate::install(&state.session);
+    refreshWebsite();
+}
+
+void SKTWindowController::refreshWebsite()
+{
+    SiteWindowState &state = siteState();
+    if (state.session.openWebsiteFolderPath.isEmpty() || state.refreshing)
+        return;
+    state.refreshing = true;
+    // 1-2 and 4: a new working copy, the tiles, the page shown.
+    state.session.refreshWebsite(&state.opener);
+    // 3: the listing.
+    setSiteIconArray(state.session.siteIconArray);
+    updateCurrentButtonColor();
+    // 5.
+    setFormButtons();
+    state.refreshing = false;
+}
+
+void SKTWindowController::totalRefreshWebsite()
+{
+    if (!m_document->loadedFileURL().isEmpty())
+        m_document->askPageToSaveItself();
+    refreshWebsite();
+    loopThroughPages(0);
+    refreshPageListingDisplay();
+}
+
+void SKTWindowController::forceRefreshWebsite()
+{
+    if (!m_document->loadedFileURL().isEmpty())
+        m_document->askPageToSaveItself();
+    refreshWebsite();
+    loopThroughPages(1);
+    refreshPageListingDisplay();
+}
+
+void SKTWindowController::loopThroughPages(int force)
+{
+    SiteWindowState &state = siteState();
+    if (EditionSettings::shared().responsiveMode) {
+        SiteError error;
+        state.session.loopThroughPagesResponsive(&error);
+        return;
+    }
+    // The window is out of sight while its pages change under it; the last
+    // progress update brings it back.
+    DataCentre::showProgressIndicator();
+    setWindowOpacity(0.0);
+    state.session.loopThroughPages(force, state.opener, nullptr,
+                                   [](int done, int total, const QString &pageName) {
+                                       DataCentre::updateProgressBar(done, total, pageName);
+                                   });
+    const int total = int(state.session.siteIconArray.size());
+    DataCentre::updateProgressBar(total, total, QString());
+}
+
+void SKTWindowController::sortByDate()
+{
+    siteState().session.sortListingBy = QStringLiteral("modDate");
+    refreshWebsite();
+}
+
+void SKTWindowController::sortByFileName()
+{
+    siteState().session.sortListingBy = QStringLiteral("fileName");
+    refreshWebsite();
+}
+
+// ------------------------------------------------------------ form pages
+
+bool SKTWindowController::showAddFormObjects() const
+{
+    return m_document->pageFileType() == QLatin1String("drovikforms")
+        || m_document->pageFileExtension() == QLatin1String("php");
+}
+
+void SKTWindowController::setFormPreferencesHandler(std::function<void(SKTDocument &)> handler)
+{
+    formPreferencesHandler() = std::move(handler);
+}
+
+void SKTWindowController::showFormPreferences()
+{
+    if (formPreferencesHandler())
+        formPreferencesHandler()(*m_document);
+    else
+        qCWarning(lcSite) << "no form preferences window is installed";
+}
+
+std::shared_ptr<SKTGraphic> SKTWindowController::addGraphicViewTextBox(const QString &text, const QString &link,
+                                                                       int groupNumber, const QRectF &frame)
+{
+    TextBoxRequest request;
+    request.text = text;
+    request.link = link;
+    request.groupNumber = groupNumber;
+    request.frame = frame;
+    request.backgroundHex = QStringLiteral("CLEAR0");
+    request.opacity = 1.0f;
+    request.textHex = QStringLiteral("555555");
+    request.font.family = QStringLiteral("Actor");
+    request.font.pointSize = 15;
+    request.cornerRadius = 0;
+    request.borderStyle = QStringLiteral("none");
+    request.borderWidth = 0;
+    request.borderHex = QStringLiteral("000000");
+    request.alignment = QStringLiteral("left");
+    request.textType = QStringLiteral("Text");
+    request.insetFlag = false;
+    auto graphic = m_inserter->addTextBox(request);
+    m_graphicView->update();
+    return graphic;
+}
+
+// ------------------------------------------------------------ previews
+
+QAction *SKTWindowController::previewToolbarItem() const
+{
+    return siteState().previewItem;
+}
+
+void SKTWindowController::updatePreviewToolbarItem()
+{
+    // Called while the window is still being built.
+    if (!m_site)
+        return;
+    SiteWindowState &state = siteState();
+    if (!state.previewItem) {
+        state.previewItem = new QAction(localized("Preview"), this);
+        state.previewItem->setObjectName(QStringLiteral("showWebPreview"));
+        connect(state.previewItem, &QAction::triggered, this, &SKTWindowController::showWebPreview);
+    }
+    if (m_currentToolbar && !m_currentToolbar->actions().contains(state.previewItem))
+        m_currentToolbar->addAction(state.previewItem);
+    // Form pages need a server to run: no preview from the toolbar.
+    state.previewItem->setEnabled(!showAddFormObjects());
+}
+
+void SKTWindowController::showWebPreview()
+{
+    WebPreviewWindowController::previewDocument(m_document, true);
+}
+
+void SKTWindowController::showMobileWebPreview()
+{
+    WebPreviewWindowController::previewDocument(m_document, false);
+}
