@@ -5,6 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${ZIB_BUILD_DIR:-$root/build}"
 extra=()
 
+# The resource folder needs the npm packages.
+bash "$root/scripts/npm-deps.sh"
+
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >/dev/null
 fi

@@ -9,6 +9,7 @@ for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  bash "$here/npm-deps.sh"
   exit 0
 fi
 echo "Installing: ${missing[*]}"
@@ -22,3 +23,5 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Web libraries and web fonts from npm (package-lock.json).
+bash "$here/npm-deps.sh"

@@ -2,7 +2,7 @@
 // the pixel ratio of a result comes from the image or from an explicit
 // parameter, never from a screen, so exports are the same everywhere.
 #include "edition/DataCentre.h"
-#include "platform/Bundle.h"
+#include "platform/ImageResources.h"
 #include "platform/Logging.h"
 
 #include <QBuffer>
@@ -124,10 +124,7 @@ QSize DataCentre::returnNewSize(const QSizeF &size, int withWidth)
 
 QImage DataCentre::clearIconImage()
 {
-    const QString path = Bundle::pathForResource(QStringLiteral("clearicon"), QStringLiteral("png"));
-    QImage icon;
-    if (!path.isEmpty())
-        icon.load(path);
+    QImage icon = ImageResources::named(QStringLiteral("clearicon.png"));
     if (icon.isNull()) {
         icon = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         icon.fill(Qt::transparent);

@@ -347,6 +347,7 @@ void DataCentre::loadCustomFont()
         return;
     const QStringList families = FontActivation::activateFontsInFolder(folder);
     qCInfo(lcEdition) << "activated fonts" << families;
+    FontActivation::installBundleSubstitutions();
 }
 
 QList<CustomFont> DataCentre::prepCustomFont()

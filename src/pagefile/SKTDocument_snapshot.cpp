@@ -5,7 +5,7 @@
 #include "edition/DataCentre.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
-#include "platform/Bundle.h"
+#include "platform/ImageResources.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 
@@ -52,13 +52,7 @@ QImage editionLogo()
     const QString name = EditionSettings::shared().editionLogoImage;
     if (name.isEmpty())
         return {};
-    QString path = Bundle::pathForResource(name);
-    if (path.isEmpty())
-        path = Bundle::pathForResource(name, QStringLiteral("png"));
-    QImage logo;
-    if (!path.isEmpty())
-        logo.load(path);
-    return logo;
+    return ImageResources::named(name);
 }
 
 bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::function<QImage(const QSize &)> &scaled,

@@ -6,10 +6,19 @@
 class FontActivation
 {
 public:
-    // Activates every .ttf/.otf/.ttc file of `folder` and its subfolders, in
-    // name order; returns the family names that became available (each once).
+    // Activates every .ttf/.otf/.ttc/.woff2 file of `folder` and its subfolders, in
+    // name order; returns the family names that became available (each once),
+    // including the plain family of a file named after its weight ("Raleway"
+    // for "Raleway Thin"), which is then drawn in that face.
     // A missing folder or a file that is no font activates nothing.
     static QStringList activateFontsInFolder(const QString &folder);
     // The application's own fonts: the folder "fonts" of the resource folder.
     static QStringList activateBundleFonts();
+
+    // Font names that are not on this system (macOS faces, short names) drawn
+    // in other families: a JSON object {"name": ["family", ...]}. Returns the
+    // names installed.
+    static QStringList installSubstitutions(const QString &file);
+    // The resource folder's "fontSubstitutions.json".
+    static QStringList installBundleSubstitutions();
 };

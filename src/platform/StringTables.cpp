@@ -68,11 +68,16 @@ QHash<QString, QString> loadTable(const QString &folder, const QString &table, c
     QHash<QString, QString> merged;
     if (!safeName(table))
         return merged;
-    // Most specific first: an entry already taken is not replaced.
-    for (const QString &lang : languages) {
-        if (!safeName(lang))
-            continue;
-        QFile f(folder + QLatin1Char('/') + table + QLatin1Char('.') + lang + QStringLiteral(".json"));
+    // Most specific first: an entry already taken is not replaced. The base
+    // table "<table>.json" comes last and holds the English texts of keys
+    // that are not display text (class names, error codes).
+    QStringList files;
+    for (const QString &lang : languages)
+        if (safeName(lang))
+            files.append(table + QLatin1Char('.') + lang + QStringLiteral(".json"));
+    files.append(table + QStringLiteral(".json"));
+    for (const QString &name : std::as_const(files)) {
+        QFile f(folder + QLatin1Char('/') + name);
         if (!f.exists())
             continue;
         if (!f.open(QIODevice::ReadOnly)) {

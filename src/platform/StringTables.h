@@ -4,7 +4,8 @@
 
 // Localised texts. The English text is the key; a table is a JSON object
 // {"English text": "translation"} in <resources>/strings/<table>.<lang>.json
-// (lang as "de" or "de_CH"; the more specific file wins). English needs no file.
+// (lang as "de" or "de_CH"; the more specific file wins), then in the base
+// table <table>.json. English needs no file except for keys that are not display text.
 // Safe to call from any thread; tables are read once and kept.
 class StringTables
 {

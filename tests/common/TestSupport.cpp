@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/Bundle.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,14 +79,12 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 bool copyWebLibraries(const QString &folder)
 {
-    const QList<QPair<QString, QString>> files = {
-        {QStringLiteral("/usr/share/javascript/jquery/jquery.min.js"), QStringLiteral("jquery-2.2.2.min.js")},
-        {QStringLiteral("/usr/share/javascript/bootstrap/js/bootstrap.min.js"), QStringLiteral("bootstrap.min.js")},
-        {QStringLiteral("/usr/share/javascript/bootstrap/css/bootstrap.min.css"), QStringLiteral("bootstrap.min.css")}};
-    for (const auto &[from, to] : files) {
-        const QString target = folder + u'/' + to;
+    for (const QString &name : {QStringLiteral("jquery-2.2.2.min.js"), QStringLiteral("bootstrap.min.js"),
+                               QStringLiteral("bootstrap.min.css")}) {
+        const QString from = Bundle::pathForResource(name);
+        const QString target = folder + u'/' + name;
         QFile::remove(target);
-        if (!QFile::copy(from, target))
+        if (from.isEmpty() || !QFile::copy(from, target))
             return false;
     }
     return true;

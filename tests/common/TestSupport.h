@@ -29,8 +29,8 @@ QString fixturePath(const QString &relative);
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
-// Debian's jQuery and Bootstrap copied into `folder` under the names our
-// responsive pages link to when offline.
+// The bundle's jQuery 2.2.2 and Bootstrap 3.3.4 copied into `folder` under
+// the names our responsive pages link to when offline.
 bool copyWebLibraries(const QString &folder);
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // table reshaped in its dialog with a picture and an inserted row, and a
 // responsive section whose columns were set in the column editor.
 #include "TablesTestSupport.h"
+#include "TestSupport.h"
 
 #include "htmlgen/ObjectWriters.h"
 #include "window/GridControls.h"
@@ -129,21 +130,6 @@ TEST(TablesChromium, AReshapedTableWithAPictureSitsAtItsCellRectangles)
 }
 
 namespace {
-// Debian's copies of the web libraries under the names the page links.
-bool copyLibraries(const QString &folder)
-{
-    const QList<QPair<QString, QString>> files = {
-        {QStringLiteral("/usr/share/javascript/jquery/jquery.min.js"), QStringLiteral("jquery-2.2.2.min.js")},
-        {QStringLiteral("/usr/share/javascript/bootstrap/js/bootstrap.min.js"), QStringLiteral("bootstrap.min.js")},
-        {QStringLiteral("/usr/share/javascript/bootstrap/css/bootstrap.min.css"), QStringLiteral("bootstrap.min.css")}};
-    for (const auto &[from, to] : files) {
-        QFile::remove(QDir(folder).filePath(to));
-        if (!QFile::copy(from, QDir(folder).filePath(to)))
-            return false;
-    }
-    return true;
-}
-
 void chooseItem(QComboBox *box, int index)
 {
     box->setFocus();
@@ -183,7 +169,7 @@ TEST(TablesChromium, SectionColumnsTakeTheirNewSpans)
     ASSERT_EQ(section->numOfColumns(), 3);
     ASSERT_EQ(section->grabSelectedTableCellHelper(0, 1)->largeGridColumns(), 6);
 
-    ASSERT_TRUE(copyLibraries(page.pageFolder()));
+    ASSERT_TRUE(testsupport::copyWebLibraries(page.pageFolder()));
     const QString path = publish(page.doc, page.pageFolder(), QStringLiteral("columns"));
     const QString col = QStringLiteral("[class*=\"_column\"][class*=\"col-lg-\"]");
     const Boxes boxes = measure(path, 1280, {col});

@@ -1,0 +1,104 @@
+// The bundled web fonts activate, draw in their own faces, embed in PDFs,
+// and the substitution table resolves.
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "edition/EditionTables.h"
+#include "platform/Bundle.h"
+#include "platform/FontActivation.h"
+#include <QBuffer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+namespace {
+
+// The web font list's families as their files name them; Tulpen One is not
+// available from any package.
+const QStringList kFamilies = {
+    "Actor", "Alef", "Amatic SC", "Anton", "Arimo", "Arvo", "Bangers", "Berkshire Swash", "Bitter", "Cabin", "Candal",
+    "Codystar", "Dancing Script", "Ewert", "Goudy Bookletter 1911", "Great Vibes", "Indie Flower", "Josefin Sans",
+    "Josefin Slab", "Lato", "Lobster Two", "Lora", "Mate SC", "Monoton", "Montserrat", "Noto Sans", "Old Standard TT",
+    "Orbitron", "Oswald", "Oxygen", "Pacifico", "Passion One", "Paytone One", "Poiret One", "PT Mono", "PT Sans",
+    "Quicksand", "Qwigley", "Raleway", "Roboto", "Sail", "Shadows Into Light", "Source Sans Pro", "Titan One",
+    "Titillium Web", "Ubuntu Mono", "Vast Shadow", "Vollkorn"};
+
+const QStringList &activated()
+{
+    static const QStringList families = [] {
+        const QStringList families = FontActivation::activateBundleFonts();
+        FontActivation::installBundleSubstitutions();
+        return families;
+    }();
+    return families;
+}
+
+} // namespace
+
+TEST(Fonts, All48FamiliesActivateAndDrawInTheirOwnFace)
+{
+    ASSERT_EQ(kFamilies.size(), 48);
+    const QStringList families = activated();
+    for (const QString &family : kFamilies) {
+        EXPECT_TRUE(families.contains(family)) << family.toStdString() << " not activated; got "
+                                               << families.join(", ").toStdString();
+        // Drawn in the bundled face: the family itself or its weight cut ("Raleway Thin").
+        EXPECT_TRUE(QFontInfo(QFont(family)).family().startsWith(family)) << family.toStdString() << " drawn in "
+                                                                       << QFontInfo(QFont(family)).family().toStdString();
+    }
+}
+
+TEST(Fonts, WebDesignerTextStylesResolveExactly)
+{
+    activated();
+    // The web designer's ten text styles: five faces in two colour schemes.
+    const QStringList faces = EditionTables::categoryFontSet(1);
+    ASSERT_EQ(faces.size(), 10);
+    for (const QString &face : faces)
+        EXPECT_TRUE(QFontInfo(QFont(face, 30)).family().startsWith(face)) << face.toStdString();
+}
+
+TEST(Fonts, PdfEmbedsPoiretOne)
+{
+    activated();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter p(&writer);
+        p.setFont(QFont("Poiret One", 24));
+        p.drawText(QPointF(100, 200), "Poiret One in a PDF");
+    }
+    EXPECT_TRUE(pdf.contains("PoiretOne")) << "no embedded Poiret One font";
+    EXPECT_TRUE(pdf.contains("/FontFile2")) << "the font is named but not embedded";
+}
+
+TEST(Fonts, EverySubstitutionResolvesToABundledFamily)
+{
+    activated();
+    const QJsonObject table =
+        QJsonDocument::fromJson(testsupport::readFile(Bundle::resourcePath() + "/fontSubstitutions.json")).object();
+    ASSERT_TRUE(table.contains("Passion"));
+    ASSERT_TRUE(table.contains("Heiti TC"));
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        const QString first = it.value().toArray().first().toString();
+        EXPECT_TRUE(kFamilies.contains(first)) << it.key().toStdString() << " -> " << first.toStdString();
+        EXPECT_TRUE(QFontInfo(QFont(it.key())).family().startsWith(first))
+            << it.key().toStdString() << " drawn in " << QFontInfo(QFont(it.key())).family().toStdString();
+    }
+}
+
+TEST(Fonts, ActivationTakesWoff2Files)
+{
+    const QString file = Bundle::resourcePath() + "/fonts/poiret-one-latin-400-normal.woff2";
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(file, dir.path() + "/only.woff2"));
+    EXPECT_EQ(FontActivation::activateFontsInFolder(dir.path()), QStringList{"Poiret One"});
+}

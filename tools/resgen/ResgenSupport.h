@@ -1,0 +1,42 @@
+#pragma once
+// Shared helpers of the resource generator: every step writes through
+// writeIfChanged so an unchanged run leaves the files (and their times) alone.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace resgen {
+
+struct Failure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const QString &message);
+
+// Writes `data` to `path` (creating folders) unless the file holds it already.
+void writeIfChanged(const QString &path, const QByteArray &data);
+QByteArray readAll(const QString &path);
+void copyIfChanged(const QString &from, const QString &to);
+
+// Every distinct template folder name of the editions, sorted.
+QStringList templateFolders();
+
+struct Options
+{
+    QString sourceDir;     // resources/ of the repository
+    QString toolDir;       // tools/resgen/
+    QString nodeModules;   // node_modules/ of the repository
+    QString cacheDir;      // kept between runs (minified files)
+    QString outDir;        // the bundle
+};
+
+void copySourceTree(const Options &o);
+void copyThirdParty(const Options &o);
+void copyOwnScripts(const Options &o);
+void renderImages(const Options &o);
+void buildDatabase(const Options &o);
+void buildTemplates(const Options &o);
+
+} // namespace resgen

@@ -1,0 +1,82 @@
+// Third-party files: copied unchanged from npm's node_modules or from files
+// Debian packages install, as tools/resgen/third_party.tsv lists them.
+#include "ResgenSupport.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace resgen {
+namespace {
+
+QString npmPath(const Options &o, const QString &rest)
+{
+    return o.nodeModules + QLatin1Char('/') + rest;
+}
+
+// The minified form of `source`, made once by Debian's uglifyjs and kept in
+// the cache under the hash of its source.
+QByteArray minified(const Options &o, const QString &source)
+{
+    const QByteArray text = readAll(source);
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(16));
+    const QString cached = o.cacheDir + QStringLiteral("/uglify-") + hash + QStringLiteral(".js");
+    if (QFileInfo(cached).isFile())
+        return readAll(cached);
+    QDir().mkpath(o.cacheDir);
+    QProcess p;
+    p.start(QStringLiteral("uglifyjs"), {source, QStringLiteral("--compress"), QStringLiteral("--mangle"),
+                                          QStringLiteral("--output"), cached + QStringLiteral(".part")});
+    if (!p.waitForStarted())
+        fail(QStringLiteral("uglifyjs is not installed (Debian package uglifyjs); needed for %1").arg(source));
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(QStringLiteral("uglifyjs failed on %1: %2").arg(source, QString::fromLocal8Bit(p.readAllStandardError())));
+    const QByteArray out = readAll(cached + QStringLiteral(".part"));
+    writeIfChanged(cached, out);
+    QFile::remove(cached + QStringLiteral(".part"));
+    return out;
+}
+
+QByteArray sourceBytes(const Options &o, const QString &spec, int line)
+{
+    if (spec.startsWith(QLatin1String("uglify:")))
+        return minified(o, spec.mid(7).startsWith(QLatin1String("npm:")) ? npmPath(o, spec.mid(11)) : spec.mid(11));
+    QString path;
+    if (spec.startsWith(QLatin1String("npm:")))
+        path = npmPath(o, spec.mid(4));
+    else if (spec.startsWith(QLatin1String("deb:")))
+        path = spec.mid(4);
+    else
+        fail(QStringLiteral("third_party.tsv line %1: unknown source %2").arg(line).arg(spec));
+    if (!QFileInfo(path).isFile())
+        fail(QStringLiteral("third_party.tsv line %1: %2 is missing (run scripts/setup.sh: npm ci and the Debian packages)")
+                 .arg(line)
+                 .arg(path));
+    return readAll(path);
+}
+
+} // namespace
+
+void copyThirdParty(const Options &o)
+{
+    const QStringList lines = QString::fromUtf8(readAll(o.toolDir + QStringLiteral("/third_party.tsv"))).split(QLatin1Char('\n'));
+    const QStringList folders = templateFolders();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 3)
+            fail(QStringLiteral("third_party.tsv line %1: expected destination, source and licence").arg(i + 1));
+        const QByteArray data = sourceBytes(o, f.at(1), i + 1);
+        const QString dest = f.at(0);
+        if (dest.startsWith(QLatin1String("<tf>/"))) {
+            for (const QString &tf : folders)
+                writeIfChanged(o.outDir + QLatin1Char('/') + tf + dest.mid(4), data);
+        } else {
+            writeIfChanged(o.outDir + QLatin1Char('/') + dest, data);
+        }
+    }
+}
+
+} // namespace resgen

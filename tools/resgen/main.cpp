@@ -1,0 +1,38 @@
+// resgen: builds the application's resource folder. It merges resources/
+// with the third-party files (npm, Debian) and the files it makes itself.
+//   resgen --source DIR --tools DIR --node-modules DIR --cache DIR --out DIR
+#include "ResgenSupport.h"
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption source(QStringLiteral("source"), QStringLiteral("resources folder"), QStringLiteral("dir"));
+    const QCommandLineOption tools(QStringLiteral("tools"), QStringLiteral("resgen sources"), QStringLiteral("dir"));
+    const QCommandLineOption node(QStringLiteral("node-modules"), QStringLiteral("npm packages"), QStringLiteral("dir"));
+    const QCommandLineOption cache(QStringLiteral("cache"), QStringLiteral("cache folder"), QStringLiteral("dir"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("bundle folder"), QStringLiteral("dir"));
+    parser.addOptions({source, tools, node, cache, out});
+    parser.process(app);
+    resgen::Options o{parser.value(source), parser.value(tools), parser.value(node), parser.value(cache), parser.value(out)};
+    if (o.sourceDir.isEmpty() || o.toolDir.isEmpty() || o.nodeModules.isEmpty() || o.cacheDir.isEmpty() || o.outDir.isEmpty()) {
+        std::fprintf(stderr, "resgen: --source, --tools, --node-modules, --cache and --out are required\n");
+        return 2;
+    }
+    try {
+        resgen::copySourceTree(o);
+        resgen::copyThirdParty(o);
+        resgen::copyOwnScripts(o);
+        resgen::renderImages(o);
+        resgen::buildDatabase(o);
+        resgen::buildTemplates(o);
+    } catch (const resgen::Failure &e) {
+        std::fprintf(stderr, "resgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
