@@ -5,6 +5,7 @@
 // yet writes nothing.
 #include "htmlgen/ObjectWriters.h"
 
+#include "htmlgen/FormControlWriter.h"
 #include "htmlgen/GalleryWriter.h"
 #include "htmlgen/ImageWriter.h"
 #include "htmlgen/LineWriter.h"
@@ -209,7 +210,8 @@ void writeImagePass(GeneratorRun &run)
 
 void writeTextBoxPass(GeneratorRun &run)
 {
-    const TextBoxPassTexts t = writeTextBoxes(contextFor(run));
+    run.formPass = std::make_shared<FormPassTexts>();
+    const TextBoxPassTexts t = writeTextBoxes(contextFor(run), makeFormControlWriter(run.formPass));
     run.texts.textBoxRules = pageText(t.textBoxRules);
     run.texts.textBoxBody = pageText(t.textBoxBody);
     WriterContext &ctx = contextFor(run);

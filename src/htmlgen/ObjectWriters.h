@@ -36,6 +36,7 @@
 class SKTDocument;
 class SKTTable;
 struct WriterContext;
+struct FormPassTexts;
 
 // An entry of textViewArray / htmlSnippetArray: a text graphic, or a cell
 // record appended by the table pass (with the table it belongs to).
@@ -76,6 +77,8 @@ struct PageTexts
     QString galleryCaptionRule = QStringLiteral("");
     // form pages (form handler): opening tag and closing text of the form
     QString formOpenTag = QStringLiteral(""), formCloseText = QStringLiteral("");
+    // published form pages: the form handler's PHP block, before any output
+    QString formHandlerPrelude = QStringLiteral("");
 };
 
 // Page facts supplied by the caller (window controller, site regeneration,
@@ -133,6 +136,7 @@ public:
     QString pageColor;              // six hex digits or "CLEAR0"
     QList<CustomFont> webFontList;  // this run's own list (DataCentre::prepCustomFont)
     std::shared_ptr<WriterContext> writerContext; // shared by the writers
+    std::shared_ptr<FormPassTexts> formPass;      // form fields met by the text box pass
     // One line per picture file the passes could not write; a caller that
     // let the run write files reports them (the page's pictures are then
     // not all on disk).

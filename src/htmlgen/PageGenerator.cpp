@@ -1,6 +1,7 @@
 #include "htmlgen/PageGenerator.h"
 
 #include "edition/DataCentre.h"
+#include "htmlgen/FormHandlerWriter.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/ResponsivePage.h"
 #include "model/SKTDocument.h"
@@ -306,11 +307,12 @@ void PageGenerator::styleStep(GeneratorRun &run)
     if (code.isEmpty() || code == QLatin1String("(null)"))
         d.setCustomHeaderCode(QStringLiteral(""));
     if (isFormPage(d)) {
-        // The form handler (PHP and validation scripts) adds its script
-        // block to the custom header code text; the form element frames the body.
-        run.texts.formOpenTag = HtmlFormat::format(
-            u"<form name=%@ action=%@ onsubmit=\"return validateForm();\" method=post>",
-            {run.pageName, HtmlFormat::format(u"%@.%@", {run.pageName, QStringLiteral("php")})});
+        // The form handler: its script (and markers) follow the custom header
+        // code; its PHP block precedes the published page; the form element frames the body.
+        const FormHandlerWriter::Texts form = FormHandlerWriter::write(run);
+        run.texts.customHeaderCodeText = form.headCode;
+        run.texts.formHandlerPrelude = form.prelude;
+        run.texts.formOpenTag = FormHandlerWriter::formOpenTag(run.pageName, run.publishFlag);
         run.texts.formCloseText = QStringLiteral("<input type=\"hidden\" name=email value=\"email\"></form>");
     }
 }
@@ -696,6 +698,7 @@ QString PageGenerator::generate(GeneratorRun &run)
     QString page = assembleFixedPage(run);
     if (run.publishFlag && run.edition.responsiveMode && run.writerContext)
         page = ResponsivePage::assemble(run);
+    page.prepend(run.texts.formHandlerPrelude);
     page += namedBlocks(run);
     // Published pages carry the entity forms; the design form keeps the
     // user's own characters so that reading and writing it changes nothing.

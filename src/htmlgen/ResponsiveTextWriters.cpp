@@ -2,6 +2,7 @@
 // design form, the snippet and grid-cell fragment, and the text-box fragment.
 #include "htmlgen/ResponsiveTextSupport.h"
 #include "htmlgen/ResponsiveWriters.h"
+#include "htmlgen/FormControlWriter.h"
 
 #include "htmlgen/HtmlEscape.h"
 #include "model/SKTTable.h"
@@ -705,7 +706,9 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
 
 CodeWidgetHelperPtr generateTextViewCode(SKTText &graphic, WriterContext &context)
 {
-    return textViewCode(graphic, nullptr, context);
+    CodeWidgetHelperPtr out = textViewCode(graphic, nullptr, context);
+    writeResponsiveFormControl(graphic, context, *out);
+    return out;
 }
 
 CodeWidgetHelperPtr generateTextViewCode(myTextView &cell, SKTTable &table, WriterContext &context)

@@ -141,7 +141,6 @@ TextValues valuesOfGraphic(SKTText &g, const WriterContext &ctx)
     v.onClickHide = g.onClickHideString();
     return v;
 }
-
 TextValues valuesOfCell(myTextView &c, const WriterContext &ctx)
 {
     TextValues v;
@@ -216,14 +215,6 @@ TextValues valuesOfCell(myTextView &c, const WriterContext &ctx)
     return v;
 }
 
-bool isFormControl(const QString &formType, bool responsive)
-{
-    if (formType == QLatin1String("password") || formType == QLatin1String("radio")
-        || formType == QLatin1String("checkbox") || formType == QLatin1String("submit"))
-        return true;
-    return !responsive && (formType == QLatin1String("text") || formType == QLatin1String("textarea"));
-}
-
 } // namespace
 
 QString textHoverAndLinkRules(const QString &prefix, int n, const QString &H, const QString &T, const QString &C,
@@ -282,8 +273,9 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
 
         // 7: body element.
         const QString formType = v.formType.isNull() ? QString(QLatin1String("")) : v.formType;
-        if (!item.isCell() && isFormControl(formType, ctx.responsive) && formControl) {
-            out.textBoxBody += formControl(item, n, ctx);
+        const QString control = !item.isCell() && !formType.isEmpty() && formControl ? formControl(item, n, ctx) : QString();
+        if (!control.isNull()) {
+            out.textBoxBody += control;
         } else if (!WriterText::isWritableLink(v.link)) {
             HtmlFormat::append(out.textBoxBody, u"<div class=text%d>%@</div>\n", {n, body}, nt);
         } else {

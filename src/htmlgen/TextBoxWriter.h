@@ -12,9 +12,9 @@ struct TextBoxPassTexts
     QString textBoxBody = QStringLiteral("");
 };
 
-// Writes the element of a web-form control (form types "text", "password",
-// "radio", "checkbox", "submit", "textarea") for entry number N; given by
-// the form writer. Without it such controls are written as plain boxes.
+// Writes the element of a form piece (any text with a form type) for entry
+// number N; given by the form writer. A null answer, or no writer, leaves
+// the piece a plain box.
 using FormControlWriter = std::function<QString(const TextItem &item, int number, WriterContext &context)>;
 
 TextBoxPassTexts writeTextBoxes(WriterContext &context, const FormControlWriter &formControl = {});

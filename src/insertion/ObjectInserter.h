@@ -114,6 +114,8 @@ public:
     ObjectInserter &operator=(const ObjectInserter &) = delete;
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The selection as indexes into the page's graphics, in selection order.
+    QList<int> selectionIndexesInOrder() const { return m_hooks.selectionIndexes ? m_hooks.selectionIndexes() : QList<int>(); }
     // The site's page tiles; none without a site listing.
     QList<PageTile> siteIconArray() const { return m_hooks.siteIconArray ? m_hooks.siteIconArray() : QList<PageTile>(); }
     SKTDocument *document() const { return m_document; }

@@ -1,6 +1,7 @@
 // The palette drop table: every palette item this class inserts, with the
 // arguments and defaults its insertion takes at the drop point.
 #include "insertion/ObjectInserter.h"
+#include "insertion/FormInserter.h"
 #include "insertion/ObjectInserterSupport.h"
 
 #include "edition/EditionSettings.h"
@@ -313,13 +314,6 @@ const QHash<QString, QString> &laterItems()
         {"zib_pdf", "addNewPDF_drag"},
         {"zib_gallery", "addImageGallery_drag"},
         {"zib_enlargeable_photo", "addEnlargeablePhoto_drag"},
-        {"zib_textfield", "addTextField_drag"},
-        {"zib_paragraph", "addParagraph_drag"},
-        {"zib_multiplechoice", "addMultipleChoice_drag"},
-        {"zib_checkboxes", "addCheckboxes_drag"},
-        {"zib_submitbutton", "addSubmitButton_drag"},
-        {"zib_botchecker", "addBotCheckerTextField_drag"},
-        {"zib_emailtextfield", "addEmailTextField_drag"},
         {"zib_individual", "addIndividual_drag"},
         {"zib_personaltag_fulladdress", "addFullAddress_drag"},
     };
@@ -394,6 +388,8 @@ QString ObjectInserter::paletteOperation(const QString &name)
         return QStringLiteral("addZoomBubbleTextbox_drag");
     if (isCalloutBubble(name, &s))
         return QStringLiteral("addTextBox+addTrueLine");
+    if (FormInserter::isFormItem(name))
+        return FormInserter::operationName(name);
     if (laterItems().contains(name))
         return laterItems().value(name);
     if (name == QLatin1String("zib_backgroundpattern"))
@@ -428,6 +424,8 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     if (!isPaletteItem(name))
         return false;
     const double Z = zoomFactor > 0 ? zoomFactor : 1.0;
+    if (FormInserter::isFormItem(name))
+        return FormInserter(*this).dropFormItem(name, pointIn);
     if (laterItems().contains(name)) {
         qCInfo(lcModel) << "palette item" << name << "needs" << laterItems().value(name) << "which is not built yet";
         return true;

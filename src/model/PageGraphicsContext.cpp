@@ -1,6 +1,7 @@
 #include "model/PageGraphicsContext.h"
 
 #include "edition/EditionSettings.h"
+#include "model/FormPartners.h"
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
 
@@ -484,4 +485,10 @@ void PageGraphicsContext::shiftSectionHandle(const SKTGraphic &section)
             g->setBounds(QRectF(b.x(), section.bounds().y(), b.width(), 80));
         }
     }
+}
+
+void PageGraphicsContext::reAlignFormOptions()
+{
+    if (EditionSettings::shared().autoRealignFormOptions && m_graphics)
+        FormPartners::reAlignFormOptions(m_graphics());
 }

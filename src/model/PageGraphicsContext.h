@@ -43,6 +43,8 @@ public:
     void identifyAndPushSectionsDownwardByDifference(const QRectF &rect) override;
     void pushSectionObjectsDown(int sectionNumber, int amount) override;
     void reAlignSectionObjects(SKTGraphic &section) override;
+    // Option markers back beside their labels, in editions that keep them there.
+    void reAlignFormOptions() override;
     void isObjectStillInSameSectionGrid(SKTGraphic &graphic, const QPointF &point) override;
     std::shared_ptr<SKTGraphic> grabHandleBarSection(const SKTGraphic &handleBar) override;
 

@@ -253,7 +253,8 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
             text = formLines.join(QLatin1Char('\n'));
         }
         auto grab = [&head](const char *start, const char *end) {
-            return PageMarkers::grabMiddleString(QLatin1String(start), QLatin1String(end), head);
+            return PageMarkerText::decodeMarkerValue(
+                PageMarkers::grabMiddleString(QLatin1String(start), QLatin1String(end), head));
         };
         auto has = [&head](const char *start, const char *end) {
             const qsizetype a = head.indexOf(QLatin1String(start));

@@ -228,6 +228,7 @@ void SKTWindowController::buildWindow()
     m_canvasMenu->useInserter(ins, [this](const std::function<void()> &operation) { insert(operation); });
     connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
     installTableCommandsInCanvasMenu();
+    installFormCommands();
     m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
     DocumentWindows::add(*m_document, this);

@@ -259,9 +259,8 @@ public:
     QString selectedPageName() const;
     // Form pages and the plain text box of the publishing side.
     bool showAddFormObjects() const;
+    // The form settings window of the page.
     void showFormPreferences();
-    // The form preferences window, installed by the forms side.
-    static void setFormPreferencesHandler(std::function<void(SKTDocument &)> handler);
     std::shared_ptr<SKTGraphic> addGraphicViewTextBox(const QString &text, const QString &link, int groupNumber,
                                                       const QRectF &frame);
     // Previews of the page as a browser shows it (desktop and mobile).
@@ -313,6 +312,8 @@ private:
     void deleteSelection();
     void showBranchPopover();
     void installTableCommandsInCanvasMenu();
+    // The Form menu, the form items of the context menu and the delete rule (SKTWindowController_forms.cpp).
+    void installFormCommands();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);

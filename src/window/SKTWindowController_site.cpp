@@ -2,6 +2,7 @@
 // regeneration behind the shared progress window, sorting, the Website
 // menu, the form-page commands and the web previews.
 #include "window/SKTWindowController.h"
+#include "window/FormSettingsWindowController.h"
 #include "window/PageListingScrollview.h"
 #include "window/SiteWindowState.h"
 #include "window/WebPreviewWindowController.h"
@@ -27,12 +28,6 @@ namespace {
 QString localized(const char *text)
 {
     return StringTables::localized(QString::fromUtf8(text));
-}
-
-std::function<void(SKTDocument &)> &formPreferencesHandler()
-{
-    static std::function<void(SKTDocument &)> handler;
-    return handler;
 }
 
 } // namespace
@@ -130,9 +125,6 @@ void SKTWindowController::buildSiteListing()
         {localized("Preview"), QKeySequence(QStringLiteral("Ctrl+Alt+P")), [this] { showWebPreview(); }, always,
          QStringLiteral("showWebPreview:")},
         {localized("Mobile Preview"), {}, [this] { showMobileWebPreview(); }, always},
-        {},
-        {localized("Form Preferences"), {}, [this] { showFormPreferences(); }, always,
-         QStringLiteral("showFormPreferences:")},
     });
     menu->setObjectName(QStringLiteral("websiteMenu"));
 
@@ -236,17 +228,9 @@ bool SKTWindowController::showAddFormObjects() const
         || m_document->pageFileExtension() == QLatin1String("php");
 }
 
-void SKTWindowController::setFormPreferencesHandler(std::function<void(SKTDocument &)> handler)
-{
-    formPreferencesHandler() = std::move(handler);
-}
-
 void SKTWindowController::showFormPreferences()
 {
-    if (formPreferencesHandler())
-        formPreferencesHandler()(*m_document);
-    else
-        qCWarning(lcSite) << "no form preferences window is installed";
+    FormSettingsWindowController::showFormPreferences(*m_document, this);
 }
 
 std::shared_ptr<SKTGraphic> SKTWindowController::addGraphicViewTextBox(const QString &text, const QString &link,

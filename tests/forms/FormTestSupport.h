@@ -1,0 +1,216 @@
+#pragma once
+// A form page built with the real form inserters, published, and served by
+// php's built-in server with a sendmail stand-in that keeps every message.
+#include "../insertion/InsertionTestSupport.h"
+
+#include "htmlgen/ObjectWriters.h"
+#include "insertion/FormInserter.h"
+#include "model/SKTText.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace formtest {
+
+inline sockaddr_in loopback(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+inline int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopback(0);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+inline bool waitPort(int port, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = loopback(port);
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (ok)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// The graphic of `type` (and option tag, when given) of form tag `tag`.
+inline SKTGraphicPtr piece(const SKTDocument &doc, int tag, const QString &type, int option = 0)
+{
+    for (const SKTGraphicPtr &g : doc.graphics())
+        if (g->formTag() == tag && g->formType() == type && (option == 0 || g->formOptionTag() == option))
+            return g;
+    return {};
+}
+
+// A form page of one edition with every kind of field.
+class FormPage : public instest::Page
+{
+public:
+    explicit FormPage(const QString &edition = QStringLiteral("HTML Zib Pro")) : instest::Page(edition)
+    {
+        doc.setPageFileExtension(QStringLiteral("php"));
+        doc.setPageOfficialName(QStringLiteral("Zoë’s page"));
+        doc.setSiteFeedbackEmail(QStringLiteral("owner@example.test"));
+        doc.setSiteCCFeedbackEmail(QStringLiteral(""));
+        doc.setFormSentResponse(QStringLiteral("Thanks, all sent."));
+        doc.setFormRequiredResponse(QStringLiteral("Please fill in every required field."));
+        doc.setFormEmailVerificationMsg(QStringLiteral("That e-mail address is not valid."));
+        doc.setFormBotCheckerResponse(QStringLiteral("Wrong sum."));
+        doc.setFormRedirectURL(QStringLiteral(""));
+    }
+
+    // Text (1, required), e-mail (2, reply-to), choice (3), checkboxes (4),
+    // paragraph (5), password (6), bot checker (7), submit.
+    void addEveryField()
+    {
+        FormInserter f(inserter);
+        f.addTextField_drag(QPointF(50, 80));
+        f.addEmailTextField_drag(QPointF(50, 200));
+        f.addMultipleChoice_drag(QPointF(470, 100));
+        f.addCheckboxes_drag(QPointF(470, 400));
+        f.addParagraph_drag(QPointF(50, 320));
+        f.addTextField_drag(QPointF(50, 560));
+        piece(doc, 6, QStringLiteral("text"))->setFormType(QStringLiteral("password"));
+        f.addBotCheckerTextField_drag(QPointF(50, 700));
+        f.addSubmitButton_drag(QPointF(50, 800));
+        piece(doc, 1, QStringLiteral("text"))->setFormRequiredFlag(1);
+        piece(doc, 2, QStringLiteral("text"))->setMarkAsReplyToEmailFlag(1);
+    }
+
+    QString generate(bool publish)
+    {
+        GeneratorInputs in;
+        in.internetConnection = true;
+        in.backgroundQualityPercentage = 0.0;
+        in.writeFiles = false;
+        in.cleanUpPageFolder = false;
+        return doc.generateSourceCode(QStringLiteral("page1"), publish, false, in);
+    }
+};
+
+// php -S serving one folder, mails kept one file each by a sendmail stand-in.
+class PhpServer
+{
+public:
+    explicit PhpServer(const QString &root, const QString &sendmail = {}) : m_root(root)
+    {
+        QDir().mkpath(root + QStringLiteral("/www"));
+        QDir().mkpath(root + QStringLiteral("/mail"));
+        const QString capture = root + QStringLiteral("/capture-mail");
+        testsupport::writeFile(capture, "#!/bin/sh\nf=$(mktemp \"$PEER_MAILDIR/msg.XXXXXX\"); cat > \"$f\"; mv \"$f\" \"$f.eml\"\n");
+        QFile::setPermissions(capture, QFile::permissions(capture) | QFileDevice::ExeOwner);
+        port = freePort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PEER_MAILDIR"), root + QStringLiteral("/mail"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("php"),
+                        {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
+                         root + QStringLiteral("/www"), QStringLiteral("-d"), QStringLiteral("short_open_tag=0"),
+                         QStringLiteral("-d"), QStringLiteral("display_errors=1"), QStringLiteral("-d"),
+                         QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)});
+        ready = m_process.waitForStarted(5000) && waitPort(port);
+    }
+    ~PhpServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+    }
+    void publish(const QString &page) { testsupport::writeFile(m_root + QStringLiteral("/www/page1.php"), page.toUtf8()); }
+    // curl with one cookie jar per server (the bot answer lives in the session).
+    QString get(const QString &query = {})
+    {
+        return curl({QStringLiteral("http://127.0.0.1:%1/page1.php%2").arg(port).arg(query)});
+    }
+    QString post(const QList<std::pair<QString, QString>> &fields)
+    {
+        QStringList args;
+        for (const auto &[k, v] : fields)
+            args << QStringLiteral("--data-urlencode") << k + QLatin1Char('=') + v;
+        args << QStringLiteral("http://127.0.0.1:%1/page1.php").arg(port);
+        return curl(args);
+    }
+    QStringList mails() const
+    {
+        QStringList out;
+        for (const QString &f : QDir(m_root + QStringLiteral("/mail")).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
+            out << m_root + QStringLiteral("/mail/") + f;
+        return out;
+    }
+    QString log() { return QString::fromUtf8(m_process.readAll()); }
+
+    int port = 0;
+    bool ready = false;
+
+private:
+    QString curl(QStringList args)
+    {
+        const QString jar = m_root + QStringLiteral("/cookies");
+        args.prepend(jar);
+        args.prepend(QStringLiteral("-c"));
+        args.prepend(jar);
+        args.prepend(QStringLiteral("-b"));
+        args.prepend(QStringLiteral("-sS"));
+        return QString::fromUtf8(testsupport::run(QStringLiteral("curl"), args, 30000).out);
+    }
+    QString m_root;
+    QProcess m_process;
+};
+
+// The sum the served page asks ("3 + 5="), or -1.
+inline int askedSum(const QString &page)
+{
+    static const QRegularExpression re(QStringLiteral(">\\s*(\\d) \\+ (\\d)=\\s*<"));
+    const auto m = re.match(page);
+    return m.hasMatch() ? m.captured(1).toInt() + m.captured(2).toInt() : -1;
+}
+
+// A mail decoded by Python's e-mail package: headers, then the decoded body.
+struct Mail
+{
+    QString subject, to, cc, replyTo, from, body, raw;
+};
+inline Mail readMail(const QString &path)
+{
+    const auto r = testsupport::run(
+        testsupport::systemPython(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import email,sys,json\nfrom email.header import decode_header, make_header\n"
+                        "m=email.message_from_binary_file(open(sys.argv[1],'rb'))\n"
+                        "h=lambda k: str(make_header(decode_header(m[k]))) if m[k] else ''\n"
+                        "print(json.dumps({'subject':h('Subject'),'to':h('To'),'cc':h('Cc'),'reply':h('Reply-To'),"
+                        "'from':h('From'),'body':m.get_payload(decode=True).decode('utf-8')}))"),
+         path});
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    return {o.value(QStringLiteral("subject")).toString(), o.value(QStringLiteral("to")).toString(),
+            o.value(QStringLiteral("cc")).toString(), o.value(QStringLiteral("reply")).toString(),
+            o.value(QStringLiteral("from")).toString(), o.value(QStringLiteral("body")).toString(),
+            QString::fromUtf8(testsupport::readFile(path))};
+}
+
+} // namespace formtest
