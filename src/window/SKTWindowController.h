@@ -280,6 +280,7 @@ public:
     QString selectedPageName() const;
     // Form pages and the plain text box of the publishing side.
     bool showAddFormObjects() const;
+    // The form settings window of the page.
     void showFormPreferences();
     std::shared_ptr<SKTGraphic> addGraphicViewTextBox(const QString &text, const QString &link, int groupNumber,
                                                       const QRectF &frame);

@@ -125,9 +125,6 @@ void SKTWindowController::buildSiteListing()
         {localized("Preview"), QKeySequence(QStringLiteral("Ctrl+Alt+P")), [this] { showWebPreview(); }, always,
          QStringLiteral("showWebPreview:")},
         {localized("Mobile Preview"), {}, [this] { showMobileWebPreview(); }, always},
-        {},
-        {localized("Form Preferences"), {}, [this] { showFormPreferences(); }, always,
-         QStringLiteral("showFormPreferences:")},
     });
     menu->setObjectName(QStringLiteral("websiteMenu"));
 

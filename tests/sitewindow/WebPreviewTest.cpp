@@ -197,7 +197,7 @@ TEST_F(SiteWindowTest, FormPagesDisableTheToolbarPreviewAndWarnInPreview)
     ASSERT_EQ(openPage(), QStringLiteral("form1.drovikforms"));
     EXPECT_FALSE(w->previewToolbarItem()->isEnabled());
     w->validateActions();
-    EXPECT_TRUE(w->actionForSelector(QStringLiteral("showFormPreferences:"))->isVisible());
+    EXPECT_TRUE(w->action(QStringLiteral("Form Settings…"))->isEnabled());
 
     // The menu command still previews, and says why the form does not work.
     Alert::clearRecorded();
@@ -222,5 +222,5 @@ TEST_F(SiteWindowTest, FormPagesDisableTheToolbarPreviewAndWarnInPreview)
     click(tile("index.varudid"));
     EXPECT_TRUE(w->previewToolbarItem()->isEnabled());
     w->validateActions();
-    EXPECT_FALSE(w->actionForSelector(QStringLiteral("showFormPreferences:"))->isVisible());
+    EXPECT_FALSE(w->action(QStringLiteral("Form Settings…"))->isEnabled());
 }
