@@ -4,6 +4,7 @@
 #include "GeneratorTestInputs.h"
 #include "ReaderTestUtil.h"
 #include "htmlgen/ObjectWriters.h"
+#include "model/FreeObjectDefaults.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
 #include "model/SKTLine.h"
@@ -27,30 +28,10 @@ QImage pixels(int w, int h, QColor colour)
     return img;
 }
 
-// The settings an inserter gives every new object.
-void insertedDefaults(SKTGraphic &g)
-{
-    g.setGroupNumber(SKTNone);
-    g.setSectionNumber(SKTNone);
-    g.setSectionRowSpot(SKTNone);
-    g.setSectionColumnSpot(SKTNone);
-    g.setSlideShowNumber(SKTNone);
-    g.setFormTag(SKTNone);
-    g.setFormOptionTag(SKTNone);
-    g.setTemplateName(QStringLiteral("roundtrip"));
-    for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType",
-                          "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
-        g.setValue(QLatin1String(k), QStringLiteral("pixel"));
-    for (const char *k : {"topPaddingLevelString", "bottomPaddingLevelString", "leftPaddingLevelString",
-                          "rightPaddingLevelString", "topMarginLevelString", "bottomMarginLevelString",
-                          "leftMarginLevelString", "rightMarginLevelString"})
-        g.setValue(QLatin1String(k), QStringLiteral("None"));
-}
-
 std::shared_ptr<SKTText> textBox(const QRectF &r, const QString &text, const QString &colour = QStringLiteral("333333"))
 {
     auto t = std::make_shared<SKTText>();
-    insertedDefaults(*t);
+    giveFreeObjectDefaults(*t, QStringLiteral("roundtrip"));
     t->setTextType(QStringLiteral("Text"));
     t->setTextString(text);
     t->setBounds(r);
@@ -100,7 +81,7 @@ void buildRichPage(SKTDocument &doc)
     add(parentLink);
 
     auto image = std::make_shared<SKTImage>();
-    insertedDefaults(*image);
+    giveFreeObjectDefaults(*image, QStringLiteral("roundtrip"));
     const QImage red = pixels(120, 80, Qt::red);
     image->setInputImage(red);
     image->set_contents(red);
@@ -114,7 +95,7 @@ void buildRichPage(SKTDocument &doc)
     add(image);
 
     auto line = std::make_shared<SKTLine>();
-    insertedDefaults(*line);
+    giveFreeObjectDefaults(*line, QStringLiteral("roundtrip"));
     line->setBeginPoint(QPointF(20, 170));
     line->setEndPoint(QPointF(460, 170));
     line->setBounds(QRectF(20, 168, 440, 4));
@@ -128,7 +109,7 @@ void buildRichPage(SKTDocument &doc)
     add(line);
 
     auto plain = std::make_shared<SKTText>();
-    insertedDefaults(*plain);
+    giveFreeObjectDefaults(*plain, QStringLiteral("roundtrip"));
     plain->setTextType(QStringLiteral("HTMLSnippet"));
     plain->setTextString(QStringLiteral("<b>plain snippet</b>\n<i>second line</i>"));
     plain->setBounds(QRectF(20, 190, 200, 40));
@@ -137,7 +118,7 @@ void buildRichPage(SKTDocument &doc)
     add(plain);
 
     auto table = std::make_shared<SKTTable>();
-    insertedDefaults(*table);
+    giveFreeObjectDefaults(*table, QStringLiteral("roundtrip"));
     table->setGridType(QStringLiteral("table"));
     table->setNumOfRows(2);
     table->setNumOfColumns(2);
@@ -179,7 +160,7 @@ void buildRichPage(SKTDocument &doc)
     add(table);
 
     auto slideshow = std::make_shared<SKTSlideshow>();
-    insertedDefaults(*slideshow);
+    giveFreeObjectDefaults(*slideshow, QStringLiteral("roundtrip"));
     slideshow->setSlideShowNumber(0);
     slideshow->setBounds(QRectF(240, 250, 220, 100));
     slideshow->addIntoImageArray(picture(QStringLiteral("image3"), Qt::green));
@@ -187,7 +168,7 @@ void buildRichPage(SKTDocument &doc)
     add(slideshow);
 
     auto gallery = std::make_shared<SKTGalleryGrid>();
-    insertedDefaults(*gallery);
+    giveFreeObjectDefaults(*gallery, QStringLiteral("roundtrip"));
     gallery->setBounds(QRectF(20, 370, 300, 100));
     gallery->setNumOfGalleryRows(1);
     gallery->setNumOfGalleryColumns(3);

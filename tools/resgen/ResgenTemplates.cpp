@@ -6,6 +6,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
+#include "model/FreeObjectDefaults.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "platform/Bundle.h"
@@ -48,26 +49,6 @@ QRectF rectOf(const QJsonValue &v, const QString &where)
     if (a.size() != 4)
         fail(QStringLiteral("%1: bounds need four numbers").arg(where));
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
-}
-
-// A free object on the page: in no group, section, slide show or form.
-void placeFreely(SKTGraphic &g, const QString &pageName)
-{
-    g.setGroupNumber(SKTNone);
-    g.setSectionNumber(SKTNone);
-    g.setSectionRowSpot(SKTNone);
-    g.setSectionColumnSpot(SKTNone);
-    g.setSlideShowNumber(SKTNone);
-    g.setFormTag(SKTNone);
-    g.setFormOptionTag(SKTNone);
-    g.setTemplateName(pageName);
-    for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType",
-                          "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
-        g.setValue(QLatin1String(k), QStringLiteral("pixel"));
-    for (const char *k : {"topPaddingLevelString", "bottomPaddingLevelString", "leftPaddingLevelString",
-                          "rightPaddingLevelString", "topMarginLevelString", "bottomMarginLevelString",
-                          "leftMarginLevelString", "rightMarginLevelString"})
-        g.setValue(QLatin1String(k), QStringLiteral("None"));
 }
 
 SKTGraphicPtr makeObject(const QJsonObject &o, const QStringList &families, const QString &where)
@@ -234,7 +215,7 @@ void buildTemplates(const Options &o)
                 for (const QJsonValue &ov : designs.value(designName).toObject().value(QStringLiteral("objects")).toArray()) {
                     const SKTGraphicPtr g =
                         makeObject(ov.toObject(), families, QStringLiteral("%1 design %2").arg(recipePath, designName));
-                    placeFreely(*g, name);
+                    giveFreeObjectDefaults(*g, name);
                     doc.insertGraphic(g, index++);
                 }
                 const QString target = o.outDir + QLatin1Char('/') + f.key() + QLatin1Char('/') + key + QLatin1Char('/')
