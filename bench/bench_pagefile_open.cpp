@@ -3,6 +3,7 @@
 // and build the graphics. One page of 200 objects (180 text boxes, 20
 // pictures with their PNG files), written by our own generator and packed
 // by our own packer.
+#include "model/FreeObjectDefaults.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
 #include "model/SKTDocument.h"
@@ -20,25 +21,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void openDefaults(SKTGraphic &g)
-{
-    g.setGroupNumber(SKTNone);
-    g.setSectionNumber(SKTNone);
-    g.setSectionRowSpot(SKTNone);
-    g.setSectionColumnSpot(SKTNone);
-    g.setSlideShowNumber(SKTNone);
-    g.setFormTag(SKTNone);
-    g.setFormOptionTag(SKTNone);
-    g.setTemplateName(QStringLiteral("Bench"));
-    for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType",
-                          "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
-        g.setValue(QLatin1String(k), QStringLiteral("pixel"));
-    for (const char *k : {"topPaddingLevelString", "bottomPaddingLevelString", "leftPaddingLevelString",
-                          "rightPaddingLevelString", "topMarginLevelString", "bottomMarginLevelString",
-                          "leftMarginLevelString", "rightMarginLevelString"})
-        g.setValue(QLatin1String(k), QStringLiteral("None"));
-}
 
 // A photo-like picture: noise, so that PNG files have realistic sizes.
 QImage noisyPicture(int w, int h, quint32 startValue)
@@ -82,7 +64,7 @@ struct OpenFixture
         doc.setPageOfficialName(QStringLiteral("Benchmark page"));
         for (int i = 0; i < 180; ++i) {
             auto t = std::make_shared<SKTText>();
-            openDefaults(*t);
+            giveFreeObjectDefaults(*t, QStringLiteral("Bench"));
             t->setTextType(QStringLiteral("Text"));
             t->setTextString(QStringLiteral("Paragraph %1: fresh bread & rolls, <b>daily</b>.\nSecond line %1.").arg(i));
             t->setBounds(QRectF(10 + (i % 3) * 320, 10 + (i / 3) * 60, 300, 50));
@@ -99,7 +81,7 @@ struct OpenFixture
             const QString name = QStringLiteral("image%1").arg(i + 1);
             const QImage px = noisyPicture(240, 160, quint32(i + 1));
             auto image = std::make_shared<SKTImage>();
-            openDefaults(*image);
+            giveFreeObjectDefaults(*image, QStringLiteral("Bench"));
             image->setInputImage(px);
             image->set_contents(px);
             image->setBounds(QRectF(980, 10 + i * 170, 240, 160));

@@ -8,6 +8,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "model/FreeObjectDefaults.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTRectangle.h"
@@ -29,22 +30,8 @@ namespace {
 
 void asInserted(SKTGraphic &g, const QString &templateName)
 {
-    g.setGroupNumber(SKTNone);
-    g.setSectionNumber(SKTNone);
-    g.setSectionRowSpot(SKTNone);
-    g.setSectionColumnSpot(SKTNone);
-    g.setSlideShowNumber(SKTNone);
+    giveFreeObjectDefaults(g, templateName);
     g.setGalleryNumber(SKTNone);
-    g.setFormTag(SKTNone);
-    g.setFormOptionTag(SKTNone);
-    g.setTemplateName(templateName);
-    for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType",
-                          "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
-        g.setValue(QLatin1String(k), QStringLiteral("pixel"));
-    for (const char *k : {"topPaddingLevelString", "bottomPaddingLevelString", "leftPaddingLevelString",
-                          "rightPaddingLevelString", "topMarginLevelString", "bottomMarginLevelString",
-                          "leftMarginLevelString", "rightMarginLevelString"})
-        g.setValue(QLatin1String(k), QStringLiteral("None"));
 }
 
 std::shared_ptr<SKTText> text(const QString &page, const QString &words, double y)
