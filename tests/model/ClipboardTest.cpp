@@ -47,8 +47,9 @@ TEST(Clipboard, ForeignDataGivesErrorTwo)
     const QByteArray lone = QJsonDocument(QJsonDocument::fromJson(*one).array().first().toObject()).toJson();
     expectError2(lone);
     expectError2(R"({"className":"SKTCircle"})");
+    // The description comes from the bundle's error table.
     EXPECT_EQ(SKTErrorForCode(2).localizedDescription,
-              QStringLiteral("Sketch could not complete the operation because an unknown error occurred."));
+              QStringLiteral("The clipboard holds nothing that can be pasted as graphics."));
 }
 
 TEST(Clipboard, HostileValuesAreIgnoredNotTrusted)

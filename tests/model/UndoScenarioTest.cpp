@@ -147,7 +147,7 @@ TEST(UndoScenario, KindSpecificKeysAndNames)
 
     line->setEndPoint(QPointF(40, 80));
     nextTurn();
-    EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Endpoint"));
+    EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of End Point"));
     um->undo();
     EXPECT_EQ(line->endPoint(), QPointF(100, 50));
     EXPECT_EQ(line->beginPoint(), QPointF(0, 0));
