@@ -292,6 +292,22 @@ const QHash<QString, Rule> &ruleTable()
 
 } // namespace
 
+template <class T>
+std::shared_ptr<T> ContextMenuValidation::soleSelected() const
+{
+    const SKTGraphicList selected = m_editor.selectedGraphics();
+    return selected.size() == 1 ? std::dynamic_pointer_cast<T>(selected.first()) : nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> ContextMenuValidation::targetSole(std::weak_ptr<T> &slot) const
+{
+    auto g = soleSelected<T>();
+    if (g)
+        slot = g;
+    return g;
+}
+
 ContextMenuValidation::ContextMenuValidation(SKTCanvasEditor &editor) : m_editor(editor) {}
 
 SKTCanvasTargets &ContextMenuValidation::targets() const
@@ -386,14 +402,7 @@ bool ContextMenuValidation::galleryImageEditControlShown()
 
 bool ContextMenuValidation::galleryControlShown()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(selected.first());
-    if (!grid)
-        return false;
-    targets().selectedGalleryGrid = grid;
-    return true;
+    return targetSole(targets().selectedGalleryGrid) != nullptr;
 }
 
 bool ContextMenuValidation::tableDeleteImageShown()
@@ -409,13 +418,9 @@ bool ContextMenuValidation::tableAddImageControlShown()
 {
     if (!edition().tablesHoldImages)
         return false;
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto table = std::dynamic_pointer_cast<SKTTable>(selected.first());
+    const auto table = targetSole(targets().selectedTable);
     if (!table)
         return false;
-    targets().selectedTable = table;
     if (!edition().responsiveMode)
         return true;
     const QString type = table->gridType();
@@ -441,35 +446,20 @@ bool ContextMenuValidation::tableMultiControlShown()
 
 bool ContextMenuValidation::tableControlShown()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto table = std::dynamic_pointer_cast<SKTTable>(selected.first());
-    if (!table)
-        return false;
-    targets().selectedTable = table;
-    return !nonTableGridTypes().contains(table->gridType());
+    const auto table = targetSole(targets().selectedTable);
+    return table && !nonTableGridTypes().contains(table->gridType());
 }
 
 bool ContextMenuValidation::allowCellCheckmark()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto table = std::dynamic_pointer_cast<SKTTable>(selected.first());
-    if (!table)
-        return false;
-    targets().selectedTable = table;
-    return table->gridType() != QLatin1String("section") && table->gridType() != QLatin1String("dropdownmenu");
+    const auto table = targetSole(targets().selectedTable);
+    return table && table->gridType() != QLatin1String("section") && table->gridType() != QLatin1String("dropdownmenu");
 }
 
 bool ContextMenuValidation::determineIfSectionHasAlreadyBeenSelected()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto *table = dynamic_cast<SKTTable *>(selected.first().get());
-    return table && targets().selectedTable.lock().get() == table && table->gridType() == QLatin1String("section");
+    const auto table = soleSelected<SKTTable>();
+    return table && targets().selectedTable.lock() == table && table->gridType() == QLatin1String("section");
 }
 
 bool ContextMenuValidation::enlargeShown()
@@ -480,14 +470,7 @@ bool ContextMenuValidation::enlargeShown()
 
 bool ContextMenuValidation::cropShown()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto image = std::dynamic_pointer_cast<SKTImage>(selected.first());
-    if (!image)
-        return false;
-    targets().selectedImage = image;
-    return true;
+    return targetSole(targets().selectedImage) != nullptr;
 }
 
 bool ContextMenuValidation::abilityToCopyShown()
@@ -621,10 +604,7 @@ bool ContextMenuValidation::unScrollShown()
 
 bool ContextMenuValidation::slideShowImageEditingOptionsShown()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto show = std::dynamic_pointer_cast<SKTSlideshow>(selected.first());
+    const auto show = soleSelected<SKTSlideshow>();
     if (!show || show->imageArray().isEmpty())
         return false;
     targets().selectedSlideshow = show;
@@ -633,14 +613,7 @@ bool ContextMenuValidation::slideShowImageEditingOptionsShown()
 
 bool ContextMenuValidation::slideShowOptionsShown()
 {
-    const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto show = std::dynamic_pointer_cast<SKTSlideshow>(selected.first());
-    if (!show)
-        return false;
-    targets().selectedSlideshow = show;
-    return true;
+    return targetSole(targets().selectedSlideshow) != nullptr;
 }
 
 bool ContextMenuValidation::isItAlreadyEnlarged()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SKTCanvasEditor;
@@ -91,6 +92,12 @@ public:
 
 private:
     QList<int> distinctGroupNumbers() const;
+    // The one selected graphic when it is a T, else none.
+    template <class T>
+    std::shared_ptr<T> soleSelected() const;
+    // The same, remembered in slot as the target of the command that follows.
+    template <class T>
+    std::shared_ptr<T> targetSole(std::weak_ptr<T> &slot) const;
 
     SKTCanvasEditor &m_editor;
     QHash<QString, std::function<bool()>> m_external;

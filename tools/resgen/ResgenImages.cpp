@@ -51,11 +51,11 @@ void drawPhoto(QPainter &p, const QRectF &r, const QColor &sky)
                              QPointF(r.left() + r.width() * 0.8, r.top() + r.height() * 0.55), r.bottomRight()}));
 }
 
-void drawColumns(QPainter &p, const QRectF &r, const QString &spec)
+void drawColumns(QPainter &p, const QRectF &r, const QString &ratios)
 {
     // "3" = three equal columns; "1,2" = two columns in the ratio 1:2.
     QList<double> parts;
-    const QStringList s = spec.split(QLatin1Char(','));
+    const QStringList s = ratios.split(QLatin1Char(','));
     if (s.size() == 1)
         for (int i = 0; i < std::max(1, s.first().toInt()); ++i)
             parts << 1;

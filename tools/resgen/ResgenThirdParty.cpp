@@ -37,17 +37,17 @@ QByteArray minified(const Options &o, const QString &source)
     return out;
 }
 
-QByteArray sourceBytes(const Options &o, const QString &spec, int line)
+QByteArray sourceBytes(const Options &o, const QString &source, int line)
 {
-    if (spec.startsWith(QLatin1String("uglify:")))
-        return minified(o, spec.mid(7).startsWith(QLatin1String("npm:")) ? npmPath(o, spec.mid(11)) : spec.mid(11));
+    if (source.startsWith(QLatin1String("uglify:")))
+        return minified(o, source.mid(7).startsWith(QLatin1String("npm:")) ? npmPath(o, source.mid(11)) : source.mid(11));
     QString path;
-    if (spec.startsWith(QLatin1String("npm:")))
-        path = npmPath(o, spec.mid(4));
-    else if (spec.startsWith(QLatin1String("deb:")))
-        path = spec.mid(4);
+    if (source.startsWith(QLatin1String("npm:")))
+        path = npmPath(o, source.mid(4));
+    else if (source.startsWith(QLatin1String("deb:")))
+        path = source.mid(4);
     else
-        fail(QStringLiteral("third_party.tsv line %1: unknown source %2").arg(line).arg(spec));
+        fail(QStringLiteral("third_party.tsv line %1: unknown source %2").arg(line).arg(source));
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("third_party.tsv line %1: %2 is missing (run scripts/setup.sh: npm ci and the Debian packages)")
                  .arg(line)
