@@ -27,7 +27,7 @@ QJsonObject json(const QString &name)
 // The chooser's category keys of an edition (without "all").
 QStringList categoriesOf(const QString &edition)
 {
-    for (const QJsonValue &v : json("categories.json")["rows"].toArray()) {
+    for (const QJsonValue &v : QJsonDocument::fromJson(testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES) + "/templateCategories.json")).object()["rows"].toArray()) {
         const QJsonObject row = v.toObject();
         if (!row["editions"].toArray().contains(edition))
             continue;

@@ -115,7 +115,7 @@ struct Categories
 Categories readCategories(const Options &o, const QStringList &editionNames)
 {
     Categories c;
-    const QString path = o.toolDir + QStringLiteral("/categories.json");
+    const QString path = o.sourceDir + QStringLiteral("/templateCategories.json");
     const QJsonObject root = readJson(path);
     checkKeys(root, {"comment", "rows"}, path);
     for (const QJsonValue &v : root.value(QStringLiteral("rows")).toArray()) {
