@@ -16,6 +16,7 @@
 #include "platform/Alert.h"
 #include "platform/AlertWindow.h"
 #include "platform/Bundle.h"
+#include "platform/FilePanelWindow.h"
 #include "platform/Logging.h"
 #include "publish/PreferenceWindowController.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     }
     if (publishingSettings) {
         AlertWindow::install();
+        FilePanelWindow::install();
         PreferenceWindowController preferences;
         QObject::connect(&preferences, &QDialog::finished, &app, &QApplication::quit);
         preferences.showPreferencesPanel();
@@ -83,6 +85,7 @@ int main(int argc, char **argv)
         return 0;
 
     AlertWindow::install();
+    FilePanelWindow::install();
     SKTWindowController window;
     if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
         // A site folder: its pages beside the canvas, the first one open.

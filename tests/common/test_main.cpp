@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include "TestSupport.h"
 #include "platform/Alert.h"
+#include "platform/FilePanel.h"
 
 int main(int argc, char **argv)
 {
@@ -21,5 +22,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("zib-tests");
     Alert::setResponder(Alert::defaultTestResponder());
+    FilePanel::setResponder(FilePanel::defaultTestResponder());
     return RUN_ALL_TESTS();
 }

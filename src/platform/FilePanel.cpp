@@ -1,0 +1,82 @@
+#include "platform/FilePanel.h"
+#include "platform/Logging.h"
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex g_mutex;
+FilePanel::Responder g_responder;
+QList<FilePanel::Request> g_recorded;
+QList<QStringList> g_queue;
+}
+
+QStringList FilePanel::run(const Request &request)
+{
+    Responder responder;
+    {
+        QMutexLocker lock(&g_mutex);
+        responder = g_responder;
+    }
+    if (!responder) {
+        qCWarning(lcPlatform).noquote() << "file panel without a responder:" << request.title;
+        return {};
+    }
+    QStringList paths = responder(request);
+    paths.removeAll(QString());
+    return paths;
+}
+
+QString FilePanel::openFile(const QString &title, const QString &directory, const QStringList &extensions)
+{
+    return run({OpenFile, title, directory, {}, extensions, {}}).value(0);
+}
+
+QStringList FilePanel::openFiles(const QString &title, const QString &directory, const QStringList &extensions)
+{
+    return run({OpenFiles, title, directory, {}, extensions, {}});
+}
+
+QString FilePanel::chooseFolder(const QString &title, const QString &directory, const QString &prompt)
+{
+    return run({OpenFolder, title, directory, {}, {}, prompt}).value(0);
+}
+
+QString FilePanel::saveFile(const QString &title, const QString &directory, const QString &suggestedName,
+                            const QStringList &extensions)
+{
+    return run({SaveFile, title, directory, suggestedName, extensions, {}}).value(0);
+}
+
+void FilePanel::setResponder(Responder responder)
+{
+    QMutexLocker lock(&g_mutex);
+    g_responder = std::move(responder);
+}
+
+FilePanel::Responder FilePanel::defaultTestResponder()
+{
+    return [](const Request &r) {
+        QMutexLocker lock(&g_mutex);
+        g_recorded.append(r);
+        return g_queue.isEmpty() ? QStringList() : g_queue.takeFirst();
+    };
+}
+
+void FilePanel::queueAnswer(const QStringList &paths)
+{
+    QMutexLocker lock(&g_mutex);
+    g_queue.append(paths);
+}
+
+QList<FilePanel::Request> FilePanel::recorded()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_recorded;
+}
+
+void FilePanel::clearRecorded()
+{
+    QMutexLocker lock(&g_mutex);
+    g_recorded.clear();
+    g_queue.clear();
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The application's FilePanel responder: a modal file dialog.
+class FilePanelWindow
+{
+public:
+    static void install();
+};
