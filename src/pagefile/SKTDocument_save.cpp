@@ -219,7 +219,14 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     if (pageFileExtension().isEmpty())
         setPageFileExtension(QFileInfo(newPath).suffix() == PagePackage::kFormsDocumentExtension ? QStringLiteral("php")
                                                                                                  : QStringLiteral("html"));
-    const bool same = compareSource(publishFlag);
+    // In responsive editions the page file holds the published form and the
+    // design form lives in the page folder: unchanged means both are.
+    bool same = compareSource(publishFlag || edition.responsiveMode);
+    if (same && edition.responsiveMode) {
+        const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+        same = areFileContentsTheSame(
+            generateSourceCode(pageName(), false, documentChangedCounter() > 0, textOnlyInputs()), work.designForm());
+    }
     // A document that has gone from disk is written again even when unchanged.
     if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
         updateChangeCount(ChangeType::Cleared);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -277,4 +278,24 @@ TEST(BundleFiles, BuyButtonScriptShowsOneButtonPerProductWithPlainNames)
     EXPECT_GE(first, 0);
     EXPECT_GT(second, first);
     EXPECT_TRUE(dom.contains("name=\"amount\" value=\"12.50\""));
+}
+
+// Every user guide an edition names is a readable PDF about that edition.
+TEST(BundleFiles, EveryNamedUserGuideIsAPdfAboutItsEdition)
+{
+    ZIB_REQUIRE_PROGRAM("pdftotext");
+    QSet<QString> guides;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e) {
+        const EditionTables::EditionRow &row = EditionTables::row(e);
+        const QString file = QString::fromUtf8(row.userGuideFileName ? row.userGuideFileName : "");
+        if (file.isEmpty() || guides.contains(file))
+            continue;
+        guides.insert(file);
+        const QString path = bundle() + '/' + file;
+        ASSERT_TRUE(testsupport::readFile(path).startsWith("%PDF-")) << file.toStdString();
+        const auto text = testsupport::run("pdftotext", {path, "-"});
+        EXPECT_EQ(text.exitCode, 0) << file.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(text.out).contains(QString::fromUtf8(row.displayName) + " User Guide")) << file.toStdString();
+    }
+    EXPECT_EQ(guides.size(), 15);
 }

@@ -6,10 +6,21 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
+#include "htmlgen/ObjectWriters.h"
+#include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageMarkers.h"
+#include "print/LabelHelper.h"
+#include "print/PrintStockCatalogue.h"
+#include "edition/EditionTables.h"
 #include "platform/Bundle.h"
+#include "platform/FontActivation.h"
 #include <QDir>
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,9 +52,95 @@ QStringList categoriesOf(const QString &edition)
     return {"blank"};
 }
 
+// The edition whose settings write a template folder: the one with the most
+// chooser categories, the first of equals.
+int editionOfFolder(const QString &folder)
+{
+    int best = -1;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e) {
+        const char *tf = EditionTables::row(e).templateFolderName;
+        if (!tf || folder != QLatin1String(tf))
+            continue;
+        const auto count = [](int x) { return categoriesOf(QString::fromUtf8(EditionTables::row(x).displayName)).size(); };
+        if (best < 0 || count(e) > count(best))
+            best = e;
+    }
+    return best;
+}
+
+QStringList allFolders()
+{
+    QStringList list;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e) {
+        const char *tf = EditionTables::row(e).templateFolderName;
+        if (tf && *tf && !list.contains(QString::fromUtf8(tf)))
+            list << QString::fromUtf8(tf);
+    }
+    return list;
+}
+
+// The design each page name is built from.
+QMap<QString, QString> designOfPages()
+{
+    QMap<QString, QString> map;
+    for (const QJsonValue &v : json("templates.json")["pages"].toArray())
+        map.insert(v["name"].toString(), v["design"].toString());
+    const QJsonObject named = json("templates.json")["named"].toObject();
+    for (auto it = named.begin(); it != named.end(); ++it)
+        map.insert(it.key(), it.value().toString());
+    return map;
+}
+
+int objectsOf(const QString &design)
+{
+    const QJsonObject d = json("templates.json")["designs"].toObject()[design].toObject();
+    return d.contains("count") ? d["count"].toInt() : int(d["objects"].toArray().size());
+}
+
+struct Unpacked
+{
+    QTemporaryDir dir;
+    QString storedPage; // the design form
+    QString published;  // the page file beside the thumbnails
+};
+
+// Unpacks a package; the stored page is N/N.html in the website layout.
+std::unique_ptr<Unpacked> unpack(const QString &package)
+{
+    auto u = std::make_unique<Unpacked>();
+    if (testsupport::run("unzip", {"-q", package, "-d", u->dir.path()}).exitCode != 0)
+        return nullptr;
+    const QStringList files = QDir(u->dir.path()).entryList({"*.html", "*.php"}, QDir::Files);
+    if (files.size() != 1)
+        return nullptr;
+    u->published = u->dir.path() + '/' + files.first();
+    const QString base = QFileInfo(files.first()).completeBaseName();
+    const QString inner = u->dir.path() + '/' + base + '/' + files.first();
+    u->storedPage = QFileInfo(inner).isFile() ? inner : u->published;
+    return u;
+}
+
+// "" for equal texts, else the first line where they part.
+std::string firstDifference(const QString &a, const QString &b)
+{
+    const QStringList la = a.split('\n'), lb = b.split('\n');
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i)
+        if (la.value(i) != lb.value(i)) {
+            const QString x = la.value(i), y = lb.value(i);
+            int c = 0;
+            while (c < x.size() && c < y.size() && x[c] == y[c])
+                ++c;
+            return QStringLiteral("line %1 at %2: \"%3\" / \"%4\"").arg(i + 1).arg(c).arg(x.mid(std::max(0, c - 40), 100), y.mid(std::max(0, c - 40), 100)).toStdString();
+        }
+    return a == b ? "" : "line ends";
+}
+
 class TemplatesTest : public ::testing::Test
 {
 protected:
+    // The application activates the bundled fonts at start; pages name the
+    // web fonts their texts really get.
+    static void SetUpTestSuite() { FontActivation::activateFontsInFolder(Bundle::resourcePath() + "/fonts"); }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
@@ -61,6 +158,25 @@ protected:
         QDir().mkpath(s.tempSavePath);
         QDir().mkpath(s.tempWorkFolderPath + "/tempFiles");
     }
+    // Every page document of a template folder, under the settings of the
+    // edition that writes it.
+    QStringList packagesOf(const QString &folder)
+    {
+        useEdition(editionOfFolder(folder));
+        const EditionSettings &s = EditionSettings::shared();
+        QStringList exts = {s.pageDocumentExtension, "drovikforms", "qmt"};
+        if (!s.legacyPageDocumentExtension.isEmpty())
+            exts << s.legacyPageDocumentExtension;
+        QStringList list;
+        QDirIterator it(Bundle::resourcePath() + '/' + folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (exts.contains(QFileInfo(path).suffix()))
+                list << path;
+        }
+        list.sort();
+        return list;
+    }
     QTemporaryDir m_temp;
     EditionSettings m_saved = EditionSettings::shared();
     QString m_name = Bundle::displayName();
@@ -72,14 +188,7 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
 {
     ZIB_REQUIRE_PROGRAM("unzip");
     const QString root = Bundle::resourcePath();
-    QMap<QString, int> objectsOfDesign;
-    const QJsonObject designs = json("templates.json")["designs"].toObject();
-    for (auto it = designs.begin(); it != designs.end(); ++it)
-        objectsOfDesign.insert(it.key(), it.value().toObject()["objects"].toArray().size());
-    QMap<QString, QString> designOfPage; // page name -> design
-    for (const QJsonValue &v : json("templates.json")["pages"].toArray())
-        designOfPage.insert(v["name"].toString(), v["design"].toString());
-
+    const QMap<QString, QString> designOfPage = designOfPages();
     int checked = 0;
     QSet<QString> seen;
     for (int e = 0; e < EditionTables::kEditionCount; ++e) {
@@ -90,7 +199,7 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
         const QString ext = EditionSettings::shared().pageDocumentExtension;
         for (const QString &key : categoriesOf(QString::fromUtf8(EditionTables::row(e).displayName))) {
             const QString folder = root + '/' + tf + '/' + key;
-            const QStringList packages = QDir(folder).entryList({"*." + ext}, QDir::Files, QDir::Name);
+            const QStringList packages = QDir(folder).entryList({"*." + ext, "*.drovikforms"}, QDir::Files, QDir::Name);
             ASSERT_FALSE(packages.isEmpty()) << "no template in " << folder.toStdString();
             if (seen.contains(folder))
                 continue;
@@ -99,18 +208,15 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
                 const QString path = folder + '/' + package;
                 const auto test = testsupport::run("unzip", {"-tq", path});
                 EXPECT_EQ(test.exitCode, 0) << path.toStdString() << test.out.toStdString();
-                QTemporaryDir unpacked;
-                ASSERT_EQ(testsupport::run("unzip", {"-q", path, "-d", unpacked.path()}).exitCode, 0);
+                const auto u = unpack(path);
+                ASSERT_TRUE(u) << path.toStdString() << ": not one page file";
                 const QString base = QFileInfo(package).completeBaseName();
-                const QStringList pageFiles = QDir(unpacked.path()).entryList({"*.html", "*.php"}, QDir::Files);
-                EXPECT_EQ(pageFiles.size(), 1) << path.toStdString() << ": " << pageFiles.join(", ").toStdString();
-                EXPECT_TRUE(QFileInfo(unpacked.path() + '/' + base + "@2x.png").isFile()) << path.toStdString();
-
+                EXPECT_TRUE(QFileInfo(u->dir.path() + '/' + base + "@2x.png").isFile()) << path.toStdString();
                 SKTDocument doc;
                 QString error;
                 ASSERT_TRUE(doc.readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
                 ASSERT_TRUE(designOfPage.contains(base)) << base.toStdString();
-                EXPECT_EQ(doc.graphics().size(), objectsOfDesign.value(designOfPage.value(base))) << path.toStdString();
+                EXPECT_EQ(doc.graphics().size(), objectsOf(designOfPage.value(base))) << path.toStdString();
                 ++checked;
             }
         }
@@ -118,7 +224,158 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
     EXPECT_GE(checked, 90);
 }
 
+// Opening a template and writing it again gives the same page, so a save
+// that changes nothing leaves the package alone.
+TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWritesNothing)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    int checked = 0;
+    for (const QString &folder : allFolders()) {
+        for (const QString &package : packagesOf(folder)) {
+            const std::string name = package.toStdString();
+            const QString copy = m_temp.path() + "/copy/" + QFileInfo(package).fileName();
+            QDir().mkpath(QFileInfo(copy).path());
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(package, copy)) << name;
+            const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+            {
+                QFile f(copy);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+            const auto u = unpack(package);
+            ASSERT_TRUE(u) << name;
+            SKTDocument doc;
+            QString error;
+            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            GeneratorInputs inputs;
+            inputs.writeFiles = false;
+            inputs.cleanUpPageFolder = false;
+            // Responsive saves write the published form first; its pass sets
+            // unit types that the design form then carries.
+            if (EditionSettings::shared().responsiveMode)
+                doc.generateSourceCode(doc.pageName(), true, false, inputs);
+            const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
+            EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
+            const QByteArray before = testsupport::readFile(copy);
+            ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            EXPECT_EQ(testsupport::readFile(copy), before) << name;
+            EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch()) << name << " was written again";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 120);
+}
+
+// Print templates carry the label markers of their category's stock, and
+// their thumbnails have that stock's proportions.
+TEST_F(TemplatesTest, PrintTemplatesNameTheirCategorysStock)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const QJsonObject stocks = json("templates.json")["stocks"].toObject();
+    int checked = 0;
+    for (const QString &folder : allFolders()) {
+        const QStringList packages = packagesOf(folder);
+        const EditionSettings &s = EditionSettings::shared();
+        if (s.selectedPrintStock.isEmpty() && !s.labelTemplatePages)
+            continue;
+        for (const QString &package : packages) {
+            const QString place = QFileInfo(package).dir().dirName();
+            QString stock = stocks.value(folder + '/' + place).toString(stocks.value(folder).toString(s.selectedPrintStock));
+            if (stock.isEmpty() && s.defaultLabelTemplate)
+                stock = s.defaultLabelTemplate->templateDescription;
+            std::shared_ptr<LabelHelper> row;
+            for (const auto &r : PrintStockCatalogue::shared())
+                if (r->printDescription == stock)
+                    row = r;
+            ASSERT_TRUE(row) << package.toStdString() << ": " << stock.toStdString();
+            const auto u = unpack(package);
+            ASSERT_TRUE(u);
+            const QString text = PageTextFile::readText(u->storedPage);
+            // Editions that read the stock back from the page carry it in the markers.
+            if (s.labelTemplatePages)
+                EXPECT_TRUE(text.contains("\n//====LABEL_TEMPLATEDESCRIPTION_START==" + stock + "==LABEL_TEMPLATEDESCRIPTION_END\n"))
+                    << package.toStdString() << " lacks " << stock.toStdString();
+            const QImage thumb(u->published.section('.', 0, -2) + ".png");
+            ASSERT_FALSE(thumb.isNull()) << package.toStdString();
+            const bool turned = row->rotateDegree == 90;
+            const double want = turned ? double(row->canvasHeight) / row->canvasWidth : double(row->canvasWidth) / row->canvasHeight;
+            EXPECT_NEAR(double(thumb.width()) / thumb.height(), want, 0.03) << package.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 30);
+}
+
+TEST_F(TemplatesTest, RecordSamplesCarryABlockForEveryField)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const QJsonObject record = json("templates.json")["designs"].toObject()["record"].toObject()["record"].toObject();
+    int checked = 0;
+    for (const QString &folder : allFolders()) {
+        useEdition(editionOfFolder(folder));
+        const EditionSettings &s = EditionSettings::shared();
+        if (s.recordFieldNames.isEmpty() || s.sampleDocumentName.isEmpty())
+            continue;
+        const auto u = unpack(Bundle::resourcePath() + '/' + folder + '/' + s.sampleDocumentName);
+        ASSERT_TRUE(u) << folder.toStdString();
+        const QString text = PageTextFile::readText(u->storedPage);
+        for (const QString &field : s.recordFieldNames) {
+            bool found = false;
+            EXPECT_EQ(PageMarkers::grabNamedBlockValue(text, field, &found), record[field].toString()) << field.toStdString();
+            EXPECT_TRUE(found) << folder.toStdString() << ": " << field.toStdString();
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
+TEST_F(TemplatesTest, ShopPagesCarryTheirPlaceholders)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const QString folder = Bundle::resourcePath() + "/thrisk_templates/templates/";
+    const struct { const char *file; QStringList marks; } pages[] = {
+        {"Shop Home.qmt", {"[SHOP_NAME]", "[SHOP_TAG]", "[SHOP_DESCRIPTION]", "[PRODUCT_LISTING]"}},
+        {"Shop Product.qmt", {"[PRODUCT_NAME]", "[PRODUCT_DESCRIPTION]", "[PRODUCT_PRICE]", "[PRODUCT_CODE]",
+                              "[PRODUCT_DESCRIPTION_SHORT]", "[BUY_BUTTON]"}},
+    };
+    for (const auto &p : pages) {
+        const auto u = unpack(folder + p.file);
+        ASSERT_TRUE(u) << p.file;
+        const QString published = PageTextFile::readText(u->published);
+        for (const QString &mark : p.marks)
+            EXPECT_TRUE(published.contains(mark)) << p.file << " lacks " << mark.toStdString();
+    }
+    // The product photo line: one line holding the picture and the marker.
+    const auto u = unpack(folder + "Shop Product.qmt");
+    ASSERT_TRUE(u);
+    static const QRegularExpression photo(QStringLiteral("^.*<img [^\\n]*alt=\"\\[SHOP_PHOTO\\]\".*$"),
+                                          QRegularExpression::MultilineOption);
+    EXPECT_TRUE(photo.match(PageTextFile::readText(u->published)).hasMatch());
+}
+
+TEST_F(TemplatesTest, FormPagesAreValidPhpWithTheHandlerMarkers)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    ZIB_REQUIRE_PROGRAM("php");
+    int checked = 0;
+    QDirIterator it(Bundle::resourcePath(), {"*.drovikforms"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString package = it.next();
+        const auto u = unpack(package);
+        ASSERT_TRUE(u) << package.toStdString();
+        ASSERT_TRUE(u->published.endsWith(".php")) << package.toStdString();
+        const auto lint = testsupport::run("php", {"-l", u->storedPage});
+        EXPECT_EQ(lint.exitCode, 0) << package.toStdString() << lint.out.toStdString() << lint.err.toStdString();
+        const QString text = PageTextFile::readText(u->storedPage);
+        for (const char *marker : {"//FORMREDIRECTURL", "//FORMSUBMIT", "//FORMRESPONSEMSG", "//FORMRESPONSEIPSTART=="})
+            EXPECT_TRUE(text.contains(marker)) << package.toStdString() << " lacks " << marker;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
 TEST_F(TemplatesTest, NoTemplateBaseNamePrefixesAnotherInItsFolder)
+
 {
     QDirIterator it(Bundle::resourcePath(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     int folders = 0;
@@ -135,4 +392,86 @@ TEST_F(TemplatesTest, NoTemplateBaseNamePrefixesAnotherInItsFolder)
         ++folders;
     }
     EXPECT_GT(folders, 29);
+}
+
+// Responsive templates published offline load in Chromium without a script
+// error or a missing file. Only the addresses the pages always take from the
+// network (old-browser shims, web fonts) may fail there.
+TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    ZIB_REQUIRE_PROGRAM("chromium");
+    const QMap<QString, QString> designOfPage = designOfPages();
+    QSet<QString> designsSeen;
+    QList<std::pair<QString, std::shared_ptr<QProcess>>> loads;
+    QList<std::shared_ptr<SKTDocument>> docs;
+    for (const QString &folder : allFolders()) {
+        const QStringList packages = packagesOf(folder);
+        const EditionSettings &s = EditionSettings::shared();
+        if (!s.responsiveMode)
+            continue;
+        for (const QString &package : packages) {
+            const QString base = QFileInfo(package).completeBaseName();
+            const QString key = designOfPage.value(base) + (s.responsiveEmailCode ? "@mail" : "@web");
+            if (package.endsWith(".drovikforms") || designsSeen.contains(key))
+                continue;
+            designsSeen.insert(key);
+            auto doc = std::make_shared<SKTDocument>();
+            QString error;
+            ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            GeneratorInputs offline;
+            offline.internetConnection = false;
+            offline.preparingPresentationFlag = true;
+            offline.cleanUpPageFolder = false;
+            const QString page = doc->generateSourceCode(doc->pageName(), true, true, offline);
+            const QString folderOut = doc->tempSavePathLocal();
+            const QString path = folderOut + '/' + doc->pageName() + ".published.html";
+            ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
+            ASSERT_TRUE(testsupport::copyWebLibraries(folderOut));
+            auto p = std::make_shared<QProcess>();
+            p->start("/bin/sh", {testsupport::fixturePath("../peers/chromium_load.sh"), path});
+            loads.append({package, p});
+            docs << doc;
+        }
+    }
+    EXPECT_GE(loads.size(), 6);
+    static const QRegularExpression network(QStringLiteral("^failed: https://(oss\\.maxcdn\\.com|fonts\\.googleapis\\.com)/"));
+    for (auto &[package, p] : loads) {
+        ASSERT_TRUE(p->waitForFinished(180000)) << package.toStdString();
+        const QByteArray out = p->readAllStandardOutput();
+        const QJsonObject result = QJsonDocument::fromJson(out).object();
+        ASSERT_TRUE(result["loaded"].toBool()) << package.toStdString() << ": " << out.toStdString();
+        for (const QJsonValue &e : result["errors"].toArray())
+            EXPECT_TRUE(network.match(e.toString()).hasMatch()) << package.toStdString() << ": " << e.toString().toStdString();
+    }
+}
+
+// A recipe slip stops the generator with a message that names it.
+TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
+{
+    const QString resgen = QCoreApplication::applicationDirPath() + "/resgen";
+    const QString root = QFileInfo(QStringLiteral(ZIB_SOURCE_RESOURCES)).absolutePath();
+    const QString good = QString::fromUtf8(testsupport::readFile(kTools + "/templates.json"));
+    const struct { const char *from, *to, *message; } slips[] = {
+        {"\"font\": \"Lato\"", "\"font\": \"Comic Neue Bold\"", "font \"Comic Neue Bold\" is not bundled"},
+        {"\"name\": \"Newsletter\"", "\"name\": \"Newsletter\", \"colour\": \"red\"", "unknown key \"colour\""},
+        {"\"flyers_templates/posters\": \"US Letter - Landscape\"", "\"flyers_templates/posters\": \"US Letter - Sideways\"",
+         "unknown print stock \"US Letter - Sideways\""},
+    };
+    QTemporaryDir work;
+    for (const auto &slip : slips) {
+        const QString tools = work.path() + "/tools";
+        QDir(tools).removeRecursively();
+        ASSERT_EQ(testsupport::run("cp", {"-r", kTools, tools}).exitCode, 0);
+        QString bad = good;
+        ASSERT_TRUE(bad.contains(slip.from)) << slip.from;
+        bad.replace(slip.from, slip.to);
+        ASSERT_TRUE(testsupport::writeFile(tools + "/templates.json", bad.toUtf8()));
+        const auto r = testsupport::run(resgen, {"--source", root + "/resources", "--tools", tools, "--node-modules",
+                                                 root + "/node_modules", "--cache", work.path() + "/cache", "--out",
+                                                 work.path() + "/out"},
+                                        300000);
+        EXPECT_NE(r.exitCode, 0) << slip.to;
+        EXPECT_TRUE(r.err.contains(slip.message)) << r.err.toStdString();
+    }
 }

@@ -30,6 +30,7 @@ struct Options
     QString nodeModules;   // node_modules/ of the repository
     QString cacheDir;      // kept between runs (minified files)
     QString outDir;        // the bundle
+    QStringList templateFolders; // set in a template worker: only these folders
 };
 
 void copySourceTree(const Options &o);
@@ -38,5 +39,6 @@ void copyOwnScripts(const Options &o);
 void renderImages(const Options &o);
 void buildDatabase(const Options &o);
 void buildTemplates(const Options &o);
+void writeGuides(const Options &o);
 
 } // namespace resgen

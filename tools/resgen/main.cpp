@@ -16,20 +16,29 @@ int main(int argc, char **argv)
     const QCommandLineOption node(QStringLiteral("node-modules"), QStringLiteral("npm packages"), QStringLiteral("dir"));
     const QCommandLineOption cache(QStringLiteral("cache"), QStringLiteral("cache folder"), QStringLiteral("dir"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("bundle folder"), QStringLiteral("dir"));
-    parser.addOptions({source, tools, node, cache, out});
+    // Internal: a worker process that builds only these template folders.
+    const QCommandLineOption only(QStringLiteral("template-folders"), QStringLiteral("template folders"), QStringLiteral("list"));
+    parser.addOptions({source, tools, node, cache, out, only});
     parser.process(app);
     resgen::Options o{parser.value(source), parser.value(tools), parser.value(node), parser.value(cache), parser.value(out)};
     if (o.sourceDir.isEmpty() || o.toolDir.isEmpty() || o.nodeModules.isEmpty() || o.cacheDir.isEmpty() || o.outDir.isEmpty()) {
         std::fprintf(stderr, "resgen: --source, --tools, --node-modules, --cache and --out are required\n");
         return 2;
     }
+    if (parser.isSet(only))
+        o.templateFolders = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
     try {
+        if (!o.templateFolders.isEmpty()) {
+            resgen::buildTemplates(o);
+            return 0;
+        }
         resgen::copySourceTree(o);
         resgen::copyThirdParty(o);
         resgen::copyOwnScripts(o);
         resgen::renderImages(o);
         resgen::buildDatabase(o);
         resgen::buildTemplates(o);
+        resgen::writeGuides(o);
     } catch (const resgen::Failure &e) {
         std::fprintf(stderr, "resgen: %s\n", e.what());
         return 1;
