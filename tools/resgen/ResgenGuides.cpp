@@ -3,6 +3,7 @@
 // are replaced by fixed values so two runs give the same bytes.
 #include "ResgenSupport.h"
 #include "edition/EditionTables.h"
+#include "platform/FontActivation.h"
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
@@ -59,6 +60,9 @@ QByteArray renderGuide(const QString &markdown, const QString &title)
 void writeGuides(const Options &o)
 {
     const QString text = QString::fromUtf8(readAll(o.toolDir + QStringLiteral("/guide.md")));
+    // Drawn in the bundled face on every machine.
+    if (!FontActivation::activateFontsInFolder(o.outDir + QStringLiteral("/fonts")).contains(QStringLiteral("Cabin")))
+        fail(QStringLiteral("the guides' font Cabin is not bundled"));
     QSet<QString> done;
     for (int e = 0; e < EditionTables::kEditionCount; ++e) {
         const EditionTables::EditionRow &row = EditionTables::row(e);
