@@ -22,28 +22,38 @@ namespace {
 
 constexpr int kGraphics = 500;
 
-void BM_SelectionChangeRebuildsFormatTab(benchmark::State &state)
+QList<int> s_all, s_texts;
+
+// A window with 500 graphics, half text boxes, half images, Format tab open.
+std::unique_ptr<SKTWindowController> windowWithGraphics()
 {
     auto window = std::make_unique<SKTWindowController>();
     window->show();
-    QList<int> all, texts;
+    s_all.clear();
+    s_texts.clear();
     for (int i = 0; i < kGraphics; ++i) {
         SKTGraphicPtr g = i % 2 ? SKTGraphicPtr(std::make_shared<SKTText>()) : SKTGraphicPtr(std::make_shared<SKTImage>());
         g->setBounds(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 30, 25, 25));
         g->setSelectable(true);
         window->document()->addInGraphics(g);
-        all.append(i);
+        s_all.append(i);
         if (i % 2)
-            texts.append(i);
+            s_texts.append(i);
     }
     window->document()->undoManager()->closeEventGroup();
     window->document()->undoManager()->removeAllActions();
     window->sidebarSwitchSegmentedControl()->segment(1)->click();
     QCoreApplication::processEvents();
+    return window;
+}
+
+void BM_SelectionChangeRebuildsFormatTab(benchmark::State &state)
+{
+    auto window = windowWithGraphics();
     int round = 0;
     for (auto _ : state) {
         // Alternating selections, so every change is a real one.
-        const QList<int> &selection = (round++ % 2) ? texts : all;
+        const QList<int> &selection = (round++ % 2) ? s_texts : s_all;
         QElapsedTimer clock;
         clock.start();
         window->editor()->changeSelectionIndexes(selection);
@@ -53,6 +63,23 @@ void BM_SelectionChangeRebuildsFormatTab(benchmark::State &state)
     state.counters["sections"] = double(window->formatIconViews().size());
 }
 BENCHMARK(BM_SelectionChangeRebuildsFormatTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The rebuild alone (sections, controls, bindings), without the canvas's
+// redraw of the selection that a selection change also asks for.
+void BM_RebuildFormatTabOnly(benchmark::State &state)
+{
+    auto window = windowWithGraphics();
+    window->editor()->changeSelectionIndexes(s_all);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        window->showFormattingOptions();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RebuildFormatTabOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 
