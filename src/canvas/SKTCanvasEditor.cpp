@@ -66,6 +66,11 @@ public:
     {
         m_editor.manuallyRemoveGraphic(graphic);
     }
+    void refocusResponsiveAlignment(SKTGraphic &section) override
+    {
+        if (SKTCanvasHost *host = m_editor.host())
+            host->refocusResponsiveAlignment(section);
+    }
 
 private:
     SKTCanvasEditor &m_editor;

@@ -18,4 +18,7 @@ public:
     // A click beside the canvas.
     virtual void stopEditingInGraphicView() {}
     virtual void deSelectAllObjects() {}
+    // After the members of a section were fitted to its cells: each takes
+    // its own horizontal alignment in its cell.
+    virtual void refocusResponsiveAlignment(class SKTGraphic &section) {}
 };

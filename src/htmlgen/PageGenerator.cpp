@@ -499,7 +499,10 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         d.centreFlag() != 0 ? u"%@\n%@\n%@\n%@\ntext-align:center;\n}\n" : u"%@\n%@\n%@\n%@\n}\n",
         {QStringLiteral(""), HtmlFormat::format(u"body{background-image:url('%@/%@');", {backgroundFolder, backgroundFile}),
          repeat, attachment});
-    const QString colourRule = HtmlFormat::format(u"body{background-color:#%@;}", {run.pageColor});
+    // A clear page stays clear: the body tag keeps "CLEAR0" for the reader,
+    // which browsers would take for a colour, so the rule overrides it.
+    const QString colourRule = run.pageColor == kClear ? QStringLiteral("body{background-color:transparent;}")
+                                                       : HtmlFormat::format(u"body{background-color:#%@;}", {run.pageColor});
     const QString retinaBlock = t.retinaRules + QLatin1Char('}');
     transferJquery(run);
 

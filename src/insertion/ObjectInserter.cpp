@@ -303,15 +303,40 @@ QList<PropertyDictionary> ObjectInserter::builtDictionaries() const
     return insertion::builtDictionaries(m_document);
 }
 
+namespace {
+// The section rules of the inserter, handing the window its alignment step.
+class InserterSections : public PageGraphicsContext
+{
+public:
+    InserterSections(GraphicsProvider graphics, SelectionTest isSelected,
+                     std::function<void(SKTGraphic &)> refocus)
+        : PageGraphicsContext(std::move(graphics), std::move(isSelected)), m_refocus(std::move(refocus))
+    {
+    }
+    void refocusResponsiveAlignment(SKTGraphic &section) override
+    {
+        if (m_refocus)
+            m_refocus(section);
+    }
+
+private:
+    std::function<void(SKTGraphic &)> m_refocus;
+};
+} // namespace
+
 ObjectInserter::ObjectInserter(SKTDocument *document) : m_document(document)
 {
-    m_sections = std::make_unique<PageGraphicsContext>(
+    m_sections = std::make_unique<InserterSections>(
         [this] { return m_document->graphics(); },
         [this](const SKTGraphic &g) {
             if (!m_hooks.selectionIndexes)
                 return false;
             const int index = m_document->indexOfGraphic(&g);
             return index >= 0 && m_hooks.selectionIndexes().contains(index);
+        },
+        [this](SKTGraphic &section) {
+            if (m_hooks.refocusResponsiveAlignment)
+                m_hooks.refocusResponsiveAlignment(section);
         });
     m_sections->setSelectedTableSink([this](const std::shared_ptr<SKTTable> &t) { assignNewSelectedTable(t); });
 }

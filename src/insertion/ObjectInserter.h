@@ -106,6 +106,8 @@ public:
         std::function<void(const QList<int> &)> changeSelectionIndexes;
         // The page tiles of the main window's site listing.
         std::function<QList<PageTile>()> siteIconArray;
+        // After a section's members were fitted to its cells.
+        std::function<void(SKTGraphic &)> refocusResponsiveAlignment;
     };
 
     explicit ObjectInserter(SKTDocument *document);

@@ -78,7 +78,8 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
                               for (const PageTileInfo &info : m_siteIconArray)
                                   tiles.append({info.pageTitle, info.pagePublishFileName});
                               return tiles;
-                          }});
+                          },
+                          [this](SKTGraphic &section) { refocusResponsiveAlignment(section); }});
     m_editor->setInserter(m_inserter.get());
     new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
     // A cell search of the canvas makes its section the selected table.

@@ -52,6 +52,8 @@ class ListingIconView;
 class PageListingClipView;
 class SiteSession;
 class ZibNSButton;
+class ColorButton;
+class ColorSelectorPopover;
 struct SiteWindowState;
 class QLabel;
 
@@ -206,6 +208,37 @@ public:
     // The colours of the selection the inspector shows.
     const SelectedColors &selectedColors() const;
     void updateLineSpacing() override;
+
+    // --- Format tab, colour choice and cell alignment (window/SKTWindowController_format.cpp) ---
+    // The Format section with this code name that shows, or null.
+    FormatIconView *grabFormatIconView(const QString &codeName) const;
+    QLabel *formatPanelLabelTextField() const;
+    QScrollArea *dragObjectsScrollView() const;
+    void refreshTable();
+    void refreshAllTable() { refreshTable(); }
+    // `side`: "top", "bottom", "left" or "right".
+    void updateMarginAndPadding(const QString &side);
+    void resignMaxWidthTextField();
+    void resignSectionIDTextField();
+    // Colour choice: the slot of the last colour button opened.
+    int typeOfColorFlag() const { return m_typeOfColorFlag; }
+    void setTypeOfColorFlag(int type);
+    ColorButton *colorButton(int type) const;
+    ColorSelectorPopover *colorSelectorPopover() const;
+    void showColorSelectorPopOver(int type);
+    void pickedAColor(const QString &hex);
+    // The page colour the canvas shows; a page colour change stored in the
+    // document as one undo step.
+    void updateDocumentColor(const QColor &color, const QString &hex);
+    QColor getDocumentColor() const;
+    QString getDocumentColorHexString() const;
+    void refreshPageBackgroundColor();
+    void changePageColor(const QString &hex);
+    void refreshColorButtons();
+    // Cell alignment of responsive sections.
+    void updateSectionPadding();
+    void refocusResponsiveAlignment(SKTGraphic &section) override;
+    void updateResponsiveAlignment();
 
     // --- Canvas command forwarders (window/SKTWindowController_forwarders.cpp) ---
     QString grabNextImageName() override;
@@ -410,6 +443,15 @@ private:
     InspectorEditHandlers *m_editHandlers = nullptr;
     std::unique_ptr<SelectedColors> m_selectedColors;
     QPointer<QScrollArea> m_inspectorTabScrollView;
+    // Format tab and colour choice (SKTWindowController_format.cpp).
+    void installFormatActions();
+    void placeSectionControls(FormatIconView *view, const struct FormatSection &section);
+    void placeCellAligned(SKTGraphic &graphic, int alignment);
+    QPointer<QLabel> m_formatPanelLabel;
+    QPointer<QScrollArea> m_formatScrollView;
+    QPointer<ColorSelectorPopover> m_colorPopover;
+    QPointer<ColorButton> m_colorButtons[6];
+    int m_typeOfColorFlag = 0;
 
     // Website listing state (SKTWindowController_site.cpp).
     mutable std::unique_ptr<SiteWindowState> m_site;

@@ -7,6 +7,7 @@
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTSelection.h"
 #include "edition/EditionSettings.h"
+#include "inspector/ColorChoice.h"
 #include "inspector/InspectorBinder.h"
 #include "inspector/InspectorControls.h"
 #include "inspector/InspectorEditHandlers.h"
@@ -15,6 +16,7 @@
 #include "model/SKTDocument.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
+#include "window/ColorSelectorPopover.h"
 #include "window/EditionChrome.h"
 #include "window/SegmentedControl.h"
 
@@ -57,40 +59,23 @@ QLabel *panelLabel(QWidget *view, const QString &text, const QRect &frame, int p
     return label;
 }
 
-// The six colours of the selection, as the Color tab lists them.
+// The Color tab's rows: label text, its y, the slot, and whether only
+// editions with hover colours show it.
 struct ColorRow
 {
     const char *title;
-    const char *name;
-    QColor SelectedColors::*color;
+    int y;
+    int type;
+    bool hover;
 };
 constexpr ColorRow kColorRows[] = {
-    {"Shape", "selectedShapeColorSwatch", &SelectedColors::shape},
-    {"Text", "selectedTextColorSwatch", &SelectedColors::text},
-    {"Hover Background", "selectedHoverColorSwatch", &SelectedColors::hover},
-    {"Hover Text", "selectedHoverTextColorSwatch", &SelectedColors::hoverText},
-    {"Canvas", "selectedCanvasColorSwatch", &SelectedColors::canvas},
-    {"Border", "selectedBorderColorSwatch", &SelectedColors::border},
+    {"Text", 30, ColorChoice::Text, false},
+    {"Shape", 95, ColorChoice::Shape, false},
+    {"Border", 160, ColorChoice::Border, false},
+    {"Background", 225, ColorChoice::Canvas, false},
+    {"Hover Text", 290, ColorChoice::HoverText, true},
+    {"Hover Shape", 355, ColorChoice::HoverBackground, true},
 };
-
-void showColors(QWidget *colorView, const SelectedColors &colors)
-{
-    if (!colorView)
-        return;
-    for (const ColorRow &row : kColorRows) {
-        auto *swatch = colorView->findChild<QLabel *>(QString::fromLatin1(row.name));
-        if (!swatch)
-            continue;
-        const QColor c = colors.*row.color;
-        const bool clear = c.alpha() == 0;
-        swatch->setText(clear ? QStringLiteral("CLEAR0") : c.name(QColor::HexRgb).mid(1).toUpper());
-        // The title stays readable on light and dark swatches.
-        const bool dark = !clear && c.lightnessF() < 0.5;
-        swatch->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #999; }")
-                                  .arg(clear ? QStringLiteral("transparent") : c.name(), dark ? QStringLiteral("white")
-                                                                                              : QStringLiteral("black")));
-    }
-}
 
 // Keeps the tab scroll view filling the inspector below the header.
 class FillBelowHeader : public QObject
@@ -141,6 +126,7 @@ void SKTWindowController::initializeInspectorElements()
     connect(m_editHandlers, &InspectorEditHandlers::needsDisplay, m_graphicView, qOverload<>(&QWidget::update));
     connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::syncSelectionProxy);
     installInspectorActions();
+    installFormatActions();
     // Any sender may ask every window to let go of the selection.
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("unbindEverything"), this,
                                                     &SKTWindowController::unbindEverything);
@@ -246,12 +232,10 @@ void SKTWindowController::inspectorSelectionTouched()
     *m_selectedColors = InspectorSelectedColors::refreshSelectedColors(m_selectionProxy->selectedGraphics(),
                                                                        *m_selectedColors);
     m_selectedColors->canvas = m_document->pageColor();
-    showColors(m_colorView, *m_selectedColors);
+    refreshColorButtons();
     if (EditionSettings::shared().dragAndDropEditor) {
-        if (m_sidebarSwitch && m_sidebarSwitch->selectedSegment() == 1) {
+        if (m_sidebarSwitch && m_sidebarSwitch->selectedSegment() == 1)
             showFormattingOptions();
-            restoreBinding();
-        }
         return;
     }
     if (!m_inspectorView->isHidden())
@@ -383,17 +367,19 @@ void SKTWindowController::createInspectorPanel_noDrag()
     hex->setFrame(false);
     hex->setReadOnly(true);
     hex->show();
-    int y = 40;
     for (const ColorRow &row : kColorRows) {
-        panelLabel(m_colorView, localized(row.title), QRect(10, y, 120, 24));
-        auto *swatch = new QLabel(m_colorView);
-        swatch->setObjectName(QString::fromLatin1(row.name));
-        swatch->setGeometry(130, y, 130, 24);
-        swatch->setAlignment(Qt::AlignCenter);
-        swatch->show();
-        y += 30;
+        if (row.hover && !settings.showHoverColors)
+            continue;
+        const QString title = row.type == ColorChoice::Border && settings.borderLineLabels
+            ? QStringLiteral("%1 / %2").arg(localized("Border"), localized("Line"))
+            : localized(row.title);
+        panelLabel(m_colorView, title, QRect(35, row.y, 200, 20), 10);
+        ColorButton *button = colorButton(row.type);
+        button->setParent(m_colorView);
+        button->setGeometry(35, row.y + 25, ColorButton::kWidth, ColorButton::kHeight);
+        button->show();
     }
-    showColors(m_colorView, *m_selectedColors);
+    refreshColorButtons();
 
     // Effects tab.
     m_effectsView = newTabView(m_inspectorView, QStringLiteral("effectsView"), kInspectorWidth, kInspectorHeight);

@@ -377,17 +377,6 @@ void SKTWindowController::showObjectsList()
     makeListArea(m_inspectorView, QStringLiteral("dragObjectsScrollView"));
 }
 
-void SKTWindowController::showFormattingOptions()
-{
-    if (!m_sidebarSwitch || m_sidebarSwitch->parentWidget() != m_inspectorView)
-        clearInspectorView();
-    else
-        removeAllInspectorSubViews();
-    m_sidebarSwitch->setSelectedSegment(1);
-    m_formatIconViews.clear();
-    makeListArea(m_inspectorView, QStringLiteral("formatScrollView"));
-}
-
 void SKTWindowController::showLayers()
 {
     clearInspectorView();
