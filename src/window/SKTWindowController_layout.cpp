@@ -370,13 +370,6 @@ QScrollArea *makeListArea(QWidget *inspector, const QString &name)
 }
 } // namespace
 
-void SKTWindowController::showObjectsList()
-{
-    clearInspectorView();
-    m_dragIconViews.clear();
-    makeListArea(m_inspectorView, QStringLiteral("dragObjectsScrollView"));
-}
-
 void SKTWindowController::showFormattingOptions()
 {
     if (!m_sidebarSwitch || m_sidebarSwitch->parentWidget() != m_inspectorView)
@@ -386,13 +379,6 @@ void SKTWindowController::showFormattingOptions()
     m_sidebarSwitch->setSelectedSegment(1);
     m_formatIconViews.clear();
     makeListArea(m_inspectorView, QStringLiteral("formatScrollView"));
-}
-
-void SKTWindowController::showLayers()
-{
-    clearInspectorView();
-    m_layerIconViews.clear();
-    makeListArea(m_inspectorView, QStringLiteral("layersScrollView"));
 }
 
 void SKTWindowController::addDragIconView(DragIconView *view)
