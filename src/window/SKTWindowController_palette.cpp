@@ -19,6 +19,7 @@
 #include "window/ObjectPaletteCatalogue.h"
 #include "window/SideBarLabel.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -162,6 +163,8 @@ void SKTWindowController::showLayers()
 
     auto *documentView = new FlippedNSView;
     documentView->setObjectName(QStringLiteral("dragObjectsClipView"));
+    // A handful of kinds among many rows: each icon is converted once.
+    QHash<QString, QPixmap> icons;
     for (int i = 0; i < n; ++i) {
         const SKTGraphic &g = *graphics.at(i);
         auto *row = new FormatIconView(QRect(0, kLayerTop + kLayerRowHeight * i, W, kLayerRowHeight), documentView);
@@ -171,7 +174,9 @@ void SKTWindowController::showLayers()
         row->iconImageView = new QLabel(row);
         row->iconImageView->resize(kLayerIconSide, kLayerIconSide);
         row->iconImageView->setScaledContents(true);
-        row->iconImageView->setPixmap(iconPixmap(ImageResources::named(kind.image)));
+        if (!icons.contains(kind.image))
+            icons.insert(kind.image, iconPixmap(ImageResources::named(kind.image)));
+        row->iconImageView->setPixmap(icons.value(kind.image));
         const QString word = kind.word.isEmpty() ? QString() : StringTables::localized(kind.word);
         const QRectF b = g.bounds();
         const QString geometry = QStringLiteral("x:%1 y:%2 size:%3x%4 opacity:%5%")
