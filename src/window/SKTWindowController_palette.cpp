@@ -19,6 +19,7 @@
 #include "window/ObjectPaletteCatalogue.h"
 #include "window/SideBarLabel.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
@@ -48,6 +49,43 @@ QLabel *headerLabel(const QString &text, int width, int height, QWidget *parent)
     return header;
 }
 
+// Keeps a list's scroll view filling the inspector below the switch, and
+// its rows as wide as the inspector, as the window is laid out and resized.
+class ListFollower : public QObject
+{
+public:
+    ListFollower(QWidget *inspector, QScrollArea *scroll, int top) : QObject(scroll), m_scroll(scroll), m_top(top)
+    {
+        inspector->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            follow(static_cast<QWidget *>(watched)->size());
+        return false;
+    }
+
+private:
+    void follow(const QSize &inspector)
+    {
+        m_scroll->setGeometry(0, m_top, inspector.width(), qMax(0, inspector.height() - m_top));
+        QWidget *list = m_scroll->widget();
+        if (!list || list->width() == inspector.width())
+            return;
+        list->resize(inspector.width(), list->height());
+        for (SideBarIconView *row : list->findChildren<SideBarIconView *>(QString(), Qt::FindDirectChildrenOnly)) {
+            row->resize(inspector.width(), row->height());
+            if (row->iconLabel && row->iconImageView)
+                row->iconLabel->resize(inspector.width() - row->iconImageView->width() - 30, row->iconLabel->height());
+        }
+        for (QLabel *header : list->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            header->resize(inspector.width(), header->height());
+    }
+
+    QScrollArea *m_scroll;
+    int m_top;
+};
+
 // The list's scroll view below the switch, resizing with the inspector.
 QScrollArea *listScrollView(QWidget *inspector, int top, const QString &name, QWidget *documentView)
 {
@@ -59,6 +97,7 @@ QScrollArea *listScrollView(QWidget *inspector, int top, const QString &name, QW
     scroll->setGeometry(0, top, inspector->width(), qMax(0, inspector->height() - top));
     scroll->setWidget(documentView);
     scroll->show();
+    new ListFollower(inspector, scroll, top);
     return scroll;
 }
 
