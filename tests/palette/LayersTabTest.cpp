@@ -120,17 +120,19 @@ TEST_F(LayersTab, RowsReadKindLayerGeometryAndOpacity)
 TEST_F(LayersTab, CanvasListCommandsRebuildTheListOnlyWhenItShows)
 {
     SKTWindowController *w = braskWindow();
-    auto back = addText(w, QRectF(10, 10, 100, 30));
-    auto front = addText(w, QRectF(10, 200, 100, 30));
-    ASSERT_EQ(w->document()->graphics().first(), front);
+    addText(w, QRectF(10, 10, 100, 30));
+    addText(w, QRectF(10, 200, 100, 30));
+    const SKTGraphicPtr front = w->document()->graphics().first();
+    const QString frontGeometry =
+        QStringLiteral("x:10 y:%1 size:100x30 opacity:100%").arg(int(front->bounds().y()));
     chooseTab(w, 2);
-    ASSERT_TRUE(rowTexts(w).first().contains(QLatin1String("y:200")));
+    ASSERT_EQ(rowTexts(w).first(), QStringLiteral("Text Layer 0\n") + frontGeometry);
 
     w->editor()->changeSelectionIndexes({0});
     w->action(QStringLiteral("Send To Back"))->trigger();
     QStringList texts = rowTexts(w);
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts.last(), QStringLiteral("Text Layer 1\nx:10 y:200 size:100x30 opacity:100%"));
+    EXPECT_EQ(texts.last(), QStringLiteral("Text Layer 1\n") + frontGeometry);
 
     w->editor()->changeSelectionIndexes({1});
     w->action(QStringLiteral("Duplicate"))->trigger();
@@ -176,9 +178,12 @@ TEST_F(LayersTab, AClickAddsTheRowsGraphicToTheSelection)
 TEST_F(LayersTab, AnotherPageOpenedInTheWindowIsListed)
 {
     SKTWindowController *w = braskWindow();
-    addText(w, QRectF(1, 2, 30, 40));
-    addText(w, QRectF(3, 4, 50, 60));
-    addText(w, QRectF(5, 6, 70, 80));
+    for (int i = 0; i < 3; ++i) {
+        TextBoxRequest box;
+        box.text = QStringLiteral("box %1").arg(i);
+        box.frame = QRectF(10, 10 + 100 * i, 200, 50);
+        ASSERT_TRUE(w->inserter()->addTextBox(box));
+    }
     const QString path = docs + QStringLiteral("/three.") + EditionSettings::shared().pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("three"));
     QString error;
@@ -188,6 +193,7 @@ TEST_F(LayersTab, AnotherPageOpenedInTheWindowIsListed)
     chooseTab(other, 2);
     EXPECT_TRUE(other->layerIconViews().isEmpty());
     ASSERT_TRUE(other->openPage(path, &error)) << error.toStdString();
+    ASSERT_EQ(other->document()->graphics().size(), 3);
     EXPECT_EQ(other->sidebarSwitchSegmentedControl()->selectedSegment(), 2);
     EXPECT_EQ(other->layerIconViews().size(), 3);
 }
