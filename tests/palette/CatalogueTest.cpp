@@ -108,8 +108,9 @@ TEST(PaletteCatalogue, RowsCarryTheirTextsAndIconStyles)
         bubbles += r.zoomBubbleImageFlag;
         // A drawn icon outlines a shape the canvas knows, the one its name inserts.
         EXPECT_TRUE(shapes.contains(r.imageName)) << r.number;
-        if (r.zoomBubbleImageFlag && r.number != 96)
+        if (r.zoomBubbleImageFlag && r.number != 96) {
             EXPECT_TRUE(r.dragAndDropCodeName.endsWith(QLatin1Char('_') + r.imageName)) << r.number;
+        }
     }
     EXPECT_EQ(outlines, 20);
     EXPECT_EQ(bubbles, 17);
