@@ -40,6 +40,13 @@ bool hasPictureExtension(const QString &name)
     return extensions.contains(QFileInfo(name).suffix().toLower());
 }
 
+// Only absolute paths are files: a bare name would be read from whatever
+// folder the program runs in.
+bool isPictureFile(const QString &name)
+{
+    return QFileInfo(name).isAbsolute() && hasPictureExtension(name);
+}
+
 bool contentHolds(const std::shared_ptr<SKTTable> &section, const QPointF &point)
 {
     section->drawBoxModel();
@@ -63,7 +70,21 @@ SKTCanvasDropHandler::SKTCanvasDropHandler(SKTGraphicView *view, SKTCanvasEditor
 
 QString SKTCanvasDropHandler::paletteItemMimeType()
 {
-    return QStringLiteral("application/x-zib-palette-item");
+    return Pasteboard::mimeTypeForType(QStringLiteral("palette item"));
+}
+
+bool SKTCanvasDropHandler::acceptsPaletteItem(const QString &name)
+{
+    const QString title = QStringLiteral("Cannot add this object");
+    if (!ObjectInserter::isPaletteItem(name)) {
+        Alert::run(title, QStringLiteral("\"%1\" is not an object this page knows.").arg(name), {QStringLiteral("OK")});
+        return false;
+    }
+    if (!ObjectInserter::pendingPaletteOperation(name).isEmpty()) {
+        Alert::run(title, QStringLiteral("\"%1\" cannot be added in this version yet.").arg(name), {QStringLiteral("OK")});
+        return false;
+    }
+    return true;
 }
 
 QStringList SKTCanvasDropHandler::fileNames(const QMimeData *data)
@@ -139,6 +160,8 @@ bool SKTCanvasDropHandler::concludeDragOperation(const QMimeData *data, const QP
     const QStringList names = fileNames(data);
     if (names.isEmpty())
         return m_inserter->makeNewImageFromPasteboard(*Pasteboard::forMimeData(data), imagePoint);
+    // A palette drag names an object, never a file.
+    const bool fromPalette = data->hasFormat(paletteItemMimeType());
 
     const EditionSettings &e = EditionSettings::shared();
     QPointF point = pointIn;
@@ -157,6 +180,9 @@ bool SKTCanvasDropHandler::concludeDragOperation(const QMimeData *data, const QP
                        QStringLiteral("Please remove existing menu before adding a new one."), {QStringLiteral("OK")});
             break;
         }
+        const bool paletteName = fromPalette || ObjectInserter::isPaletteItem(name);
+        if (paletteName ? !acceptsPaletteItem(name) : !isPictureFile(name))
+            continue;
         // In responsive editions everything but sections lands in a section;
         // the moved point holds for the rest of the list.
         if (e.responsiveMode && !isSectionItem(name) && !isBackgroundItem(name)) {
@@ -164,17 +190,15 @@ bool SKTCanvasDropHandler::concludeDragOperation(const QMimeData *data, const QP
             changed = changed || moved != point;
             point = moved;
         }
-        changed = dropFileName(name, point, i, zoomFactor) || changed;
+        changed = (paletteName ? m_inserter->dropPaletteItem(name, point, zoomFactor)
+                               : dropFileName(name, point, i))
+                  || changed;
     }
     return changed;
 }
 
-bool SKTCanvasDropHandler::dropFileName(const QString &name, const QPointF &point, int position, double zoomFactor)
+bool SKTCanvasDropHandler::dropFileName(const QString &name, const QPointF &point, int position)
 {
-    if (ObjectInserter::isPaletteItem(name))
-        return m_inserter->dropPaletteItem(name, point, zoomFactor);
-    if (!hasPictureExtension(name))
-        return false;
     SKTGraphicPtr under;
     for (const SKTGraphicPtr &g : m_editor->graphics()) {
         if (m_dropTargets.contains(g) && !g->isSectionOrTemplate() && g->bounds().contains(point)) {

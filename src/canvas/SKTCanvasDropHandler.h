@@ -32,6 +32,9 @@ public:
     // The MIME type of a palette item dragged from the side bar; its data is
     // the item's drag name as UTF-8 text.
     static QString paletteItemMimeType();
+    // Whether a palette item's drop can insert it; refuses, with a short
+    // alert, names no insertion knows and those waiting for one.
+    static bool acceptsPaletteItem(const QString &paletteDragName);
     // The names a drag carries: a palette item, our own file-name list, or
     // the local files of a URL list; empty for none.
     static QStringList fileNames(const QMimeData *data);
@@ -51,7 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool dropFileName(const QString &name, const QPointF &point, int position, double zoomFactor);
+    // A picture file by absolute path, onto what lay under the point.
+    bool dropFileName(const QString &name, const QPointF &point, int position);
 
     SKTGraphicView *m_view;
     SKTCanvasEditor *m_editor;

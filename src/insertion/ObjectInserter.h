@@ -261,6 +261,9 @@ public:
     // The insertion a palette item's drop calls ("addTextBox", "addSection"
     // ...); empty for a name that is no palette item.
     static QString paletteOperation(const QString &paletteDragName);
+    // For a palette item whose insertion (media, person records) is not
+    // built yet: that insertion's name; empty for every other name.
+    static QString pendingPaletteOperation(const QString &paletteDragName);
     // Responsive drops land in a section: the point itself when a section's
     // content holds it, else a point 3 points inside a one-column section
     // made there.

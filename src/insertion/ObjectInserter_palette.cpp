@@ -401,6 +401,13 @@ QString ObjectInserter::paletteOperation(const QString &name)
     return {};
 }
 
+QString ObjectInserter::pendingPaletteOperation(const QString &name)
+{
+    if (laterItems().contains(name) || isBackgroundItem(name))
+        return paletteOperation(name);
+    return {};
+}
+
 QPointF ObjectInserter::makeSectionForDrop(const QPointF &point)
 {
     const std::shared_ptr<SKTTable> section = m_sections->grabOverLappingSection(QRectF(point, QSizeF(1, 1)));

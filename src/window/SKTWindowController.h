@@ -175,6 +175,7 @@ public:
     void clearInspectorView();
     void removeAllInspectorSubViews();
     void clearInspectorComponentViews();
+    // The Objects and Layers tabs (window/SKTWindowController_palette.cpp).
     void showObjectsList();
     void showFormattingOptions();
     void showLayers();
@@ -325,7 +326,8 @@ public:
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;
-    void refreshLayerListing() override {}
+    // Rebuilds the Layers tab when it is showing (window/SKTWindowController_palette.cpp).
+    void refreshLayerListing() override;
     void setZoomFactor(double factor) override { m_zoomFactor = factor; }
 
 Q_SIGNALS:

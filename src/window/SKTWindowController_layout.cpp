@@ -353,37 +353,6 @@ void SKTWindowController::clearInspectorComponentViews()
             qDeleteAll(view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-namespace {
-// The list area below the switch; the side-bar tabs fill it.
-QScrollArea *makeListArea(QWidget *inspector, const QString &name)
-{
-    auto *scroll = new QScrollArea(inspector);
-    scroll->setObjectName(name);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setGeometry(0, kSwitchHeight + 5, inspector->width(), qMax(0, inspector->height() - kSwitchHeight - 5));
-    auto *clip = new QWidget;
-    clip->setObjectName(QStringLiteral("dragObjectsClipView"));
-    scroll->setWidget(clip);
-    scroll->show();
-    return scroll;
-}
-} // namespace
-
-void SKTWindowController::showObjectsList()
-{
-    clearInspectorView();
-    m_dragIconViews.clear();
-    makeListArea(m_inspectorView, QStringLiteral("dragObjectsScrollView"));
-}
-
-void SKTWindowController::showLayers()
-{
-    clearInspectorView();
-    m_layerIconViews.clear();
-    makeListArea(m_inspectorView, QStringLiteral("layersScrollView"));
-}
-
 void SKTWindowController::addDragIconView(DragIconView *view)
 {
     m_dragIconViews.append(view);

@@ -1,0 +1,74 @@
+// Figures of the side bar's lists: building the Layers tab of a page of
+// 1,000 graphics, and the Objects tab of the edition with the most rows.
+#include "canvas/SKTCanvasEditor.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTLine.h"
+#include "model/SKTText.h"
+#include "platform/Bundle.h"
+#include "window/SKTWindowController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_LayersTabOf1000Graphics(benchmark::State &state)
+{
+    SKTWindowController window;
+    window.show();
+    for (int i = 0; i < 1000; ++i) {
+        std::shared_ptr<SKTGraphic> g;
+        if (i % 3 == 2)
+            g = std::make_shared<SKTLine>();
+        else
+            g = std::make_shared<SKTText>();
+        g->setBounds(QRectF(i % 40 * 20.5, i * 7.25, 120, 40));
+        window.document()->addInGraphics(g);
+    }
+    for (auto _ : state) {
+        window.showLayers();
+        benchmark::DoNotOptimize(window.layerIconViews().size());
+    }
+    state.counters["rows"] = double(window.layerIconViews().size());
+}
+BENCHMARK(BM_LayersTabOf1000Graphics)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ObjectsTabOfManualEdition(benchmark::State &state)
+{
+    SKTWindowController window;
+    window.show();
+    for (auto _ : state) {
+        window.showObjectsList();
+        benchmark::DoNotOptimize(window.dragIconViews().size());
+    }
+    state.counters["rows"] = double(window.dragIconViews().size());
+}
+BENCHMARK(BM_ObjectsTabOfManualEdition)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QApplication app(argc, argv);
+    // The edition with the most palette rows ("Manual", 80).
+    Bundle::setDisplayName(QStringLiteral("Pelorin PDF Author"));
+    EditionSettings::shared().reset();
+    DataCentre::initializeData();
+    EditionSettings::shared().tempWorkFolderPath = home.path() + QStringLiteral("/work");
+    QDir().mkpath(EditionSettings::shared().tempWorkFolderPath);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

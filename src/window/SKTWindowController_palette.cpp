@@ -1,0 +1,244 @@
+// The Objects and Layers tabs of the side bar: the palette of insertable
+// objects the edition offers, and one row per graphic of the page.
+#include "window/SKTWindowController.h"
+
+#include "canvas/FlippedNSView.h"
+#include "canvas/SKTCanvasEditor.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTLine.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "platform/ImageResources.h"
+#include "platform/StringTables.h"
+#include "window/DragIconView.h"
+#include "window/FormatIconView.h"
+#include "window/ObjectPaletteCatalogue.h"
+#include "window/SideBarLabel.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int kPaletteHeaderHeight = 30;
+constexpr int kPaletteRowHeight = 75;
+constexpr int kPaletteIconSide = 50;
+// Empty room below the last palette row.
+constexpr int kPaletteTrailingSpace = 130;
+constexpr int kLayerTop = 30;
+constexpr int kLayerRowHeight = 50;
+constexpr int kLayerHeaderHeight = 20;
+constexpr int kLayerIconSide = 40;
+
+QLabel *headerLabel(const QString &text, int width, int height, QWidget *parent)
+{
+    auto *header = new QLabel(text, parent);
+    header->setGeometry(0, 0, width, height);
+    header->setAlignment(Qt::AlignCenter);
+    header->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::WindowText, Qt::darkGray);
+    header->setPalette(palette);
+    return header;
+}
+
+// Keeps a list's scroll view filling the inspector below the switch, and
+// its rows as wide as the inspector, as the window is laid out and resized.
+class ListFollower : public QObject
+{
+public:
+    ListFollower(QWidget *inspector, QScrollArea *scroll, int top) : QObject(scroll), m_scroll(scroll), m_top(top)
+    {
+        inspector->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            follow(static_cast<QWidget *>(watched)->size());
+        return false;
+    }
+
+private:
+    void follow(const QSize &inspector)
+    {
+        m_scroll->setGeometry(0, m_top, inspector.width(), qMax(0, inspector.height() - m_top));
+        QWidget *list = m_scroll->widget();
+        if (!list || list->width() == inspector.width())
+            return;
+        list->resize(inspector.width(), list->height());
+        for (SideBarIconView *row : list->findChildren<SideBarIconView *>(QString(), Qt::FindDirectChildrenOnly)) {
+            row->resize(inspector.width(), row->height());
+            if (row->iconLabel && row->iconImageView)
+                row->iconLabel->resize(inspector.width() - row->iconImageView->width() - 30, row->iconLabel->height());
+        }
+        for (QLabel *header : list->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            header->resize(inspector.width(), header->height());
+    }
+
+    QScrollArea *m_scroll;
+    int m_top;
+};
+
+// The list's scroll view below the switch, resizing with the inspector.
+QScrollArea *listScrollView(QWidget *inspector, int top, const QString &name, QWidget *documentView)
+{
+    auto *scroll = new QScrollArea(inspector);
+    scroll->setObjectName(name);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setGeometry(0, top, inspector->width(), qMax(0, inspector->height() - top));
+    scroll->setWidget(documentView);
+    scroll->show();
+    new ListFollower(inspector, scroll, top);
+    return scroll;
+}
+
+QPixmap iconPixmap(const QImage &image)
+{
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+struct LayerKind
+{
+    QString word;
+    QString image;
+};
+
+LayerKind layerKind(const SKTGraphic &g)
+{
+    if (auto *text = dynamic_cast<const SKTText *>(&g)) {
+        if (!text->bubbleShape().isEmpty())
+            return {QStringLiteral("Shape"), QStringLiteral("shape_simple")};
+        return {QStringLiteral("Text"), QStringLiteral("textbox_simple")};
+    }
+    if (dynamic_cast<const SKTLine *>(&g))
+        return {QStringLiteral("Line"), QStringLiteral("line_icon")};
+    if (auto *table = dynamic_cast<const SKTTable *>(&g)) {
+        static const QHash<QString, LayerKind> grids = {
+            {"section", {"Responsive Section", "table_simple"}},
+            {"navbar", {"Menu", "menu_bars"}},
+            {"navbar_centered", {"Menu", "menu_bars"}},
+            {"navbar_fixed", {"Menu", "menu_bars"}},
+            {"navbar_fixed_centered", {"Menu", "menu_bars"}},
+            {"dropdownmenu", {"Drop Down Menu", "menu_bars"}},
+            {"text_carousel", {"Text Carousel", "carousel"}},
+            {"collapsible_text_panel", {"Collapsible Text Panel", "collapsible"}},
+            {"collapsible_image_panel", {"Collapsible Image Panel", "collapsible"}},
+            {"photo_hover_caption", {"Image With Hover Caption", "photo_simple"}},
+        };
+        return grids.value(table->gridType(), {QStringLiteral("Table"), QStringLiteral("table_simple")});
+    }
+    if (dynamic_cast<const SKTImage *>(&g))
+        return {QStringLiteral("Image"), QStringLiteral("photo_simple")};
+    if (dynamic_cast<const SKTGalleryGrid *>(&g))
+        return {QStringLiteral("Photo Grid"), QStringLiteral("gallery")};
+    if (dynamic_cast<const SKTSlideshow *>(&g))
+        return {QStringLiteral("Image Carousel"), QStringLiteral("carousel")};
+    return {QString(), QStringLiteral("selection_elliptical_black")};
+}
+
+} // namespace
+
+void SKTWindowController::showObjectsList()
+{
+    clearInspectorView();
+    m_dragIconViews.clear();
+    const int W = m_inspectorView->width();
+    const QString typeCode = EditionSettings::shared().editionTypeCode;
+    const QString extension = m_document ? m_document->pageFileExtension() : QString();
+
+    auto *documentView = new FlippedNSView;
+    documentView->setObjectName(QStringLiteral("dragObjectsClipView"));
+    headerLabel(StringTables::localized(QStringLiteral("Drag and drop to add")), W, kPaletteHeaderHeight, documentView)
+        ->setFont(SideBarLabel::headerFont());
+
+    // Only offered rows are made: the others would take no room and no
+    // part in the highlight.
+    int k = 0;
+    for (const ObjectPaletteRow &row : ObjectPaletteCatalogue::rows()) {
+        if (!ObjectPaletteCatalogue::isOffered(row, typeCode, extension))
+            continue;
+        auto *entry = new DragIconView(QRect(0, kPaletteHeaderHeight + kPaletteRowHeight * k, W, kPaletteRowHeight),
+                                       documentView);
+        entry->objectTitle = StringTables::localized(row.title);
+        entry->objectDescription = row.objectDescription;
+        entry->imageName = row.imageName;
+        entry->dragAndDropCodeName = row.dragAndDropCodeName;
+        entry->typeArray = row.typeArray;
+        entry->createOwnImageFlag = row.createOwnImageFlag;
+        entry->shapeFlag = row.shapeFlag;
+        entry->zoomBubbleImageFlag = row.zoomBubbleImageFlag;
+        entry->iconImageView = new QLabel(entry);
+        entry->iconImageView->resize(kPaletteIconSide, kPaletteIconSide);
+        entry->iconImageView->setScaledContents(true);
+        entry->iconImageView->setPixmap(iconPixmap(row.createOwnImageFlag ? entry->createShapeImage()
+                                                                          : ImageResources::named(row.imageName)));
+        entry->iconLabelString = SideBarLabel::paletteText(entry->objectTitle, entry->objectDescription);
+        entry->setupSubViews();
+        entry->iconLabel->setTextFormat(Qt::RichText);
+        entry->setObjectName(QStringLiteral("paletteEntry_%1").arg(row.number));
+        addDragIconView(entry);
+        ++k;
+    }
+    documentView->setGeometry(0, 0, W, kPaletteHeaderHeight + kPaletteRowHeight * k + kPaletteTrailingSpace);
+    listScrollView(m_inspectorView, m_sidebarSwitch->height(), QStringLiteral("dragObjectsScrollView"), documentView);
+}
+
+void SKTWindowController::showLayers()
+{
+    clearInspectorView();
+    m_layerIconViews.clear();
+    const int W = m_inspectorView->width();
+    const SKTGraphicList graphics = m_detached ? SKTGraphicList() : m_editor->graphics();
+    const int n = int(graphics.size());
+
+    auto *documentView = new FlippedNSView;
+    documentView->setObjectName(QStringLiteral("dragObjectsClipView"));
+    // A handful of kinds among many rows: each icon is converted once.
+    QHash<QString, QPixmap> icons;
+    for (int i = 0; i < n; ++i) {
+        const SKTGraphic &g = *graphics.at(i);
+        auto *row = new FormatIconView(QRect(0, kLayerTop + kLayerRowHeight * i, W, kLayerRowHeight), documentView);
+        row->supportsHightlightFlag = true;
+        const LayerKind kind = layerKind(g);
+        row->imageName = kind.image;
+        row->iconImageView = new QLabel(row);
+        row->iconImageView->resize(kLayerIconSide, kLayerIconSide);
+        row->iconImageView->setScaledContents(true);
+        if (!icons.contains(kind.image))
+            icons.insert(kind.image, iconPixmap(ImageResources::named(kind.image)));
+        row->iconImageView->setPixmap(icons.value(kind.image));
+        const QString word = kind.word.isEmpty() ? QString() : StringTables::localized(kind.word);
+        const QRectF b = g.bounds();
+        const QString geometry = QStringLiteral("x:%1 y:%2 size:%3x%4 opacity:%5%")
+                                     .arg(int(b.x()))
+                                     .arg(int(b.y()))
+                                     .arg(int(b.width()))
+                                     .arg(int(b.height()))
+                                     .arg(int(double(g.opacity()) * 100));
+        row->iconLabelString = SideBarLabel::layerText(word, QStringLiteral("Layer %1\n%2").arg(i).arg(geometry));
+        row->objectIndex = i;
+        row->setupSubViews();
+        row->iconLabel->setTextFormat(Qt::RichText);
+        row->setObjectName(QStringLiteral("layerRow_%1").arg(i));
+        addLayerIconView(row);
+    }
+    headerLabel((n >= 2 ? QStringLiteral("%1 layers") : QStringLiteral("%1 layer")).arg(n), W, kLayerHeaderHeight,
+                documentView);
+    documentView->setGeometry(0, 0, W, kLayerRowHeight * n + 60);
+    listScrollView(m_inspectorView, m_sidebarSwitch->height(), QStringLiteral("layersScrollView"), documentView);
+}
+
+void SKTWindowController::refreshLayerListing()
+{
+    if (m_sidebarSwitch && m_sidebarSwitch->selectedSegment() == 2)
+        showLayers();
+}

@@ -1,0 +1,161 @@
+// Every row of every side-bar edition dragged with the mouse and dropped on
+// the canvas of an empty page inserts what its insertion makes; the page of
+// all of them saves, opens again and regenerates the same StoredPage.
+#include "PaletteTestSupport.h"
+
+#include "canvas/SKTCanvasDropHandler.h"
+#include "insertion/ObjectInserter.h"
+#include "GeneratorTestInputs.h"
+#include "window/ObjectPaletteCatalogue.h"
+
+#include <QSet>
+
+using namespace palettetest;
+
+namespace {
+
+class DragEveryName : public SideBarWindow
+{
+protected:
+    // One display name per type code of the side-bar editions.
+    QList<QString> sideBarEditions()
+    {
+        QList<QString> out;
+        QSet<QString> codes;
+        for (const QString &name : DataCentre::editionDisplayNames()) {
+            const EditionSettings &e = useEdition(name);
+            if (e.dragAndDropEditor && !codes.contains(e.editionTypeCode)) {
+                codes.insert(e.editionTypeCode);
+                out << name;
+            }
+        }
+        return out;
+    }
+};
+
+bool waitsForAnotherPart(const QString &name)
+{
+    return !ObjectInserter::isPaletteItem(name) || !ObjectInserter::pendingPaletteOperation(name).isEmpty();
+}
+
+// What one drop of `name` puts on an empty page (sections made for the drop aside).
+int graphicsMade(const QString &name)
+{
+    static const QHash<QString, int> several = {
+        {"zib_textfield", 2},      {"zib_emailtextfield", 2}, {"zib_paragraph", 2}, {"zib_multiplechoice", 9},
+        {"zib_checkboxes", 9},     {"zib_submitbutton", 1},   {"zib_botchecker", 3}, {"zib_link", 2},
+    };
+    if (name.startsWith(QLatin1String("zib_circle_markup_")) && name.endsWith(QLatin1String("_bubble")))
+        return 2;
+    return several.value(name, 1);
+}
+
+} // namespace
+
+TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
+{
+    const QList<QString> editions = sideBarEditions();
+    ASSERT_EQ(editions.size(), 20);
+    int dragged = 0;
+    QStringList refusedRows;
+    for (const QString &edition : editions) {
+        const EditionSettings &e = useEdition(edition);
+        SKTWindowController *w = makeWindow();
+        SKTGraphicView *canvas = w->graphicView();
+        // Inside the band where responsive pages take drops.
+        const QPointF canvasPoint(e.responsiveMode ? 0.5 * e.defaultSectionWidth : 120, 80);
+        const QPoint at = (canvasPoint * canvas->zoomFactor()).toPoint();
+        const QList<DragIconView *> entries = w->dragIconViews();
+        ASSERT_FALSE(entries.isEmpty()) << edition.toStdString();
+        for (DragIconView *entry : entries) {
+            const QString name = entry->dragAndDropCodeName;
+            if (waitsForAnotherPart(name)) {
+                refusedRows << name;
+                continue;
+            }
+            w->document()->removeGraphicsAtIndexes([&] {
+                QList<int> all;
+                for (int i = 0; i < int(w->document()->graphics().size()); ++i)
+                    all << i;
+                return all;
+            }());
+            const std::unique_ptr<QMimeData> data = dragOut(entry);
+            ASSERT_TRUE(data) << name.toStdString();
+            ASSERT_TRUE(dropOn(canvas, *data, at)) << edition.toStdString() << " " << name.toStdString();
+            int sections = 0;
+            for (const SKTGraphicPtr &g : w->document()->graphics())
+                sections += g->isSectionOrTemplate();
+            const bool sectionItem = name.startsWith(QLatin1String("zib_section"));
+            EXPECT_EQ(sections, e.responsiveMode || sectionItem ? 1 : 0) << edition.toStdString() << " " << name.toStdString();
+            EXPECT_EQ(int(w->document()->graphics().size()) - sections, sectionItem ? 0 : graphicsMade(name))
+                << edition.toStdString() << " " << name.toStdString();
+            ++dragged;
+        }
+        windows.clear();
+    }
+    EXPECT_GT(dragged, 300);
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    for (const QString &name : refusedRows)
+        EXPECT_TRUE(name == QLatin1String("zib_photo") || name == QLatin1String("zib_gallery")
+                    || name == QLatin1String("zib_enlargeable_photo") || name == QLatin1String("zib_pdf")
+                    || name.startsWith(QLatin1String("zib_backgroundpattern"))
+                    || name == QLatin1String("zib_personaltag_fulladdress") || name == QLatin1String("zib_individual")
+                    || name == QLatin1String("zib_mother") || name == QLatin1String("zib_father")
+                    || name == QLatin1String("zib_brother") || name == QLatin1String("zib_sister")
+                    || name == QLatin1String("zib_sibling"))
+            << name.toStdString();
+}
+
+TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
+{
+    for (const char *edition : {"Pelorin Markup"}) {
+        const EditionSettings &e = useEdition(QString::fromLatin1(edition));
+        SKTWindowController *w = makeWindow();
+        SKTGraphicView *canvas = w->graphicView();
+        int k = 0;
+        for (DragIconView *entry : w->dragIconViews()) {
+            const QString name = entry->dragAndDropCodeName;
+            // One menu per page.
+            if (waitsForAnotherPart(name) || name == QLatin1String("zib_dropdownmenu"))
+                continue;
+            // Below everything placed so far.
+            double bottom = 0;
+            for (const SKTGraphicPtr &g : w->document()->graphics())
+                bottom = std::max(bottom, g->bounds().bottom());
+            const QPointF canvasPoint(e.responsiveMode ? 0.5 * e.defaultSectionWidth : 40 + 30 * (k % 20), bottom + 60);
+            const std::unique_ptr<QMimeData> data = dragOut(entry);
+            ASSERT_TRUE(data);
+            ASSERT_TRUE(dropOn(canvas, *data, (canvasPoint * canvas->zoomFactor()).toPoint())) << name.toStdString();
+            ++k;
+        }
+        ASSERT_GT(w->document()->graphics().size(), 30);
+        const QString page = QStringLiteral("every");
+        const QString file = page + QLatin1Char('.') + e.pageDocumentExtension;
+        QDir().mkpath(docs + QStringLiteral("/again"));
+        w->document()->setPageName(page);
+        QString error;
+        ASSERT_TRUE(w->document()->saveThisPage(docs + QLatin1Char('/') + file, false, &error)) << error.toStdString();
+
+        // Opened and saved twice: the second save writes what the first read.
+        QString saved = docs + QLatin1Char('/') + file;
+        QByteArray previous;
+        for (const char *round : {"again", "third"}) {
+            SKTWindowController *again = makeWindow();
+            ASSERT_TRUE(again->openPage(saved, &error)) << error.toStdString();
+            EXPECT_EQ(again->document()->graphics().size(), w->document()->graphics().size()) << edition;
+            again->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+            const QString folder = docs + QLatin1Char('/') + QLatin1String(round);
+            QDir().mkpath(folder);
+            saved = folder + QLatin1Char('/') + file;
+            ASSERT_TRUE(again->document()->saveThisPage(saved, false, &error)) << error.toStdString();
+            // The StoredPage inside the package, as unzip reads it.
+            const auto stored = testsupport::run(QStringLiteral("unzip"), {"-p", saved, page + QStringLiteral(".html")});
+            ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+            EXPECT_GT(stored.out.size(), 1000);
+            if (!previous.isEmpty())
+                EXPECT_EQ(stored.out.toStdString(), previous.toStdString()) << edition;
+            previous = stored.out;
+        }
+        windows.clear();
+    }
+}

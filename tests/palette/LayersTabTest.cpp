@@ -1,0 +1,199 @@
+// The Layers tab: one row per graphic, front-most first, with kind, layer
+// number, geometry and opacity; rebuilt after the canvas's list commands
+// and when another page opens; a click adds the row's graphic to the selection.
+#include "PaletteTestSupport.h"
+
+#include "insertion/ObjectInserter.h"
+#include "model/SKTRectangle.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "platform/ImageResources.h"
+
+#include <QAction>
+
+using namespace palettetest;
+
+namespace {
+
+class LayersTab : public SideBarWindow
+{
+protected:
+    SKTWindowController *braskWindow()
+    {
+        EditionSettings &e = useEdition(QStringLiteral("Brask"));
+        EXPECT_TRUE(e.dragAndDropEditor);
+        e.responsiveMode = false;
+        return makeWindow();
+    }
+    static std::shared_ptr<SKTText> addText(SKTWindowController *w, const QRectF &bounds, double opacity = 1.0)
+    {
+        auto t = std::make_shared<SKTText>();
+        t->setBounds(bounds);
+        t->setOpacity(float(opacity));
+        t->setSelectable(true);
+        w->document()->addInGraphics(t);
+        return t;
+    }
+    static QLabel *header(SKTWindowController *w)
+    {
+        QScrollArea *scroll = listScrollView(w, QStringLiteral("layersScrollView"));
+        if (!scroll)
+            return nullptr;
+        for (QLabel *l : scroll->widget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->geometry() == QRect(0, 0, w->inspectorView()->width(), 20))
+                return l;
+        return nullptr;
+    }
+    static QStringList rowTexts(SKTWindowController *w)
+    {
+        QStringList out;
+        for (FormatIconView *row : w->layerIconViews())
+            out << plainText(row->iconLabel);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(LayersTab, RowsReadKindLayerGeometryAndOpacity)
+{
+    SKTWindowController *w = braskWindow();
+    chooseTab(w, 2);
+    ASSERT_NE(header(w), nullptr);
+    EXPECT_EQ(header(w)->text(), QStringLiteral("0 layer"));
+    EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView"))->widget()->height(), 60);
+    EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView"))->y(), w->sidebarSwitchSegmentedControl()->height());
+
+    addText(w, QRectF(12.9, -3.7, 200.5, 40), 0.555);
+    chooseTab(w, 2);
+    EXPECT_EQ(header(w)->text(), QStringLiteral("1 layer"));
+    ASSERT_EQ(rowTexts(w), QStringList{QStringLiteral("Text Layer 0\nx:12 y:-3 size:200x40 opacity:55%")});
+    FormatIconView *row = w->layerIconViews().first();
+    EXPECT_EQ(row->geometry(), QRect(0, 30, w->inspectorView()->width(), 50));
+    EXPECT_EQ(row->imageName, QStringLiteral("textbox_simple"));
+    EXPECT_FALSE(row->iconImageView->pixmap().isNull());
+
+    // A shaped text box, the four menus, another table, a scripted rectangle.
+    addText(w, QRectF(0, 0, 50, 50))->setBubbleShape(QStringLiteral("star"));
+    ObjectInserter *ins = w->inserter();
+    for (auto kind : {ObjectInserter::Navbar::Plain, ObjectInserter::Navbar::Centered, ObjectInserter::Navbar::Fixed,
+                      ObjectInserter::Navbar::FixedCentered})
+        ASSERT_TRUE(ins->addNavbar(QPointF(10, 400), kind));
+    ASSERT_TRUE(ins->addTable_drag(QPointF(10, 600)));
+    auto rect = std::make_shared<SKTRectangle>();
+    rect->setBounds(QRectF(5.5, 6, 70, 80));
+    w->document()->addInGraphics(rect);
+    chooseTab(w, 0);
+    chooseTab(w, 2);
+    const QList<FormatIconView *> rows = w->layerIconViews();
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(header(w)->text(), QStringLiteral("8 layers"));
+    EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView"))->widget()->height(), 50 * 8 + 60);
+    QStringList words;
+    for (const QString &t : rowTexts(w))
+        words << t.section(QLatin1String(" Layer "), 0, 0);
+    const SKTGraphicList &graphics = w->document()->graphics();
+    QStringList expected;
+    for (const SKTGraphicPtr &g : graphics) {
+        if (g == rect)
+            expected << QString();
+        else if (auto *t = dynamic_cast<SKTText *>(g.get()))
+            expected << (t->bubbleShape().isEmpty() ? QStringLiteral("Text") : QStringLiteral("Shape"));
+        else if (auto *table = dynamic_cast<SKTTable *>(g.get()))
+            expected << (table->gridType().startsWith(QLatin1String("navbar")) ? QStringLiteral("Menu")
+                                                                                : QStringLiteral("Table"));
+    }
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(expected.count(QStringLiteral("Menu")), 4);
+    // The scripted rectangle: an empty word, so the label begins with the space.
+    const int r = int(graphics.indexOf(rect));
+    EXPECT_EQ(rowTexts(w).at(r), QStringLiteral(" Layer %1\nx:5 y:6 size:70x80 opacity:100%").arg(r));
+    EXPECT_EQ(rows.at(r)->imageName, QStringLiteral("selection_elliptical_black"));
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->objectIndex, i);
+        EXPECT_EQ(rows[i]->y(), 30 + 50 * i);
+    }
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        w->inspectorView()->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + QStringLiteral("/layers-tab.png"));
+}
+
+TEST_F(LayersTab, CanvasListCommandsRebuildTheListOnlyWhenItShows)
+{
+    SKTWindowController *w = braskWindow();
+    addText(w, QRectF(10, 10, 100, 30));
+    addText(w, QRectF(10, 200, 100, 30));
+    const SKTGraphicPtr front = w->document()->graphics().first();
+    const QString frontGeometry =
+        QStringLiteral("x:10 y:%1 size:100x30 opacity:100%").arg(int(front->bounds().y()));
+    chooseTab(w, 2);
+    ASSERT_EQ(rowTexts(w).first(), QStringLiteral("Text Layer 0\n") + frontGeometry);
+
+    w->editor()->changeSelectionIndexes({0});
+    w->action(QStringLiteral("Send To Back"))->trigger();
+    QStringList texts = rowTexts(w);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts.last(), QStringLiteral("Text Layer 1\n") + frontGeometry);
+
+    w->editor()->changeSelectionIndexes({1});
+    w->action(QStringLiteral("Duplicate"))->trigger();
+    EXPECT_EQ(w->layerIconViews().size(), 3);
+    w->editor()->changeSelectionIndexes({0});
+    w->action(QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(w->layerIconViews().size(), 2);
+
+    // With Format showing nothing is built.
+    chooseTab(w, 1);
+    w->editor()->changeSelectionIndexes({0});
+    w->action(QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView")), nullptr);
+    EXPECT_TRUE(w->layerIconViews().isEmpty());
+    w->refreshLayerListing();
+    EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView")), nullptr);
+}
+
+TEST_F(LayersTab, AClickAddsTheRowsGraphicToTheSelection)
+{
+    SKTWindowController *w = braskWindow();
+    addText(w, QRectF(10, 10, 100, 30));
+    addText(w, QRectF(10, 60, 100, 30));
+    addText(w, QRectF(10, 110, 100, 30));
+    chooseTab(w, 2);
+    w->editor()->changeSelectionIndexes({2});
+    const QList<FormatIconView *> rows = w->layerIconViews();
+    ASSERT_EQ(rows.size(), 3);
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(120, 25)); // on the label
+    EXPECT_EQ(w->editor()->selectionIndexes(), QList<int>({0, 2}));
+    EXPECT_TRUE(rows[0]->highlightFlag());
+    const QColor highlight(0xF5, 0xF5, 0xF5);
+    EXPECT_EQ(pixelAt(rows[0], QPoint(3, 45)), highlight);
+
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(20, 20)); // on the icon
+    EXPECT_EQ(w->editor()->selectionIndexes(), QList<int>({0, 1, 2}));
+    EXPECT_TRUE(rows[1]->highlightFlag());
+    EXPECT_FALSE(rows[0]->highlightFlag());
+    EXPECT_EQ(pixelAt(rows[1], QPoint(3, 45)), highlight);
+    EXPECT_NE(pixelAt(rows[0], QPoint(3, 45)), highlight);
+}
+
+TEST_F(LayersTab, AnotherPageOpenedInTheWindowIsListed)
+{
+    SKTWindowController *w = braskWindow();
+    for (int i = 0; i < 3; ++i) {
+        TextBoxRequest box;
+        box.text = QStringLiteral("box %1").arg(i);
+        box.frame = QRectF(10, 10 + 100 * i, 200, 50);
+        ASSERT_TRUE(w->inserter()->addTextBox(box));
+    }
+    const QString path = docs + QStringLiteral("/three.") + EditionSettings::shared().pageDocumentExtension;
+    w->document()->setPageName(QStringLiteral("three"));
+    QString error;
+    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+
+    SKTWindowController *other = makeWindow();
+    chooseTab(other, 2);
+    EXPECT_TRUE(other->layerIconViews().isEmpty());
+    ASSERT_TRUE(other->openPage(path, &error)) << error.toStdString();
+    ASSERT_EQ(other->document()->graphics().size(), 3);
+    EXPECT_EQ(other->sidebarSwitchSegmentedControl()->selectedSegment(), 2);
+    EXPECT_EQ(other->layerIconViews().size(), 3);
+}

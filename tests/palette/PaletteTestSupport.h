@@ -1,0 +1,140 @@
+#pragma once
+// A document window of a chosen edition, with the side bar's lists at
+// hand, and a real drag out of a palette entry.
+#include "TestSupport.h"
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "window/DragIconView.h"
+#include "window/FormatIconView.h"
+#include "window/SKTWindowController.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace palettetest {
+
+class SideBarWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = EditionSettings::shared();
+        savedDefaultsPath = UserDefaults::standard().storagePath();
+        UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/settings/defaults.json"));
+        docs = temp.path() + QStringLiteral("/docs");
+        QDir().mkpath(docs);
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        DragIconView::setDragRunner({});
+        UserDefaults::standard().setStoragePath(savedDefaultsPath);
+        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
+        EditionSettings::shared() = saved;
+        Alert::clearRecorded();
+    }
+
+    EditionSettings &useEdition(const QString &name)
+    {
+        Bundle::setDisplayName(name);
+        EditionSettings::shared().reset();
+        DataCentre::initializeData();
+        EditionSettings &e = EditionSettings::shared();
+        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
+        QDir().mkpath(e.tempWorkFolderPath);
+        return e;
+    }
+    SKTWindowController *makeWindow()
+    {
+        windows.push_back(std::make_unique<SKTWindowController>());
+        SKTWindowController *w = windows.back().get();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    // Picks a tab with a click on its segment.
+    static void chooseTab(SKTWindowController *w, int segment)
+    {
+        QAbstractButton *button = w->sidebarSwitchSegmentedControl()->segment(segment);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    static QScrollArea *listScrollView(SKTWindowController *w, const QString &name)
+    {
+        return w->inspectorView()->findChild<QScrollArea *>(name, Qt::FindDirectChildrenOnly);
+    }
+    // What a rich label reads, line breaks as "\n".
+    static QString plainText(const QLabel *label)
+    {
+        QTextDocument doc;
+        doc.setHtml(label->text());
+        return doc.toPlainText();
+    }
+    static QColor pixelAt(QWidget *view, const QPoint &p) { return view->grab().toImage().pixelColor(p); }
+
+    // Presses on the entry's label, moves past the drag distance and
+    // releases; the data of the drag the entry started, or null.
+    static std::unique_ptr<QMimeData> dragOut(DragIconView *entry)
+    {
+        std::unique_ptr<QMimeData> taken;
+        DragIconView::setDragRunner([&taken](QDrag *drag) {
+            taken = std::make_unique<QMimeData>();
+            for (const QString &f : drag->mimeData()->formats())
+                taken->setData(f, drag->mimeData()->data(f));
+            return Qt::CopyAction;
+        });
+        if (auto *scroll = qobject_cast<QScrollArea *>(entry->parentWidget()->parentWidget()->parentWidget()))
+            scroll->ensureWidgetVisible(entry);
+        const QPoint start(120, 30);
+        QTest::mousePress(entry, Qt::LeftButton, {}, start);
+        QTest::mouseMove(entry, start + QPoint(6, 4));
+        QTest::mouseMove(entry, start + QPoint(30, 20));
+        QTest::mouseRelease(entry, Qt::LeftButton, {}, start + QPoint(30, 20));
+        DragIconView::setDragRunner({});
+        return taken;
+    }
+    // Enters and drops `data` on `target` at `at`; whether the drop was taken.
+    static bool dropOn(QWidget *target, const QMimeData &data, const QPoint &at)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+    static DragIconView *entryNamed(SKTWindowController *w, const QString &dragName)
+    {
+        for (DragIconView *e : w->dragIconViews())
+            if (e->dragAndDropCodeName == dragName)
+                return e;
+        return nullptr;
+    }
+
+    EditionSettings saved;
+    QString savedDefaultsPath;
+    QTemporaryDir temp;
+    QString docs;
+    std::vector<std::unique_ptr<SKTWindowController>> windows;
+};
+
+} // namespace palettetest
