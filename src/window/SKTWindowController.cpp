@@ -249,6 +249,7 @@ void SKTWindowController::buildWindow()
     observeNotifications();
     windowDidLoad();
     buildSiteListing();
+    installPublishCommands();
 }
 
 SKTWindowController::~SKTWindowController()

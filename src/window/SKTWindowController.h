@@ -54,6 +54,7 @@ class SiteSession;
 class ZibNSButton;
 struct SiteWindowState;
 class QLabel;
+class PublishCommands;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -290,6 +291,8 @@ public:
     QAction *previewToolbarItem() const;
     void updatePreviewToolbarItem();
 
+    // --- Publishing, export and sharing (window/SKTWindowController_publish.cpp) ---
+    PublishCommands *publishCommands() const { return m_publish; }
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     void refreshLayerListing() override {}
@@ -355,6 +358,9 @@ private:
     void buildSiteListing();
     SiteWindowState &siteState() const;
     void openTileFromListing(ZibNSButton *tile);
+    // The Publish menu and its commands (SKTWindowController_publish.cpp).
+    void installPublishCommands();
+    PublishCommands *m_publish = nullptr;
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
