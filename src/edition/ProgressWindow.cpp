@@ -193,6 +193,41 @@ void ProgressIndicatorWindowController::dismiss()
     delete c;
 }
 
+void ProgressIndicatorWindowController::showUpload(int itemCount)
+{
+    if (!m_frameRestored)
+        restoreFrame();
+    QWidget::show();
+    m_status->setText(QStringLiteral("Please wait..."));
+    m_detail->setText(QString());
+    m_spinner->show();
+    m_spinner->setRange(0, 0);
+    m_level->show();
+    m_level->setRange(0, std::max(itemCount, 1));
+    m_level->setValue(0);
+    setProperty("levelMaximum", itemCount);
+    setProperty("levelValue", 0);
+    m_second->hide();
+}
+
+void ProgressIndicatorWindowController::setUploadStep(const QString &status, const QString &detail, int value)
+{
+    m_status->setText(status);
+    if (!detail.isNull())
+        m_detail->setText(detail);
+    setProperty("levelValue", value);
+    m_level->setValue(std::clamp(value, 0, m_level->maximum()));
+    m_level->repaint();
+    m_detail->repaint();
+    m_status->repaint();
+}
+
+void ProgressIndicatorWindowController::orderOut()
+{
+    saveFrame();
+    hide();
+}
+
 void DataCentre::showProgressIndicator()
 {
     onMainThread([] { ProgressIndicatorWindowController::show(true); });

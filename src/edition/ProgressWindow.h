@@ -35,6 +35,15 @@ public:
     static void update(int completed, int total, const QString &detail);
     static void dismiss();
 
+    // The upload presentation of a document's own window: "Please wait...",
+    // an empty detail line, the level at 0 of the number of items.
+    void showUpload(int itemCount);
+    // One upload step: the status line, the detail line (kept when null)
+    // and the level value, redrawn at once.
+    void setUploadStep(const QString &status, const QString &detail, int value);
+    // Orders the window out; the instance stays for the next run.
+    void orderOut();
+
     // Settings key under which the window's frame is kept.
     static constexpr const char *kFrameAutosaveName = "ProgressIndicatorWindowController";
 

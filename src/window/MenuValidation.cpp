@@ -17,7 +17,8 @@ const QSet<QString> &siteCommands()
         QStringLiteral("showAddBaseTemplateWindow:"), QStringLiteral("showAddNewPatientWindow:"),
         QStringLiteral("showAddNewHumanPatientWindow:"), QStringLiteral("addIntoGroup:"),
         QStringLiteral("exportAllFileTo:"),        QStringLiteral("sortSidepanelListing:"),
-        QStringLiteral("refreshSidepanelListingBy:"), QStringLiteral("showWebsitePreferences:")};
+        QStringLiteral("refreshSidepanelListingBy:"), QStringLiteral("showWebsitePreferences:"),
+        QStringLiteral("publishWebsiteWithImages:"), QStringLiteral("publishWebsiteNoImages:")};
     return actions;
 }
 

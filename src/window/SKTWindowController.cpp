@@ -250,6 +250,7 @@ void SKTWindowController::buildWindow()
     observeNotifications();
     windowDidLoad();
     buildSiteListing();
+    installPublishCommands();
 }
 
 SKTWindowController::~SKTWindowController()

@@ -56,6 +56,7 @@ class ColorButton;
 class ColorSelectorPopover;
 struct SiteWindowState;
 class QLabel;
+class PublishCommands;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -324,6 +325,8 @@ public:
     QAction *previewToolbarItem() const;
     void updatePreviewToolbarItem();
 
+    // --- Publishing, export and sharing (window/SKTWindowController_publish.cpp) ---
+    PublishCommands *publishCommands() const { return m_publish; }
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     // Rebuilds the Layers tab when it is showing (window/SKTWindowController_palette.cpp).
@@ -390,6 +393,9 @@ private:
     void buildSiteListing();
     SiteWindowState &siteState() const;
     void openTileFromListing(ZibNSButton *tile);
+    // The Publish menu and its commands (SKTWindowController_publish.cpp).
+    void installPublishCommands();
+    PublishCommands *m_publish = nullptr;
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;

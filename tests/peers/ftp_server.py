@@ -2,11 +2,11 @@
 """A loopback FTP(S) peer for the tests (pyftpdlib).
 
   ftp_server.py ROOT USER PASS [--port P] [--tls CERT KEY] [--tls-required]
-                [--readonly DIR ...]
+                [--readonly DIR ...] [--throttle BYTES_PER_SECOND]
 
 Binds 127.0.0.1 (port 0: the system chooses) and prints the port on the
 first line of standard output. The log (logins, commands) goes to standard
-error. --readonly makes a folder below ROOT list-only for USER.
+error. --readonly makes a folder below ROOT list-only for USER. --throttle slows uploads to the server.
 """
 import argparse
 import logging
@@ -24,6 +24,7 @@ ap.add_argument("--port", type=int, default=0)
 ap.add_argument("--tls", nargs=2)
 ap.add_argument("--tls-required", action="store_true")
 ap.add_argument("--readonly", action="append", default=[])
+ap.add_argument("--throttle", type=int, default=0)
 a = ap.parse_args()
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)
 
@@ -48,6 +49,12 @@ else:
     class H(FTPHandler):
         pass
 H.authorizer = auth
+if a.throttle and not a.tls:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+
+    class Slow(ThrottledDTPHandler):
+        read_limit = a.throttle
+    H.dtp_handler = Slow
 H.permit_foreign_addresses = False
 srv = FTPServer(("127.0.0.1", a.port), H)
 srv.max_cons = 256

@@ -1,0 +1,369 @@
+#include "publish/PublishList.h"
+
+#include "edition/EditionSettings.h"
+#include "htmlgen/PageGenerator.h"
+#include "model/PageTextFile.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/TransformView.h"
+#include "pagefile/PageMarkers.h"
+#include "pagefile/PagePackage.h"
+#include "pagefile/PageSaveSupport.h"
+#include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
+#include <iconv.h>
+
+namespace {
+
+const QString kSharedHeader = QStringLiteral("website_shared_header");
+const QString kSharedFooter = QStringLiteral("website_shared_footer");
+
+// Windows-1251 bytes as text; empty with `ok` false when iconv cannot.
+QString fromWindows1251(const QByteArray &bytes, bool *ok)
+{
+    *ok = false;
+    iconv_t cd = iconv_open("UTF-8", "CP1251");
+    if (cd == iconv_t(-1))
+        return {};
+    QByteArray out(bytes.size() * 4 + 4, '\0');
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *o = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        return {};
+    out.truncate(out.size() - qsizetype(outLeft));
+    *ok = true;
+    return QString::fromUtf8(out);
+}
+
+// What one picture of the page needs for its entries.
+struct PictureFacts
+{
+    QString name;
+    QString type;
+    bool selectable = false;
+    QString templateName;
+    bool forceNonRetina = false;
+    int enlarge = 0;
+    std::function<void()> markRetina;
+};
+
+PictureFacts factsOf(const SKTGraphicPtr &g)
+{
+    PictureFacts f;
+    f.name = g->imageName();
+    f.type = g->imageType();
+    f.selectable = g->selectable();
+    f.templateName = g->templateName();
+    if (auto image = std::dynamic_pointer_cast<SKTImage>(g))
+        f.forceNonRetina = image->forceNonRetinaFlag();
+    f.enlarge = g->imageEnlargeFlag();
+    f.markRetina = [g] { g->setRetinaFlag(true); };
+    return f;
+}
+
+PictureFacts factsOf(const TransformViewPtr &r)
+{
+    PictureFacts f;
+    f.name = r->imageName();
+    f.type = r->imageType();
+    f.selectable = r->selectable();
+    f.templateName = r->templateName();
+    f.forceNonRetina = r->forceNonRetinaFlag();
+    f.enlarge = r->imageEnlargeFlag();
+    f.markRetina = [r] { r->setRetinaFlag(true); };
+    return f;
+}
+
+void appendIfExists(QList<UploadItem> &items, const QString &localPath, const QString &remoteFolder,
+                    const QString &remoteName)
+{
+    if (QFileInfo(localPath).isFile())
+        items.append(UploadItem::with(localPath, remoteFolder, remoteName));
+}
+
+// The entries of one folder, in the order the folder lists them.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ environment
+
+PublishEnvironment PublishEnvironment::current(const QString &siteWorkFolder, const QString &siteFolder)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    PublishEnvironment env;
+    env.tempFilesFolder = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+    env.siteWorkFolder = siteWorkFolder;
+    env.siteFolder = siteFolder;
+    env.responsiveMode = e.responsiveMode;
+    env.tablesHoldImages = e.tablesHoldImages;
+    env.imageCompression = int(UserDefaults::standard().integerForKey(QStringLiteral("imageCompression")));
+    return env;
+}
+
+// ------------------------------------------------------------ charsets and copies
+
+QString PublishList::charsetForDeclaration(const QString &declared)
+{
+    const QString d = declared.trimmed();
+    if (d.compare(QLatin1String("Win-1251"), Qt::CaseInsensitive) == 0
+        || d.compare(QLatin1String("windows-1251"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("windows-1251");
+    if (d.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("UTF-16");
+    return QStringLiteral("UTF-8");
+}
+
+bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
+        // No older copy may stand in for it.
+        if (QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+            QFile::remove(target);
+        PageSaveSupport::setError(error, QStringLiteral("The page file %1 is missing.").arg(source));
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    const QString charset = charsetForDeclaration(PageMarkers::grabEncodingType(source));
+    PageTextFile::Format format;
+    QString text = PageTextFile::decode(bytes, &format);
+    if (format.encoding == PageTextFile::Encoding::Latin1 && charset == QLatin1String("windows-1251")) {
+        // A page already written in its own code page.
+        bool ok = false;
+        const QString cp = fromWindows1251(bytes, &ok);
+        if (ok)
+            text = cp;
+    }
+    // Browsers know the code page only by its registered name.
+    if (charset == QLatin1String("windows-1251"))
+        text.replace(QRegularExpression(QStringLiteral("charset=Win-1251"), QRegularExpression::CaseInsensitiveOption),
+                     QStringLiteral("charset=windows-1251"));
+    bool ok = true;
+    const QByteArray out = PageGenerator::encodePublishedPage(text, charset, &ok);
+    if (!ok) {
+        PageSaveSupport::setError(error, QStringLiteral("%1 cannot be written in %2.").arg(source, charset));
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return PageSaveSupport::setError(error, QStringLiteral("The folder of %1 cannot be created.").arg(target)), false;
+    return PageSaveSupport::writeFile(target, out, error);
+}
+
+bool PublishList::shouldUploadThisImage(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name == QLatin1String("submit.png") || name == QLatin1String("submit@2x.png"))
+        return false;
+    // An original ("Xo.T") whose retina copy ("X@2x.T") lies beside it.
+    if (name.contains(QLatin1String("o.")) && !name.contains(QLatin1String("@2x"))) {
+        const QString base = info.completeBaseName();
+        if (base.endsWith(u'o')) {
+            const QString retina = info.absolutePath() + u'/' + base.chopped(1) + QStringLiteral("@2x.") + info.suffix();
+            if (QFileInfo::exists(retina))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool PublishList::isSharedPartPage(const PageTileInfo &tile)
+{
+    const QString base = QFileInfo(tile.pageName).completeBaseName();
+    return base == kSharedHeader || base == kSharedFooter;
+}
+
+void PublishList::transferJquery(const QString &pageWorkFolder)
+{
+    for (const char *name : {"jquery-2.2.2.min.js", "bootstrap.min.js", "bootstrap.min.css"}) {
+        const QString target = pageWorkFolder + u'/' + QLatin1String(name);
+        if (QFileInfo::exists(target))
+            continue;
+        const QString source = Bundle::pathForResource(QLatin1String(name));
+        if (!source.isEmpty())
+            QFile::copy(source, target);
+    }
+}
+
+// ------------------------------------------------------------ the current page
+
+QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, const PublishEnvironment &env,
+                                          QString *error)
+{
+    QList<UploadItem> items;
+    const QString pageName = doc.pageName();
+    const QString pageFolder = doc.tempSavePathLocal() + u'/' + pageName;
+    const QString remotePageFolder = u'/' + pageName;
+    if (doc.publishExt().isEmpty())
+        doc.setPublishExt(doc.pageFileExtension());
+    const QString source = doc.tempSavePathLocal() + u'/' + pageName + u'.' + doc.pageFileExtension();
+    const QString copy = env.tempFilesFolder + u'/' + pageName + u'.' + doc.pageFileExtension();
+    if (!QFileInfo(source).isFile()) {
+        QFile::remove(copy);
+        PageSaveSupport::setError(error, QStringLiteral("The page file %1 is missing, so the page was not published.")
+                                             .arg(QFileInfo(source).fileName()));
+        return {};
+    }
+
+    if (withImages) {
+        // Pictures: the page's own, then slideshows', galleries', and tables' where they hold pictures.
+        QList<PictureFacts> pictures;
+        for (const SKTGraphicPtr &g : doc.images())
+            pictures << factsOf(g);
+        for (const SKTGraphicPtr &g : doc.slideshows())
+            if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g))
+                for (const TransformViewPtr &r : show->imageArray()) {
+                    r->setSelectable(g->selectable());
+                    pictures << factsOf(r);
+                }
+        for (const SKTGraphicPtr &g : doc.galleries())
+            if (auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
+                for (const TransformViewPtr &r : grid->imageArray()) {
+                    r->setSelectable(g->selectable());
+                    pictures << factsOf(r);
+                }
+        if (env.tablesHoldImages) {
+            auto asTableBackground = [&](const TransformViewPtr &r) {
+                r->setForceNonRetinaFlag(true);
+                r->setTableBackgroundImageFlag(true);
+                pictures << factsOf(r);
+            };
+            for (const SKTGraphicPtr &g : doc.tables())
+                if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+                    for (const TransformViewPtr &r : table->imageArray())
+                        asTableBackground(r);
+            for (const SKTGraphicPtr &g : doc.tables())
+                if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+                    if (table->tableBackgroundImage())
+                        asTableBackground(table->tableBackgroundImage());
+        }
+        for (const PictureFacts &p : pictures) {
+            const bool own = p.selectable || env.responsiveMode;
+            const QString folder = own ? pageFolder : env.siteWorkFolder + u'/' + p.templateName;
+            const QString remote = own ? remotePageFolder : QStringLiteral("/basetemplate");
+            const QString plain = p.name + u'.' + p.type;
+            const QString retina = p.name + QStringLiteral("@2x.") + p.type;
+            const QString original = p.name + QStringLiteral("o.") + p.type;
+            if (p.forceNonRetina)
+                appendIfExists(items, folder + u'/' + plain, remote, plain);
+            if (env.responsiveMode) {
+                const QString n = env.imageCompression > 0 ? retina : original;
+                appendIfExists(items, folder + u'/' + n, remote, n);
+            }
+            if (p.enlarge != 1) {
+                p.markRetina();
+                if (!p.forceNonRetina)
+                    appendIfExists(items, folder + u'/' + retina, remote, retina);
+            }
+            if (p.enlarge == 1 && (!env.responsiveMode || env.imageCompression == 0))
+                appendIfExists(items, folder + u'/' + original, remote, original);
+        }
+
+        // Background.
+        if (doc.backgroundImageFlag() > 0
+            && (doc.useBaseTemplateFlag() == 0 || pageName == QLatin1String("basetemplate"))) {
+            const bool jpg = doc.backgroundImageType() == QLatin1String("JPG");
+            QString name = jpg ? QStringLiteral("background.JPG") : QStringLiteral("background.PNG");
+            if (env.responsiveMode)
+                name = jpg ? QStringLiteral("backgroundo.JPG") : QStringLiteral("backgroundo.PNG");
+            appendIfExists(items, pageFolder + u'/' + name, remotePageFolder, name);
+        }
+
+        // Shared header and footer pictures, whether the page shows them or not.
+        if (!env.siteWorkFolder.isEmpty())
+            for (const QString &part : {kSharedHeader, kSharedFooter}) {
+                const QString folder = env.siteWorkFolder + u'/' + part;
+                for (const QString &name : folderEntries(folder)) {
+                    const QString ext = QFileInfo(name).suffix();
+                    if (ext == QLatin1String("JPG") || ext == QLatin1String("PNG"))
+                        appendIfExists(items, folder + u'/' + name, u'/' + part, name);
+                }
+            }
+    }
+
+    // Video backgrounds of tables.
+    for (const SKTGraphicPtr &g : doc.tables()) {
+        const QString video = g->videoBackground();
+        if (!video.isEmpty())
+            appendIfExists(items, pageFolder + u'/' + video, remotePageFolder, video);
+    }
+
+    // The page file, last.
+    if (!writePublishCopy(source, copy, error))
+        return {};
+    items.append(UploadItem::with(copy, QString(), pageName + u'.' + doc.publishExt()));
+    return items;
+}
+
+// ------------------------------------------------------------ the whole site
+
+QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bool withImages,
+                                         const PublishEnvironment &env, QStringList *missing, QString *error)
+{
+    QList<UploadItem> items;
+    for (const PublishSitePage &page : pages) {
+        const PageTileInfo &tile = page.tile;
+        const QString local = page.localFile;
+        const QString localName = QFileInfo(local).fileName();
+        const bool shared = isSharedPartPage(tile);
+        if (!QFileInfo(local).isFile()) {
+            // Never an empty copy over the live page.
+            qCWarning(lcPublish) << "local html file does not exist" << local;
+            if (!shared && missing)
+                missing->append(tile.pagePublishFileName);
+        } else if (!shared) {
+            const QString copy = env.tempFilesFolder + u'/' + localName;
+            if (!writePublishCopy(local, copy, error))
+                return {};
+            items.append(UploadItem::with(copy, QString(), tile.pagePublishFileName));
+        }
+        if (!withImages)
+            continue;
+        const QString pageFolder = PagePackage::pathWithoutExtension(local);
+        const QString remoteFolder = QFileInfo(pageFolder).fileName();
+        for (const QString &name : folderEntries(pageFolder)) {
+            const QString path = pageFolder + u'/' + name;
+            if (env.responsiveMode) {
+                static const QStringList kinds{QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("mov"),
+                                               QStringLiteral("mp4"), QStringLiteral("MOV"), QStringLiteral("MP4")};
+                if (!kinds.contains(QFileInfo(name).suffix()))
+                    continue;
+            } else if (!shouldUploadThisImage(path)) {
+                continue;
+            }
+            items.append(UploadItem::with(path, remoteFolder, name));
+        }
+    }
+    if (!env.siteFolder.isEmpty()) {
+        const QString favicon = env.siteFolder + QStringLiteral("/favicon.ico");
+        appendIfExists(items, favicon, QString(), QStringLiteral("favicon.ico"));
+    }
+    return items;
+}
+
+QList<UploadItem> PublishList::chosenFiles(const QStringList &paths, const QString &pageName)
+{
+    QList<UploadItem> items;
+    for (const QString &path : paths)
+        items.append(UploadItem::with(path, pageName, QFileInfo(path).fileName()));
+    return items;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// PublishList: what a publish command sends, built headless before the run.
+// The page file entry always comes last; a page's pictures go to the folder
+// named after it, base-template pictures to "basetemplate", the shared
+// header's and footer's to their own folders. Page files are sent as
+// publish copies written in the charset their head declares.
+#include "publish/UploadFTPS.h"
+#include "site/PageTileInfo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class SKTDocument;
+
+struct PublishEnvironment
+{
+    QString tempFilesFolder;  // TempWorkFolder / "tempFiles": publish copies
+    QString siteWorkFolder;   // working copy of the open site (may be empty)
+    QString siteFolder;       // the open site's folder (may be empty)
+    bool responsiveMode = false;
+    bool tablesHoldImages = false;
+    int imageCompression = 0; // user default "imageCompression"
+
+    // From the edition settings and user defaults of the running program.
+    static PublishEnvironment current(const QString &siteWorkFolder = {}, const QString &siteFolder = {});
+};
+
+// One page of a whole-site list: its tile and the path of its working file.
+struct PublishSitePage
+{
+    PageTileInfo tile;
+    QString localFile;
+};
+
+class PublishList
+{
+public:
+    // The charset a page file declares, for writing its bytes: "Win-1251"
+    // and "windows-1251" (any case) give "windows-1251", "UTF-16" gives
+    // "UTF-16", anything else "UTF-8".
+    static QString charsetForDeclaration(const QString &declared);
+
+    // Reads `source` and writes it to `target` in its declared charset
+    // (replacing an older copy). False with `error` when the source is
+    // missing or unreadable or the copy cannot be written; nothing is left
+    // at `target` then.
+    static bool writePublishCopy(const QString &source, const QString &target, QString *error = nullptr);
+
+    // The page-folder filter of a classic site publish: no submit buttons,
+    // no original whose retina copy lies beside it. Deletes nothing.
+    static bool shouldUploadThisImage(const QString &path);
+
+    // The current page: picture entries (with images), video backgrounds,
+    // then the publish copy of the page file. Empty with `error` when the
+    // page's working file is missing: nothing may replace the live page
+    // with an empty one. Marks the document's images as the publish does
+    // (retina flags, container selectability).
+    static QList<UploadItem> singlePage(SKTDocument &document, bool withImages, const PublishEnvironment &env,
+                                        QString *error = nullptr);
+
+    // Every page of a site in listing order, each followed by its folder's
+    // files (with images); then "favicon.ico". Pages whose working file is
+    // missing are left out and named in `missing`.
+    static QList<UploadItem> wholeSite(const QList<PublishSitePage> &pages, bool withImages,
+                                       const PublishEnvironment &env, QStringList *missing = nullptr,
+                                       QString *error = nullptr);
+
+    // Chosen files go into the folder named after the page.
+    static QList<UploadItem> chosenFiles(const QStringList &paths, const QString &pageName);
+
+    // Copies the bundle's jQuery and Bootstrap files into a page work
+    // folder where they are not yet; they are never listed.
+    static void transferJquery(const QString &pageWorkFolder);
+
+    // Whether a tile is the site's shared header or footer page.
+    static bool isSharedPartPage(const PageTileInfo &tile);
+};

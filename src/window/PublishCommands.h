@@ -1,0 +1,89 @@
+#pragma once
+// The document window's publishing, export and sharing commands: the
+// publish commands (page or site, with or without pictures), the upload of
+// chosen files, the run with the document's own progress window and its
+// endings, the page and site exports and the share panel.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "publish/UploadFTPS.h"
+#include "publish/UploadRun.h"
+
+class ConnectionLogWindowController;
+class ProgressIndicatorWindowController;
+class SKTDocument;
+class SKTWindowController;
+class ShareWindowController;
+
+class PublishCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PublishCommands(SKTWindowController &window);
+    ~PublishCommands() override;
+
+    // --- Publishing ---
+    void publishSinglePageWithImages();
+    void publishSinglePageNoImages();
+    void prepforUpload();
+    void publishWebsiteWithImages();
+    void publishWebsiteNoImages();
+    void publishAllPages();
+    void selectDocumentsToUpload();
+    // Shows the progress window and sends the document's list.
+    void startUpload();
+    void generateLinksToUploadedDocuments();
+    void showConnectionLog();
+    bool isUploading() const { return m_run.isRunning(); }
+    const QList<UploadItem> &uploadItems() const { return m_items; }
+
+    // --- Exports ---
+    void exportFileTo();
+    void exportZip();
+    void exportDesignFile();
+    void exportPDFPage();
+    void exportPNGPage();
+    void exportJPEGPage();
+    // The site's source files, written on a worker thread.
+    void exportAllFileTo();
+    bool isExportingSite() const { return m_siteExports > 0; }
+
+    // --- Sharing ---
+    void showShareWindowController();
+    ShareWindowController *shareWindow() const;
+    ProgressIndicatorWindowController *progressWindow() const;
+    ConnectionLogWindowController *connectionLogWindow() const;
+
+Q_SIGNALS:
+    // The end of a run: its success, after its alert or panel was shown.
+    void uploadEnded(bool success);
+    // The end of a site export, after its closing alert.
+    void siteExportEnded(bool success);
+
+private:
+    SKTDocument &doc() const;
+    QString pageFileName() const;
+    bool confirmUnsaved(bool allowTemplateViewer);
+    bool formCheck();
+    QString settingsLines() const;
+    void reportMissingPages(const QStringList &missing, bool *proceed);
+    void updateProgressBar();
+    void updateProgressBarDoneSuccess();
+    void updateProgressBarDoneFailed();
+    void exportPageImage(int format);
+    void sendShareLinkToClipboard();
+    void sendShareImageToClipboard();
+    void shareOnTwitter();
+    void shareOnFacebook();
+    void shareByEmail();
+    void launchInSafari();
+    void rateApp();
+    void unavailable(const QString &what);
+
+    SKTWindowController &m_window;
+    UploadRun m_run;
+    QList<UploadItem> m_items;
+    int m_siteExports = 0;
+};

@@ -1,0 +1,229 @@
+// Publishing from the document window to a real FTP server on loopback,
+// the site then served over HTTP and loaded by headless Chromium.
+#include "ExportTestSupport.h"
+
+#include "edition/ProgressWindow.h"
+#include "publish/ConnectionLogWindowController.h"
+#include "window/ShareWindowController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace exporttest;
+using publishpeer::PyFtpPeer;
+
+namespace {
+
+using PublishWindowTest = ExportWindowTest;
+
+TEST_F(PublishWindowTest, PublishedSiteLoadsInChromiumWithEveryFileFound)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    picturePage(QStringLiteral("home"), QStringLiteral("Welcome home"), 1, {}, true);
+    picturePage(QStringLiteral("about"), QStringLiteral("About us"), 2);
+    picturePage(QStringLiteral("basetemplate"), QStringLiteral("Base"), 7);
+    picturePage(QStringLiteral("website_shared_header"), QStringLiteral("Header"), 8);
+    ASSERT_TRUE(SiteSession::writeFavicon(site, sitetest::pixels(64, 64, Qt::red)));
+    testpeer::HttpPeer http(ftpRoot + QStringLiteral("/www"));
+    ASSERT_TRUE(http.running());
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"));
+    ASSERT_TRUE(ftp.running()) << ftp.errorOutput().toStdString();
+    useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:%1").arg(http.port()));
+    openWindow();
+
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
+    trigger("publishWebsiteWithImages:");
+    bool ok = false;
+    ASSERT_TRUE(waitForUpload(&ok));
+    ASSERT_TRUE(ok) << window->document()->connectionLog().toStdString();
+    const QString current = window->document()->pageName();
+    ASSERT_TRUE(commands()->shareWindow());
+    EXPECT_EQ(commands()->shareWindow()->labelTextField()->text(),
+              QStringLiteral("Successfully published!\n\nhttp://127.0.0.1:%1/%2.html").arg(http.port()).arg(current));
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QStringLiteral("Server: 127.0.0.1")));
+
+    for (const QString &page : {QStringLiteral("home"), QStringLiteral("about")}) {
+        EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/") + page + QStringLiteral("/image1@2x.PNG"))) << page.toStdString();
+        const auto dom = chromiumDom(http.url(page + QStringLiteral(".html")), root);
+        ASSERT_EQ(dom.exitCode, 0) << dom.err.toStdString();
+        EXPECT_TRUE(dom.out.contains(page == QLatin1String("home") ? "Welcome home" : "About us")) << page.toStdString();
+        EXPECT_TRUE(dom.out.contains("image1")) << "the page shows its picture";
+    }
+    EXPECT_EQ(chromiumDom(http.url(QStringLiteral("favicon.ico")), root).exitCode, 0);
+    EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/favicon.ico")));
+    EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/background.PNG")));
+    EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/basetemplate/image1@2x.PNG")));
+    EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/website_shared_header/image1@2x.PNG")));
+    EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/website_shared_header.html")))
+        << "the shared header is not a page of its own";
+    QTest::qWait(300); // the peer's log arrives through the event loop
+    const QByteArray log = http.log();
+    EXPECT_TRUE(log.contains("GET /home/image1")) << log.toStdString();
+    EXPECT_FALSE(log.contains(" 404 ")) << log.toStdString();
+}
+
+TEST_F(PublishWindowTest, PeerKilledDuringTheSecondFileEndsInTheFailureAlertWithItsLog)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
+    // Three 600 kB files at 200 kB/s: the second is under way for seconds.
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
+        sitetest::put(files.last(), QByteArray(600 * 1000, char('a' + i)));
+    }
+    auto ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"),
+                                           QStringList{QStringLiteral("--throttle"), QStringLiteral("200000")});
+    ASSERT_TRUE(ftp->running());
+    useFtp(ftp->port(), QStringLiteral("http://127.0.0.1:9"));
+    openWindow();
+
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(files);
+    Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
+    Alert::queueResponse(Alert::FirstButton); // the failure: View Connection Log
+    trigger("selectDocumentsToUpload:");
+    ASSERT_TRUE(commands()->isUploading());
+    QElapsedTimer t;
+    t.start();
+    while (window->document()->uploadCounter() < 1 && commands()->isUploading() && t.elapsed() < 60000)
+        QTest::qWait(20);
+    ASSERT_EQ(window->document()->uploadCounter(), 1);
+    ASSERT_TRUE(commands()->progressWindow()->isVisible());
+    EXPECT_EQ(commands()->progressWindow()->statusText(), QStringLiteral("Please wait: 1/3 completed"));
+    ftp->stop(); // by its own process id
+
+    bool ok = true;
+    ASSERT_TRUE(waitForUpload(&ok));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(commands()->progressWindow()->isVisible());
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Uhoh!  We have a problem")));
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Upload Complete!")));
+    EXPECT_FALSE(commands()->shareWindow());
+    ASSERT_TRUE(commands()->connectionLogWindow());
+    EXPECT_EQ(commands()->connectionLogWindow()->windowTitle(), QStringLiteral("Connection log"));
+    const QString log = commands()->connectionLogWindow()->textView()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Successfully uploaded file file0.bin"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Not able to upload file file1.bin"))) << log.toStdString();
+}
+
+TEST_F(PublishWindowTest, PagePublishShowsTheAddressOnlyWithABaseUrl)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    picturePage(QStringLiteral("home"), QStringLiteral("Home page"), 3);
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"));
+    ASSERT_TRUE(ftp.running());
+    useFtp(ftp.port(), QString());
+    openWindow();
+
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    trigger("publishSinglePageWithImages:");
+    bool ok = false;
+    ASSERT_TRUE(waitForUpload(&ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(alertTitles(), QStringList({QStringLiteral("Confirm Upload"), QStringLiteral("Upload Complete!")}));
+    EXPECT_EQ(Alert::recorded().last().text, QStringLiteral("Upload has been successful completed!"));
+    EXPECT_FALSE(commands()->shareWindow());
+    EXPECT_EQ(commands()->uploadItems().last().remoteFileName, QStringLiteral("home.html"));
+    EXPECT_EQ(commands()->uploadItems().first().remoteFileName, QStringLiteral("image1@2x.PNG"));
+    EXPECT_EQ(QImage(ftpRoot + QStringLiteral("/www/home/image1@2x.PNG")).size(), QSize(120, 80)) << "the retina copy";
+
+    UserDefaults::standard().setString(QStringLiteral("http://127.0.0.1:4711"), TransferKeys::baseurl);
+    Alert::queueResponse(Alert::FirstButton);
+    trigger("publishSinglePageNoImages:");
+    ASSERT_TRUE(waitForUpload(&ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(commands()->uploadItems().size(), 1) << "quick refresh sends the page only";
+    ASSERT_TRUE(commands()->shareWindow());
+    EXPECT_TRUE(commands()->shareWindow()->isVisible());
+    EXPECT_EQ(commands()->shareWindow()->labelTextField()->text(),
+              QStringLiteral("Successfully published!\n\nhttp://127.0.0.1:4711/home.html"));
+    EXPECT_EQ(window->document()->shareLink(), QStringLiteral("http://127.0.0.1:4711/home.html"));
+}
+
+TEST_F(PublishWindowTest, ChosenFilesGetLinkBoxesOrACopiedLink)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
+    QStringList files;
+    for (const char *name : {"price list.pdf", "b.txt", "c.txt"}) {
+        files << root + QStringLiteral("/upload/") + QLatin1String(name);
+        sitetest::put(files.last(), name);
+    }
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"));
+    ASSERT_TRUE(ftp.running());
+    useFtp(ftp.port(), QStringLiteral("http://example.test"));
+    openWindow();
+    const int before = int(window->document()->graphics().size());
+
+    FilePanel::queueAnswer(files);
+    Alert::queueResponse(Alert::FirstButton);
+    Alert::queueResponse(Alert::FirstButton); // Generate Links to Uploaded Files
+    trigger("selectDocumentsToUpload:");
+    bool ok = false;
+    ASSERT_TRUE(waitForUpload(&ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(testsupport::readFile(ftpRoot + QStringLiteral("/www/home/price list.pdf")), QByteArray("price list.pdf"));
+    EXPECT_EQ(Alert::recorded().last().text, QStringLiteral("Uploaded to the following folder:\n\nhttp://example.test/home"));
+    const SKTGraphicList &g = window->document()->graphics();
+    ASSERT_EQ(int(g.size()), before + 3);
+    QList<double> ys;
+    QStringList links;
+    for (const SKTGraphicPtr &box : g)
+        if (box->link().startsWith(QLatin1String("http://example.test/home/"))) {
+            ys << box->bounds().y();
+            links << box->link();
+        }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys, QList<double>({100, 150, 200}));
+    EXPECT_TRUE(links.contains(QStringLiteral("http://example.test/home/price%20list.pdf"))) << links.join(u' ').toStdString();
+
+    // One file in responsive editions: its link, blanks escaped, to copy.
+    EditionSettings::shared().responsiveMode = true;
+    FilePanel::clearRecorded();
+    FilePanel::queueAnswer(files.first());
+    Alert::queueResponse(Alert::FirstButton);
+    Alert::queueResponse(Alert::FirstButton); // Copy Link to Uploaded File
+    trigger("selectDocumentsToUpload:");
+    EXPECT_EQ(FilePanel::recorded().last().mode, FilePanel::OpenFile);
+    ASSERT_TRUE(waitForUpload(&ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Alert::recorded().last().text, QStringLiteral("http://example.test/home/price%20list.pdf"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://example.test/home/price%20list.pdf"));
+}
+
+TEST_F(PublishWindowTest, CyrillicPageArrivesInItsCodePageAndChromiumReadsIt)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("iconv"));
+    picturePage(QStringLiteral("ru"), QStringLiteral("Привет, мир"), 4, QStringLiteral("Win-1251"));
+    testpeer::HttpPeer http(ftpRoot + QStringLiteral("/www"));
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"));
+    ASSERT_TRUE(ftp.running() && http.running());
+    useFtp(ftp.port(), http.url(QString()).chopped(1));
+    openWindow();
+
+    Alert::queueResponse(Alert::FirstButton);
+    trigger("publishSinglePageWithImages:");
+    bool ok = false;
+    ASSERT_TRUE(waitForUpload(&ok));
+    ASSERT_TRUE(ok);
+    const QString served = ftpRoot + QStringLiteral("/www/ru.html");
+    const auto decoded = testsupport::run(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("windows-1251"),
+                                                                    QStringLiteral("-t"), QStringLiteral("UTF-8"), served});
+    ASSERT_EQ(decoded.exitCode, 0);
+    const QString text = QString::fromUtf8(decoded.out);
+    EXPECT_TRUE(text.contains(QStringLiteral("Привет, мир")));
+    EXPECT_TRUE(text.contains(QStringLiteral("charset=windows-1251")));
+    EXPECT_FALSE(testsupport::readFile(served).contains(QStringLiteral("Привет").toUtf8())) << "not UTF-8 bytes";
+    const auto dom = chromiumDom(http.url(QStringLiteral("ru.html")), root);
+    EXPECT_TRUE(QString::fromUtf8(dom.out).contains(QStringLiteral("Привет, мир"))) << dom.out.left(2000).toStdString();
+}
+
+} // namespace

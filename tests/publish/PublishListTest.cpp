@@ -1,0 +1,189 @@
+// The lists the publish commands send, built headless from real files.
+#include "../site/SiteTestUtil.h"
+
+#include "model/SKTImage.h"
+#include "model/SKTTable.h"
+#include "publish/PublishList.h"
+
+#include <QDir>
+
+using sitetest::put;
+
+namespace {
+
+class PublishListTest : public sitetest::SiteTest
+{
+protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        work = root + QStringLiteral("/sitework");
+        env.tempFilesFolder = root + QStringLiteral("/work/tempFiles");
+        env.siteWorkFolder = work;
+        env.siteFolder = site;
+    }
+
+    // A page "home" in the work folder with the three files of picture image1.
+    std::shared_ptr<SKTImage> pageWithPicture(SKTDocument &doc, int enlarge)
+    {
+        put(work + QStringLiteral("/home.html"), sitetest::pageText(QStringLiteral("home"), QStringLiteral("Home")).toUtf8());
+        for (const char *f : {"image1.PNG", "image1@2x.PNG", "image1o.PNG"})
+            put(work + QStringLiteral("/home/") + QLatin1String(f), "png");
+        doc.setPageName(QStringLiteral("home"));
+        doc.setPageFileExtension(QStringLiteral("html"));
+        doc.setTempSavePathLocal(work);
+        auto image = std::make_shared<SKTImage>();
+        image->setImageName(QStringLiteral("image1"));
+        image->setImageType(QStringLiteral("PNG"));
+        image->setSelectable(true);
+        image->setImageEnlargeFlag(enlarge);
+        image->setBounds(QRectF(0, 0, 50, 50));
+        doc.insertGraphic(image, 0);
+        return image;
+    }
+
+    static QStringList describe(const QList<UploadItem> &items)
+    {
+        QStringList out;
+        for (const UploadItem &i : items)
+            out << QFileInfo(i.localPath).fileName() + u'>' + i.remoteFolder + u'/' + i.remoteFileName;
+        return out;
+    }
+
+    QString work;
+    PublishEnvironment env;
+};
+
+struct PictureCase
+{
+    const char *name;
+    int enlarge;
+    bool withImages;
+    QStringList expected;
+};
+
+TEST_F(PublishListTest, OnePageListsItsPictureByEnlargeModeThenThePageCopyLast)
+{
+    const PictureCase cases[] = {
+        {"not enlarging", 0, true, {"image1@2x.PNG>/home/image1@2x.PNG", "home.html>/home.html"}},
+        {"enlarging", 1, true, {"image1o.PNG>/home/image1o.PNG", "home.html>/home.html"}},
+        {"quick refresh", 0, false, {"video1.mp4>/home/video1.mp4", "home.html>/home.html"}},
+    };
+    for (const PictureCase &c : cases) {
+        SKTDocument doc;
+        auto image = pageWithPicture(doc, c.enlarge);
+        auto table = std::make_shared<SKTTable>();
+        table->setVideoBackground(QStringLiteral("video1.mp4"));
+        table->setBounds(QRectF(0, 100, 50, 50));
+        doc.insertGraphic(table, 0);
+        put(work + QStringLiteral("/home/video1.mp4"), "mp4");
+        QString error;
+        const QList<UploadItem> items = PublishList::singlePage(doc, c.withImages, env, &error);
+        QStringList expected = c.expected;
+        if (c.withImages)
+            expected.insert(expected.size() - 1, QStringLiteral("video1.mp4>/home/video1.mp4"));
+        EXPECT_EQ(describe(items), expected) << c.name << " " << error.toStdString();
+        // The page goes up as a fresh copy, never the working file itself.
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(items.last().localPath, env.tempFilesFolder + QStringLiteral("/home.html")) << c.name;
+        EXPECT_EQ(image->retinaFlag(), c.withImages && c.enlarge != 1) << c.name;
+    }
+}
+
+TEST_F(PublishListTest, MissingWorkingFileStopsThePagePublishAndLeavesNoCopy)
+{
+    SKTDocument doc;
+    pageWithPicture(doc, 0);
+    put(env.tempFilesFolder + QStringLiteral("/home.html"), "an older copy");
+    QFile::remove(work + QStringLiteral("/home.html"));
+    QString error;
+    EXPECT_TRUE(PublishList::singlePage(doc, true, env, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("home.html"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(env.tempFilesFolder + QStringLiteral("/home.html")));
+}
+
+TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavicon)
+{
+    auto tile = [](const QString &base) {
+        PageTileInfo t;
+        t.pageName = base + QStringLiteral(".varudid");
+        t.documentName = t.pageName;
+        t.pageLocalFileName = base + QStringLiteral(".html");
+        t.pagePublishFileName = base + QStringLiteral(".html");
+        return t;
+    };
+    QList<PublishSitePage> pages;
+    for (const QString &base : {QStringLiteral("page1"), QStringLiteral("website_shared_header"), QStringLiteral("page3")}) {
+        put(work + u'/' + base + QStringLiteral(".html"), sitetest::pageText(base, base).toUtf8());
+        pages.append({tile(base), work + u'/' + base + QStringLiteral(".html")});
+    }
+    put(work + QStringLiteral("/page1/a.PNG"), "a");
+    put(work + QStringLiteral("/website_shared_header/h.PNG"), "h");
+    // An original beside its retina copy and the submit button stay home.
+    for (const char *f : {"c.PNG", "c@2x.PNG", "co.PNG", "submit.png"})
+        put(work + QStringLiteral("/page3/") + QLatin1String(f), "c");
+    put(site + QStringLiteral("/favicon.ico"), "ico");
+
+    QStringList missing;
+    EXPECT_EQ(describe(PublishList::wholeSite(pages, true, env, &missing)),
+              QStringList({"page1.html>/page1.html", "a.PNG>page1/a.PNG", "h.PNG>website_shared_header/h.PNG",
+                           "page3.html>/page3.html", "c.PNG>page3/c.PNG", "c@2x.PNG>page3/c@2x.PNG",
+                           "favicon.ico>/favicon.ico"}));
+    EXPECT_EQ(describe(PublishList::wholeSite(pages, false, env, &missing)),
+              QStringList({"page1.html>/page1.html", "page3.html>/page3.html", "favicon.ico>/favicon.ico"}));
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/page3/co.PNG"))) << "the filter deletes nothing";
+
+    // A page without its working file is left out and named, never sent empty.
+    QFile::remove(work + QStringLiteral("/page3.html"));
+    EXPECT_EQ(describe(PublishList::wholeSite(pages, false, env, &missing)),
+              QStringList({"page1.html>/page1.html", "favicon.ico>/favicon.ico"}));
+    EXPECT_EQ(missing, QStringList{QStringLiteral("page3.html")});
+}
+
+TEST_F(PublishListTest, CharsetNamesAcceptBothSpellingsOfTheCyrillicCodePage)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"Win-1251", "windows-1251"}, {"windows-1251", "windows-1251"}, {"WINDOWS-1251", "windows-1251"},
+        {"UTF-16", "UTF-16"},         {"UTF-8", "UTF-8"},               {"iso-8859-1", "UTF-8"},
+        {"", "UTF-8"}};
+    for (const auto &[declared, charset] : rows)
+        EXPECT_EQ(PublishList::charsetForDeclaration(QString::fromLatin1(declared)), QLatin1String(charset)) << declared;
+}
+
+TEST_F(PublishListTest, CyrillicPageCopyIsWindows1251WithTheRegisteredLabel)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("iconv"));
+    const QString text = QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                        "charset=Win-1251\"/> \n</head><body>Привет, мир</body></html>\n");
+    QDir().mkpath(work);
+    // Stored in UTF-16 by the page save, and once already in the code page.
+    for (const bool utf16 : {true, false}) {
+        const QString source = work + QStringLiteral("/ru.html");
+        if (utf16) {
+            PageTextFile::Format f;
+            f.encoding = PageTextFile::Encoding::Utf16LE;
+            f.byteOrderMark = true;
+            ASSERT_TRUE(PageTextFile::write(source, text, f));
+        } else {
+            const auto r = testsupport::run(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                                      QStringLiteral("-t"), QStringLiteral("WINDOWS-1251")},
+                                            10000, text.toUtf8());
+            ASSERT_EQ(r.exitCode, 0);
+            put(source, r.out);
+        }
+        const QString copy = env.tempFilesFolder + QStringLiteral("/ru.html");
+        QString error;
+        ASSERT_TRUE(PublishList::writePublishCopy(source, copy, &error)) << error.toStdString();
+        const auto back = testsupport::run(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("windows-1251"),
+                                                                     QStringLiteral("-t"), QStringLiteral("UTF-8"), copy});
+        ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
+        const QString decoded = QString::fromUtf8(back.out);
+        EXPECT_TRUE(decoded.contains(QStringLiteral("Привет, мир"))) << utf16;
+        EXPECT_TRUE(decoded.contains(QStringLiteral("charset=windows-1251"))) << utf16;
+        // One byte for each of the nine Cyrillic letters.
+        EXPECT_EQ(testsupport::readFile(copy).size(), back.out.size() - 9) << utf16;
+    }
+}
+
+} // namespace
