@@ -54,6 +54,7 @@ class SiteSession;
 class ZibNSButton;
 struct SiteWindowState;
 class QLabel;
+class AddNewPageViewController;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -290,6 +291,30 @@ public:
     QAction *previewToolbarItem() const;
     void updatePreviewToolbarItem();
 
+    // --- Pages of the website: the File menu, the add-page dialog and the
+    //     page commands (window/SKTWindowController_pages.cpp) ---
+    void showAddNewPageWindow();
+    void showAddNewFromTemplateWindow();
+    void showAddNewFormWindow();
+    void showAddBaseTemplateWindow();
+    void showAddWebsiteHeader();
+    void showAddWebsiteFooter();
+    void addNewDirectlyFromTemplate();
+    // The template chooser's answer while a page is being added.
+    void saveNewPageAndChooseTemplate(const QString &categoryFolder, const QString &fileName);
+    void saveNewPage();
+    // False (after its alert) when the new page file name may not be used.
+    bool runNewFileCreationChecks(const QString &fileName);
+    void cancelAddNewPageWindowControllerSheet();
+    AddNewPageViewController *addNewPageViewController() const;
+    void launchUsingBaseTemplate(AddNewPageViewController *controller);
+    void deletePage();
+    void duplicatePage();
+    void insertBlankPage();
+    void directlyAddBlankPage();
+    void directlyAddHeader();
+    void directlyAddFooter();
+
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     void refreshLayerListing() override {}
@@ -355,6 +380,11 @@ private:
     void buildSiteListing();
     SiteWindowState &siteState() const;
     void openTileFromListing(ZibNSButton *tile);
+    // The File menu and the listing's page commands (SKTWindowController_pages.cpp).
+    void installPageCommands();
+    AddNewPageViewController *makeAddNewPageDialog();
+    // Opens the site's page `fileName` after the site was listed again.
+    void openAddedPage(const QString &fileName);
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
