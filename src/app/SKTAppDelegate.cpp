@@ -465,7 +465,9 @@ void SKTAppDelegate::showSiteLevelTemplate()
         label->setGeometry(frame);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(QFont(QStringLiteral("Heiti TC"), size));
-        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };

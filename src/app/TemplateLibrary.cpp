@@ -103,7 +103,8 @@ QList<TemplateRecord> populateTemplateIcons(const QList<TemplateCategory> &categ
             if (package.isEmpty())
                 continue;
             TemplateRecord record{package, key, {}};
-            const QImage thumbnail(PagePackage::pathWithoutExtension(pageFile) + QStringLiteral("@2x.png"));
+            QImage thumbnail(PagePackage::pathWithoutExtension(pageFile) + QStringLiteral("@2x.png"));
+            thumbnail.setDevicePixelRatio(1); // shown at its pixel size
             if (!thumbnail.isNull() && width > 0)
                 record.image = thumbnail.scaled(DataCentre::returnNewSize(thumbnail.size(), width),
                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -157,7 +158,8 @@ TemplateWebsite openTemplateSite(const QString &folder)
             continue;
         const QString thumbnail = PageMigration::migrateWebsitePage(
             folder + u'/' + page, temp + u'/' + name + u'/' + QFileInfo(page).completeBaseName());
-        const QImage image(thumbnail);
+        QImage image(thumbnail);
+        image.setDevicePixelRatio(1);
         if (!image.isNull())
             site.pageIconArray.append(image);
     }
