@@ -5,7 +5,8 @@
 // `--publishing-settings` opens the publishing settings window. A page
 // document given as an argument, or `--window` for an empty page, opens the
 // page's canvas in a window (a site folder opens with its page listing);
-// with neither the edition is printed and the program ends.
+// `--welcome` shows the welcome window; with none of these the edition is
+// printed and the program ends.
 #include <QApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #include "platform/Bundle.h"
 #include "platform/FilePanelWindow.h"
 #include "platform/Logging.h"
+#include "app/SKTAppDelegate.h"
 #include "publish/PreferenceWindowController.h"
 
 #include "site/SiteCommandLine.h"
@@ -69,6 +71,7 @@ int main(int argc, char **argv)
     out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
 
     bool openWindow = false;
+    bool welcome = false;
     QString pagePath;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
@@ -76,16 +79,24 @@ int main(int argc, char **argv)
             ++i;
         } else if (arg == QLatin1String("--window")) {
             openWindow = true;
+        } else if (arg == QLatin1String("--welcome")) {
+            welcome = true;
         } else if (!arg.startsWith(QLatin1Char('-')) && pagePath.isEmpty()) {
             pagePath = arg;
             openWindow = true;
         }
     }
-    if (!openWindow)
+    if (!openWindow && !welcome)
         return 0;
 
     AlertWindow::install();
     FilePanelWindow::install();
+    SKTAppDelegate delegate;
+    delegate.installApplicationCommands();
+    if (welcome && !openWindow) {
+        delegate.showWelcomeWindow();
+        return app.exec();
+    }
     SKTWindowController window;
     if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
         // A site folder: its pages beside the canvas, the first one open.

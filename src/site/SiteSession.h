@@ -110,6 +110,9 @@ public:
     // Shared header or footer from the template named (e.g.
     // "website_shared_header.qmt"); an existing one is kept.
     QString addWebsiteHeaderPage(const QString &templateFileName, SiteError *error = nullptr);
+    // A template package packed again as the page document `target`, its
+    // inner files named after it; an existing target stays.
+    static bool copyTemplateAsPage(const QString &templatePackage, const QString &target, SiteError *error = nullptr);
     // A page from a template package, with title and base-template choice.
     bool addPageFromTemplate(const QString &templatePath, const QString &fileName, const QString &title,
                              bool applyBaseTemplate, SiteError *error = nullptr);

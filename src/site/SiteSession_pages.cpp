@@ -166,6 +166,22 @@ bool SiteSession::addPageWithMarkers(const QString &templatePackage, const QStri
     return true;
 }
 
+bool SiteSession::copyTemplateAsPage(const QString &templatePackage, const QString &target, SiteError *error)
+{
+    const QString name = PagePackage::pathWithoutExtension(QFileInfo(target).fileName());
+    const QString type = SiteFiles::pageTypeForDocument(target);
+    if (SiteFiles::exists(target))
+        return failWith(error, QStringLiteral("Page Not Added"), QStringLiteral("%1 exists already.").arg(target));
+    Scratch scratch;
+    QString why;
+    if (type.isEmpty() || scratch.path.isEmpty() || !preparePage(scratch.path, templatePackage, name, type, &why))
+        return failWith(error, QStringLiteral("Page Not Added"), why);
+    if (!PagePackage::zipDoc(target, scratch.path + u'/' + name))
+        return failWith(error, QStringLiteral("Page Not Added"),
+                        QStringLiteral("The page document %1 could not be written.").arg(target));
+    return true;
+}
+
 bool SiteSession::addBlankPage(const QString &fileName, SiteError *error)
 {
     const QString blank = templatePath(QStringLiteral("blank"),

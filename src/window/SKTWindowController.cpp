@@ -1,4 +1,5 @@
 #include "window/SKTWindowController.h"
+#include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SourceCodeWindowController.h"
@@ -251,6 +252,7 @@ void SKTWindowController::buildWindow()
     windowDidLoad();
     buildSiteListing();
     installPublishCommands();
+    installPageCommands();
 }
 
 SKTWindowController::~SKTWindowController()
@@ -325,6 +327,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
         state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
     state.selectedTableHasBackgroundPattern = doesSelectedTableContainBackgroundPattern();
     state.showAddFormObjects = showAddFormObjects();
+    state.pageClicked = !selectedPageName().isEmpty();
     return state;
 }
 
@@ -506,7 +509,11 @@ void SKTWindowController::grabPageLink()
     if (pageName.isEmpty())
         pageName = m_document->createFileName();
     const QString base = UserDefaults::standard().stringForKey(QStringLiteral("baseurl"));
-    const QString link = QStringLiteral("%1/%2.%3").arg(base, pageName, extension);
+    QString link = QStringLiteral("%1/%2.%3").arg(base, pageName, extension);
+    // A page of the site is linked by the name it is published under.
+    const QString listed = selectedPageName().isEmpty() ? QFileInfo(m_document->fileURL()).fileName() : selectedPageName();
+    if (const PageTileInfo *tile = siteSession().tileNamed(listed); tile && !tile->pagePublishFileName.isEmpty())
+        link = base + u'/' + tile->pagePublishFileName;
     QGuiApplication::clipboard()->setText(link);
     Alert::run(tr_("Copied to Clipboard"), link, {tr_("OK")});
 }

@@ -57,6 +57,7 @@ class ColorSelectorPopover;
 struct SiteWindowState;
 class QLabel;
 class PublishCommands;
+class AddNewPageViewController;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -327,6 +328,30 @@ public:
 
     // --- Publishing, export and sharing (window/SKTWindowController_publish.cpp) ---
     PublishCommands *publishCommands() const { return m_publish; }
+    // --- Pages of the website: the File menu, the add-page dialog and the
+    //     page commands (window/SKTWindowController_pages.cpp) ---
+    void showAddNewPageWindow();
+    void showAddNewFromTemplateWindow();
+    void showAddNewFormWindow();
+    void showAddBaseTemplateWindow();
+    void showAddWebsiteHeader();
+    void showAddWebsiteFooter();
+    void addNewDirectlyFromTemplate();
+    // The template chooser's answer while a page is being added.
+    void saveNewPageAndChooseTemplate(const QString &categoryFolder, const QString &fileName);
+    void saveNewPage();
+    // False (after its alert) when the new page file name may not be used.
+    bool runNewFileCreationChecks(const QString &fileName);
+    void cancelAddNewPageWindowControllerSheet();
+    AddNewPageViewController *addNewPageViewController() const;
+    void launchUsingBaseTemplate(AddNewPageViewController *controller);
+    void deletePage();
+    void duplicatePage();
+    void insertBlankPage();
+    void directlyAddBlankPage();
+    void directlyAddHeader();
+    void directlyAddFooter();
+
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     // Rebuilds the Layers tab when it is showing (window/SKTWindowController_palette.cpp).
@@ -396,6 +421,11 @@ private:
     // The Publish menu and its commands (SKTWindowController_publish.cpp).
     void installPublishCommands();
     PublishCommands *m_publish = nullptr;
+    // The File menu and the listing's page commands (SKTWindowController_pages.cpp).
+    void installPageCommands();
+    AddNewPageViewController *makeAddNewPageDialog();
+    // Opens the site's page `fileName` after the site was listed again.
+    void openAddedPage(const QString &fileName);
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;

@@ -7,6 +7,7 @@
 #include "window/ZibNSButton.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -45,6 +46,7 @@ struct SiteWindowState
     QPointer<QToolButton> pageListingMenuButton;
     QPointer<QWidget> progressIndicator;
     QPointer<QAction> previewItem;
+    QPointer<QDialog> addNewPageViewController;
     QPointer<ZibNSButton> selectedVarUdidButton;
     QString selectedPageName;
     PageListingClipViewDelegate delegate;

@@ -46,7 +46,7 @@ QStringList categoriesOf(const QString &edition)
         if (!row["replaces"].toBool())
             keys << "blank";
         for (const QJsonValue &k : row["categories"].toArray())
-            keys << k.toString();
+            keys << k.toArray().at(0).toString();
         return keys;
     }
     return {"blank"};

@@ -191,12 +191,13 @@ Categories readCategories(const Options &o, const QStringList &editionNames)
     checkKeys(root, {"comment", "rows"}, path);
     for (const QJsonValue &v : root.value(QStringLiteral("rows")).toArray()) {
         const QJsonObject row = v.toObject();
-        checkKeys(row, {"editions", "replaces", "categories"}, path);
+        checkKeys(row, {"editions", "replaces", "opens", "categories"}, path);
         QStringList keys;
         if (!row.value(QStringLiteral("replaces")).toBool())
             keys << QStringLiteral("blank");
+        // Each category is a [key, title] pair.
         for (const QJsonValue &k : row.value(QStringLiteral("categories")).toArray())
-            keys << k.toString();
+            keys << k.toArray().at(0).toString();
         for (const QJsonValue &e : row.value(QStringLiteral("editions")).toArray()) {
             if (!editionNames.contains(e.toString()))
                 fail(QStringLiteral("%1: unknown edition \"%2\"").arg(path, e.toString()));

@@ -1,0 +1,675 @@
+#include "app/SKTAppDelegate.h"
+#include "app/WelcomeEdition.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "pagefile/PagePackage.h"
+#include "pagefile/PreviewStaging.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "platform/ImageResources.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "site/SiteSession.h"
+#include "window/ApplicationCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/SegmentedControl.h"
+#include "window/TemplateChooser.h"
+#include "window/WelcomeWindowController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+SKTAppDelegate *g_shared = nullptr;
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+QString templateSource(const QString &category, const QString &fileName)
+{
+    return TemplateLibrary::resourceTemplateFolder() + u'/' + category + u'/' + fileName;
+}
+
+QStringList pageDocumentExtensions()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    QStringList ext{e.pageDocumentExtension};
+    if (!e.legacyPageDocumentExtension.isEmpty())
+        ext << e.legacyPageDocumentExtension;
+    ext << PagePackage::kFormsDocumentExtension;
+    return ext;
+}
+
+} // namespace
+
+SKTAppDelegate::SKTAppDelegate()
+{
+    g_shared = this;
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("clearTemplateSelection"), this,
+                   [this](const NotificationCenter::Notification &) { clearTemplateSelection(); });
+    nc.addObserver(QStringLiteral("refreshTemplateCollection"), this,
+                   [this](const NotificationCenter::Notification &) { reloadTemplates(); });
+}
+
+SKTAppDelegate::~SKTAppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+    }
+    for (const QPointer<SKTWindowController> &w : m_windows)
+        delete w.data();
+    qDeleteAll(m_icons);
+    delete m_chooser.data();
+    delete m_welcome.data();
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+SKTAppDelegate *SKTAppDelegate::shared()
+{
+    return g_shared;
+}
+
+bool SKTAppDelegate::performAction(const QString &selector, QWidget *sender)
+{
+    auto *window = qobject_cast<SKTWindowController *>(sender ? sender->window() : nullptr);
+    const QHash<QString, std::function<void()>> actions = {
+        {QStringLiteral("showTemplateWebsite:"), [this] { showTemplateWebsite(); }},
+        {QStringLiteral("showTemplate:"), [this, window] { showTemplate(window); }},
+        {QStringLiteral("startNewPage:"), [this, window] { startNewPage(window); }},
+        {QStringLiteral("startNewTemplate:"), [this, window] { startNewTemplate(window); }},
+        {QStringLiteral("launchTemplate:"), [this] { launchTemplate(); }},
+        {QStringLiteral("directlyLaunchSingleDocBlank:"), [this] { directlyLaunchSingleDocBlank(); }},
+        {QStringLiteral("showSiteLevelTemplate"), [this] { showSiteLevelTemplate(); }},
+        {QStringLiteral("addNewWebsite:"), [this] { addNewWebsite(); }},
+        {QStringLiteral("saveNewWebsite:"), [this] { addNewWebsite(); }},
+        {QStringLiteral("openWebsite:"), [this] { openWebsite(); }},
+        {QStringLiteral("openDocument:"), [this] { openNewDoc(); }},
+        {QStringLiteral("openNewDoc:"), [this] { openNewDoc(); }},
+        {QStringLiteral("launchOpenPanelForLastSavedWebsite"), [this] { launchOpenPanelForLastSavedWebsite(); }},
+        {QStringLiteral("showWelcomeWindow:"), [this] { showWelcomeWindow(); }},
+    };
+    const auto it = actions.find(selector);
+    if (it == actions.end()) {
+        qCInfo(lcPlatform) << "no application command" << selector;
+        return false;
+    }
+    it.value()();
+    return true;
+}
+
+void SKTAppDelegate::installApplicationCommands()
+{
+    ApplicationCommands::setCommands(
+        {
+            {localized("New Website..."), QStringLiteral("showTemplateWebsite:"), QKeySequence::New},
+            {localized("Open Website..."), QStringLiteral("openWebsite:"), QKeySequence::Open},
+            {localized("Open Page Document..."), QStringLiteral("openNewDoc:")},
+            {localized("Website Themes..."), QStringLiteral("showSiteLevelTemplate")},
+            {localized("Welcome Window"), QStringLiteral("showWelcomeWindow:")},
+        },
+        [](const QString &selector, QWidget *sender) {
+            return g_shared && g_shared->performAction(selector, sender);
+        });
+}
+
+// ------------------------------------------------------------ welcome window
+
+WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
+{
+    if (!m_welcome) {
+        const EditionSettings &e = EditionSettings::shared();
+        m_welcome = new WelcomeWindowController;
+        WelcomeWindowController::Setup s;
+        s.editionName = e.editionName;
+        s.version = e.bundleVersion;
+        s.logo = ImageResources::named(e.editionLogoImage);
+        const WelcomeEdition::MainButtons buttons = WelcomeEdition::mainButtonsFor(e.editionName);
+        s.newCaption = buttons.newButton.caption;
+        s.newAction = buttons.newButton.action;
+        s.openCaption = buttons.openButton.caption;
+        s.openAction = buttons.openButton.action;
+        s.openHidden = buttons.openButton.hidden;
+        s.showUserGuideButton = !e.userGuideFileName.isEmpty();
+        s.showVideoTutorialButton = !e.videoTutorialsLink.isEmpty();
+        for (const WelcomeEdition::GettingStartedRow &r : WelcomeEdition::gettingStartedRows(
+                 e, UserDefaults::standard().stringForKey(QStringLiteral("lastSavedWebsite"))))
+            s.gettingStarted.append({r.objectTitle, r.objectDescription, r.imageName, r.dragAndDropCodeName});
+        s.titleFontSize = WelcomeEdition::calcFontSizeToFitRect(e.editionName, QStringLiteral("Heiti TC"),
+                                                               WelcomeWindowController::titleFieldSize());
+        m_welcome->windowDidLoad(s);
+        connect(m_welcome, &WelcomeWindowController::actionRequested, this,
+                [this](const QString &action) { performAction(action); });
+    }
+    m_welcome->show();
+    m_welcome->raise();
+    return m_welcome;
+}
+
+void SKTAppDelegate::orderOutWelcome()
+{
+    if (m_welcome)
+        m_welcome->hide();
+}
+
+// ------------------------------------------------------------ template chooser
+
+void SKTAppDelegate::makeTemplateWindow()
+{
+    if (m_chooser)
+        return;
+    m_chooser = new TemplateWindowController;
+    connect(m_chooser, &TemplateWindowController::clickedBeside, this, [this] {
+        NotificationCenter::defaultCenter().post(QStringLiteral("clearTemplateSelection"), m_chooser.data());
+    });
+    connect(m_chooser->cancelButton(), &QPushButton::clicked, this, &SKTAppDelegate::cancelTemplateView);
+    connect(m_chooser->selectButton(), &QPushButton::clicked, this, [this] {
+        if (m_newDirectory)
+            addNewWebsite();
+        else
+            selectedATemplate();
+    });
+    connect(m_chooser->openButton(), &QPushButton::clicked, this, [this] {
+        if (EditionSettings::shared().singleDocumentMode)
+            openNewDoc();
+        else
+            openWebsite();
+    });
+}
+
+void SKTAppDelegate::showTemplateWebsite()
+{
+    makeTemplateWindow();
+    m_newDirectory = true;
+    launchTemplatePreparation();
+}
+
+void SKTAppDelegate::showTemplate(SKTWindowController *requester)
+{
+    makeTemplateWindow();
+    m_newDirectory = false;
+    if (requester)
+        m_pageRequester = requester;
+    launchTemplatePreparation();
+}
+
+void SKTAppDelegate::startNewPage(SKTWindowController *requester)
+{
+    m_mainTemplateName.clear();
+    showTemplate(requester);
+}
+
+void SKTAppDelegate::startNewTemplate(SKTWindowController *requester)
+{
+    m_mainTemplateName = QStringLiteral("basetemplate");
+    showTemplate(requester);
+}
+
+void SKTAppDelegate::launchTemplatePreparation()
+{
+    if (m_preparing)
+        return;
+    m_preparing = true;
+    DataCentre::showProgressIndicator();
+    const bool haveWorkingCopy = !m_icons.isEmpty();
+    const QString edition = EditionSettings::shared().editionName;
+    // Unpacking and thumbnails on a worker; widgets are made on this thread.
+    m_worker = QThread::create([this, edition, haveWorkingCopy] {
+        const TemplatePreparation prepared = TemplateLibrary::prepare(edition, haveWorkingCopy);
+        QMetaObject::invokeMethod(this, [this, prepared] { preparationFinished(prepared); }, Qt::QueuedConnection);
+    });
+    m_worker->start();
+}
+
+void SKTAppDelegate::preparationFinished(const TemplatePreparation &prepared)
+{
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    m_preparing = false;
+    m_workingCopies += prepared.workingCopiesMade;
+    m_categories = prepared.categories;
+    m_pageNameArray = prepared.pageNameArray;
+    qDeleteAll(m_icons);
+    m_icons.clear();
+    for (const TemplateRecord &r : prepared.records) {
+        auto *icon = new TemplateIconButton(r.fileName, r.categoryFolder, r.image);
+        connect(icon, &QAbstractButton::clicked, this, [this, icon] { templateSelected(icon); });
+        m_icons.append(icon);
+    }
+    if (m_icons.isEmpty())
+        qCWarning(lcPlatform) << "no templates found in" << TemplateLibrary::resourceTemplateFolder();
+    DataCentre::dismissProgressIndicator();
+    displayTemplate();
+}
+
+void SKTAppDelegate::displayTemplate()
+{
+    if (!m_chooser)
+        return;
+    m_chooser->setWindowTitle(QStringLiteral("%1 (%2)").arg(localized("Choose a Template")).arg(m_icons.size()));
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("categoryListView"));
+    list->setFixedSize(200, 600);
+    list->setAutoFillBackground(true);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Window, DataCentre::colorWithHexString(QStringLiteral("F5F5F5")));
+    list->setPalette(palette);
+    m_categoryButtons.clear();
+    for (int i = 0; i < m_categories.categories.size(); ++i) {
+        auto *button = new QPushButton(m_categories.categories.at(i).categoryDescription, list);
+        button->setObjectName(QStringLiteral("category:") + m_categories.categories.at(i).categoryFolderName);
+        button->setGeometry(0, 50 * i, 230, 50);
+        button->setFlat(true);
+        button->setAutoFillBackground(true);
+        button->setFont(QFont(QStringLiteral("Heiti TC"), 13));
+        button->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
+        connect(button, &QPushButton::clicked, this, [this, i] { categoryButtonTapped(i); });
+        m_categoryButtons.append(button);
+    }
+    m_chooser->categoryScrollView()->setWidget(list);
+    refreshTemplate();
+    if (m_newDirectory) {
+        m_chooser->baseTemplateCheckbox()->setChecked(true);
+        m_chooser->openButton()->setText(localized(EditionSettings::shared().singleDocumentMode ? "Open..."
+                                                                                              : "Open Website..."));
+    }
+    m_chooser->show();
+    m_chooser->raise();
+    Q_EMIT templatesDisplayed();
+}
+
+void SKTAppDelegate::refreshTemplate()
+{
+    if (!m_chooser)
+        return;
+    QList<TemplateIconButton *> shown;
+    for (TemplateIconButton *icon : m_icons)
+        if (m_categories.categoryFolder == QLatin1String("all") || icon->categoryFolder() == m_categories.categoryFolder)
+            shown.append(icon);
+    // The icons outlive the grid that shows them.
+    for (TemplateIconButton *icon : m_icons)
+        icon->setParent(nullptr);
+    const QSize first = shown.isEmpty() ? QSize() : shown.first()->image().size();
+    const TemplateLibrary::Grid grid = TemplateLibrary::gridLayout(int(shown.size()), first);
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("templateGrid"));
+    view->setFixedSize(grid.size);
+    for (int k = 0; k < shown.size(); ++k) {
+        shown.at(k)->setParent(view);
+        shown.at(k)->setGeometry(QRect(grid.frames.at(k).topLeft(), shown.at(k)->image().size()));
+        shown.at(k)->show();
+    }
+    clearTemplateSelection();
+    m_chooser->scrollView()->setWidget(view);
+}
+
+void SKTAppDelegate::categoryButtonTapped(int index)
+{
+    if (index < 0 || index >= m_categories.categories.size())
+        return;
+    for (int i = 0; i < m_categoryButtons.size(); ++i)
+        m_categoryButtons.at(i)->setStyleSheet(QStringLiteral("text-align: left; border: none; background: #%1;")
+                                                   .arg(i == index ? QStringLiteral("B0C4DE") : QStringLiteral("F5F5F5")));
+    m_categories.categoryFolder = m_categories.categories.at(index).categoryFolderName;
+    refreshTemplate();
+}
+
+void SKTAppDelegate::templateSelected(TemplateIconButton *icon)
+{
+    m_chosen = ChosenTemplate{icon->fileName(), icon->categoryFolder()};
+    for (TemplateIconButton *other : m_icons)
+        other->setBorderFlag(other == icon);
+}
+
+void SKTAppDelegate::clearTemplateSelection()
+{
+    for (TemplateIconButton *icon : m_icons)
+        icon->setBorderFlag(false);
+}
+
+void SKTAppDelegate::cancelTemplateView()
+{
+    if (!m_chooser)
+        return;
+    m_chooser->setVisible(!m_chooser->isVisible());
+}
+
+void SKTAppDelegate::selectedATemplate()
+{
+    if (!m_chosen) {
+        Alert::run(localized("No template selected"), localized("Please select a template"), {localized("OK")});
+        return;
+    }
+    if (m_chooser)
+        m_chooser->hide();
+    SKTWindowController *window = m_pageRequester;
+    if (!window && !m_windows.isEmpty())
+        window = m_windows.last();
+    if (window)
+        window->saveNewPageAndChooseTemplate(m_chosen->categoryFolder, m_chosen->fileName);
+    m_chosen.reset();
+}
+
+SKTWindowController *SKTAppDelegate::newDocumentWindow()
+{
+    auto *window = new SKTWindowController;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(1200, 800);
+    m_windows.append(window);
+    return window;
+}
+
+QList<SKTWindowController *> SKTAppDelegate::documentWindows() const
+{
+    QList<SKTWindowController *> out;
+    for (const QPointer<SKTWindowController> &w : m_windows)
+        if (w)
+            out.append(w);
+    return out;
+}
+
+SKTWindowController *SKTAppDelegate::openUntitledCopy(const QString &source)
+{
+    const QString target = PagePackage::receivedPagesFolder() + u'/' + QFileInfo(source).fileName();
+    QDir().mkpath(PagePackage::receivedPagesFolder());
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        return nullptr; // nothing to open: the template could not be copied
+    SKTDocument::setPageInOpenSiteFlag(false);
+    SKTWindowController *window = newDocumentWindow();
+    QString error;
+    if (!window->openPage(target, &error)) {
+        qCWarning(lcPlatform) << "could not open" << target << error;
+        window->close();
+        return nullptr;
+    }
+    // Untitled: the first save asks for a name and a place.
+    window->document()->setFileURL(QString());
+    window->show();
+    return window;
+}
+
+void SKTAppDelegate::launchTemplate()
+{
+    cancelTemplateView();
+    if (m_chosen)
+        openUntitledCopy(templateSource(m_chosen->categoryFolder, m_chosen->fileName));
+}
+
+void SKTAppDelegate::launchSingleDocTemplate()
+{
+    orderOutWelcome();
+    launchTemplate();
+}
+
+void SKTAppDelegate::directlyLaunchSingleDocBlank()
+{
+    orderOutWelcome();
+    const QStringList starters = EditionSettings::shared().starterPageFiles;
+    if (!starters.isEmpty())
+        openUntitledCopy(TemplateLibrary::resourceTemplateFolder() + u'/' + starters.first());
+}
+
+void SKTAppDelegate::reloadTemplates()
+{
+    qDeleteAll(m_icons);
+    m_icons.clear();
+    if (m_chooser && m_chooser->isVisible()) {
+        qCInfo(lcPlatform) << "templates showing, need to reload";
+        m_chooser->hide();
+        launchTemplatePreparation();
+    } else {
+        qCInfo(lcPlatform) << "templates not showing...";
+    }
+}
+
+// ------------------------------------------------------------ themes
+
+void SKTAppDelegate::showSiteLevelTemplate()
+{
+    makeTemplateWindow();
+    m_themes = TemplateLibrary::listTemplateSites();
+    // The next template chooser makes a new working copy.
+    qDeleteAll(m_icons);
+    m_icons.clear();
+    const int n = int(m_themes.size());
+    m_chooser->setWindowTitle(QStringLiteral("Please Choose Template (%1 Themes in Collection)").arg(n));
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("themeGallery"));
+    view->setFixedSize(1000, qMax(1850, 300 * n + 100));
+    auto field = [view](const QString &text, QRect frame, int size, const QString &name) {
+        auto *label = new QLabel(text, view);
+        label->setObjectName(name);
+        label->setGeometry(frame);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(QFont(QStringLiteral("Heiti TC"), size));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    };
+    field(QStringLiteral("%1 Themes in Collection").arg(n), QRect(100, 0, 800, 40), 30, QStringLiteral("themeHeader"));
+    for (int i = 0; i < n; ++i) {
+        const int y = 300 * i + 50;
+        auto *row = new QPushButton(view);
+        row->setObjectName(QStringLiteral("theme:%1").arg(i));
+        row->setGeometry(0, y, 1000, 300);
+        row->setFlat(true);
+        row->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+        connect(row, &QPushButton::clicked, this, [this, i] { launchSelectedTemplateWebsite(i); });
+        const TemplateWebsite &theme = m_themes.at(i);
+        for (int j = 0; j < theme.pageIconArray.size(); ++j) {
+            auto *image = new QLabel(view);
+            image->setGeometry(200 * j, y, 200, 200);
+            image->setPixmap(QPixmap::fromImage(theme.pageIconArray.at(j).scaled(200, 200, Qt::KeepAspectRatio)));
+            image->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        field(theme.websiteTitle, QRect(100, 300 * i + 260, 800, 30), 20, QStringLiteral("themeTitle:%1").arg(i));
+        field(theme.websiteDescription, QRect(100, 300 * i + 300, 800, 50), 12,
+              QStringLiteral("themeDescription:%1").arg(i));
+    }
+    m_chooser->scrollView()->setWidget(view);
+    m_chooser->show();
+}
+
+void SKTAppDelegate::launchSelectedTemplateWebsite(int tag)
+{
+    if (tag < 0 || tag >= m_themes.size())
+        return;
+    const EditionSettings &e = EditionSettings::shared();
+    const QString path = FilePanel::saveFile(localized("New Website"), QString(), e.newSiteFolderName);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isDir()) {
+        const int answer = Alert::run(
+            QStringLiteral("Confirm replacing folder \"%1\"").arg(QFileInfo(path).fileName()),
+            QStringLiteral("A folder with the same name exists already. Choosing to proceed will override its current "
+                           "contents.  Are you sure you wish to proceed?"),
+            {localized("Yes"), localized("Cancel")});
+        if (answer != Alert::FirstButton)
+            return;
+        PagePackage::removePath(path);
+    }
+    // The copy creates the folder.
+    const QString source = TemplateLibrary::websiteLevelFolder() + u'/' + m_themes.at(tag).websiteFolder;
+    if (QDir().mkpath(path))
+        PreviewStaging::copyFolderContents(source, path);
+    launchSelectedWebsite(path, false);
+}
+
+// ------------------------------------------------------------ new websites
+
+bool SKTAppDelegate::prepareNewSiteFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        Alert::run(localized("Folder Not Created"),
+                   QStringLiteral("A file named \"%1\" exists already at this location.").arg(info.fileName()),
+                   {localized("OK")});
+        return false;
+    }
+    if (!info.isDir())
+        return QDir().mkdir(path);
+    if (QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return true;
+    if (SiteSession::grabPathOfFirstFile(path).isEmpty()) {
+        // Not a website: its files are the user's, never removed here.
+        Alert::run(localized("Folder Not Empty"),
+                   QStringLiteral("The folder \"%1\" holds other files. Please choose a new name or an empty folder.")
+                       .arg(info.fileName()),
+                   {localized("OK")});
+        return false;
+    }
+    const int answer = Alert::run(
+        QStringLiteral("Confirm replacing folder \"%1\"").arg(info.fileName()),
+        QStringLiteral("A folder with the same name exists already. Choosing to proceed will override its current "
+                       "contents.  Are you sure you wish to proceed?"),
+        {localized("Yes"), localized("Cancel")});
+    if (answer != Alert::FirstButton)
+        return false;
+    return PagePackage::removePath(path) && QDir().mkdir(path);
+}
+
+void SKTAppDelegate::addNewWebsite()
+{
+    EditionSettings &e = EditionSettings::shared();
+    if (e.starterPageFiles.isEmpty() && !m_chosen && !e.simplifiedGalleryEdition) {
+        Alert::run(localized("No template selected"), localized("Please select a template"), {localized("OK")});
+        return;
+    }
+    if (e.offerEditorTypeChoice && m_chooser) {
+        const int segment = m_chooser->editorTypeSegmentedControl()->selectedSegment();
+        if (segment == 0) {
+            e.singleDocumentMode = true;
+            launchSingleDocTemplate();
+            return;
+        }
+        if (segment == 1)
+            e.singleDocumentMode = false;
+    }
+    if (e.singleDocumentMode) {
+        launchSingleDocTemplate();
+        return;
+    }
+    const QString path = FilePanel::saveFile(localized("New Website"), QString(), e.newSiteFolderName);
+    if (path.isEmpty() || !prepareNewSiteFolder(path))
+        return;
+    launchSelectedWebsite(path, true);
+    orderOutWelcome();
+}
+
+void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    const QString templates = TemplateLibrary::resourceTemplateFolder();
+    auto copyStarters = [&] {
+        // An existing page of the same name stays.
+        for (const QString &entry : e.starterPageFiles)
+            QFile::copy(templates + u'/' + entry, siteFolder + u'/' + QFileInfo(entry).fileName());
+    };
+    if (m_chosen) {
+        const QString source = templateSource(m_chosen->categoryFolder, m_chosen->fileName);
+        const QString ext = e.legacyPageDocumentExtension.isEmpty() ? QFileInfo(m_chosen->fileName).suffix()
+                                                                    : e.legacyPageDocumentExtension;
+        const QString target = siteFolder + u'/' + e.pageNamePrefix + u'.' + ext;
+        if (e.responsiveMode) {
+            SiteError error;
+            if (!SiteSession::copyTemplateAsPage(source, target, &error))
+                qCWarning(lcPlatform) << error.title << error.text;
+        } else {
+            QFile::copy(source, target);
+        }
+        m_chosen.reset();
+        if (e.editionName == QLatin1String("Pelorin Greeting Card Designer")
+            || e.editionName == QLatin1String("RI Ruvuzozu Dide Rarovadu"))
+            copyStarters();
+    } else {
+        copyStarters();
+    }
+    if (!e.sampleDocumentName.isEmpty())
+        QFile::copy(templates + u'/' + e.sampleDocumentName, siteFolder + u'/' + e.sampleDocumentName);
+}
+
+// ------------------------------------------------------------ opening
+
+SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages)
+{
+    UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
+    if (addStarterPages)
+        addStarterBlankPage(folder);
+    if (SiteSession::grabPathOfFirstFile(folder).isEmpty()) {
+        const int answer = Alert::run(
+            localized("No compatible files found"),
+            QStringLiteral("Sorry this folder does not contain any compatible files:\n\n%1").arg(folder),
+            {localized("Open Another Folder"), localized("Cancel")});
+        if (answer == Alert::FirstButton)
+            openWebsite();
+        return nullptr;
+    }
+    SKTWindowController *window = newDocumentWindow();
+    window->show();
+    window->setOpenWebsiteFolderPath(folder);
+    if (m_chooser)
+        m_chooser->hide();
+    orderOutWelcome();
+    return window;
+}
+
+void SKTAppDelegate::openWebsitePanel(const QString &directory)
+{
+    const QString folder = FilePanel::chooseFolder(localized("Please select directory folder containing saved files"),
+                                                   directory);
+    if (!folder.isEmpty())
+        launchSelectedWebsite(folder, false);
+}
+
+void SKTAppDelegate::openWebsite()
+{
+    openWebsitePanel(QString());
+}
+
+void SKTAppDelegate::launchOpenPanelForLastSavedWebsite()
+{
+    openWebsitePanel(UserDefaults::standard().stringForKey(QStringLiteral("lastSavedWebsite")));
+}
+
+void SKTAppDelegate::openNewDoc()
+{
+    const QString path = FilePanel::openFile(localized("Open"), QString(), pageDocumentExtensions());
+    if (path.isEmpty())
+        return;
+    SKTDocument::setPageInOpenSiteFlag(false);
+    SKTWindowController *window = newDocumentWindow();
+    QString error;
+    if (!window->openPage(path, &error)) {
+        window->close();
+        Alert::run(localized("The page could not be opened"), QStringLiteral("%1\n%2").arg(path, error),
+                   {localized("OK")});
+        return;
+    }
+    window->show();
+    orderOutWelcome();
+}

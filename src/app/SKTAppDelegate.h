@@ -1,0 +1,125 @@
+#pragma once
+// The application's own commands: the welcome window, the template chooser
+// and the theme gallery, creating and opening websites and page documents.
+// One instance per run; every document window it opens is its own.
+#include "app/TemplateLibrary.h"
+#include "window/SKTWindowController.h"
+#include "window/TemplateChooser.h"
+#include "window/WelcomeWindowController.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class QPushButton;
+class QWidget;
+class QThread;
+class SKTWindowController;
+class TemplateIconButton;
+class TemplateWindowController;
+class WelcomeWindowController;
+
+class SKTAppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    SKTAppDelegate();
+    ~SKTAppDelegate() override;
+    // The running instance (null before one is made).
+    static SKTAppDelegate *shared();
+
+    // Sends a command by its action name; false when it is not ours.
+    bool performAction(const QString &selector, QWidget *sender = nullptr);
+    // Registers the File menu commands of the document windows.
+    void installApplicationCommands();
+
+    // --- Welcome window ---
+    WelcomeWindowController *showWelcomeWindow();
+    WelcomeWindowController *welcomeWindow() const { return m_welcome; }
+
+    // --- Template chooser ---
+    struct ChosenTemplate
+    {
+        QString fileName;
+        QString categoryFolder;
+    };
+    void showTemplateWebsite();
+    void showTemplate(SKTWindowController *requester = nullptr);
+    void startNewPage(SKTWindowController *requester = nullptr);
+    void startNewTemplate(SKTWindowController *requester = nullptr);
+    void categoryButtonTapped(int index);
+    void templateSelected(TemplateIconButton *icon);
+    void clearTemplateSelection();
+    void cancelTemplateView();
+    void selectedATemplate();
+    void launchTemplate();
+    void launchSingleDocTemplate();
+    void directlyLaunchSingleDocBlank();
+    void reloadTemplates();
+    const std::optional<ChosenTemplate> &chosenTemplate() const { return m_chosen; }
+    void clearChosenTemplate() { m_chosen.reset(); }
+    TemplateWindowController *templateWindow() const { return m_chooser; }
+    const QList<TemplateIconButton *> &siteIconArray() const { return m_icons; }
+    const TemplateCategoryList &templateCategories() const { return m_categories; }
+    const QList<QPushButton *> &templateCategoryButtonArray() const { return m_categoryButtons; }
+    const QString &categoryFolder() const { return m_categories.categoryFolder; }
+    bool templateLaunchNewDirectoryFlag() const { return m_newDirectory; }
+    const QString &mainTemplateName() const { return m_mainTemplateName; }
+    // Working copies made since the start of the run.
+    int templateWorkingCopies() const { return m_workingCopies; }
+    bool isPreparingTemplates() const { return m_preparing; }
+
+    // --- Themes ---
+    void showSiteLevelTemplate();
+    void launchSelectedTemplateWebsite(int tag);
+    const QList<TemplateWebsite> &templateSiteArray() const { return m_themes; }
+
+    // --- Websites and pages ---
+    void addNewWebsite();
+    void addStarterBlankPage(const QString &siteFolder);
+    // Opens `folder` as a website in a new document window; answers it, or
+    // null when the folder holds no page.
+    SKTWindowController *launchSelectedWebsite(const QString &folder, bool addStarterPages);
+    void openWebsite();
+    void launchOpenPanelForLastSavedWebsite();
+    void openNewDoc();
+    // The document windows opened by the application, oldest first.
+    QList<SKTWindowController *> documentWindows() const;
+
+Q_SIGNALS:
+    // The chooser shows its templates (after every preparation).
+    void templatesDisplayed();
+
+private:
+    void launchTemplatePreparation();
+    void preparationFinished(const TemplatePreparation &prepared);
+    void displayTemplate();
+    void refreshTemplate();
+    void makeTemplateWindow();
+    void openWebsitePanel(const QString &directory);
+    // A copy of `source` in the received-pages folder, opened untitled.
+    SKTWindowController *openUntitledCopy(const QString &source);
+    SKTWindowController *newDocumentWindow();
+    void orderOutWelcome();
+    // Whether the site folder may be (re)made at `path`; asks before a site
+    // folder is replaced.
+    bool prepareNewSiteFolder(const QString &path);
+
+    QPointer<WelcomeWindowController> m_welcome;
+    QPointer<TemplateWindowController> m_chooser;
+    TemplateCategoryList m_categories;
+    QList<QPushButton *> m_categoryButtons;
+    QList<TemplateIconButton *> m_icons;
+    QStringList m_pageNameArray;
+    std::optional<ChosenTemplate> m_chosen;
+    QList<TemplateWebsite> m_themes;
+    QList<QPointer<SKTWindowController>> m_windows;
+    QString m_mainTemplateName;
+    // The document window that asked for a template to add a page.
+    QPointer<SKTWindowController> m_pageRequester;
+    QThread *m_worker = nullptr;
+    int m_workingCopies = 0;
+    bool m_newDirectory = true;
+    bool m_preparing = false;
+};

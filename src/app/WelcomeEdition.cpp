@@ -1,0 +1,116 @@
+#include "app/WelcomeEdition.h"
+
+#include "edition/EditionSettings.h"
+#include "platform/StringTables.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+namespace WelcomeEdition {
+
+namespace {
+
+struct Row
+{
+    QStringList editions;
+    const char *newCaption; // null: from the layout
+    const char *newAction;
+    const char *openCaption;
+    const char *openAction;
+    bool openHidden = false;
+};
+
+const QList<Row> &rows()
+{
+    static const QList<Row> table = {
+        {{"HTML Zib Pro"}, "New", nullptr, "Open...", nullptr},
+        {{"Brask", "Brask 2"}, "Create New Website", "showTemplateWebsite:", "Open Saved Website", nullptr},
+        {{"Brask Express"}, "Create New Page", "showTemplateWebsite:", "Open Saved Page", "openDocument:"},
+        {{"Brask Forms"}, "Create New Form", "showTemplateWebsite:", "Open Saved Form", "openDocument:"},
+        {{"Krandel Mails Pro 2", "Hierra Pro", "Hierra Pro 2", "Pirrow Image Notes"}, "New", "showTemplateWebsite:",
+         "Open...", nullptr},
+        {{"Krandel Mails Express"}, "New", "showTemplateWebsite:", "Open...", "openDocument:"},
+        {{"Pelorin Greeting Card Designer"}, "New Card", "showTemplateWebsite:", "Open Saved Card", nullptr},
+        {{"RI Ruvuzozu Dide Rarovadu", "Tolvane dOrov Uvuvozozi"}, "New Card", "showTemplateWebsite:",
+         "Open Saved Card", "openDocument:"},
+        {{"Tolvane Envelope Designer"}, "New Envelope", "showTemplateWebsite:", "Open Saved Envelope",
+         "openDocument:"},
+        {{"Drovik Forms Pro", "Pennoc Ambrel", "Pelorin Rivuz Iruda Zur"}, "New", "showTemplateWebsite:", "Open",
+         nullptr},
+        {{"Drovik Forms Pro 2"}, "New", "showTemplateWebsite:", "Open", "openDocument:"},
+        {{"Postrel Pro"}, "Create New Labels", "showTemplateWebsite:", "Open Saved Labels", nullptr},
+        {{"Ossel RED Email Designer"}, "New Design", "showTemplateWebsite:", "Open Saved", "openDocument:"},
+        {{"Nimbel Email Templates", "Nimbel Web Page Templates"}, "Launch Templates", "showTemplateWebsite:",
+         nullptr, nullptr, true},
+        {{"Pelorin Markup Express"}, "New", "directlyLaunchSingleDocBlank:", nullptr, "openDocument:"},
+        {{"Ruvanta", "Ruvanta 2", "Ruvanta Vet Edition", "Ruvanta Vet Edition 2", "Scolan", "Scolan 2",
+          "Pelorin Markup", "Pelorin Label Maker", "Pelorin PDF Author", "Pelorin Family Tree Maker",
+          "Pelorin Responsive Form Designer"},
+         "New", nullptr, "Open", nullptr},
+        {{"Korvash Recipe Manager"}, "New Recipe Collection", nullptr, "Open Recipe Collection", nullptr},
+        {{"Chronalia"}, "New Collection", nullptr, "Open Collection", nullptr},
+        {{"Tessel Photo", "Tessel Video", "Dirvana"}, "New", nullptr, nullptr, nullptr, true},
+        {{"Ruvanta Viewer"}, "Open Patient Profile", "openDocument:", "View Sample", "openSample:"},
+        {{"Vovudad Ori Duruve Doverero Zivadi"}, "Open", "openDocument:", "View Sample", "openSample:"},
+    };
+    return table;
+}
+
+QString orLayout(const char *value, const char *layout)
+{
+    return QString::fromUtf8(value ? value : layout);
+}
+
+} // namespace
+
+MainButtons mainButtonsFor(const QString &editionName)
+{
+    MainButtons b;
+    const Row *found = nullptr;
+    for (const Row &row : rows())
+        if (row.editions.contains(editionName)) {
+            found = &row;
+            break;
+        }
+    const Row fallback{{}, nullptr, nullptr, nullptr, nullptr};
+    const Row &row = found ? *found : fallback;
+    b.newButton = {orLayout(row.newCaption, kLayoutNewCaption), orLayout(row.newAction, kLayoutNewAction)};
+    b.openButton = {orLayout(row.openCaption, kLayoutOpenCaption), orLayout(row.openAction, kLayoutOpenAction),
+                    row.openHidden};
+    return b;
+}
+
+QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, const QString &lastSavedWebsite)
+{
+    auto localized = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
+    QList<GettingStartedRow> list;
+    if (!settings.userGuideFileName.isEmpty())
+        list.append({localized("User Guide"), QStringLiteral("PDF format instruction manual."),
+                     QStringLiteral("pdf_icon"), QStringLiteral("UserGuide")});
+    list.append({localized("Upgrade"), QStringLiteral("A new version is available, learn about the new features."),
+                 QStringLiteral("arrow_up"), QStringLiteral("UpgradeToNewEdition")});
+    if (!lastSavedWebsite.isEmpty() && !settings.singleDocumentMode)
+        list.append({localized("Open Last Saved"), lastSavedWebsite, QStringLiteral("portfolio"),
+                     QStringLiteral("OpenWebsite")});
+    return list;
+}
+
+int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect)
+{
+    const float width = float(rect.width());
+    const float height = float(rect.height());
+    int size = 5;
+    while (true) {
+        QFont font(fontName);
+        font.setPointSizeF(size);
+        const QSizeF measured = QFontMetricsF(font).size(Qt::TextSingleLine, text);
+        if (measured.width() > width || measured.height() > height)
+            break;
+        if (size >= 299)
+            return 299;
+        ++size;
+    }
+    return size - 1;
+}
+
+} // namespace WelcomeEdition

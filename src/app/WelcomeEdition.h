@@ -1,0 +1,48 @@
+#pragma once
+// What the welcome window offers in each edition: the captions and actions
+// of its two main buttons, the "Getting Started" rows and the title size.
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+struct EditionSettings;
+
+namespace WelcomeEdition {
+
+// Layout defaults used where the edition's row names none.
+inline constexpr const char *kLayoutNewCaption = "New";
+inline constexpr const char *kLayoutOpenCaption = "Open...";
+inline constexpr const char *kLayoutNewAction = "showTemplateWebsite:";
+inline constexpr const char *kLayoutOpenAction = "openWebsite:";
+
+struct MainButton
+{
+    QString caption; // the caption shown
+    QString action;  // the command sent
+    bool hidden = false;
+};
+
+struct MainButtons
+{
+    MainButton newButton;
+    MainButton openButton;
+};
+
+MainButtons mainButtonsFor(const QString &editionName);
+
+struct GettingStartedRow
+{
+    QString objectTitle;
+    QString objectDescription;
+    QString imageName;
+    QString dragAndDropCodeName;
+};
+
+// `lastSavedWebsite` is the stored default (empty when none).
+QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, const QString &lastSavedWebsite);
+
+// The largest size (5..299) at which `text` in `fontName` fits `rect`; 4
+// when it does not fit even at 5.
+int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect);
+
+} // namespace WelcomeEdition

@@ -1,0 +1,168 @@
+// The template chooser over ten templates packed here: its title and grid,
+// choosing across categories, launching, the working copy and pairing.
+#include "AppTestSupport.h"
+
+#include "app/TemplateLibrary.h"
+
+#include <QCheckBox>
+
+using apptest::AppTest;
+
+class TemplateChooserTest : public AppTest
+{
+};
+
+TEST(TemplateGridTest, ThreeColumnsOfIcons)
+{
+    const TemplateLibrary::Grid ten = TemplateLibrary::gridLayout(10, {200, 150});
+    EXPECT_EQ(ten.size, QSize(690, 880));
+    ASSERT_EQ(ten.frames.size(), 10);
+    EXPECT_EQ(ten.frames.at(0), QRect(30, 30, 200, 150));
+    EXPECT_EQ(ten.frames.at(5), QRect(480, 245, 200, 150));
+    EXPECT_EQ(ten.frames.at(9).topLeft(), QPoint(30, 675));
+    EXPECT_EQ(TemplateLibrary::gridLayout(0, {}).size, QSize(690, 0));
+}
+
+TEST_F(TemplateChooserTest, TenTemplatesFillFourRowsAndCategoriesFilterThem)
+{
+    tenTemplates();
+    openChooser();
+    TemplateWindowController *chooser = delegate->templateWindow();
+    EXPECT_EQ(chooser->windowTitle(), "Choose a Template (10)");
+    EXPECT_EQ(chooser->gridView()->size(), QSize(690, 880));
+    TemplateIconButton *tenth = icon("biz4.varudid");
+    ASSERT_TRUE(tenth);
+    EXPECT_EQ(tenth->geometry(), QRect(30, 675, 200, 150));
+    EXPECT_EQ(tenth->parentWidget(), chooser->gridView());
+    // The progress window is gone once the grid shows.
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+    chooser->grab().save(root + "/chooser.png");
+
+    // "  Classic" holds no template.
+    QTest::mouseClick(categoryButton("classic"), Qt::LeftButton);
+    EXPECT_EQ(chooser->gridView()->size(), QSize(690, 0));
+    QTest::mouseClick(categoryButton("business"), Qt::LeftButton);
+    EXPECT_EQ(chooser->gridView()->size(), QSize(690, 2 * 220));
+    EXPECT_EQ(icon("biz4.varudid")->geometry().topLeft(), QPoint(255, 245));
+}
+
+TEST_F(TemplateChooserTest, CategorySwitchClearsBordersButTheClickedTemplateStaysChosen)
+{
+    tenTemplates();
+    openChooser();
+    TemplateIconButton *chosen = icon("Blank2.varudid");
+    ASSERT_TRUE(chosen);
+    QTest::mouseClick(icon("Blank1.varudid"), Qt::LeftButton);
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    EXPECT_TRUE(chosen->borderFlag());
+    EXPECT_FALSE(icon("Blank1.varudid")->borderFlag());
+    QTest::mouseClick(categoryButton("business"), Qt::LeftButton);
+    for (TemplateIconButton *i : delegate->siteIconArray())
+        EXPECT_FALSE(i->borderFlag()) << i->fileName().toStdString();
+    ASSERT_TRUE(delegate->chosenTemplate());
+    EXPECT_EQ(delegate->chosenTemplate()->fileName, "Blank2.varudid");
+    EXPECT_EQ(delegate->chosenTemplate()->categoryFolder, "blank");
+}
+
+TEST_F(TemplateChooserTest, SelectingTwiceInSingleDocumentModeGivesTwoUntitledDocuments)
+{
+    EditionSettings::shared().singleDocumentMode = true;
+    tenTemplates();
+    for (int round = 0; round < 2; ++round) {
+        openChooser();
+        QTest::mouseClick(icon("biz1.varudid"), Qt::LeftButton);
+        QTest::mouseClick(delegate->templateWindow()->selectButton(), Qt::LeftButton);
+        EXPECT_FALSE(delegate->templateWindow()->isVisible());
+    }
+    const QList<SKTWindowController *> windows = delegate->documentWindows();
+    ASSERT_EQ(windows.size(), 2);
+    for (SKTWindowController *w : windows) {
+        EXPECT_TRUE(w->document()->fileURL().isEmpty());
+        EXPECT_EQ(w->document()->pageName(), "biz1");
+    }
+    // A second opening made no new working copy.
+    EXPECT_EQ(delegate->templateWorkingCopies(), 1);
+}
+
+TEST_F(TemplateChooserTest, SecondOpeningUnpacksNothing)
+{
+    tenTemplates();
+    openChooser();
+    const QString marker = TemplateLibrary::workingCopyPath() + "/blank/Blank0/left-here.txt";
+    ASSERT_TRUE(testsupport::writeFile(marker, "x"));
+    openChooser(false);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(delegate->templateWorkingCopies(), 1);
+    EXPECT_EQ(delegate->siteIconArray().size(), 10);
+    // Opened to add a page, the check box keeps the new-design state.
+    EXPECT_TRUE(delegate->templateWindow()->baseTemplateCheckbox()->isChecked());
+    EXPECT_FALSE(delegate->templateLaunchNewDirectoryFlag());
+}
+
+TEST_F(TemplateChooserTest, IconsPairWithThePackageOfTheirOwnNameAndScaleToTheThumbnailWidth)
+{
+    templatePackage(templates("blank"), "a", {200, 150}, Qt::red);
+    templatePackage(templates("blank"), "a b", {200, 150}, Qt::green);
+    templatePackage(templates("blank"), "wide", {600, 300}, Qt::blue);
+    templatePackage(templates("blank"), "tall", {300, 600}, Qt::blue);
+    const TemplatePreparation p = TemplateLibrary::prepare("HTML Zib Pro", false);
+    QMap<QString, QImage> byName;
+    for (const TemplateRecord &r : p.records)
+        byName.insert(r.fileName, r.image);
+    ASSERT_EQ(byName.size(), 4);
+    EXPECT_EQ(byName["a.varudid"].pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(byName["a b.varudid"].pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(byName["wide.varudid"].size(), QSize(200, 100));
+    EXPECT_EQ(byName["tall.varudid"].size(), QSize(100, 200));
+}
+
+TEST_F(TemplateChooserTest, NoTemplatesGiveAnEmptyGridAfterOneRetry)
+{
+    openChooser();
+    EXPECT_EQ(delegate->templateWindow()->windowTitle(), "Choose a Template (0)");
+    EXPECT_EQ(delegate->templateWindow()->gridView()->size(), QSize(690, 0));
+    EXPECT_EQ(delegate->templateWorkingCopies(), 2);
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+}
+
+TEST_F(TemplateChooserTest, ThemesListInRowsAndReplacingAFolderNeedsYes)
+{
+    const QString themes = resources + "/templates/websiteLevel";
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = themes + QStringLiteral("/theme%1").arg(i);
+        templatePackage(folder, "index", {200, 150}, Qt::gray);
+        ASSERT_TRUE(SiteSession::writeSiteDescription(folder, {QStringLiteral("Theme %1").arg(i), "About it"}));
+    }
+    delegate->showSiteLevelTemplate();
+    TemplateWindowController *chooser = delegate->templateWindow();
+    EXPECT_EQ(chooser->windowTitle(), "Please Choose Template (3 Themes in Collection)");
+    for (int i = 0; i < 3; ++i) {
+        auto *row = chooser->findChild<QPushButton *>(QStringLiteral("theme:%1").arg(i));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->geometry(), QRect(0, 50 + 300 * i, 1000, 300));
+        auto *title = chooser->findChild<QLabel *>(QStringLiteral("themeTitle:%1").arg(i));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("Theme %1").arg(i));
+        EXPECT_EQ(title->y(), 260 + 300 * i);
+        EXPECT_EQ(delegate->templateSiteArray().at(i).pageIconArray.size(), 1);
+    }
+    chooser->grab().save(root + "/themes.png");
+
+    // The chosen folder exists: Cancel keeps it as it is.
+    const QString existing = root + "/Existing";
+    ASSERT_TRUE(sitetest::put(existing + "/keep.txt", "mine"));
+    FilePanel::queueAnswer(existing);
+    Alert::queueResponse(Alert::SecondButton);
+    QTest::mouseClick(chooser->findChild<QPushButton *>("theme:1"), Qt::LeftButton, {}, QPoint(500, 100));
+    EXPECT_EQ(alertTitles(), QStringList({"Confirm replacing folder \"Existing\""}));
+    EXPECT_TRUE(QFileInfo::exists(existing + "/keep.txt"));
+    EXPECT_TRUE(delegate->documentWindows().isEmpty());
+
+    // Yes replaces it with the theme and opens it.
+    FilePanel::queueAnswer(existing);
+    Alert::queueResponse(Alert::FirstButton);
+    QTest::mouseClick(chooser->findChild<QPushButton *>("theme:1"), Qt::LeftButton, {}, QPoint(500, 100));
+    EXPECT_FALSE(QFileInfo::exists(existing + "/keep.txt"));
+    EXPECT_TRUE(QFileInfo::exists(existing + "/index.varudid"));
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+}

@@ -1,0 +1,177 @@
+// The category table of every edition, the welcome window's buttons and
+// rows per edition, and its title size.
+#include "AppTestSupport.h"
+
+#include "app/TemplateCategories.h"
+#include "app/WelcomeEdition.h"
+#include "edition/EditionTables.h"
+#include "window/WelcomeWindowController.h"
+
+#include <QFontMetricsF>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+QJsonObject shippedTable()
+{
+    return QJsonDocument::fromJson(testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES) + "/templateCategories.json")).object();
+}
+
+QStringList keys(const TemplateCategoryList &list)
+{
+    QStringList out;
+    for (const TemplateCategory &c : list.categories)
+        out << c.categoryFolderName;
+    return out;
+}
+
+} // namespace
+
+TEST(TemplateCategoriesTest, EveryEditionStartsFromAllAndBlankUnlessItsRowReplacesThem)
+{
+    const QJsonObject table = shippedTable();
+    const QSet<QString> replacing{"Pelorin Greeting Card Designer", "Tolvane Envelope Designer", "RI Ruvuzozu Dide Rarovadu",
+                                  "Ossel RED Email Designer", "Nimbel Email Templates", "Nimbel Web Page Templates"};
+    for (int i = 0; i < EditionTables::kEditionCount; ++i) {
+        const QString edition = QString::fromUtf8(EditionTables::row(i).displayName);
+        const TemplateCategoryList list = TemplateCategories::prepTemplateCategories(edition, table);
+        ASSERT_FALSE(list.categories.isEmpty()) << edition.toStdString();
+        if (replacing.contains(edition)) {
+            EXPECT_NE(list.categories.first().categoryDescription, "  All") << edition.toStdString();
+        } else {
+            ASSERT_GE(list.categories.size(), 2);
+            EXPECT_EQ(list.categories.at(0), (TemplateCategory{"all", "  All"})) << edition.toStdString();
+            EXPECT_EQ(list.categories.at(1), (TemplateCategory{"blank", "  Blank"})) << edition.toStdString();
+            EXPECT_EQ(list.categoryFolder, "all");
+        }
+        for (const TemplateCategory &c : list.categories)
+            EXPECT_FALSE(c.categoryDescription.trimmed().isEmpty()) << edition.toStdString() << " " << c.categoryFolderName.toStdString();
+    }
+}
+
+TEST(TemplateCategoriesTest, RowsGiveTheirTitlesAndTheFirstCategoryOfReplacingRows)
+{
+    const QJsonObject table = shippedTable();
+    auto of = [&](const char *edition) { return TemplateCategories::prepTemplateCategories(QString::fromUtf8(edition), table); };
+
+    EXPECT_EQ(keys(of("No Such Edition")), QStringList({"all", "blank"}));
+    EXPECT_EQ(keys(of("Brask 2")), QStringList({"all", "blank", "templates"}));
+    EXPECT_EQ(of("Krandel Mails Pro 2").categories.last(), (TemplateCategory{"specials", "  New In Pro 2"}));
+    EXPECT_EQ(of("Krandel Mails Express").categories.last(), (TemplateCategory{"specials", "  Specials"}));
+
+    const TemplateCategoryList card = of("Pelorin Greeting Card Designer");
+    EXPECT_EQ(card.categories.size(), 12);
+    EXPECT_EQ(card.categoryFolder, "letter_2fold_horizontal");
+    EXPECT_EQ(card.categories.first(), (TemplateCategory{"letter_2fold_horizontal", "  Letter Half Fold - 8.5\" x 5.5\""}));
+    const TemplateCategoryList envelope = of("Tolvane Envelope Designer");
+    EXPECT_EQ(envelope.categoryFolder, "number10_envelope");
+    EXPECT_EQ(envelope.categories.first(), (TemplateCategory{"number10_envelope", "105 x 241mm (4.125 x 9.5\") #10"}));
+    const TemplateCategoryList cards = of("RI Ruvuzozu Dide Rarovadu");
+    EXPECT_EQ(cards.categoryFolder, "cards");
+    EXPECT_EQ(cards.categories.first().categoryDescription, QString::fromUtf8("  89 × 51 mm (3.5 × 2 in)"));
+    // Replacing rows without a first category show every template.
+    EXPECT_EQ(of("Nimbel Email Templates").categoryFolder, "all");
+    EXPECT_EQ(keys(of("Ossel RED Email Designer")), QStringList({"blank", "templates"}));
+}
+
+TEST(WelcomeEditionTest, MainButtonsPerEdition)
+{
+    struct Case
+    {
+        const char *edition, *newCaption, *newAction, *openCaption, *openAction;
+        bool openHidden;
+    };
+    const Case cases[] = {
+        {"Brask", "Create New Website", "showTemplateWebsite:", "Open Saved Website", "openWebsite:", false},
+        {"Brask Forms", "Create New Form", "showTemplateWebsite:", "Open Saved Form", "openDocument:", false},
+        {"Nimbel Web Page Templates", "Launch Templates", "showTemplateWebsite:", "Open...", "openWebsite:", true},
+        {"Ruvanta Viewer", "Open Patient Profile", "openDocument:", "View Sample", "openSample:", false},
+        {"Pelorin Markup Express", "New", "directlyLaunchSingleDocBlank:", "Open...", "openDocument:", false},
+        {"HTML Zib Pro", "New", "showTemplateWebsite:", "Open...", "openWebsite:", false},
+        {"Unknown Edition", "New", "showTemplateWebsite:", "Open...", "openWebsite:", false},
+    };
+    for (const Case &c : cases) {
+        const WelcomeEdition::MainButtons b = WelcomeEdition::mainButtonsFor(QString::fromUtf8(c.edition));
+        EXPECT_EQ(b.newButton.caption, c.newCaption) << c.edition;
+        EXPECT_EQ(b.newButton.action, c.newAction) << c.edition;
+        EXPECT_EQ(b.openButton.caption, c.openCaption) << c.edition;
+        EXPECT_EQ(b.openButton.action, c.openAction) << c.edition;
+        EXPECT_EQ(b.openButton.hidden, c.openHidden) << c.edition;
+    }
+}
+
+TEST(WelcomeEditionTest, GettingStartedRows)
+{
+    EditionSettings e;
+    e.userGuideFileName = QString();
+    auto codes = [](const QList<WelcomeEdition::GettingStartedRow> &rows) {
+        QStringList out;
+        for (const auto &r : rows)
+            out << r.dragAndDropCodeName;
+        return out;
+    };
+    EXPECT_EQ(codes(WelcomeEdition::gettingStartedRows(e, QString())), QStringList({"UpgradeToNewEdition"}));
+    const auto rows = WelcomeEdition::gettingStartedRows(e, "/home/u/My Site");
+    ASSERT_EQ(codes(rows), QStringList({"UpgradeToNewEdition", "OpenWebsite"}));
+    EXPECT_EQ(rows.last().objectTitle, "Open Last Saved");
+    EXPECT_EQ(rows.last().objectDescription, "/home/u/My Site");
+    e.userGuideFileName = "guide.pdf";
+    e.singleDocumentMode = true;
+    EXPECT_EQ(codes(WelcomeEdition::gettingStartedRows(e, "/home/u/My Site")), QStringList({"UserGuide", "UpgradeToNewEdition"}));
+}
+
+TEST(WelcomeEditionTest, TitleSizeIsTheLargestThatFits)
+{
+    const QString font = QStringLiteral("Heiti TC");
+    const QSizeF field(360, 44);
+    const int size = WelcomeEdition::calcFontSizeToFitRect("HTML Zib Pro", font, field);
+    auto fits = [&](int s) {
+        QFont f(font);
+        f.setPointSizeF(s);
+        const QSizeF m = QFontMetricsF(f).size(Qt::TextSingleLine, "HTML Zib Pro");
+        return m.width() <= field.width() && m.height() <= field.height();
+    };
+    EXPECT_GT(size, 5);
+    EXPECT_TRUE(fits(size));
+    EXPECT_FALSE(fits(size + 1));
+    EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(QString(400, u'W'), font, field), 4);
+}
+
+class WelcomeWindowTest : public apptest::AppTest
+{
+};
+
+TEST_F(WelcomeWindowTest, BraskNewButtonOpensTheChooserAndTheLastSiteRowShowsItsPath)
+{
+    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().userGuideFileName = QString();
+    UserDefaults::standard().setString(site, QStringLiteral("lastSavedWebsite"));
+    tenTemplates();
+    WelcomeWindowController *w = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->addNewWebsiteButton()->text(), "Create New Website");
+    EXPECT_EQ(w->openNewWebsiteButton()->text(), "Open Saved Website");
+    EXPECT_FALSE(w->userGuideButton()->isVisible());
+    ASSERT_EQ(w->tableView()->count(), 2);
+    EXPECT_EQ(w->tableView()->item(0)->text(), "Upgrade\nA new version is available, learn about the new features.");
+    EXPECT_EQ(w->tableView()->item(1)->text(), "Open Last Saved\n" + site);
+    EXPECT_EQ(w->appVersionTextField()->text(), "Version 1.0.0");
+    w->grab().save(root + "/welcome.png");
+
+    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+    QTest::mouseClick(w->addNewWebsiteButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_TRUE(delegate->templateLaunchNewDirectoryFlag());
+    EXPECT_TRUE(delegate->templateWindow()->isVisible());
+
+    // Double-clicking the last site's row asks for a folder starting there.
+    QListWidget *list = w->tableView();
+    const QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(FilePanel::recorded().size(), 1);
+    EXPECT_EQ(FilePanel::recorded().first().mode, FilePanel::OpenFolder);
+    EXPECT_EQ(FilePanel::recorded().first().directory, site);
+}
