@@ -69,17 +69,17 @@ protected:
     }
 
     // A page document of the site with one picture and a line of text.
-    QString picturePage(const QString &name, const QString &text, quint32 seed, const QString &encoding = {},
+    QString picturePage(const QString &name, const QString &text, quint32 noiseBase, const QString &encoding = {},
                         bool background = false)
     {
         SKTDocument doc;
         sitetest::fillPage(doc, name, name, text);
         if (background) {
-            doc.setBackgroundImage(noisy(32, 32, seed + 100));
+            doc.setBackgroundImage(noisy(32, 32, noiseBase + 100));
             doc.setBackgroundImageType(QStringLiteral("PNG"));
             doc.setBackgroundImageFlag(1);
         }
-        doc.insertGraphic(picture(QStringLiteral("image1"), noisy(60, 40, seed), QRectF(20, 60, 60, 40)), 0);
+        doc.insertGraphic(picture(QStringLiteral("image1"), noisy(60, 40, noiseBase), QRectF(20, 60, 60, 40)), 0);
         if (!encoding.isEmpty())
             doc.setEncodingType(encoding);
         const QString path = site + u'/' + name + QStringLiteral(".varudid");
