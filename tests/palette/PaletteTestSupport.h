@@ -2,6 +2,7 @@
 // A document window of a chosen edition, with the side bar's lists at
 // hand, and a real drag out of a palette entry.
 #include "TestSupport.h"
+#include "../window/WindowTestSupport.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -30,45 +31,13 @@
 
 namespace palettetest {
 
-class SideBarWindow : public ::testing::Test
+class SideBarWindow : public windowtest::EditionWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        saved = EditionSettings::shared();
-        savedDefaultsPath = UserDefaults::standard().storagePath();
-        UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/settings/defaults.json"));
-        docs = temp.path() + QStringLiteral("/docs");
-        QDir().mkpath(docs);
-        Alert::clearRecorded();
-    }
     void TearDown() override
     {
-        windows.clear();
         DragIconView::setDragRunner({});
-        UserDefaults::standard().setStoragePath(savedDefaultsPath);
-        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
-        EditionSettings::shared() = saved;
-        Alert::clearRecorded();
-    }
-
-    EditionSettings &useEdition(const QString &name)
-    {
-        Bundle::setDisplayName(name);
-        EditionSettings::shared().reset();
-        DataCentre::initializeData();
-        EditionSettings &e = EditionSettings::shared();
-        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
-        QDir().mkpath(e.tempWorkFolderPath);
-        return e;
-    }
-    SKTWindowController *makeWindow()
-    {
-        windows.push_back(std::make_unique<SKTWindowController>());
-        SKTWindowController *w = windows.back().get();
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        return w;
+        EditionWindowTest::TearDown();
     }
     // Picks a tab with a click on its segment.
     static void chooseTab(SKTWindowController *w, int segment)
@@ -130,11 +99,6 @@ protected:
         return nullptr;
     }
 
-    EditionSettings saved;
-    QString savedDefaultsPath;
-    QTemporaryDir temp;
-    QString docs;
-    std::vector<std::unique_ptr<SKTWindowController>> windows;
 };
 
 } // namespace palettetest

@@ -40,48 +40,23 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "WindowTestSupport.h"
 #include <unistd.h>
 
 namespace {
 
-class DocumentWindow : public ::testing::Test
+class DocumentWindow : public windowtest::EditionWindowTest
 {
 protected:
     void SetUp() override
     {
-        saved = EditionSettings::shared();
-        savedDefaultsPath = UserDefaults::standard().storagePath();
-        UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/settings/defaults.json"));
-        docs = temp.path() + QStringLiteral("/docs");
-        QDir().mkpath(docs);
-        Alert::clearRecorded();
+        EditionWindowTest::SetUp();
         useEdition(QStringLiteral("HTML Zib Pro"));
     }
     void TearDown() override
     {
-        windows.clear();
-        UserDefaults::standard().setStoragePath(savedDefaultsPath);
-        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
-        EditionSettings::shared() = saved;
+        EditionWindowTest::TearDown();
         SKTDocument::setPageInOpenSiteFlag(false);
-    }
-    EditionSettings &useEdition(const QString &name)
-    {
-        Bundle::setDisplayName(name);
-        EditionSettings::shared().reset();
-        DataCentre::initializeData();
-        EditionSettings &e = EditionSettings::shared();
-        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
-        QDir().mkpath(e.tempWorkFolderPath);
-        return e;
-    }
-    SKTWindowController *makeWindow()
-    {
-        windows.push_back(std::make_unique<SKTWindowController>());
-        SKTWindowController *w = windows.back().get();
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        return w;
     }
     // Clicks the toolbar button of an action or a segment of a control.
     static void click(QWidget *widget)
@@ -129,11 +104,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
-    QTemporaryDir temp;
-    QString docs;
-    EditionSettings saved;
-    QString savedDefaultsPath;
-    std::vector<std::unique_ptr<SKTWindowController>> windows;
 };
 
 } // namespace

@@ -1,12 +1,19 @@
 #pragma once
 // The plain fixed-layout edition window tests start from, and a document
 // window shown on screen.
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace windowtest {
 
@@ -43,5 +50,50 @@ inline std::unique_ptr<SKTWindowController> shownWindow()
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
 }
+
+// Document windows of a chosen edition, with their own settings file and a
+// folder for saved pages; the edition and the settings are put back after.
+class EditionWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = EditionSettings::shared();
+        savedDefaultsPath = UserDefaults::standard().storagePath();
+        UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/settings/defaults.json"));
+        docs = temp.path() + QStringLiteral("/docs");
+        QDir().mkpath(docs);
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        UserDefaults::standard().setStoragePath(savedDefaultsPath);
+        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
+        EditionSettings::shared() = saved;
+        Alert::clearRecorded();
+    }
+    EditionSettings &useEdition(const QString &name)
+    {
+        Bundle::setDisplayName(name);
+        EditionSettings::shared().reset();
+        DataCentre::initializeData();
+        EditionSettings &e = EditionSettings::shared();
+        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
+        QDir().mkpath(e.tempWorkFolderPath);
+        return e;
+    }
+    SKTWindowController *makeWindow()
+    {
+        windows.push_back(shownWindow());
+        return windows.back().get();
+    }
+
+    QTemporaryDir temp;
+    QString docs;
+    EditionSettings saved;
+    QString savedDefaultsPath;
+    std::vector<std::unique_ptr<SKTWindowController>> windows;
+};
 
 } // namespace windowtest
