@@ -101,6 +101,17 @@ QScrollArea *listScrollView(QWidget *inspector, int top, const QString &name, QW
     return scroll;
 }
 
+// The list's document view paints its own background: left translucent it
+// shows black on X11 servers without a compositor.
+FlippedNSView *listDocumentView()
+{
+    auto *view = new FlippedNSView;
+    view->setAttribute(Qt::WA_TranslucentBackground, false);
+    view->setAttribute(Qt::WA_NoSystemBackground, false);
+    view->setAutoFillBackground(true);
+    return view;
+}
+
 QPixmap iconPixmap(const QImage &image)
 {
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
@@ -155,7 +166,7 @@ void SKTWindowController::showObjectsList()
     const QString typeCode = EditionSettings::shared().editionTypeCode;
     const QString extension = m_document ? m_document->pageFileExtension() : QString();
 
-    auto *documentView = new FlippedNSView;
+    FlippedNSView *documentView = listDocumentView();
     documentView->setObjectName(QStringLiteral("dragObjectsClipView"));
     headerLabel(StringTables::localized(QStringLiteral("Drag and drop to add")), W, kPaletteHeaderHeight, documentView)
         ->setFont(SideBarLabel::headerFont());
@@ -200,7 +211,7 @@ void SKTWindowController::showLayers()
     const SKTGraphicList graphics = m_detached ? SKTGraphicList() : m_editor->graphics();
     const int n = int(graphics.size());
 
-    auto *documentView = new FlippedNSView;
+    FlippedNSView *documentView = listDocumentView();
     documentView->setObjectName(QStringLiteral("dragObjectsClipView"));
     // A handful of kinds among many rows: each icon is converted once.
     QHash<QString, QPixmap> icons;
