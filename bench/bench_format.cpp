@@ -1,5 +1,6 @@
 // Figures of the Format tab: a selection change with 500 graphics selected
 // rebuilds the tab and restores its bindings.
+#include "BenchSupport.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -85,11 +86,8 @@ BENCHMARK(BM_RebuildFormatTabOnly)->UseManualTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
-    for (const char *dir : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(dir, home.path().toUtf8());
+    benchsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     Bundle::setDisplayName(QStringLiteral("Brask"));
     EditionSettings::shared().reset();

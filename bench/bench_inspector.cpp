@@ -1,5 +1,6 @@
 // Figures of the inspector: 1,000 selected graphics, their bindings
 // restored with merged values, then one opacity edit through the field.
+#include "BenchSupport.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -88,13 +89,8 @@ BENCHMARK(BM_SetOpacityOfAllThroughTheField)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    benchsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
     EditionSettings::shared().reset();

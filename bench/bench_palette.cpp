@@ -1,5 +1,6 @@
 // Figures of the side bar's lists: building the Layers tab of a page of
 // 1,000 graphics, and the Objects tab of the edition with the most rows.
+#include "BenchSupport.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -53,13 +54,8 @@ BENCHMARK(BM_ObjectsTabOfManualEdition)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    benchsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     // The edition with the most palette rows ("Manual", 80).
     Bundle::setDisplayName(QStringLiteral("Pelorin PDF Author"));

@@ -1,5 +1,6 @@
 // Figures of the document window: opening a page document of 200 objects
 // into its window, up to the canvas's first paint (offscreen).
+#include "BenchSupport.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -98,14 +99,9 @@ BENCHMARK(BM_OpenPageToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
+    benchsupport::useTemporaryHome(home);
     g_home = &home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     QApplication app(argc, argv);
     Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
     EditionSettings::shared().reset();
