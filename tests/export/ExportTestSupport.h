@@ -79,7 +79,8 @@ protected:
             doc.setBackgroundImageType(QStringLiteral("PNG"));
             doc.setBackgroundImageFlag(1);
         }
-        doc.insertGraphic(picture(QStringLiteral("image1"), noisy(60, 40, noiseBase), QRectF(20, 60, 60, 40)), 0);
+        // Larger than twice its box, so the page's retina copy stays smaller than the original and is kept.
+        doc.insertGraphic(picture(QStringLiteral("image1"), noisy(180, 120, noiseBase), QRectF(20, 60, 60, 40)), 0);
         if (!encoding.isEmpty())
             doc.setEncodingType(encoding);
         const QString path = site + u'/' + name + QStringLiteral(".varudid");
