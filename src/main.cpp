@@ -1,16 +1,22 @@
-// The application executable. `--edition "NAME"` chooses the edition;
-// `--print-settings` prints the edition's settings as JSON;
-// `--list-site PATH` lists a site folder's pages and `--regenerate-site PATH`
-// (with `--force` for every page) regenerates it, both without a window;
-// `--publishing-settings` opens the publishing settings window. A page
-// document given as an argument, or `--window` for an empty page, opens the
-// page's canvas in a window (a site folder opens with its page listing);
-// `--welcome` shows the welcome window; with none of these the edition is
-// printed and the program ends.
+// The application executable. With no option it starts as a user meets it:
+// the edition's menus and the welcome window (the shop settings in the shop
+// edition); a page document, a site folder or an address given as an
+// argument opens too. While an instance of the edition runs, a later start
+// hands its argument to it and ends.
+//
+// Options: `--edition "NAME"` chooses the edition; `--print-settings` prints
+// the edition's settings as JSON; `--list-site PATH` lists a site folder's
+// pages and `--regenerate-site PATH` (with `--force` for every page)
+// regenerates it, both without a window; `--publishing-settings` opens the
+// publishing settings window; `--window` opens a page window on an empty page
+// (or on the page given); `--exit-when-shown` starts on its own, without
+// handing over, and ends once the first window shows (for checks and timing).
 #include <QApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <QTimer>
+#include <QUrl>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -20,11 +26,46 @@
 #include "platform/FilePanelWindow.h"
 #include "platform/Logging.h"
 #include "app/SKTAppDelegate.h"
+#include "app/SingleInstance.h"
 #include "publish/PreferenceWindowController.h"
 
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
+
+namespace {
+
+// A page or folder as an absolute path; an address as it is.
+QString handOverArgument(const QString &argument)
+{
+    if (argument.isEmpty())
+        return argument;
+    const QUrl url(argument);
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1 && !QFileInfo::exists(argument))
+        return argument;
+    return QFileInfo(argument).absoluteFilePath();
+}
+
+int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QString &pagePath)
+{
+    SKTWindowController window;
+    if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
+        // A site folder: its pages beside the canvas, the first one open.
+        window.show();
+        window.setOpenWebsiteFolderPath(pagePath);
+    } else if (!pagePath.isEmpty()) {
+        QString error;
+        if (!window.openPage(pagePath, &error)) {
+            Alert::run(QObject::tr("The page could not be opened"), QStringLiteral("%1\n%2").arg(pagePath, error),
+                       {QObject::tr("OK")});
+            return 1;
+        }
+    }
+    window.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,21 +87,18 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(Bundle::displayName());
     QApplication::setApplicationVersion(Bundle::version());
     Logging::installSystemLog(QStringLiteral("zib"));
-
-    // Fonts, the edition configuration, image defaults, swatches, work folder.
-    DataCentre::initializeData();
-    const EditionSettings &settings = EditionSettings::shared();
-    // Pages unpacked by an earlier run of this instance go.
-    SiteSession::emptyReceivedPagesFolder();
-
     QTextStream out(stdout);
-    if (siteCommand)
-        return SiteCommandLine::run(arguments, out);
-    if (printSettings) {
-        out << QJsonDocument(settings.toJson()).toJson(QJsonDocument::Indented);
-        return 0;
-    }
-    if (publishingSettings) {
+
+    if (siteCommand || printSettings || publishingSettings) {
+        DataCentre::initializeData();
+        // Pages unpacked by an earlier run of this instance go.
+        SiteSession::emptyReceivedPagesFolder();
+        if (siteCommand)
+            return SiteCommandLine::run(arguments, out);
+        if (printSettings) {
+            out << QJsonDocument(EditionSettings::shared().toJson()).toJson(QJsonDocument::Indented);
+            return 0;
+        }
         AlertWindow::install();
         FilePanelWindow::install();
         PreferenceWindowController preferences;
@@ -68,48 +106,75 @@ int main(int argc, char **argv)
         preferences.showPreferencesPanel();
         return app.exec();
     }
-    out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
 
-    bool openWindow = false;
-    bool welcome = false;
+    bool emptyPageWindow = false;
+    bool exitWhenShown = false;
     QString pagePath;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         if (arg == QLatin1String("--edition")) {
             ++i;
         } else if (arg == QLatin1String("--window")) {
-            openWindow = true;
-        } else if (arg == QLatin1String("--welcome")) {
-            welcome = true;
+            emptyPageWindow = true;
+        } else if (arg == QLatin1String("--exit-when-shown")) {
+            exitWhenShown = true;
         } else if (!arg.startsWith(QLatin1Char('-')) && pagePath.isEmpty()) {
             pagePath = arg;
-            openWindow = true;
         }
     }
-    if (!openWindow && !welcome)
-        return 0;
+
+    // A running instance of this edition takes the argument; nothing here
+    // is removed or opened then.
+    SingleInstance instance;
+    const QString socket = SingleInstance::serverPath(Bundle::identifier());
+    const QString handed = handOverArgument(pagePath);
+    if (!exitWhenShown && !emptyPageWindow) {
+        if (SingleInstance::handOff(socket, handed))
+            return 0;
+        if (!instance.listen(socket)) {
+            if (SingleInstance::handOff(socket, handed))
+                return 0;
+            // Never a second instance beside a live one: it would empty the
+            // first one's received pages.
+            QTextStream(stderr) << "zib: another instance of " << Bundle::displayName()
+                                << " is running and did not answer" << Qt::endl;
+            return 1;
+        }
+    }
 
     AlertWindow::install();
     FilePanelWindow::install();
     SKTAppDelegate delegate;
+    delegate.applicationWillFinishLaunching();
+    const EditionSettings &settings = EditionSettings::shared();
+    out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
     delegate.installApplicationCommands();
-    if (welcome && !openWindow) {
-        delegate.showWelcomeWindow();
-        return app.exec();
+    if (emptyPageWindow) {
+        SiteSession::emptyReceivedPagesFolder();
+        return openEmptyPageWindow(app, delegate, pagePath);
     }
-    SKTWindowController window;
-    if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
-        // A site folder: its pages beside the canvas, the first one open.
-        window.show();
-        window.setOpenWebsiteFolderPath(pagePath);
-    } else if (!pagePath.isEmpty()) {
-        QString error;
-        if (!window.openPage(pagePath, &error)) {
-            Alert::run(QObject::tr("The page could not be opened"), QStringLiteral("%1\n%2").arg(pagePath, error),
-                       {QObject::tr("OK")});
-            return 1;
-        }
+    delegate.applicationDidFinishLaunching();
+    // What was opened goes to the standard output, for scripts that start us.
+    auto open = [&](const QString &argument) {
+        if (argument.isEmpty())
+            delegate.openHandedOver(argument);
+        else if (delegate.openHandedOver(argument))
+            out << "Opened " << argument << Qt::endl;
+        else
+            out << "Could not open " << argument << Qt::endl;
+    };
+    if (!pagePath.isEmpty())
+        open(handed);
+    QObject::connect(&instance, &SingleInstance::received, &delegate, open);
+    if (exitWhenShown) {
+        QTimer::singleShot(0, &app, [&] {
+            const WelcomeWindowController *welcome = delegate.welcomeWindow();
+            out << (welcome && welcome->isVisible() ? "Welcome window shown"
+                    : delegate.shopSettingsLaunches() > 0 ? "Shop settings requested"
+                                                          : "No welcome window")
+                << Qt::endl;
+            QApplication::exit(0);
+        });
     }
-    window.show();
     return app.exec();
 }

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QThread>
@@ -80,6 +81,8 @@ SKTAppDelegate::~SKTAppDelegate()
     qDeleteAll(m_icons);
     delete m_chooser.data();
     delete m_welcome.data();
+    delete m_preferences.data();
+    delete m_categoriesWindow.data();
     if (g_shared == this)
         g_shared = nullptr;
 }
@@ -89,31 +92,99 @@ SKTAppDelegate *SKTAppDelegate::shared()
     return g_shared;
 }
 
+namespace {
+
+using Command = std::function<void(SKTAppDelegate *, SKTWindowController *)>;
+
+const QHash<QString, Command> &commandTable()
+{
+    static const QHash<QString, Command> table = {
+        {QStringLiteral("showTemplateWebsite:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showTemplateWebsite(); }},
+        {QStringLiteral("showTemplate:"), [](SKTAppDelegate *d, SKTWindowController *w) { d->showTemplate(w); }},
+        {QStringLiteral("startNewPage:"), [](SKTAppDelegate *d, SKTWindowController *w) { d->startNewPage(w); }},
+        {QStringLiteral("startNewTemplate:"), [](SKTAppDelegate *d, SKTWindowController *w) { d->startNewTemplate(w); }},
+        {QStringLiteral("launchTemplate:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchTemplate(); }},
+        {QStringLiteral("directlyLaunchSingleDocBlank:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->directlyLaunchSingleDocBlank(); }},
+        {QStringLiteral("showSiteLevelTemplate"), [](SKTAppDelegate *d, SKTWindowController *) { d->showSiteLevelTemplate(); }},
+        {QStringLiteral("addNewWebsite:"), [](SKTAppDelegate *d, SKTWindowController *) { d->addNewWebsite(); }},
+        {QStringLiteral("saveNewWebsite:"), [](SKTAppDelegate *d, SKTWindowController *) { d->addNewWebsite(); }},
+        {QStringLiteral("openWebsite:"), [](SKTAppDelegate *d, SKTWindowController *) { d->openWebsite(); }},
+        {QStringLiteral("openDocument:"), [](SKTAppDelegate *d, SKTWindowController *) { d->openNewDoc(); }},
+        {QStringLiteral("openNewDoc:"), [](SKTAppDelegate *d, SKTWindowController *) { d->openNewDoc(); }},
+        {QStringLiteral("openForm:"), [](SKTAppDelegate *d, SKTWindowController *) { d->openNewDoc(); }},
+        {QStringLiteral("launchOpenPanelForLastSavedWebsite"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->launchOpenPanelForLastSavedWebsite(); }},
+        {QStringLiteral("showWelcomeWindow:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showWelcomeWindow(); }},
+        {QStringLiteral("dismissWelcomeWindow:"), [](SKTAppDelegate *d, SKTWindowController *) { d->dismissWelcomeWindow(); }},
+        {QStringLiteral("showAppPreferencesWindow:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->showAppPreferencesWindow(); }},
+        {QStringLiteral("dismissAppPreferencesWindow:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->dismissAppPreferencesWindow(); }},
+        {QStringLiteral("switchAddNewLayout_Current:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->switchAddNewLayout_Current(); }},
+        {QStringLiteral("switchAddNewLayout_End:"), [](SKTAppDelegate *d, SKTWindowController *) { d->switchAddNewLayout_End(); }},
+        {QStringLiteral("openSample:"), [](SKTAppDelegate *d, SKTWindowController *) { d->openSample(); }},
+        {QStringLiteral("showCustomizeCategoriesWindowController:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->showCustomizeCategoriesWindowController(); }},
+        {QStringLiteral("saveCategories:"), [](SKTAppDelegate *d, SKTWindowController *) { d->saveCategories(); }},
+        {QStringLiteral("resetCategories:"), [](SKTAppDelegate *d, SKTWindowController *) { d->resetCategories(); }},
+        {QStringLiteral("launchAppURL:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchAppURL(); }},
+        {QStringLiteral("launchUserGuide:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchUserGuide(); }},
+        {QStringLiteral("launchVideoTutorials:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchVideoTutorials(); }},
+        {QStringLiteral("showHelpAlert:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showHelpAlert(); }},
+        {QStringLiteral("orderFrontStandardAboutPanel:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->orderFrontStandardAboutPanel(); }},
+        {QStringLiteral("launchShopSettings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchShopSettings(); }},
+        {QStringLiteral("saveDocument:"),
+         [](SKTAppDelegate *, SKTWindowController *w) {
+             if (w && w->document())
+                 w->document()->saveDocumentWithDelegate();
+         }},
+        {QStringLiteral("saveDocumentAs:"),
+         [](SKTAppDelegate *, SKTWindowController *w) {
+             if (!w || !w->document())
+                 return;
+             SKTDocument *doc = w->document();
+             const QString ext = QFileInfo(doc->fileURL()).suffix().isEmpty()
+                                     ? EditionSettings::shared().pageDocumentExtension
+                                     : QFileInfo(doc->fileURL()).suffix();
+             const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
+                                                      doc->createFileName() + u'.' + ext);
+             if (!path.isEmpty() && doc->saveToURL(path))
+                 doc->setFileURL(path);
+         }},
+        {QStringLiteral("hide:"),
+         [](SKTAppDelegate *, SKTWindowController *) {
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (w->isVisible() && !qobject_cast<QMenu *>(w))
+                     w->showMinimized();
+         }},
+        {QStringLiteral("terminate:"),
+         [](SKTAppDelegate *, SKTWindowController *) {
+             QApplication::closeAllWindows();
+             QApplication::quit();
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+bool SKTAppDelegate::answersAction(const QString &selector)
+{
+    return commandTable().contains(selector);
+}
+
 bool SKTAppDelegate::performAction(const QString &selector, QWidget *sender)
 {
     auto *window = qobject_cast<SKTWindowController *>(sender ? sender->window() : nullptr);
-    const QHash<QString, std::function<void()>> actions = {
-        {QStringLiteral("showTemplateWebsite:"), [this] { showTemplateWebsite(); }},
-        {QStringLiteral("showTemplate:"), [this, window] { showTemplate(window); }},
-        {QStringLiteral("startNewPage:"), [this, window] { startNewPage(window); }},
-        {QStringLiteral("startNewTemplate:"), [this, window] { startNewTemplate(window); }},
-        {QStringLiteral("launchTemplate:"), [this] { launchTemplate(); }},
-        {QStringLiteral("directlyLaunchSingleDocBlank:"), [this] { directlyLaunchSingleDocBlank(); }},
-        {QStringLiteral("showSiteLevelTemplate"), [this] { showSiteLevelTemplate(); }},
-        {QStringLiteral("addNewWebsite:"), [this] { addNewWebsite(); }},
-        {QStringLiteral("saveNewWebsite:"), [this] { addNewWebsite(); }},
-        {QStringLiteral("openWebsite:"), [this] { openWebsite(); }},
-        {QStringLiteral("openDocument:"), [this] { openNewDoc(); }},
-        {QStringLiteral("openNewDoc:"), [this] { openNewDoc(); }},
-        {QStringLiteral("launchOpenPanelForLastSavedWebsite"), [this] { launchOpenPanelForLastSavedWebsite(); }},
-        {QStringLiteral("showWelcomeWindow:"), [this] { showWelcomeWindow(); }},
-    };
-    const auto it = actions.find(selector);
-    if (it == actions.end()) {
+    const auto it = commandTable().find(selector);
+    if (it == commandTable().end()) {
         qCInfo(lcPlatform) << "no application command" << selector;
         return false;
     }
-    it.value()();
+    it.value()(this, window);
     return true;
 }
 
@@ -136,9 +207,21 @@ void SKTAppDelegate::installApplicationCommands()
 
 WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
 {
-    if (!m_welcome) {
-        const EditionSettings &e = EditionSettings::shared();
+    const EditionSettings &e = EditionSettings::shared();
+    // The shop edition starts with its settings instead.
+    if (e.editionName == QLatin1String("Thrisk")) {
+        launchShopSettings();
+        return nullptr;
+    }
+    // Each showing is a new window, with the values of this moment.
+    if (m_welcome) {
+        m_welcome->hide();
+        m_welcome->deleteLater();
+        m_welcome = nullptr;
+    }
+    {
         m_welcome = new WelcomeWindowController;
+        m_welcome->setAttribute(Qt::WA_QuitOnClose, true);
         WelcomeWindowController::Setup s;
         s.editionName = e.editionName;
         s.version = e.bundleVersion;

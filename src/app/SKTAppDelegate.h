@@ -2,16 +2,23 @@
 // The application's own commands: the welcome window, the template chooser
 // and the theme gallery, creating and opening websites and page documents.
 // One instance per run; every document window it opens is its own.
+#include "app/AppPreferencesWindowController.h"
+#include "app/CustomizeCategoriesWindowController.h"
+#include "app/MainMenuTable.h"
 #include "app/TemplateLibrary.h"
 #include "window/SKTWindowController.h"
 #include "window/TemplateChooser.h"
 #include "window/WelcomeWindowController.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <optional>
 
+class QAction;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QWidget;
 class QThread;
@@ -31,6 +38,68 @@ public:
 
     // Sends a command by its action name; false when it is not ours.
     bool performAction(const QString &selector, QWidget *sender = nullptr);
+    // Whether the delegate itself answers the command.
+    static bool answersAction(const QString &selector);
+
+    // --- Start-up (app/SKTAppDelegate_startup.cpp) ---
+    // Edition, menus and their titles: before any window shows.
+    void applicationWillFinishLaunching();
+    // Received pages emptied, the welcome window (or the shop settings).
+    void applicationDidFinishLaunching();
+    // Re-shows the welcome window while at most one window is visible.
+    void applicationDidBecomeActive();
+    // Never an untitled document.
+    static bool applicationShouldOpenUntitledFile() { return false; }
+    // Autosaving stays off: the flag is cleared at launch and nothing sets it.
+    void setAutosaves(bool) {}
+    void setAutosavingDelay(double delay);
+    bool autosaves() const { return m_autosaves; }
+    double autosavingDelay() const { return m_autosavingDelay; }
+    // Opens what a launcher or a second instance handed over: a page
+    // document, a site folder, or an address. False when nothing opened.
+    bool openHandedOver(const QString &argument);
+    // The shop edition's settings window, which its subsystem provides.
+    static void setShopSettingsLauncher(std::function<void()> launcher);
+    void launchShopSettings();
+    int shopSettingsLaunches() const { return m_shopLaunches; }
+    void dismissWelcomeWindow();
+    // Visible windows of the application, panels included.
+    static int visibleWindowCount();
+
+    // --- Main menu (app/SKTAppDelegate_menus.cpp) ---
+    void runAppSpecificMenuSetups();
+    void prepareToLocalizeMenuItems();
+    const MainMenuTable &mainMenu() const { return m_menuTable; }
+    // The action of a menu-item outlet ("saveMenuItem"), or null.
+    QAction *menuItem(const QString &outlet) const;
+    // Puts the main menu into a window's menu bar, joining the menus and
+    // commands the window has of its own. Done once per window.
+    void installMainMenu(QWidget *window, QMenuBar *bar);
+    // Enabled state and checkmarks of an item whose command the delegate answers.
+    bool validateMenuItem(QAction *item) const;
+
+    // --- Preferences and settings commands (app/SKTAppDelegate_settings.cpp) ---
+    AppPreferencesWindowController *showAppPreferencesWindow();
+    void dismissAppPreferencesWindow();
+    AppPreferencesWindowController *appPreferencesWindowController() const { return m_preferences; }
+    void switchAddNewLayout_Current();
+    void switchAddNewLayout_End();
+    // An untitled copy of the edition's sample document; null when the
+    // edition has none or it could not be opened.
+    SKTWindowController *openSample();
+    CustomizeCategoriesWindowController *showCustomizeCategoriesWindowController();
+    CustomizeCategoriesWindowController *customizeCategoriesWindowController() const { return m_categoriesWindow; }
+    void saveCategories();
+    void resetCategories();
+
+    // --- Help (app/SKTAppDelegate_help.cpp) ---
+    void launchAppURL();
+    void launchUserGuide();
+    void launchVideoTutorials();
+    void showHelpAlert();
+    // The address of the help e-mail.
+    static QString helpMailAddressText();
+    void orderFrontStandardAboutPanel();
     // Registers the File menu commands of the document windows.
     void installApplicationCommands();
 
@@ -106,6 +175,21 @@ private:
     // folder is replaced.
     bool prepareNewSiteFolder(const QString &path);
 
+    void dispatchMenuItem(QAction *item);
+    SKTWindowController *menuTargetWindow() const;
+    void fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nodes, SKTWindowController *window,
+                  bool ancestorHidden);
+    void validateMenu(QMenu *menu);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    MainMenuTable m_menuTable;
+    QHash<QString, QAction *> m_menuItems;
+    QPointer<QWidget> m_menuWindow;
+    QPointer<AppPreferencesWindowController> m_preferences;
+    QPointer<CustomizeCategoriesWindowController> m_categoriesWindow;
+    bool m_autosaves = false;
+    double m_autosavingDelay = 0;
+    int m_shopLaunches = 0;
     QPointer<WelcomeWindowController> m_welcome;
     QPointer<TemplateWindowController> m_chooser;
     TemplateCategoryList m_categories;

@@ -15,6 +15,15 @@
 
 namespace apptest {
 
+// A picture of a window for a person to look at: into $ZIB_SHOTS when set,
+// else beside the test's files.
+inline void saveShot(QWidget *widget, const QString &root, const QString &name)
+{
+    const QString folder = qEnvironmentVariableIsSet("ZIB_SHOTS") ? qEnvironmentVariable("ZIB_SHOTS") : root;
+    QDir().mkpath(folder);
+    widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
 class AppTest : public sitewindowtest::SiteWindowTest
 {
 protected:

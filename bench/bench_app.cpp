@@ -1,0 +1,78 @@
+// From the start of the `zib` process to its first window shown (the welcome
+// window, or the shop settings in the shop edition), offscreen, per edition.
+// The application is found beside this benchmark's folder or at $ZIB_APP.
+#include "BenchSupport.h"
+
+#include "edition/DataCentre.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+QString appPath()
+{
+    const QString own = qEnvironmentVariable("ZIB_APP");
+    if (!own.isEmpty())
+        return own;
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + QStringLiteral("/../zib"), dir + QStringLiteral("/zib")})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    return {};
+}
+
+void startToFirstWindow(benchmark::State &state, const QString &edition)
+{
+    const QString app = appPath();
+    if (app.isEmpty()) {
+        state.SkipWithError("zib not found; set ZIB_APP");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        p.start(app, {QStringLiteral("--edition"), edition, QStringLiteral("--exit-when-shown")});
+        QByteArray out;
+        bool shown = false;
+        double seconds = 0;
+        while (!shown && p.waitForReadyRead(30000)) {
+            out += p.readAllStandardOutput();
+            shown = out.contains("Welcome window shown") || out.contains("Shop settings requested");
+            seconds = timer.nsecsElapsed() / 1e9;
+        }
+        p.waitForFinished(30000);
+        if (!shown) {
+            state.SkipWithError(("no first window: " + out).constData());
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    benchsupport::useTemporaryHome(home);
+    QCoreApplication app(argc, argv);
+    QStringList editions = DataCentre::editionDisplayNames();
+    if (!editions.contains(QStringLiteral("HTML Zib Pro")))
+        editions.prepend(QStringLiteral("HTML Zib Pro"));
+    for (const QString &edition : editions)
+        benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),
+                                     [edition](benchmark::State &s) { startToFirstWindow(s, edition); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,245 @@
+// The main menu: one action per menu-item outlet, set up for the edition
+// once, shown in the menu bar of every window and sent to the active
+// document window or to the delegate.
+#include "app/SKTAppDelegate.h"
+
+#include "edition/EditionSettings.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "window/SKTWindowController.h"
+#include "window/WelcomeWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+constexpr const char *kInstalledProperty = "zibMainMenuInstalled";
+constexpr const char *kOutletProperty = "outlet";
+
+QString translate(const QString &text)
+{
+    return StringTables::localized(text);
+}
+
+// The window's own action for an item: the same command, or the same
+// English title where the window's item names no command.
+QAction *windowAction(SKTWindowController *window, const MainMenuTable::Node &node, const QString &englishTitle)
+{
+    if (!window)
+        return nullptr;
+    if (!node.action.isEmpty())
+        if (QAction *a = window->actionForSelector(node.action))
+            return a;
+    if (englishTitle.isEmpty())
+        return nullptr;
+    QAction *a = window->action(translate(englishTitle));
+    // Only an item without a command of its own is taken by title.
+    return a && a->property("selector").toString().isEmpty() ? a : nullptr;
+}
+
+} // namespace
+
+void SKTAppDelegate::runAppSpecificMenuSetups()
+{
+    EditionSettings &e = EditionSettings::shared();
+    m_menuTable = MainMenuTable::load();
+    m_menuTable.applyEdition(e.editionName, e.videoTutorialsLink.isEmpty());
+    prepareToLocalizeMenuItems();
+}
+
+void SKTAppDelegate::prepareToLocalizeMenuItems()
+{
+    // The English titles stay known: windows' own items are found by them.
+    const MainMenuTable english = m_menuTable;
+    MainMenuTable::localizeTitles(m_menuTable.bar(), EditionSettings::shared().editionName, translate);
+    qDeleteAll(m_menuItems);
+    m_menuItems.clear();
+    for (const QString &outlet : m_menuTable.outlets()) {
+        const MainMenuTable::Node *node = m_menuTable.find(outlet);
+        auto *item = new QAction(node->title, this);
+        item->setObjectName(outlet);
+        item->setProperty(kOutletProperty, outlet);
+        item->setProperty("selector", node->action);
+        item->setProperty("englishTitle", english.find(outlet) ? english.find(outlet)->title : QString());
+        item->setVisible(!node->hidden);
+        if (!node->shortcut.isEmpty())
+            item->setShortcut(QKeySequence(node->shortcut, QKeySequence::PortableText));
+        if (node->action.startsWith(QLatin1String("switchAddNewLayout_")))
+            item->setCheckable(true);
+        if (!node->hasSubmenu())
+            connect(item, &QAction::triggered, this, [this, item] { dispatchMenuItem(item); });
+        m_menuItems.insert(outlet, item);
+    }
+    qApp->installEventFilter(this);
+}
+
+QAction *SKTAppDelegate::menuItem(const QString &outlet) const
+{
+    return m_menuItems.value(outlet);
+}
+
+bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()) {
+            if (auto *window = qobject_cast<SKTWindowController *>(widget)) {
+                installMainMenu(window, window->menuBar());
+            } else if (auto *welcome = qobject_cast<WelcomeWindowController *>(widget); welcome && welcome->layout()) {
+                auto *bar = new QMenuBar(welcome);
+                bar->setObjectName(QStringLiteral("mainMenuBar"));
+                welcome->layout()->setMenuBar(bar);
+                installMainMenu(welcome, bar);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
+{
+    if (!window || !bar || window->property(kInstalledProperty).toBool())
+        return;
+    window->setProperty(kInstalledProperty, true);
+    auto *document = qobject_cast<SKTWindowController *>(window);
+    for (const MainMenuTable::Node &top : m_menuTable.bar()) {
+        QMenu *menu = nullptr;
+        if (document)
+            for (QAction *a : bar->actions())
+                if (a->menu() && (top.windowMenus.contains(a->menu()->objectName())
+                                  || std::any_of(top.windowMenus.begin(), top.windowMenus.end(),
+                                                 [a](const QString &t) { return a->text() == translate(t); }))) {
+                    menu = a->menu();
+                    break;
+                }
+        if (menu) {
+            menu->setTitle(top.title);
+        } else {
+            menu = new QMenu(top.title, bar);
+            menu->setObjectName(top.menuOutlet);
+        }
+        menu->menuAction()->setProperty(kOutletProperty, top.outlet);
+        fillMenu(menu, top.children, document, top.hidden);
+        const bool anyShown = std::any_of(menu->actions().begin(), menu->actions().end(),
+                                          [](QAction *a) { return a->isVisible() && !a->isSeparator(); });
+        if (menu->parent() == bar && menu->actions().isEmpty())
+            delete menu;
+        else {
+            if (!bar->actions().contains(menu->menuAction()))
+                bar->addMenu(menu);
+            menu->menuAction()->setVisible(!top.hidden && anyShown);
+        }
+    }
+}
+
+void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nodes, SKTWindowController *window,
+                              bool ancestorHidden)
+{
+    // The delegate's items follow the window's own after a separator.
+    bool separatorDue = !menu->actions().isEmpty();
+    for (const MainMenuTable::Node &node : nodes) {
+        if (node.separator) {
+            separatorDue = !menu->actions().isEmpty();
+            continue;
+        }
+        const bool hidden = ancestorHidden || node.hidden;
+        QAction *shared = m_menuItems.value(node.outlet);
+        const QString english = shared ? shared->property("englishTitle").toString() : QString();
+        if (QAction *own = windowAction(window, node, english)) {
+            // The window keeps its command; the edition decides title and visibility.
+            own->setText(node.title);
+            own->setProperty(kOutletProperty, node.outlet);
+            if (hidden)
+                own->setVisible(false);
+            continue;
+        }
+        if (separatorDue) {
+            menu->addSeparator();
+            separatorDue = false;
+        }
+        if (node.hasSubmenu()) {
+            auto *sub = new QMenu(node.title, menu);
+            sub->setObjectName(node.menuOutlet.isEmpty() ? node.outlet + QStringLiteral("Menu") : node.menuOutlet);
+            sub->menuAction()->setObjectName(node.outlet);
+            sub->menuAction()->setProperty(kOutletProperty, node.outlet);
+            fillMenu(sub, node.children, window, hidden);
+            if (sub->actions().isEmpty()) {
+                delete sub;
+                continue;
+            }
+            menu->addMenu(sub);
+            sub->menuAction()->setVisible(!hidden);
+            continue;
+        }
+        if (shared)
+            menu->addAction(shared);
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+    // A chosen item is sent before this runs; a menu closed without a
+    // choice leaves no window behind for the next shortcut.
+    connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { m_menuWindow.clear(); }); });
+}
+
+void SKTAppDelegate::validateMenu(QMenu *menu)
+{
+    // The window whose bar holds the menu receives its commands.
+    QWidget *owner = menu->parentWidget();
+    while (qobject_cast<QMenu *>(owner))
+        owner = owner->parentWidget();
+    m_menuWindow = owner ? owner->window() : nullptr;
+    for (QAction *a : menu->actions())
+        if (m_menuItems.value(a->property(kOutletProperty).toString()) == a)
+            validateMenuItem(a);
+}
+
+SKTWindowController *SKTAppDelegate::menuTargetWindow() const
+{
+    // A menu of another kind of window (the welcome window) reaches no document.
+    if (m_menuWindow)
+        return qobject_cast<SKTWindowController *>(m_menuWindow.data());
+    if (auto *w = qobject_cast<SKTWindowController *>(QApplication::activeWindow()))
+        return w;
+    const QList<SKTWindowController *> windows = documentWindows();
+    return windows.isEmpty() ? nullptr : windows.last();
+}
+
+bool SKTAppDelegate::validateMenuItem(QAction *item) const
+{
+    const QString selector = item->property("selector").toString();
+    const bool atEnd = UserDefaults::standard().boolForKey(QStringLiteral("InsertNewAtEndFlag"));
+    if (selector == QLatin1String("switchAddNewLayout_Current:"))
+        item->setChecked(!atEnd);
+    else if (selector == QLatin1String("switchAddNewLayout_End:"))
+        item->setChecked(atEnd);
+    // The delegate's own commands are always enabled; the others while a
+    // document window answers them.
+    bool enabled = answersAction(selector);
+    if (!enabled)
+        if (SKTWindowController *w = menuTargetWindow())
+            if (QAction *own = w->actionForSelector(selector))
+                enabled = own->isEnabled();
+    item->setEnabled(enabled);
+    return enabled;
+}
+
+void SKTAppDelegate::dispatchMenuItem(QAction *item)
+{
+    const QString selector = item->property("selector").toString();
+    SKTWindowController *window = menuTargetWindow();
+    m_menuWindow.clear();
+    if (window)
+        if (QAction *own = window->actionForSelector(selector); own && own != item) {
+            if (own->isEnabled())
+                own->trigger();
+            return;
+        }
+    if (!performAction(selector, window))
+        qCInfo(lcPlatform) << "no window answers" << selector;
+}

@@ -1,0 +1,135 @@
+// From the start of the process to the moment the user can work: the
+// edition, its menus and their titles, the received pages emptied, the
+// welcome window; and the welcome window again on activation.
+#include "app/SKTAppDelegate.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "site/SiteSession.h"
+#include "window/SKTWindowController.h"
+#include "window/WelcomeWindowController.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+std::function<void()> &shopLauncher()
+{
+    static std::function<void()> launcher;
+    return launcher;
+}
+
+} // namespace
+
+void SKTAppDelegate::applicationWillFinishLaunching()
+{
+    DataCentre::initializeData();
+    runAppSpecificMenuSetups();
+    // The cloud-storage sign-in comes back as an address handed over by the
+    // launcher (see openHandedOver); nothing is registered here.
+}
+
+void SKTAppDelegate::applicationDidFinishLaunching()
+{
+    m_autosaves = false;
+    SiteSession::emptyReceivedPagesFolder();
+    showWelcomeWindow();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationDidBecomeActive();
+    });
+}
+
+void SKTAppDelegate::setAutosavingDelay(double delay)
+{
+    m_autosavingDelay = delay;
+}
+
+int SKTAppDelegate::visibleWindowCount()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w) && !(w->windowFlags() & Qt::ToolTip)
+            && w->windowType() != Qt::Popup)
+            ++count;
+    return count;
+}
+
+void SKTAppDelegate::applicationDidBecomeActive()
+{
+    if (visibleWindowCount() > 1)
+        return;
+    // The welcome window that is the only one shown stays as it is.
+    if (m_welcome && m_welcome->isVisible()) {
+        m_welcome->raise();
+        return;
+    }
+    showWelcomeWindow();
+}
+
+void SKTAppDelegate::setShopSettingsLauncher(std::function<void()> launcher)
+{
+    shopLauncher() = std::move(launcher);
+}
+
+void SKTAppDelegate::launchShopSettings()
+{
+    ++m_shopLaunches;
+    if (shopLauncher())
+        shopLauncher()();
+    else
+        qCInfo(lcPlatform) << "no shop settings window in this build";
+}
+
+void SKTAppDelegate::dismissWelcomeWindow()
+{
+    orderOutWelcome();
+}
+
+bool SKTAppDelegate::openHandedOver(const QString &argument)
+{
+    if (argument.isEmpty()) {
+        applicationDidBecomeActive();
+        return true;
+    }
+    QString path = argument;
+    const QUrl url(argument);
+    if (url.isLocalFile()) {
+        path = url.toLocalFile();
+    } else if (!url.scheme().isEmpty() && url.scheme().size() > 1) {
+        // Only a cloud-storage sign-in comes back as an address; this build
+        // has no cloud client, so it is not one.
+        qCInfo(lcPlatform) << "address not handled:" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        return false;
+    }
+    const QFileInfo info(path);
+    if (info.isDir())
+        return launchSelectedWebsite(info.absoluteFilePath(), false) != nullptr;
+    if (!info.isFile()) {
+        Alert::run(StringTables::localized(QStringLiteral("The page could not be opened")),
+                   QStringLiteral("%1\n%2").arg(path, StringTables::localized(QStringLiteral("No such file."))),
+                   {StringTables::localized(QStringLiteral("OK"))});
+        return false;
+    }
+    SKTDocument::setPageInOpenSiteFlag(false);
+    SKTWindowController *window = newDocumentWindow();
+    QString error;
+    if (!window->openPage(info.absoluteFilePath(), &error)) {
+        window->close();
+        Alert::run(StringTables::localized(QStringLiteral("The page could not be opened")),
+                   QStringLiteral("%1\n%2").arg(path, error), {StringTables::localized(QStringLiteral("OK"))});
+        return false;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    orderOutWelcome();
+    return true;
+}

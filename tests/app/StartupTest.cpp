@@ -1,0 +1,211 @@
+// Start-up as a user meets it, re-showing the welcome window, and a second
+// start handing its page or folder to the running one.
+#include "AppTestSupport.h"
+
+#include "pagefile/PagePackage.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class StartupTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_displayName = Bundle::displayName();
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&first, &second}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+        }
+        Bundle::setDisplayName(m_displayName);
+        AppTest::TearDown();
+    }
+    void start(const QString &edition)
+    {
+        Bundle::setDisplayName(edition);
+        delegate->applicationWillFinishLaunching();
+        delegate->applicationDidFinishLaunching();
+    }
+    static int visibleDocumentWindows()
+    {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<SKTWindowController *>(w) && w->isVisible();
+        return n;
+    }
+    QString zib() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/zib"); }
+    // Waits until the process has written `text` to its standard output.
+    bool waitForOutput(QProcess &p, const QByteArray &text, QByteArray *all, int ms = 60000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            *all += p.readAllStandardOutput();
+            if (all->contains(text))
+                return true;
+            if (p.state() == QProcess::NotRunning)
+                return false;
+            p.waitForReadyRead(200);
+        }
+        return false;
+    }
+
+    QProcess first;
+    QProcess second;
+
+private:
+    QString m_displayName;
+};
+
+} // namespace
+
+TEST_F(StartupTest, StartShowsTheWelcomeWindowOnAnEmptyReceivedPagesFolder)
+{
+    Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+    delegate->applicationWillFinishLaunching();
+    const QString received = PagePackage::receivedPagesFolder();
+    ASSERT_TRUE(testsupport::writeFile(received + QStringLiteral("/old/page.html"), "left by an earlier run"));
+    delegate->applicationDidFinishLaunching();
+    EXPECT_TRUE(QFileInfo(received).isDir());
+    EXPECT_TRUE(QDir(received).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    ASSERT_NE(delegate->welcomeWindow(), nullptr);
+    EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
+    EXPECT_EQ(visibleDocumentWindows(), 0);
+    EXPECT_FALSE(delegate->autosaves());
+    EXPECT_FALSE(SKTAppDelegate::applicationShouldOpenUntitledFile());
+    // The welcome window carries the main menu.
+    auto *bar = delegate->welcomeWindow()->findChild<QMenuBar *>(QStringLiteral("mainMenuBar"));
+    ASSERT_NE(bar, nullptr);
+    bool hasHelp = false;
+    for (QAction *a : bar->actions())
+        hasHelp = hasHelp || (a->text() == QLatin1String("Help") && a->isVisible());
+    EXPECT_TRUE(hasHelp);
+    apptest::saveShot(delegate->welcomeWindow(), root, QStringLiteral("welcome"));
+}
+
+TEST_F(StartupTest, ActivationShowsTheWelcomeWindowWhileAtMostOneWindowIsVisible)
+{
+    start(QStringLiteral("HTML Zib Pro"));
+    delegate->dismissWelcomeWindow();
+    auto *one = new SKTWindowController;
+    one->setAttribute(Qt::WA_DeleteOnClose);
+    one->show();
+    ASSERT_EQ(SKTAppDelegate::visibleWindowCount(), 1);
+    delegate->applicationDidBecomeActive();
+    ASSERT_NE(delegate->welcomeWindow(), nullptr);
+    EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
+
+    delegate->dismissWelcomeWindow();
+    auto *two = new SKTWindowController;
+    two->setAttribute(Qt::WA_DeleteOnClose);
+    two->show();
+    delegate->applicationDidBecomeActive();
+    EXPECT_FALSE(delegate->welcomeWindow() && delegate->welcomeWindow()->isVisible());
+    one->close();
+    two->close();
+}
+
+TEST_F(StartupTest, ShopEditionAsksForItsSettingsInsteadOfTheWelcomeWindow)
+{
+    int launched = 0;
+    SKTAppDelegate::setShopSettingsLauncher([&] { ++launched; });
+    start(QStringLiteral("Thrisk"));
+    EXPECT_EQ(delegate->welcomeWindow(), nullptr);
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(visibleDocumentWindows(), 0);
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(launched, 2);
+    EXPECT_EQ(delegate->welcomeWindow(), nullptr);
+    SKTAppDelegate::setShopSettingsLauncher({});
+}
+
+TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)
+{
+    ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
+    const QString docs = root + QStringLiteral("/docs");
+    const QString page = templatePackage(docs, QStringLiteral("First"), {200, 150}, Qt::red);
+    const QString later = templatePackage(docs, QStringLiteral("Later"), {200, 150}, Qt::blue);
+    const QString folder = root + QStringLiteral("/Handed Site");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(later, folder + QStringLiteral("/index.varudid")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    first.setProcessEnvironment(env);
+    second.setProcessEnvironment(env);
+    const QStringList edition{QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro")};
+
+    QByteArray out;
+    first.start(zib(), edition + QStringList{page});
+    ASSERT_TRUE(waitForOutput(first, "Opened " + page.toUtf8(), &out)) << out.constData();
+
+    // Something of the running instance's work folder that must stay.
+    QString received;
+    QDirIterator it(qEnvironmentVariable("TMPDIR"), {QStringLiteral("0000Received_Pages")}, QDir::Dirs,
+                    QDirIterator::Subdirectories);
+    if (it.hasNext())
+        received = it.next();
+    ASSERT_FALSE(received.isEmpty());
+    ASSERT_TRUE(testsupport::writeFile(received + QStringLiteral("/marker"), "running"));
+
+    QElapsedTimer timer;
+    timer.start();
+    second.start(zib(), edition + QStringList{later});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitForOutput(first, "Opened " + later.toUtf8(), &out)) << out.constData();
+    EXPECT_TRUE(QFileInfo::exists(received + QStringLiteral("/marker")));
+
+    second.start(zib(), edition + QStringList{folder});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitForOutput(first, "Opened " + folder.toUtf8(), &out)) << out.constData();
+    EXPECT_TRUE(QFileInfo::exists(received + QStringLiteral("/marker")));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)
+{
+    const QByteArray text = testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/desktop/zib.desktop"));
+    ASSERT_FALSE(text.isEmpty());
+    QString group;
+    QHash<QString, QString> entry;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            ASSERT_TRUE(line.endsWith(u']')) << line.toStdString();
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        ASSERT_GT(eq, 0) << line.toStdString();
+        if (group == QLatin1String("Desktop Entry"))
+            entry.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    EXPECT_EQ(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    EXPECT_EQ(entry.value(QStringLiteral("Name")), QStringLiteral("HTML Zib Pro"));
+    EXPECT_TRUE(entry.value(QStringLiteral("Exec")).startsWith(QStringLiteral("zib ")));
+    EXPECT_TRUE(entry.value(QStringLiteral("Exec")).contains(QStringLiteral("%U")));
+    const QStringList types = entry.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+    EXPECT_TRUE(types.contains(QStringLiteral("application/x-zib-varudid")));
+    // The default edition has no cloud-storage sign-in to come back to.
+    for (const QString &t : types)
+        EXPECT_FALSE(t.startsWith(QStringLiteral("x-scheme-handler/"))) << t.toStdString();
+    const QByteArray mime = testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/desktop/zib-mime.xml"));
+    EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-zib-varudid\">"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.varudid\"/>"));
+}
