@@ -127,8 +127,9 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         }
         menu->menuAction()->setProperty(kOutletProperty, top.outlet);
         fillMenu(menu, top.children, document, top.hidden);
-        const bool anyShown = std::any_of(menu->actions().begin(), menu->actions().end(),
-                                          [](QAction *a) { return a->isVisible() && !a->isSeparator(); });
+        const QList<QAction *> items = menu->actions();
+        const bool anyShown =
+            std::any_of(items.begin(), items.end(), [](QAction *a) { return a->isVisible() && !a->isSeparator(); });
         if (menu->parent() == bar && menu->actions().isEmpty())
             delete menu;
         else {

@@ -56,7 +56,7 @@ int SKTAppDelegate::visibleWindowCount()
 {
     int count = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<QMenu *>(w) && !(w->windowFlags() & Qt::ToolTip)
+        if (w->isVisible() && !qobject_cast<QMenu *>(w) && w->windowType() != Qt::ToolTip
             && w->windowType() != Qt::Popup)
             ++count;
     return count;

@@ -147,7 +147,7 @@ TEST_F(AppShellTest, DocumentWindowShowsOneBarWithTheWindowsOwnCommands)
             tops << a->text();
     // One menu per title.
     EXPECT_EQ(int(std::set<QString>(tops.begin(), tops.end()).size()), int(tops.size())) << tops.join(u',').toStdString();
-    EXPECT_TRUE(tops.contains(QStringLiteral("Help")));
+    EXPECT_TRUE(tops.contains(QStringLiteral("Help"))) << tops.join(u',').toStdString();
     EXPECT_TRUE(tops.contains(QStringLiteral("Add New")));
     EXPECT_FALSE(tops.contains(QStringLiteral("Shop")));
     QMenu *file = barMenu(bar, QStringLiteral("File"));

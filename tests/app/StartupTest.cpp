@@ -78,7 +78,12 @@ TEST_F(StartupTest, StartShowsTheWelcomeWindowOnAnEmptyReceivedPagesFolder)
     ASSERT_TRUE(testsupport::writeFile(received + QStringLiteral("/old/page.html"), "left by an earlier run"));
     delegate->applicationDidFinishLaunching();
     EXPECT_TRUE(QFileInfo(received).isDir());
-    EXPECT_TRUE(QDir(received).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_FALSE(QFileInfo::exists(received + QStringLiteral("/old")));
+    // At most the empty temporary save folder is made again.
+    for (const QFileInfo &entry : QDir(received).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        EXPECT_TRUE(entry.isDir()) << entry.fileName().toStdString();
+        EXPECT_TRUE(QDir(entry.filePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
     ASSERT_NE(delegate->welcomeWindow(), nullptr);
     EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
     EXPECT_EQ(visibleDocumentWindows(), 0);
@@ -151,7 +156,7 @@ TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)
 
     // Something of the running instance's work folder that must stay.
     QString received;
-    QDirIterator it(qEnvironmentVariable("TMPDIR"), {QStringLiteral("0000Received_Pages")}, QDir::Dirs,
+    QDirIterator it(qEnvironmentVariable("HOME"), {QStringLiteral("0000Received_Pages")}, QDir::Dirs,
                     QDirIterator::Subdirectories);
     if (it.hasNext())
         received = it.next();
