@@ -253,6 +253,7 @@ void SKTWindowController::buildWindow()
     buildSiteListing();
     installPublishCommands();
     installPageCommands();
+    installSheetCommands();
 }
 
 SKTWindowController::~SKTWindowController()
