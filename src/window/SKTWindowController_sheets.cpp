@@ -38,6 +38,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QIcon>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -276,8 +279,29 @@ void SKTWindowController::cancelFloatWindowControllerSheet()
 
 namespace {
 
+// A preset drawn as the object it makes: its fill, border and corners.
+QIcon presetIcon(const ShapeSelectionView *preset)
+{
+    QPixmap pixmap(QSize(90, 50) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    if (preset) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int border = std::clamp(preset->borderWidth(), 0, 6);
+        const QColor fill = preset->fillColor().isValid() ? preset->fillColor() : QColor(Qt::white);
+        painter.setBrush(fill);
+        painter.setPen(border > 0 && preset->borderColor().isValid() ? QPen(preset->borderColor(), border) : QPen(Qt::NoPen));
+        const QRectF box = QRectF(4, 4, 82, 42);
+        const double radius = std::min<double>(preset->cornerRadius(), 21);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    return QIcon(pixmap);
+}
+
 // A 500 by 500 grid of preset buttons, four to a row; `pick` gets the index.
-QWidget *presetGrid(const QStringList &titles, const QList<QColor> &colours, const std::function<void(int)> &pick)
+QWidget *presetGrid(const QStringList &titles, const QList<const ShapeSelectionView *> &presets,
+                    const std::function<void(int)> &pick)
 {
     auto *view = new FlippedNSView;
     view->resize(500, 500);
@@ -287,12 +311,10 @@ QWidget *presetGrid(const QStringList &titles, const QList<QColor> &colours, con
         auto *button = new QToolButton(view);
         button->setObjectName(QStringLiteral("preset%1").arg(i));
         button->setText(titles.at(i));
-        button->setFixedSize(110, 80);
-        if (i < colours.size() && colours.at(i).isValid())
-            button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; }")
-                                      .arg(colours.at(i).name(),
-                                           colours.at(i).lightness() < 128 ? QStringLiteral("white")
-                                                                           : QStringLiteral("black")));
+        button->setIcon(presetIcon(presets.value(i)));
+        button->setIconSize(QSize(90, 50));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(114, 86);
         QObject::connect(button, &QToolButton::clicked, view, [pick, i] { pick(i); });
         grid->addWidget(button, i / 4, i % 4);
     }
@@ -305,13 +327,13 @@ void SKTWindowController::selectDefaultShapes()
 {
     const EditionSettings &e = EditionSettings::shared();
     QStringList titles;
-    QList<QColor> colours;
+    QList<const ShapeSelectionView *> presets;
     for (int i = 0; i < e.defaultShapes.size(); ++i) {
         titles << localized("Shape %1").arg(i + 1);
-        colours << (e.defaultShapes.at(i) ? e.defaultShapes.at(i)->fillColor() : QColor());
+        presets << e.defaultShapes.at(i).get();
     }
     ObjectInserter *ins = m_inserter.get();
-    showFloatSheet(presetGrid(titles, colours, [this, ins](int index) {
+    showFloatSheet(presetGrid(titles, presets, [this, ins](int index) {
         cancelFloatWindowControllerSheet();
         insert([ins, index] { ins->addNewShape(index); });
     }));
@@ -321,14 +343,14 @@ void SKTWindowController::selectDefaultTextViews()
 {
     const EditionSettings &e = EditionSettings::shared();
     QStringList titles;
-    QList<QColor> colours;
+    QList<const ShapeSelectionView *> presets;
     for (int i = 0; i < e.defaultTextViews.size(); ++i) {
         titles << (i < e.textCategoryDescriptions.size() ? e.textCategoryDescriptions.at(i)
                                                           : localized("Text %1").arg(i + 1));
-        colours << (e.defaultTextViews.at(i) ? e.defaultTextViews.at(i)->fillColor() : QColor());
+        presets << e.defaultTextViews.at(i).get();
     }
     ObjectInserter *ins = m_inserter.get();
-    showFloatSheet(presetGrid(titles, colours, [this, ins](int index) {
+    showFloatSheet(presetGrid(titles, presets, [this, ins](int index) {
         cancelFloatWindowControllerSheet();
         insert([ins, index] { ins->addNewSelectedTextView(index); });
     }));
@@ -399,6 +421,7 @@ void SKTWindowController::selectVideoBackground(const QString &path)
     m_videoWindow->videoPathLabel->setText(QStringLiteral("Selected video file path: %1").arg(path));
     m_videoWindow->videoPath = path;
     m_videoWindow->contentView->update();
+    m_videoWindow->adjustSize();
     m_videoWindow->raise();
 }
 
@@ -409,6 +432,7 @@ void SKTWindowController::selectImageBackground(const QString &path)
     m_videoWindow->imagePathLabel->setText(QStringLiteral("Selected image file path: %1").arg(path));
     m_videoWindow->imagePath = path;
     m_videoWindow->contentView->update();
+    m_videoWindow->adjustSize();
     m_videoWindow->raise();
 }
 

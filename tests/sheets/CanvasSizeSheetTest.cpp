@@ -151,13 +151,23 @@ protected:
 
 TEST_F(PageTitleSheet, AnUnchangedTitleLeavesThePackageUntouched)
 {
-    SKTWindowController *first = makeWindow();
-    first->document()->setPageOfficialName(QStringLiteral("Our Story"));
-    const QString path = savePage(first, QStringLiteral("story"));
+    const QString path = docs + QStringLiteral("/story.") + EditionSettings::shared().pageDocumentExtension;
+    {
+        SKTDocument page;
+        page.setPageName(QStringLiteral("story"));
+        page.setPageOfficialName(QStringLiteral("Our Story"));
+        QString error;
+        ASSERT_TRUE(page.saveThisPage(path, false, &error)) << error.toStdString();
+    }
     SKTWindowController *w = makeWindow();
     QString error;
     ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
-    QFile::setFileTime(path, QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    {
+        // An hour back, so a save within the same second would still show.
+        QFile package(path);
+        ASSERT_TRUE(package.open(QIODevice::Append));
+        ASSERT_TRUE(package.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     const QDateTime stamp = QFileInfo(path).lastModified();
     const QByteArray bytes = testsupport::readFile(path);
 

@@ -58,12 +58,14 @@ TEST_F(SmallWindows, TheSlideLinkWindowLinksTheCurrentSlide)
     SKTWindowController *w = makeWindow();
     const std::shared_ptr<SKTSlideshow> show = w->inserter()->addSlideshow();
     ASSERT_TRUE(show);
+    // After the slides the new slideshow starts with.
+    const int first = int(show->imageArray().size());
     for (int i = 0; i < 2; ++i) {
         auto slide = TransformView::initWithFrame(QRectF(0, 0, 100, 60));
         slide->setLink(i == 0 ? QStringLiteral("first.html") : QString());
         show->addIntoImageArray(slide);
     }
-    show->setCurrentImageIndex(1);
+    show->setCurrentImageIndex(first + 1);
     const int index = w->document()->indexOfGraphic(show.get());
     w->validateActions();
     EXPECT_FALSE(w->actionForSelector(QStringLiteral("linkCurrentSlide:"))->isEnabled());
@@ -80,11 +82,12 @@ TEST_F(SmallWindows, TheSlideLinkWindowLinksTheCurrentSlide)
     type(win->linkTextbox, QStringLiteral("https://example.org/second"));
     click(win->saveLinkButton);
     EXPECT_FALSE(win->isVisible());
-    EXPECT_EQ(show->imageArray().at(1)->link(), QStringLiteral("https://example.org/second"));
-    EXPECT_EQ(show->imageArray().at(0)->link(), QStringLiteral("first.html"));
+    EXPECT_EQ(show->imageArray().at(first + 1)->link(), QStringLiteral("https://example.org/second"));
+    EXPECT_EQ(show->imageArray().at(first)->link(), QStringLiteral("first.html"));
+    EXPECT_TRUE(w->document()->isDocumentEdited());
 
     // The first slide shows its own link at the next opening.
-    show->setCurrentImageIndex(0);
+    show->setCurrentImageIndex(first);
     choose(w, "linkCurrentSlide:");
     EXPECT_EQ(w->hyperLinkWindowController(), win);
     EXPECT_EQ(win->linkTextbox->text(), QStringLiteral("first.html"));

@@ -2,6 +2,7 @@
 // Document windows of a chosen edition with a page saved by our own page
 // code, and helpers that choose menu items and click controls like a user.
 #include "../window/WindowTestSupport.h"
+#include "TestSupport.h"
 
 #include "model/SKTDocument.h"
 
