@@ -24,7 +24,6 @@ VideoBackgroundWindowController::VideoBackgroundWindowController(QWidget *parent
     imagePathLabel = new QLabel(contentView);
     imagePathLabel->setObjectName(QStringLiteral("imagePathLabel"));
     for (QLabel *label : {videoPathLabel, imagePathLabel}) {
-        label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setMinimumWidth(420);
     }
