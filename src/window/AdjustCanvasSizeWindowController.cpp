@@ -2,6 +2,7 @@
 
 #include "platform/StringTables.h"
 #include "window/SegmentedControl.h"
+#include "window/SheetButtons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -45,19 +46,12 @@ AdjustCanvasSizeWindowController::AdjustCanvasSizeWindowController(QWidget *pare
     adjustmentSegmentedControl->setObjectName(QStringLiteral("adjustmentSegmentedControl"));
     widthTextField = pointsField(QStringLiteral("widthTextField"), this);
     heightTextField = pointsField(QStringLiteral("heightTextField"), this);
-    saveButton = new QPushButton(localized("Save"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setDefault(true);
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, saveButton, localized("Save"),
+                                                             QStringLiteral("saveButton"));
 
     auto *form = new QFormLayout;
     form->addRow(localized("Width (points):"), widthTextField);
     form->addRow(localized("Height (points):"), heightTextField);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(saveButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(adjustmentSegmentedControl, 0, Qt::AlignHCenter);
     layout->addLayout(form);

@@ -5,6 +5,7 @@
 #include "platform/SharingService.h"
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
+#include "window/SheetButtons.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -47,16 +48,8 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(pa
     feedbackTextView = new QPlainTextEdit(this);
     feedbackTextView->setObjectName(QStringLiteral("feedbackTextView"));
     feedbackTextView->setMinimumSize(420, 160);
-    sendEmailButton = new QPushButton(localized("Send"), this);
-    sendEmailButton->setObjectName(QStringLiteral("sendEmailButton"));
-    sendEmailButton->setDefault(true);
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(sendEmailButton);
+    QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, sendEmailButton, localized("Send"),
+                                                             QStringLiteral("sendEmailButton"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(localized("How is your experience so far?"), this));
     layout->addWidget(experienceMatrix);

@@ -1,6 +1,7 @@
 #include "window/PageNumberWindowController.h"
 
 #include "platform/StringTables.h"
+#include "window/SheetButtons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,19 +21,12 @@ PageNumberWindowController::PageNumberWindowController(QWidget *parent) : QDialo
     pageFileNameTextField->setObjectName(QStringLiteral("pageFileNameTextField"));
     pageFileNameTextField->setReadOnly(true);
     pageFileNameTextField->setFocusPolicy(Qt::NoFocus);
-    saveButton = new QPushButton(localized("Save"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setDefault(true);
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, saveButton, localized("Save"),
+                                                             QStringLiteral("saveButton"));
 
     auto *form = new QFormLayout;
     form->addRow(localized("Page Title:"), pageTitleTextField);
     form->addRow(localized("File Name:"), pageFileNameTextField);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(saveButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
