@@ -421,7 +421,6 @@ void SKTWindowController::selectVideoBackground(const QString &path)
     m_videoWindow->videoPathLabel->setText(QStringLiteral("Selected video file path: %1").arg(path));
     m_videoWindow->videoPath = path;
     m_videoWindow->contentView->update();
-    m_videoWindow->adjustSize();
     m_videoWindow->raise();
 }
 
@@ -432,7 +431,6 @@ void SKTWindowController::selectImageBackground(const QString &path)
     m_videoWindow->imagePathLabel->setText(QStringLiteral("Selected image file path: %1").arg(path));
     m_videoWindow->imagePath = path;
     m_videoWindow->contentView->update();
-    m_videoWindow->adjustSize();
     m_videoWindow->raise();
 }
 

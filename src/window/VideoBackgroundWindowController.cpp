@@ -24,8 +24,12 @@ VideoBackgroundWindowController::VideoBackgroundWindowController(QWidget *parent
     imagePathLabel = new QLabel(contentView);
     imagePathLabel->setObjectName(QStringLiteral("imagePathLabel"));
     for (QLabel *label : {videoPathLabel, imagePathLabel}) {
+        label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setMinimumWidth(420);
+        label->setMinimumWidth(480);
+        // Room for a long path wrapped over three lines.
+        label->setMinimumHeight(3 * label->fontMetrics().lineSpacing());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     auto *layout = new QVBoxLayout(contentView);
@@ -45,3 +49,4 @@ VideoBackgroundWindowController::VideoBackgroundWindowController(QWidget *parent
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(contentView);
 }
+
