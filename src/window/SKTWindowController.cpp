@@ -563,7 +563,7 @@ void SKTWindowController::windowDidResignMain()
     if (QWidget *active = QApplication::activeWindow(); active && active != this && isAncestorOf(active))
         return;
     for (const QDialog *sheet : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
-        if (sheet->isVisible())
+        if (sheet->isVisible() && sheet->windowModality() != Qt::NonModal)
             return;
     // The save tells the user when it fails; the page then stays changed.
     m_savingOnResign = true;
