@@ -49,7 +49,7 @@ bool visit(QList<NodeT> &nodes, const F &f)
 
 } // namespace
 
-QList<int> MainMenuTable::parseEditionSet(const QString &text)
+QList<int> MainMenuTable::readEditionSet(const QString &text)
 {
     QList<int> out;
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -96,18 +96,18 @@ MainMenuTable MainMenuTable::fromJson(const QJsonObject &object)
         t.m_editions << name.toString();
     const QJsonObject visible = object.value(QLatin1String("visibleOnlyIn")).toObject();
     for (auto it = visible.begin(); it != visible.end(); ++it)
-        t.m_visibleOnlyIn.insert(it.key(), parseEditionSet(it.value().toString()));
+        t.m_visibleOnlyIn.insert(it.key(), readEditionSet(it.value().toString()));
     const QJsonObject hidden = object.value(QLatin1String("hiddenIn")).toObject();
     for (auto it = hidden.begin(); it != hidden.end(); ++it)
-        t.m_hiddenIn.insert(it.key(), parseEditionSet(it.value().toString()));
+        t.m_hiddenIn.insert(it.key(), readEditionSet(it.value().toString()));
     for (const QJsonValue &row : object.value(QLatin1String("titles")).toArray()) {
         const QJsonArray r = row.toArray();
-        t.m_titles.append({r.at(0).toString(), r.at(1).toString(), false, parseEditionSet(r.at(2).toString())});
+        t.m_titles.append({r.at(0).toString(), r.at(1).toString(), false, readEditionSet(r.at(2).toString())});
     }
     for (const QJsonValue &row : object.value(QLatin1String("actions")).toArray()) {
         const QJsonArray r = row.toArray();
         t.m_actions.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString() == QLatin1String("first responder"),
-                            parseEditionSet(r.at(3).toString())});
+                            readEditionSet(r.at(3).toString())});
     }
     return t;
 }

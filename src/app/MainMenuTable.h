@@ -61,7 +61,7 @@ public:
                                const std::function<QString(const QString &)> &translate);
 
     // "1-6, 11" as {1, 2, 3, 4, 5, 6, 11}.
-    static QList<int> parseEditionSet(const QString &text);
+    static QList<int> readEditionSet(const QString &text);
 
 private:
     QList<Node> m_bar;

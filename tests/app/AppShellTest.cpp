@@ -49,7 +49,7 @@ protected:
         StringTables::setLanguages({});
         AppTest::TearDown();
     }
-    void useEdition(const QString &name)
+    void chooseEdition(const QString &name)
     {
         EditionSettings::shared().editionName = name;
         delegate->runAppSpecificMenuSetups();
@@ -78,7 +78,7 @@ protected:
 TEST_F(AppShellTest, MenuItemsFollowTheEdition)
 {
     EditionSettings::shared().videoTutorialsLink = QStringLiteral("https://example.com/tutorials");
-    useEdition(QStringLiteral("Ruvanta"));
+    chooseEdition(QStringLiteral("Ruvanta"));
     EXPECT_EQ(delegate->menuItem(QStringLiteral("websitePreferencesMenuItem"))->text(), QStringLiteral("Database Index"));
     EXPECT_FALSE(delegate->menuItem(QStringLiteral("exportAllToPDFMenuItem"))->isVisible());
     EXPECT_TRUE(delegate->menuItem(QStringLiteral("customizeCategoriesMenuItem"))->isVisible());
@@ -87,13 +87,13 @@ TEST_F(AppShellTest, MenuItemsFollowTheEdition)
     EXPECT_TRUE(delegate->menuItem(QStringLiteral("videoTutorialMenuItem"))->isVisible());
 
     EditionSettings::shared().videoTutorialsLink = QString();
-    useEdition(QStringLiteral("Ruvanta"));
+    chooseEdition(QStringLiteral("Ruvanta"));
     EXPECT_FALSE(delegate->menuItem(QStringLiteral("videoTutorialMenuItem"))->isVisible());
 }
 
 TEST_F(AppShellTest, AboutAndHideNameTheEditionAndTheStringTableTranslates)
 {
-    useEdition(QStringLiteral("HTML Zib Pro"));
+    chooseEdition(QStringLiteral("HTML Zib Pro"));
     EXPECT_EQ(delegate->menuItem(QStringLiteral("aboutMenuItem"))->text(), QStringLiteral("About HTML Zib Pro"));
     EXPECT_EQ(delegate->menuItem(QStringLiteral("hideApplicationMenuItem"))->text(), QStringLiteral("Hide HTML Zib Pro"));
 
@@ -104,7 +104,7 @@ TEST_F(AppShellTest, AboutAndHideNameTheEditionAndTheStringTableTranslates)
                                            "About Ruvanta": "Über Ruvanta", "Export Sheet as PDF...": "Bogen als PDF..."})"));
     StringTables::setTablesPath(tables);
     StringTables::setLanguages({QStringLiteral("de")});
-    useEdition(QStringLiteral("Ruvanta"));
+    chooseEdition(QStringLiteral("Ruvanta"));
     EXPECT_EQ(delegate->menuItem(QStringLiteral("websitePreferencesMenuItem"))->text(), QStringLiteral("Datenbankindex"));
     EXPECT_EQ(delegate->menuItem(QStringLiteral("aboutMenuItem"))->text(), QStringLiteral("Über Ruvanta"));
     // Hidden items are translated too.
@@ -115,7 +115,7 @@ TEST_F(AppShellTest, AboutAndHideNameTheEditionAndTheStringTableTranslates)
 
 TEST_F(AppShellTest, PlacementCheckmarksFollowTheStoredFlag)
 {
-    useEdition(QStringLiteral("HTML Zib Pro"));
+    chooseEdition(QStringLiteral("HTML Zib Pro"));
     QAction *current = delegate->menuItem(QStringLiteral("insertNewAtCurrentViewMenuItem"));
     QAction *atEnd = delegate->menuItem(QStringLiteral("insertNewAtEndMenuItem"));
     ASSERT_FALSE(UserDefaults::standard().hasStoredValue(QStringLiteral("InsertNewAtEndFlag")));
@@ -136,7 +136,7 @@ TEST_F(AppShellTest, PlacementCheckmarksFollowTheStoredFlag)
 
 TEST_F(AppShellTest, DocumentWindowShowsOneBarWithTheWindowsOwnCommands)
 {
-    useEdition(QStringLiteral("HTML Zib Pro"));
+    chooseEdition(QStringLiteral("HTML Zib Pro"));
     auto *window = new SKTWindowController;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
@@ -179,7 +179,7 @@ TEST_F(AppShellTest, HelpAlertEmailOpensThePreparedMessage)
     e.supportEmailAddress = QStringLiteral("help@example.org");
     e.bundleVersion = QStringLiteral("7.2 beta");
     e.editionWebsiteLink = QStringLiteral("https://example.org/zib/");
-    useEdition(QStringLiteral("HTML Zib Pro"));
+    chooseEdition(QStringLiteral("HTML Zib Pro"));
     QAction *help = delegate->menuItem(QStringLiteral("helpAlertMenuItem"));
 
     Alert::queueResponse(Alert::SecondButton);
@@ -210,7 +210,7 @@ TEST_F(AppShellTest, MissingGuideAndEmptyLinksOpenNothing)
     e.userGuideFileName = QStringLiteral("Missing Guide.pdf");
     e.videoTutorialsLink = QString();
     e.editionWebsiteLink = QStringLiteral("not an address");
-    useEdition(QStringLiteral("Quova"));
+    chooseEdition(QStringLiteral("Quova"));
     delegate->menuItem(QStringLiteral("gettingStartedMenuItem"))->trigger();
     delegate->performAction(QStringLiteral("launchVideoTutorials:"));
     delegate->menuItem(QStringLiteral("appWebsiteMenuItem"))->trigger();
@@ -226,7 +226,7 @@ TEST_F(AppShellTest, MissingGuideAndEmptyLinksOpenNothing)
 
 TEST_F(AppShellTest, PreferencesStoreTheChosenItems)
 {
-    useEdition(QStringLiteral("HTML Zib Pro"));
+    chooseEdition(QStringLiteral("HTML Zib Pro"));
     delegate->menuItem(QStringLiteral("preferencesMenuItem"))->trigger();
     AppPreferencesWindowController *prefs = delegate->appPreferencesWindowController();
     ASSERT_NE(prefs, nullptr);
@@ -299,7 +299,7 @@ TEST_F(AppShellTest, CategoryTitlesSaveAndReset)
     }
     e.defaultTextViews = views;
     e.textCategoryDescriptions = defaults;
-    useEdition(QStringLiteral("Ruvanta"));
+    chooseEdition(QStringLiteral("Ruvanta"));
     delegate->menuItem(QStringLiteral("customizeCategoriesMenuItem"))->trigger();
     CustomizeCategoriesWindowController *w = delegate->customizeCategoriesWindowController();
     ASSERT_NE(w, nullptr);

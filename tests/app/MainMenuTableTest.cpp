@@ -360,8 +360,8 @@ TEST(MainMenuTable, NamedCases)
 
 TEST(MainMenuTable, EditionSetsReadRangesAndLists)
 {
-    EXPECT_EQ(MainMenuTable::parseEditionSet(QStringLiteral("1-3, 7, 20-21")), (QList<int>{1, 2, 3, 7, 20, 21}));
-    EXPECT_TRUE(MainMenuTable::parseEditionSet(QString()).isEmpty());
+    EXPECT_EQ(MainMenuTable::readEditionSet(QStringLiteral("1-3, 7, 20-21")), (QList<int>{1, 2, 3, 7, 20, 21}));
+    EXPECT_TRUE(MainMenuTable::readEditionSet(QString()).isEmpty());
 }
 
 TEST(MainMenuTable, TitleWalkRenamesAboutOnlyAtTheSecondLevel)
