@@ -7,9 +7,11 @@
 
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTTable.h"
+#include "platform/Bundle.h"
 #include "window/SegmentedControl.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <unistd.h>
@@ -71,9 +73,28 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     const QStringList items{QStringLiteral("zib_textbox_body_pelorin_rich"), QStringLiteral("zib_photo"),
                             QStringLiteral("zib_navbar_fixed")};
     for (int column = 0; column < 3; ++column) {
-        const QPointF at(s.left() + s.width() * (column + 0.5) / 3.0, s.top() + s.height() / 2.0);
-        const QPoint p = w->graphicView()->widgetRectFromCanvas(QRectF(at, QSizeF(1, 1))).topLeft();
-        ASSERT_TRUE(dragFromPalette(w, items.at(column), p)) << items.at(column).toStdString();
+        QRectF cell = section->grabSelectedCellRect(0, column);
+        if (!s.contains(cell.center()))
+            cell.translate(s.topLeft());
+        const QPoint p = w->graphicView()->widgetRectFromCanvas(QRectF(cell.center(), QSizeF(1, 1))).topLeft();
+        const SKTGraphicList before = w->document()->graphics();
+        if (column == 1) {
+            // The palette's Photo entry waits for the picture chooser; a
+            // picture file dropped from the file manager goes in instead.
+            const QString png = root + QStringLiteral("/Pictures/harbour.png");
+            QDir().mkpath(QFileInfo(png).path());
+            QImage harbour(300, 200, QImage::Format_RGB32);
+            harbour.fill(QColor(0x30, 0x70, 0xA0));
+            ASSERT_TRUE(harbour.save(png));
+            ASSERT_TRUE(dropFiles(w->graphicView(), {png}, p)) << alertTitles().join(u';').toStdString();
+            EXPECT_GT(w->document()->graphics().size(), before.size());
+            continue;
+        }
+        ASSERT_TRUE(dragFromPalette(w, items.at(column), p))
+            << items.at(column).toStdString() << " at " << cell.center().x() << "," << cell.center().y() << " in "
+            << s.x() << "," << s.y() << " " << s.width() << "x" << s.height() << "; alerts "
+            << alertTitles().join(u';').toStdString();
+        EXPECT_GT(w->document()->graphics().size(), before.size()) << items.at(column).toStdString();
     }
     road.shot(w, QStringLiteral("three-columns"));
 
@@ -106,10 +127,21 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     const QString www = sshd.home() + QStringLiteral("/www");
     const QString page = www + u'/' + QFileInfo(w->document()->fileURL()).completeBaseName() + QStringLiteral(".html");
     ASSERT_TRUE(QFileInfo::exists(page)) << filesBelow(sshd.home()).join(u',').toStdString();
+    // Kept beside the pictures for review.
+    QFile::remove(road.shotFolder() + QStringLiteral("/published.html"));
+    QFile::copy(page, road.shotFolder() + QStringLiteral("/published.html"));
     const QString columns = QStringLiteral(".row > [class*=col-]");
-    const QJsonObject wide = probe(QStringLiteral("chromium_bbox.sh"),
-                                   {page, QStringLiteral("1280"), QStringLiteral("800"), columns});
-    const QJsonArray wideCols = wide.value(QStringLiteral("boxes")).toObject().value(columns).toArray();
+    // The pages link the web libraries on their content-delivery hosts; a
+    // loopback stand-in serves the bundle's copies under those names.
+    publishpeer::ScriptPeer cdn(testsupport::systemPython(),
+                                {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/cdn_peer.py"), Bundle::resourcePath()});
+    ASSERT_TRUE(cdn.running()) << cdn.errorOutput().toStdString();
+    qputenv("ZIB_CHROMIUM_HOST_RULES", QStringLiteral("MAP code.jquery.com 127.0.0.1:%1, MAP maxcdn.bootstrapcdn.com "
+                                                      "127.0.0.1:%1, MAP * ~NOTFOUND").arg(cdn.port()).toUtf8());
+    const auto rules = qScopeGuard([] { qunsetenv("ZIB_CHROMIUM_HOST_RULES"); });
+    const QJsonObject wide = probe(QStringLiteral("chromium_click.sh"),
+                                   {page, QStringLiteral("1280"), QStringLiteral("800"), QStringLiteral("#none"), columns});
+    const QJsonArray wideCols = wide.value(QStringLiteral("before")).toObject().value(columns).toArray();
     ASSERT_GE(wideCols.size(), 3) << QJsonDocument(wide).toJson().toStdString();
     const QJsonObject narrow = probe(QStringLiteral("chromium_click.sh"),
                                      {page, QStringLiteral("375"), QStringLiteral("667"), QStringLiteral(".navbar-toggle"),
@@ -118,7 +150,7 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     const QJsonObject after = narrow.value(QStringLiteral("after")).toObject();
     // The last three columns are ours: side by side wide, stacked narrow.
     const int n = int(wideCols.size());
-    const QJsonObject wideBoxes = wide.value(QStringLiteral("boxes")).toObject();
+    const QJsonObject wideBoxes = wide.value(QStringLiteral("before")).toObject();
     for (int i = n - 2; i < n; ++i) {
         const QRectF left = box(wideBoxes, columns, i - 1), right = box(wideBoxes, columns, i);
         EXPECT_DOUBLE_EQ(left.top(), right.top()) << i;

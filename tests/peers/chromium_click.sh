@@ -5,7 +5,9 @@
 # matching CLICK_SELECTOR, waits a second and measures again. Prints one
 # JSON line
 #   {"viewport":[w,h],"clicked":true,"before":{"sel":[[x,y,w,h],...]},"after":{...}}
-# Exit 2 when no result came back.
+# Exit 2 when no result came back. Nothing reaches the network, unless
+# ZIB_CHROMIUM_HOST_RULES maps host names (to a local stand-in, whose
+# certificate is then not checked).
 set -eu
 src=$1; w=$2; h=$3; click=$4; shift 4
 UD=$(mktemp -d)
@@ -31,7 +33,8 @@ cat > "$wrap" <<HTML
 HTML
 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --user-data-dir="$UD" --window-size=1280,1024 \
-  --host-resolver-rules="MAP * ~NOTFOUND" --virtual-time-budget=5000 --dump-dom "file://$wrap" 2>/dev/null |
+  --host-resolver-rules="${ZIB_CHROMIUM_HOST_RULES:-MAP * ~NOTFOUND}" ${ZIB_CHROMIUM_HOST_RULES:+--ignore-certificate-errors} \
+  --virtual-time-budget=5000 --dump-dom "file://$wrap" 2>/dev/null |
   /usr/bin/python3 -c '
 import sys, re, html
 m = re.search(r"<pre id=\"__click\">(.*?)</pre>", sys.stdin.read(), re.S)
