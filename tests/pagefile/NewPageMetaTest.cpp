@@ -3,6 +3,7 @@
 // next save writes neither "(null)" keywords nor a "(null)" charset.
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageSettingsReader.h"
 
