@@ -132,6 +132,42 @@ protected:
         return out;
     }
 
+    // In Chromium, the text box and the picture have their model's sizes
+    // and stand apart as in the model (the page may be centred), and the
+    // picture is drawn.
+    void placesAsInTheModel(const QString &page, const QRectF &text, const QRectF &picture)
+    {
+        const auto r = testsupport::run(QStringLiteral("/bin/sh"),
+                                        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/chromium_bbox.sh"), page,
+                                         QStringLiteral("1280"), QStringLiteral("900"), QStringLiteral("#content div"),
+                                         QStringLiteral("#content img")},
+                                        90000);
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        const QJsonObject boxes = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("boxes")).toObject();
+        auto find = [](const QJsonArray &list, const QSizeF &size) {
+            for (const QJsonValue &v : list) {
+                const QJsonArray b = v.toArray();
+                const QRectF box(b.at(0).toDouble(), b.at(1).toDouble(), b.at(2).toDouble(), b.at(3).toDouble());
+                if (qAbs(box.width() - size.width()) <= 2 && qAbs(box.height() - size.height()) <= 2)
+                    return box;
+            }
+            return QRectF();
+        };
+        const QRectF pictureBox = find(boxes.value(QStringLiteral("#content img")).toArray(), picture.size());
+        ASSERT_FALSE(pictureBox.isNull()) << "no picture of the model's size: " << r.out.toStdString();
+        // The text box's own box adds its padding to the model's size.
+        const QPointF textAt = pictureBox.topLeft() - (picture.topLeft() - text.topLeft());
+        bool placed = false;
+        for (const QJsonValue &v : boxes.value(QStringLiteral("#content div")).toArray()) {
+            const QJsonArray b = v.toArray();
+            const QRectF box(b.at(0).toDouble(), b.at(1).toDouble(), b.at(2).toDouble(), b.at(3).toDouble());
+            placed = placed
+                     || (qAbs(box.x() - textAt.x()) <= 2 && qAbs(box.y() - textAt.y()) <= 2
+                         && box.width() >= text.width() - 2 && box.height() >= text.height() - 2);
+        }
+        EXPECT_TRUE(placed) << "no text box at " << textAt.x() << "," << textAt.y() << ": " << r.out.toStdString();
+    }
+
     // Each published page over HTTP: nothing fails to load, the text box
     // stands where the model put it, the picture shows, the pages link.
     void publishedPageChecks(testpeer::HttpPeer &http, const QString &www, const QString &firstHtml)
@@ -322,6 +358,7 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     // Every page loads over HTTP with all it asks for; the text stands
     // where the model put it; the picture shows; the pages link each other.
     publishedPageChecks(http, www, firstHtml);
+    placesAsInTheModel(www + QStringLiteral("/Menu.html"), text->bounds(), picture->bounds());
 
     // Quit, start again and open the site: everything as it was left.
     const QByteArray menuBefore = sha(menuPage);
