@@ -81,8 +81,9 @@ TEST_F(FailureRoad, AServerStoppedHalfWayIsAFailureAndTheNextPublishCompletesThe
     EXPECT_TRUE(log->isVisible());
     EXPECT_FALSE(log->textView()->toPlainText().isEmpty());
     EXPECT_FALSE(log->textView()->toPlainText().contains(server.password));
-    if (ShareWindowController *share = w->publishCommands()->shareWindow())
+    if (ShareWindowController *share = w->publishCommands()->shareWindow()) {
         EXPECT_FALSE(share->labelTextField()->text().contains(QStringLiteral("Successfully published!")));
+    }
     log->close();
 
     // The server is back on its port: publishing again completes the site.

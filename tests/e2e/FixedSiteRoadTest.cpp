@@ -108,6 +108,11 @@ protected:
             Road::waitFor([&] { return done; }, 10000);
             return shown.contains(text);
         }, 30000)) << shown.toStdString();
+        // The web view draws a moment after its script answers.
+        Road::waitFor([preview] {
+            const QImage shown = preview->grab().toImage();
+            return !shown.isNull() && shown.pixel(0, 0) != shown.pixel(shown.width() / 3, 40);
+        }, 5000);
         road.shot(preview, QStringLiteral("preview"));
 #else
         GTEST_SKIP() << "no web engine for the preview window";

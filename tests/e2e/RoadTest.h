@@ -134,8 +134,9 @@ protected:
         Road::click(chooser->selectButton());
         EXPECT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }));
         SKTWindowController *w = documentWindow();
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
         return w;
     }
 
