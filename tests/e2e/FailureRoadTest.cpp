@@ -65,14 +65,19 @@ TEST_F(FailureRoad, AServerStoppedHalfWayIsAFailureAndTheNextPublishCompletesThe
     enterPublishingSettings(road, w, server);
 
     Alert::clearRecorded();
+    bool ended = false, published = true;
+    const auto watch = QObject::connect(w->publishCommands(), &PublishCommands::uploadEnded, [&](bool ok) {
+        ended = true;
+        published = ok;
+    });
     choose(w, QStringLiteral("Publish"), QStringLiteral("Publish Website"));
     ASSERT_TRUE(w->publishCommands()->isUploading());
     // Half-way: once the first file is on the server.
     ASSERT_TRUE(Road::waitFor([&] { return !filesBelow(ftpRoot + QStringLiteral("/www")).isEmpty(); }, 60000));
     road.shotAll(QStringLiteral("uploading"));
     ftp->stop();
-    bool published = true;
-    ASSERT_TRUE(waitForUpload(w, &published, 180000));
+    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 180000));
+    QObject::disconnect(watch);
     road.shotAll(QStringLiteral("failed"));
     EXPECT_FALSE(published);
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("Uhoh!  We have a problem"))) << alertTitles().join(u';').toStdString();
@@ -92,8 +97,7 @@ TEST_F(FailureRoad, AServerStoppedHalfWayIsAFailureAndTheNextPublishCompletesThe
                                  {QStringLiteral("--port"), QString::number(port)});
     ASSERT_TRUE(again.running()) << again.errorOutput().toStdString();
     Alert::clearRecorded();
-    choose(w, QStringLiteral("Publish"), QStringLiteral("Publish Website"));
-    ASSERT_TRUE(waitForUpload(w, &published, 180000));
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish Website"), &published, 180000));
     road.shotAll(QStringLiteral("published"));
     EXPECT_TRUE(published) << alertTitles().join(u';').toStdString();
     const QString www = ftpRoot + QStringLiteral("/www");

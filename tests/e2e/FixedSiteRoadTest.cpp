@@ -347,9 +347,8 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     EXPECT_EQ(TransferSettings().password(), server.password);
 
     Alert::clearRecorded();
-    choose(w, QStringLiteral("Publish"), QStringLiteral("Publish Website"));
     bool published = false;
-    ASSERT_TRUE(waitForUpload(w, &published));
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish Website"), &published));
     road.shotAll(QStringLiteral("published"));
     EXPECT_TRUE(published) << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("Confirm Upload"))) << alertTitles().join(u';').toStdString();

@@ -179,9 +179,8 @@ TEST_F(FormRoad, AContactFormMailsItsAnswersThroughTheSinkAndKeepsItsPassword)
     server.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(php.port);
     enterPublishingSettings(road, w, server);
     Alert::clearRecorded();
-    choose(w, QStringLiteral("Publish"), QStringLiteral("Publish Page"));
     bool published = false;
-    ASSERT_TRUE(waitForUpload(w, &published));
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish Page"), &published));
     road.shotAll(QStringLiteral("published"));
     ASSERT_TRUE(published) << alertTitles().join(u';').toStdString();
     const QString www = root + QStringLiteral("/served/www");

@@ -113,9 +113,8 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         Alert::clearRecorded();
-        choose(w, QStringLiteral("Publish"), QStringLiteral("Publish Website"));
         bool published = false;
-        ASSERT_TRUE(waitForUpload(w, &published, 180000));
+        ASSERT_TRUE(publish(w, QStringLiteral("Publish Website"), &published, 180000));
         road.shotAll(QStringLiteral("published"));
         EXPECT_TRUE(published) << alertTitles().join(u';').toStdString();
         // The server's key is asked about the first time only.

@@ -274,19 +274,21 @@ protected:
         return dropped;
     }
 
-    // Waits for the end of the upload run the last publish command started.
-    static bool waitForUpload(SKTWindowController *w, bool *success, int timeoutMs = 120000)
+    // Chooses the Publish menu's `item` and waits for the end of the run it
+    // starts (watched from before the click, so a quick run is not missed);
+    // false when no run ended in time.
+    static bool publish(SKTWindowController *w, const QString &item, bool *success, int timeoutMs = 120000)
     {
         bool ended = false;
-        QEventLoop loop;
-        auto c = QObject::connect(w->publishCommands(), &PublishCommands::uploadEnded, &loop, [&](bool ok) {
+        auto c = QObject::connect(w->publishCommands(), &PublishCommands::uploadEnded, [&](bool ok) {
             ended = true;
             *success = ok;
-            loop.quit();
         });
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        if (w->publishCommands()->isUploading())
-            loop.exec();
+        QString why;
+        const bool chosen = Road::chooseMenuItem(w, QStringLiteral("Publish"), item, &why);
+        EXPECT_TRUE(chosen) << why.toStdString();
+        if (chosen)
+            Road::waitFor([&] { return ended; }, timeoutMs);
         QObject::disconnect(c);
         return ended;
     }
