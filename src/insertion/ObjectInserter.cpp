@@ -577,7 +577,9 @@ SKTGraphicPtr ObjectInserter::convertTextViewToSKTGraphic(const myTextViewPtr &h
     d.insert(QStringLiteral("fontSize"), fmtFloat(h->textView().font().pointSizeF()));
     d.insert(QStringLiteral("fontFamily"), h->familyName());
     d.insert(QStringLiteral("borderStyle"), h->textView().borderLine());
-    d.insert(QStringLiteral("opacity"), fmtFloat(h->opacity()));
+    // The holder's alpha value (1 unless set), as the page reader converts
+    // it; its opacity property starts at 0 and left every form field unseen.
+    d.insert(QStringLiteral("opacity"), fmtFloat(h->alphaValue()));
     d.insert(QStringLiteral("shadowFlag"), fmtInt(h->shadowRadius() > 0 ? 1 : 0));
     d.insert(QStringLiteral("link"), h->link());
     d.insert(QStringLiteral("textString"), h->text());

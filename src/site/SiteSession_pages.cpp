@@ -106,6 +106,11 @@ bool preparePage(const QString &scratch, const QString &templatePackage, const Q
     SKTDocument doc;
     doc.setPageName(name);
     doc.setPageFileExtension(type);
+    // A new page has its title, encoding and empty meta values from the start.
+    doc.setPageOfficialName(name);
+    doc.setEncodingType(QStringLiteral("UTF-8"));
+    doc.setMetaKeywords(QStringLiteral(""));
+    doc.setMetaDescription(QStringLiteral(""));
     doc.setTempSavePathLocal(scratch);
     const QString package = scratch + QStringLiteral("/.blank.") + e.pageDocumentExtension;
     QString error;

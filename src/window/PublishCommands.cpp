@@ -18,6 +18,7 @@
 #include "platform/Workspace.h"
 #include "publish/ConnectionLogWindowController.h"
 #include "publish/PageExport.h"
+#include "publish/PreferenceWindowController.h"
 #include "publish/PublishList.h"
 #include "publish/TransferSettings.h"
 #include "site/SiteSession.h"
@@ -107,6 +108,19 @@ ProgressIndicatorWindowController *PublishCommands::progressWindow() const
 ConnectionLogWindowController *PublishCommands::connectionLogWindow() const
 {
     return doc().connectionLogController().get();
+}
+
+PreferenceWindowController *PublishCommands::preferencesWindow() const
+{
+    return m_preferences;
+}
+
+void PublishCommands::showPreferencesPanel()
+{
+    // Made once; later showings keep the sheet's last place.
+    if (!m_preferences)
+        m_preferences = new PreferenceWindowController(&m_window);
+    m_preferences->showPreferencesPanel();
 }
 
 // ------------------------------------------------------------ checks and texts

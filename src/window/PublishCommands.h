@@ -12,6 +12,7 @@
 #include "publish/UploadRun.h"
 
 class ConnectionLogWindowController;
+class PreferenceWindowController;
 class ProgressIndicatorWindowController;
 class SKTDocument;
 class SKTWindowController;
@@ -36,6 +37,9 @@ public:
     void startUpload();
     void generateLinksToUploadedDocuments();
     void showConnectionLog();
+    // The publishing settings sheet of the window, made on first use.
+    void showPreferencesPanel();
+    PreferenceWindowController *preferencesWindow() const;
     bool isUploading() const { return m_run.isRunning(); }
     const QList<UploadItem> &uploadItems() const { return m_items; }
 
@@ -86,4 +90,5 @@ private:
     UploadRun m_run;
     QList<UploadItem> m_items;
     int m_siteExports = 0;
+    QPointer<PreferenceWindowController> m_preferences;
 };

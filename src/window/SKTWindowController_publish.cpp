@@ -35,6 +35,8 @@ void SKTWindowController::installPublishCommands()
          QStringLiteral("publishWebsiteNoImages:")},
         {localized("Upload Files..."), {}, [p] { p->selectDocumentsToUpload(); }, idle,
          QStringLiteral("selectDocumentsToUpload:")},
+        {localized("Publishing Settings..."), {}, [p] { p->showPreferencesPanel(); }, always,
+         QStringLiteral("showPreferencesPanel:")},
         {},
         {localized("Export Page to Folder..."), {}, [p] { p->exportFileTo(); }, always, QStringLiteral("exportFileTo:")},
         {localized("Export for E-mail Marketing..."), {}, [p] { p->exportZip(); }, always, QStringLiteral("exportZip:")},

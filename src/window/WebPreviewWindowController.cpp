@@ -1,5 +1,6 @@
 #include "window/WebPreviewWindowController.h"
 
+#include "edition/DataCentre.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PreviewStaging.h"
@@ -116,16 +117,21 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
                                                                         bool desktop)
 {
     SKTDocument &doc = *document;
+    // Preparing the page and the web view's first load take seconds: the
+    // progress window shows until the page is there.
+    DataCentre::showProgressIndicatorWithoutLevelIndicator();
     // The page in its own character encoding, pictures included.
     doc.setFTPUploadFlag(999);
     QString error;
     if (!PreviewStaging::prepForPresentation(doc, true, &error)) {
+        DataCentre::dismissProgressIndicator();
         Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be prepared: %1").arg(error));
         return nullptr;
     }
     const QString tempFiles = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
     const QString staged = PreviewStaging::stage(PreviewStaging::sourceFolder(doc), tempFiles, &error);
     if (staged.isEmpty()) {
+        DataCentre::dismissProgressIndicator();
         qCWarning(lcSite) << "preview staging failed:" << error;
         Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be copied for the preview: %1").arg(error));
         return nullptr;
@@ -151,11 +157,16 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
         });
     }
     controller->setWebURLString(staged + u'/' + doc.pageName() + u'.' + extension);
-    controller->loadPage();
     if (hasWebEngine())
+        connect(controller, &WebPreviewWindowController::loadFinished, controller,
+                [] { DataCentre::dismissProgressIndicator(); }, Qt::SingleShotConnection);
+    controller->loadPage();
+    if (hasWebEngine()) {
         controller->show();
-    else
+    } else {
+        DataCentre::dismissProgressIndicator();
         controller->deleteLater(); // the browser shows the page
+    }
     return controller;
 }
 

@@ -1,0 +1,302 @@
+// The fixed road of "HTML Zib Pro", timed from start to the published site:
+// welcome window, template chooser, new site, a page with text, a picture
+// and a line, a drag with undo and redo, save, regeneration, preview,
+// publishing settings and the upload to a loopback FTP server (started
+// before the clock runs). Reports the whole figure, each step, and whether
+// every step a user waits over a second for showed the progress window.
+#include "../bench/BenchSupport.h"
+#include "../tests/e2e/Road.h"
+
+#include "app/SKTAppDelegate.h"
+#include "canvas/SKTGraphicView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "edition/ProgressWindow.h"
+#include "model/SKTDocument.h"
+#include "model/SKTImage.h"
+#include "model/SKTText.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "site/SiteSession.h"
+#include "window/AddNewPageViewController.h"
+#include "window/PublishCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/TemplateChooser.h"
+#include "window/WebPreviewWindowController.h"
+#include "window/WelcomeWindowController.h"
+#include "window/ZibNSButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using e2e::Road;
+
+namespace {
+
+QTemporaryDir *g_home = nullptr;
+
+// Notes every progress window that shows, whatever the step.
+class ProgressWatch : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+struct Step
+{
+    QString name;
+    double seconds = 0;
+    bool progress = false;
+};
+
+// The loopback FTP server (pyftpdlib), started before the clock.
+struct FtpPeer
+{
+    QProcess process;
+    int port = 0;
+    bool start(const QString &root)
+    {
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/../tests/peers/ftp_server.py"), root,
+                       QStringLiteral("baker"), QStringLiteral("rye")});
+        if (!process.waitForStarted(10000) || !process.waitForReadyRead(20000))
+            return false;
+        port = process.readLine().trimmed().toInt();
+        return port > 0;
+    }
+    ~FtpPeer()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+};
+
+SKTWindowController *lastWindow(SKTAppDelegate &d)
+{
+    return d.documentWindows().isEmpty() ? nullptr : d.documentWindows().last();
+}
+
+bool choose(QMainWindow *w, const char *menu, const char *item)
+{
+    QString why;
+    const bool ok = Road::chooseMenuItem(w, QString::fromLatin1(menu), QString::fromLatin1(item), &why);
+    if (!ok)
+        std::fprintf(stderr, "menu: %s\n", qPrintable(why));
+    return ok;
+}
+
+// One run of the road; false (with `why`) where it could not go on.
+bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
+{
+    ProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    std::unique_ptr<SKTAppDelegate> delegate;
+    SKTWindowController *w = nullptr;
+    auto step = [&](const char *name, const std::function<bool()> &body) {
+        const int before = watch.shown;
+        QElapsedTimer t;
+        t.start();
+        const bool ok = body();
+        Road::settle();
+        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
+        if (!ok)
+            *why = QString::fromLatin1(name);
+        return ok;
+    };
+    const QString site = root + QStringLiteral("/Harbour Bakery");
+    bool ok = step("start to welcome window", [&] {
+        Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+        EditionSettings::shared().reset();
+        DataCentre::initializeData();
+        SiteSession::emptyReceivedPagesFolder();
+        delegate = std::make_unique<SKTAppDelegate>();
+        delegate->installApplicationCommands();
+        return delegate->showWelcomeWindow() != nullptr;
+    });
+    ok = ok && step("template chooser", [&] {
+        Road::click(delegate->welcomeWindow()->addNewWebsiteButton());
+        return Road::waitFor([&] { return delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                                          && !delegate->isPreparingTemplates(); });
+    });
+    ok = ok && step("new site from a template", [&] {
+        for (TemplateIconButton *i : delegate->siteIconArray())
+            if (i->fileName() == QLatin1String("Starter.varudid")) {
+                Road::click(delegate->templateWindow()->findChild<QPushButton *>(QStringLiteral("category:") + i->categoryFolder()));
+                Road::click(i);
+                break;
+            }
+        FilePanel::queueAnswer(site);
+        Road::click(delegate->templateWindow()->selectButton());
+        return Road::waitFor([&] { return (w = lastWindow(*delegate)) != nullptr; });
+    });
+    ok = ok && step("add page", [&] {
+        if (!choose(w, "File", "Add Page..."))
+            return false;
+        auto *d = w->findChild<AddNewPageViewController *>(QStringLiteral("AddNewPageViewController"));
+        Road::type(d->pageTitleTextField(), QStringLiteral("Menu"));
+        Road::click(d->addNewPageButton());
+        return Road::waitFor([&] { return w->document()->fileURL().endsWith(QLatin1String("/Menu.varudid")); });
+    });
+    std::shared_ptr<SKTImage> picture;
+    ok = ok && step("text box, picture and line", [&] {
+        if (!choose(w, "Insert", "Text Box"))
+            return false;
+        const QString png = root + QStringLiteral("/loaves.png");
+        QImage loaves(240, 160, QImage::Format_RGB32);
+        loaves.fill(QColor(0xC0, 0x80, 0x30));
+        loaves.save(png);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(png)});
+        QDragEnterEvent enter(QPoint(420, 320), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->graphicView(), &enter);
+        QDropEvent drop(QPointF(420, 320), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->graphicView(), &drop);
+        for (const auto &g : w->document()->graphics())
+            if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
+                picture = i;
+        return picture && choose(w, "Insert", "Solid Line");
+    });
+    ok = ok && step("drag, undo and redo", [&] {
+        const QPoint grip = w->graphicView()->widgetRectFromCanvas(picture->bounds()).center();
+        Road::drag(w->graphicView(), grip, grip + QPoint(80, 40));
+        return choose(w, "Edit", "Undo") && choose(w, "Edit", "Redo");
+    });
+    ok = ok && step("save (leaving the page)", [&] {
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName() != QLatin1String("Menu.varudid")) {
+                Road::click(t);
+                break;
+            }
+        return !w->document()->fileURL().endsWith(QLatin1String("/Menu.varudid"));
+    });
+    ok = ok && step("regenerate website", [&] { return choose(w, "Website", "Regenerate Website"); });
+    ok = ok && step("preview", [&] {
+        if (!choose(w, "Website", "Preview"))
+            return false;
+        if (!WebPreviewWindowController::hasWebEngine())
+            return true;
+        bool loaded = false;
+        if (!Road::waitFor([&] { return w->document()->webPreviewWindowController() != nullptr; }, 20000))
+            return false;
+        QObject::connect(w->document()->webPreviewWindowController().get(), &WebPreviewWindowController::loadFinished,
+                         [&loaded](bool) { loaded = true; });
+        Road::waitFor([&] { return loaded; }, 20000);
+        w->document()->webPreviewWindowController()->close();
+        return true;
+    });
+    ok = ok && step("publishing settings", [&] {
+        if (!choose(w, "Publish", "Publishing Settings..."))
+            return false;
+        QWidget *sheet = w->findChild<QWidget *>(QStringLiteral("Preferences"));
+        const QList<std::pair<const char *, QString>> fields = {
+            {"FTPServer", QStringLiteral("127.0.0.1")}, {"FTPUsername", QStringLiteral("baker")},
+            {"FTPPassword", QStringLiteral("rye")}, {"FTPRemotePath", QStringLiteral("www")},
+            {"FTPWebsiteBaseURL", QStringLiteral("http://127.0.0.1:9/www")},
+            {"FTPServerPortNumber", QString::number(ftpPort)}};
+        for (const auto &[name, value] : fields)
+            Road::type(Road::control<QLineEdit>(QString::fromLatin1(name), sheet), value);
+        Road::click(Road::control<QAbstractButton>(QStringLiteral("saveAndCloseButton"), sheet));
+        return !sheet->isVisible();
+    });
+    ok = ok && step("publish website", [&] {
+        bool ended = false, success = false;
+        QObject::connect(w->publishCommands(), &PublishCommands::uploadEnded, [&](bool s) {
+            ended = true;
+            success = s;
+        });
+        if (!choose(w, "Publish", "Publish Website"))
+            return false;
+        Road::waitFor([&] { return ended; }, 120000);
+        return success;
+    });
+    qApp->removeEventFilter(&watch);
+    for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
+        d->close();
+    delegate.reset();
+    Road::settle();
+    return ok;
+}
+
+void BM_FixedRoadToPublishedSite(benchmark::State &state)
+{
+    int run = 0;
+    for (auto _ : state) {
+        const QString root = g_home->path() + QStringLiteral("/run%1").arg(++run);
+        QDir().mkpath(root + QStringLiteral("/ftproot/www"));
+        FtpPeer ftp;
+        if (!ftp.start(root + QStringLiteral("/ftproot"))) {
+            state.SkipWithError("the FTP peer did not start");
+            return;
+        }
+        QList<Step> steps;
+        QString why;
+        QElapsedTimer total;
+        total.start();
+        const bool ok = runRoad(root, ftp.port, steps, &why);
+        const double seconds = total.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        if (!ok) {
+            state.SkipWithError(qPrintable(QStringLiteral("the road stopped at: ") + why));
+            return;
+        }
+        std::printf("\nfixed road, start to published site: %.2f s\n", seconds);
+        for (const Step &s : steps)
+            std::printf("  %-28s %7.3f s%s\n", qPrintable(s.name), s.seconds,
+                        s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
+        QList<Step> slowest = steps;
+        std::sort(slowest.begin(), slowest.end(), [](const Step &a, const Step &b) { return a.seconds > b.seconds; });
+        std::printf("three slowest steps:");
+        for (int i = 0; i < 3 && i < slowest.size(); ++i)
+            std::printf(" %s (%.2f s)%s", qPrintable(slowest.at(i).name), slowest.at(i).seconds, i < 2 ? "," : "\n");
+        state.counters["steps"] = double(steps.size());
+        int unmarked = 0;
+        for (const Step &s : steps)
+            unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
+        state.counters["slow_steps_without_progress"] = unmarked;
+    }
+}
+BENCHMARK(BM_FixedRoadToPublishedSite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
+    benchsupport::useTemporaryHome(home);
+    g_home = &home;
+    QApplication app(argc, argv);
+    UserDefaults::standard().setStoragePath(home.path() + QStringLiteral("/config/defaults.json"));
+    SecretStore::standard().setStoragePath(home.path() + QStringLiteral("/secrets/secrets.json"));
+    // Every alert takes its first answer ("Proceed", "OK"); panels answer from the queue.
+    Alert::setResponder([](const Alert::Record &) { return int(Alert::FirstButton); });
+    FilePanel::setResponder(FilePanel::defaultTestResponder());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,165 @@
+// The responsive road of "Brask": a site from a template, a section of
+// three columns holding a text box, a picture and a navigation bar dragged
+// from the palette, published over SFTP to a loopback sshd (its host key
+// confirmed once), and laid out by Chromium side by side at 1280 px and
+// stacked at 375 px, where the navigation toggle opens the menu.
+#include "RoadTest.h"
+
+#include "canvas/SKTZoomingScrollView.h"
+#include "model/SKTTable.h"
+#include "platform/Bundle.h"
+#include "window/SegmentedControl.h"
+
+#include <QJsonArray>
+#include <QScopeGuard>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+QJsonObject probe(const QString &script, const QStringList &args)
+{
+    const auto r = testsupport::run(QStringLiteral("/bin/sh"),
+                                    QStringList{QStringLiteral(ZIB_TEST_PEERS) + u'/' + script} + args, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+QRectF box(const QJsonObject &boxes, const QString &selector, int index = 0)
+{
+    const QJsonArray a = boxes.value(selector).toArray().at(index).toArray();
+    return a.size() == 4 ? QRectF(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(), a.at(3).toDouble())
+                         : QRectF();
+}
+
+} // namespace
+
+using ResponsiveRoad = RoadTest;
+
+TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    ZIB_REQUIRE_ROOT_PEER(QStringLiteral("/usr/sbin/sshd"));
+    Road road(QStringLiteral("responsive"));
+    SKTWindowController *w = makeSite(road, QStringLiteral("Brask"), QStringLiteral("Brask Bakery"));
+    ASSERT_NE(w, nullptr);
+    road.shot(w, QStringLiteral("site-opened"));
+
+    // The Objects tab of the side bar.
+    SegmentedControl *tabs = w->sidebarSwitchSegmentedControl();
+    ASSERT_NE(tabs, nullptr);
+    Road::click(tabs->segment(0));
+
+    // A three-column section below what the page holds.
+    double bottom = 0;
+    for (const auto &g : w->document()->graphics())
+        bottom = std::max(bottom, g->bounds().bottom());
+    const QPoint below = w->graphicView()->widgetRectFromCanvas(QRectF(120, bottom + 40, 1, 1)).topLeft();
+    w->scrollView()->ensureVisible(below.x(), below.y(), 50, 200);
+    Road::settle();
+    ASSERT_TRUE(dragFromPalette(w, QStringLiteral("zib_section3"), below)) << alertTitles().join(u';').toStdString();
+    std::shared_ptr<SKTTable> section;
+    for (const auto &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->bounds().top() >= bottom)
+            section = t;
+    ASSERT_TRUE(section) << "no section was made";
+    road.shot(w, QStringLiteral("section"));
+
+    // A text box, a picture and a navigation bar, one per column.
+    const QRectF s = section->bounds();
+    const QStringList items{QStringLiteral("zib_textbox_body_pelorin_rich"), QStringLiteral("zib_photo"),
+                            QStringLiteral("zib_navbar_fixed")};
+    for (int column = 0; column < 3; ++column) {
+        QRectF cell = section->grabSelectedCellRect(0, column);
+        if (!s.contains(cell.center()))
+            cell.translate(s.topLeft());
+        const QPoint p = w->graphicView()->widgetRectFromCanvas(QRectF(cell.center(), QSizeF(1, 1))).topLeft();
+        const SKTGraphicList before = w->document()->graphics();
+        if (column == 1) {
+            // The palette's Photo entry waits for the picture chooser; a
+            // picture file dropped from the file manager goes in instead.
+            const QString png = root + QStringLiteral("/Pictures/harbour.png");
+            QDir().mkpath(QFileInfo(png).path());
+            QImage harbour(300, 200, QImage::Format_RGB32);
+            harbour.fill(QColor(0x30, 0x70, 0xA0));
+            ASSERT_TRUE(harbour.save(png));
+            ASSERT_TRUE(dropFiles(w->graphicView(), {png}, p)) << alertTitles().join(u';').toStdString();
+            EXPECT_GT(w->document()->graphics().size(), before.size());
+            continue;
+        }
+        ASSERT_TRUE(dragFromPalette(w, items.at(column), p))
+            << items.at(column).toStdString() << " at " << cell.center().x() << "," << cell.center().y() << " in "
+            << s.x() << "," << s.y() << " " << s.width() << "x" << s.height() << "; alerts "
+            << alertTitles().join(u';').toStdString();
+        EXPECT_GT(w->document()->graphics().size(), before.size()) << items.at(column).toStdString();
+    }
+    road.shot(w, QStringLiteral("three-columns"));
+
+    // Publishing settings for the loopback sshd, then the website.
+    publishpeer::SystemPeer sshd(QStringLiteral("sshd_peer.sh"), {});
+    ASSERT_TRUE(sshd.running()) << sshd.errorOutput().toStdString();
+    Server server;
+    server.type = 1;
+    server.port = sshd.port();
+    server.user = sshd.user();
+    server.password = sshd.password();
+    server.remotePath = QStringLiteral("www");
+    server.baseUrl = QStringLiteral("http://127.0.0.1:9/");
+    enterPublishingSettings(road, w, server);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Alert::clearRecorded();
+        bool published = false;
+        ASSERT_TRUE(publish(w, QStringLiteral("Publish Website"), &published, 180000));
+        road.shotAll(QStringLiteral("published"));
+        EXPECT_TRUE(published) << alertTitles().join(u';').toStdString();
+        // The server's key is asked about the first time only.
+        EXPECT_EQ(alertTitles().count(QStringLiteral("Unknown Server Key")), run == 0 ? 1 : 0)
+            << alertTitles().join(u';').toStdString();
+    }
+
+    // The published page, as Chromium lays it out.
+    const QString www = sshd.home() + QStringLiteral("/www");
+    const QString page = www + u'/' + QFileInfo(w->document()->fileURL()).completeBaseName() + QStringLiteral(".html");
+    ASSERT_TRUE(QFileInfo::exists(page)) << filesBelow(sshd.home()).join(u',').toStdString();
+    // Kept beside the pictures for review.
+    QFile::remove(road.shotFolder() + QStringLiteral("/published.html"));
+    QFile::copy(page, road.shotFolder() + QStringLiteral("/published.html"));
+    const QString columns = QStringLiteral(".row > [class*=col-]");
+    // The pages link the web libraries on their content-delivery hosts; a
+    // loopback stand-in serves the bundle's copies under those names.
+    publishpeer::ScriptPeer cdn(testsupport::systemPython(),
+                                {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/cdn_peer.py"), Bundle::resourcePath()});
+    ASSERT_TRUE(cdn.running()) << cdn.errorOutput().toStdString();
+    qputenv("ZIB_CHROMIUM_HOST_RULES", QStringLiteral("MAP code.jquery.com 127.0.0.1:%1, MAP maxcdn.bootstrapcdn.com "
+                                                      "127.0.0.1:%1, MAP * ~NOTFOUND").arg(cdn.port()).toUtf8());
+    const auto rules = qScopeGuard([] { qunsetenv("ZIB_CHROMIUM_HOST_RULES"); });
+    const QJsonObject wide = probe(QStringLiteral("chromium_click.sh"),
+                                   {page, QStringLiteral("1280"), QStringLiteral("800"), QStringLiteral("#none"), columns});
+    const QJsonArray wideCols = wide.value(QStringLiteral("before")).toObject().value(columns).toArray();
+    ASSERT_GE(wideCols.size(), 3) << QJsonDocument(wide).toJson().toStdString();
+    const QJsonObject narrow = probe(QStringLiteral("chromium_click.sh"),
+                                     {page, QStringLiteral("375"), QStringLiteral("667"), QStringLiteral(".navbar-toggle"),
+                                      columns, QStringLiteral(".navbar-collapse")});
+    const QJsonObject before = narrow.value(QStringLiteral("before")).toObject();
+    const QJsonObject after = narrow.value(QStringLiteral("after")).toObject();
+    // The last three columns are ours: side by side wide, stacked narrow.
+    const int n = int(wideCols.size());
+    const QJsonObject wideBoxes = wide.value(QStringLiteral("before")).toObject();
+    for (int i = n - 2; i < n; ++i) {
+        const QRectF left = box(wideBoxes, columns, i - 1), right = box(wideBoxes, columns, i);
+        EXPECT_DOUBLE_EQ(left.top(), right.top()) << i;
+        EXPECT_LT(left.left(), right.left()) << i;
+        const QRectF upper = box(before, columns, i - 1), lower = box(before, columns, i);
+        EXPECT_DOUBLE_EQ(upper.left(), lower.left()) << i;
+        EXPECT_LE(upper.bottom(), lower.top() + 0.5) << i;
+    }
+    EXPECT_TRUE(narrow.value(QStringLiteral("clicked")).toBool()) << "no navigation toggle at 375 px";
+    EXPECT_LT(box(before, QStringLiteral(".navbar-collapse")).height(), 1.0);
+    EXPECT_GT(box(after, QStringLiteral(".navbar-collapse")).height(), 20.0)
+        << QJsonDocument(narrow).toJson().toStdString();
+}

@@ -1,0 +1,216 @@
+#include "Road.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStyleHints>
+#include <QTest>
+#include <QThread>
+
+namespace e2e {
+
+namespace {
+
+QString plainTitle(QString text)
+{
+    text.remove(u'&');
+    return text;
+}
+
+QString fileLabel(QString label)
+{
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+    return label;
+}
+
+QMenu *menuNamed(QMainWindow *window, const QString &menuTitle)
+{
+    if (!window)
+        return nullptr;
+    for (QAction *a : window->menuBar()->actions())
+        if (a->menu() && plainTitle(a->text()) == menuTitle)
+            return a->menu();
+    return nullptr;
+}
+
+// The item titled `title`, or else one whose title its validation grew
+// from it ("Undo" shown as "Undo Move").
+QAction *itemTitled(QMenu *menu, const QString &title)
+{
+    QAction *grown = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString text = plainTitle(a->text());
+        if (text == title)
+            return a;
+        if (!grown && text.startsWith(title + u' '))
+            grown = a;
+    }
+    return grown;
+}
+
+} // namespace
+
+Road::Road(const QString &name)
+{
+    m_folder = QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-shots/") + fileLabel(name);
+    QDir(m_folder).removeRecursively();
+    QDir().mkpath(m_folder);
+}
+
+QList<QWidget *> Road::topLevels()
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w))
+            out.append(w);
+    return out;
+}
+
+QWidget *Road::window(const QString &objectName)
+{
+    for (QWidget *w : topLevels())
+        if (w->objectName() == objectName)
+            return w;
+    return nullptr;
+}
+
+bool Road::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Road::settle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void Road::click(QWidget *w, QPoint at)
+{
+    if (!w)
+        return;
+    if (at.x() < 0)
+        at = w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    settle();
+}
+
+void Road::doubleClick(QWidget *w, QPoint at)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    settle();
+}
+
+void Road::type(QWidget *w, const QString &text, bool replace)
+{
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (replace) {
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->selectAll();
+        else
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    }
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClicks(w, lines.at(i));
+    }
+    settle();
+}
+
+void Road::drag(QWidget *w, QPoint from, QPoint to)
+{
+    const int distance = QApplication::startDragDistance() + 2;
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, from + QPoint(distance, 0));
+    const int steps = 5;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(w, from + (to - from) * i / steps);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    settle();
+}
+
+QAction *Road::menuItem(QMainWindow *window, const QString &menuTitle, const QString &itemTitle)
+{
+    QMenu *menu = menuNamed(window, menuTitle);
+    return menu ? itemTitled(menu, itemTitle) : nullptr;
+}
+
+bool Road::chooseMenuItem(QMainWindow *window, const QString &menuTitle, const QString &itemTitle, QString *why)
+{
+    auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    QMenu *menu = menuNamed(window, menuTitle);
+    if (!menu)
+        return fail(QStringLiteral("no menu \"%1\"").arg(menuTitle));
+    // Opening the menu runs its validation, as the user's click does.
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    if (!waitFor([menu] { return menu->isVisible(); }, 5000))
+        return fail(QStringLiteral("menu \"%1\" did not open").arg(menuTitle));
+    QAction *item = itemTitled(menu, itemTitle);
+    if (!item || !item->isVisible()) {
+        menu->hide();
+        return fail(QStringLiteral("no item \"%1\" in menu \"%2\"").arg(itemTitle, menuTitle));
+    }
+    if (!item->isEnabled()) {
+        menu->hide();
+        return fail(QStringLiteral("\"%1\" > \"%2\" is disabled").arg(menuTitle, itemTitle));
+    }
+    const QRect geometry = menu->actionGeometry(item);
+    bool triggered = false;
+    const auto c = QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
+    QTest::mouseMove(menu, geometry.center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, geometry.center());
+    QObject::disconnect(c);
+    if (!triggered) {
+        menu->hide();
+        return fail(QStringLiteral("clicking \"%1\" > \"%2\" did nothing").arg(menuTitle, itemTitle));
+    }
+    settle();
+    return true;
+}
+
+void Road::shot(QWidget *w, const QString &label)
+{
+    if (!w)
+        return;
+    settle();
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(m_folder).arg(++m_count, 2, 10, QLatin1Char('0')).arg(fileLabel(label));
+    w->grab().save(path);
+}
+
+void Road::shotAll(const QString &label)
+{
+    for (QWidget *w : topLevels())
+        shot(w, label + u'-' + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                           : w->objectName()));
+}
+
+} // namespace e2e

@@ -1,0 +1,337 @@
+#pragma once
+// The application as `zib` starts it (edition, start-up data, emptied
+// received pages, the application delegate and its welcome window), in a
+// private home, with alerts and file panels answered by script; quitting
+// closes every window and ends the delegate, and starting again makes a new
+// one, as a second run would.
+#include "Road.h"
+#include "TestSupport.h"
+#include "../publish/PublishPeers.h"
+
+#include "app/SKTAppDelegate.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTSelection.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "site/SiteSession.h"
+#include "window/DragIconView.h"
+#include "window/PublishCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/TemplateChooser.h"
+#include "window/WelcomeWindowController.h"
+#include "window/ZibNSButton.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QDrag>
+#include <QScrollArea>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Readable strings in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace e2e {
+
+class RoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = EditionSettings::shared();
+        root = m_temp.path();
+        testsupport::useTemporaryHome(root + QStringLiteral("/home"));
+        UserDefaults::standard().setStoragePath(root + QStringLiteral("/home/config/defaults.json"));
+        SecretStore::standard().setStoragePath(root + QStringLiteral("/home/secrets/secrets.json"));
+        Alert::setResponder(Alert::defaultTestResponder());
+        Alert::clearRecorded();
+        FilePanel::setResponder(FilePanel::defaultTestResponder());
+        FilePanel::clearRecorded();
+    }
+    void TearDown() override
+    {
+        quitApplication();
+        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
+        EditionSettings::shared() = m_saved;
+    }
+
+    // Starts as `zib --edition <edition>` does, up to the welcome window.
+    WelcomeWindowController *startApplication(const QString &edition)
+    {
+        Bundle::setDisplayName(edition);
+        EditionSettings::shared().reset();
+        DataCentre::initializeData();
+        SiteSession::emptyReceivedPagesFolder();
+        delegate = std::make_unique<SKTAppDelegate>();
+        delegate->installApplicationCommands();
+        WelcomeWindowController *welcome = delegate->showWelcomeWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
+        return welcome;
+    }
+
+    // Every window closes (a changed page asks first) and the delegate ends.
+    void quitApplication()
+    {
+        if (!delegate)
+            return;
+        for (SKTWindowController *w : delegate->documentWindows())
+            w->close();
+        Road::settle();
+        delegate.reset();
+        Road::settle();
+    }
+
+    // From the welcome window's first button through the template chooser
+    // (the template whose file name is `templateFile`, else the first one
+    // shown) to a new site `siteName` in the test's folder; its window.
+    SKTWindowController *makeSite(Road &road, const QString &edition, const QString &siteName,
+                                  const QString &templateFile = QString())
+    {
+        WelcomeWindowController *welcome = startApplication(edition);
+        road.shot(welcome, QStringLiteral("welcome"));
+        Road::click(welcome->addNewWebsiteButton());
+        EXPECT_TRUE(Road::waitFor([this] {
+            return delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                   && !delegate->isPreparingTemplates();
+        }));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        if (!chooser)
+            return nullptr;
+        road.shot(chooser, QStringLiteral("template-chooser"));
+        TemplateIconButton *icon = nullptr;
+        for (TemplateIconButton *i : delegate->siteIconArray())
+            if (!icon && (templateFile.isEmpty() ? i->isVisibleTo(chooser) : i->fileName() == templateFile))
+                icon = i;
+        EXPECT_NE(icon, nullptr) << "the chooser shows no template " << templateFile.toStdString();
+        if (!icon)
+            return nullptr;
+        if (!icon->isVisibleTo(chooser)) {
+            // Its category first.
+            QPushButton *category = chooser->findChild<QPushButton *>(QStringLiteral("category:") + icon->categoryFolder());
+            EXPECT_NE(category, nullptr) << icon->categoryFolder().toStdString();
+            Road::click(category);
+        }
+        Road::click(icon);
+        road.shot(chooser, QStringLiteral("template-chosen"));
+        FilePanel::queueAnswer(root + u'/' + siteName);
+        Road::click(chooser->selectButton());
+        EXPECT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }));
+        SKTWindowController *w = documentWindow();
+        if (w) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+        return w;
+    }
+
+    // Publish > Publishing Settings..., the fields typed and saved.
+    struct Server
+    {
+        int type = 0; // FTP, SFTP, FTPS
+        QString host = QStringLiteral("127.0.0.1");
+        int port = 0;
+        QString user;
+        QString password;
+        QString remotePath;
+        QString baseUrl;
+    };
+    void enterPublishingSettings(Road &road, SKTWindowController *w, const Server &s)
+    {
+        choose(w, QStringLiteral("Publish"), QStringLiteral("Publishing Settings..."));
+        QWidget *sheet = w->findChild<QWidget *>(QStringLiteral("Preferences"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(Road::waitFor([sheet] { return sheet->isVisible(); }, 5000));
+        Road::click(Road::control<QAbstractButton>(QStringLiteral("FTPTypeSegment%1").arg(s.type), sheet));
+        const QList<std::pair<const char *, QString>> fields = {
+            {"FTPServer", s.host}, {"FTPUsername", s.user}, {"FTPPassword", s.password},
+            {"FTPRemotePath", s.remotePath}, {"FTPWebsiteBaseURL", s.baseUrl},
+            {"FTPServerPortNumber", QString::number(s.port)}};
+        for (const auto &[name, value] : fields) {
+            auto *field = Road::control<QLineEdit>(QString::fromLatin1(name), sheet);
+            ASSERT_NE(field, nullptr) << name;
+            Road::type(field, value);
+        }
+        auto *passive = Road::control<QAbstractButton>(QStringLiteral("FTPPassiveModeCheckbox"), sheet);
+        if (passive && passive->isVisible() && !passive->isChecked())
+            Road::click(passive);
+        road.shot(sheet, QStringLiteral("publishing-settings"));
+        Road::click(Road::control<QAbstractButton>(QStringLiteral("saveAndCloseButton"), sheet));
+        EXPECT_FALSE(sheet->isVisible());
+    }
+
+    static QWidget *canvas(SKTWindowController *w) { return w->graphicView(); }
+    // Where a graphic's centre is on the canvas widget.
+    static QPoint centreOf(SKTWindowController *w, const SKTGraphic &g)
+    {
+        return w->graphicView()->widgetRectFromCanvas(g.bounds()).center();
+    }
+    static SKTGraphicList selected(SKTWindowController *w)
+    {
+        SKTGraphicList out;
+        for (int i : w->selection()->indexes())
+            out.append(w->document()->graphics().at(i));
+        return out;
+    }
+
+    // The document window the application opened last.
+    SKTWindowController *documentWindow() const
+    {
+        if (!delegate || delegate->documentWindows().isEmpty())
+            return nullptr;
+        return delegate->documentWindows().last();
+    }
+
+    ZibNSButton *tile(SKTWindowController *w, const QString &pageName) const
+    {
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName() == pageName)
+                return t;
+        return nullptr;
+    }
+
+    QStringList tileNames(SKTWindowController *w) const
+    {
+        QStringList out;
+        for (ZibNSButton *t : w->pageTiles())
+            out << t->pageName();
+        out.sort();
+        return out;
+    }
+
+    // Drops files from the file manager onto the canvas at `at` (widget
+    // coordinates); whether the canvas took them.
+    static bool dropFiles(QWidget *canvas, const QStringList &paths, QPoint at)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &p : paths)
+            urls << QUrl::fromLocalFile(p);
+        data.setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &drop);
+        Road::settle();
+        return drop.isAccepted();
+    }
+
+    // Drags the Objects tab's entry `dragName` onto the canvas at `at`
+    // (canvas widget coordinates): a press and a move past the drag distance
+    // on the entry start the drag, and its data is delivered to the canvas
+    // as the platform's drag loop does. Whether the canvas took it.
+    static bool dragFromPalette(SKTWindowController *w, const QString &dragName, QPoint at)
+    {
+        DragIconView *entry = nullptr;
+        for (DragIconView *e : w->dragIconViews())
+            if (e->dragAndDropCodeName == dragName && !entry)
+                entry = e;
+        EXPECT_NE(entry, nullptr) << "no palette entry " << dragName.toStdString();
+        if (!entry)
+            return false;
+        bool dropped = false;
+        QWidget *canvas = w->graphicView();
+        DragIconView::setDragRunner([&](QDrag *drag) {
+            QMimeData data;
+            for (const QString &f : drag->mimeData()->formats())
+                data.setData(f, drag->mimeData()->data(f));
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &enter);
+            if (!enter.isAccepted())
+                return Qt::IgnoreAction;
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &drop);
+            dropped = drop.isAccepted();
+            return dropped ? Qt::CopyAction : Qt::IgnoreAction;
+        });
+        for (QWidget *p = entry->parentWidget(); p; p = p->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(p)) {
+                scroll->ensureWidgetVisible(entry);
+                break;
+            }
+        Road::drag(entry, entry->rect().center(), entry->rect().center() + QPoint(40, 10));
+        DragIconView::setDragRunner({});
+        Road::settle();
+        return dropped;
+    }
+
+    // Chooses the Publish menu's `item` and waits for the end of the run it
+    // starts (watched from before the click, so a quick run is not missed);
+    // false when no run ended in time.
+    static bool publish(SKTWindowController *w, const QString &item, bool *success, int timeoutMs = 120000)
+    {
+        bool ended = false;
+        auto c = QObject::connect(w->publishCommands(), &PublishCommands::uploadEnded, [&](bool ok) {
+            ended = true;
+            *success = ok;
+        });
+        QString why;
+        const bool chosen = Road::chooseMenuItem(w, QStringLiteral("Publish"), item, &why);
+        EXPECT_TRUE(chosen) << why.toStdString();
+        if (chosen)
+            Road::waitFor([&] { return ended; }, timeoutMs);
+        QObject::disconnect(c);
+        return ended;
+    }
+
+    static QStringList alertTitles()
+    {
+        QStringList out;
+        for (const Alert::Record &r : Alert::recorded())
+            out << r.title;
+        return out;
+    }
+
+    // Fails the test with the road's reason when a menu item cannot be chosen.
+    static void choose(QMainWindow *w, const QString &menu, const QString &item)
+    {
+        QString why;
+        ASSERT_TRUE(Road::chooseMenuItem(w, menu, item, &why)) << why.toStdString();
+    }
+
+    // Every file below `folder`, relative, sorted.
+    static QStringList filesBelow(const QString &folder)
+    {
+        QStringList out;
+        QDir base(folder);
+        std::function<void(const QString &)> walk = [&](const QString &dir) {
+            for (const QFileInfo &fi : QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+                if (fi.isDir())
+                    walk(fi.filePath());
+                else
+                    out << base.relativeFilePath(fi.filePath());
+            }
+        };
+        walk(folder);
+        out.sort();
+        return out;
+    }
+
+    QString root;
+    std::unique_ptr<SKTAppDelegate> delegate;
+
+private:
+    QTemporaryDir m_temp;
+    EditionSettings m_saved;
+};
+
+} // namespace e2e
