@@ -253,6 +253,7 @@ void SKTWindowController::buildWindow()
     buildSiteListing();
     installPublishCommands();
     installPageCommands();
+    installChooserCommands();
 }
 
 SKTWindowController::~SKTWindowController()

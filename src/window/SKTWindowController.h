@@ -58,6 +58,9 @@ struct SiteWindowState;
 class QLabel;
 class PublishCommands;
 class AddNewPageViewController;
+class MaskChooser;
+class FloatWindowController;
+class ProfileViewController;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -352,6 +355,38 @@ public:
     void directlyAddHeader();
     void directlyAddFooter();
 
+    // --- Image masks, choosers and popovers (window/SKTWindowController_masks.cpp,
+    //     window/SKTWindowController_choosers.cpp) ---
+    // The mask chooser in the window's shared popover, beside the "Mask Shape" button.
+    void selectMaskImage();
+    MaskChooser *setup_image_masks();
+    // Puts the mask file's shape on every selected image, as one undo step;
+    // false (after an alert) when the file cannot be read.
+    bool applyMaskFilter(const QString &maskPath);
+    void selectCustomImageAsMask();
+    // The "Apply Mask" check box: the default mask on, or the mask off.
+    void adjustMaskFilter();
+    // The folder of the bundled mask shapes.
+    static QString imageMasksFolder();
+    void showShapePopOver() { selectDefaultShapes(); }
+    void showTextViewPopOver() { selectDefaultTextViews(); }
+    void selectDefaultShapes();
+    void selectDefaultTextViews();
+    void addShapeSelected(int tag);
+    void addTextViewSelected(int tag);
+    void cancelFloatWindowControllerSheet();
+    FloatWindowController *floatWindowController() const;
+    // The shared popover: closes the one shown and shows `popover` at the
+    // canvas's visible origin.
+    void showZibPopOver(QWidget *popover);
+    QWidget *zibPopOver() const;
+    void showProfilePopOver();
+    void displayProfilePopover();
+    void hideProfilePopover();
+    void resetProfilePopoverPosition();
+    QWidget *profilePopover() const;
+    ProfileViewController *profileViewController() const;
+
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     // Rebuilds the Layers tab when it is showing (window/SKTWindowController_palette.cpp).
@@ -421,6 +456,10 @@ private:
     // The Publish menu and its commands (SKTWindowController_publish.cpp).
     void installPublishCommands();
     PublishCommands *m_publish = nullptr;
+    // Mask, chooser and profile popover commands (SKTWindowController_choosers.cpp).
+    void installChooserCommands();
+    struct ChooserState;
+    ChooserState &chooserState() const;
     // The File menu and the listing's page commands (SKTWindowController_pages.cpp).
     void installPageCommands();
     AddNewPageViewController *makeAddNewPageDialog();
