@@ -30,6 +30,10 @@ FloatWindowController::FloatWindowController(QWidget *parent) : QDialog(parent)
 
 void FloatWindowController::setContentView(QWidget *view, int visibleHeight)
 {
+    // The sheet's own colour behind the swatches, white ones included.
+    view->setAttribute(Qt::WA_TranslucentBackground, false);
+    view->setAttribute(Qt::WA_NoSystemBackground, false);
+    view->setAutoFillBackground(true);
     m_scroll->setWidget(view);
     const int height = qMin(view->height(), visibleHeight);
     const bool scrolls = view->height() > visibleHeight;

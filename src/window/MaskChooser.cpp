@@ -39,6 +39,12 @@ MaskChooser::MaskChooser(const QString &folder, QWidget *parent) : QWidget(paren
     const int rows = (int(files.size()) + kPerRow - 1) / kPerRow;
     m_grid = new FlippedNSView;
     m_grid->setObjectName(QStringLiteral("maskChooserGrid"));
+    QPalette white = m_grid->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_grid->setPalette(white);
+    m_grid->setAttribute(Qt::WA_TranslucentBackground, false);
+    m_grid->setAttribute(Qt::WA_NoSystemBackground, false);
+    m_grid->setAutoFillBackground(true);
     m_grid->setFixedSize(kWidth - m_scroll->verticalScrollBar()->sizeHint().width(),
                          qMax(kGridHeight, rows * kCell));
     // A dark grey picture of each shape; the shape is its alpha.

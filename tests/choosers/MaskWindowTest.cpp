@@ -32,9 +32,11 @@ protected:
         image->setBounds(QRectF(20, 100, 100, 100));
         image->setImageName(QStringLiteral("image1"));
         image->setImageType(QStringLiteral("PNG"));
+        image->setSlideShowNumber(SKTNone);
         second = add(std::make_shared<SKTImage>(), QRectF(200, 300, 100, 100));
         second->setInputImage(red);
         second->set_contents(red);
+        second->setSlideShowNumber(SKTNone);
         FilePanel::clearRecorded();
         Alert::clearRecorded();
         document()->undoManager()->closeEventGroup();
@@ -268,10 +270,15 @@ TEST_F(MaskWindow, OwnMaskIsSavedWithThePageAndReadBack)
     auto reopened = windowtest::shownWindow();
     ASSERT_TRUE(reopened->openPage(path, &error)) << error.toStdString();
     std::shared_ptr<SKTImage> back;
+    QStringList names;
     for (const SKTGraphicPtr &g : reopened->document()->graphics())
-        if (auto i = std::dynamic_pointer_cast<SKTImage>(g); i && i->imageName() == QStringLiteral("image1"))
-            back = i;
-    ASSERT_NE(back, nullptr);
+        if (auto i = std::dynamic_pointer_cast<SKTImage>(g)) {
+            names << i->imageName();
+            if (i->imageName() == QStringLiteral("image1"))
+                back = i;
+        }
+    ASSERT_NE(back, nullptr) << names.join(QLatin1Char(',')).toStdString() << " of "
+                             << reopened->document()->graphics().size();
     ASSERT_FALSE(back->maskImage().isNull());
     EXPECT_EQ(alphaOf(back->maskImage()).scaled(saved.size()), saved);
 }

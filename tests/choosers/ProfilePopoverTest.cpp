@@ -4,6 +4,7 @@
 #include "../window/WindowTestSupport.h"
 #include "ChooserTestSupport.h"
 
+#include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTDocument.h"
 #include "platform/NotificationCenter.h"
