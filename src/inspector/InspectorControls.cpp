@@ -5,6 +5,7 @@
 #include "inspector/InspectorFontList.h"
 #include "platform/StringTables.h"
 #include "window/SegmentedControl.h"
+#include "window/ZibNSTextField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,7 +175,8 @@ void InspectorControls::initializeInspectorElements()
             make(name, new SegmentedControl(labels.value(name)));
             break;
         case InspectorControlKind::TextField: {
-            auto *field = make(name, new QLineEdit);
+            // The link field takes dropped files as links.
+            auto *field = make(name, name == QLatin1String("hyperLinkTextField") ? new ZibNSTextField : new QLineEdit);
             field->setAlignment(Qt::AlignCenter);
             // Number fields refuse what is no number.
             if (row.type == InspectorValueType::Integer)

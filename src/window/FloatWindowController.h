@@ -1,10 +1,11 @@
 #pragma once
-// An empty sheet that its caller fills with a grid of choices (default
-// shapes, default text styles, the print layout option).
+// The floating sheet of the choosers: a window-modal dialog whose content
+// view (`mainView`) the caller fills, scrolling when the content is taller
+// than the sheet, with a Cancel button.
 #include <QDialog>
 
-class FlippedNSView;
 class QPushButton;
+class QScrollArea;
 
 class FloatWindowController : public QDialog
 {
@@ -12,9 +13,14 @@ class FloatWindowController : public QDialog
 public:
     explicit FloatWindowController(QWidget *parent = nullptr);
 
-    QPushButton *cancelButton = nullptr;
-    // The area the caller fills; its origin is the top left corner.
-    FlippedNSView *mainView = nullptr;
-    // Puts `view` (taking it over) into the main view, sized to it.
-    void addToMainView(QWidget *view);
+    // Puts `view` into the sheet; the sheet is as tall as `visibleHeight`
+    // (or the view, when smaller) and scrolls the rest.
+    void setContentView(QWidget *view, int visibleHeight);
+    QWidget *mainView() const;
+    QScrollArea *scrollView() const { return m_scroll; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QScrollArea *m_scroll;
+    QPushButton *m_cancel;
 };

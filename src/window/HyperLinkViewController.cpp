@@ -3,13 +3,9 @@
 #include "platform/StringTables.h"
 
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 QString localized(const char *text)
@@ -17,30 +13,6 @@ QString localized(const char *text)
     return StringTables::localized(QString::fromUtf8(text));
 }
 } // namespace
-
-ZibNSTextField::ZibNSTextField(QWidget *parent) : QLineEdit(parent)
-{
-    setAcceptDrops(true);
-}
-
-void ZibNSTextField::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
-        QLineEdit::dragEnterEvent(event);
-}
-
-void ZibNSTextField::dropEvent(QDropEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) {
-        setText(urls.first().toLocalFile());
-        event->acceptProposedAction();
-        return;
-    }
-    QLineEdit::dropEvent(event);
-}
 
 HyperLinkViewController::HyperLinkViewController(bool tall, QWidget *parent) : CanvasPopover(parent)
 {

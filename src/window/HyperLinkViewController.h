@@ -1,24 +1,13 @@
 #pragma once
 // The link popover's controls; the canvas fills them and reads them back.
 #include "window/CanvasPopover.h"
+#include "window/ZibNSTextField.h"
 
 #include <QLineEdit>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-// A text field that also takes a file dropped on it and keeps its path.
-class ZibNSTextField : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit ZibNSTextField(QWidget *parent = nullptr);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-};
 
 class HyperLinkViewController : public CanvasPopover
 {

@@ -256,6 +256,7 @@ void SKTWindowController::buildWindow()
     installPublishCommands();
     installPageCommands();
     installSheetCommands();
+    installChooserCommands();
 }
 
 SKTWindowController::~SKTWindowController()

@@ -63,6 +63,8 @@ class PageNumberWindowController;
 class FloatWindowController;
 class VideoBackgroundWindowController;
 class HyperLinkWindowController;
+class MaskChooser;
+class ProfileViewController;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -365,15 +367,9 @@ public:
     void showAdjustPageNumberSheet();
     void saveAdjustPageNumberWindowControllerSheet();
     void cancelAdjustPageNumberWindowControllerSheet();
-    // A new floating sheet showing `view` (which it takes over).
-    FloatWindowController *showFloatSheet(QWidget *view);
-    void cancelFloatWindowControllerSheet();
-    void selectDefaultShapes();
-    void selectDefaultTextViews();
     void setConfirmedCanvasSize(int width, int height);
     AdjustCanvasSizeWindowController *adjustCanvasSizeWindowController() const;
     PageNumberWindowController *pageNumberWindowController() const;
-    FloatWindowController *floatWindowController() const;
     void launchVideoBackgroundWindowController();
     void addSectionBackgroundVideo();
     void addSectionBackgroundImageForVideo();
@@ -384,6 +380,37 @@ public:
     void linkCurrentSlide();
     void saveSlideLink();
     HyperLinkWindowController *hyperLinkWindowController() const;
+    // --- Image masks, choosers and popovers (window/SKTWindowController_masks.cpp,
+    //     window/SKTWindowController_choosers.cpp) ---
+    // The mask chooser in the window's shared popover, beside the "Mask Shape" button.
+    void selectMaskImage();
+    MaskChooser *setup_image_masks();
+    // Puts the mask file's shape on every selected image, as one undo step;
+    // false (after an alert) when the file cannot be read.
+    bool applyMaskFilter(const QString &maskPath);
+    void selectCustomImageAsMask();
+    // The "Apply Mask" check box: the default mask on, or the mask off.
+    void adjustMaskFilter();
+    // The folder of the bundled mask shapes.
+    static QString imageMasksFolder();
+    void showShapePopOver() { selectDefaultShapes(); }
+    void showTextViewPopOver() { selectDefaultTextViews(); }
+    void selectDefaultShapes();
+    void selectDefaultTextViews();
+    void addShapeSelected(int tag);
+    void addTextViewSelected(int tag);
+    void cancelFloatWindowControllerSheet();
+    FloatWindowController *floatWindowController() const;
+    // The shared popover: closes the one shown and shows `popover` at the
+    // canvas's visible origin.
+    void showZibPopOver(QWidget *popover);
+    QWidget *zibPopOver() const;
+    void showProfilePopOver();
+    void displayProfilePopover();
+    void hideProfilePopover();
+    void resetProfilePopoverPosition();
+    QWidget *profilePopover() const;
+    ProfileViewController *profileViewController() const;
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;
@@ -454,6 +481,10 @@ private:
     // The Publish menu and its commands (SKTWindowController_publish.cpp).
     void installPublishCommands();
     PublishCommands *m_publish = nullptr;
+    // Mask, chooser and profile popover commands (SKTWindowController_choosers.cpp).
+    void installChooserCommands();
+    struct ChooserState;
+    ChooserState &chooserState() const;
     // The File menu and the listing's page commands (SKTWindowController_pages.cpp).
     void installPageCommands();
     AddNewPageViewController *makeAddNewPageDialog();
@@ -530,7 +561,6 @@ private:
     std::shared_ptr<SKTGraphic> sectionForVideo() const;
     QPointer<AdjustCanvasSizeWindowController> m_adjustCanvasSheet;
     QPointer<PageNumberWindowController> m_pageNumberSheet;
-    QPointer<FloatWindowController> m_floatSheet;
     QPointer<VideoBackgroundWindowController> m_videoWindow;
     std::weak_ptr<SKTGraphic> m_videoSection;
     QPointer<HyperLinkWindowController> m_slideLinkWindow;

@@ -11,7 +11,6 @@
 #include "insertion/ObjectInserter.h"
 #include "insertion/ObjectInserterSupport.h"
 #include "model/SKTDocument.h"
-#include "model/ShapeSelectionView.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
@@ -22,7 +21,6 @@
 #include "window/AdjustCanvasSizeWindowController.h"
 #include "window/FeedbackWindowController.h"
 #include "window/FileCatalogSettingsWindowController.h"
-#include "window/FloatWindowController.h"
 #include "window/HyperLinkViewController.h"
 #include "window/HyperLinkWindowController.h"
 #include "window/PageNumberWindowController.h"
@@ -34,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,11 +96,6 @@ PageNumberWindowController *SKTWindowController::pageNumberWindowController() co
     return m_pageNumberSheet;
 }
 
-FloatWindowController *SKTWindowController::floatWindowController() const
-{
-    return m_floatSheet;
-}
-
 VideoBackgroundWindowController *SKTWindowController::videoBackgroundWindowController() const
 {
     return m_videoWindow;
@@ -128,12 +120,6 @@ void SKTWindowController::installSheetCommands()
          QStringLiteral("showAdjustCanvasSheet:")},
         {localized("Page Title..."), {}, [this] { showAdjustPageNumberSheet(); }, always,
          QStringLiteral("showAdjustPageNumberSheet:")},
-        {},
-        {localized("Default Shapes..."), {}, [this] { selectDefaultShapes(); },
-         [] { return !EditionSettings::shared().defaultShapes.isEmpty(); }, QStringLiteral("selectDefaultShapes:")},
-        {localized("Default Text Styles..."), {}, [this] { selectDefaultTextViews(); },
-         [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); },
-         QStringLiteral("selectDefaultTextViews:")},
         {},
         {localized("Background Video..."), {}, [this] { launchVideoBackgroundWindowController(); }, hasSection,
          QStringLiteral("launchVideoBackgroundWindowController:")},
@@ -259,101 +245,6 @@ void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
             if (QLabel *label = tile->pageTitleLabel())
                 label->setText(title);
         }
-}
-
-// ------------------------------------------------------------ floating sheet
-
-FloatWindowController *SKTWindowController::showFloatSheet(QWidget *view)
-{
-    FloatWindowController *sheet = freshSheet(m_floatSheet, this);
-    sheet->addToMainView(view);
-    connect(sheet->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
-    beginSheet(sheet);
-    return sheet;
-}
-
-void SKTWindowController::cancelFloatWindowControllerSheet()
-{
-    endSheet(m_floatSheet);
-}
-
-namespace {
-
-// A preset drawn as the object it makes: its fill, border and corners.
-QIcon presetIcon(const ShapeSelectionView *preset)
-{
-    QPixmap pixmap(QSize(90, 50) * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    if (preset) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int border = std::clamp(preset->borderWidth(), 0, 6);
-        const QColor fill = preset->fillColor().isValid() ? preset->fillColor() : QColor(Qt::white);
-        painter.setBrush(fill);
-        painter.setPen(border > 0 && preset->borderColor().isValid() ? QPen(preset->borderColor(), border) : QPen(Qt::NoPen));
-        const QRectF box = QRectF(4, 4, 82, 42);
-        const double radius = std::min<double>(preset->cornerRadius(), 21);
-        painter.drawRoundedRect(box, radius, radius);
-    }
-    return QIcon(pixmap);
-}
-
-// A 500 by 500 grid of preset buttons, four to a row; `pick` gets the index.
-QWidget *presetGrid(const QStringList &titles, const QList<const ShapeSelectionView *> &presets,
-                    const std::function<void(int)> &pick)
-{
-    auto *view = new FlippedNSView;
-    view->resize(500, 500);
-    auto *grid = new QGridLayout(view);
-    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *button = new QToolButton(view);
-        button->setObjectName(QStringLiteral("preset%1").arg(i));
-        button->setText(titles.at(i));
-        button->setIcon(presetIcon(presets.value(i)));
-        button->setIconSize(QSize(90, 50));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setFixedSize(114, 86);
-        QObject::connect(button, &QToolButton::clicked, view, [pick, i] { pick(i); });
-        grid->addWidget(button, i / 4, i % 4);
-    }
-    return view;
-}
-
-} // namespace
-
-void SKTWindowController::selectDefaultShapes()
-{
-    const EditionSettings &e = EditionSettings::shared();
-    QStringList titles;
-    QList<const ShapeSelectionView *> presets;
-    for (int i = 0; i < e.defaultShapes.size(); ++i) {
-        titles << localized("Shape %1").arg(i + 1);
-        presets << e.defaultShapes.at(i).get();
-    }
-    ObjectInserter *ins = m_inserter.get();
-    showFloatSheet(presetGrid(titles, presets, [this, ins](int index) {
-        cancelFloatWindowControllerSheet();
-        insert([ins, index] { ins->addNewShape(index); });
-    }));
-}
-
-void SKTWindowController::selectDefaultTextViews()
-{
-    const EditionSettings &e = EditionSettings::shared();
-    QStringList titles;
-    QList<const ShapeSelectionView *> presets;
-    for (int i = 0; i < e.defaultTextViews.size(); ++i) {
-        titles << (i < e.textCategoryDescriptions.size() ? e.textCategoryDescriptions.at(i)
-                                                          : localized("Text %1").arg(i + 1));
-        presets << e.defaultTextViews.at(i).get();
-    }
-    ObjectInserter *ins = m_inserter.get();
-    showFloatSheet(presetGrid(titles, presets, [this, ins](int index) {
-        cancelFloatWindowControllerSheet();
-        insert([ins, index] { ins->addNewSelectedTextView(index); });
-    }));
 }
 
 // ------------------------------------------------------------ background video

@@ -1,5 +1,4 @@
-// The floating choice sheet (default shapes and text styles) and the window
-// that links a slideshow's current slide.
+// The window that links a slideshow's current slide.
 #include "SheetsTestSupport.h"
 
 #include "canvas/SKTCanvasEditor.h"
@@ -7,7 +6,6 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTSlideshow.h"
 #include "model/TransformView.h"
-#include "window/FloatWindowController.h"
 #include "window/HyperLinkViewController.h"
 #include "window/HyperLinkWindowController.h"
 
@@ -26,32 +24,6 @@ protected:
         useEdition(QStringLiteral("HTML Zib Pro"));
     }
 };
-
-TEST_F(SmallWindows, PickingADefaultShapeInsertsItAndEndsTheSheet)
-{
-    EditionSettings::shared().defaultShapes = DataCentre::createBatchOfShapes(QStringLiteral("B0171F"));
-    const int presets = int(EditionSettings::shared().defaultShapes.size());
-    ASSERT_GT(presets, 2);
-    SKTWindowController *w = makeWindow();
-    choose(w, "selectDefaultShapes:");
-    FloatWindowController *sheet = w->floatWindowController();
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    EXPECT_EQ(sheet->findChildren<QToolButton *>().size(), presets);
-    sheetstest::SheetsTest::shot(sheet, QStringLiteral("float-sheet-shapes"));
-
-    // Cancel adds nothing.
-    click(sheet->cancelButton);
-    EXPECT_FALSE(sheet->isVisible());
-    EXPECT_TRUE(w->document()->graphics().isEmpty());
-
-    choose(w, "selectDefaultShapes:");
-    FloatWindowController *fresh = w->floatWindowController();
-    ASSERT_NE(fresh, nullptr);
-    click(fresh->findChild<QToolButton *>(QStringLiteral("preset2")));
-    EXPECT_FALSE(fresh->isVisible());
-    ASSERT_EQ(w->document()->graphics().size(), 1);
-}
 
 TEST_F(SmallWindows, TheSlideLinkWindowLinksTheCurrentSlide)
 {

@@ -1,0 +1,275 @@
+// The shape and text-style chooser sheets, the window's shared popover, the
+// record profile popover, and the commands that reach them and the masks.
+#include "window/SKTWindowController.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/EditionSettings.h"
+#include "inspector/InspectorBinder.h"
+#include "inspector/InspectorControls.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "window/CanvasPopover.h"
+#include "window/ChooserState.h"
+#include "window/FloatWindowController.h"
+#include "window/ProfileViewController.h"
+#include "window/ShapeChooser.h"
+#include "window/TextStyleChooser.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+// Runs `handler` whenever the watched widget changes size.
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QObject *watched, std::function<void()> handler) : QObject(watched), m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+SKTWindowController::ChooserState &SKTWindowController::chooserState() const
+{
+    static const QString name = QStringLiteral("chooserState");
+    for (QObject *child : children())
+        if (child->objectName() == name)
+            return *static_cast<ChooserState *>(child);
+    auto *state = new ChooserState(const_cast<SKTWindowController *>(this));
+    state->setObjectName(name);
+    return *state;
+}
+
+void SKTWindowController::installChooserCommands()
+{
+    chooserState().profileViewController = new ProfileViewController(this);
+    chooserState().profileViewController->hide();
+    connect(chooserState().profileViewController->closeButton, &QPushButton::clicked, this, &SKTWindowController::hideProfilePopover);
+
+    QMenu *insertMenu = nullptr;
+    QMenu *viewMenu = nullptr;
+    for (QAction *a : menuBar()->actions()) {
+        if (!a->menu())
+            continue;
+        if (a->menu()->title() == localized("Insert"))
+            insertMenu = a->menu();
+        else if (a->menu()->title() == localized("View"))
+            viewMenu = a->menu();
+    }
+    auto hasShapes = [this] { return !m_detached && !EditionSettings::shared().defaultShapes.isEmpty(); };
+    auto hasTextStyles = [this] { return !m_detached && !EditionSettings::shared().defaultTextViews.isEmpty(); };
+    if (insertMenu) {
+        insertMenu->addSeparator();
+        addMenuItems(insertMenu, {
+            {localized("Shapes…"), {}, [this] { showShapePopOver(); }, hasShapes, QStringLiteral("showShapePopOver:")},
+            {localized("Text Styles…"), {}, [this] { showTextViewPopOver(); }, hasTextStyles,
+             QStringLiteral("showTextViewPopOver:")},
+        });
+    }
+    if (viewMenu) {
+        viewMenu->addSeparator();
+        addMenuItems(viewMenu, {
+            {localized("Record Profile"), {}, [this] { showProfilePopOver(); }, [this] { return !m_detached; },
+             QStringLiteral("showProfilePopOver:")},
+        });
+    }
+
+    // The Format tab's Image Mask section.
+    if (m_inspectorControls) {
+        if (auto *button = qobject_cast<QAbstractButton *>(m_inspectorControls->control(QStringLiteral("imageMaskButton"))))
+            connect(button, &QAbstractButton::clicked, this, &SKTWindowController::selectMaskImage);
+    }
+    if (m_inspectorBinder)
+        m_inspectorBinder->setAction(QStringLiteral("imageMaskApplyCheckmark"), [this] { adjustMaskFilter(); });
+
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("displayProfilePopover"), this, &SKTWindowController::displayProfilePopover,
+                   m_document.get());
+    nc.addObserver(QStringLiteral("hideProfilePopover"), this, &SKTWindowController::hideProfilePopover,
+                   m_document.get());
+    new ResizeWatch(m_scrollView, [this] { resetProfilePopoverPosition(); });
+    validateActions();
+}
+
+// ------------------------------------------------------------ chooser sheets
+
+FloatWindowController *SKTWindowController::floatWindowController() const
+{
+    return chooserState().floatWindowController.data();
+}
+
+void SKTWindowController::cancelFloatWindowControllerSheet()
+{
+    QPointer<FloatWindowController> sheet = chooserState().floatWindowController;
+    chooserState().floatWindowController = nullptr;
+    if (sheet) {
+        sheet->done(1);
+        if (sheet)
+            sheet->deleteLater();
+    }
+}
+
+void SKTWindowController::selectDefaultShapes()
+{
+    if (m_detached)
+        return;
+    cancelFloatWindowControllerSheet();
+    auto *sheet = new FloatWindowController(this);
+    sheet->setWindowTitle(localized("Shapes"));
+    auto *chooser = new ShapeChooser(EditionSettings::shared().defaultShapes);
+    sheet->setContentView(chooser, ShapeChooser::kSize);
+    connect(chooser, &ShapeChooser::chosen, this, &SKTWindowController::addShapeSelected);
+    connect(sheet->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
+    chooserState().floatWindowController = sheet;
+    sheet->open();
+}
+
+void SKTWindowController::selectDefaultTextViews()
+{
+    if (m_detached)
+        return;
+    cancelFloatWindowControllerSheet();
+    auto *sheet = new FloatWindowController(this);
+    sheet->setWindowTitle(localized("Text Styles"));
+    auto *chooser = new TextStyleChooser(EditionSettings::shared().defaultTextViews);
+    sheet->setContentView(chooser, TextStyleChooser::kHeight);
+    connect(chooser, &TextStyleChooser::chosen, this, &SKTWindowController::addTextViewSelected);
+    connect(sheet->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
+    chooserState().floatWindowController = sheet;
+    sheet->open();
+}
+
+void SKTWindowController::addShapeSelected(int tag)
+{
+    // The sheet ends before the object is inserted.
+    cancelFloatWindowControllerSheet();
+    ObjectInserter *ins = m_inserter.get();
+    insert([ins, tag] { ins->addNewShape(tag); });
+}
+
+void SKTWindowController::addTextViewSelected(int tag)
+{
+    cancelFloatWindowControllerSheet();
+    ObjectInserter *ins = m_inserter.get();
+    insert([ins, tag] { ins->addNewSelectedTextView(tag); });
+}
+
+// ------------------------------------------------------------ shared popover
+
+QWidget *SKTWindowController::zibPopOver() const
+{
+    return chooserState().zibPopOver.data();
+}
+
+void SKTWindowController::showZibPopOver(QWidget *popover)
+{
+    if (!popover)
+        return;
+    if (chooserState().zibPopOver && chooserState().zibPopOver != popover)
+        chooserState().zibPopOver->close();
+    chooserState().zibPopOver = popover;
+    if (!popover->isWindow()) {
+        popover->setParent(this, Qt::Popup);
+        popover->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    popover->adjustSize();
+    // Above the lower left corner of the canvas's visible area.
+    const QPoint corner = m_scrollView->mapToGlobal(QPoint(0, m_scrollView->height()));
+    popover->move(corner.x(), corner.y() - popover->height());
+    popover->show();
+}
+
+// ------------------------------------------------------------ record profile popover
+
+ProfileViewController *SKTWindowController::profileViewController() const
+{
+    return chooserState().profileViewController.data();
+}
+
+QWidget *SKTWindowController::profilePopover() const
+{
+    return chooserState().profilePopover.data();
+}
+
+namespace {
+// 10 points left of the scroll view's right edge, 150 above its bottom.
+QPoint profileAnchor(const QWidget *scrollView)
+{
+    return QPoint(scrollView->width() - 10, scrollView->height() - 150);
+}
+} // namespace
+
+void SKTWindowController::showProfilePopOver()
+{
+    if (m_detached || !chooserState().profileViewController)
+        return;
+    hideProfilePopover();
+    chooserState().profileViewController->setGeometry(0, 0, ProfileViewController::kSize, ProfileViewController::kSize);
+    auto *popover = new ProfilePopover(chooserState().profileViewController, m_scrollView);
+    chooserState().profilePopover = popover;
+    popover->setPositioningPoint(profileAnchor(m_scrollView));
+    popover->show();
+}
+
+void SKTWindowController::hideProfilePopover()
+{
+    if (!chooserState().profilePopover)
+        return;
+    // The content stays with the window for the next popover.
+    if (chooserState().profileViewController) {
+        chooserState().profileViewController->hide();
+        chooserState().profileViewController->setGraphicsEffect(nullptr);
+        chooserState().profileViewController->setParent(this);
+    }
+    QWidget *popover = chooserState().profilePopover;
+    chooserState().profilePopover = nullptr;
+    popover->close();
+}
+
+void SKTWindowController::resetProfilePopoverPosition()
+{
+    if (auto *popover = qobject_cast<ProfilePopover *>(chooserState().profilePopover.data()); popover && popover->isVisible())
+        popover->setPositioningPoint(profileAnchor(m_scrollView));
+}
+
+void SKTWindowController::displayProfilePopover()
+{
+    if (m_detached)
+        return;
+    showProfilePopOver();
+    const QVariantMap &record = m_document->profileDictionary();
+    const QString edition = EditionSettings::shared().editionName;
+    const bool vet = edition == QLatin1String("Ruvanta Vet Edition") || edition == QLatin1String("Ruvanta Vet Edition 2");
+    const QStringList fields = vet ? QStringList{QStringLiteral("Pet Name"), QStringLiteral("Pet Breed"),
+                                                 QStringLiteral("Pet Chart Number")}
+                                   : QStringList{QStringLiteral("Owner First Name"), QStringLiteral("Owner Last Name"),
+                                                 QStringLiteral("Pet Chart Number")};
+    if (chooserState().profileViewController)
+        chooserState().profileViewController->setValues(record.value(fields.at(0)).toString(), record.value(fields.at(1)).toString(),
+                                           record.value(fields.at(2)).toString());
+    if (m_document->pageName() == QLatin1String("basetemplate"))
+        hideProfilePopover();
+}
