@@ -180,6 +180,7 @@ bool SKTDocument::readFromURL(const QString &path, QString *error)
 bool SKTDocument::refreshDocument(QString *error)
 {
     const EditionSettings &ed = EditionSettings::shared();
+    Q_EMIT pageWillLoad();
     NotificationCenter::defaultCenter().post(QStringLiteral("updateCurrentButtonColor"), this);
 
     const FieldSnapshot before = FieldSnapshot::take(*this);
