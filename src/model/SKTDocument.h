@@ -416,16 +416,6 @@ private:
 
 public:
 
-    // --- Page rename, base-template switch and recompression (pagefile/SKTDocument_rename.cpp) ---
-    // Renames the page document to `newName` beside it (same extension);
-    // true when renamed. A name taken by another file gets the "File
-    // Conflict" alert; the new document is written before the old goes.
-    bool renameFileName(const QString &newName);
-    // Turns the page's use of the site's base template over, saves and rereads it.
-    void switchBaseTemplate();
-    // Writes every page picture's original again at TandelMaxImageSize.
-    void compressAllOriginals();
-
     // --- Page open and reload (pagefile/SKTDocument_open.cpp) ---
     // Points the document at the page document `path` and reads its page.
     // False with `error` set when the page cannot be read: the document then
@@ -492,8 +482,6 @@ Q_SIGNALS:
     void graphicsInserted(const QList<int> &indexes);
     void graphicsRemoved(const QList<int> &indexes);
     void canvasSizeChanged(const QSizeF &size);
-    // A read or reread of the page starts: windows tied to the page close.
-    void pageWillLoad();
 
 private:
     // --- Undo recorder ---

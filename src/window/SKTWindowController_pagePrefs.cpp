@@ -18,6 +18,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/TransformView.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/PageRename.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
@@ -122,10 +123,28 @@ void SKTWindowController::installPagePreferenceCommands()
         });
         if (QAction *a = actionForSelector(QStringLiteral("showWebsitePreferences:")))
             a->setObjectName(QStringLiteral("websitePreferencesMenuItem"));
+        // The page's use of the base template, turned over in one step.
+        addMenuItems(website, {
+            {localized("Use Base Template"), {}, [this] {
+                 PageRename::switchBaseTemplate(*m_document);
+                 pageWasRead();
+             },
+             [this] {
+                 return siteSession().baseTemplateExistFlag && !m_document->loadedFileURL().isEmpty()
+                        && m_document->pageName() != kBaseTemplateName;
+             },
+             QStringLiteral("switchBaseTemplate:")},
+        });
+        if (QAction *a = actionForSelector(QStringLiteral("switchBaseTemplate:"))) {
+            a->setObjectName(QStringLiteral("switchBaseTemplateMenuItem"));
+            a->setCheckable(true);
+            connect(website, &QMenu::aboutToShow, a, [this, a] { a->setChecked(m_document->useBaseTemplateFlag() == 1); });
+        }
     }
     // Settings windows of a page never outlive it: they close when the page
     // is read again or another page is opened.
-    connect(m_document.get(), &SKTDocument::pageWillLoad, this, &SKTWindowController::hideAllDocPanels);
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("pageWillLoad"), this,
+                                                    &SKTWindowController::hideAllDocPanels, m_document.get());
 }
 
 // ------------------------------------------------------------ shared
@@ -257,7 +276,7 @@ void SKTWindowController::showPagePreferences()
     connect(c->saveButton, &QPushButton::clicked, this, &SKTWindowController::savePagePreferences);
     connect(c->applyImageButton, &QPushButton::clicked, this, &SKTWindowController::newBackground);
     connect(c->removeBackgroundButton, &QPushButton::clicked, this, &SKTWindowController::removeBackground);
-    connect(c->recalculateButton, &QPushButton::clicked, this, [this] { m_document->compressAllOriginals(); });
+    connect(c->recalculateButton, &QPushButton::clicked, this, [this] { PageRename::compressAllOriginals(*m_document); });
     connect(c->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelPagePreferencesWindowControllerSheet);
     connect(c->backgroundTilePopupButton, &QComboBox::activated, this,
             [this](int index) { m_document->setBackgroundTileOption(index); });
@@ -299,7 +318,7 @@ void SKTWindowController::savePagePreferences()
     // A read-only name is not the user's to change.
     bool renamed = false;
     if (!c->pageFileNameTextField->isReadOnly())
-        renamed = d.renameFileName(c->pageFileNameTextField->text());
+        renamed = PageRename::renameFileName(d, c->pageFileNameTextField->text());
 
     if (c->publishExtTextField->text() != d.publishExt()) {
         const int answer = Alert::run(
@@ -463,7 +482,7 @@ void SKTWindowController::savePagePreferences_Responsive()
     if (nameEditable && !checkResponsiveFileName(name))
         return;
     d.setPageOfficialName(c->pageTitleTextField->text());
-    bool renamed = nameEditable && d.renameFileName(name);
+    bool renamed = nameEditable && PageRename::renameFileName(d, name);
     d.setMetaKeywords(c->metaKeywordsField->text());
     d.setMetaDescription(c->metaDescriptionField->text());
     d.setCustomHeaderCode(c->headerTextView->toPlainText());

@@ -1,5 +1,7 @@
 // Renaming a page document, switching its use of the base template, and
 // writing its picture originals again at the current maximum size.
+#include "pagefile/PageRename.h"
+
 #include "model/SKTDocument.h"
 
 #include "edition/DataCentre.h"
@@ -53,11 +55,11 @@ bool copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-bool SKTDocument::renameFileName(const QString &newName)
+bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
 {
-    if (newName == pageName())
+    if (newName == d.pageName())
         return false;
-    const QString current = fileURL();
+    const QString current = d.fileURL();
     // A page never saved has no document to rename.
     if (current.isEmpty())
         return false;
@@ -74,7 +76,7 @@ bool SKTDocument::renameFileName(const QString &newName)
                    {QStringLiteral("OK")});
         return false;
     }
-    QString type = pageFileType();
+    QString type = d.pageFileType();
     if (type.isEmpty())
         type = QFileInfo(current).suffix();
     const QString newPath = QFileInfo(current).absolutePath() + u'/' + newName + u'.' + type;
@@ -86,52 +88,52 @@ bool SKTDocument::renameFileName(const QString &newName)
         return false;
     }
 
-    const QString oldName = pageName();
-    const QString oldPagePath = pagePath();
-    setPageName(newName);
-    if (!tempSavePathLocal().isEmpty()) {
+    const QString oldName = d.pageName();
+    const QString oldPagePath = d.pagePath();
+    d.setPageName(newName);
+    if (!d.tempSavePathLocal().isEmpty()) {
         // The page folder (pictures, originals, parts) goes with the name;
         // the old one stays for the listing's working copy.
-        const PageWorkFolder oldWork(tempSavePathLocal(), oldName, pageFileExtension());
-        const PageWorkFolder newWork(tempSavePathLocal(), newName, pageFileExtension());
+        const PageWorkFolder oldWork(d.tempSavePathLocal(), oldName, d.pageFileExtension());
+        const PageWorkFolder newWork(d.tempSavePathLocal(), newName, d.pageFileExtension());
         if (QFileInfo(oldWork.pageFolder()).isDir() && !copyFolder(oldWork.pageFolder(), newWork.pageFolder()))
             qCWarning(lcPageFile) << "page folder not fully copied to" << newWork.pageFolder();
-        setPagePath(newWork.pageFile());
+        d.setPagePath(newWork.pageFile());
     }
-    setFileURL(newPath);
-    setDocumentChangedCounter(documentChangedCounter() + 1);
+    d.setFileURL(newPath);
+    d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     QString why;
-    if (!directlySavePageFile(&why))
+    if (!d.directlySavePageFile(&why))
         qCWarning(lcPageFile) << "page file not written before the rename:" << why;
     // The new document first; the old one goes only once the new one exists.
-    if (!saveThisPage(newPath, false)) {
-        setPageName(oldName);
-        setPagePath(oldPagePath);
-        setFileURL(current);
+    if (!d.saveThisPage(newPath, false)) {
+        d.setPageName(oldName);
+        d.setPagePath(oldPagePath);
+        d.setFileURL(current);
         return false;
     }
     if (QFileInfo::exists(current) && !sameFile(current, newPath) && !QFile::remove(current))
         qCWarning(lcPageFile) << "the old page document stays:" << current;
     if (oldName == kBaseTemplateName)
-        resetTemplateName(newName);
+        d.resetTemplateName(newName);
     return true;
 }
 
-void SKTDocument::switchBaseTemplate()
+void PageRename::switchBaseTemplate(SKTDocument &d)
 {
-    setUseBaseTemplateFlag(useBaseTemplateFlag() == 0 ? 1 : 0);
-    setDocumentChangedCounter(documentChangedCounter() + 1);
-    if (!saveThisPage(fileURL(), false))
+    d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
+    d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
+    if (!d.saveThisPage(d.fileURL(), false))
         return;
-    refreshDocument();
+    d.refreshDocument();
 }
 
-void SKTDocument::compressAllOriginals()
+void PageRename::compressAllOriginals(SKTDocument &d)
 {
     const qint64 stored = UserDefaults::standard().integerForKey(QStringLiteral("TandelMaxImageSize"));
     const double M = stored > 0 ? double(stored) : 5000.0;
-    const QString folder = PagePackage::pathWithoutExtension(pagePath());
-    for (const SKTGraphicPtr &g : images()) {
+    const QString folder = PagePackage::pathWithoutExtension(d.pagePath());
+    for (const SKTGraphicPtr &g : d.images()) {
         auto *image = dynamic_cast<SKTImage *>(g.get());
         if (!image || image->slideShowNumber() != kNotInSlideshow || folder.isEmpty())
             continue;
