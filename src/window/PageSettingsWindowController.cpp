@@ -372,7 +372,9 @@ void PageSettingsWindowController::updateBaseTemplateTextFields()
         inheritMetadataSwitch->setVisible(S);
         inheritCustomHeaderCodeSwitch->setVisible(S);
         baseHeaderTextScrollView->setVisible(S && inheritCustomHeaderCodeSwitch->isChecked());
-        updateMetadataSwitchValue();
+        const bool inheritMeta = inheritMetadataSwitch->isChecked();
+        setFieldEditable(metaDescriptionField, !inheritMeta);
+        setFieldEditable(metaKeywordsField, !inheritMeta);
     }
     adjustCustomHeaderObjects();
 }

@@ -378,7 +378,7 @@ public:
     void showWebsitePreferences();
     void saveWebsitePreferences();
     void cancelWebsiteSettingsWindowControllerSheet();
-    WebsiteSettingsWindowController *websiteSettingsWindowController() const { return m_websiteSettings; }
+    WebsiteSettingsWindowController *websiteSettingsWindowController() const;
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;

@@ -365,8 +365,8 @@ void SKTWindowController::savePagePreferences()
     d.updateWindowTitle();
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     const int base = c->baseTemplateSwitch->isChecked() ? 1 : 0;
-    const bool baseChanged = c->baseTemplateSwitch->isVisible() ? base != d.useBaseTemplateFlag()
-                                                                 : false;
+    // The sheet is closed by now: the switch counts unless it was taken away.
+    const bool baseChanged = !c->baseTemplateSwitch->isHidden() && base != d.useBaseTemplateFlag();
     if (baseChanged)
         d.setUseBaseTemplateFlag(base);
     const bool saved = d.fileURL().isEmpty() ? d.askPageToSaveItself() : d.saveThisPage(d.fileURL(), false);
@@ -631,6 +631,11 @@ void SKTWindowController::showWebsitePreferences()
     c->setWindowTitle(localized("Website Preferences"));
     c->setTiles(session.siteIconArray);
     c->open();
+}
+
+WebsiteSettingsWindowController *SKTWindowController::websiteSettingsWindowController() const
+{
+    return m_websiteSettings;
 }
 
 void SKTWindowController::cancelWebsiteSettingsWindowControllerSheet()

@@ -64,6 +64,17 @@ QLineEdit *plainField(const QString &text, const QString &name, QWidget *parent,
     return field;
 }
 
+// A box without title in the middle of its cell, so a click on it lands on it.
+QWidget *centred(QCheckBox *box)
+{
+    auto *cell = new QWidget;
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    box->setFixedSize(box->sizeHint());
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    return cell;
+}
+
 QImage readPicture(const QString &path)
 {
     QImageReader reader(path);
@@ -215,7 +226,7 @@ QWidget *WebsiteSettingsWindowController::makeCell(const RowPtr &row, int index,
         box->setObjectName(QStringLiteral("selectCheckbox"));
         box->setChecked(row->selected);
         connect(box, &QCheckBox::toggled, this, [row](bool on) { row->selected = on; });
-        return box;
+        return centred(box);
     }
     if (id == QLatin1String("Icon")) {
         auto *icon = new QLabel;
@@ -283,7 +294,7 @@ QWidget *WebsiteSettingsWindowController::makeCell(const RowPtr &row, int index,
         delete box;
         return nullptr;
     }
-    return box;
+    return centred(box);
 }
 
 void WebsiteSettingsWindowController::reloadData()
@@ -357,7 +368,8 @@ void WebsiteSettingsWindowController::checkSwitchStates(int index)
     row->inheritMetadata = on;
     row->inheritCustomHeaderCode = on;
     for (const char *id : {"Metadata", "Custom Header Code"}) {
-        if (auto *box = qobject_cast<QCheckBox *>(cellControl(index, QString::fromLatin1(id)))) {
+        QWidget *cell = cellControl(index, QString::fromLatin1(id));
+        if (auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr) {
             box->setChecked(on);
             box->setEnabled(on);
         }

@@ -18,7 +18,7 @@ TEST_F(PagePrefsTest, SheetSavesItsValuesIntoThePageAndShowsThemAgain)
 
     PageSettingsWindowController *c = openSheet();
     ASSERT_TRUE(c);
-    c->grab().save(root + "/pageprefs.png");
+    grabbed(c, "pageprefs");
     EXPECT_EQ(c->windowTitle(), "Page Preferences");
     EXPECT_EQ(c->pageTitleTextField->text(), "One");
     EXPECT_EQ(c->pageFileNameTextField->text(), "page1");
@@ -74,6 +74,7 @@ TEST_F(PagePrefsTest, SheetSavesItsValuesIntoThePageAndShowsThemAgain)
 TEST_F(PagePrefsTest, CancelChangesNothing)
 {
     savedPackage("page1", "One");
+    settle();
     openWindow();
     const QByteArray before = testsupport::readFile(site + "/page1.varudid");
     PageSettingsWindowController *c = openSheet();
@@ -147,6 +148,7 @@ TEST_F(PagePrefsTest, OutsideASiteTheFileNameIsReadOnly)
 
 TEST_F(PagePrefsTest, BaseTemplateSwitchReloadsThePageWithOrWithoutItsParts)
 {
+    ZIB_REQUIRE_PROGRAM("unzip");
     savedPackage("basetemplate", "Base");
     savedPackage("page1", "One");
     openWindow();
@@ -176,6 +178,12 @@ TEST_F(PagePrefsTest, BaseTemplateSwitchReloadsThePageWithOrWithoutItsParts)
     press(c->saveButton);
     EXPECT_EQ(window->document()->useBaseTemplateFlag(), 0);
     EXPECT_EQ(window->document()->graphics().size(), own);
+
+    // The Website menu's command turns it over in one step.
+    trigger("switchBaseTemplate:");
+    EXPECT_EQ(window->document()->useBaseTemplateFlag(), 1);
+    EXPECT_GT(window->document()->graphics().size(), own);
+    EXPECT_TRUE(pageFileOf(site + "/page1.varudid", "page1.html").contains("<!--USE BASE TEMPLATE-->"));
 }
 
 TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
@@ -191,7 +199,7 @@ TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
     ResponsivePageSettingsWindowController *r = window->responsivePageSettingsWindowController();
     ASSERT_TRUE(r);
     ASSERT_TRUE(r->isVisible());
-    r->grab().save(root + "/responsiveprefs.png");
+    grabbed(r, "responsiveprefs");
     EXPECT_EQ(r->windowTitle(), "Page Preferences");
     EXPECT_EQ(r->pageFileNameTextField->text(), "page1");
 

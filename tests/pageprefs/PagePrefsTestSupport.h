@@ -24,7 +24,6 @@ protected:
     {
         SiteWindowTest::SetUp();
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
         e.usesPageTitles = true;
         e.showWebsiteDescription = false;
         e.lockPageFileNameField = false;
@@ -73,6 +72,16 @@ protected:
         const auto r = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, pageFile});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return PageTextFile::decode(r.out);
+    }
+
+    // A picture of a window, kept where ZIB_GRAB_DIR says (for a look by eye).
+    static void grabbed(QWidget *w, const char *name)
+    {
+        const QImage image = w->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        const QString folder = qEnvironmentVariable("ZIB_GRAB_DIR");
+        if (!folder.isEmpty())
+            image.save(folder + "/" + QString::fromLatin1(name) + ".png");
     }
 
     QStringList alertTitles() const

@@ -56,7 +56,7 @@ TEST_F(WebsiteSettingsTest, WithoutTheSiteDescriptionThreeColumnsAndOrderedRowsM
     ASSERT_EQ(tileOrder(), QStringList({"a.varudid", "b.varudid", "c.varudid"}));
     WebsiteSettingsWindowController *c = openSettings();
     ASSERT_TRUE(c);
-    c->grab().save(root + "/websiteprefs-ordered.png");
+    grabbed(c, "websiteprefs-ordered");
     EXPECT_EQ(c->windowTitle(), "Website Preferences");
     EXPECT_EQ(c->columnIdentifiers(), QStringList({"Select", "Icon", "Page"}));
     EXPECT_FALSE(c->websiteTitleTextField->isVisible());
@@ -111,6 +111,7 @@ TEST_F(WebsiteSettingsTest, SaveWritesTheSiteAndEveryChangedPage)
     savedPackage("p1", "One");
     savedPackage("p2", "Two");
     savedPackage("p3", "Three");
+    settle();
     openWindow();
     click(tile("p2.varudid"));
     ASSERT_EQ(openPage(), "p2.varudid");
@@ -130,7 +131,7 @@ TEST_F(WebsiteSettingsTest, SaveWritesTheSiteAndEveryChangedPage)
     press(control<QCheckBox>(*c, "p3.varudid", "Select", "selectCheckbox"));
     press(c->deleteButton);
     EXPECT_EQ(rowOf(*c, "p3.varudid"), -1);
-    c->grab().save(root + "/websiteprefs.png");
+    grabbed(c, "websiteprefs");
     press(c->saveButton);
 
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(", ").toStdString();
