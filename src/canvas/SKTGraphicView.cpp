@@ -182,6 +182,8 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
             fill = m_clearBackground ? QBrush(Qt::transparent) : QBrush(clearGridTile());
         else
             fill = QBrush(Qt::white);
+    } else if (!m_backgroundPattern.isNull()) {
+        fill = QBrush(m_backgroundPattern);
     }
     painter.save();
     if (settings.editionName == kProEditionName) {

@@ -8,6 +8,7 @@
 #include "model/SKTGraphic.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,9 @@ public:
     void setPageColor(const QColor &color);
     QString pageColorHexString() const { return m_pageColorHexString; }
     void setPageColorHexString(const QString &hex);
+    // The page's background picture, tiled under the graphics; none when null.
+    QImage backgroundPattern() const { return m_backgroundPattern; }
+    void setBackgroundPattern(const QImage &image) { m_backgroundPattern = image; update(); }
     bool clearBackground() const { return m_clearBackground; }
     void setClearBackground(bool clear);
     bool pauseDrawGraphicFlag() const { return m_pauseDrawGraphicFlag; }
@@ -108,6 +112,7 @@ private:
 
     QColor m_pageColor = Qt::white;
     QString m_pageColorHexString;
+    QImage m_backgroundPattern;
     bool m_clearBackground = false;
     bool m_pauseDrawGraphicFlag = false;
     QPainterPath m_ovalPath;

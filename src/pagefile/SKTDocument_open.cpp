@@ -180,6 +180,8 @@ bool SKTDocument::readFromURL(const QString &path, QString *error)
 bool SKTDocument::refreshDocument(QString *error)
 {
     const EditionSettings &ed = EditionSettings::shared();
+    // Windows tied to the page close before it changes.
+    NotificationCenter::defaultCenter().post(QStringLiteral("pageWillLoad"), this);
     NotificationCenter::defaultCenter().post(QStringLiteral("updateCurrentButtonColor"), this);
 
     const FieldSnapshot before = FieldSnapshot::take(*this);

@@ -257,6 +257,7 @@ void SKTWindowController::buildWindow()
     installPageCommands();
     installSheetCommands();
     installChooserCommands();
+    installPagePreferenceCommands();
 }
 
 SKTWindowController::~SKTWindowController()
@@ -371,6 +372,7 @@ void SKTWindowController::bindDocument()
     m_graphicView->setCanvasSize(m_document->canvasSize());
     m_graphicView->setPageColor(m_document->pageColor());
     m_graphicView->setPageColorHexString(m_document->pageColorHexString());
+    m_graphicView->setBackgroundPattern(m_document->backgroundImageFlag() > 0 ? m_document->backgroundImage() : QImage());
     connect(m_document.get(), &SKTDocument::canvasSizeChanged, m_graphicView, &SKTGraphicView::setCanvasSize,
             Qt::UniqueConnection);
     QString title = m_document->windowTitle();
@@ -580,6 +582,8 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (lastWindow)
+        hideAllDocPanels();
     stopObservingNotifications();
     if (PageContext::current() == this)
         PageContext::setCurrent(nullptr);

@@ -65,6 +65,9 @@ class VideoBackgroundWindowController;
 class HyperLinkWindowController;
 class MaskChooser;
 class ProfileViewController;
+class PageSettingsWindowController;
+class ResponsivePageSettingsWindowController;
+class WebsiteSettingsWindowController;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -411,6 +414,30 @@ public:
     void resetProfilePopoverPosition();
     QWidget *profilePopover() const;
     ProfileViewController *profileViewController() const;
+    // --- Page preferences, page background and website settings
+    //     (window/SKTWindowController_pagePrefs.cpp) ---
+    void showPagePreferences();
+    void savePagePreferences();
+    void cancelPagePreferencesWindowControllerSheet();
+    // Keeps the width field's digits and cleans the file name field.
+    void runValueVerifications();
+    void showPagePreferences_Responsive();
+    void savePagePreferences_Responsive();
+    // Closes the page's settings windows (page, responsive, form settings).
+    void hideAllDocPanels();
+    void showFileNameHelp();
+    void showImageMaxSizeHelp();
+    PageSettingsWindowController *pageSettingsWindowController() const;
+    ResponsivePageSettingsWindowController *responsivePageSettingsWindowController() const;
+    // The page's background picture: chosen through the open panel, removed
+    // with its files, shown by the canvas and the sheet's image well.
+    void newBackground();
+    void removeBackground();
+    void refreshBackgroundPattern();
+    void showWebsitePreferences();
+    void saveWebsitePreferences();
+    void cancelWebsiteSettingsWindowControllerSheet();
+    WebsiteSettingsWindowController *websiteSettingsWindowController() const;
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;
@@ -490,6 +517,12 @@ private:
     AddNewPageViewController *makeAddNewPageDialog();
     // Opens the site's page `fileName` after the site was listed again.
     void openAddedPage(const QString &fileName);
+    // The page and website settings commands (SKTWindowController_pagePrefs.cpp).
+    void installPagePreferenceCommands();
+    bool pageIsInOpenSite() const;
+    // False (after its alert) when the responsive window's new file name may not be used.
+    bool checkResponsiveFileName(const QString &name);
+    QPointer<WebsiteSettingsWindowController> m_websiteSettings;
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;

@@ -1,0 +1,156 @@
+// Renaming a page document, switching its use of the base template, and
+// writing its picture originals again at the current maximum size.
+#include "pagefile/PageRename.h"
+
+#include "model/SKTDocument.h"
+
+#include "edition/DataCentre.h"
+#include "model/SKTImage.h"
+#include "pagefile/PagePackage.h"
+#include "pagefile/PageSaveSupport.h"
+#include "pagefile/PageWorkFolder.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kNotInSlideshow = -99;
+const QString kBaseTemplateName = QStringLiteral("basetemplate");
+
+// Two paths name one file (a case-only rename on a file system that ignores case).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
+    bool ok = true;
+    const QFileInfoList entries = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &fi : entries) {
+        if (fi.isSymLink())
+            continue;
+        const QString target = to + u'/' + fi.fileName();
+        if (fi.isDir())
+            ok = copyFolder(fi.absoluteFilePath(), target) && ok;
+        else if (!QFileInfo::exists(target))
+            ok = QFile::copy(fi.absoluteFilePath(), target) && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
+{
+    if (newName == d.pageName())
+        return false;
+    const QString current = d.fileURL();
+    // A page never saved has no document to rename.
+    if (current.isEmpty())
+        return false;
+    if (newName.isEmpty()) {
+        Alert::run(QStringLiteral("File Name Is Empty"), QStringLiteral("Sorry the new file name can not be empty"),
+                   {QStringLiteral("OK")});
+        return false;
+    }
+    // The name becomes a file name beside the document: nothing that leaves
+    // its folder.
+    if (!PageSaveSupport::isSafeName(newName) || newName.contains(u'/')) {
+        Alert::run(QStringLiteral("File Name Characters"),
+                   QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"),
+                   {QStringLiteral("OK")});
+        return false;
+    }
+    QString type = d.pageFileType();
+    if (type.isEmpty())
+        type = QFileInfo(current).suffix();
+    const QString newPath = QFileInfo(current).absolutePath() + u'/' + newName + u'.' + type;
+    if (newPath.toLower() != current.toLower() && QFileInfo::exists(newPath)) {
+        Alert::run(QStringLiteral("File Conflict"),
+                   QStringLiteral("Sorry a file with the new file name already exists at this location.  File name "
+                                  "has not been changed."),
+                   {QStringLiteral("OK")});
+        return false;
+    }
+
+    const QString oldName = d.pageName();
+    const QString oldPagePath = d.pagePath();
+    d.setPageName(newName);
+    if (!d.tempSavePathLocal().isEmpty()) {
+        // The page folder (pictures, originals, parts) goes with the name;
+        // the old one stays for the listing's working copy.
+        const PageWorkFolder oldWork(d.tempSavePathLocal(), oldName, d.pageFileExtension());
+        const PageWorkFolder newWork(d.tempSavePathLocal(), newName, d.pageFileExtension());
+        if (QFileInfo(oldWork.pageFolder()).isDir() && !copyFolder(oldWork.pageFolder(), newWork.pageFolder()))
+            qCWarning(lcPageFile) << "page folder not fully copied to" << newWork.pageFolder();
+        d.setPagePath(newWork.pageFile());
+    }
+    d.setFileURL(newPath);
+    d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
+    QString why;
+    if (!d.directlySavePageFile(&why))
+        qCWarning(lcPageFile) << "page file not written before the rename:" << why;
+    // The new document first; the old one goes only once the new one exists.
+    if (!d.saveThisPage(newPath, false)) {
+        d.setPageName(oldName);
+        d.setPagePath(oldPagePath);
+        d.setFileURL(current);
+        return false;
+    }
+    if (QFileInfo::exists(current) && !sameFile(current, newPath) && !QFile::remove(current))
+        qCWarning(lcPageFile) << "the old page document stays:" << current;
+    if (oldName == kBaseTemplateName)
+        d.resetTemplateName(newName);
+    return true;
+}
+
+void PageRename::switchBaseTemplate(SKTDocument &d)
+{
+    d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
+    d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
+    if (!d.saveThisPage(d.fileURL(), false))
+        return;
+    d.refreshDocument();
+}
+
+void PageRename::compressAllOriginals(SKTDocument &d)
+{
+    const qint64 stored = UserDefaults::standard().integerForKey(QStringLiteral("TandelMaxImageSize"));
+    const double M = stored > 0 ? double(stored) : 5000.0;
+    const QString folder = PagePackage::pathWithoutExtension(d.pagePath());
+    for (const SKTGraphicPtr &g : d.images()) {
+        auto *image = dynamic_cast<SKTImage *>(g.get());
+        if (!image || image->slideShowNumber() != kNotInSlideshow || folder.isEmpty())
+            continue;
+        const QImage picture = image->contents();
+        if (picture.isNull())
+            continue;
+        const double w = picture.width();
+        const double h = picture.height();
+        const QSizeF size(std::min(M, w), M < w ? h / (w / M) : h);
+        const QImage scaled = DataCentre::imageWithImage(picture, size, 1);
+        const bool jpg = image->imageType() == QLatin1String("JPG");
+        const QByteArray data = jpg ? DataCentre::JPEGRepresentationOfImage(scaled.convertToFormat(QImage::Format_RGB32), 1.0f)
+                                    : DataCentre::PNGRepresentationOfImage(scaled);
+        const QString path = folder + u'/' + image->imageName() + QStringLiteral("o.") + image->imageType();
+        QSaveFile file(path);
+        if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+            qCWarning(lcPageFile) << "original not written again:" << path;
+    }
+    Alert::run(QStringLiteral("All Images Compressed"), QString(), {QStringLiteral("OK")});
+}
