@@ -24,6 +24,7 @@
 
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
+#include "window/ImportPageWindowController.h"
 #include "window/SKTWindowController.h"
 
 int main(int argc, char **argv)
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     FilePanelWindow::install();
     SKTAppDelegate delegate;
     delegate.installApplicationCommands();
+    ImportPageWindowController::installApplicationCommand();
     if (welcome && !openWindow) {
         delegate.showWelcomeWindow();
         return app.exec();
