@@ -108,9 +108,12 @@ protected:
         }
         mainWindow.reset();
         // The untitled windows the imports opened.
+        QList<QPointer<SKTWindowController>> opened;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<SKTWindowController *>(w))
-                delete w;
+            if (auto *window = qobject_cast<SKTWindowController *>(w))
+                opened.append(window);
+        for (const QPointer<SKTWindowController> &window : opened)
+            delete window.data();
         UserDefaults::standard().setStoragePath(savedDefaultsPath);
         EditionSettings::shared() = saved;
         SKTDocument::setPageInOpenSiteFlag(false);
@@ -272,9 +275,9 @@ TEST_F(ImportPageWindowTest, WindowsRepaintWhileThePageIsFetched)
             return false;
         }
     } counter(&paints);
-    mainWindow->graphicView()->installEventFilter(&counter);
+    mainWindow->installEventFilter(&counter);
     QTimer repaint;
-    QObject::connect(&repaint, &QTimer::timeout, mainWindow->graphicView(), [this] { mainWindow->graphicView()->update(); });
+    QObject::connect(&repaint, &QTimer::timeout, mainWindow.get(), [this] { mainWindow->update(); });
     repaint.start(100);
 
     w->urlTextField()->setText(peer->url(QStringLiteral("slow/2/Shop.html")));
@@ -288,12 +291,12 @@ TEST_F(ImportPageWindowTest, WindowsRepaintWhileThePageIsFetched)
     QTest::mouseClick(w->importButton(), Qt::LeftButton);
     EXPECT_TRUE(w->isImporting());
     EXPECT_TRUE(progressShown());
-    ASSERT_TRUE(QTest::qWaitFor([&paints] { return paints >= 3; }, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 3; }, 1500)) << paints;
     EXPECT_FALSE(finished) << "the page came before the windows repainted";
     ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, 30000));
     EXPECT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_FALSE(progressShown());
-    mainWindow->graphicView()->removeEventFilter(&counter);
+    mainWindow->removeEventFilter(&counter);
 }
 
 TEST_F(ImportPageWindowTest, Cp1251PageKeepsItsCyrillicText)

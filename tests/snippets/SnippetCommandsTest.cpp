@@ -125,7 +125,8 @@ TEST_F(SnippetCommandsTest, CodeEditorEditsItsSnippet)
 
     // Typed quotes and dashes stay as typed.
     editor->codeEditorTextView()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(editor->codeEditorTextView(), QStringLiteral("\n<a title=\"x\">--</a>"));
+    QTest::keyClick(editor->codeEditorTextView(), Qt::Key_Return);
+    QTest::keyClicks(editor->codeEditorTextView(), QStringLiteral("<a title=\"x\">--</a>"));
     // Another snippet chosen meanwhile does not take the code.
     leftClick(QPointF(500, 100));
     rightClick(QPointF(500, 100));

@@ -4,6 +4,7 @@
 #include "../canvas/MenuFixtures.h"
 #include "../window/CanvasMenuClicks.h"
 #include "../window/WindowTestSupport.h"
+#include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "window/SKTCanvasContextMenu.h"
 
