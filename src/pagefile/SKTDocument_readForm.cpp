@@ -169,7 +169,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
     v.markAsReplyFlag = r.integer(QStringLiteral("markAsReplyFlag"), 0);
     for (int i = 0; i < 8; ++i) {
         v.boxValues[i] = r.coordinate(QLatin1String(kBoxKeys[i]), 0);
-        v.boxTypes[i] = r.text(QLatin1String(kBoxTypeKeys[i]), QStringLiteral("%"));
+        v.boxTypes[i] = r.ruleText(QLatin1String(kBoxTypeKeys[i]), QStringLiteral("%"));
     }
     v.background = r.valueAfterToken(QStringLiteral("background-color"));
     v.borderRadius = r.truncated(QStringLiteral("border-radius"), 0);
@@ -206,8 +206,8 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         QString types[8], levels[8];
         for (int i = 0; i < 8; ++i) {
             values[i] = r.coordinate(QLatin1String(kBoxKeys[i]), 0);
-            types[i] = r.text(QLatin1String(kBoxTypeKeys[i]), QStringLiteral("pixel"));
-            levels[i] = r.text(QLatin1String(kBoxLevelKeys[i]), QStringLiteral("None"));
+            types[i] = r.ruleText(QLatin1String(kBoxTypeKeys[i]), QStringLiteral("pixel"));
+            levels[i] = r.ruleText(QLatin1String(kBoxLevelKeys[i]), QStringLiteral("None"));
         }
         setBoxValues(*field, values);
         setBoxTypes(*field, types);

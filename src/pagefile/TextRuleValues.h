@@ -2,6 +2,7 @@
 // Reading the values of one tokenised ObjectRule of a stored page (text
 // boxes and web-form fields): the key lookups with defaults, required keys,
 // and the bounds that keep values from a foreign page sane.
+#include "htmlgen/HtmlEscape.h"
 #include "model/SKTDocument.h"
 #include "pagefile/ObjectRuleTokens.h"
 
@@ -34,6 +35,11 @@ public:
     {
         const std::optional<QString> v = valueAfterToken(key);
         return v ? SKTDocument::parseForItemTypeString(key, {key, *v}, key, nullValue) : nullValue;
+    }
+    // A value the writer escaped as a rule value ("%" as "%25").
+    QString ruleText(const QString &key, const QString &nullValue) const
+    {
+        return HtmlEscape::unescapeRuleValue(text(key, nullValue));
     }
     int integer(const QString &key, int nullValue) const
     {

@@ -57,10 +57,15 @@ public:
     ListFollower(QWidget *inspector, QScrollArea *scroll, int top) : QObject(scroll), m_scroll(scroll), m_top(top)
     {
         inspector->installEventFilter(this);
+        scroll->viewport()->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
+        if (event->type() != QEvent::Resize)
+            return false;
+        if (watched == m_scroll->viewport())
+            fit(m_scroll->viewport()->width());
+        else
             follow(static_cast<QWidget *>(watched)->size());
         return false;
     }
@@ -69,17 +74,22 @@ private:
     void follow(const QSize &inspector)
     {
         m_scroll->setGeometry(0, m_top, inspector.width(), qMax(0, inspector.height() - m_top));
+    }
+
+    // The rows take the viewport's width, so a shown scroll bar covers none of their text.
+    void fit(int width)
+    {
         QWidget *list = m_scroll->widget();
-        if (!list || list->width() == inspector.width())
+        if (!list || width <= 0 || list->width() == width)
             return;
-        list->resize(inspector.width(), list->height());
+        list->resize(width, list->height());
         for (SideBarIconView *row : list->findChildren<SideBarIconView *>(QString(), Qt::FindDirectChildrenOnly)) {
-            row->resize(inspector.width(), row->height());
+            row->resize(width, row->height());
             if (row->iconLabel && row->iconImageView)
-                row->iconLabel->resize(inspector.width() - row->iconImageView->width() - 30, row->iconLabel->height());
+                row->iconLabel->resize(width - row->iconImageView->width() - 30, row->iconLabel->height());
         }
         for (QLabel *header : list->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-            header->resize(inspector.width(), header->height());
+            header->resize(width, header->height());
     }
 
     QScrollArea *m_scroll;

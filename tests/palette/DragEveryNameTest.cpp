@@ -108,7 +108,7 @@ TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
 
 TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
 {
-    for (const char *edition : {"Pelorin Markup"}) {
+    for (const char *edition : {"Pelorin Markup", "Brask"}) {
         const EditionSettings &e = useEdition(QString::fromLatin1(edition));
         SKTWindowController *w = makeWindow();
         SKTGraphicView *canvas = w->graphicView();

@@ -12,6 +12,8 @@
 
 #include <QLineEdit>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QTest>
 
 using namespace palettetest;
 
@@ -65,6 +67,24 @@ TEST_F(ObjectsTab, OfferedRowsAreLaidOutFromTheTop)
 
     if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
         w->inspectorView()->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + QStringLiteral("/objects-tab.png"));
+}
+
+TEST_F(ObjectsTab, AShownScrollBarCoversNoRowText)
+{
+    useEdition(QStringLiteral("Pelorin Markup"));
+    SKTWindowController *w = makeWindow();
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    QScrollArea *scroll = listScrollView(w, QStringLiteral("dragObjectsScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 5000));
+    const int visible = scroll->viewport()->width();
+    ASSERT_LT(visible, w->inspectorView()->width());
+    EXPECT_EQ(scroll->widget()->width(), visible);
+    for (DragIconView *entry : w->dragIconViews()) {
+        EXPECT_LE(entry->geometry().right(), visible) << entry->dragAndDropCodeName.toStdString();
+        EXPECT_LE(entry->iconLabel->geometry().right(), visible) << entry->dragAndDropCodeName.toStdString();
+    }
 }
 
 TEST_F(ObjectsTab, FormRowsShowOnlyOnFormPages)
