@@ -1,5 +1,6 @@
 // The saved-text collection without its window: the list under
 // "savedTextArray" checked after each step, and a second process sharing it.
+#include "SavedTextRecords.h"
 #include "edition/SavedTextLibrary.h"
 #include "platform/UserDefaults.h"
 
@@ -11,30 +12,18 @@
 
 namespace {
 
-using Records = QList<std::pair<QString, QString>>;
+using savedtexts::Records;
 
 class SavedTextLibraryTest : public ::testing::Test
 {
 protected:
     void SetUp() override { store = std::make_unique<UserDefaults>(temp.path() + QStringLiteral("/defaults.json")); }
 
-    void seed(const Records &records)
-    {
-        QVariantList list;
-        for (const auto &[title, text] : records)
-            list.append(QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("textContent"), text}});
-        store->setArray(list, QStringLiteral("savedTextArray"));
-    }
+    void keep(const Records &records) { store->setArray(savedtexts::toList(records), QStringLiteral("savedTextArray")); }
     // What the settings hold, read from the file.
     Records stored() const
     {
-        UserDefaults fresh(store->storagePath());
-        Records out;
-        for (const QVariant &v : fresh.arrayForKey(QStringLiteral("savedTextArray"))) {
-            const QVariantMap m = v.toMap();
-            out.append({m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("textContent")).toString()});
-        }
-        return out;
+        return savedtexts::fromList(UserDefaults(store->storagePath()).arrayForKey(QStringLiteral("savedTextArray")));
     }
 
     QTemporaryDir temp;
@@ -56,7 +45,7 @@ TEST_F(SavedTextLibraryTest, AnEmptyListShowsNothing)
 
 TEST_F(SavedTextLibraryTest, AddThenSaveAppendsAndSelects)
 {
-    seed({{"Address", "1 Main St"}, {"Greeting", "Hello"}});
+    keep({{"Address", "1 Main St"}, {"Greeting", "Hello"}});
     SavedTextLibrary library(store.get());
     library.refreshTableView();
     EXPECT_EQ(library.countLine(), QStringLiteral("2 text saved"));
@@ -74,7 +63,7 @@ TEST_F(SavedTextLibraryTest, AddThenSaveAppendsAndSelects)
 
 TEST_F(SavedTextLibraryTest, EditReplacesInPlace)
 {
-    seed({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+    keep({{"A", "a"}, {"B", "b"}, {"C", "c"}});
     SavedTextLibrary library(store.get());
     library.selectRow(1);
     EXPECT_EQ(library.title, QStringLiteral("B"));
@@ -86,7 +75,7 @@ TEST_F(SavedTextLibraryTest, EditReplacesInPlace)
 
 TEST_F(SavedTextLibraryTest, DeleteAtOnePastTheEndDeletesNothing)
 {
-    seed({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+    keep({{"A", "a"}, {"B", "b"}, {"C", "c"}});
     SavedTextLibrary library(store.get());
     library.refreshTableView();
     library.addNewSavedTextRecord();
@@ -103,7 +92,7 @@ TEST_F(SavedTextLibraryTest, DeleteAtOnePastTheEndDeletesNothing)
 
 TEST_F(SavedTextLibraryTest, DeleteShowsTheRecordThatMovedUpOrTheFirst)
 {
-    seed({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+    keep({{"A", "a"}, {"B", "b"}, {"C", "c"}});
     SavedTextLibrary library(store.get());
     library.selectRow(2);
     library.deleteSavedTextRecord();

@@ -1,5 +1,6 @@
 // The saved-text collection through its window and the canvas's commands:
 // buttons clicked, rows clicked, texts saved from and appended to text boxes.
+#include "SavedTextRecords.h"
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
 #include "window/SavedTextWindowController.h"
@@ -17,7 +18,7 @@ using snippettest::CanvasWindowTest;
 
 namespace {
 
-using Records = QList<std::pair<QString, QString>>;
+using savedtexts::Records;
 
 class SavedTextWindowTest : public CanvasWindowTest
 {
@@ -25,19 +26,11 @@ protected:
     SnippetCommands *commands() { return window->findChild<SnippetCommands *>(QStringLiteral("snippetCommands")); }
     Records stored() const
     {
-        Records out;
-        for (const QVariant &v : UserDefaults::standard().arrayForKey(QStringLiteral("savedTextArray"))) {
-            const QVariantMap m = v.toMap();
-            out.append({m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("textContent")).toString()});
-        }
-        return out;
+        return savedtexts::fromList(UserDefaults::standard().arrayForKey(QStringLiteral("savedTextArray")));
     }
-    void seed(const Records &records)
+    void keep(const Records &records)
     {
-        QVariantList list;
-        for (const auto &[title, text] : records)
-            list.append(QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("textContent"), text}});
-        UserDefaults::standard().setArray(list, QStringLiteral("savedTextArray"));
+        UserDefaults::standard().setArray(savedtexts::toList(records), QStringLiteral("savedTextArray"));
     }
     // Opens the collection from the menu bar's item.
     SavedTextWindowController *openCollection()
@@ -68,7 +61,7 @@ protected:
 
 TEST_F(SavedTextWindowTest, ButtonsAddSaveEditAndDelete)
 {
-    seed({{"Address", "1 Main St"}, {"Greeting", "Hello"}});
+    keep({{"Address", "1 Main St"}, {"Greeting", "Hello"}});
     SavedTextWindowController *w = openCollection();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Saved Text Collection"));
     EXPECT_EQ(w->savedTextLabel()->text(), QStringLiteral("2 text saved"));
@@ -142,7 +135,7 @@ TEST_F(SavedTextWindowTest, TextBoxSavedAndAppended)
 
 TEST_F(SavedTextWindowTest, ChoosingForABoxThatLeftThePageChangesNothing)
 {
-    seed({{"Greeting", "Hello"}});
+    keep({{"Greeting", "Hello"}});
     auto box = menufixtures::text(doc(), QRectF(40, 40, 300, 80));
     command(QPointF(100, 60), "launchSavedTextWindow:");
     SavedTextWindowController *w = commands()->savedTextWindowController();
