@@ -17,7 +17,9 @@ QString encoded(const QString &text)
 QUrl SharingService::mailtoURL(const QString &subject, const QString &body, const QString &recipient)
 {
     // Built by hand: QUrlQuery would leave "&" and "+" of the texts unescaped.
-    QString text = QStringLiteral("mailto:") + encoded(recipient) + QStringLiteral("?subject=") + encoded(subject);
+    // The recipient keeps its "@" so every mail program reads the address.
+    const QString to = QString::fromLatin1(QUrl::toPercentEncoding(recipient, QByteArrayLiteral("@")));
+    QString text = QStringLiteral("mailto:") + to + QStringLiteral("?subject=") + encoded(subject);
     if (!body.isEmpty())
         text += QStringLiteral("&body=") + encoded(body);
     return QUrl(text, QUrl::StrictMode);

@@ -31,6 +31,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -254,6 +256,7 @@ void SKTWindowController::buildWindow()
     buildSiteListing();
     installPublishCommands();
     installPageCommands();
+    installSheetCommands();
 }
 
 SKTWindowController::~SKTWindowController()
@@ -556,6 +559,13 @@ void SKTWindowController::windowDidResignMain()
     // The alert of a failed save takes the focus too: no second save then.
     if (m_document->fileURL().isEmpty() || m_savingOnResign)
         return;
+    // The window's own sheets and small windows take the focus without the
+    // user leaving the page.
+    if (QWidget *active = QApplication::activeWindow(); active && active != this && isAncestorOf(active))
+        return;
+    for (const QDialog *sheet : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        if (sheet->isVisible() && sheet->windowModality() != Qt::NonModal)
+            return;
     // The save tells the user when it fails; the page then stays changed.
     m_savingOnResign = true;
     m_document->saveThisPage(m_document->fileURL(), false);

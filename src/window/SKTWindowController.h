@@ -58,6 +58,11 @@ struct SiteWindowState;
 class QLabel;
 class PublishCommands;
 class AddNewPageViewController;
+class AdjustCanvasSizeWindowController;
+class PageNumberWindowController;
+class FloatWindowController;
+class VideoBackgroundWindowController;
+class HyperLinkWindowController;
 
 class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
 {
@@ -352,6 +357,34 @@ public:
     void directlyAddHeader();
     void directlyAddFooter();
 
+    // --- Canvas size, page title, floating, feedback and background video
+    //     sheets, the slide link window (window/SKTWindowController_sheets.cpp) ---
+    void showAdjustCanvasSheet();
+    void saveAdjustCanvasWindowControllerSheet();
+    void cancelAdjustCanvasWindowControllerSheet();
+    void showAdjustPageNumberSheet();
+    void saveAdjustPageNumberWindowControllerSheet();
+    void cancelAdjustPageNumberWindowControllerSheet();
+    // A new floating sheet showing `view` (which it takes over).
+    FloatWindowController *showFloatSheet(QWidget *view);
+    void cancelFloatWindowControllerSheet();
+    void selectDefaultShapes();
+    void selectDefaultTextViews();
+    void setConfirmedCanvasSize(int width, int height);
+    AdjustCanvasSizeWindowController *adjustCanvasSizeWindowController() const;
+    PageNumberWindowController *pageNumberWindowController() const;
+    FloatWindowController *floatWindowController() const;
+    void launchVideoBackgroundWindowController();
+    void addSectionBackgroundVideo();
+    void addSectionBackgroundImageForVideo();
+    void selectVideoBackground(const QString &path);
+    void selectImageBackground(const QString &path);
+    void dismissVideoBackgroundWindowController();
+    VideoBackgroundWindowController *videoBackgroundWindowController() const;
+    void linkCurrentSlide();
+    void saveSlideLink();
+    HyperLinkWindowController *hyperLinkWindowController() const;
+
     // --- SKTCanvasHost ---
     void graphicTouched() override;
     // Rebuilds the Layers tab when it is showing (window/SKTWindowController_palette.cpp).
@@ -492,6 +525,18 @@ private:
     QPointer<ColorSelectorPopover> m_colorPopover;
     QPointer<ColorButton> m_colorButtons[6];
     int m_typeOfColorFlag = 0;
+
+    // Sheets and small windows (SKTWindowController_sheets.cpp).
+    void installSheetCommands();
+    void cancelVideoBackgroundController();
+    std::shared_ptr<SKTGraphic> sectionForVideo() const;
+    QPointer<AdjustCanvasSizeWindowController> m_adjustCanvasSheet;
+    QPointer<PageNumberWindowController> m_pageNumberSheet;
+    QPointer<FloatWindowController> m_floatSheet;
+    QPointer<VideoBackgroundWindowController> m_videoWindow;
+    std::weak_ptr<SKTGraphic> m_videoSection;
+    QPointer<HyperLinkWindowController> m_slideLinkWindow;
+    std::weak_ptr<SKTGraphic> m_linkedSlideshow;
 
     // Website listing state (SKTWindowController_site.cpp).
     mutable std::unique_ptr<SiteWindowState> m_site;

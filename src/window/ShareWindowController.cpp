@@ -2,6 +2,7 @@
 
 #include "platform/ImageResources.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -129,8 +130,11 @@ ShareWindowController::ShareWindowController(const QString &editionName, QWidget
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(kButtonSize, kButtonSize);
         b->setIconSize(QSize(70, 70));
+        // A long title takes a smaller size rather than losing its ends.
         QFont f = b->font();
         f.setPointSize(10);
+        while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(b->text()) > kButtonSize - 8)
+            f.setPointSize(f.pointSize() - 1);
         b->setFont(f);
         const QImage icon = ImageResources::named(info.image);
         if (!icon.isNull())

@@ -68,6 +68,7 @@ TEST_F(ShareWindowTest, WebDesignerPanelLaysOutItsButtonsInRowsOfFour)
         origins << b->pos();
         EXPECT_EQ(b->size(), QSize(100, 100));
         EXPECT_TRUE(b->isVisible());
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 8) << "whole title shown";
     }
     EXPECT_EQ(origins, QList<QPoint>({{0, 0}, {130, 0}, {260, 0}, {390, 0}, {0, 130}, {130, 130}}));
     EXPECT_EQ(buttons.first()->text(), QStringLiteral("Launch In Safari"));

@@ -1,0 +1,564 @@
+// The small sheets and windows of the document window: canvas size, page
+// title, the floating choice sheet, the feedback sheet, the background
+// video window, the slide link window and the file catalogue window.
+#include "window/SKTWindowController.h"
+
+#include "canvas/FlippedNSView.h"
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTSelection.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "insertion/ObjectInserterSupport.h"
+#include "model/SKTDocument.h"
+#include "model/ShapeSelectionView.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/TransformView.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "window/AdjustCanvasSizeWindowController.h"
+#include "window/FeedbackWindowController.h"
+#include "window/FileCatalogSettingsWindowController.h"
+#include "window/FloatWindowController.h"
+#include "window/HyperLinkViewController.h"
+#include "window/HyperLinkWindowController.h"
+#include "window/PageNumberWindowController.h"
+#include "window/SegmentedControl.h"
+#include "window/VideoBackgroundWindowController.h"
+#include "window/ZibNSButton.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+// Cancel and save end a sheet the same way: ordered out with code 1.
+void endSheet(QDialog *sheet)
+{
+    if (sheet && sheet->isVisible())
+        sheet->done(1);
+}
+
+void beginSheet(QDialog *sheet)
+{
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+// Replaces the window's earlier sheet of a kind by a fresh one.
+template <typename Sheet>
+Sheet *freshSheet(QPointer<Sheet> &slot, QWidget *window)
+{
+    if (slot)
+        slot->deleteLater();
+    slot = new Sheet(window);
+    return slot;
+}
+
+void centre(QWidget *window)
+{
+    window->adjustSize();
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+// The catalogue window of the last folder choice.
+QPointer<FileCatalogSettingsWindowController> g_catalogWindow;
+
+} // namespace
+
+AdjustCanvasSizeWindowController *SKTWindowController::adjustCanvasSizeWindowController() const
+{
+    return m_adjustCanvasSheet;
+}
+
+PageNumberWindowController *SKTWindowController::pageNumberWindowController() const
+{
+    return m_pageNumberSheet;
+}
+
+FloatWindowController *SKTWindowController::floatWindowController() const
+{
+    return m_floatSheet;
+}
+
+VideoBackgroundWindowController *SKTWindowController::videoBackgroundWindowController() const
+{
+    return m_videoWindow;
+}
+
+HyperLinkWindowController *SKTWindowController::hyperLinkWindowController() const
+{
+    return m_slideLinkWindow;
+}
+
+void SKTWindowController::installSheetCommands()
+{
+    auto always = [] { return true; };
+    auto oneSlideshow = [this] {
+        const SKTGraphicList selected = m_editor->selectedGraphics();
+        return selected.size() == 1 && dynamic_cast<SKTSlideshow *>(selected.first().get());
+    };
+    auto hasSection = [this] { return sectionForVideo() != nullptr; };
+    auto catalogEdition = [] { return EditionSettings::shared().editionName == QLatin1String("Dirvana"); };
+    QMenu *page = buildMenu(localized("Page"), {
+        {localized("Canvas Size..."), {}, [this] { showAdjustCanvasSheet(); }, always,
+         QStringLiteral("showAdjustCanvasSheet:")},
+        {localized("Page Title..."), {}, [this] { showAdjustPageNumberSheet(); }, always,
+         QStringLiteral("showAdjustPageNumberSheet:")},
+        {},
+        {localized("Default Shapes..."), {}, [this] { selectDefaultShapes(); },
+         [] { return !EditionSettings::shared().defaultShapes.isEmpty(); }, QStringLiteral("selectDefaultShapes:")},
+        {localized("Default Text Styles..."), {}, [this] { selectDefaultTextViews(); },
+         [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); },
+         QStringLiteral("selectDefaultTextViews:")},
+        {},
+        {localized("Background Video..."), {}, [this] { launchVideoBackgroundWindowController(); }, hasSection,
+         QStringLiteral("launchVideoBackgroundWindowController:")},
+        {localized("Link Current Slide..."), {}, [this] { linkCurrentSlide(); }, oneSlideshow,
+         QStringLiteral("linkCurrentSlide:")},
+        {},
+        {localized("Catalog a Folder..."), {}, [this] {
+             const QString folder = FilePanel::chooseFolder(localized("Choose a folder to catalog"));
+             if (folder.isEmpty())
+                 return;
+             if (g_catalogWindow)
+                 g_catalogWindow->close();
+             g_catalogWindow = new FileCatalogSettingsWindowController(folder, this);
+             g_catalogWindow->show();
+             g_catalogWindow->raise();
+         }, catalogEdition, QStringLiteral("launchSimplifiedWindowController:")},
+    });
+    page->setObjectName(QStringLiteral("pageMenu"));
+    if (QAction *catalog = actionForSelector(QStringLiteral("launchSimplifiedWindowController:")))
+        catalog->setVisible(catalogEdition());
+    QMenu *help = buildMenu(localized("Help"), {
+        {localized("Send Feedback..."), {}, [this] { FeedbackWindowController::launchFeedbackModalSheet(this); },
+         always, QStringLiteral("launchFeedbackModalSheet:")},
+        {localized("Suggest a Feature"), {}, [] { FeedbackWindowController::suggestFeature(); }, always,
+         QStringLiteral("suggestFeature:")},
+    });
+    help->setObjectName(QStringLiteral("feedbackMenu"));
+}
+
+// ------------------------------------------------------------ canvas size
+
+void SKTWindowController::showAdjustCanvasSheet()
+{
+    AdjustCanvasSizeWindowController *sheet = freshSheet(m_adjustCanvasSheet, this);
+    connect(sheet->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelAdjustCanvasWindowControllerSheet);
+    connect(sheet->saveButton, &QPushButton::clicked, this, &SKTWindowController::saveAdjustCanvasWindowControllerSheet);
+    const SKTDocument &doc = *m_document;
+    const bool fixed = doc.docSpecificFixedCanvasFlag() == 1;
+    int width = doc.docSpecificPageWidth();
+    int height = doc.docSpecificPageHeight();
+    if (!fixed) {
+        const int margin = EditionSettings::shared().exactContentExtent ? 0 : 50;
+        width = doc.findMaxScreenWidth() + margin;
+        height = doc.findMaxScreenHeight() + margin;
+    }
+    sheet->widthTextField->setText(QString::number(width));
+    sheet->heightTextField->setText(QString::number(height));
+    sheet->adjustmentSegmentedControl->setSelectedSegment(fixed ? 1 : 0);
+    sheet->updateTypeOfCanvasSize();
+    beginSheet(sheet);
+}
+
+void SKTWindowController::cancelAdjustCanvasWindowControllerSheet()
+{
+    endSheet(m_adjustCanvasSheet);
+}
+
+void SKTWindowController::saveAdjustCanvasWindowControllerSheet()
+{
+    AdjustCanvasSizeWindowController *sheet = m_adjustCanvasSheet;
+    if (!sheet)
+        return;
+    cancelAdjustCanvasWindowControllerSheet();
+    SKTDocument &doc = *m_document;
+    const int flag = std::max(0, sheet->adjustmentSegmentedControl->selectedSegment());
+    const int width = flag == 1 ? sheet->widthValue() : 0;
+    const int height = flag == 1 ? sheet->heightValue() : 0;
+    const bool changed = doc.docSpecificFixedCanvasFlag() != flag || doc.docSpecificPageWidth() != width
+                         || doc.docSpecificPageHeight() != height;
+    doc.setDocSpecificFixedCanvasFlag(flag);
+    doc.setDocSpecificPageHeight(height);
+    doc.setDocSpecificPageWidth(width);
+    if (changed)
+        doc.updateChangeCount(SKTDocument::ChangeType::Done);
+    if (flag == 1) {
+        setConfirmedCanvasSize(width, height);
+    } else {
+        const EditionSettings &e = EditionSettings::shared();
+        setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    }
+}
+
+void SKTWindowController::setConfirmedCanvasSize(int width, int height)
+{
+    m_graphicView->setCanvasSize(QSizeF(std::max(1, width), std::max(1, height)));
+    resetZoomScrollViewSize();
+}
+
+// ------------------------------------------------------------ page title
+
+void SKTWindowController::showAdjustPageNumberSheet()
+{
+    PageNumberWindowController *sheet = freshSheet(m_pageNumberSheet, this);
+    connect(sheet->cancelButton, &QPushButton::clicked, this,
+            &SKTWindowController::cancelAdjustPageNumberWindowControllerSheet);
+    connect(sheet->saveButton, &QPushButton::clicked, this, &SKTWindowController::saveAdjustPageNumberWindowControllerSheet);
+    sheet->pageTitleTextField->setText(m_document->pageOfficialName());
+    sheet->pageFileNameTextField->setText(m_document->pageName());
+    beginSheet(sheet);
+}
+
+void SKTWindowController::cancelAdjustPageNumberWindowControllerSheet()
+{
+    endSheet(m_pageNumberSheet);
+}
+
+void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
+{
+    PageNumberWindowController *sheet = m_pageNumberSheet;
+    if (!sheet)
+        return;
+    cancelAdjustPageNumberWindowControllerSheet();
+    const QString title = sheet->pageTitleTextField->text();
+    if (title == m_document->pageOfficialName())
+        return;
+    m_document->setPageOfficialName(title);
+    m_document->askPageToSaveItself();
+    // The page's tile shows the new title.
+    const QString package = QFileInfo(m_document->fileURL()).fileName();
+    for (ZibNSButton *tile : pageTiles())
+        if (tile->pageName() == package) {
+            tile->tileInfo().pageTitle = title;
+            if (QLabel *label = tile->pageTitleLabel())
+                label->setText(title);
+        }
+}
+
+// ------------------------------------------------------------ floating sheet
+
+FloatWindowController *SKTWindowController::showFloatSheet(QWidget *view)
+{
+    FloatWindowController *sheet = freshSheet(m_floatSheet, this);
+    sheet->addToMainView(view);
+    connect(sheet->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
+    beginSheet(sheet);
+    return sheet;
+}
+
+void SKTWindowController::cancelFloatWindowControllerSheet()
+{
+    endSheet(m_floatSheet);
+}
+
+namespace {
+
+// A preset drawn as the object it makes: its fill, border and corners.
+QIcon presetIcon(const ShapeSelectionView *preset)
+{
+    QPixmap pixmap(QSize(90, 50) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    if (preset) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int border = std::clamp(preset->borderWidth(), 0, 6);
+        const QColor fill = preset->fillColor().isValid() ? preset->fillColor() : QColor(Qt::white);
+        painter.setBrush(fill);
+        painter.setPen(border > 0 && preset->borderColor().isValid() ? QPen(preset->borderColor(), border) : QPen(Qt::NoPen));
+        const QRectF box = QRectF(4, 4, 82, 42);
+        const double radius = std::min<double>(preset->cornerRadius(), 21);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    return QIcon(pixmap);
+}
+
+// A 500 by 500 grid of preset buttons, four to a row; `pick` gets the index.
+QWidget *presetGrid(const QStringList &titles, const QList<const ShapeSelectionView *> &presets,
+                    const std::function<void(int)> &pick)
+{
+    auto *view = new FlippedNSView;
+    view->resize(500, 500);
+    auto *grid = new QGridLayout(view);
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new QToolButton(view);
+        button->setObjectName(QStringLiteral("preset%1").arg(i));
+        button->setText(titles.at(i));
+        button->setIcon(presetIcon(presets.value(i)));
+        button->setIconSize(QSize(90, 50));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(114, 86);
+        QObject::connect(button, &QToolButton::clicked, view, [pick, i] { pick(i); });
+        grid->addWidget(button, i / 4, i % 4);
+    }
+    return view;
+}
+
+} // namespace
+
+void SKTWindowController::selectDefaultShapes()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    QStringList titles;
+    QList<const ShapeSelectionView *> presets;
+    for (int i = 0; i < e.defaultShapes.size(); ++i) {
+        titles << localized("Shape %1").arg(i + 1);
+        presets << e.defaultShapes.at(i).get();
+    }
+    ObjectInserter *ins = m_inserter.get();
+    showFloatSheet(presetGrid(titles, presets, [this, ins](int index) {
+        cancelFloatWindowControllerSheet();
+        insert([ins, index] { ins->addNewShape(index); });
+    }));
+}
+
+void SKTWindowController::selectDefaultTextViews()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    QStringList titles;
+    QList<const ShapeSelectionView *> presets;
+    for (int i = 0; i < e.defaultTextViews.size(); ++i) {
+        titles << (i < e.textCategoryDescriptions.size() ? e.textCategoryDescriptions.at(i)
+                                                          : localized("Text %1").arg(i + 1));
+        presets << e.defaultTextViews.at(i).get();
+    }
+    ObjectInserter *ins = m_inserter.get();
+    showFloatSheet(presetGrid(titles, presets, [this, ins](int index) {
+        cancelFloatWindowControllerSheet();
+        insert([ins, index] { ins->addNewSelectedTextView(index); });
+    }));
+}
+
+// ------------------------------------------------------------ background video
+
+std::shared_ptr<SKTGraphic> SKTWindowController::sectionForVideo() const
+{
+    const SKTGraphicList selected = m_editor->selectedGraphics();
+    for (const SKTGraphicPtr &g : selected)
+        if (auto *t = dynamic_cast<SKTTable *>(g.get()); t && t->isSection())
+            return g;
+    if (const std::shared_ptr<SKTTable> table = m_inserter->selectedTable())
+        if (table->isSection() && m_document->indexOfGraphic(table.get()) >= 0)
+            return table;
+    return nullptr;
+}
+
+void SKTWindowController::launchVideoBackgroundWindowController()
+{
+    if (!m_videoWindow) {
+        m_videoWindow = new VideoBackgroundWindowController(this);
+        m_videoWindow->setWindowFlag(Qt::Window);
+        m_videoWindow->setWindowTitle(localized("Add background video"));
+        m_videoWindow->selectVideoButton->setText(localized("Select Video"));
+        m_videoWindow->selectImageButton->setText(localized("Select Image"));
+        connect(m_videoWindow->selectVideoButton, &QPushButton::clicked, this,
+                &SKTWindowController::addSectionBackgroundVideo);
+        connect(m_videoWindow->selectImageButton, &QPushButton::clicked, this,
+                &SKTWindowController::addSectionBackgroundImageForVideo);
+        connect(m_videoWindow->saveBackgroundButton, &QPushButton::clicked, this,
+                &SKTWindowController::dismissVideoBackgroundWindowController);
+        centre(m_videoWindow);
+    }
+    m_videoSection = sectionForVideo();
+    VideoBackgroundWindowController *w = m_videoWindow;
+    w->videoPathLabel->clear();
+    w->imagePathLabel->clear();
+    w->videoPathLabel->repaint();
+    w->imagePathLabel->repaint();
+    w->videoPath.clear();
+    w->imagePath.clear();
+    w->show();
+    w->raise();
+}
+
+void SKTWindowController::addSectionBackgroundVideo()
+{
+    const QString path = FilePanel::openFile(localized("Select Video"), QString(),
+                                             {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")});
+    if (!path.isEmpty())
+        selectVideoBackground(path);
+}
+
+void SKTWindowController::addSectionBackgroundImageForVideo()
+{
+    const QString path = FilePanel::openFile(localized("Select Image"), QString(),
+                                             {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
+    if (!path.isEmpty())
+        selectImageBackground(path);
+}
+
+void SKTWindowController::selectVideoBackground(const QString &path)
+{
+    if (!m_videoWindow)
+        return;
+    m_videoWindow->videoPathLabel->setText(QStringLiteral("Selected video file path: %1").arg(path));
+    m_videoWindow->videoPath = path;
+    m_videoWindow->contentView->update();
+    m_videoWindow->raise();
+}
+
+void SKTWindowController::selectImageBackground(const QString &path)
+{
+    if (!m_videoWindow)
+        return;
+    m_videoWindow->imagePathLabel->setText(QStringLiteral("Selected image file path: %1").arg(path));
+    m_videoWindow->imagePath = path;
+    m_videoWindow->contentView->update();
+    m_videoWindow->raise();
+}
+
+void SKTWindowController::dismissVideoBackgroundWindowController()
+{
+    if (!m_videoWindow)
+        return;
+    if (m_videoWindow->imagePath.isEmpty()) {
+        Alert::run(QStringLiteral("Please select image"),
+                   QStringLiteral("Background image is displayed before video loads and on browsers that do not "
+                                  "support video backgrounds."),
+                   {QStringLiteral("OK")});
+        return;
+    }
+    if (m_videoWindow->videoPath.isEmpty()) {
+        Alert::run(QStringLiteral("Please select video"), QStringLiteral("Please select a video file in mp4 or mov format"),
+                   {QStringLiteral("OK")});
+        return;
+    }
+    cancelVideoBackgroundController();
+}
+
+void SKTWindowController::cancelVideoBackgroundController()
+{
+    VideoBackgroundWindowController *w = m_videoWindow;
+    const SKTGraphicPtr sectionGraphic = m_videoSection.lock();
+    auto *section = dynamic_cast<SKTTable *>(sectionGraphic.get());
+    const int position = sectionGraphic ? m_document->indexOfGraphic(sectionGraphic.get()) : -1;
+    if (!section || position < 0) {
+        Alert::run(localized("Background video not added"), localized("The section is no longer on the page."),
+                   {localized("OK")});
+        w->hide();
+        return;
+    }
+    const QString folder = insertion::pageFolder(*m_document);
+    // A page read from a package without pictures has no folder yet.
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    QImageReader reader(w->imagePath);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    QString problem;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        problem = localized("Save the page first: the video is kept in the page's folder.");
+    else if (image.isNull())
+        problem = localized("The image \"%1\" cannot be read.").arg(QFileInfo(w->imagePath).fileName());
+    else if (!QFileInfo(w->videoPath).isFile())
+        problem = localized("The video \"%1\" cannot be read.").arg(QFileInfo(w->videoPath).fileName());
+    if (!problem.isEmpty()) {
+        Alert::run(localized("Background video not added"), problem, {localized("OK")});
+        return;
+    }
+    const int count = int(m_document->graphics().size());
+    const QString name = QStringLiteral("%1_background%2.mov").arg(m_document->pageName()).arg(count - position);
+
+    // The page keeps its own copy of the video under that name.
+    const QString target = folder + u'/' + name;
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(w->videoPath, partial) || (QFile::exists(target) && !QFile::remove(target))
+        || !QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        Alert::run(localized("Background video not added"),
+                   localized("The video could not be copied into the page's folder."), {localized("OK")});
+        return;
+    }
+    section->setVideoBackground(name);
+
+    // The still image is the section's background.
+    const QString type = ObjectInserter::imageTypeForPath(w->imagePath);
+    auto record = TransformView::initWithFrame(QRectF());
+    record->setImage(image);
+    record->setImageLastModDate(QDateTime::currentDateTime());
+    record->setImageName(m_inserter->getNextImageName());
+    record->setImageType(type);
+    record->setGroupNumber(SKTNone);
+    record->setSlideShowNumber(SKTNone);
+    record->setGalleryNumber(SKTNone);
+    const QSizeF points = image.deviceIndependentSize();
+    record->setOriginalWidth(int(points.width()));
+    record->setOriginalHeight(int(points.height()));
+    record->setOriginalImagePath(
+        m_inserter->saveOriginalImage(image, record->imageName(), type, false, image.size()));
+    section->setTableBackgroundImage(record);
+    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+    m_graphicView->update();
+    w->hide();
+}
+
+// ------------------------------------------------------------ slide link
+
+void SKTWindowController::linkCurrentSlide()
+{
+    const SKTGraphicList selected = m_editor->selectedGraphics();
+    auto *show = selected.size() == 1 ? dynamic_cast<SKTSlideshow *>(selected.first().get()) : nullptr;
+    if (!show)
+        return;
+    m_linkedSlideshow = selected.first();
+    if (!m_slideLinkWindow) {
+        m_slideLinkWindow = new HyperLinkWindowController(this);
+        m_slideLinkWindow->setWindowFlag(Qt::Window);
+        m_slideLinkWindow->setWindowTitle(QStringLiteral("Apply Hyper Link"));
+        connect(m_slideLinkWindow->saveLinkButton, &QPushButton::clicked, this, &SKTWindowController::saveSlideLink);
+        // A slide carries only its address.
+        m_slideLinkWindow->setLinkOptionsVisible(false);
+        centre(m_slideLinkWindow);
+    }
+    const int index = show->currentImageIndex();
+    const TransformViewPtr slide =
+        index >= 0 && index < show->imageArray().size() ? show->imageArray().at(index) : nullptr;
+    m_slideLinkWindow->linkTextbox->setText(slide ? slide->link() : QString());
+    m_slideLinkWindow->show();
+    m_slideLinkWindow->raise();
+}
+
+void SKTWindowController::saveSlideLink()
+{
+    if (!m_slideLinkWindow)
+        return;
+    const SKTGraphicPtr graphic = m_linkedSlideshow.lock();
+    auto *show = dynamic_cast<SKTSlideshow *>(graphic.get());
+    // The slideshow may have left the page while the window was open.
+    if (show && m_document->indexOfGraphic(show) >= 0) {
+        const int index = show->currentImageIndex();
+        if (index >= 0 && index < show->imageArray().size() && show->imageArray().at(index)) {
+            show->imageArray().at(index)->setLink(m_slideLinkWindow->linkTextbox->text());
+            m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+        }
+    }
+    m_slideLinkWindow->hide();
+}
