@@ -31,6 +31,7 @@
 
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
+#include "window/ImportPageWindowController.h"
 #include "window/SKTWindowController.h"
 
 namespace {
@@ -149,6 +150,7 @@ int main(int argc, char **argv)
     const EditionSettings &settings = EditionSettings::shared();
     out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
     delegate.installApplicationCommands();
+    ImportPageWindowController::installApplicationCommand();
     if (emptyPageWindow) {
         SiteSession::emptyReceivedPagesFolder();
         return openEmptyPageWindow(app, delegate, pagePath);

@@ -207,6 +207,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     if (!fetched.ok)
         return refuse(fetched.error);
     const QString page = decodePage(fetched.body, options.encodingSegment);
+    r.pageText = page;
     if (page.isNull())
         return refuse(QStringLiteral("The page is not text in the chosen encoding."));
 

@@ -43,6 +43,7 @@ public:
         QString address;        // the address as completed
         QString pageName;       // N
         QString pageFileExtension;
+        QString pageText;       // the fetched page, decoded; null when it was not text
         QString documentPath;   // D
         QStringList imageFiles; // written into the page folder, by name
         bool renamed = false;   // N differs from the page's own name

@@ -270,6 +270,22 @@ void UserDefaults::setStoragePath(const QString &path)
     loadLocked();
 }
 
+QVariant UserDefaults::reloadObjectForKey(const QString &key)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        QFile f(m_path);
+        QVariantMap onDisk;
+        if (!m_dirty && f.open(QIODevice::ReadOnly) && decode(f.readAll(), &onDisk)) {
+            if (onDisk.contains(key))
+                m_values.insert(key, onDisk.value(key));
+            else
+                m_values.remove(key);
+        }
+    }
+    return objectForKey(key);
+}
+
 QString UserDefaults::storagePath() const
 {
     QMutexLocker lock(&m_mutex);

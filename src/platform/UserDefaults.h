@@ -36,6 +36,11 @@ public:
     void registerDefaults(const QVariantMap &defaults);
     QVariantMap registeredDefaults() const;
 
+    // Reads the value of `key` again from the file, where another process
+    // may have changed it, and keeps it (other keys stay as they are);
+    // answers it as objectForKey does. A pending unwritten change wins.
+    QVariant reloadObjectForKey(const QString &key);
+
     // True when a value is stored (registered defaults do not count).
     bool hasStoredValue(const QString &key) const;
 

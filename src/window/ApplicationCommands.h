@@ -19,6 +19,9 @@ struct Command
 };
 
 void setCommands(const QList<Command> &commands, const std::function<bool(const QString &, QWidget *)> &perform);
+// Adds a command that its own window class performs (`perform` gets the
+// sending window); it stays listed, after those of setCommands.
+void addCommand(const Command &command, const std::function<void(QWidget *)> &perform);
 const QList<Command> &commands();
 // Sends a command of the application (listed or not); `sender` is the
 // window that sends it. False when the application has no such command.

@@ -233,6 +233,7 @@ void SKTWindowController::buildWindow()
     connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
     installTableCommandsInCanvasMenu();
     installFormCommands();
+    installSnippetCommands();
     m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
     DocumentWindows::add(*m_document, this);

@@ -485,6 +485,8 @@ private:
     void installTableCommandsInCanvasMenu();
     // The Form menu, the form items of the context menu and the delete rule (SKTWindowController_forms.cpp).
     void installFormCommands();
+    // The snippet and saved-text commands and their windows (SKTWindowController_snippets.cpp).
+    void installSnippetCommands();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);

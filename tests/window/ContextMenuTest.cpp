@@ -9,6 +9,7 @@
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SKTCanvasPopovers.h"
 #include "window/SKTWindowController.h"
+#include "CanvasMenuClicks.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -55,17 +56,7 @@ protected:
     }
 
     // A right click at a canvas point opens the menu there.
-    void rightClick(const QPointF &canvasPoint)
-    {
-        menu->hide();
-        const QPoint local = canvasPoint.toPoint();
-        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, view->mapTo(window.get(), local));
-        if (!menu->isVisible()) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, local, view->mapToGlobal(local));
-            QApplication::sendEvent(view, &event);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([this] { return menu->isVisible(); }, 2000));
-    }
+    void rightClick(const QPointF &canvasPoint) { canvasmenu::rightClick(window.get(), canvasPoint); }
     // A click on the canvas once the menu is closed.
     void leftClick(const QPointF &canvasPoint, Qt::KeyboardModifiers mods = {})
     {
@@ -73,22 +64,7 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, mods, canvasPoint.toPoint());
     }
     // Chooses an item of the open menu (or of one of its submenus) with the mouse.
-    void choose(const char *action)
-    {
-        QAction *a = item(action);
-        ASSERT_NE(a, nullptr) << action;
-        QMenu *owner = menu;
-        for (QAction *top : menu->actions()) {
-            if (top->menu() && top->menu()->actions().contains(a)) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(top).center());
-                ASSERT_TRUE(QTest::qWaitFor([top] { return top->menu()->isVisible(); }, 2000));
-                owner = top->menu();
-            }
-        }
-        ASSERT_TRUE(a->isVisible() && a->isEnabled()) << action;
-        QTest::mouseClick(owner, Qt::LeftButton, {}, owner->actionGeometry(a).center());
-        QTest::qWait(20);
-    }
+    void choose(const char *action) { canvasmenu::choose(window.get(), action); }
     template <class T> T *field(QWidget *popover, const char *name)
     {
         T *w = popover->findChild<T *>(QString::fromLatin1(name));

@@ -1,0 +1,321 @@
+// Importing a published page through the real "Import Page" window against
+// the loopback HTTP peer: accepted pages open in their document window,
+// refused ones give the alert with their reason, the progress window closes
+// either way, and the windows stay responsive while the page is fetched.
+#include "../pagefile/PageFileTestUtil.h"
+#include "../peers/HttpPeer.h"
+#include "GeneratorTestInputs.h"
+#include "SnippetWindowTestSupport.h"
+#include "edition/ProgressWindow.h"
+#include "model/SKTText.h"
+#include "pagefile/PageImport.h"
+#include "window/ImportPageWindowController.h"
+#include "window/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <iconv.h>
+
+namespace {
+
+// A published page of text boxes, as the page generator writes it.
+QString publishedPage(const QString &name, const QStringList &texts, const QString &tempFolder)
+{
+    SKTDocument doc;
+    doc.setTempSavePathLocal(tempFolder + QStringLiteral("/gen-") + name);
+    doc.setPageName(name);
+    doc.setPageOfficialName(name + QStringLiteral(" page"));
+    int y = 10;
+    for (const QString &text : texts) {
+        auto t = std::make_shared<SKTText>();
+        t->initWithProperties({{QStringLiteral("textString"), text}, {QStringLiteral("fontFamily"), QStringLiteral("DejaVu Sans")},
+                               {QStringLiteral("fontSize"), QStringLiteral("15.000000")}});
+        for (const char *k : {"groupNumber", "sectionNumber", "sectionRowSpot", "sectionColumnSpot", "slideShowNumber",
+                              "formTag", "formOptionTag"})
+            t->setValue(QLatin1String(k), SKTNone);
+        t->setTemplateName(name);
+        t->setTextType(QStringLiteral("Text"));
+        t->setBounds(QRectF(10, y, 300, 30));
+        doc.insertGraphic(t, 0);
+        y += 40;
+    }
+    return doc.generateSourceCode(name, true, false, testsupport::localInputs(false));
+}
+
+QByteArray toCp1251(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    if (cd == iconv_t(-1))
+        return {};
+    QByteArray out(utf8.size() * 2 + 16, '\0');
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        return {};
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+QStringList textsOf(const SKTDocument &doc)
+{
+    QStringList out;
+    for (const SKTGraphicPtr &g : doc.graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            out.append(t->textString());
+    out.sort();
+    return out;
+}
+
+class ImportPageWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+        saved = EditionSettings::shared();
+        pagefiletest::usePageDocumentEdition(temp.path() + QStringLiteral("/work"));
+        savedDefaultsPath = UserDefaults::standard().storagePath();
+        UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/defaults.json"));
+        www = temp.path() + QStringLiteral("/www");
+        site = temp.path() + QStringLiteral("/site");
+        QDir().mkpath(www);
+        QDir().mkpath(site);
+        ASSERT_TRUE(pagefiletest::put(www + QStringLiteral("/Shop.html"),
+                                      publishedPage(QStringLiteral("Shop"), {QStringLiteral("Fresh bread")}, temp.path()).toUtf8()));
+        ASSERT_TRUE(pagefiletest::put(www + QStringLiteral("/Home.html"),
+                                      publishedPage(QStringLiteral("Home"), {QStringLiteral("Welcome")}, temp.path()).toUtf8()));
+        ASSERT_TRUE(pagefiletest::put(www + QStringLiteral("/Other.html"),
+                                      "<html><head><meta name='Generator' content='Another Tool'></head><body>x</body></html>"));
+        peer = std::make_unique<testpeer::HttpPeer>(www);
+        ASSERT_TRUE(peer->running());
+        Alert::clearRecorded();
+        SKTDocument::setPageInOpenSiteFlag(false);
+        ImportPageWindowController::installApplicationCommand();
+    }
+    void TearDown() override
+    {
+        if (ImportPageWindowController *w = ImportPageWindowController::shared()) {
+            QTest::qWaitFor([w] { return !w->isImporting(); }, 30000);
+            w->hide();
+        }
+        mainWindow.reset();
+        // The untitled windows the imports opened.
+        QList<QPointer<SKTWindowController>> opened;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<SKTWindowController *>(w))
+                opened.append(window);
+        for (const QPointer<SKTWindowController> &window : opened)
+            delete window.data();
+        UserDefaults::standard().setStoragePath(savedDefaultsPath);
+        EditionSettings::shared() = saved;
+        SKTDocument::setPageInOpenSiteFlag(false);
+        Alert::clearRecorded();
+    }
+
+    // Types the address, picks the encoding, clicks Import and waits for the end.
+    void import(ImportPageWindowController *w, const QString &address, int segment = 0)
+    {
+        w->urlTextField()->selectAll();
+        QTest::keyClick(w->urlTextField(), Qt::Key_Delete);
+        QTest::keyClicks(w->urlTextField(), address);
+        QTest::mouseClick(w->encodingControl()->segment(segment), Qt::LeftButton);
+        opened = nullptr;
+        finished = false;
+        QObject::connect(w, &ImportPageWindowController::importFinished, w,
+                         [this](const PageImport::Result &r, SKTWindowController *window) {
+                             result = r;
+                             opened = window;
+                             finished = true;
+                         },
+                         Qt::SingleShotConnection);
+        QTest::mouseClick(w->importButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, 45000));
+    }
+    static bool progressShown()
+    {
+        ProgressIndicatorWindowController *p = ProgressIndicatorWindowController::current();
+        return p && p->isVisible();
+    }
+    static ImportPageWindowController *showImport(QWidget *sender = nullptr)
+    {
+        ImportPageWindowController *w = ImportPageWindowController::showPageImport(sender);
+        w->baseOptions().pageTimeoutMs = 20000;
+        w->baseOptions().imageTimeoutMs = 5000;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+
+    QTemporaryDir temp;
+    EditionSettings saved;
+    QString savedDefaultsPath, www, site;
+    std::unique_ptr<testpeer::HttpPeer> peer;
+    std::unique_ptr<SKTWindowController> mainWindow;
+    PageImport::Result result;
+    QPointer<SKTWindowController> opened;
+    bool finished = false;
+};
+
+} // namespace
+
+TEST_F(ImportPageWindowTest, AddressesAreCompletedOnlyWithoutAScheme)
+{
+    ImportPageWindowController *w = showImport();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Import Page"));
+    snippettest::grab(w, "import-page");
+    // None of these names a page file, so none is fetched.
+    const std::pair<const char *, const char *> cases[] = {
+        {"example.com", "http://example.com"},
+        {"abcd", "abcd"},
+        {"HTTP://x.org", "HTTP://x.org"},
+        {"https://x.org", "https://x.org"},
+    };
+    for (const auto &[typed, shown] : cases) {
+        SCOPED_TRACE(typed);
+        Alert::clearRecorded();
+        import(w, QString::fromLatin1(typed));
+        EXPECT_EQ(w->urlTextField()->text(), QString::fromLatin1(shown));
+        EXPECT_FALSE(result.ok);
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Not able to import"));
+        EXPECT_FALSE(progressShown());
+        // The window stays for another try.
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+TEST_F(ImportPageWindowTest, AcceptedPageOpensAsANewUntitledPage)
+{
+    ImportPageWindowController *w = showImport();
+    // A bare host name with a port gets "http://" in front and is fetched.
+    const QString typed = peer->url(QStringLiteral("Shop.html")).mid(QStringLiteral("http://").size());
+    import(w, typed);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(w->urlTextField()->text(), peer->url(QStringLiteral("Shop.html")));
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    EXPECT_FALSE(progressShown());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->importPage().contains(QStringLiteral("<meta name='Generator' content='HTML Zib")));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(textsOf(*opened->document()), QStringList({QStringLiteral("Fresh bread")}));
+    // Untitled: its first save asks for a place.
+    EXPECT_TRUE(opened->document()->fileURL().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(result.documentPath));
+}
+
+TEST_F(ImportPageWindowTest, AcceptedPageJoinsTheWebsiteOfTheMainWindow)
+{
+    PageImport::Options o;
+    o.websiteFolder = site;
+    ASSERT_TRUE(PageImport::importPage(peer->url(QStringLiteral("Home.html")), o).ok);
+    mainWindow = windowtest::shownWindow();
+    mainWindow->setOpenWebsiteFolderPath(site);
+    ASSERT_EQ(mainWindow->siteIconArray().size(), 1);
+
+    // From the document window's File menu.
+    snippettest::clickMenuBarItem(mainWindow.get(), mainWindow->action(QStringLiteral("Import Page...")));
+    ImportPageWindowController *w = ImportPageWindowController::shared();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 5000));
+    import(w, peer->url(QStringLiteral("Shop.html")));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.documentPath, site + QStringLiteral("/Shop.varudid"));
+    EXPECT_EQ(opened.data(), mainWindow.get());
+    EXPECT_EQ(mainWindow->siteIconArray().size(), 2);
+    EXPECT_EQ(textsOf(*mainWindow->document()), QStringList({QStringLiteral("Fresh bread")}));
+    EXPECT_TRUE(mainWindow->document()->fileURL().endsWith(QStringLiteral("Shop.varudid")));
+    EXPECT_FALSE(progressShown());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+TEST_F(ImportPageWindowTest, RefusedPagesGiveTheirReason)
+{
+    ImportPageWindowController *w = showImport();
+    w->baseOptions().pageTimeoutMs = 1500;
+    const std::pair<QString, QString> cases[] = {
+        {peer->url(QStringLiteral("Other.html")), QStringLiteral("Generator")},
+        {peer->url(QStringLiteral("slow/6/Shop.html")), QStringLiteral("did not answer within")},
+        {peer->url(QStringLiteral("Missing.html")), QStringLiteral("404")},
+    };
+    for (const auto &[address, reason] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        Alert::clearRecorded();
+        import(w, address);
+        EXPECT_FALSE(result.ok);
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Not able to import"));
+        EXPECT_TRUE(Alert::recorded().first().text.contains(reason)) << Alert::recorded().first().text.toStdString();
+        EXPECT_FALSE(progressShown());
+        EXPECT_EQ(opened.data(), nullptr);
+    }
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/Other.varudid")));
+}
+
+TEST_F(ImportPageWindowTest, WindowsRepaintWhileThePageIsFetched)
+{
+    mainWindow = windowtest::shownWindow();
+    ImportPageWindowController *w = showImport(mainWindow.get());
+    int paints = 0;
+    struct Counter : QObject
+    {
+        int *count;
+        explicit Counter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    mainWindow->installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, mainWindow.get(), [this] { mainWindow->update(); });
+    repaint.start(100);
+
+    w->urlTextField()->setText(peer->url(QStringLiteral("slow/2/Shop.html")));
+    finished = false;
+    QObject::connect(w, &ImportPageWindowController::importFinished, w,
+                     [this](const PageImport::Result &r, SKTWindowController *) {
+                         result = r;
+                         finished = true;
+                     },
+                     Qt::SingleShotConnection);
+    QTest::mouseClick(w->importButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->isImporting());
+    EXPECT_TRUE(progressShown());
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 3; }, 1500)) << paints;
+    EXPECT_FALSE(finished) << "the page came before the windows repainted";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, 30000));
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_FALSE(progressShown());
+    mainWindow->removeEventFilter(&counter);
+}
+
+TEST_F(ImportPageWindowTest, Cp1251PageKeepsItsCyrillicText)
+{
+    const QString cyrillic = QString::fromUtf8("Привет, мир");
+    const QByteArray bytes = toCp1251(publishedPage(QStringLiteral("Privet"), {cyrillic}, temp.path()));
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_TRUE(pagefiletest::put(www + QStringLiteral("/Privet.html"), bytes));
+    ImportPageWindowController *w = showImport();
+    import(w, peer->url(QStringLiteral("Privet.html")), PageImport::Windows1251);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(textsOf(*opened->document()), QStringList({cyrillic}));
+    EXPECT_TRUE(w->importPage().contains(cyrillic));
+
+    // Read as UTF-8 the same bytes are refused.
+    Alert::clearRecorded();
+    showImport();
+    import(w, peer->url(QStringLiteral("Privet.html")), PageImport::Utf8);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(Alert::recorded().size(), 1);
+}
