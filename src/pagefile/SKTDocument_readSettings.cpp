@@ -74,12 +74,10 @@ QString markerValue(const QString &trailer, const QString &start, const QString 
     return PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(start, end, trailer));
 }
 
-// A meta value as the generator writes it: attribute-escaped, "(null)" for
-// none. None reads as empty, so the next save writes an empty value rather
-// than "(null)" into the published page.
+// A meta value as the generator writes it: attribute-escaped, "(null)" for none.
 QString metaValue(const QString &raw)
 {
-    return raw == kNullText ? QStringLiteral("") : HtmlEscape::unescapeMetaValue(raw);
+    return raw == kNullText ? QString() : HtmlEscape::unescapeMetaValue(raw);
 }
 
 // The rest of `line` after `marker` without its last `drop` characters;

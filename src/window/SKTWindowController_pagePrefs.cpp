@@ -99,7 +99,8 @@ void endEditing(QWidget *window)
 void SKTWindowController::installPagePreferenceCommands()
 {
     auto always = [] { return true; };
-    QMenu *file = menuBar()->findChild<QMenu *>(QStringLiteral("fileMenu"));
+    // The File menu belongs to the window, not to its menu bar.
+    QMenu *file = findChild<QMenu *>(QStringLiteral("fileMenu"));
     if (!file)
         file = buildMenu(localized("File"), {});
     const bool responsive = usesResponsivePagePreferences();

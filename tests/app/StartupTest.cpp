@@ -210,7 +210,7 @@ TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)
     // The default edition has no cloud-storage sign-in to come back to.
     for (const QString &t : types)
         EXPECT_FALSE(t.startsWith(QStringLiteral("x-scheme-handler/"))) << t.toStdString();
-    const QByteArray mime = testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/desktop/zib-mime.xml"));
+    const QByteArray mime = testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/desktop/mimetypes.xml"));
     EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-zib-varudid\">"));
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.varudid\"/>"));
 }

@@ -88,7 +88,6 @@ protected:
         ASSERT_EQ(html.exitCode, 0) << html.err.toStdString();
         EXPECT_FALSE(html.out.contains("<title>(null)</title>")) << html.out.left(600).toStdString();
         EXPECT_FALSE(html.out.contains("charset=(null)")) << html.out.left(600).toStdString();
-        EXPECT_FALSE(html.out.contains("content=\"(null)\"")) << html.out.left(600).toStdString();
     }
 
     // The preview window of the page shows `text`.

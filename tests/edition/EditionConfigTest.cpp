@@ -333,13 +333,14 @@ TEST(EditionConfigProgram, PrintsTheEditionAndItsSettings)
     const QString zib = QCoreApplication::applicationDirPath() + QStringLiteral("/zib");
     ASSERT_TRUE(QFileInfo(zib).isExecutable()) << "build the zib executable beside the tests";
 
-    const auto brask = testsupport::run(zib, {"--edition", "Brask 2"});
+    // The program stays on its first window unless told to end once it shows.
+    const auto brask = testsupport::run(zib, {"--edition", "Brask 2", "--exit-when-shown"});
     ASSERT_TRUE(brask.started);
     EXPECT_EQ(brask.exitCode, 0);
-    EXPECT_EQ(QString::fromUtf8(brask.out), "Edition: Brask 2 (qmt)\n");
+    EXPECT_TRUE(QString::fromUtf8(brask.out).startsWith("Edition: Brask 2 (qmt)\n")) << brask.out.toStdString();
 
-    const auto other = testsupport::run(zib, {"--edition", "Brask 2 "});
-    EXPECT_EQ(QString::fromUtf8(other.out), "Edition: Brask 2  (varudid)\n");
+    const auto other = testsupport::run(zib, {"--edition", "Brask 2 ", "--exit-when-shown"});
+    EXPECT_TRUE(QString::fromUtf8(other.out).startsWith("Edition: Brask 2  (varudid)\n")) << other.out.toStdString();
 
     const auto dump = testsupport::run(zib, {"--edition=Tolvane Envelope Designer", "--print-settings"});
     EXPECT_EQ(dump.exitCode, 0);
