@@ -715,6 +715,8 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
     SKTWindowController *window = newDocumentWindow();
     window->show();
     window->setOpenWebsiteFolderPath(folder);
+    // An empty label page starts with its address box.
+    window->addPlaceHolder();
     if (m_chooser)
         m_chooser->hide();
     orderOutWelcome();

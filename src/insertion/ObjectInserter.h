@@ -163,6 +163,17 @@ public:
     void addZibLink(int variant);
     void addZibLink_drag(const QPointF &point, int variant = 1);
 
+    // --- Address boxes (ObjectInserter_addresses.cpp) ---
+    // The full-address block of merge tags, left aligned, at `point`.
+    SKTGraphicPtr addFullAddress_drag(const QPointF &point);
+    // The label editions' "Enter address here" box, centred, at `point`.
+    SKTGraphicPtr addLabelPlaceholder_drag(const QPointF &point);
+    // The box both make: origin exactly `point`, sized and lettered from
+    // the default canvas.
+    static TextBoxRequest addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment);
+    static const QString kFullAddressTags;
+    static const QString kLabelPlaceholderText;
+
     // --- Lines and branches ---
     SKTGraphicPtr addTrueLine(const QPointF &begin, const QPointF &end, const QString &hex, const QString &style,
                               double width, bool beginArrow, bool endArrow, int groupNumber);

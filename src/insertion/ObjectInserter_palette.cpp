@@ -315,6 +315,14 @@ const QHash<QString, QString> &laterItems()
         {"zib_gallery", "addImageGallery_drag"},
         {"zib_enlargeable_photo", "addEnlargeablePhoto_drag"},
         {"zib_individual", "addIndividual_drag"},
+    };
+    return items;
+}
+
+// The personalisation items with an insertion of their own.
+const QHash<QString, QString> &personalItems()
+{
+    static const QHash<QString, QString> items = {
         {"zib_personaltag_fulladdress", "addFullAddress_drag"},
     };
     return items;
@@ -392,6 +400,8 @@ QString ObjectInserter::paletteOperation(const QString &name)
         return FormInserter::operationName(name);
     if (laterItems().contains(name))
         return laterItems().value(name);
+    if (personalItems().contains(name))
+        return personalItems().value(name);
     if (name == QLatin1String("zib_backgroundpattern"))
         return QStringLiteral("newBackground|addSectionBackgroundImage");
     if (name == QLatin1String("zib_backgroundpattern_video"))
@@ -439,6 +449,10 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     }
     UndoStepGuard step(m_document);
     const QPointF P = pointIn;
+    if (name == QLatin1String("zib_personaltag_fulladdress")) {
+        addFullAddress_drag(P);
+        return true;
+    }
     if (isBackgroundItem(name)) {
         // The lookup also makes a section under the point the selected table.
         const bool inCell = !m_sections->grabOverLappingSectionCell(P).isNull();

@@ -29,6 +29,7 @@ class QScrollArea;
 class QSplitter;
 class QTimer;
 class QToolBar;
+struct LabelTemplateHelper;
 class DragIconView;
 class FormatIconView;
 class InspectorBinder;
@@ -361,6 +362,11 @@ public:
     void directlyAddBlankPage();
     void directlyAddHeader();
     void directlyAddFooter();
+    // The label maker's "Enter address here" box at (10, 10) on a page
+    // without graphics; nothing in the other editions.
+    void addPlaceHolder();
+    // The canvas's label address placeholder at `point`.
+    void addPlaceHolderAddress(const QPointF &point);
 
     // --- Canvas size, page title, floating, feedback and background video
     //     sheets, the slide link window (window/SKTWindowController_sheets.cpp) ---
@@ -518,7 +524,11 @@ private:
     void installPageCommands();
     AddNewPageViewController *makeAddNewPageDialog();
     // Opens the site's page `fileName` after the site was listed again.
-    void openAddedPage(const QString &fileName);
+    bool openAddedPage(const QString &fileName);
+    // A page just added keeps `stock`, the print stock of the page open
+    // before it (print editions), gets the address placeholder when asked,
+    // and is saved with them.
+    void finishAddedPage(const LabelTemplateHelper &stock, bool placeholder);
     // The page and website settings commands (SKTWindowController_pagePrefs.cpp).
     void installPagePreferenceCommands();
     bool pageIsInOpenSite() const;

@@ -212,3 +212,11 @@ void SKTWindowController::stopEditingInGraphicView()
     if (!m_detached)
         m_graphicView->stopEditing();
 }
+
+void SKTWindowController::addPlaceHolderAddress(const QPointF &point)
+{
+    if (!canvasContext())
+        return;
+    m_inserter->addLabelPlaceholder_drag(point);
+    m_graphicView->update();
+}

@@ -7,6 +7,7 @@
 #include "window/SegmentedControl.h"
 #include "window/SiteWindowState.h"
 
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
@@ -287,12 +288,14 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
     SiteSession &session = siteSession();
     if (!session.openWebsiteFolderPath.isEmpty()) {
         siteState().opener.askPageToSaveItself(false);
+        const LabelTemplateHelper stock = m_document->labelTemplateHelper();
         SiteError error;
         if (!session.addPageFromTemplate(templatePackage, fileName, d->pageTitleTextField()->text(), inherit, &error)) {
             showSiteError(error);
             return;
         }
-        openAddedPage(fileName);
+        if (openAddedPage(fileName))
+            finishAddedPage(stock, false);
         return;
     }
     // No site: an untitled page in a window of its own.
@@ -318,11 +321,40 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
     window->show();
 }
 
-void SKTWindowController::openAddedPage(const QString &fileName)
+bool SKTWindowController::openAddedPage(const QString &fileName)
 {
     refreshWebsite();
-    if (ZibNSButton *tile = grabZibButtonWithPageName(fileName))
-        launchSelected(tile);
+    ZibNSButton *tile = grabZibButtonWithPageName(fileName);
+    return tile && launchSelected(tile);
+}
+
+void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool placeholder)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    if (e.labelTemplatePages) {
+        // The new page was read with the edition's default stock. A page
+        // open before it without any stock has none to hand on.
+        if (!stock.templateDescription.isEmpty()) {
+            m_document->setLabelTemplateHelper(stock);
+            DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(stock.templateDescription));
+            const QSizeF size = m_document->canvasSize();
+            setConfirmedCanvasSize(int(size.width()), int(size.height()));
+        }
+        if (placeholder)
+            addPlaceHolder();
+    }
+    SiteWindowState &state = siteState();
+    state.opener.askPageToSaveItself(false);
+    refreshWebsite();
+    state.opener.askPageToSaveItself(false);
+}
+
+void SKTWindowController::addPlaceHolder()
+{
+    if (EditionSettings::shared().editionName != QLatin1String("Pelorin Label Maker") || m_detached
+        || !m_document->graphics().empty())
+        return;
+    addPlaceHolderAddress(QPointF(10, 10));
 }
 
 // ------------------------------------------------------------ page commands
@@ -388,13 +420,15 @@ void SKTWindowController::directlyAddBlankPage()
     if (session.openWebsiteFolderPath.isEmpty())
         return;
     siteState().opener.askPageToSaveItself(false);
+    const LabelTemplateHelper stock = m_document->labelTemplateHelper();
     SiteError error;
     const QString added = session.directlyAddBlankPage(&error);
     if (added.isEmpty()) {
         showSiteError(error);
         return;
     }
-    openAddedPage(added);
+    if (openAddedPage(added))
+        finishAddedPage(stock, true);
 }
 
 void SKTWindowController::insertBlankPage()
@@ -405,6 +439,7 @@ void SKTWindowController::insertBlankPage()
     determinePageClicked();
     const int position = session.indexOfTile(selectedPageName());
     siteState().opener.askPageToSaveItself(false);
+    const LabelTemplateHelper stock = m_document->labelTemplateHelper();
     const QString added = session.generateDefaultPageName() + u'.' + EditionSettings::shared().pageDocumentExtension;
     SiteError error;
     if (!session.addBlankPage(added, &error)) {
@@ -418,7 +453,8 @@ void SKTWindowController::insertBlankPage()
         if (EditionSettings::shared().orderedPages)
             session.writePageOrderIndexFile();
     }
-    openAddedPage(added);
+    if (openAddedPage(added))
+        finishAddedPage(stock, true);
 }
 
 static void addSharedPage(SKTWindowController &window, const QString &templateName)

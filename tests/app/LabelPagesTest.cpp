@@ -1,0 +1,291 @@
+// Pages of the label maker: a new blank page starts with its address box,
+// and every page added keeps the print stock of the page that was open.
+#include "AppTestSupport.h"
+
+#include "edition/DataCentre.h"
+#include "model/SKTText.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "window/AddNewPageViewController.h"
+#include "window/SegmentedControl.h"
+
+#include "canvas/SKTGraphicView.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+
+using apptest::AppTest;
+
+namespace {
+
+const QString kDefaultStock = QStringLiteral("Label - 30 Per Letter Sheet");
+const QString kOtherStock = QStringLiteral("Label - 21 Per A4 Sheet");
+
+} // namespace
+
+class LabelPagesTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_geometry = PrintGeometry::shared();
+        delegate->installApplicationCommands();
+        QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"), resources + QStringLiteral("/labels.csv"));
+        useLabelEdition(QStringLiteral("Pelorin Label Maker"));
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        PrintGeometry::shared() = m_geometry;
+    }
+
+    // The label settings of the print editions over the plain test edition,
+    // with the canvas of the default stock.
+    void useLabelEdition(const QString &name, bool labelPages = true)
+    {
+        EditionSettings &e = EditionSettings::shared();
+        e.editionName = name;
+        e.labelTemplatePages = labelPages;
+        e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kDefaultStock, "na-letter"};
+        DataCentre::loadPrintLabels();
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(kDefaultStock));
+    }
+
+    // The open page takes another stock and is saved with it.
+    void selectStockOnOpenPage(const QString &description)
+    {
+        SKTDocument *doc = window->document();
+        LabelTemplateHelper stock = doc->labelTemplateHelper();
+        stock.templateDescription = description;
+        stock.paperSize = DataCentre::grabLabelHelper(description)->paperSize;
+        doc->setLabelTemplateHelper(stock);
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(description));
+        doc->updateChangeCount(SKTDocument::ChangeType::Done);
+        ASSERT_TRUE(doc->askPageToSaveItself());
+    }
+
+    // "New Blank Page" of the window's File menu.
+    void newBlankPage()
+    {
+        QMenu *file = window->findChild<QMenu *>(QStringLiteral("fileMenu"));
+        ASSERT_TRUE(file);
+        for (QAction *a : file->actions()) {
+            if (a->text() == QLatin1String("New Blank Page")) {
+                a->trigger();
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no New Blank Page item";
+    }
+
+    // The page added through the add-page window under `name`.
+    void addPageNamed(const QString &name)
+    {
+        QAction *add = window->actionForSelector(QStringLiteral("showAddNewPageWindow:"));
+        ASSERT_TRUE(add);
+        add->trigger();
+        AddNewPageViewController *d = window->addNewPageViewController();
+        ASSERT_TRUE(d && d->isVisible());
+        QTest::mouseClick(d->fileNameGenerationSegmentedControl()->segment(1), Qt::LeftButton);
+        d->pageFileNameTextField()->clear();
+        QTest::keyClicks(d->pageFileNameTextField(), name);
+        QTest::mouseClick(d->addNewPageButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    QList<std::shared_ptr<SKTText>> placeholders(SKTWindowController *w) const
+    {
+        QList<std::shared_ptr<SKTText>> out;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString() == QLatin1String("Enter address here"))
+                out << t;
+        return out;
+    }
+
+    // The one placeholder of the open page, sized from the current canvas.
+    void expectOnePlaceholder(SKTWindowController *w)
+    {
+        const EditionSettings &e = EditionSettings::shared();
+        ASSERT_EQ(w->document()->graphics().size(), 1);
+        const QList<std::shared_ptr<SKTText>> boxes = placeholders(w);
+        ASSERT_EQ(boxes.size(), 1);
+        const std::shared_ptr<SKTText> &t = boxes.first();
+        EXPECT_EQ(t->bounds(), QRectF(10, 10, int(0.75 * e.defaultCanvasWidth), int(0.6 * e.defaultCanvasHeight)));
+        EXPECT_EQ(t->fontSize(), int(float(e.defaultCanvasWidth) / 500.0f * 18.0f));
+        EXPECT_EQ(t->fontFamily(), "Helvetica Neue");
+        EXPECT_EQ(t->fontAlignment(), 1);
+    }
+
+    // The stock named in the saved page file of the package `docName`.
+    QString savedStock(const QString &docName)
+    {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), site + u'/' + docName, QStringLiteral("*.html")});
+        EXPECT_TRUE(unzip.waitForFinished(30000));
+        const QString text = QString::fromUtf8(unzip.readAllStandardOutput());
+        const QString start = QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START==");
+        const qsizetype at = text.indexOf(start);
+        if (at < 0)
+            return QString();
+        const qsizetype from = at + start.size();
+        return text.mid(from, text.indexOf(QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"), from) - from);
+    }
+
+    // The print geometry and the canvas are those of `description`.
+    void expectStock(const QString &description)
+    {
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, description);
+        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, description);
+        EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, row->canvasWidth);
+        EXPECT_EQ(EditionSettings::shared().defaultCanvasHeight, row->canvasHeight);
+        EXPECT_EQ(PrintGeometry::shared().printRowsPerSheet, row->printNumOfRowsPerSheet);
+        EXPECT_EQ(PrintGeometry::shared().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
+        EXPECT_FLOAT_EQ(PrintGeometry::shared().printLabelWidthInch, row->printSingleLabelWidthInch);
+        EXPECT_EQ(window->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
+    }
+
+    // Leaves the open page for `other` and comes back: the page is read
+    // from its saved package again.
+    void reopen(const QString &pageName, const QString &other)
+    {
+        ASSERT_TRUE(window->launchSelected(tile(other)));
+        // Another stock in between, so that only the saved page can set it back.
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(QStringLiteral("Label - 80 Per Letter Sheet")));
+        click(tile(pageName));
+        ASSERT_EQ(openPage(), pageName);
+    }
+
+    // A site folder whose one page is empty.
+    QString siteWithAnEmptyPage()
+    {
+        const QString folder = root + QStringLiteral("/Empty Labels");
+        QDir().mkpath(folder);
+        SiteSession s;
+        s.openWebsiteFolderPath = folder;
+        SiteError error;
+        EXPECT_FALSE(s.directlyAddBlankPage(&error).isEmpty()) << error.text.toStdString();
+        return folder;
+    }
+
+private:
+    PrintGeometry m_geometry;
+};
+
+TEST_F(LabelPagesTest, NewBlankPageHoldsOneAddressBoxThatIsSaved)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    const int before = int(window->document()->graphics().size());
+    ASSERT_GT(before, 0);
+    newBlankPage();
+    ASSERT_EQ(openPage(), "page2.varudid");
+    expectOnePlaceholder(window.get());
+    apptest::saveShot(window.get(), root, QStringLiteral("label-blank-page"));
+    reopen("page2.varudid", "page1.varudid");
+    expectStock(kDefaultStock);
+    expectOnePlaceholder(window.get());
+    // The page that was open got none.
+    ASSERT_TRUE(window->launchSelected(tile("page1.varudid")));
+    EXPECT_EQ(int(window->document()->graphics().size()), before);
+    EXPECT_TRUE(placeholders(window.get()).isEmpty());
+}
+
+TEST_F(LabelPagesTest, OtherEditionsAndPagesWithGraphicsGetNoBox)
+{
+    struct Case
+    {
+        const char *edition;
+        bool labelPages;
+    };
+    const Case cases[] = {
+        {"Pelorin Markup", true},
+        {"Pelorin Greeting Card Designer", true},
+        {"", false},
+        {"Pelorin Label Maker", false},
+    };
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    for (const Case &c : cases) {
+        useLabelEdition(QString::fromLatin1(c.edition), c.labelPages);
+        openWindow();
+        newBlankPage();
+        EXPECT_NE(openPage(), "page1.varudid") << c.edition;
+        EXPECT_TRUE(window->document()->graphics().isEmpty()) << c.edition;
+        window.reset();
+    }
+    // A page with graphics is left alone, even when asked directly.
+    useLabelEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    ASSERT_TRUE(window->launchSelected(tile("page1.varudid")));
+    const int count = int(window->document()->graphics().size());
+    window->addPlaceHolder();
+    EXPECT_EQ(int(window->document()->graphics().size()), count);
+    EXPECT_TRUE(placeholders(window.get()).isEmpty());
+}
+
+TEST_F(LabelPagesTest, OpeningASiteWithAnEmptyPageAddsTheBox)
+{
+    FilePanel::queueAnswer(siteWithAnEmptyPage());
+    delegate->openWebsite();
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    expectOnePlaceholder(delegate->documentWindows().first());
+
+    // A site whose page has graphics keeps them as they are.
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    FilePanel::queueAnswer(site);
+    delegate->openWebsite();
+    ASSERT_EQ(delegate->documentWindows().size(), 2);
+    EXPECT_TRUE(placeholders(delegate->documentWindows().last()).isEmpty());
+    EXPECT_FALSE(delegate->documentWindows().last()->document()->graphics().isEmpty());
+}
+
+TEST_F(LabelPagesTest, BlankPageKeepsTheStockOfThePageThatWasOpen)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    openWindow();
+    selectStockOnOpenPage(kOtherStock);
+    ASSERT_EQ(savedStock("page1.varudid"), kOtherStock);
+    newBlankPage();
+    ASSERT_EQ(openPage(), "page2.varudid");
+    expectStock(kOtherStock);
+    // Its address box is sized for the kept stock's label.
+    expectOnePlaceholder(window.get());
+    EXPECT_EQ(placeholders(window.get()).first()->bounds().size(), QSizeF(562, 270));
+    EXPECT_EQ(placeholders(window.get()).first()->fontSize(), 27);
+    EXPECT_EQ(savedStock("page2.varudid"), kOtherStock);
+    reopen("page2.varudid", "page1.varudid");
+    expectStock(kOtherStock);
+}
+
+TEST_F(LabelPagesTest, PageFromTheAddPageWindowKeepsTheStockWithoutABox)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    openWindow();
+    selectStockOnOpenPage(kOtherStock);
+    addPageNamed(QStringLiteral("labels"));
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(", ").toStdString();
+    ASSERT_EQ(openPage(), "labels.varudid");
+    expectStock(kOtherStock);
+    EXPECT_TRUE(placeholders(window.get()).isEmpty());
+    EXPECT_EQ(savedStock("labels.varudid"), kOtherStock);
+    reopen("labels.varudid", "page1.varudid");
+    expectStock(kOtherStock);
+}
+
+TEST_F(LabelPagesTest, WithoutLabelPagesTheNewPageKeepsItsOwnStock)
+{
+    // An edition without label pages hands nothing on and writes no stock.
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    useLabelEdition(QStringLiteral("Pelorin Markup"), false);
+    EditionSettings::shared().selectedPrintStock.clear();
+    openWindow();
+    newBlankPage();
+    ASSERT_EQ(openPage(), "page2.varudid");
+    EXPECT_TRUE(savedStock("page2.varudid").isEmpty());
+}
