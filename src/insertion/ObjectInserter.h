@@ -163,13 +163,16 @@ public:
     void addZibLink(int variant);
     void addZibLink_drag(const QPointF &point, int variant = 1);
 
-    // --- Address boxes (ObjectInserter_addresses.cpp) ---
+    // --- Address boxes and the individual card (ObjectInserter_addresses.cpp) ---
     // The full-address block of merge tags, left aligned, at `point`.
     SKTGraphicPtr addFullAddress_drag(const QPointF &point);
     // The label editions' "Enter address here" box, centred, at `point`.
     SKTGraphicPtr addLabelPlaceholder_drag(const QPointF &point);
     // The box both make: origin exactly `point`, sized and lettered from
     // the default canvas.
+    // The family tree's individual: a card, its text box and a photo at
+    // `point`, in that order, sharing one new group number.
+    QList<SKTGraphicPtr> addIndividual_drag(const QPointF &point);
     static TextBoxRequest addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment);
     static const QString kFullAddressTags;
     static const QString kLabelPlaceholderText;

@@ -1,10 +1,12 @@
 // The ready-made address boxes of personalised designs: the full-address
 // block of merge tags dropped from the palette, and the label editions'
-// "Enter address here" placeholder.
+// "Enter address here" placeholder; the family tree's individual card.
 #include "insertion/ObjectInserter.h"
 #include "insertion/ObjectInserterSupport.h"
 
 #include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Bundle.h"
 
 using namespace insertion;
 
@@ -39,4 +41,52 @@ SKTGraphicPtr ObjectInserter::addFullAddress_drag(const QPointF &point)
 SKTGraphicPtr ObjectInserter::addLabelPlaceholder_drag(const QPointF &point)
 {
     return addTextBox(addressBoxRequest(point, kLabelPlaceholderText, QStringLiteral("center")));
+}
+
+QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
+{
+    UndoStepGuard step(m_document);
+    const int x = whole(point.x());
+    const int y = whole(point.y());
+    // The three share one new group, so they select and move together.
+    const int group = m_document->findNextGroupNumber();
+    QList<SKTGraphicPtr> made;
+
+    TextBoxRequest card;
+    card.text = QStringLiteral("");
+    card.backgroundHex = QStringLiteral("FDF5E6");
+    card.frame = QRectF(x, y, 300, 200);
+    card.font = {QStringLiteral("Helvetica Neue"), 15};
+    card.cornerRadius = 10;
+    card.groupNumber = group;
+    made << addTextBox(card);
+
+    TextBoxRequest details = card;
+    details.text = QStringLiteral("First Name Last Name\nBirth Date\nLocation\nProfile Details");
+    details.backgroundHex = QStringLiteral("CLEAR0");
+    details.frame = QRectF(x + 100, y, 200, 200);
+    details.cornerRadius = 5;
+    made << addTextBox(details);
+
+    ImageRequest photo;
+    const QString path = Bundle::pathForResource(QStringLiteral("person_contacts"), QStringLiteral("png"), QStringLiteral("images"));
+    photo.image = path.isEmpty() ? QImage() : QImage(path);
+    if (photo.image.isNull())
+        photo.image = samplePicture(QStringLiteral("person_contacts"));
+    photo.imageType = QStringLiteral("PNG");
+    photo.point = QPointF(x, y);
+    photo.pixelSize = photo.image.size();
+    photo.groupNumber = group;
+    photo.displaySize = QSizeF(100, 100);
+    int w = 100;
+    int h = 100;
+    const int imageWidth = EditionSettings::shared().defaultImageWidth == 0 ? 600 : EditionSettings::shared().defaultImageWidth;
+    if (imageWidth < 100) {
+        w = imageWidth;
+        const float ratio = 100.0f / float(w);
+        h = whole(100.0 / double(ratio));
+    }
+    photo.frame = QRectF(x, y, w, h);
+    made << addImageIntoArray(photo);
+    return made;
 }

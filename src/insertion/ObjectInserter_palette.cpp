@@ -314,7 +314,6 @@ const QHash<QString, QString> &laterItems()
         {"zib_pdf", "addNewPDF_drag"},
         {"zib_gallery", "addImageGallery_drag"},
         {"zib_enlargeable_photo", "addEnlargeablePhoto_drag"},
-        {"zib_individual", "addIndividual_drag"},
     };
     return items;
 }
@@ -324,6 +323,7 @@ const QHash<QString, QString> &personalItems()
 {
     static const QHash<QString, QString> items = {
         {"zib_personaltag_fulladdress", "addFullAddress_drag"},
+        {"zib_individual", "addIndividual_drag"},
     };
     return items;
 }
@@ -451,6 +451,10 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     const QPointF P = pointIn;
     if (name == QLatin1String("zib_personaltag_fulladdress")) {
         addFullAddress_drag(P);
+        return true;
+    }
+    if (name == QLatin1String("zib_individual")) {
+        addIndividual_drag(P);
         return true;
     }
     if (isBackgroundItem(name)) {

@@ -2,14 +2,13 @@
 // and every page added keeps the print stock of the page that was open.
 #include "AppTestSupport.h"
 
+#include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "model/SKTText.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
 #include "window/AddNewPageViewController.h"
 #include "window/SegmentedControl.h"
-
-#include "canvas/SKTGraphicView.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -2,6 +2,7 @@
 // placeholder: one box sized and lettered from the default canvas.
 #include "InsertionTestSupport.h"
 
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 
 using namespace instest;
@@ -88,4 +89,61 @@ TEST(AddressBoxes, FullAddressIsARealPaletteDrop)
 {
     EXPECT_EQ(ObjectInserter::paletteOperation(QStringLiteral("zib_personaltag_fulladdress")), "addFullAddress_drag");
     EXPECT_TRUE(ObjectInserter::pendingPaletteOperation(QStringLiteral("zib_personaltag_fulladdress")).isEmpty());
+}
+
+TEST(AddressBoxes, IndividualIsACardATextAndAPhotoInOneNewGroup)
+{
+    Page p;
+    TextBoxRequest other;
+    other.frame = QRectF(0, 0, 10, 10);
+    other.groupNumber = 4;
+    p.inserter.addTextBox(other);
+    ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_individual"), QPointF(20.7, 30.2)));
+    ASSERT_EQ(p.graphics().size(), 4);
+    // Front to back: the photo, the text, the card, then what was there.
+    auto photo = std::dynamic_pointer_cast<SKTImage>(p.graphics().at(0));
+    auto text = std::dynamic_pointer_cast<SKTText>(p.graphics().at(1));
+    auto card = std::dynamic_pointer_cast<SKTText>(p.graphics().at(2));
+    ASSERT_TRUE(photo && text && card);
+    for (const SKTGraphicPtr &g : {SKTGraphicPtr(photo), SKTGraphicPtr(text), SKTGraphicPtr(card)})
+        EXPECT_EQ(g->groupNumber(), 5);
+    EXPECT_EQ(card->bounds(), QRectF(20, 30, 300, 200));
+    EXPECT_EQ(card->textString(), "");
+    EXPECT_EQ(card->backgroundHexColorString(), "FDF5E6");
+    EXPECT_EQ(card->cornerRadius(), 10);
+    EXPECT_EQ(text->bounds(), QRectF(120, 30, 200, 200));
+    EXPECT_EQ(text->textString(), "First Name Last Name\nBirth Date\nLocation\nProfile Details");
+    EXPECT_EQ(text->backgroundHexColorString(), "CLEAR0");
+    EXPECT_EQ(text->cornerRadius(), 5);
+    for (const auto &t : {text, card}) {
+        EXPECT_EQ(t->fontSize(), 15);
+        EXPECT_EQ(t->textHexColorString(), "555555");
+        EXPECT_EQ(t->fontAlignment(), 0);
+    }
+    EXPECT_EQ(photo->bounds(), QRectF(20, 30, 100, 100));
+    EXPECT_EQ(photo->imageType(), "PNG");
+    // The picture of the page's own folder is a real one.
+    EXPECT_FALSE(QImage(p.pageFolder() + u'/' + photo->imageName() + QStringLiteral("o.PNG")).isNull())
+        << photo->imageName().toStdString();
+    // One undo step takes all three away.
+    p.doc.undoManager()->undo();
+    EXPECT_EQ(p.graphics().size(), 1);
+}
+
+TEST(AddressBoxes, IndividualPhotoFollowsANarrowImageWidth)
+{
+    struct Case
+    {
+        int imageWidth;
+        QSizeF size;
+    };
+    // The height comes from a single-precision ratio: 70 gives 69.
+    const Case cases[] = {{0, {100, 100}}, {600, {100, 100}}, {100, {100, 100}}, {80, {80, 80}}, {70, {70, 69}}, {30, {30, 30}}};
+    for (const Case &c : cases) {
+        Page p;
+        EditionSettings::shared().defaultImageWidth = c.imageWidth;
+        ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_individual"), QPointF(0, 0)));
+        ASSERT_EQ(p.graphics().size(), 3);
+        EXPECT_EQ(p.graphics().front()->bounds().size(), c.size) << c.imageWidth;
+    }
 }

@@ -98,7 +98,7 @@ const QList<std::pair<QString, QStringList>> &paletteNames()
 }
 
 // Insertions of subsystems not built yet: the drop is taken and logged.
-const QStringList kLater = {"addNewImage_drag", "addNewPDF_drag", "addImageGallery_drag", "addEnlargeablePhoto_drag", "addIndividual_drag", "newBackground|addSectionBackgroundImage", "launchVideoBackgroundWindowController"};
+const QStringList kLater = {"addNewImage_drag", "addNewPDF_drag", "addImageGallery_drag", "addEnlargeablePhoto_drag", "newBackground|addSectionBackgroundImage", "launchVideoBackgroundWindowController"};
 
 std::shared_ptr<SKTText> onlyText(const Page &p)
 {

@@ -44,6 +44,7 @@ int graphicsMade(const QString &name)
     static const QHash<QString, int> several = {
         {"zib_textfield", 2},      {"zib_emailtextfield", 2}, {"zib_paragraph", 2}, {"zib_multiplechoice", 9},
         {"zib_checkboxes", 9},     {"zib_submitbutton", 1},   {"zib_botchecker", 3}, {"zib_link", 2},
+        {"zib_individual", 3},
     };
     if (name.startsWith(QLatin1String("zib_circle_markup_")) && name.endsWith(QLatin1String("_bubble")))
         return 2;
