@@ -170,12 +170,10 @@ public:
     SKTGraphicPtr addLabelPlaceholder_drag(const QPointF &point);
     // The box both make: origin exactly `point`, sized and lettered from
     // the default canvas.
+    static TextBoxRequest addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment);
     // The family tree's individual: a card, its text box and a photo at
     // `point`, in that order, sharing one new group number.
     QList<SKTGraphicPtr> addIndividual_drag(const QPointF &point);
-    static TextBoxRequest addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment);
-    static const QString kFullAddressTags;
-    static const QString kLabelPlaceholderText;
 
     // --- Lines and branches ---
     SKTGraphicPtr addTrueLine(const QPointF &begin, const QPointF &end, const QString &hex, const QString &style,

@@ -10,10 +10,6 @@
 
 using namespace insertion;
 
-const QString ObjectInserter::kFullAddressTags =
-    QStringLiteral("[FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]");
-const QString ObjectInserter::kLabelPlaceholderText = QStringLiteral("Enter address here");
-
 TextBoxRequest ObjectInserter::addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment)
 {
     // Sized from the default canvas, which the print editions take from
@@ -35,12 +31,15 @@ TextBoxRequest ObjectInserter::addressBoxRequest(const QPointF &point, const QSt
 
 SKTGraphicPtr ObjectInserter::addFullAddress_drag(const QPointF &point)
 {
-    return addTextBox(addressBoxRequest(point, kFullAddressTags, QStringLiteral("left")));
+    // The title tag is left out: labels rarely print it.
+    const QString tags =
+        QStringLiteral("[FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]");
+    return addTextBox(addressBoxRequest(point, tags, QStringLiteral("left")));
 }
 
 SKTGraphicPtr ObjectInserter::addLabelPlaceholder_drag(const QPointF &point)
 {
-    return addTextBox(addressBoxRequest(point, kLabelPlaceholderText, QStringLiteral("center")));
+    return addTextBox(addressBoxRequest(point, QStringLiteral("Enter address here"), QStringLiteral("center")));
 }
 
 QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
@@ -69,7 +68,8 @@ QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
     made << addTextBox(details);
 
     ImageRequest photo;
-    const QString path = Bundle::pathForResource(QStringLiteral("person_contacts"), QStringLiteral("png"), QStringLiteral("images"));
+    const QString path =
+        Bundle::pathForResource(QStringLiteral("person_contacts"), QStringLiteral("png"), QStringLiteral("images"));
     photo.image = path.isEmpty() ? QImage() : QImage(path);
     if (photo.image.isNull())
         photo.image = samplePicture(QStringLiteral("person_contacts"));
@@ -80,7 +80,8 @@ QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
     photo.displaySize = QSizeF(100, 100);
     int w = 100;
     int h = 100;
-    const int imageWidth = EditionSettings::shared().defaultImageWidth == 0 ? 600 : EditionSettings::shared().defaultImageWidth;
+    const int setWidth = EditionSettings::shared().defaultImageWidth;
+    const int imageWidth = setWidth == 0 ? 600 : setWidth;
     if (imageWidth < 100) {
         w = imageWidth;
         const float ratio = 100.0f / float(w);
