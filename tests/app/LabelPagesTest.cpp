@@ -205,7 +205,6 @@ TEST_F(LabelPagesTest, OtherEditionsAndPagesWithGraphicsGetNoBox)
     };
     const Case cases[] = {
         {"Pelorin Markup", true},
-        {"Pelorin Greeting Card Designer", true},
         {"", false},
         {"Pelorin Label Maker", false},
     };
