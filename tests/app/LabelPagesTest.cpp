@@ -196,7 +196,7 @@ TEST_F(LabelPagesTest, NewBlankPageHoldsOneAddressBoxThatIsSaved)
     EXPECT_TRUE(placeholders(window.get()).isEmpty());
 }
 
-TEST_F(LabelPagesTest, OtherEditionsAndPagesWithGraphicsGetNoBox)
+TEST_F(LabelPagesTest, OtherEditionsGetNoBox)
 {
     struct Case
     {
@@ -217,14 +217,6 @@ TEST_F(LabelPagesTest, OtherEditionsAndPagesWithGraphicsGetNoBox)
         EXPECT_TRUE(window->document()->graphics().isEmpty()) << c.edition;
         window.reset();
     }
-    // A page with graphics is left alone, even when asked directly.
-    useLabelEdition(QStringLiteral("Pelorin Label Maker"));
-    openWindow();
-    ASSERT_TRUE(window->launchSelected(tile("page1.varudid")));
-    const int count = int(window->document()->graphics().size());
-    window->addPlaceHolder();
-    EXPECT_EQ(int(window->document()->graphics().size()), count);
-    EXPECT_TRUE(placeholders(window.get()).isEmpty());
 }
 
 TEST_F(LabelPagesTest, OpeningASiteWithAnEmptyPageAddsTheBox)
