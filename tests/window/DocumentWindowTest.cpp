@@ -29,7 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
+#include "UrlRecorder.h"
 #include <QUrl>
 #include <QLineEdit>
 #include <QDir>
@@ -692,26 +692,12 @@ TEST_F(DocumentWindow, SideBarSwitchComesBackWithObjectsSelected)
 
 // ------------------------------------------------------------ shared header without a site
 
-namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
-} // namespace
-
 TEST_F(DocumentWindow, SharedHeaderWithoutASiteExplainsAndShowMeHowOpensTheTutorials)
 {
     EditionSettings &e = useEdition(QStringLiteral("Brask"));
     e.videoTutorialsLink = QStringLiteral("https://tutorials.example.org/open-website");
     SKTWindowController *w = makeWindow();
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    testsupport::UrlRecorder recorder({QStringLiteral("https")});
     struct Row { const char *selector; int answer; int urls; };
     for (const Row &row : {Row{"directlyAddHeader:", 1, 0}, Row{"directlyAddFooter:", 0, 1}}) {
         QAction *item = w->actionForSelector(QString::fromLatin1(row.selector));
@@ -731,11 +717,8 @@ TEST_F(DocumentWindow, SharedHeaderWithoutASiteExplainsAndShowMeHowOpensTheTutor
     EXPECT_EQ(recorder.urls.first(), QUrl(e.videoTutorialsLink));
     // No page was made from the command.
     EXPECT_TRUE(QDir(e.tempWorkFolderPath).entryList({QStringLiteral("website_shared_*")}, QDir::Files).isEmpty());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
     // Classic editions have no shared header.
     useEdition(QStringLiteral("HTML Zib Pro"));
     EXPECT_EQ(makeWindow()->actionForSelector(QStringLiteral("directlyAddHeader:")), nullptr);
 }
-
-#include "DocumentWindowTest.moc"
