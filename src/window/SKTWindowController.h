@@ -362,6 +362,7 @@ public:
     void directlyAddBlankPage();
     void directlyAddHeader();
     void directlyAddFooter();
+    void showMultiDocEditorAlert();
     // The label maker's "Enter address here" box at (10, 10) on a page
     // without graphics; nothing in the other editions.
     void addPlaceHolder();

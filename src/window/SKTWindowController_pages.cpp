@@ -14,6 +14,7 @@
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/StringTables.h"
+#include "platform/Workspace.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -75,6 +77,13 @@ void SKTWindowController::installPageCommands()
         {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always},
     };
     items.insert(items.end(), pageItems.begin(), pageItems.end());
+    // The shared header and footer belong to responsive sites.
+    if (EditionSettings::shared().responsiveMode) {
+        items.push_back({localized("Add Shared Header"), {}, [this] { directlyAddHeader(); }, always,
+                         QStringLiteral("directlyAddHeader:")});
+        items.push_back({localized("Add Shared Footer"), {}, [this] { directlyAddFooter(); }, always,
+                         QStringLiteral("directlyAddFooter:")});
+    }
     addMenuItems(file, items);
 
     // The page commands act on the tile under the pointer when the menu opened.
@@ -457,13 +466,26 @@ void SKTWindowController::insertBlankPage()
         finishAddedPage(stock, true);
 }
 
+void SKTWindowController::showMultiDocEditorAlert()
+{
+    const int answer = Alert::run(localized("Currently running in single document mode"),
+                                  QStringLiteral("Please open website in multi-doc editor mode to add header and footer.\n\n"
+                                                 "File Menu > Open... > Open Website"),
+                                  {localized("Show Me How"), localized("OK")});
+    if (answer != 0)
+        return;
+    // The edition's video tutorials show opening a website; editions without
+    // them have their web page.
+    const EditionSettings &e = EditionSettings::shared();
+    const QUrl url(e.videoTutorialsLink.isEmpty() ? e.editionWebsiteLink : e.videoTutorialsLink, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        Workspace::openURL(url);
+}
+
 static void addSharedPage(SKTWindowController &window, const QString &templateName)
 {
     if (window.pageTiles().isEmpty()) {
-        Alert::run(localized("Currently running in single document mode"),
-                   QStringLiteral("Please open website in multi-doc editor mode to add header and footer.\n\n"
-                                  "File Menu > Open... > Open Website"),
-                   {localized("OK")});
+        window.showMultiDocEditorAlert();
         return;
     }
     if (window.document() && !window.document()->loadedFileURL().isEmpty())
