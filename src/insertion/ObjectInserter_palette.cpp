@@ -310,10 +310,6 @@ const QHash<QString, int> &pointOnlyItems()
 const QHash<QString, QString> &laterItems()
 {
     static const QHash<QString, QString> items = {
-        {"zib_photo", "addNewImage_drag"},
-        {"zib_pdf", "addNewPDF_drag"},
-        {"zib_gallery", "addImageGallery_drag"},
-        {"zib_enlargeable_photo", "addEnlargeablePhoto_drag"},
         {"zib_individual", "addIndividual_drag"},
         {"zib_personaltag_fulladdress", "addFullAddress_drag"},
     };
@@ -392,6 +388,14 @@ QString ObjectInserter::paletteOperation(const QString &name)
         return FormInserter::operationName(name);
     if (laterItems().contains(name))
         return laterItems().value(name);
+    if (name == QLatin1String("zib_gallery"))
+        return QStringLiteral("addImageGallery_drag");
+    if (name == QLatin1String("zib_enlargeable_photo"))
+        return QStringLiteral("addEnlargeablePhoto_drag");
+    if (name == QLatin1String("zib_photo"))
+        return QStringLiteral("addNewImage_drag");
+    if (name == QLatin1String("zib_pdf"))
+        return QStringLiteral("addNewPDF_drag");
     if (name == QLatin1String("zib_backgroundpattern"))
         return QStringLiteral("newBackground|addSectionBackgroundImage");
     if (name == QLatin1String("zib_backgroundpattern_video"))
@@ -403,9 +407,28 @@ QString ObjectInserter::paletteOperation(const QString &name)
 
 QString ObjectInserter::pendingPaletteOperation(const QString &name)
 {
-    if (laterItems().contains(name) || isBackgroundItem(name))
+    if (laterItems().contains(name))
         return paletteOperation(name);
     return {};
+}
+
+bool ObjectInserter::dropBackgroundItem(const QString &name, const QPointF &point)
+{
+    // The lookup also makes the section under the point the selected table.
+    const bool inCell = !m_sections->grabOverLappingSectionCell(point).isNull();
+    if (name == QLatin1String("zib_backgroundpattern")) {
+        if (inCell)
+            return addSectionBackgroundImage();
+        if (!m_hooks.newPageBackground)
+            return false;
+        m_hooks.newPageBackground();
+        return true;
+    }
+    // A background video belongs to a section only.
+    if (!inCell || !m_hooks.launchVideoBackground)
+        return false;
+    m_hooks.launchVideoBackground();
+    return true;
 }
 
 QPointF ObjectInserter::makeSectionForDrop(const QPointF &point)
@@ -437,18 +460,19 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
         qCInfo(lcModel) << "palette item" << name << "needs" << laterItems().value(name) << "which is not built yet";
         return true;
     }
-    UndoStepGuard step(m_document);
     const QPointF P = pointIn;
-    if (isBackgroundItem(name)) {
-        // The lookup also makes a section under the point the selected table.
-        const bool inCell = !m_sections->grabOverLappingSectionCell(P).isNull();
-        const QString operation = name == QLatin1String("zib_backgroundpattern")
-                                      ? (inCell ? QStringLiteral("addSectionBackgroundImage") : QStringLiteral("newBackground"))
-                                      : (inCell ? QStringLiteral("launchVideoBackgroundWindowController") : QString());
-        if (!operation.isEmpty())
-            qCInfo(lcModel) << "palette item" << name << "needs" << operation << "which is not built yet";
-        return true;
-    }
+    if (isBackgroundItem(name))
+        return dropBackgroundItem(name, P);
+    // The panels come first: a cancelled one leaves no empty undo step.
+    if (name == QLatin1String("zib_photo"))
+        return addNewImage_drag(P);
+    if (name == QLatin1String("zib_pdf"))
+        return addNewPDF_drag(P);
+    if (name == QLatin1String("zib_gallery"))
+        return addImageGallery_drag(P) != nullptr;
+    if (name == QLatin1String("zib_enlargeable_photo"))
+        return addEnlargeablePhoto_drag(P) != nullptr;
+    UndoStepGuard step(m_document);
     const int x = whole(P.x());
     const int y = whole(P.y());
 
