@@ -131,6 +131,10 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("resetCategories:"), [](SKTAppDelegate *d, SKTWindowController *) { d->resetCategories(); }},
         {QStringLiteral("launchAppURL:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchAppURL(); }},
         {QStringLiteral("launchUserGuide:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchUserGuide(); }},
+        {QStringLiteral("launchGettingStartedGuide:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->launchGettingStartedGuide(); }},
+        {QStringLiteral("launchUsingBaseTemplate:"),
+         [](SKTAppDelegate *d, SKTWindowController *) { d->launchUsingBaseTemplate(); }},
         {QStringLiteral("launchVideoTutorials:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchVideoTutorials(); }},
         {QStringLiteral("showHelpAlert:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showHelpAlert(); }},
         {QStringLiteral("orderFrontStandardAboutPanel:"),
@@ -234,6 +238,7 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
         s.openHidden = buttons.openButton.hidden;
         s.showUserGuideButton = !e.userGuideFileName.isEmpty();
         s.showVideoTutorialButton = !e.videoTutorialsLink.isEmpty();
+        s.showGettingStartedGuideButton = !gettingStartedSourcePath().isEmpty();
         for (const WelcomeEdition::GettingStartedRow &r : WelcomeEdition::gettingStartedRows(
                  e, UserDefaults::standard().stringForKey(QStringLiteral("lastSavedWebsite"))))
             s.gettingStarted.append({r.objectTitle, r.objectDescription, r.imageName, r.dragAndDropCodeName});
@@ -271,6 +276,7 @@ void SKTAppDelegate::makeTemplateWindow()
         else
             selectedATemplate();
     });
+    connect(m_chooser->blankPageButton(), &QPushButton::clicked, this, &SKTAppDelegate::launchUsingBaseTemplate);
     connect(m_chooser->openButton(), &QPushButton::clicked, this, [this] {
         if (EditionSettings::shared().singleDocumentMode)
             openNewDoc();
@@ -406,6 +412,9 @@ void SKTAppDelegate::refreshTemplate()
     }
     clearTemplateSelection();
     m_chooser->scrollView()->setWidget(view);
+    // A new design may start from the category's blank page.
+    m_chooser->blankPageButton()->setVisible(m_newDirectory);
+    m_chooser->blankPageButton()->setEnabled(!categoryBlankPagePath().isEmpty());
 }
 
 void SKTAppDelegate::categoryButtonTapped(int index)
@@ -480,11 +489,16 @@ SKTWindowController *SKTAppDelegate::openUntitledCopy(const QString &source)
     QFile::remove(target);
     if (!QFile::copy(source, target))
         return nullptr; // nothing to open: the template could not be copied
+    return openUntitled(target);
+}
+
+SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
+{
     SKTDocument::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
-    if (!window->openPage(target, &error)) {
-        qCWarning(lcPlatform) << "could not open" << target << error;
+    if (!window->openPage(path, &error)) {
+        qCWarning(lcPlatform) << "could not open" << path << error;
         window->close();
         return nullptr;
     }
@@ -513,6 +527,27 @@ void SKTAppDelegate::directlyLaunchSingleDocBlank()
     const QStringList starters = EditionSettings::shared().starterPageFiles;
     if (!starters.isEmpty())
         openUntitledCopy(TemplateLibrary::resourceTemplateFolder() + u'/' + starters.first());
+}
+
+QString SKTAppDelegate::categoryBlankPagePath() const
+{
+    const QString folder = m_categories.categoryFolder;
+    if (folder.isEmpty() || folder.contains(u'/') || folder == QLatin1String("..") || folder == QLatin1String("."))
+        return QString();
+    const QString path = TemplateLibrary::resourceTemplateFolder() + u'/' + folder + QStringLiteral("/Blank.varudid");
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+void SKTAppDelegate::launchUsingBaseTemplate()
+{
+    orderOutWelcome();
+    const QString source = categoryBlankPagePath();
+    if (source.isEmpty())
+        return;
+    if (m_chooser)
+        m_chooser->hide();
+    if (SKTWindowController *window = openUntitledCopy(source))
+        window->document()->setMainTemplateName(m_mainTemplateName);
 }
 
 void SKTAppDelegate::reloadTemplates()
@@ -662,6 +697,42 @@ void SKTAppDelegate::addNewWebsite()
         return;
     launchSelectedWebsite(path, true);
     orderOutWelcome();
+}
+
+QString SKTAppDelegate::gettingStartedSourcePath()
+{
+    const QString path = TemplateLibrary::resourceTemplateFolder() + QStringLiteral("/GettingStarted.")
+                         + EditionSettings::shared().pageDocumentExtension;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+QString SKTAppDelegate::addGettingStartedPage(const QString &folder)
+{
+    const QString name = QStringLiteral("GettingStarted.") + EditionSettings::shared().pageDocumentExtension;
+    QString source = gettingStartedSourcePath();
+    if (m_chosen) {
+        source = templateSource(m_chosen->categoryFolder, m_chosen->fileName);
+        m_chosen.reset();
+    }
+    const QString target = folder + u'/' + name;
+    QFile::remove(target);
+    if (source.isEmpty() || !QFile::copy(source, target))
+        return QString();
+    return target;
+}
+
+void SKTAppDelegate::launchGettingStartedGuide()
+{
+    const QString folder = EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/starter");
+    PagePackage::removePath(folder);
+    QDir().mkpath(folder);
+    const QString page = addGettingStartedPage(folder);
+    if (page.isEmpty()) {
+        qCWarning(lcPlatform) << "no getting-started page in" << TemplateLibrary::resourceTemplateFolder();
+        return;
+    }
+    orderOutWelcome();
+    openUntitled(page);
 }
 
 void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)

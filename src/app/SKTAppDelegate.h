@@ -125,6 +125,10 @@ public:
     void launchTemplate();
     void launchSingleDocTemplate();
     void directlyLaunchSingleDocBlank();
+    // The blank page of the chooser's current category, opened untitled.
+    void launchUsingBaseTemplate();
+    // The blank page the chooser's current category offers, or none.
+    QString categoryBlankPagePath() const;
     void reloadTemplates();
     const std::optional<ChosenTemplate> &chosenTemplate() const { return m_chosen; }
     void clearChosenTemplate() { m_chosen.reset(); }
@@ -153,6 +157,13 @@ public:
     void openWebsite();
     void launchOpenPanelForLastSavedWebsite();
     void openNewDoc();
+    // The getting-started page (or the chosen template) opened untitled.
+    void launchGettingStartedGuide();
+    // Copies the getting-started page into `folder`; answers its path, or
+    // none when there is nothing to copy.
+    QString addGettingStartedPage(const QString &folder);
+    // The edition's getting-started page in the resources, or none.
+    static QString gettingStartedSourcePath();
     // The document windows opened by the application, oldest first.
     QList<SKTWindowController *> documentWindows() const;
 
@@ -169,6 +180,8 @@ private:
     void openWebsitePanel(const QString &directory);
     // A copy of `source` in the received-pages folder, opened untitled.
     SKTWindowController *openUntitledCopy(const QString &source);
+    // Opens the page document at `path` as an untitled page.
+    SKTWindowController *openUntitled(const QString &path);
     SKTWindowController *newDocumentWindow();
     void orderOutWelcome();
     // Whether the site folder may be (re)made at `path`; asks before a site

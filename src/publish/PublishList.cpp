@@ -132,6 +132,19 @@ QString PublishList::charsetForDeclaration(const QString &declared)
     return QStringLiteral("UTF-8");
 }
 
+QString PublishList::clearMissingHeadValues(const QString &page)
+{
+    const qsizetype headEnd = page.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+    if (headEnd < 0)
+        return page;
+    static const QRegularExpression missing(
+        QStringLiteral("(<title>)\\(null\\)(</title>)|(<meta name=\"(?:keywords|description)\" content=\")\\(null\\)(\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString head = page.left(headEnd);
+    head.replace(missing, QStringLiteral("\\1\\2\\3\\4"));
+    return head + page.mid(headEnd);
+}
+
 bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error)
 {
     QFile in(source);
@@ -157,6 +170,7 @@ bool PublishList::writePublishCopy(const QString &source, const QString &target,
     if (charset == QLatin1String("windows-1251"))
         text.replace(QRegularExpression(QStringLiteral("charset=Win-1251"), QRegularExpression::CaseInsensitiveOption),
                      QStringLiteral("charset=windows-1251"));
+    text = clearMissingHeadValues(text);
     bool ok = true;
     const QByteArray out = PageGenerator::encodePublishedPage(text, charset, &ok);
     if (!ok) {

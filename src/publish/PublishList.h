@@ -47,6 +47,11 @@ public:
     // at `target` then.
     static bool writePublishCopy(const QString &source, const QString &target, QString *error = nullptr);
 
+    // The stored page marks a missing title, keywords or description as
+    // "(null)"; visitors and search engines must see them empty. Only the
+    // head is touched, so a "(null)" typed into the page stays.
+    static QString clearMissingHeadValues(const QString &page);
+
     // The page-folder filter of a classic site publish: no submit buttons,
     // no original whose retina copy lies beside it. Deletes nothing.
     static bool shouldUploadThisImage(const QString &path);

@@ -361,6 +361,7 @@ public:
     void directlyAddBlankPage();
     void directlyAddHeader();
     void directlyAddFooter();
+    void showMultiDocEditorAlert();
 
     // --- Canvas size, page title, floating, feedback and background video
     //     sheets, the slide link window (window/SKTWindowController_sheets.cpp) ---

@@ -13,6 +13,7 @@
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/StringTables.h"
+#include "platform/Workspace.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -74,6 +76,13 @@ void SKTWindowController::installPageCommands()
         {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always},
     };
     items.insert(items.end(), pageItems.begin(), pageItems.end());
+    // The shared header and footer belong to responsive sites.
+    if (EditionSettings::shared().responsiveMode) {
+        items.push_back({localized("Add Shared Header"), {}, [this] { directlyAddHeader(); }, always,
+                         QStringLiteral("directlyAddHeader:")});
+        items.push_back({localized("Add Shared Footer"), {}, [this] { directlyAddFooter(); }, always,
+                         QStringLiteral("directlyAddFooter:")});
+    }
     addMenuItems(file, items);
 
     // The page commands act on the tile under the pointer when the menu opened.
@@ -421,13 +430,26 @@ void SKTWindowController::insertBlankPage()
     openAddedPage(added);
 }
 
+void SKTWindowController::showMultiDocEditorAlert()
+{
+    const int answer = Alert::run(localized("Currently running in single document mode"),
+                                  QStringLiteral("Please open website in multi-doc editor mode to add header and footer.\n\n"
+                                                 "File Menu > Open... > Open Website"),
+                                  {localized("Show Me How"), localized("OK")});
+    if (answer != 0)
+        return;
+    // The edition's video tutorials show opening a website; editions without
+    // them have their web page.
+    const EditionSettings &e = EditionSettings::shared();
+    const QUrl url(e.videoTutorialsLink.isEmpty() ? e.editionWebsiteLink : e.videoTutorialsLink, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        Workspace::openURL(url);
+}
+
 static void addSharedPage(SKTWindowController &window, const QString &templateName)
 {
     if (window.pageTiles().isEmpty()) {
-        Alert::run(localized("Currently running in single document mode"),
-                   QStringLiteral("Please open website in multi-doc editor mode to add header and footer.\n\n"
-                                  "File Menu > Open... > Open Website"),
-                   {localized("OK")});
+        window.showMultiDocEditorAlert();
         return;
     }
     if (window.document() && !window.document()->loadedFileURL().isEmpty())

@@ -50,7 +50,7 @@ TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("ChooseTemplate"));
     auto localized = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     setWindowTitle(localized("Choose a Template"));
-    resize(960, 720);
+    resize(1000, 720); // room for three template columns beside the categories
 
     m_categoryScrollView = new QScrollArea(this);
     m_categoryScrollView->setObjectName(QStringLiteral("categoryScrollView"));
@@ -80,6 +80,9 @@ TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(pa
     m_openButton->setObjectName(QStringLiteral("openButton"));
     m_cancelButton = new QPushButton(localized("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_blankPageButton = new QPushButton(localized("Blank Page"), this);
+    m_blankPageButton->setObjectName(QStringLiteral("blankPageButton"));
+    m_blankPageButton->setToolTip(QStringLiteral("Start an untitled page from this category's blank page."));
     m_selectButton = new QPushButton(localized("Select"), this);
     m_selectButton->setObjectName(QStringLiteral("selectButton"));
     m_selectButton->setDefault(true);
@@ -96,6 +99,7 @@ TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(pa
     bottom->addWidget(m_baseTemplateCheckbox);
     bottom->addWidget(m_editorType);
     bottom->addStretch(1);
+    bottom->addWidget(m_blankPageButton);
     bottom->addWidget(m_openButton);
     bottom->addWidget(m_cancelButton);
     bottom->addWidget(m_selectButton);

@@ -45,6 +45,7 @@ public:
     QPushButton *selectButton() const { return m_selectButton; }
     QPushButton *openButton() const { return m_openButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *blankPageButton() const { return m_blankPageButton; }
     QCheckBox *baseTemplateCheckbox() const { return m_baseTemplateCheckbox; }
     SegmentedControl *editorTypeSegmentedControl() const { return m_editorType; }
     // The view the grid scroll view shows.
@@ -63,6 +64,7 @@ private:
     QPushButton *m_selectButton;
     QPushButton *m_openButton;
     QPushButton *m_cancelButton;
+    QPushButton *m_blankPageButton;
     QCheckBox *m_baseTemplateCheckbox;
     SegmentedControl *m_editorType;
 };

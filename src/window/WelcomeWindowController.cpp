@@ -54,6 +54,10 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_userGuide->setObjectName(QStringLiteral("userGuideButton"));
     m_videoTutorial = new QPushButton(QStringLiteral("Video Tutorials"), this);
     m_videoTutorial->setObjectName(QStringLiteral("videoTutorialButton"));
+    m_gettingStartedGuide = new QPushButton(QStringLiteral("Getting Started Guide"), this);
+    m_gettingStartedGuide->setObjectName(QStringLiteral("gettingStartedGuideButton"));
+    connect(m_gettingStartedGuide, &QPushButton::clicked, this,
+            [this] { Q_EMIT actionRequested(QStringLiteral("launchGettingStartedGuide:")); });
     connect(m_userGuide, &QPushButton::clicked, this, [this] { Q_EMIT actionRequested(QStringLiteral("launchUserGuide:")); });
     connect(m_videoTutorial, &QPushButton::clicked, this,
             [this] { Q_EMIT actionRequested(QStringLiteral("launchVideoTutorials:")); });
@@ -82,6 +86,7 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     auto *guides = new QHBoxLayout;
     guides->addWidget(m_userGuide);
     guides->addWidget(m_videoTutorial);
+    guides->addWidget(m_gettingStartedGuide);
     left->addLayout(guides);
     auto *right = new QVBoxLayout;
     right->addWidget(m_segments);
@@ -99,6 +104,7 @@ void WelcomeWindowController::windowDidLoad(const Setup &s)
     m_rows = s.gettingStarted;
     m_userGuide->setVisible(s.showUserGuideButton);
     m_videoTutorial->setVisible(s.showVideoTutorialButton);
+    m_gettingStartedGuide->setVisible(s.showGettingStartedGuideButton);
     m_appTitle->setFont(QFont(QStringLiteral("Heiti TC"), s.titleFontSize));
     m_appTitle->setText(s.editionName);
     m_appVersion->setText(QStringLiteral("Version %1").arg(s.version));
@@ -114,6 +120,7 @@ void WelcomeWindowController::windowDidLoad(const Setup &s)
                                            "- improvements for textbox transparency settings")
                                 .arg(s.version));
     m_userGuide->setText(localized(m_userGuide->text()));
+    m_gettingStartedGuide->setText(localized(m_gettingStartedGuide->text()));
     setWindowTitle(localized(windowTitle()));
     refreshTableData();
 }

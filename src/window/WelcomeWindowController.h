@@ -33,6 +33,7 @@ public:
         bool openHidden = false;
         bool showUserGuideButton = false;
         bool showVideoTutorialButton = false;
+        bool showGettingStartedGuideButton = false;
         QList<Row> gettingStarted;
         int titleFontSize = 0;
     };
@@ -49,6 +50,7 @@ public:
     QPushButton *openNewWebsiteButton() const { return m_open; }
     QPushButton *userGuideButton() const { return m_userGuide; }
     QPushButton *videoTutorialButton() const { return m_videoTutorial; }
+    QPushButton *gettingStartedGuideButton() const { return m_gettingStartedGuide; }
     SegmentedControl *listSegmentedControl() const { return m_segments; }
     QListWidget *tableView() const { return m_table; }
     const QList<Row> &gettingStartedMutableArray() const { return m_rows; }
@@ -70,6 +72,7 @@ private:
     QPushButton *m_open;
     QPushButton *m_userGuide;
     QPushButton *m_videoTutorial;
+    QPushButton *m_gettingStartedGuide;
     SegmentedControl *m_segments;
     QListWidget *m_table;
     QList<Row> m_rows;

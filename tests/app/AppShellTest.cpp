@@ -18,33 +18,16 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include "UrlRecorder.h"
 #include <set>
 
 namespace {
 
-// Records the addresses the workspace is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class AppShellTest : public apptest::AppTest
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        for (const char *scheme : {"mailto", "https", "http", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    }
     void TearDown() override
     {
-        for (const char *scheme : {"mailto", "https", "http", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         StringTables::setTablesPath(QString());
         StringTables::setLanguages({});
         AppTest::TearDown();
@@ -70,7 +53,7 @@ protected:
                 out << a->text();
         return out;
     }
-    UrlRecorder recorder;
+    testsupport::UrlRecorder recorder;
 };
 
 } // namespace
@@ -332,4 +315,3 @@ TEST_F(AppShellTest, CategoryTitlesSaveAndReset)
     EXPECT_EQ(d.stringArrayForKey(QStringLiteral("CustomTextCategoryDescriptions")).value(1), QStringLiteral("Allergies"));
 }
 
-#include "AppShellTest.moc"

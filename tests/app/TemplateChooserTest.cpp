@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/TemplateLibrary.h"
+#include "pagefile/PagePackage.h"
 
 #include <QCheckBox>
 
@@ -165,4 +166,35 @@ TEST_F(TemplateChooserTest, ThemesListInRowsAndReplacingAFolderNeedsYes)
     EXPECT_FALSE(QFileInfo::exists(existing + "/keep.txt"));
     EXPECT_TRUE(QFileInfo::exists(existing + "/index.varudid"));
     ASSERT_EQ(delegate->documentWindows().size(), 1);
+}
+
+TEST_F(TemplateChooserTest, BlankPageButtonOpensTheCategorysBlankPageUntitled)
+{
+    tenTemplates();
+    templatePackage(templates(QStringLiteral("blank")), QStringLiteral("Blank"), {200, 150}, Qt::white);
+    openChooser();
+    TemplateWindowController *chooser = delegate->templateWindow();
+    QPushButton *blank = chooser->blankPageButton();
+    ASSERT_TRUE(blank->isVisible());
+    QTest::mouseClick(categoryButton(QStringLiteral("business")), Qt::LeftButton);
+    EXPECT_FALSE(blank->isEnabled());
+    QTest::mouseClick(categoryButton(QStringLiteral("blank")), Qt::LeftButton);
+    ASSERT_TRUE(blank->isEnabled());
+    apptest::saveShot(chooser, root, QStringLiteral("chooser-blank"));
+    QTest::mouseClick(blank, Qt::LeftButton);
+
+    const QList<SKTWindowController *> windows = delegate->documentWindows();
+    ASSERT_EQ(windows.size(), 1);
+    SKTWindowController *w = windows.first();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->document()->fileURL().isEmpty());
+    EXPECT_EQ(w->document()->mainTemplateName(), delegate->mainTemplateName());
+    EXPECT_FALSE(chooser->isVisible());
+    // The copy in the received pages is the category's own blank page.
+    const QString copy = PagePackage::receivedPagesFolder() + QStringLiteral("/Blank.varudid");
+    EXPECT_EQ(sitetest::sha(copy), sitetest::sha(templates(QStringLiteral("blank")) + QStringLiteral("/Blank.varudid")));
+
+    // Opened to add a page to a site, the chooser does not offer it.
+    openChooser(false);
+    EXPECT_FALSE(blank->isVisible());
 }

@@ -175,3 +175,44 @@ TEST_F(WelcomeWindowTest, BraskNewButtonOpensTheChooserAndTheLastSiteRowShowsIts
     EXPECT_EQ(FilePanel::recorded().first().mode, FilePanel::OpenFolder);
     EXPECT_EQ(FilePanel::recorded().first().directory, site);
 }
+
+TEST_F(WelcomeWindowTest, GettingStartedGuideOpensItsPageOrTheChosenTemplateUntitled)
+{
+    tenTemplates();
+    const QString guide = templatePackage(resources + QStringLiteral("/templates"), QStringLiteral("GettingStarted"),
+                                          {200, 150}, Qt::green);
+    WelcomeWindowController *w = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QPushButton *button = w->gettingStartedGuideButton();
+    ASSERT_TRUE(button->isVisible());
+    apptest::saveShot(w, root, QStringLiteral("welcome-guide"));
+    const QString copy = EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/starter/GettingStarted.varudid");
+    ASSERT_TRUE(testsupport::writeFile(EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/starter/old.txt"), "x"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    SKTWindowController *first = delegate->documentWindows().first();
+    EXPECT_TRUE(first->document()->fileURL().isEmpty());
+    EXPECT_EQ(sitetest::sha(copy), sitetest::sha(guide));
+    // The starter folder is made anew.
+    EXPECT_FALSE(QFileInfo::exists(EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/starter/old.txt")));
+    EXPECT_FALSE(w->isVisible());
+
+    // A template chosen in the chooser takes the guide's place, once.
+    openChooser();
+    QTest::mouseClick(icon(QStringLiteral("biz1.varudid")), Qt::LeftButton);
+    delegate->cancelTemplateView();
+    delegate->showWelcomeWindow();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(delegate->documentWindows().size(), 2);
+    EXPECT_TRUE(delegate->documentWindows().last()->document()->fileURL().isEmpty());
+    EXPECT_EQ(sitetest::sha(copy), sitetest::sha(templates(QStringLiteral("business")) + QStringLiteral("/biz1.varudid")));
+    EXPECT_FALSE(delegate->chosenTemplate().has_value());
+}
+
+TEST_F(WelcomeWindowTest, NoGettingStartedPageHidesItsButton)
+{
+    WelcomeWindowController *w = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_FALSE(w->gettingStartedGuideButton()->isVisible());
+}

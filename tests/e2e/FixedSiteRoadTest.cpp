@@ -3,6 +3,7 @@
 // to a loopback FTP server, and found again after a restart.
 #include "RoadTest.h"
 #include "../export/ExportTestSupport.h"
+#include <QRegularExpression>
 
 #include "inspector/ColorChoice.h"
 #include "inspector/InspectorControls.h"
@@ -187,6 +188,10 @@ protected:
                                                 www + u'/' + page}, 90000);
             EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
             EXPECT_EQ(ownErrors(load.out), QStringList()) << load.out.toStdString();
+            // No missing title, keywords or description shows as "(null)".
+            const QString served = QString::fromUtf8(testsupport::readFile(www + u'/' + page));
+            static const QRegularExpression missing(QStringLiteral("<title>\\(null\\)|content=\"\\(null\\)\""));
+            EXPECT_FALSE(served.contains(missing)) << served.left(800).toStdString();
         }
         const QByteArray log = http.log();
         EXPECT_FALSE(log.contains("\" 404 ")) << log.toStdString();

@@ -6,6 +6,7 @@
 #include "publish/PublishList.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using sitetest::put;
 
@@ -184,6 +185,38 @@ TEST_F(PublishListTest, CyrillicPageCopyIsWindows1251WithTheRegisteredLabel)
         // One byte for each of the nine Cyrillic letters.
         EXPECT_EQ(testsupport::readFile(copy).size(), back.out.size() - 9) << utf16;
     }
+}
+
+TEST_F(PublishListTest, PublishedCopyShowsMissingHeadValuesEmptyAndKeepsTheStoredPage)
+{
+    // The generator's own design form, with no keywords or description and
+    // a visitor-visible "(null)" typed into the page.
+    const QString stored = sitetest::pageText(QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("(null)"));
+    ASSERT_TRUE(stored.contains(QStringLiteral("<meta name=\"keywords\" content=\"(null)\">")));
+    QDir().mkpath(work);
+    const QString source = work + QStringLiteral("/home.html");
+    put(source, stored.toUtf8());
+    const QByteArray before = testsupport::readFile(source);
+    const QString copy = env.tempFilesFolder + QStringLiteral("/home.html");
+    QString error;
+    ASSERT_TRUE(PublishList::writePublishCopy(source, copy, &error)) << error.toStdString();
+    const QString published = QString::fromUtf8(testsupport::readFile(copy));
+    const qsizetype headEnd = published.indexOf(QLatin1String("</head>"));
+    ASSERT_GT(headEnd, 0);
+    static const QRegularExpression missing(QStringLiteral("<title>\\(null\\)|content=\"\\(null\\)\""));
+    EXPECT_FALSE(published.contains(missing)) << published.left(headEnd).toStdString();
+    EXPECT_TRUE(published.contains(QStringLiteral("<meta name=\"keywords\" content=\"\">")));
+    EXPECT_TRUE(published.contains(QStringLiteral("<meta name=\"description\" content=\"\">")));
+    EXPECT_TRUE(published.mid(headEnd).contains(QLatin1String("(null)")));
+    EXPECT_EQ(testsupport::readFile(source), before);
+
+    // Values of their own pass untouched.
+    const QString set = QStringLiteral("<html><head><title>Menu</title>\n<meta name=\"keywords\" content=\"bread\">\n"
+                                       "</head><body></body></html>");
+    EXPECT_EQ(PublishList::clearMissingHeadValues(set), set);
+    EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<title>(null)</title>")), QStringLiteral("<title>(null)</title>"));
+    EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<head><title>(null)</title></head>")),
+              QStringLiteral("<head><title></title></head>"));
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include "UrlRecorder.h"
+#include <QUrl>
 #include <QLineEdit>
 #include <QDir>
 #include <QProcess>
@@ -686,4 +688,37 @@ TEST_F(DocumentWindow, SideBarSwitchComesBackWithObjectsSelected)
         QTest::qWait(0);
         w->grab().save(shots + QStringLiteral("/document-window-sidebar.png"));
     }
+}
+
+// ------------------------------------------------------------ shared header without a site
+
+TEST_F(DocumentWindow, SharedHeaderWithoutASiteExplainsAndShowMeHowOpensTheTutorials)
+{
+    EditionSettings &e = useEdition(QStringLiteral("Brask"));
+    e.videoTutorialsLink = QStringLiteral("https://tutorials.example.org/open-website");
+    SKTWindowController *w = makeWindow();
+    testsupport::UrlRecorder recorder({QStringLiteral("https")});
+    struct Row { const char *selector; int answer; int urls; };
+    for (const Row &row : {Row{"directlyAddHeader:", 1, 0}, Row{"directlyAddFooter:", 0, 1}}) {
+        QAction *item = w->actionForSelector(QString::fromLatin1(row.selector));
+        ASSERT_NE(item, nullptr) << row.selector;
+        Alert::clearRecorded();
+        Alert::queueResponse(row.answer);
+        item->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Alert::recorded().size(), 1) << row.selector;
+        const Alert::Record alert = Alert::recorded().first();
+        EXPECT_EQ(alert.title, QStringLiteral("Currently running in single document mode"));
+        EXPECT_TRUE(alert.text.startsWith(QStringLiteral("Please open website in multi-doc editor mode")));
+        EXPECT_EQ(alert.buttons, QStringList({QStringLiteral("Show Me How"), QStringLiteral("OK")}));
+        EXPECT_EQ(recorder.urls.size(), row.urls) << row.selector;
+    }
+    ASSERT_EQ(recorder.urls.size(), 1);
+    EXPECT_EQ(recorder.urls.first(), QUrl(e.videoTutorialsLink));
+    // No page was made from the command.
+    EXPECT_TRUE(QDir(e.tempWorkFolderPath).entryList({QStringLiteral("website_shared_*")}, QDir::Files).isEmpty());
+
+    // Classic editions have no shared header.
+    useEdition(QStringLiteral("HTML Zib Pro"));
+    EXPECT_EQ(makeWindow()->actionForSelector(QStringLiteral("directlyAddHeader:")), nullptr);
 }

@@ -3,12 +3,12 @@
 // are replaced by fixed values so two runs give the same bytes.
 #include "ResgenSupport.h"
 #include "edition/EditionTables.h"
-#include "platform/FontActivation.h"
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QFontDatabase>
 #include <QSet>
 #include <QTextDocument>
 
@@ -60,8 +60,12 @@ QByteArray renderGuide(const QString &markdown, const QString &title)
 void writeGuides(const Options &o)
 {
     const QString text = QString::fromUtf8(readAll(o.toolDir + QStringLiteral("/guide.md")));
-    // Drawn in the bundled face on every machine.
-    if (!FontActivation::activateFontsInFolder(o.outDir + QStringLiteral("/fonts")).contains(QStringLiteral("Cabin")))
+    // Drawn in the bundled face on every machine. Registered from its bytes
+    // alone: the PDF writer orders its fonts by a hash of their file paths,
+    // which differ from one output folder to the next.
+    QFontDatabase::removeAllApplicationFonts();
+    const int id = QFontDatabase::addApplicationFontFromData(readAll(o.outDir + QStringLiteral("/fonts/Cabin-Regular.otf")));
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Cabin")))
         fail(QStringLiteral("the guides' font Cabin is not bundled"));
     QSet<QString> done;
     for (int e = 0; e < EditionTables::kEditionCount; ++e) {

@@ -4,11 +4,15 @@
 #include "ResgenSupport.h"
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QHashFunctions>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's hash order decides, for one, the order of fonts in a PDF: fixed,
+    // so two runs write the same bytes.
+    QHashSeed::setDeterministicGlobalSeed();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption source(QStringLiteral("source"), QStringLiteral("resources folder"), QStringLiteral("dir"));
