@@ -345,7 +345,7 @@ QVariantMap tableProperties(TableGridView &t, const HolderViewList &holders, con
     // A section without a video is written "(null)"; read back as a name it
     // would replace the background picture with a video of that name.
     if (t.videoBackground() == QLatin1String("(null)"))
-        t.setVideoBackground(QStringLiteral(""));
+        t.setVideoBackground(QString());
 
     QVariantMap m;
     m.insert(QStringLiteral("className"), QStringLiteral("SKTTable"));
