@@ -75,13 +75,8 @@ QString SKTCanvasDropHandler::paletteItemMimeType()
 
 bool SKTCanvasDropHandler::acceptsPaletteItem(const QString &name)
 {
-    const QString title = QStringLiteral("Cannot add this object");
     if (!ObjectInserter::isPaletteItem(name)) {
-        Alert::run(title, QStringLiteral("\"%1\" is not an object this page knows.").arg(name), {QStringLiteral("OK")});
-        return false;
-    }
-    if (!ObjectInserter::pendingPaletteOperation(name).isEmpty()) {
-        Alert::run(title, QStringLiteral("\"%1\" cannot be added in this version yet.").arg(name), {QStringLiteral("OK")});
+        Alert::run(QStringLiteral("Cannot add this object"), QStringLiteral("\"%1\" is not an object this page knows.").arg(name), {QStringLiteral("OK")});
         return false;
     }
     return true;

@@ -108,6 +108,10 @@ public:
         std::function<QList<PageTile>()> siteIconArray;
         // After a section's members were fitted to its cells.
         std::function<void(SKTGraphic &)> refocusResponsiveAlignment;
+        // The page background picture chooser of the document window.
+        std::function<void()> newPageBackground;
+        // The background video window, for the selected table.
+        std::function<void()> launchVideoBackground;
     };
 
     explicit ObjectInserter(SKTDocument *document);
@@ -241,6 +245,30 @@ public:
     // "PNG" for .png and .PNG, else "JPG".
     static QString imageTypeForPath(const QString &path);
 
+    // --- Photo grids (ObjectInserter_galleries.cpp) ---
+    // A 500 x 200 grid of three columns at `point` holding three placeholder
+    // photos; it becomes the selected photo grid.
+    std::shared_ptr<SKTGalleryGrid> addImageGallery_drag(const QPointF &point);
+    // A 100 x 150 grid for one enlargeable photo, empty.
+    std::shared_ptr<SKTGalleryGrid> addEnlargeablePhoto_drag(const QPointF &point);
+
+    // --- Section backgrounds (ObjectInserter_sectionBackground.cpp) ---
+    // Lets the user choose the selected section's background picture,
+    // which replaces its background video; false when nothing was applied.
+    bool addSectionBackgroundImage();
+    // The image panel of a section background; empty when cancelled.
+    static QString chooseSectionBackgroundImageFile();
+    // Makes the picture of `path` the background of `table` (the selected
+    // table when none is given), scaled to the table's width, its original
+    // saved beside the page; false, with `error` set, when the file is no
+    // readable picture or there is no table.
+    bool applySectionBackgroundImage(const QString &path, const std::shared_ptr<SKTTable> &table = nullptr,
+                                     QString *error = nullptr);
+    // Removes the selected table's background picture (its files stay);
+    // false when it had none.
+    bool removeTableBackgroundImage();
+    bool doesSelectedTableContainBackgroundPattern() const;
+
     // --- Duplication (ObjectInserter_duplicate.cpp) ---
     // A new grid like `table` (fresh cells, renamed pictures with their own
     // originals, dashed frame, a new section number), inserted at the front;
@@ -256,6 +284,13 @@ public:
     // (nothing inserted) when there is no readable picture.
     bool makeNewImageFromContentsOfFile(const QString &path, const QPointF &point);
     bool makeNewImageFromPasteboard(const Pasteboard &pasteboard, const QPointF &point);
+    // The image panel after a photo item's drop: the chosen files placed
+    // from `point`, 20 points apart; false when nothing was placed.
+    bool addNewImage_drag(const QPointF &point);
+    // The PDF panel after a PDF item's drop: every page of the chosen file
+    // an image, the last page at `point`, each earlier one 50 points
+    // further right and in front; false when nothing was placed.
+    bool addNewPDF_drag(const QPointF &point);
     // The last image file made an image this way.
     QString tempImagePath() const { return m_tempImagePath; }
     // "PNG" for .png in any letter case and for pictures with transparency, else "JPG".
@@ -273,9 +308,10 @@ public:
     // The insertion a palette item's drop calls ("addTextBox", "addSection"
     // ...); empty for a name that is no palette item.
     static QString paletteOperation(const QString &paletteDragName);
-    // For a palette item whose insertion (media, person records) is not
-    // built yet: that insertion's name; empty for every other name.
-    static QString pendingPaletteOperation(const QString &paletteDragName);
+    // The background items: the page or section background picture, or
+    // the background video window of the section under `point`; true when
+    // a command ran.
+    bool dropBackgroundItem(const QString &paletteDragName, const QPointF &point);
     // Responsive drops land in a section: the point itself when a section's
     // content holds it, else a point 3 points inside a one-column section
     // made there.
@@ -297,6 +333,10 @@ private:
     // the graphic marked as outside (-99).
     SKTGraphicPtr placeInSection(const QPointF &origin, const SKTGraphicPtr &graphic);
     void addPicturesToGrid(const QStringList &paths, bool table);
+    // A one-row photo grid at `point` (in its section's rectangle in the
+    // responsive editions), inserted at the front.
+    std::shared_ptr<SKTGalleryGrid> addPhotoGrid(const QPointF &point, const QSizeF &size, int columns, int shadow,
+                                                 int backdrop, bool shiftMembers);
     // Writes a sample picture into the TempWorkFolder as `fileName`; the
     // path, or empty after an alert when it could not be written.
     QString writeSamplePicture(const QString &resourceName, const QString &fileName);

@@ -307,17 +307,6 @@ const QHash<QString, int> &pointOnlyItems()
 
 // Items whose insertion belongs to a subsystem not built yet: the name of
 // that insertion, logged when dropped.
-const QHash<QString, QString> &laterItems()
-{
-    static const QHash<QString, QString> items = {
-        {"zib_photo", "addNewImage_drag"},
-        {"zib_pdf", "addNewPDF_drag"},
-        {"zib_gallery", "addImageGallery_drag"},
-        {"zib_enlargeable_photo", "addEnlargeablePhoto_drag"},
-    };
-    return items;
-}
-
 // The personalisation items with an insertion of their own.
 const QHash<QString, QString> &personalItems()
 {
@@ -398,10 +387,16 @@ QString ObjectInserter::paletteOperation(const QString &name)
         return QStringLiteral("addTextBox+addTrueLine");
     if (FormInserter::isFormItem(name))
         return FormInserter::operationName(name);
-    if (laterItems().contains(name))
-        return laterItems().value(name);
     if (personalItems().contains(name))
         return personalItems().value(name);
+    if (name == QLatin1String("zib_gallery"))
+        return QStringLiteral("addImageGallery_drag");
+    if (name == QLatin1String("zib_enlargeable_photo"))
+        return QStringLiteral("addEnlargeablePhoto_drag");
+    if (name == QLatin1String("zib_photo"))
+        return QStringLiteral("addNewImage_drag");
+    if (name == QLatin1String("zib_pdf"))
+        return QStringLiteral("addNewPDF_drag");
     if (name == QLatin1String("zib_backgroundpattern"))
         return QStringLiteral("newBackground|addSectionBackgroundImage");
     if (name == QLatin1String("zib_backgroundpattern_video"))
@@ -411,11 +406,23 @@ QString ObjectInserter::paletteOperation(const QString &name)
     return {};
 }
 
-QString ObjectInserter::pendingPaletteOperation(const QString &name)
+bool ObjectInserter::dropBackgroundItem(const QString &name, const QPointF &point)
 {
-    if (laterItems().contains(name) || isBackgroundItem(name))
-        return paletteOperation(name);
-    return {};
+    // The lookup also makes the section under the point the selected table.
+    const bool inCell = !m_sections->grabOverLappingSectionCell(point).isNull();
+    if (name == QLatin1String("zib_backgroundpattern")) {
+        if (inCell)
+            return addSectionBackgroundImage();
+        if (!m_hooks.newPageBackground)
+            return false;
+        m_hooks.newPageBackground();
+        return true;
+    }
+    // A background video belongs to a section only.
+    if (!inCell || !m_hooks.launchVideoBackground)
+        return false;
+    m_hooks.launchVideoBackground();
+    return true;
 }
 
 QPointF ObjectInserter::makeSectionForDrop(const QPointF &point)
@@ -443,28 +450,25 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     const double Z = zoomFactor > 0 ? zoomFactor : 1.0;
     if (FormInserter::isFormItem(name))
         return FormInserter(*this).dropFormItem(name, pointIn);
-    if (laterItems().contains(name)) {
-        qCInfo(lcModel) << "palette item" << name << "needs" << laterItems().value(name) << "which is not built yet";
-        return true;
-    }
-    UndoStepGuard step(m_document);
     const QPointF P = pointIn;
+    if (isBackgroundItem(name))
+        return dropBackgroundItem(name, P);
+    // The panels come first: a cancelled one leaves no empty undo step.
+    if (name == QLatin1String("zib_photo"))
+        return addNewImage_drag(P);
+    if (name == QLatin1String("zib_pdf"))
+        return addNewPDF_drag(P);
+    if (name == QLatin1String("zib_gallery"))
+        return addImageGallery_drag(P) != nullptr;
+    if (name == QLatin1String("zib_enlargeable_photo"))
+        return addEnlargeablePhoto_drag(P) != nullptr;
+    UndoStepGuard step(m_document);
     if (name == QLatin1String("zib_personaltag_fulladdress")) {
         addFullAddress_drag(P);
         return true;
     }
     if (name == QLatin1String("zib_individual")) {
         addIndividual_drag(P);
-        return true;
-    }
-    if (isBackgroundItem(name)) {
-        // The lookup also makes a section under the point the selected table.
-        const bool inCell = !m_sections->grabOverLappingSectionCell(P).isNull();
-        const QString operation = name == QLatin1String("zib_backgroundpattern")
-                                      ? (inCell ? QStringLiteral("addSectionBackgroundImage") : QStringLiteral("newBackground"))
-                                      : (inCell ? QStringLiteral("launchVideoBackgroundWindowController") : QString());
-        if (!operation.isEmpty())
-            qCInfo(lcModel) << "palette item" << name << "needs" << operation << "which is not built yet";
         return true;
     }
     const int x = whole(P.x());

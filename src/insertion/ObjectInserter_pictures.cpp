@@ -3,11 +3,18 @@
 #include "insertion/ObjectInserter.h"
 #include "insertion/ObjectInserterSupport.h"
 
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
 #include "platform/Pasteboard.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QSaveFile>
 
 using namespace insertion;
 
@@ -29,7 +36,145 @@ QRectF fittedFrame(const QPointF &point, const QSizeF &size)
     return QRectF(point, QSizeF(max, whole(size.height() / (size.width() / max))));
 }
 
+// At most the maximum width, the height in proportion.
+QSizeF limitedSize(const QSizeF &size)
+{
+    const double max = maximumImageWidth();
+    if (size.width() <= max)
+        return size;
+    return QSizeF(max, int(size.height() / (size.width() / max)));
+}
+
+QStringList panelPaths(FilePanel::Mode mode, const QString &title, const QStringList &extensions)
+{
+    FilePanel::Request request;
+    request.mode = mode;
+    request.title = title;
+    request.prompt = QStringLiteral("Select");
+    request.extensions = extensions;
+    return FilePanel::run(request);
+}
+
+void notRead(const QString &path, const QString &why)
+{
+    Alert::run(QStringLiteral("Image Not Read"),
+               QStringLiteral("The picture %1 could not be read: %2").arg(QFileInfo(path).fileName(), why),
+               {QStringLiteral("OK")});
+}
+
+// One PDF page as a picture of its size in points, on white.
+QImage renderedPage(QPdfDocument &pdf, int page)
+{
+    const QSize size = pdf.pagePointSize(page).toSize().expandedTo(QSize(1, 1));
+    const QImage drawn = pdf.render(page, size);
+    QImage flat(size, QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, drawn);
+    return flat;
+}
+
 } // namespace
+
+bool ObjectInserter::addNewImage_drag(const QPointF &point)
+{
+    static const QStringList extensions = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "gif", "GIF"};
+    const QStringList paths = panelPaths(responsive() ? FilePanel::OpenFile : FilePanel::OpenFiles,
+                                         QStringLiteral("Add image"), extensions);
+    if (paths.isEmpty())
+        return false;
+    UndoStepGuard step(m_document);
+    int offset = 0;
+    bool placed = false;
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            notRead(path, reader.errorString());
+            continue;
+        }
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        ImageRequest r;
+        r.image = image;
+        r.imageType = suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? QStringLiteral("PNG")
+                                                                                     : QStringLiteral("JPG");
+        r.copyFlag = false;
+        r.link = QStringLiteral("");
+        r.point = QPointF(whole(point.x() + offset), whole(point.y()));
+        r.pixelSize = image.size();
+        r.displaySize = limitedSize(image.size());
+        r.frame = QRectF(r.point, r.displaySize);
+        addImageIntoArray(r);
+        placed = true;
+        offset += 20;
+    }
+    return placed;
+}
+
+bool ObjectInserter::addNewPDF_drag(const QPointF &point)
+{
+    const QString path = panelPaths(FilePanel::OpenFile, QStringLiteral("Add PDF file"),
+                                    {QStringLiteral("pdf"), QStringLiteral("PDF")})
+                             .value(0);
+    if (path.isEmpty())
+        return false;
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None) {
+        Alert::run(QStringLiteral("PDF Not Read"),
+                   QStringLiteral("The file %1 could not be read as a PDF document.").arg(QFileInfo(path).fileName()),
+                   {QStringLiteral("OK")});
+        return false;
+    }
+    const int pages = pdf.pageCount();
+    if (pages <= 0)
+        return false;
+    // Each page passes through the same JPEG file, as a placed picture does.
+    const QString temp = EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/temp.jpg");
+    UndoStepGuard step(m_document);
+    int offset = 0;
+    for (int page = pages - 1; page >= 0; --page, offset += 50) {
+        const QByteArray jpeg = DataCentre::JPEGRepresentationOfImage(renderedPage(pdf, page), 1.0f);
+        QSaveFile file(temp);
+        QImage picture;
+        if (file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit())
+            picture = QImage(temp);
+        if (picture.isNull())
+            picture = QImage::fromData(jpeg, "JPG");
+        if (picture.isNull())
+            continue;
+        const QPointF at(whole(point.x() + offset), whole(point.y()));
+        const QSizeF pixels = picture.size();
+        QSizeF size = pixels;
+        QPointF origin = at;
+        if (responsive()) {
+            const QRectF r = m_sections->grabSectionRect(at, QRectF(at, pixels));
+            if (size.height() > r.height() && r.height() > 0) {
+                const float h = float(r.height());
+                size = QSizeF(int(pixels.width() / (float(pixels.height()) / h)), h);
+                if (size.width() > r.width() && r.width() > 0) {
+                    const float w = float(r.width());
+                    size = QSizeF(w, int(size.height() / (float(size.width()) / w)));
+                }
+            }
+            origin = r.topLeft();
+        }
+        size = limitedSize(size);
+        ImageRequest request;
+        request.image = picture;
+        request.imageType = QStringLiteral("JPG");
+        request.copyFlag = false;
+        request.link = QStringLiteral("");
+        request.point = at;
+        request.pixelSize = pixels;
+        request.displaySize = size;
+        request.frame = QRectF(origin, size);
+        addImageIntoArray(request);
+    }
+    return true;
+}
 
 QString ObjectInserter::imageTypeForPicture(const QString &path, const QImage &image)
 {

@@ -342,6 +342,10 @@ QVariantMap tableProperties(TableGridView &t, const HolderViewList &holders, con
     fillLevelStrings(t);
     FILL_EMPTY(t, parallaxScrollEffect, ParallaxScrollEffect, kLevelNone)
     FILL_EMPTY(t, videoBackground, VideoBackground, QStringLiteral(""))
+    // A section without a video is written "(null)"; read back as a name it
+    // would replace the background picture with a video of that name.
+    if (t.videoBackground() == QLatin1String("(null)"))
+        t.setVideoBackground(QString());
 
     QVariantMap m;
     m.insert(QStringLiteral("className"), QStringLiteral("SKTTable"));

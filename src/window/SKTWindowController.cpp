@@ -18,6 +18,7 @@
 #include "model/PageContext.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
+#include "model/SKTTable.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
@@ -82,7 +83,9 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
                                   tiles.append({info.pageTitle, info.pagePublishFileName});
                               return tiles;
                           },
-                          [this](SKTGraphic &section) { refocusResponsiveAlignment(section); }});
+                          [this](SKTGraphic &section) { refocusResponsiveAlignment(section); },
+                          [this] { newBackground(); },
+                          [this] { launchVideoBackgroundWindowController(m_inserter->selectedTable()); }});
     m_editor->setInserter(m_inserter.get());
     new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
     // A cell search of the canvas makes its section the selected table.
@@ -224,6 +227,7 @@ void SKTWindowController::buildWindow()
     });
     m_canvasMenu = new SKTCanvasContextMenu(m_editor, m_graphicView, this);
     m_canvasMenu->setCommand(QStringLiteral("delete:"), [this] { deleteSelection(); });
+    m_canvasMenu->setCommand(QStringLiteral("removeTableBackgroundImage"), [this] { removeTableBackgroundPattern(); });
     m_canvasMenu->setCommand(QStringLiteral("cut:"), [this] { m_editor->cut([this] { deleteSelection(); }); });
     m_canvasMenu->setCommand(QStringLiteral("copy:"), [this] { m_editor->copy(); });
     m_canvasMenu->setCommand(QStringLiteral("paste:"), [this] { syncInserter(); m_editor->paste(); });

@@ -380,7 +380,8 @@ public:
     void setConfirmedCanvasSize(int width, int height);
     AdjustCanvasSizeWindowController *adjustCanvasSizeWindowController() const;
     PageNumberWindowController *pageNumberWindowController() const;
-    void launchVideoBackgroundWindowController();
+    // For `section`, else for the selected section.
+    void launchVideoBackgroundWindowController(const std::shared_ptr<SKTGraphic> &section = nullptr);
     void addSectionBackgroundVideo();
     void addSectionBackgroundImageForVideo();
     void selectVideoBackground(const QString &path);

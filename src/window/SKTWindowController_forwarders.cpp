@@ -189,22 +189,13 @@ QList<std::shared_ptr<SKTGraphic>> SKTWindowController::sortSectionObjects()
 
 bool SKTWindowController::doesSelectedTableContainBackgroundPattern() const
 {
-    if (!canvasContext())
-        return false;
-    const std::shared_ptr<SKTTable> table = m_inserter->selectedTable();
-    return table && table->tableBackgroundImage();
+    return canvasContext() && m_inserter->doesSelectedTableContainBackgroundPattern();
 }
 
 void SKTWindowController::removeTableBackgroundPattern()
 {
-    if (!doesSelectedTableContainBackgroundPattern())
-        return;
-    const std::shared_ptr<SKTTable> table = m_inserter->selectedTable();
-    table->setTableBackgroundImage(nullptr);
-    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    // Setting the bounds to themselves redraws the table.
-    table->setBounds(table->bounds());
-    m_graphicView->update();
+    if (canvasContext() && m_inserter->removeTableBackgroundImage())
+        m_graphicView->update();
 }
 
 void SKTWindowController::stopEditingInGraphicView()

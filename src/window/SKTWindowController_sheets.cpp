@@ -261,7 +261,7 @@ std::shared_ptr<SKTGraphic> SKTWindowController::sectionForVideo() const
     return nullptr;
 }
 
-void SKTWindowController::launchVideoBackgroundWindowController()
+void SKTWindowController::launchVideoBackgroundWindowController(const std::shared_ptr<SKTGraphic> &section)
 {
     if (!m_videoWindow) {
         m_videoWindow = new VideoBackgroundWindowController(this);
@@ -277,7 +277,7 @@ void SKTWindowController::launchVideoBackgroundWindowController()
                 &SKTWindowController::dismissVideoBackgroundWindowController);
         centre(m_videoWindow);
     }
-    m_videoSection = sectionForVideo();
+    m_videoSection = section ? section : sectionForVideo();
     VideoBackgroundWindowController *w = m_videoWindow;
     w->videoPathLabel->clear();
     w->imagePathLabel->clear();
@@ -299,8 +299,7 @@ void SKTWindowController::addSectionBackgroundVideo()
 
 void SKTWindowController::addSectionBackgroundImageForVideo()
 {
-    const QString path = FilePanel::openFile(localized("Select Image"), QString(),
-                                             {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
+    const QString path = ObjectInserter::chooseSectionBackgroundImageFile();
     if (!path.isEmpty())
         selectImageBackground(path);
 }
@@ -391,21 +390,10 @@ void SKTWindowController::cancelVideoBackgroundController()
     section->setVideoBackground(name);
 
     // The still image is the section's background.
-    const QString type = ObjectInserter::imageTypeForPath(w->imagePath);
-    auto record = TransformView::initWithFrame(QRectF());
-    record->setImage(image);
-    record->setImageLastModDate(QDateTime::currentDateTime());
-    record->setImageName(m_inserter->getNextImageName());
-    record->setImageType(type);
-    record->setGroupNumber(SKTNone);
-    record->setSlideShowNumber(SKTNone);
-    record->setGalleryNumber(SKTNone);
-    const QSizeF points = image.deviceIndependentSize();
-    record->setOriginalWidth(int(points.width()));
-    record->setOriginalHeight(int(points.height()));
-    record->setOriginalImagePath(
-        m_inserter->saveOriginalImage(image, record->imageName(), type, false, image.size()));
-    section->setTableBackgroundImage(record);
+    const std::shared_ptr<SKTTable> table = std::static_pointer_cast<SKTTable>(sectionGraphic);
+    QString error;
+    if (!m_inserter->applySectionBackgroundImage(w->imagePath, table, &error))
+        qCWarning(lcSite) << "section background picture not applied:" << error;
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
     m_graphicView->update();
     w->hide();

@@ -88,7 +88,7 @@ TEST(AddressBoxes, FullAddressAndPlaceholderDifferOnlyInTextAndAlignment)
 TEST(AddressBoxes, FullAddressIsARealPaletteDrop)
 {
     EXPECT_EQ(ObjectInserter::paletteOperation(QStringLiteral("zib_personaltag_fulladdress")), "addFullAddress_drag");
-    EXPECT_TRUE(ObjectInserter::pendingPaletteOperation(QStringLiteral("zib_personaltag_fulladdress")).isEmpty());
+    EXPECT_TRUE(ObjectInserter::isPaletteItem(QStringLiteral("zib_personaltag_fulladdress")));
 }
 
 TEST(AddressBoxes, IndividualIsACardATextAndAPhotoInOneNewGroup)

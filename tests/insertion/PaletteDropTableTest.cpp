@@ -97,8 +97,8 @@ const QList<std::pair<QString, QStringList>> &paletteNames()
     return names;
 }
 
-// Insertions of subsystems not built yet: the drop is taken and logged.
-const QStringList kLater = {"addNewImage_drag", "addNewPDF_drag", "addImageGallery_drag", "addEnlargeablePhoto_drag", "newBackground|addSectionBackgroundImage", "launchVideoBackgroundWindowController"};
+// Rows that wait for a file panel (cancelled here) or a window: they add nothing.
+const QStringList kLater = {"addNewImage_drag", "addNewPDF_drag", "newBackground|addSectionBackgroundImage", "launchVideoBackgroundWindowController"};
 
 std::shared_ptr<SKTText> onlyText(const Page &p)
 {
@@ -139,8 +139,10 @@ TEST(PaletteDropTable, EveryNameReachesItsRow)
             EXPECT_EQ(ObjectInserter::paletteOperation(name).toStdString(), operation.toStdString()) << name.toStdString();
             Page p;
             Alert::clearRecorded();
-            ASSERT_TRUE(p.inserter.dropPaletteItem(name, QPointF(120, 140))) << name.toStdString();
-            // Rows built here insert something; the others are taken and logged.
+            const bool taken = p.inserter.dropPaletteItem(name, QPointF(120, 140));
+            if (!kLater.contains(operation))
+                ASSERT_TRUE(taken) << name.toStdString();
+            // Rows built here insert something; the others add nothing.
             EXPECT_EQ(p.graphics().isEmpty(), kLater.contains(operation)) << name.toStdString();
         }
     }

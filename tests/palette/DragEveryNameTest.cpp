@@ -5,6 +5,7 @@
 
 #include "canvas/SKTCanvasDropHandler.h"
 #include "insertion/ObjectInserter.h"
+#include "platform/FilePanel.h"
 #include "GeneratorTestInputs.h"
 #include "window/ObjectPaletteCatalogue.h"
 
@@ -35,7 +36,14 @@ protected:
 
 bool waitsForAnotherPart(const QString &name)
 {
-    return !ObjectInserter::isPaletteItem(name) || !ObjectInserter::pendingPaletteOperation(name).isEmpty();
+    return !ObjectInserter::isPaletteItem(name);
+}
+
+// The items whose drop asks for files (or opens a window) before adding anything.
+bool opensPanel(const QString &name)
+{
+    return name.startsWith(QLatin1String("zib_backgroundpattern")) || name == QLatin1String("zib_photo")
+           || name == QLatin1String("zib_pdf");
 }
 
 // What one drop of `name` puts on an empty page (sections made for the drop aside).
@@ -82,6 +90,18 @@ TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
             }());
             const std::unique_ptr<QMimeData> data = dragOut(entry);
             ASSERT_TRUE(data) << name.toStdString();
+            if (opensPanel(name)) {
+                // Its panel, cancelled here, adds nothing; a background video
+                // beside every section asks for nothing at all.
+                FilePanel::clearRecorded();
+                dropOn(canvas, *data, at);
+                EXPECT_EQ(FilePanel::recorded().size(), name.endsWith(QLatin1String("_video")) ? 0 : 1)
+                    << edition.toStdString() << " " << name.toStdString();
+                for (const SKTGraphicPtr &g : w->document()->graphics())
+                    EXPECT_TRUE(g->isSectionOrTemplate()) << edition.toStdString() << " " << name.toStdString();
+                ++dragged;
+                continue;
+            }
             ASSERT_TRUE(dropOn(canvas, *data, at)) << edition.toStdString() << " " << name.toStdString();
             int sections = 0;
             for (const SKTGraphicPtr &g : w->document()->graphics())
@@ -97,11 +117,7 @@ TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
     EXPECT_GT(dragged, 300);
     EXPECT_TRUE(Alert::recorded().isEmpty());
     for (const QString &name : refusedRows)
-        EXPECT_TRUE(name == QLatin1String("zib_photo") || name == QLatin1String("zib_gallery")
-                    || name == QLatin1String("zib_enlargeable_photo") || name == QLatin1String("zib_pdf")
-                    || name.startsWith(QLatin1String("zib_backgroundpattern"))
-                    || name == QLatin1String("zib_personaltag_fulladdress") || name == QLatin1String("zib_individual")
-                    || name == QLatin1String("zib_mother") || name == QLatin1String("zib_father")
+        EXPECT_TRUE(name == QLatin1String("zib_mother") || name == QLatin1String("zib_father")
                     || name == QLatin1String("zib_brother") || name == QLatin1String("zib_sister")
                     || name == QLatin1String("zib_sibling"))
             << name.toStdString();
@@ -116,8 +132,8 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
         int k = 0;
         for (DragIconView *entry : w->dragIconViews()) {
             const QString name = entry->dragAndDropCodeName;
-            // One menu per page.
-            if (waitsForAnotherPart(name) || name == QLatin1String("zib_dropdownmenu"))
+            // One menu per page; the panels are cancelled here.
+            if (waitsForAnotherPart(name) || name == QLatin1String("zib_dropdownmenu") || opensPanel(name))
                 continue;
             // Below everything placed so far.
             double bottom = 0;

@@ -235,7 +235,7 @@ TEST_F(ObjectsTab, RefusedNamesReadNoFileAndRealPicturesStillLand)
     ASSERT_TRUE(picture.save(temp.filePath(QStringLiteral("photo.png"))));
     QFile(temp.filePath(QStringLiteral("zib_mother"))).open(QIODevice::WriteOnly);
 
-    for (const char *name : {"zib_mother", "zib_sibling", "zib_mother.png", "photo.png", "no_such_item", "zib_photo"}) {
+    for (const char *name : {"zib_mother", "zib_sibling", "zib_mother.png", "photo.png", "no_such_item"}) {
         Alert::clearRecorded();
         QMimeData data;
         data.setData(SKTCanvasDropHandler::paletteItemMimeType(), QByteArray(name));
