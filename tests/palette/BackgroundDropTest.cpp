@@ -56,18 +56,6 @@ protected:
                 return t;
         return nullptr;
     }
-    // Drags the side bar's entry out and drops it at a canvas point.
-    static bool dropItem(SKTWindowController *w, const char *dragName, const QPointF &canvasPoint)
-    {
-        DragIconView *entry = entryNamed(w, QString::fromLatin1(dragName));
-        EXPECT_NE(entry, nullptr) << dragName;
-        if (!entry)
-            return false;
-        const std::unique_ptr<QMimeData> data = dragOut(entry);
-        EXPECT_TRUE(data) << dragName;
-        SKTGraphicView *canvas = w->graphicView();
-        return data && dropOn(canvas, *data, (canvasPoint * canvas->zoomFactor()).toPoint());
-    }
     // The page's folder in the work folder, where originals are written.
     static QString pageFolder(SKTWindowController *w) { return insertion::pageFolder(*w->document()); }
 

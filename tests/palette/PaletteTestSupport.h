@@ -98,7 +98,18 @@ protected:
                 return e;
         return nullptr;
     }
-
+    // Drags the side bar's entry out and drops it at a canvas point.
+    static bool dropItem(SKTWindowController *w, const char *dragName, const QPointF &canvasPoint)
+    {
+        DragIconView *entry = entryNamed(w, QString::fromLatin1(dragName));
+        EXPECT_NE(entry, nullptr) << dragName;
+        if (!entry)
+            return false;
+        const std::unique_ptr<QMimeData> data = dragOut(entry);
+        EXPECT_TRUE(data) << dragName;
+        SKTGraphicView *canvas = w->graphicView();
+        return data && dropOn(canvas, *data, (canvasPoint * canvas->zoomFactor()).toPoint());
+    }
 };
 
 } // namespace palettetest

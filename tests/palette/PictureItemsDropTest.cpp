@@ -48,17 +48,6 @@ protected:
         EXPECT_TRUE(image.save(path));
         return path;
     }
-    bool dropItem(SKTWindowController *w, const char *dragName, const QPointF &canvasPoint)
-    {
-        DragIconView *entry = entryNamed(w, QString::fromLatin1(dragName));
-        EXPECT_NE(entry, nullptr) << dragName;
-        if (!entry)
-            return false;
-        const std::unique_ptr<QMimeData> data = dragOut(entry);
-        EXPECT_TRUE(data) << dragName;
-        SKTGraphicView *canvas = w->graphicView();
-        return data && dropOn(canvas, *data, (canvasPoint * canvas->zoomFactor()).toPoint());
-    }
     static QList<std::shared_ptr<SKTImage>> images(SKTWindowController *w)
     {
         QList<std::shared_ptr<SKTImage>> out;
