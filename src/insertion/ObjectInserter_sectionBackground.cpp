@@ -30,14 +30,7 @@ void noteChanged(SKTDocument &document)
 
 QString ObjectInserter::chooseSectionBackgroundImageFile()
 {
-    FilePanel::Request request;
-    request.mode = FilePanel::OpenFile;
-    request.title = QStringLiteral("Select image");
-    request.prompt = QStringLiteral("Select");
-    request.extensions = {QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("png"), QStringLiteral("PNG"),
-                          QStringLiteral("jpeg"), QStringLiteral("JPEG"), QStringLiteral("GIF"), QStringLiteral("gif")};
-    const QStringList paths = FilePanel::run(request);
-    return paths.isEmpty() ? QString() : paths.first();
+    return FilePanel::openPicture(QStringLiteral("Select image"));
 }
 
 bool ObjectInserter::addSectionBackgroundImage()

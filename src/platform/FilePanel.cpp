@@ -36,6 +36,14 @@ QStringList FilePanel::openFiles(const QString &title, const QString &directory,
     return run({OpenFiles, title, directory, {}, extensions, {}});
 }
 
+QString FilePanel::openPicture(const QString &title)
+{
+    const QStringList extensions = {QStringLiteral("jpg"),  QStringLiteral("JPG"),  QStringLiteral("png"),
+                                    QStringLiteral("PNG"),  QStringLiteral("jpeg"), QStringLiteral("JPEG"),
+                                    QStringLiteral("GIF"),  QStringLiteral("gif")};
+    return run({OpenFile, title, {}, {}, extensions, QStringLiteral("Select")}).value(0);
+}
+
 QString FilePanel::chooseFolder(const QString &title, const QString &directory, const QString &prompt)
 {
     return run({OpenFolder, title, directory, {}, {}, prompt}).value(0);

@@ -28,6 +28,8 @@ public:
     static QString openFile(const QString &title, const QString &directory = {}, const QStringList &extensions = {});
     static QStringList openFiles(const QString &title, const QString &directory = {}, const QStringList &extensions = {});
     static QString chooseFolder(const QString &title, const QString &directory = {}, const QString &prompt = {});
+    // One JPEG, PNG or GIF picture, confirmed with "Select".
+    static QString openPicture(const QString &title);
     static QString saveFile(const QString &title, const QString &directory, const QString &suggestedName,
                             const QStringList &extensions = {});
 

@@ -531,19 +531,13 @@ void SKTWindowController::newBackground()
             sheet->activateWindow();
         }
     };
-    FilePanel::Request request;
-    request.mode = FilePanel::OpenFile;
-    request.title = localized("Choose a Background Image");
-    request.prompt = QStringLiteral("Select");
-    request.extensions = {QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("png"), QStringLiteral("PNG"),
-                          QStringLiteral("jpeg"), QStringLiteral("JPEG"), QStringLiteral("GIF"), QStringLiteral("gif")};
-    const QStringList paths = FilePanel::run(request);
-    if (paths.isEmpty()) {
+    const QString chosen = FilePanel::openPicture(localized("Choose a Background Image"));
+    if (chosen.isEmpty()) {
         bringSheetBack();
         return;
     }
     SKTDocument &d = *m_document;
-    for (const QString &path : paths) {
+    for (const QString &path : {chosen}) {
         const QFileInfo info(path);
         if (!info.isFile())
             continue;
