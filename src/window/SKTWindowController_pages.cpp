@@ -472,14 +472,14 @@ void SKTWindowController::showMultiDocEditorAlert()
                                   QStringLiteral("Please open website in multi-doc editor mode to add header and footer.\n\n"
                                                  "File Menu > Open... > Open Website"),
                                   {localized("Show Me How"), localized("OK")});
-    if (answer != 0)
+    if (answer != Alert::FirstButton)
         return;
     // The edition's video tutorials show opening a website; editions without
     // them have their web page.
     const EditionSettings &e = EditionSettings::shared();
-    const QUrl url(e.videoTutorialsLink.isEmpty() ? e.editionWebsiteLink : e.videoTutorialsLink, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
-        Workspace::openURL(url);
+    const QString link = e.videoTutorialsLink.isEmpty() ? e.editionWebsiteLink : e.videoTutorialsLink;
+    if (!link.isEmpty())
+        Workspace::openURL(QUrl(link, QUrl::StrictMode));
 }
 
 static void addSharedPage(SKTWindowController &window, const QString &templateName)

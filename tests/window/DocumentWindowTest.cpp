@@ -699,7 +699,7 @@ TEST_F(DocumentWindow, SharedHeaderWithoutASiteExplainsAndShowMeHowOpensTheTutor
     SKTWindowController *w = makeWindow();
     testsupport::UrlRecorder recorder({QStringLiteral("https")});
     struct Row { const char *selector; int answer; int urls; };
-    for (const Row &row : {Row{"directlyAddHeader:", 1, 0}, Row{"directlyAddFooter:", 0, 1}}) {
+    for (const Row &row : {Row{"directlyAddHeader:", Alert::SecondButton, 0}, Row{"directlyAddFooter:", Alert::FirstButton, 1}}) {
         QAction *item = w->actionForSelector(QString::fromLatin1(row.selector));
         ASSERT_NE(item, nullptr) << row.selector;
         Alert::clearRecorded();
