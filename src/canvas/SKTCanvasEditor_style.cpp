@@ -3,9 +3,12 @@
 
 #include "canvas/SKTCanvasTargets.h"
 #include "edition/DataCentre.h"
+#include "insertion/TableEditStep.h"
+#include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/myTextView.h"
+#include "platform/UndoManager.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -131,6 +134,55 @@ void pasteTableStyle(SKTTable &target, const SKTTable &source)
     target.refreshLayout();
 }
 
+using KeyValues = QHash<QString, QVariant>;
+
+// The values of `keys` the document does not record for undo by itself.
+KeyValues unrecordedValues(const SKTGraphic &graphic, const QStringList &keys)
+{
+    const QStringList recorded = graphic.keysForValuesToObserveForUndo();
+    KeyValues values;
+    for (const QString &key : keys)
+        if (!recorded.contains(key))
+            values.insert(key, graphic.value(key));
+    return values;
+}
+
+void restyle(SKTGraphic &graphic)
+{
+    if (auto *text = dynamic_cast<SKTText *>(&graphic))
+        text->refreshStyle();
+    else if (auto *table = dynamic_cast<SKTTable *>(&graphic))
+        table->refreshLayout();
+}
+
+// Puts `values` back and records the values they replace, so that undo and
+// redo each bring back the other.
+void restoreValues(SKTDocument *document, const SKTGraphicPtr &graphic, const KeyValues &values)
+{
+    KeyValues replaced;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        replaced.insert(it.key(), graphic->value(it.key()));
+        graphic->setValue(it.key(), it.value());
+    }
+    restyle(*graphic);
+    UndoManager *undo = document->undoManager();
+    if (undo->isUndoRegistrationEnabled())
+        undo->registerUndo([document, graphic, replaced] { restoreValues(document, graphic, replaced); }, document);
+}
+
+// Records how to bring back `before` when the values differ now.
+void recordValues(SKTDocument *document, const SKTGraphicPtr &graphic, const KeyValues &before)
+{
+    if (!document)
+        return;
+    bool changed = false;
+    for (auto it = before.cbegin(); it != before.cend() && !changed; ++it)
+        changed = graphic->value(it.key()) != it.value();
+    UndoManager *undo = document->undoManager();
+    if (changed && undo->isUndoRegistrationEnabled())
+        undo->registerUndo([document, graphic, before] { restoreValues(document, graphic, before); }, document);
+}
+
 } // namespace
 
 void SKTCanvasEditor::grabCopyStyle()
@@ -148,16 +200,29 @@ void SKTCanvasEditor::applyPasteStyle()
     const std::shared_ptr<SKTText> textSource = m_targets->styleTextbox;
     const std::shared_ptr<SKTTable> tableSource = m_targets->styleTable;
     UndoStep step(*this, QStringLiteral("Paste Style"));
+    // Fonts, colours, text and box values undo with the fill, stroke and
+    // bounds the document records itself: one step for the whole paste.
+    SKTDocument *doc = document();
     for (const SKTGraphicPtr &g : selectedGraphics()) {
         if (auto *text = dynamic_cast<SKTText *>(g.get())) {
             if (!textSource || textSource.get() == text)
                 continue;
+            const KeyValues before = unrecordedValues(*text, textStyleKeys());
             copyKeys(*text, *textSource, textStyleKeys());
             text->refreshStyle();
+            recordValues(doc, g, before);
         } else if (auto *table = dynamic_cast<SKTTable *>(g.get())) {
             if (!tableSource || tableSource.get() == table)
                 continue;
-            pasteTableStyle(*table, *tableSource);
+            QStringList keys = tableStyleKeys();
+            keys << QStringLiteral("padding");
+            const KeyValues before = unrecordedValues(*table, keys);
+            {
+                // The cells are records: the step keeps their copies.
+                tableediting::EditStep cells(doc, SKTGraphicList{g}, QString());
+                pasteTableStyle(*table, *tableSource);
+            }
+            recordValues(doc, g, before);
             // Cells are records: repaint the table here.
             Q_EMIT needsDisplayInRect(table->drawingBounds());
         }
@@ -191,6 +256,9 @@ void SKTCanvasEditor::unMatchScreenWidth()
 void SKTCanvasEditor::changeColor(const QColor &color)
 {
     UndoStep step(*this, QStringLiteral("Set Color"));
-    for (const SKTGraphicPtr &g : selectedGraphics())
+    for (const SKTGraphicPtr &g : selectedGraphics()) {
+        const KeyValues before = unrecordedValues(*g, {QStringLiteral("backgroundHexColorString")});
         g->setColor(color);
+        recordValues(document(), g, before);
+    }
 }

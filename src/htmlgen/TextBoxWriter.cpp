@@ -79,7 +79,7 @@ TextValues valuesOfGraphic(SKTText &g, const WriterContext &ctx)
     // Size and padding follow the trimmed text; family and colour the text as typed.
     if (!isBlankText(v.text)) {
         v.fontSize = g.fontSize();
-        v.padding = int(std::min(10.0, 0.11 * b.height()));
+        v.padding = SKTTextLayout::publishedPadding(v.text, b.height());
     } else {
         v.fontSize = 10;
         v.padding = 0;

@@ -20,10 +20,15 @@ QString textOf(const InspectorBinding &row, const QVariant &value)
         return value.toString();
     if (row.type == InspectorValueType::Integer)
         return QString::number(value.toInt());
-    // Floats show the digits they hold, not their binary tail.
-    if (row.type == InspectorValueType::Float)
-        return QString::number(double(value.toFloat()), 'g', 6);
-    return QString::number(value.toDouble(), 'g', 10);
+    // Fractions show at most two decimals; the model keeps its own value
+    // (a field writes back only what the user typed).
+    const double v = row.type == InspectorValueType::Float ? double(value.toFloat()) : value.toDouble();
+    QString text = QString::number(v, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 int segmentWithLabel(const SegmentedControl *control, const QString &label)

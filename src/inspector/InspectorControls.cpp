@@ -12,6 +12,8 @@
 #include <QDial>
 #include <QDoubleValidator>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QSet>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,17 +246,21 @@ void InspectorControls::fillFontPopup(const QList<CustomFont> &fonts, bool previ
     if (!popup)
         return;
     popup->clear();
-    const QStringList known = QFontDatabase::families();
+    const QStringList installed = InspectorFontList::installedFamilies();
+    const QSet<QString> known(installed.cbegin(), installed.cend());
     const QColor black = DataCentre::colorWithHexString(QStringLiteral("000000"));
     for (const CustomFont &font : fonts) {
         popup->addItem(font.fontName);
         const int i = popup->count() - 1;
-        // A family the machine lacks keeps the menu's own face.
+        // A family the machine lacks keeps the menu's own face rather than
+        // a stand-in that would pass for it.
         if (!known.contains(font.fontName))
             continue;
         if (font.isCustomFont || previewAllFontsInMenu) {
             QFont face(font.fontName);
             face.setPointSize(15);
+            if (InspectorFontList::familyWithoutFoundry(QFontInfo(face).family()) != font.fontName)
+                continue;
             popup->setItemData(i, face, Qt::FontRole);
         }
         if (font.isCustomFont)

@@ -41,6 +41,9 @@ public:
 
     // Controls the edition hides: placing them leaves them hidden.
     void setHiddenControls(const QStringList &names) { m_hidden = names; }
+    const QStringList &hiddenControls() const { return m_hidden; }
+    // The hidden widget that keeps the controls no view shows.
+    QWidget *holder() const { return m_holder; }
     // Takes every control back into the holder (before views holding them go).
     void reclaim();
     // Puts `name` into `view` at (x, y, w, h); w or h of 0 keeps the size.

@@ -29,9 +29,14 @@ QList<CustomFont> offeredFonts(bool hideWebFonts, qint64 fontSelectorOption, con
     QSet<QString> webNames;
     for (const CustomFont &f : web)
         webNames.insert(f.fontName);
-    for (const QString &family : installedFamilies)
-        if (!webNames.contains(family))
+    QSet<QString> added;
+    for (const QString &listed : installedFamilies) {
+        const QString family = familyWithoutFoundry(listed);
+        if (!webNames.contains(family) && !added.contains(family)) {
+            added.insert(family);
             offered.append({family, family, false, false});
+        }
+    }
     return offered;
 }
 
@@ -40,7 +45,29 @@ QList<CustomFont> offeredFonts()
     const EditionSettings &settings = EditionSettings::shared();
     return offeredFonts(settings.hideWebFonts,
                         UserDefaults::standard().integerForKey(QStringLiteral("fontSelectorOption")),
-                        QFontDatabase::families());
+                        installedFamilies());
+}
+
+QString familyWithoutFoundry(const QString &family)
+{
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    if (open > 0 && family.endsWith(QLatin1Char(']')))
+        return family.left(open);
+    return family;
+}
+
+QStringList installedFamilies()
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &family : QFontDatabase::families()) {
+        const QString name = familyWithoutFoundry(family);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            out.append(name);
+        }
+    }
+    return out;
 }
 
 } // namespace InspectorFontList

@@ -16,7 +16,12 @@ QList<CustomFont> webFonts();
 // installed families are all there is to offer.
 QList<CustomFont> offeredFonts(bool hideWebFonts, qint64 fontSelectorOption, const QStringList &installedFamilies);
 // The same with the edition's flags, the user default "fontSelectorOption"
-// and the font database's families.
+// and the machine's families.
 QList<CustomFont> offeredFonts();
+// A family name as pages and fonts name it: the font database tells a family
+// that several foundries make as "Name [foundry]".
+QString familyWithoutFoundry(const QString &family);
+// The font database's families, each once, without foundry, in its order.
+QStringList installedFamilies();
 
 } // namespace InspectorFontList

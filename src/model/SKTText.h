@@ -49,6 +49,9 @@ public:
     // Paints the box (shadow, fill, border, guides) and the laid-out text;
     // only the box while the text is being created or edited.
     void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
+    // Where a fixed-layout page lays the text: the box less its border and
+    // the page's padding.
+    QRectF publishedTextRect() const;
 
     // --- In-place editing and scripting (model/SKTText_edit.cpp) ---
     // Whether an in-place editor may open: not for unselectable boxes,

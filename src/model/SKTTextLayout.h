@@ -1,10 +1,12 @@
 #pragma once
 // Text layout of text boxes over Qt's text system: the text style of a box,
 // and how much of the text fits its content rectangle.
+#include <QColor>
 #include <QFont>
 #include <QSizeF>
 #include <QString>
 #include <QTextOption>
+#include <optional>
 
 class QTextDocument;
 class SKTText;
@@ -22,9 +24,20 @@ QString alignmentWord(int fontAlignment);
 // fontSize x lineSpacing in single precision; 0 when no fixed height applies.
 double lineHeightForText(const SKTText &text);
 
+// True when the text holds nothing but spaces and line breaks.
+bool isBlankText(const QString &text);
+// The padding a fixed-layout page gives a text box of `boxHeight` around its
+// text: a tenth of the height or so, at most 10 pixels; none for blank text.
+int publishedPadding(const QString &text, double boxHeight);
+// The colour a six-digit hex string names, or nothing for any other string
+// ("CLEAR0", empty, malformed): a page shows no background for those.
+std::optional<QColor> colorOfHex(const QString &hex);
+
 // Fills `doc` with the box's text in its style (font, fixed line height,
 // colour with the box's opacity, alignment), replacing what was there.
 void fillDocument(QTextDocument &doc, const SKTText &text);
+// The same with the text's colour at `alpha`.
+void fillDocument(QTextDocument &doc, const SKTText &text, double alpha);
 
 struct Result {
     int lineCount = 0;        // lines that fit

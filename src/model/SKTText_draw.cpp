@@ -47,6 +47,18 @@ void strokeGuide(QPainter *painter, const QRectF &rect, const QColor &color)
     painter->strokePath(p, pen);
 }
 
+// The background the page gives the box: the colour its hex string names.
+// A box never given a hex string (made in code) shows its own fill.
+QColor publishedFill(const SKTText &text)
+{
+    const QString hex = text.backgroundHexColorString();
+    if (hex.isEmpty())
+        return text.drawingFill() ? text.fillColor() : QColor(Qt::transparent);
+    if (const auto c = SKTTextLayout::colorOfHex(hex))
+        return *c;
+    return QColor(Qt::transparent);
+}
+
 } // namespace
 
 QPainterPath SKTText::bezierPathForDrawing()
@@ -114,24 +126,43 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         }
     }
 
-    // 3 and 4. Fill and border, casting the shadow.
+    // 3 and 4. Fill and border as the page shows them, casting the shadow.
     const bool stroked = isDrawingStroke() && SKTDrawing::isStrokedBorderStyle(borderStyle());
     if (stroked && borderWidth() == 0)
         setBorderWidth(1);
-    const QRectF area = outline.boundingRect().adjusted(-borderWidth() - 2, -borderWidth() - 2, borderWidth() + 2,
-                                                        borderWidth() + 2);
+    // Responsive pages give a see-through background its own alpha and
+    // leave the text opaque; otherwise the whole box takes the opacity.
+    const bool ownBackgroundAlpha = settings.responsiveMode && backgroundOpacity() < 1;
+    const bool paletteFill = fillColorIndex() >= -98 && settings.colorSelectorTarget == 0;
+    QColor fill = paletteFill ? fillColor() : publishedFill(*this);
+    if (fill.isValid() && fill.alpha() != 0)
+        fill.setAlphaF(float(ownBackgroundAlpha ? backgroundOpacity() : opacity()));
+    // A plain box is painted as the page's box: the background under the
+    // border, the border inside the box's edge, rounded as the page rounds it.
+    const bool plainBox = bubbleShape().isEmpty();
+    const QRectF box = noMarginRect().isEmpty() ? bounds() : noMarginRect();
+    const double radius = std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2}));
+    const QTransform turn = rotationAbout(bounds().center(), rotationAngle());
+    QPainterPath fillPath = outline, borderPath = outline;
+    if (plainBox) {
+        fillPath = QPainterPath();
+        fillPath.addRoundedRect(box, radius, radius);
+        fillPath = turn.map(fillPath);
+        const double half = borderWidth() / 2.0;
+        borderPath = QPainterPath();
+        borderPath.addRoundedRect(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
+                                  std::max(0.0, radius - half));
+        borderPath = turn.map(borderPath);
+    }
+    const QRectF area = outline.boundingRect().united(fillPath.boundingRect()).adjusted(
+        -borderWidth() - 2, -borderWidth() - 2, borderWidth() + 2, borderWidth() + 2);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     SKTDrawing::paintWithShadow(painter, shadow, area, [&](QPainter *p) {
-        if (isDrawingFill()) {
-            QColor fill = fillColor();
-            if (fill.isValid() && fill.alpha() != 0)
-                fill.setAlphaF(float(backgroundOpacity() < 1 ? backgroundOpacity() : opacity()));
-            if (fill.isValid())
-                p->fillPath(outline, fill);
-        }
+        if (fill.isValid() && fill.alpha() != 0)
+            p->fillPath(fillPath, fill);
         if (isDrawingStroke())
-            SKTDrawing::strokeWithBorderStyle(p, outline, borderStyle(), borderWidth(),
+            SKTDrawing::strokeWithBorderStyle(p, borderPath, borderStyle(), borderWidth(),
                                               SKTDrawing::withAlpha(borderColor(), opacity()));
     });
 
@@ -164,12 +195,15 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     if (isBeingCreateOrEdited || textString().isEmpty())
         return;
 
-    // The text, laid out in the content rectangle.
-    const QRectF cr = contentRect();
+    // The text, laid out where the page lays it: a fixed page pads the box
+    // inside its border; a responsive one uses the box model.
+    QRectF cr = contentRect();
+    if (!settings.responsiveMode)
+        cr = publishedTextRect();
     const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
     QTextDocument local;
     QTextDocument &doc = mainThread ? SKTTextLayout::sharedDocument() : local;
-    SKTTextLayout::fillDocument(doc, *this);
+    SKTTextLayout::fillDocument(doc, *this, ownBackgroundAlpha ? 1.0 : opacity());
     const SKTTextLayout::Result fit = SKTTextLayout::layOut(doc, cr.size());
     if (fit.lineCount > 0) {
         painter->save();
@@ -202,4 +236,12 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         painter->restore();
     }
     doc.clear();
+}
+
+QRectF SKTText::publishedTextRect() const
+{
+    const QRectF b = bounds();
+    const int border = SKTDrawing::isStrokedBorderStyle(borderStyle()) ? borderWidth() : 0;
+    const double inset = border + SKTTextLayout::publishedPadding(textString(), b.height());
+    return b.adjusted(inset, inset, -inset, -inset);
 }

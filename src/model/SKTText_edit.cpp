@@ -51,6 +51,9 @@ bool SKTText::allowsInPlaceEditing() const
 QRectF SKTText::editingFrame() const
 {
     (void)drawingBounds(); // brings the content rectangle up to date
+    // The editor lays the text out where the canvas draws it.
+    if (!EditionSettings::shared().responsiveMode)
+        return publishedTextRect();
     return contentRect();
 }
 

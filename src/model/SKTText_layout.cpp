@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace SKTTextLayout {
@@ -61,14 +63,52 @@ double lineHeightForText(const SKTText &text)
     return h > 0 ? double(h) : 0.0;
 }
 
+bool isBlankText(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool lineBreak = (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+        if (!c.isSpace() && !lineBreak)
+            return false;
+    }
+    return true;
+}
+
+int publishedPadding(const QString &text, double boxHeight)
+{
+    if (isBlankText(text))
+        return 0;
+    return int(std::min(10.0, 0.11 * boxHeight));
+}
+
+std::optional<QColor> colorOfHex(const QString &hex)
+{
+    if (hex.size() != 6)
+        return std::nullopt;
+    for (QChar c : hex)
+        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7F)
+            return std::nullopt;
+    bool ok = false;
+    const uint rgb = hex.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return QColor::fromRgb(QRgb(rgb | 0xFF000000u));
+}
+
 void fillDocument(QTextDocument &doc, const SKTText &text)
+{
+    fillDocument(doc, text, text.opacity());
+}
+
+void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
 {
     doc.clear();
     doc.setDocumentMargin(0);
     doc.setUndoRedoEnabled(false);
     doc.setDefaultFont(fontForText(text));
     QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Pages break lines between words only; a long word runs over.
+    option.setWrapMode(QTextOption::WordWrap);
     doc.setDefaultTextOption(option);
 
     QTextCursor cursor(&doc);
@@ -80,7 +120,7 @@ void fillDocument(QTextDocument &doc, const SKTText &text)
     QTextCharFormat chars;
     chars.setFont(fontForText(text));
     const QColor color = text.fontColor().isValid() ? text.fontColor() : QColor(Qt::black);
-    chars.setForeground(SKTDrawing::withAlpha(color, text.opacity()));
+    chars.setForeground(SKTDrawing::withAlpha(color, alpha));
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(chars);
     cursor.setCharFormat(chars);

@@ -508,6 +508,8 @@ private:
     void installInspectorActions();
     void syncSelectionProxy();
     void inspectorSelectionTouched();
+    // Shows the classic panel's text controls only for selections with text.
+    void showClassicControlsForSelection();
     // The Table menu (SKTWindowController_tables.cpp).
     void buildTableMenu();
     // The Website menu, the listing's drop and menu wiring and the site

@@ -14,6 +14,8 @@
 #include "inspector/InspectorSelectedColors.h"
 #include "inspector/SKTSelectionProxy.h"
 #include "model/SKTDocument.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "window/ColorSelectorPopover.h"
@@ -240,6 +242,30 @@ void SKTWindowController::inspectorSelectionTouched()
     }
     if (!m_inspectorView->isHidden())
         restoreBinding();
+    showClassicControlsForSelection();
+}
+
+void SKTWindowController::showClassicControlsForSelection()
+{
+    if (!m_inspectorControls || EditionSettings::shared().dragAndDropEditor)
+        return;
+    // Font, alignment and line spacing act on text: a selection without a
+    // text box or table (pictures, lines, shapes) does not show them.
+    const SKTGraphicList selected = m_selectionProxy ? m_selectionProxy->selectedGraphics() : SKTGraphicList{};
+    bool text = selected.isEmpty();
+    for (const SKTGraphicPtr &g : selected)
+        text = text || dynamic_cast<SKTText *>(g.get()) || dynamic_cast<SKTTable *>(g.get());
+    const QStringList hidden = m_inspectorControls->hiddenControls();
+    for (const char *name : {"fontPopupButton", "fontSizeTextbox", "fontSizeStepper", "textAlignmentSegmentedControl",
+                             "lineSpacingSlider", "lineSpacingTextField"}) {
+        const QString key = QString::fromLatin1(name);
+        QWidget *w = m_inspectorControls->control(key);
+        if (w && w->parentWidget() && w->parentWidget() != m_inspectorControls->holder())
+            w->setVisible(text && !hidden.contains(key));
+    }
+    if (m_effectsView)
+        if (auto *label = m_effectsView->findChild<QLabel *>(QStringLiteral("lineSpacingLabel")))
+            label->setVisible(text);
 }
 
 void SKTWindowController::updateLineSpacing()
@@ -283,6 +309,7 @@ void SKTWindowController::buildClassicInspectorPanel()
         if (row.place != InspectorPlace::None)
             m_inspectorBinder->bind(row);
     switchInspectorView();
+    showClassicControlsForSelection();
 }
 
 void SKTWindowController::setupInspectorViewCommonElements()
@@ -334,8 +361,9 @@ void SKTWindowController::createInspectorPanel_noDrag()
     m_fontView = newTabView(m_inspectorView, QStringLiteral("fontView"), kInspectorWidth, kInspectorHeight);
     QWidget *style = m_fontView;
     c->place(QStringLiteral("fontPopupButton"), style, 0, 10, 255, 30);
-    c->place(QStringLiteral("fontSizeTextbox"), style, 190, 45, 50, 30);
-    c->place(QStringLiteral("fontSizeStepper"), style, 230, 45, 40, 25);
+    // The size field and its stepper sit side by side right of the alignment.
+    c->place(QStringLiteral("fontSizeTextbox"), style, 186, 45, 40, 30);
+    c->place(QStringLiteral("fontSizeStepper"), style, 228, 45, 32, 30);
     c->place(QStringLiteral("textAlignmentSegmentedControl"), style, 10, 40, 170, 40);
     const QString border = settings.borderLineLabels
         ? QStringLiteral("%1 / %2").arg(localized("Border"), localized("Line"))
@@ -359,11 +387,13 @@ void SKTWindowController::createInspectorPanel_noDrag()
 
     // Color tab: the colours of the selection.
     m_colorView = newTabView(m_inspectorView, QStringLiteral("colorView"), kInspectorWidth, kInspectorHeight);
-    panelLabel(m_colorView, QStringLiteral("Last Color Hex Code:"), QRect(50, 10, 250, 20), 10, Qt::AlignLeft,
-               palette().color(QPalette::WindowText));
+    // The label and the code it introduces share one line of the tab.
+    QLabel *hexLabel = panelLabel(m_colorView, QStringLiteral("Last Color Hex Code:"), QRect(10, 10, 140, 20), 10,
+                                  Qt::AlignLeft, palette().color(QPalette::WindowText));
+    hexLabel->setGeometry(10, 10, std::max(140, hexLabel->sizeHint().width()), 20);
     auto *hex = new QLineEdit(m_colorView);
     hex->setObjectName(QStringLiteral("colorHexCodeTextField"));
-    hex->setGeometry(160, 10, 250, 20);
+    hex->setGeometry(hexLabel->geometry().right() + 6, 10, kInspectorWidth - 10 - (hexLabel->geometry().right() + 6), 20);
     hex->setFrame(false);
     hex->setReadOnly(true);
     hex->show();
@@ -390,7 +420,8 @@ void SKTWindowController::createInspectorPanel_noDrag()
     c->place(QStringLiteral("reflectionSizeSlider"), effects, 10, 90, 185, 20);
     QWidget *reflection = c->place(QStringLiteral("reflectionSizeTextField"), effects, 195, 90, 60, 25);
     reflection->setEnabled(false);
-    panelLabel(effects, localized("Paragraph Line Spacing"), QRect(5, 130, 200, 20));
+    panelLabel(effects, localized("Paragraph Line Spacing"), QRect(5, 130, 200, 20))
+        ->setObjectName(QStringLiteral("lineSpacingLabel"));
     c->place(QStringLiteral("lineSpacingSlider"), effects, 10, 160, 185, 20);
     c->place(QStringLiteral("lineSpacingTextField"), effects, 195, 160, 60, 25)->setEnabled(false);
     c->place(QStringLiteral("altTextField"), effects, 5, 200, 255, 30);

@@ -2,6 +2,7 @@
 #include "InspectorFixture.h"
 
 #include "inspector/InspectorFontList.h"
+#include "model/SKTRectangle.h"
 #include "platform/FontActivation.h"
 #include "platform/UserDefaults.h"
 #include "TestSupport.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -176,11 +179,19 @@ TEST(FontMenu, WebFontsFirstThenInstalledFamiliesWithoutTheirNames)
         EXPECT_FALSE(fonts.at(i).isCustomFont);
         rest << fonts.at(i).fontName;
     }
+    // Families several foundries make are offered once, by their own name.
     QStringList expected;
-    for (const QString &f : installed)
+    for (const QString &f : InspectorFontList::installedFamilies())
         if (!web.contains(f))
             expected << f;
     EXPECT_EQ(rest, expected);
+    EXPECT_EQ(InspectorFontList::familyWithoutFoundry(QStringLiteral("Nimbus Sans [urw]")), QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(InspectorFontList::familyWithoutFoundry(QStringLiteral("Lato")), QStringLiteral("Lato"));
+    const QList<CustomFont> twice = InspectorFontList::offeredFonts(
+        true, 0, {QStringLiteral("Nimbus Sans [urw]"), QStringLiteral("Nimbus Sans [UKWN]"), QStringLiteral("P052 [urw]")});
+    ASSERT_EQ(twice.size(), 2);
+    EXPECT_EQ(twice.at(0).fontName, QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(twice.at(1).fontName, QStringLiteral("P052"));
 
     // Option 1: exactly the web fonts.
     EXPECT_EQ(InspectorFontList::offeredFonts(false, 1, installed).size(), 51);
@@ -221,6 +232,91 @@ TEST_F(ClassicPanel, FontMenuListsTheMachinesFontsInTheirFaces)
     auto second = windowtest::shownWindow();
     EXPECT_EQ(second->inspectorControls()->popUpButton(QStringLiteral("fontPopupButton"))->count(), 51);
     UserDefaults::standard().removeObjectForKey(QStringLiteral("fontSelectorOption"));
+}
+
+TEST_F(ClassicPanel, FontMenuOffersEveryFamilyOnceInItsOwnFace)
+{
+    controls()->fillFontPopup(InspectorFontList::offeredFonts(), true);
+    QComboBox *popup = controls()->popUpButton(QStringLiteral("fontPopupButton"));
+    const QStringList titles = menuTitles(popup);
+    // Every family the font database reports, foundry or not, appears once.
+    for (const QString &family : QFontDatabase::families()) {
+        const QString name = InspectorFontList::familyWithoutFoundry(family);
+        EXPECT_EQ(titles.count(name), 1) << family.toStdString();
+    }
+    // An item drawn in a face is drawn in that family, never a stand-in.
+    for (int i = 0; i < popup->count(); ++i) {
+        const QVariant face = popup->itemData(i, Qt::FontRole);
+        if (!face.isValid())
+            continue;
+        EXPECT_EQ(InspectorFontList::familyWithoutFoundry(QFontInfo(face.value<QFont>()).family()), titles.at(i))
+            << titles.at(i).toStdString();
+    }
+}
+
+TEST_F(ClassicPanel, EveryTabReadsCleanlyForEachKind)
+{
+    window->resize(1280, 800);
+    window->show();
+    settle();
+    auto rectangle = add(std::make_shared<SKTRectangle>(), QRectF(500, 200, 80, 60));
+    text->setBounds(QRectF(20, 20, 318.6666762, 60.3333));
+    text->setOpacity(0.3333333);
+    text->setCornerRadius(4.123456);
+    auto *tabs = controls()->segmentedControl(QStringLiteral("inspectorPanelSegmentedControl"));
+    const QRegularExpression longFraction(QStringLiteral("\\d\\.\\d{3,}"));
+    const struct
+    {
+        const char *kind;
+        SKTGraphicPtr graphic;
+        bool showsFont;
+    } selections[] = {{"text", text, true}, {"image", image, false}, {"shape", rectangle, false}, {"table", table, true}};
+    QDir().mkpath(QStringLiteral("/tmp/zib-inspector"));
+    for (const auto &sel : selections) {
+        select({sel.graphic});
+        for (int tab = 0; tab < 3; ++tab) {
+            QTest::mouseClick(tabs->segment(tab), Qt::LeftButton);
+            settle();
+            window->grab().save(QStringLiteral("/tmp/zib-inspector/%1-tab%2.png").arg(QLatin1String(sel.kind)).arg(tab));
+            QWidget *inspector = window->inspectorView();
+            QWidget *shownTab = tab == 0 ? window->fontView() : tab == 1 ? window->colorView() : window->effectsView();
+            // The controls the user sees: children of the header and of the tab shown.
+            QList<QWidget *> shown;
+            for (QWidget *parent : {inspector, shownTab})
+                for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisibleTo(inspector) && !qobject_cast<QScrollArea *>(w) && w != shownTab
+                        && !qobject_cast<QScrollBar *>(w) && w->objectName() != QLatin1String("inspectorSeparator")
+                        && w->width() > 0 && w->height() > 0)
+                        shown << w;
+            const std::string where = std::string(sel.kind) + " tab " + std::to_string(tab);
+            for (int i = 0; i < shown.size(); ++i) {
+                const QRect a(shown[i]->mapTo(inspector, QPoint(0, 0)), shown[i]->size());
+                for (int j = i + 1; j < shown.size(); ++j) {
+                    const QRect b(shown[j]->mapTo(inspector, QPoint(0, 0)), shown[j]->size());
+                    EXPECT_FALSE(a.intersects(b))
+                        << where << ": " << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+                }
+                if (auto *label = qobject_cast<QLabel *>(shown[i]))
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                        << where << ": " << label->text().toStdString();
+                if (auto *field = qobject_cast<QLineEdit *>(shown[i])) {
+                    EXPECT_FALSE(longFraction.match(field->text()).hasMatch())
+                        << where << ": " << field->objectName().toStdString() << " " << field->text().toStdString();
+                    if (field->isReadOnly() && !field->hasFrame())
+                        EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width())
+                            << where << ": " << field->text().toStdString();
+                }
+            }
+            if (tab == 0)
+                EXPECT_EQ(controls()->control(QStringLiteral("fontPopupButton"))->isVisibleTo(inspector), sel.showsFont)
+                    << where;
+        }
+    }
+    // The fields round what they show; the model keeps its value.
+    EXPECT_DOUBLE_EQ(text->bounds().width(), 318.6666762);
+    select({text});
+    EXPECT_EQ(controls()->textField(QStringLiteral("widthTextField"))->text(), QStringLiteral("318.67"));
+    EXPECT_EQ(controls()->textField(QStringLiteral("opacityTextField"))->text(), QStringLiteral("0.33"));
 }
 
 TEST_F(ClassicPanel, ShowingColoursNeverWritesIntoAGraphic)
