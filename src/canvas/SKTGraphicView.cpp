@@ -110,10 +110,8 @@ void SKTGraphicView::setZoomFactor(double factor)
         return;
     m_factor = factor;
     setCanvasSize(m_canvasSize);
-    if (SKTTextEditingView *v = editingView()) {
-        if (auto g = editingGraphic())
-            v->move(widgetRectFromCanvas(g->bounds()).topLeft());
-    }
+    if (SKTTextEditingView *v = editingView())
+        v->setZoomFactor(m_factor);
 }
 
 QRect SKTGraphicView::widgetRectFromCanvas(const QRectF &r) const

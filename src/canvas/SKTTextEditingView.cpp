@@ -3,8 +3,12 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 
+#include "edition/EditionSettings.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QMetaObject>
 #include <QPalette>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <cmath>
 
@@ -51,11 +55,55 @@ SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, con
     m_attached = true;
     connect(this, &QTextEdit::textChanged, this, &SKTTextEditingView::textDidChange);
     fitHeight();
+    m_frame = frame;
+    // The canvas may be zoomed: once placed, the editor takes its zoom.
+    QMetaObject::invokeMethod(
+        this, [this] { setZoomFactor(EditionSettings::shared().currentZoomFactor > 0 ? EditionSettings::shared().currentZoomFactor : 1.0); },
+        Qt::QueuedConnection);
 }
 
 SKTTextEditingView::~SKTTextEditingView()
 {
     finalizeEditingView();
+}
+
+void SKTTextEditingView::setZoomFactor(double factor)
+{
+    if (!(factor > 0))
+        return;
+    auto text = m_text.lock();
+    if (factor != m_zoom && text) {
+        // The type and the line height grow with the canvas; the words stay.
+        QTextDocument *doc = document();
+        const bool undo = doc->isUndoRedoEnabled();
+        QFont font = SKTTextLayout::fontForText(*text);
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+        doc->setDefaultFont(font);
+        QTextCursor all(doc);
+        all.select(QTextCursor::Document);
+        QTextCharFormat chars;
+        chars.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        all.mergeCharFormat(chars);
+        const double lineHeight = SKTTextLayout::lineHeightForText(*text);
+        if (lineHeight > 0) {
+            QTextBlockFormat block;
+            block.setLineHeight(lineHeight * factor, QTextBlockFormat::FixedHeight);
+            all.mergeBlockFormat(block);
+        }
+        QTextCursor typing = textCursor();
+        typing.setCharFormat(all.charFormat());
+        setTextCursor(typing);
+        // Restyling is no edit of the user's.
+        doc->clearUndoRedoStacks();
+        doc->setUndoRedoEnabled(undo);
+    }
+    m_zoom = factor;
+    const int width = int(std::floor(m_minWidth * factor));
+    setMinimumSize(width, 0);
+    setMaximumSize(width, int(std::max(0.0, m_maxHeight * factor)));
+    setGeometry(int(std::floor(m_frame.x() * factor)), int(std::floor(m_frame.y() * factor)), width,
+                int(std::clamp(m_frame.height() * factor, 0.0, std::max(0.0, m_maxHeight * factor))));
+    fitHeight();
 }
 
 void SKTTextEditingView::finalizeEditingView()
@@ -83,7 +131,8 @@ void SKTTextEditingView::fitHeight()
 {
     // The editor grows downward only.
     const double wanted = document()->documentLayout()->documentSize().height();
-    const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, std::max(0.0, m_maxHeight))));
+    const double most = std::max(0.0, m_maxHeight * m_zoom);
+    const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, most)));
     if (h != height())
         resize(width(), h);
 }

@@ -24,6 +24,10 @@ public:
     std::shared_ptr<SKTText> graphic() const { return m_text.lock(); }
     // Detaches the editor from the text; further typing changes nothing.
     void finalizeEditingView();
+    // Lays the editor over its box on a canvas drawn at `factor`: place,
+    // width and type size follow the zoom (the text itself is unchanged).
+    void setZoomFactor(double factor);
+    double zoomFactor() const { return m_zoom; }
 
 private:
     SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight, QWidget *canvas);
@@ -34,6 +38,8 @@ private:
     bool m_attached = false;
     double m_minWidth = 0;
     double m_maxHeight = 0;
+    QRectF m_frame;         // in canvas points
+    double m_zoom = 1.0;
 };
 
 // The canvas side of in-place editing: one editor at a time.

@@ -296,20 +296,23 @@ TEST_F(ClassicPanel, EveryTabReadsCleanlyForEachKind)
                     EXPECT_FALSE(a.intersects(b))
                         << where << ": " << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
                 }
-                if (auto *label = qobject_cast<QLabel *>(shown[i]))
+                if (auto *label = qobject_cast<QLabel *>(shown[i])) {
                     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
                         << where << ": " << label->text().toStdString();
+                }
                 if (auto *field = qobject_cast<QLineEdit *>(shown[i])) {
                     EXPECT_FALSE(longFraction.match(field->text()).hasMatch())
                         << where << ": " << field->objectName().toStdString() << " " << field->text().toStdString();
-                    if (field->isReadOnly() && !field->hasFrame())
+                    if (field->isReadOnly() && !field->hasFrame()) {
                         EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width())
                             << where << ": " << field->text().toStdString();
+                    }
                 }
             }
-            if (tab == 0)
+            if (tab == 0) {
                 EXPECT_EQ(controls()->control(QStringLiteral("fontPopupButton"))->isVisibleTo(inspector), sel.showsFont)
                     << where;
+            }
         }
     }
     // The fields round what they show; the model keeps its value.

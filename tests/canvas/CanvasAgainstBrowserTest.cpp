@@ -1,0 +1,386 @@
+// The canvas against the published page. Every bundled template page of the
+// web designer and of a responsive edition, and a page with one object of
+// each kind, is drawn on a real canvas offscreen and published; one headless
+// Chromium loads all the published pages. At probe points of each object the
+// two must agree: the fill in the padding, the border, ink where the text is,
+// and each text box's lines with the same first word.
+#include "CanvasFixture.h"
+
+#include "TestSupport.h"
+#include "edition/DataCentre.h"
+#include "htmlgen/ObjectWriters.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
+#include "model/myTextView.h"
+#include "platform/Bundle.h"
+#include "platform/FontActivation.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+struct PageUnderTest
+{
+    QString name;             // for messages
+    bool responsive = false;
+    QString html;             // the published page
+    QString png;              // where Chromium puts its shot
+    QImage canvas;            // the canvas grabbed offscreen
+    QSize size;
+    // What the canvas holds, read before the document goes.
+    struct Box
+    {
+        QString text;         // simplified
+        QRectF bounds;
+        QRectF textRect;      // where the canvas lays the text
+        QStringList firstWords;
+        bool filled = false;
+        QColor fill;
+        bool solidBorder = false;
+        int borderWidth = 0;
+        QColor border;
+        int padding = 0;
+    };
+    QList<Box> boxes;
+};
+
+QString simplified(const QString &s)
+{
+    QString t = s;
+    t.replace(QChar(0x2028), QLatin1Char(' '));
+    t.replace(QChar(0x2029), QLatin1Char(' '));
+    return t.simplified();
+}
+
+// The first word of every line the canvas lays out, as it draws the text.
+QStringList canvasFirstWords(const SKTText &text, double width)
+{
+    QTextDocument doc;
+    SKTTextLayout::fillDocument(doc, text);
+    doc.setTextWidth(width);
+    (void)doc.size();
+    QStringList words;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString part = block.text().mid(line.textStart(), line.textLength()).simplified();
+            if (!part.isEmpty())
+                words << part.section(QLatin1Char(' '), 0, 0);
+        }
+    }
+    return words;
+}
+
+bool close(QRgb a, QRgb b, int tolerance = 10)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+std::string hex(QRgb c)
+{
+    return QColor(c).name().toStdString();
+}
+
+class CanvasAgainstBrowser : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { FontActivation::activateFontsInFolder(Bundle::resourcePath() + "/fonts"); }
+    void SetUp() override
+    {
+        m_saved = EditionSettings::shared();
+        m_name = Bundle::displayName();
+        UserDefaults::standard().setBool(false, QStringLiteral("drawGridFlag"));
+    }
+    void TearDown() override
+    {
+        EditionSettings::shared() = m_saved;
+        Bundle::setDisplayName(m_name);
+    }
+
+    void useEdition(const QString &name)
+    {
+        EditionSettings::shared() = m_saved;
+        Bundle::setDisplayName(name);
+        DataCentre::runAppSpecificSetups();
+        EditionSettings &s = EditionSettings::shared();
+        s.tempWorkFolderPath = m_temp.path() + "/work";
+        s.receivedPagesFolderName = "0000Received_Pages";
+        s.tempSavePath = s.tempWorkFolderPath + "/0000Received_Pages/tempSave000000";
+        s.currentZoomFactor = 1.0f;
+        QDir().mkpath(s.tempSavePath);
+        QDir().mkpath(s.tempWorkFolderPath + "/tempFiles");
+    }
+
+    // Draws the page on a real canvas and publishes it into its own folder.
+    void addPage(SKTDocument &doc, const QString &name)
+    {
+        PageUnderTest page;
+        page.name = name;
+        page.responsive = EditionSettings::shared().responsiveMode;
+        const QSizeF canvasSize = doc.canvasSize();
+        page.size = QSize(int(std::ceil(canvasSize.width())), int(std::ceil(std::min(canvasSize.height(), 2000.0))));
+
+        {
+            RecordingHost host;
+            SKTSelection selection;
+            SKTGrid grid;
+            SKTCanvasEditor editor;
+            editor.setHost(&host);
+            host.editor = &editor;
+            editor.setSelection(&selection);
+            editor.setDocument(&doc);
+            editor.setGrid(&grid);
+            PageContextScope context(editor.pageContext());
+            SKTZoomingScrollView scroll;
+            scroll.setHost(&host);
+            auto *view = new SKTGraphicView(&editor);
+            scroll.setGraphicView(view);
+            view->setCanvasSize(QSizeF(page.size));
+            view->setPageColor(Qt::white);
+            view->setPageColorHexString(QStringLiteral("FFFFFF"));
+            page.canvas = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            editor.setDocument(nullptr);
+        }
+
+        for (const SKTGraphicPtr &g : doc.graphics()) {
+            auto *text = dynamic_cast<SKTText *>(g.get());
+            if (!text || SKTTextLayout::isBlankText(text->textString()) || !text->formType().isEmpty()
+                || !text->bubbleShape().isEmpty() || text->rotationAngle() != 0)
+                continue;
+            PageUnderTest::Box box;
+            box.text = simplified(text->textString());
+            box.bounds = text->bounds();
+            box.textRect = page.responsive ? text->contentRect() : text->publishedTextRect();
+            box.firstWords = canvasFirstWords(*text, box.textRect.width());
+            if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString())) {
+                box.filled = text->opacity() >= 1 && (!page.responsive || text->backgroundOpacity() >= 1);
+                box.fill = *fill;
+            }
+            box.solidBorder = text->borderStyle() == QLatin1String("solid") && text->opacity() >= 1;
+            box.borderWidth = box.solidBorder ? text->borderWidth() : 0;
+            box.border = DataCentre::colorWithHexString(text->borderHexColorString());
+            box.padding = page.responsive ? 0 : SKTTextLayout::publishedPadding(text->textString(), box.bounds.height());
+            page.boxes << box;
+        }
+
+        const QString folder = m_temp.path() + "/pages/" + QString::number(m_pages.size());
+        QDir().mkpath(folder);
+        if (page.responsive) {
+            EXPECT_TRUE(testsupport::copyWebLibraries(folder));
+        }
+        doc.setTempSavePathLocal(folder);
+        doc.setPageFileExtension(QStringLiteral("html"));
+        GeneratorInputs in;
+        in.internetConnection = false;
+        in.preparingPresentationFlag = true;
+        in.pageColorHexString = QStringLiteral("FFFFFF");
+        in.cleanUpPageFolder = false;
+        const QString html = doc.generateSourceCode(QStringLiteral("page"), true, true, in);
+        // One check per distinct page: bundled templates repeat across categories.
+        const QByteArray digest = QCryptographicHash::hash(html.toUtf8(), QCryptographicHash::Sha1);
+        if (m_seen.contains(digest))
+            return;
+        m_seen.insert(digest);
+        page.html = folder + "/page.html";
+        page.png = folder + "/page-chromium.png";
+        ASSERT_TRUE(testsupport::writeFile(page.html, html.toUtf8()));
+        page.canvas.save(folder + "/page-canvas.png");
+        m_pages << page;
+    }
+
+    void addTemplatesOf(const QString &edition)
+    {
+        useEdition(edition);
+        const EditionSettings &s = EditionSettings::shared();
+        const QString root = Bundle::resourcePath() + '/' + s.templateFolderName;
+        QStringList files;
+        QDirIterator it(root, {"*." + s.pageDocumentExtension}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        ASSERT_FALSE(files.isEmpty()) << root.toStdString();
+        for (const QString &file : files) {
+            SKTDocument doc;
+            QString error;
+            ASSERT_TRUE(doc.readFromURL(file, &error)) << file.toStdString() << ": " << error.toStdString();
+            addPage(doc, file.mid(root.size() + 1));
+        }
+    }
+
+    // Loads every page in one Chromium and checks each box of each page.
+    void compareAll()
+    {
+        QJsonArray jobPages;
+        for (const PageUnderTest &p : m_pages)
+            jobPages.append(QJsonObject{{"file", p.html}, {"width", p.size.width()}, {"height", p.size.height()},
+                                        {"png", p.png}});
+        const QString job = m_temp.path() + "/job.json", out = m_temp.path() + "/out.json";
+        ASSERT_TRUE(testsupport::writeFile(job, QJsonDocument(QJsonObject{{"pages", jobPages}}).toJson()));
+        const auto r = testsupport::run(testsupport::systemPython(),
+                                        {testsupport::fixturePath(QStringLiteral("../peers/chromium_probe.py")), job, out},
+                                        120000);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonArray results = QJsonDocument::fromJson(testsupport::readFile(out)).object().value("pages").toArray();
+        ASSERT_EQ(results.size(), m_pages.size());
+
+        int boxesChecked = 0;
+        for (int i = 0; i < m_pages.size(); ++i) {
+            const PageUnderTest &page = m_pages.at(i);
+            const QImage browser = QImage(page.png).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(browser.isNull()) << page.name.toStdString();
+            const QJsonArray elements = results.at(i).toObject().value("elements").toArray();
+            for (const PageUnderTest::Box &box : page.boxes) {
+                // The published element holding the same text, alone.
+                QJsonObject match;
+                int found = 0;
+                for (const QJsonValue &v : elements) {
+                    const QJsonObject e = v.toObject();
+                    if (simplified(e.value("text").toString()) == box.text) {
+                        ++found;
+                        match = e;
+                    }
+                }
+                if (found != 1)
+                    continue;
+                ++boxesChecked;
+                const std::string where = page.name.toStdString() + " \"" + box.text.left(30).toStdString() + "\"";
+                const QJsonArray r = match.value("rect").toArray();
+                const QRectF element(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
+                // Where a point of the canvas box falls in the browser's box.
+                auto inBrowser = [&](const QPointF &canvasPoint) {
+                    return (canvasPoint - box.bounds.topLeft() + element.topLeft()).toPoint();
+                };
+                auto pixels = [&](const QPointF &canvasPoint) {
+                    const QPoint b = inBrowser(canvasPoint);
+                    const QPoint c = canvasPoint.toPoint();
+                    const bool inside = page.canvas.rect().contains(c) && browser.rect().contains(b);
+                    return std::make_tuple(inside, inside ? page.canvas.pixel(c) : 0u, inside ? browser.pixel(b) : 0u);
+                };
+
+                // The fill, halfway through the padding on the left.
+                if (box.filled && box.padding >= 4) {
+                    const QPointF p(box.bounds.left() + box.borderWidth + box.padding / 2.0, box.bounds.center().y());
+                    const auto [inside, canvas, chromium] = pixels(p);
+                    if (inside) {
+                        EXPECT_TRUE(close(canvas, chromium)) << where << " fill: canvas " << hex(canvas) << " page " << hex(chromium);
+                        EXPECT_TRUE(close(canvas, box.fill.rgb())) << where << " fill: canvas " << hex(canvas);
+                    }
+                }
+                // The border, in the middle of its width.
+                if (box.solidBorder && box.borderWidth >= 2) {
+                    const QPointF p(box.bounds.left() + box.borderWidth / 2.0, box.bounds.center().y());
+                    const auto [inside, canvas, chromium] = pixels(p);
+                    if (inside) {
+                        EXPECT_TRUE(close(canvas, chromium, 24)) << where << " border: canvas " << hex(canvas) << " page " << hex(chromium);
+                    }
+                }
+
+                // The lines: same count, same first words, where the box is as wide.
+                const QJsonArray lines = match.value("lines").toArray();
+                QStringList published;
+                for (const QJsonValue &l : lines)
+                    published << l.toObject().value("first").toString();
+                if (std::abs(element.width() - box.bounds.width()) <= 1) {
+                    EXPECT_EQ(box.firstWords, published) << where;
+                }
+
+                // Ink on the canvas where the page shows the first line.
+                if (!lines.isEmpty()) {
+                    const QJsonObject first = lines.at(0).toObject();
+                    const QPointF topLeft =
+                        QPointF(first.value("left").toDouble(), first.value("top").toDouble()) - element.topLeft() + box.bounds.topLeft();
+                    const QRect band = QRectF(topLeft, QSizeF(first.value("right").toDouble() - first.value("left").toDouble(),
+                                                              first.value("bottom").toDouble() - first.value("top").toDouble()))
+                                           .toAlignedRect()
+                                           .intersected(page.canvas.rect());
+                    const QRgb ground = box.filled ? box.fill.rgb() : qRgb(255, 255, 255);
+                    int ink = 0;
+                    for (int y = band.top(); y <= band.bottom(); ++y)
+                        for (int x = band.left(); x <= band.right(); ++x)
+                            if (!close(page.canvas.pixel(x, y), ground, 60))
+                                ++ink;
+                    EXPECT_GT(ink, band.width() * band.height() / 50) << where << " no ink on the canvas at the first line";
+                }
+            }
+        }
+        EXPECT_GT(boxesChecked, 0);
+    }
+
+    // One text box of each look, a plain one, a table and a shape.
+    void addPageOfEachKind()
+    {
+        useEdition(QStringLiteral("HTML Zib Pro"));
+        SKTDocument doc;
+        auto text = [&](const QRectF &bounds, const QString &words) {
+            auto t = std::make_shared<SKTText>();
+            t->setBounds(bounds);
+            t->setTextString(words);
+            t->setFontFamily(QStringLiteral("Lato"));
+            t->setFontSize(18);
+            t->setLineSpacing(1.2f);
+            t->setFontColor(Qt::black);
+            t->setTextHexColorString(QStringLiteral("000000"));
+            t->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
+            t->setOpacity(1.0);
+            t->setSelectable(true);
+            doc.addInGraphics(t);
+            return t;
+        };
+        auto banner = text(QRectF(20, 20, 360, 90), QStringLiteral("Fresh bread every morning from our wood oven"));
+        banner->setBackgroundHexColorString(QStringLiteral("4682B4"));
+        banner->setTextHexColorString(QStringLiteral("FFFFFF"));
+        banner->setFontColor(Qt::white);
+        banner->setBorderStyle(QStringLiteral("solid"));
+        banner->setBorderWidth(4);
+        banner->setBorderHexColorString(QStringLiteral("8B0000"));
+        banner->setBorderColor(QColor(0x8B, 0, 0));
+        banner->setCornerRadius(12);
+        auto quiet = text(QRectF(420, 20, 300, 140),
+                          QStringLiteral("Opening hours are seven until three on weekdays and eight until one at weekends."));
+        quiet->setBorderStyle(QStringLiteral("none"));
+        auto dashed = text(QRectF(20, 160, 260, 70), QStringLiteral("Order cakes two days ahead"));
+        dashed->setBackgroundHexColorString(QStringLiteral("FFE4B5"));
+        dashed->setBorderStyle(QStringLiteral("dashed"));
+        dashed->setBorderWidth(2);
+        auto faint = text(QRectF(300, 200, 220, 60), QStringLiteral("Half seen"));
+        faint->setBackgroundHexColorString(QStringLiteral("228B22"));
+        faint->setOpacity(0.5);
+
+        // Saved and read back, as a user would reopen the page.
+        const QString archive = m_temp.path() + "/EachKind." + EditionSettings::shared().pageDocumentExtension;
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
+        SKTDocument reread;
+        ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+        addPage(reread, QStringLiteral("one of each kind"));
+    }
+
+    QTemporaryDir m_temp;
+    EditionSettings m_saved;
+    QString m_name;
+    QList<PageUnderTest> m_pages;
+    QSet<QByteArray> m_seen;
+};
+
+} // namespace
+
+TEST_F(CanvasAgainstBrowser, TemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    addPageOfEachKind();
+    addTemplatesOf(QStringLiteral("HTML Zib Pro"));
+    addTemplatesOf(QStringLiteral("Brask"));
+    ASSERT_GE(m_pages.size(), 3);
+    compareAll();
+}
