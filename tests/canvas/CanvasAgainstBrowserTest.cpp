@@ -291,12 +291,15 @@ protected:
                 QStringList published;
                 for (const QJsonValue &l : lines)
                     published << l.toObject().value("first").toString();
-                if (std::abs(element.width() - box.bounds.width()) <= 1) {
+                // A responsive page may give the box another width: its lines
+                // are compared where the page keeps the canvas's width.
+                const bool sameWidth = std::abs(element.width() - box.bounds.width()) <= 1;
+                if (sameWidth) {
                     EXPECT_EQ(box.firstWords, published) << where;
                 }
 
                 // Ink on the canvas where the page shows the first line.
-                if (!lines.isEmpty()) {
+                if (sameWidth && !lines.isEmpty()) {
                     const QJsonObject first = lines.at(0).toObject();
                     const QPointF topLeft =
                         QPointF(first.value("left").toDouble(), first.value("top").toDouble()) - element.topLeft() + box.bounds.topLeft();

@@ -116,10 +116,14 @@ TEST_F(TextEditInPlace, TypingChangesTheTextAndKeepsTheBounds)
 
     ASSERT_TRUE(doubleClickOpensEditor(t));
     SKTTextEditingView *editor = canvas.editing.editingView();
-    EXPECT_EQ(editor->width(), int(t->contentRect().width()));
-    EXPECT_EQ(editor->geometry().topLeft(), QPoint(100, 100));
+    // The editor lays the text where the canvas and the page do: inside the
+    // box's padding.
+    const QRectF textRect = t->publishedTextRect();
+    EXPECT_EQ(textRect, QRectF(106, 106, 188, 48));
+    EXPECT_EQ(editor->width(), int(textRect.width()));
+    EXPECT_EQ(editor->geometry().topLeft(), QPoint(106, 106));
     EXPECT_EQ(editor->maximumHeight(), 1000 - 100);
-    EXPECT_EQ(editor->maximumWidth(), 200);
+    EXPECT_EQ(editor->maximumWidth(), 188);
     EXPECT_TRUE(editor->hasFocus());
 
     // The whole text is selected, so typing replaces it.
@@ -146,6 +150,29 @@ TEST_F(TextEditInPlace, EditorGrowsDownwardOnly)
         QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, QStringLiteral("more"));
     EXPECT_GT(editor->height(), before);
-    EXPECT_EQ(editor->width(), 200);
-    EXPECT_EQ(editor->y(), 100);
+    EXPECT_EQ(editor->width(), 188);
+    EXPECT_EQ(editor->y(), 106);
+}
+
+TEST_F(TextEditInPlace, EditorFollowsTheCanvasZoom)
+{
+    EditionSettings::shared().currentZoomFactor = 2.0f;
+    auto t = textBox();
+    canvas.graphics = {t};
+    // The box sits at (200, 200) on a canvas drawn twice as large.
+    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, QPoint(150, 120));
+    SKTTextEditingView *editor = canvas.editing.editingView();
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->geometry().topLeft(), QPoint(212, 212));
+    EXPECT_EQ(editor->width(), 376);
+    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 24);
+    QTest::keyClicks(editor, QStringLiteral("Zoomed"));
+    EXPECT_EQ(t->textString(), QStringLiteral("Zoomed"));
+    // Back to actual size: the editor shrinks with the canvas, the text stays.
+    editor->setZoomFactor(1.0);
+    EXPECT_EQ(editor->geometry().topLeft(), QPoint(106, 106));
+    EXPECT_EQ(editor->width(), 188);
+    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 12);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Zoomed"));
 }
