@@ -433,6 +433,8 @@ void SKTWindowController::createInspectorPanel_noDrag()
     QFont small = note->font();
     small.setPointSize(10);
     note->setFont(small);
+    // Wide enough for the whole note (it is centred afterwards).
+    note->resize(std::max(150, note->fontMetrics().horizontalAdvance(note->text()) + 10), 20);
     QPalette grey = note->palette();
     grey.setColor(QPalette::Text, Qt::gray);
     note->setPalette(grey);

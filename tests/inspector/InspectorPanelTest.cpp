@@ -65,7 +65,10 @@ TEST_F(ClassicPanel, PlacesTheHeaderCentredAndOneTabViewBelowIt)
     QWidget *inspector = window->inspectorView();
     EXPECT_EQ(controls()->control(QStringLiteral("lockSegmentedControl"))->x(), 8);
     EXPECT_EQ(controls()->control(QStringLiteral("lockSegmentedControl"))->parentWidget(), inspector);
-    EXPECT_EQ(controls()->control(QStringLiteral("scrollTextFieldLabel"))->x(), 60);
+    // The scroll note is centred; 150 wide (x 60) unless its text needs more.
+    const QWidget *note = controls()->control(QStringLiteral("scrollTextFieldLabel"));
+    EXPECT_EQ(note->x(), 135 - note->width() / 2);
+    EXPECT_EQ(note->width() == 150, note->x() == 60);
     EXPECT_EQ(controls()->control(QStringLiteral("originXTextField"))->geometry(), QRect(10, 25, 60, 25));
     EXPECT_EQ(controls()->control(QStringLiteral("heightTextField"))->geometry(), QRect(200, 25, 60, 25));
     EXPECT_EQ(window->fontView()->mapTo(inspector, QPoint(0, 0)), QPoint(0, 140));
