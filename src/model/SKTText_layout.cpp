@@ -104,6 +104,9 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
 {
     doc.clear();
     doc.setDocumentMargin(0);
+    // Fractional advances, as browsers lay text out: lines break at the
+    // same words whatever the screen's hinting.
+    doc.setUseDesignMetrics(true);
     doc.setUndoRedoEnabled(false);
     doc.setDefaultFont(fontForText(text));
     QTextOption option = doc.defaultTextOption();

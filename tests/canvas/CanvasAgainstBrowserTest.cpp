@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
+#include "model/SKTDrawing.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
@@ -168,7 +169,7 @@ protected:
                 box.fill = *fill;
             }
             box.solidBorder = text->borderStyle() == QLatin1String("solid") && text->opacity() >= 1;
-            box.borderWidth = box.solidBorder ? text->borderWidth() : 0;
+            box.borderWidth = SKTDrawing::isStrokedBorderStyle(text->borderStyle()) ? text->borderWidth() : 0;
             box.border = DataCentre::colorWithHexString(text->borderHexColorString());
             box.padding = page.responsive ? 0 : SKTTextLayout::publishedPadding(text->textString(), box.bounds.height());
             page.boxes << box;
