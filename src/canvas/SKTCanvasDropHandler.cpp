@@ -1,6 +1,7 @@
 #include "canvas/SKTCanvasDropHandler.h"
 
 #include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTColorFill.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
@@ -149,7 +150,7 @@ bool SKTCanvasDropHandler::concludeDragOperation(const QMimeData *data, const QP
             return false;
         QColor color = qvariant_cast<QColor>(data->colorData());
         color.setAlphaF(1.0);
-        under->setColor(color);
+        SKTColorFill::fillWithColor(*under, color);
         return true;
     }
     const QStringList names = fileNames(data);

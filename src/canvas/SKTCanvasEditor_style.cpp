@@ -2,6 +2,7 @@
 #include "canvas/SKTCanvasEditor.h"
 
 #include "canvas/SKTCanvasTargets.h"
+#include "canvas/SKTColorFill.h"
 #include "edition/DataCentre.h"
 #include "insertion/TableEditStep.h"
 #include "model/SKTDocument.h"
@@ -185,6 +186,17 @@ void recordValues(SKTDocument *document, const SKTGraphicPtr &graphic, const Key
 
 } // namespace
 
+void SKTColorFill::fillWithColor(SKTGraphic &graphic, const QColor &color)
+{
+    graphic.setColor(color);
+    // The page publishes the hex form: it names the colour the canvas shows.
+    if (!graphic.canSetDrawingFill())
+        return;
+    const QString hex = color.alpha() == 0 ? QStringLiteral("CLEAR0") : DataCentre::asHexString(color);
+    if (graphic.backgroundHexColorString() != hex)
+        graphic.setValue(QStringLiteral("backgroundHexColorString"), hex);
+}
+
 void SKTCanvasEditor::grabCopyStyle()
 {
     for (const SKTGraphicPtr &g : selectedGraphics()) {
@@ -258,7 +270,7 @@ void SKTCanvasEditor::changeColor(const QColor &color)
     UndoStep step(*this, QStringLiteral("Set Color"));
     for (const SKTGraphicPtr &g : selectedGraphics()) {
         const KeyValues before = unrecordedValues(*g, {QStringLiteral("backgroundHexColorString")});
-        g->setColor(color);
+        SKTColorFill::fillWithColor(*g, color);
         recordValues(document(), g, before);
     }
 }

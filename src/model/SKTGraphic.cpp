@@ -492,10 +492,6 @@ void SKTGraphic::setColor(const QColor &color)
     if (!drawingFill())
         setValue(QStringLiteral("drawingFill"), true);
     setValue(QStringLiteral("fillColor"), color);
-    // The page publishes the hex form: keep it the colour the canvas shows.
-    const QString hex = color.alpha() == 0 ? QStringLiteral("CLEAR0") : DataCentre::asHexString(color);
-    if (backgroundHexColorString() != hex)
-        setValue(QStringLiteral("backgroundHexColorString"), hex);
 }
 
 QString SKTGraphic::description() const

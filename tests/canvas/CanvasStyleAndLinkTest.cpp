@@ -166,6 +166,55 @@ TEST_F(CanvasStyle, ChangeColorFillsTheSelectionInOneStep)
     EXPECT_FALSE(b->drawingFill());
 }
 
+TEST_F(CanvasStyle, ChangeColorGivesTheHexThePagePublishes)
+{
+    auto box = text(document, QRectF(50, 50, 200, 60));
+    box->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
+    settle();
+    select({box});
+    editor.changeColor(QColor(0x46, 0x82, 0xB4));
+    EXPECT_EQ(box->backgroundHexColorString(), QStringLiteral("4682B4"));
+    editor.undo();
+    EXPECT_EQ(box->backgroundHexColorString(), QStringLiteral("CLEAR0"));
+    editor.redo();
+    EXPECT_EQ(box->backgroundHexColorString(), QStringLiteral("4682B4"));
+}
+
+TEST_F(CanvasStyle, PasteStyleUndoesFontsAndTextInOneStep)
+{
+    auto source = text(document, QRectF(50, 50, 200, 60));
+    auto target = text(document, QRectF(50, 200, 200, 60));
+    source->setFontFamily(QStringLiteral("Lato"));
+    source->setFontSize(30);
+    source->setTextHexColorString(QStringLiteral("FF0000"));
+    source->setLineSpacing(2.0f);
+    source->setBorderStyle(QStringLiteral("dotted"));
+    source->setCornerRadius(9);
+    target->setFontFamily(QStringLiteral("Cabin"));
+    target->setFontSize(12);
+    target->setTextHexColorString(QStringLiteral("000000"));
+    target->setLineSpacing(1.25f);
+    target->setBorderStyle(QStringLiteral("none"));
+    settle();
+    select({source});
+    editor.grabCopyStyle();
+    select({target});
+    editor.applyPasteStyle();
+    ASSERT_EQ(target->fontSize(), 30);
+    // One Undo takes the whole paste back.
+    editor.undo();
+    EXPECT_EQ(target->fontFamily(), QStringLiteral("Cabin"));
+    EXPECT_EQ(target->fontSize(), 12);
+    EXPECT_EQ(target->textHexColorString(), QStringLiteral("000000"));
+    EXPECT_FLOAT_EQ(target->lineSpacing(), 1.25f);
+    EXPECT_EQ(target->borderStyle(), QStringLiteral("none"));
+    EXPECT_EQ(target->cornerRadius(), 0);
+    editor.redo();
+    EXPECT_EQ(target->fontFamily(), QStringLiteral("Lato"));
+    EXPECT_EQ(target->fontSize(), 30);
+    EXPECT_EQ(target->borderStyle(), QStringLiteral("dotted"));
+}
+
 TEST(CanvasLinkText, CleaningAndIntegers)
 {
     EXPECT_EQ(SKTCanvasEditor::cleanedLink(QStringLiteral(" my page.html ")), QStringLiteral("my%20page.html"));
