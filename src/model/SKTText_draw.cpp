@@ -161,9 +161,12 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     SKTDrawing::paintWithShadow(painter, shadow, area, [&](QPainter *p) {
         if (fill.isValid() && fill.alpha() != 0)
             p->fillPath(fillPath, fill);
-        if (isDrawingStroke())
+        if (isDrawingStroke()) {
+            // The page strokes in the hex colour; a box without one keeps its own.
+            const auto hexBorder = SKTTextLayout::colorOfHex(borderHexColorString());
             SKTDrawing::strokeWithBorderStyle(p, borderPath, borderStyle(), borderWidth(),
-                                              SKTDrawing::withAlpha(borderColor(), opacity()));
+                                              SKTDrawing::withAlpha(hexBorder ? *hexBorder : borderColor(), opacity()));
+        }
     });
 
     // 5. Whether the shadow still falls on what follows (the text).
