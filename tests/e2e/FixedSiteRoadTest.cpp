@@ -251,10 +251,9 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
         choose(w, QStringLiteral("View"), QStringLiteral("Toggle Inspector"));
     road.shot(w, QStringLiteral("inspector"));
     ASSERT_TRUE(font->isVisibleTo(w)) << "the font pop-up is not shown";
-    ASSERT_GE(font->findText(kFont), 0);
-    font->setFocus();
-    QTest::keyClicks(font, kFont);
-    Road::settle();
+    // Chosen by its name: where it sits depends on the machine's fonts.
+    QString why;
+    ASSERT_TRUE(testsupport::chooseComboItem(font, kFont, &why)) << why.toStdString();
     EXPECT_EQ(text->fontFamily(), kFont);
     QLineEdit *size = w->inspectorControls()->textField(QStringLiteral("fontSizeTextbox"));
     ASSERT_NE(size, nullptr);

@@ -1,4 +1,5 @@
 #include "Road.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -86,7 +87,7 @@ QWidget *Road::window(const QString &objectName)
 
 bool Road::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(testsupport::scaledMs(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
