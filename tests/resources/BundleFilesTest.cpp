@@ -264,7 +264,16 @@ TEST(BundleFiles, TwoGeneratorRunsAreByteIdentical)
         ASSERT_EQ(testsupport::readFile(built + '/' + f), testsupport::readFile(again + '/' + f)) << f.toStdString();
     // The same files on both sides (a file left in the build's folder by
     // an older generator would ship too).
-    EXPECT_EQ(filesIn(again), files);
+    const QStringList made = filesIn(again);
+    QStringList onlyBuilt, onlyAgain;
+    for (const QString &f : files)
+        if (!made.contains(f))
+            onlyBuilt << f;
+    for (const QString &f : made)
+        if (!files.contains(f))
+            onlyAgain << f;
+    EXPECT_TRUE(onlyBuilt.isEmpty()) << "only in the build's folder: " << onlyBuilt.join(", ").toStdString();
+    EXPECT_TRUE(onlyAgain.isEmpty()) << "only in the second run: " << onlyAgain.join(", ").toStdString();
 }
 
 TEST(BundleFiles, GeneratorStopsNamingAMissingThirdPartyFile)

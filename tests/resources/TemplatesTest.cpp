@@ -467,7 +467,9 @@ TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
     for (const auto &slip : slips) {
         const QString folder = work.path() + QString("/slip%1").arg(++n);
         const QString tools = folder + "/tools";
-        ASSERT_EQ(testsupport::run("cp", {"-r", kTools, tools}).exitCode, 0);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto copied = testsupport::run("cp", {"-r", kTools, tools});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
         QString bad = good;
         ASSERT_TRUE(bad.contains(slip.from)) << slip.from;
         bad.replace(slip.from, slip.to);
