@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace testsupport {
@@ -56,6 +57,11 @@ struct Written
 
 } // namespace
 
+bool writeZip(const QString &path, const QList<ZipEntry> &entries)
+{
+    return writeZeroBomb(path, entries, QString(), 0);
+}
+
 bool writeZeroBomb(const QString &path, const QList<ZipEntry> &plain, const QString &bombName, quint64 size,
                    qint64 statedSize)
 {
@@ -93,23 +99,27 @@ bool writeZeroBomb(const QString &path, const QList<ZipEntry> &plain, const QStr
         return ok;
     };
     bool ok = true;
+    // The deflate stream of nothing: one empty final block.
+    const QByteArray empty = deflateRaw(QByteArray(), true);
     for (const ZipEntry &e : plain) {
-        const QByteArray d = deflateRaw(e.data, true);
+        const QByteArray d = e.data.isEmpty() ? empty : deflateRaw(e.data, true);
         const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(e.data.constData()), uInt(e.data.size())));
         ok = ok && entry(e.name, crc, quint32(d.size()), quint32(e.data.size()), {d}, 1);
     }
-    // One megabyte of zeros, flushed so that its bytes can follow
-    // themselves; the stream's end after the last copy.
-    QByteArray tail;
-    const QByteArray zeros(kChunk, '\0');
-    const QByteArray block = deflateRaw(zeros, false, &tail);
-    const int copies = int(size / kChunk);
-    const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), kChunk);
-    uLong crc = 0;
-    for (int i = 0; i < copies; ++i)
-        crc = crc32_combine(crc, chunkCrc, kChunk);
-    const quint32 compressed = quint32(block.size()) * quint32(copies) + quint32(tail.size());
-    ok = ok && entry(bombName, quint32(crc), compressed, quint32(statedSize < 0 ? size : quint64(statedSize)), {block, tail}, copies);
+    if (!bombName.isEmpty()) {
+        // One megabyte of zeros, flushed so that its bytes can follow
+        // themselves; the stream's end after the last copy.
+        QByteArray tail;
+        const QByteArray zeros(kChunk, '\0');
+        const QByteArray block = deflateRaw(zeros, false, &tail);
+        const int copies = int(size / kChunk);
+        const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), kChunk);
+        uLong crc = 0;
+        for (int i = 0; i < copies; ++i)
+            crc = crc32_combine(crc, chunkCrc, kChunk);
+        const quint32 compressed = quint32(block.size()) * quint32(copies) + quint32(tail.size());
+        ok = ok && entry(bombName, quint32(crc), compressed, quint32(statedSize < 0 ? size : quint64(statedSize)), {block, tail}, copies);
+    }
 
     QByteArray central;
     for (const Written &w : std::as_const(done)) {
@@ -137,8 +147,8 @@ bool writeZeroBomb(const QString &path, const QList<ZipEntry> &plain, const QStr
     put32(central, 0x06054b50);
     put16(central, 0);
     put16(central, 0);
-    put16(central, quint16(done.size()));
-    put16(central, quint16(done.size()));
+    put16(central, quint16(std::min<qsizetype>(done.size(), 0xffff)));
+    put16(central, quint16(std::min<qsizetype>(done.size(), 0xffff)));
     put32(central, centralSize);
     put32(central, offset);
     put16(central, 0);

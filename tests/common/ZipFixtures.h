@@ -21,4 +21,8 @@ struct ZipEntry
 bool writeZeroBomb(const QString &path, const QList<ZipEntry> &plain, const QString &bombName, quint64 size,
                    qint64 statedSize = -1);
 
+// Writes `path` holding `entries` (deflated), in order. Empty entries cost
+// nothing, so an archive of twenty thousand is made at once.
+bool writeZip(const QString &path, const QList<ZipEntry> &entries);
+
 } // namespace testsupport

@@ -63,10 +63,6 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLeavesTheDestination)
                 "z.writestr(i, '../../..')\n"
                 "z.writestr('link/x', 'through the link')\n"
                 "z.close()\n", "link"},
-        {"many entries",
-         head + "for n in range(20000):\n"
-                "    z.writestr('f%d' % n, '')\n"
-                "z.close()\n", "too many"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +72,18 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLeavesTheDestination)
         QFile::remove(archive);
         ASSERT_TRUE(buildWithPython(c.script, archive));
         expectRefused(archive, c.reason);
+    }
+    // Twenty thousand empty entries, written directly.
+    {
+        SCOPED_TRACE("many entries");
+        QDir(watched).removeRecursively();
+        QDir().mkpath(destination);
+        QList<testsupport::ZipEntry> many{{"good.txt", "fine"}};
+        for (int n = 0; n < 20000; ++n)
+            many.append({QString("f%1").arg(n), QByteArray()});
+        const QString archive = root + "/hostile.zip";
+        ASSERT_TRUE(testsupport::writeZip(archive, many));
+        expectRefused(archive, "too many");
     }
     // Bombs: two gigabytes of zeros stated truly, and 64 MiB whose headers
     // claim a thousand bytes.
