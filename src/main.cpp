@@ -27,11 +27,11 @@
 #include "platform/Logging.h"
 #include "app/SKTAppDelegate.h"
 #include "app/SingleInstance.h"
-#include "publish/PreferenceWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
 
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
-#include "window/ImportPageWindowController.h"
+#include "app/ImportPageWindowController.h"
 #include "window/SKTWindowController.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "site/SiteSession.h"
 #include "window/ApplicationCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/SegmentedControl.h"
-#include "window/TemplateChooser.h"
-#include "window/WelcomeWindowController.h"
+#include "widgets/SegmentedControl.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QApplication>
 #include <QCheckBox>

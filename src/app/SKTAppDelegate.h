@@ -7,8 +7,8 @@
 #include "app/MainMenuTable.h"
 #include "app/TemplateLibrary.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WelcomeWindowController.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QHash>
 #include <QList>

@@ -11,7 +11,7 @@
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
-#include "window/WelcomeWindowController.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
-#include "window/SourceCodeWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
 #include "window/SiteWindowState.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
@@ -12,7 +12,7 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
-#include "insertion/MultiplyViewController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
 #include "model/PageContext.h"

@@ -11,7 +11,7 @@
 #include "model/PageContext.h"
 #include "site/PageTileInfo.h"
 #include "window/MenuValidation.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -16,8 +16,8 @@
 #include "window/DragIconView.h"
 #include "inspector/InspectorControls.h"
 #include "window/FormatIconView.h"
-#include "window/PageListingScrollview.h"
-#include "window/SegmentedControl.h"
+#include "window/listing/PageListingScrollview.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

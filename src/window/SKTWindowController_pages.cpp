@@ -2,9 +2,9 @@
 // application's commands and adding pages), the add-page dialog and its
 // name checks, and deleting, duplicating and inserting pages.
 #include "window/SKTWindowController.h"
-#include "window/AddNewPageViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 #include "window/ApplicationCommands.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"
 
 #include "edition/DataCentre.h"

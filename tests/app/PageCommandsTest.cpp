@@ -2,8 +2,8 @@
 // page commands of the listing's menu, in a real document window.
 #include "AppTestSupport.h"
 
-#include "window/AddNewPageViewController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

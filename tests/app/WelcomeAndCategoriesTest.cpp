@@ -6,7 +6,7 @@
 #include "app/TemplateCategories.h"
 #include "app/WelcomeEdition.h"
 #include "edition/EditionTables.h"
-#include "window/WelcomeWindowController.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QFontMetricsF>
 #include <QJsonDocument>

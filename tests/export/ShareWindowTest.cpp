@@ -2,7 +2,7 @@
 // what its buttons pass on.
 #include "ExportTestSupport.h"
 
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

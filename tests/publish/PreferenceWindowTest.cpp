@@ -6,9 +6,9 @@
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
-#include "publish/ConnectionLogWindowController.h"
-#include "publish/PreferenceWindowController.h"
-#include "publish/SavedMailingListViewController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
+#include "window/dialogs/SavedMailingListViewController.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -24,7 +24,7 @@
 #include "window/EditionChrome.h"
 #include "window/FormatIconView.h"
 #include "window/SKTWindowController.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
