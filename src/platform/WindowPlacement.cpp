@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
 #include <QWindow>
@@ -101,9 +102,23 @@ bool restore(QWidget *w, const QRect &available)
     return true;
 }
 
+// Once the window manager has framed the window its real frame is known:
+// a frame larger than assumed must not push the window off the screen.
+void refitWhenFramed(QWidget *w)
+{
+    QTimer::singleShot(300, w, [w] {
+        if (!w->isVisible() || !isFramed(w) || w->frameGeometry() == w->geometry())
+            return;
+        const QRect available = availableGeometry(w);
+        if (!available.isEmpty() && !available.contains(w->frameGeometry()))
+            w->setGeometry(fitted(w->geometry(), available, frameOf(w)));
+    });
+}
+
 void placeAtFirstShow(QWidget *w)
 {
     w->setProperty(kPlacedProperty, true);
+    refitWhenFramed(w);
     const QRect available = availableGeometry(w);
     if (available.isEmpty())
         return;

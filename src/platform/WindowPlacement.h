@@ -13,7 +13,7 @@ class QWidget;
 namespace WindowPlacement {
 
 // Room a window manager's frame takes around a window that is not mapped yet.
-inline constexpr QMargins kAssumedFrame{4, 32, 4, 4};
+inline constexpr QMargins kAssumedFrame{8, 32, 8, 8};
 
 // The client rectangle `wanted` moved, and shrunk when it must, so that with
 // `frame` around it it lies wholly inside `available`.
