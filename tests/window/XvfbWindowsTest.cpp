@@ -3,6 +3,8 @@
 // on it with the xcb platform. Every window lies wholly on the screen, the
 // progress window shows over the window it works for, a maximised document
 // window comes back maximised, and maximised panes fill their window.
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "edition/ProgressWindow.h"
