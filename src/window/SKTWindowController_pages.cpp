@@ -267,10 +267,12 @@ void SKTWindowController::saveNewPage(bool fromDialog)
     SiteError error;
     if (!siteSession().runNewFileCreationChecks(candidate, &error)) {
         // A refused name stays in the open dialog with the reason beside it.
-        if (fromDialog && d->isVisible())
+        if (fromDialog && d->isVisible()) {
             d->showRefusal(error.title, error.text);
-        else
-            showSiteError(error);
+            return;
+        }
+        cancelAddNewPageWindowControllerSheet();
+        showSiteError(error);
         return;
     }
     cancelAddNewPageWindowControllerSheet();

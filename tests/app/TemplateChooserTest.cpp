@@ -226,8 +226,11 @@ TEST_F(TemplateChooserTest, EveryIconShowsItsOwnNameOnTheWindowsBackground)
         EXPECT_LE(caption->geometry().bottom(), chooser->gridView()->height());
     }
     EXPECT_TRUE(names.contains("Shop Front"));
-    EXPECT_TRUE(names.contains("Blank (Blank)")) << names.join(", ").toStdString();
-    EXPECT_TRUE(names.contains("Blank (Business)")) << names.join(", ").toStdString();
+    // Alike names are told apart by their category's title.
+    ASSERT_TRUE(categoryButton("blank") && categoryButton("business"));
+    EXPECT_TRUE(names.contains("Blank (" + categoryButton("blank")->text().trimmed() + ")")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("Blank (" + categoryButton("business")->text().trimmed() + ")"))
+        << names.join(", ").toStdString();
 
     // Within one category the plain name is enough.
     QTest::mouseClick(categoryButton("business"), Qt::LeftButton);
