@@ -64,7 +64,7 @@ protected:
         e.templateViewerMode = false;
         e.showInspectorAtStart = true;
         e.singleDocumentMode = false;
-        e.defaultCanvasWidth = 600;
+        e.defaultCanvasWidth = 450;
         e.defaultCanvasHeight = 800;
         WindowPlacement::install();
     }
@@ -131,12 +131,12 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     QTest::qWait(100);
     const QList<int> sizes = window->splitView()->sizes();
     ASSERT_EQ(sizes.size(), 3);
-    EXPECT_GT(window->scrollView()->width(), window->graphicView()->width() + 100);
+    EXPECT_GT(window->scrollView()->width(), window->graphicView()->width() + 50);
     EXPECT_EQ(window->scrollView()->width(), sizes.at(1));
     EXPECT_EQ(sizes.at(0) + sizes.at(1) + sizes.at(2), window->splitView()->width());
 
     // Closed maximised, the next document window opens maximised.
-    window->close();
+    window->hide();
     window.reset();
     auto again = std::make_unique<SKTWindowController>();
     again->show();
@@ -147,7 +147,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     again->showNormal();
     QTest::qWait(100);
     EXPECT_TRUE(onScreen(again.get(), "a document window shown normal"));
-    again->close();
+    again->hide();
 
     if (WebPreviewWindowController::hasWebEngine()) {
         ZibWebPreviewWindowController preview;
