@@ -205,7 +205,7 @@ TEST_F(TemplateChooserTest, EveryIconShowsItsOwnNameOnTheWindowsBackground)
     // Two templates called "Blank", one in each of two categories.
     templatePackage(templates(QStringLiteral("blank")), QStringLiteral("Blank"), {200, 150}, Qt::white);
     templatePackage(templates(QStringLiteral("business")), QStringLiteral("Blank"), {200, 150}, Qt::white);
-    templatePackage(templates(QStringLiteral("business")), QStringLiteral("Shop Front"), {200, 150}, Qt::blue);
+    templatePackage(templates(QStringLiteral("business")), QStringLiteral("Storefront"), {200, 150}, Qt::blue);
     openChooser();
     TemplateWindowController *chooser = delegate->templateWindow();
     QStringList names;
@@ -225,7 +225,7 @@ TEST_F(TemplateChooserTest, EveryIconShowsItsOwnNameOnTheWindowsBackground)
         EXPECT_LT(qAbs(caption->geometry().center().x() - i->geometry().center().x()), 2);
         EXPECT_LE(caption->geometry().bottom(), chooser->gridView()->height());
     }
-    EXPECT_TRUE(names.contains("Shop Front"));
+    EXPECT_TRUE(names.contains("Storefront"));
     // Alike names are told apart by their category's title.
     ASSERT_TRUE(categoryButton("blank") && categoryButton("business"));
     EXPECT_TRUE(names.contains("Blank (" + categoryButton("blank")->text().trimmed() + ")")) << names.join(", ").toStdString();
@@ -239,7 +239,7 @@ TEST_F(TemplateChooserTest, EveryIconShowsItsOwnNameOnTheWindowsBackground)
         if (i->parentWidget() == chooser->gridView())
             shown << i->text();
     shown.sort();
-    EXPECT_EQ(shown, QStringList({"Blank", "Shop Front"}));
+    EXPECT_EQ(shown, QStringList({"Blank", "Storefront"}));
 
     // No black grid: the names are read on the window's own colour.
     chooser->show();
