@@ -4,6 +4,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ void TemplateIconButton::paintEvent(QPaintEvent *)
 TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ChooseTemplate"));
+    WindowPlacement::remember(this, QStringLiteral("ChooseTemplate"));
     auto localized = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     setWindowTitle(localized("Choose a Template"));
     resize(1000, 720); // room for three template columns beside the categories
@@ -63,10 +65,8 @@ TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(pa
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setBackgroundRole(QPalette::Dark);
-    QPalette dark = m_scrollView->palette();
-    dark.setColor(QPalette::Dark, Qt::black);
-    m_scrollView->setPalette(dark);
+    // The icons and their names lie on the window's own background.
+    m_scrollView->setBackgroundRole(QPalette::Window);
 
     m_baseTemplateCheckbox = new QCheckBox(localized("Base Template"), this);
     m_baseTemplateCheckbox->setObjectName(QStringLiteral("baseTemplateCheckbox"));

@@ -114,7 +114,7 @@ AddNewPageViewController *SKTWindowController::makeAddNewPageDialog()
     state.addNewPageViewController = dialog;
     dialog->basicSetup();
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelAddNewPageWindowControllerSheet);
-    connect(dialog->addNewPageButton(), &QPushButton::clicked, this, &SKTWindowController::saveNewPage);
+    connect(dialog->addNewPageButton(), &QPushButton::clicked, this, [this] { saveNewPage(true); });
     connect(dialog->chooseTemplateButton(), &QPushButton::clicked, this,
             [this] { ApplicationCommands::perform(QStringLiteral("showTemplate:"), this); });
     return dialog;
@@ -254,19 +254,29 @@ void SKTWindowController::cancelAddNewPageWindowControllerSheet()
         d->hide();
 }
 
-void SKTWindowController::saveNewPage()
+void SKTWindowController::saveNewPage(bool fromDialog)
 {
     AddNewPageViewController *d = addNewPageViewController();
     if (!d)
         return;
-    cancelAddNewPageWindowControllerSheet();
     QString candidate;
     if (!d->pageFileNameTextField()->text().isEmpty())
         candidate = d->pageFileNameTextField()->text() + u'.' + d->pageFileType;
     else if (!d->directlySelectFileName.isEmpty())
         candidate = d->directlySelectFileName + u'.' + d->pageFileType;
-    if (runNewFileCreationChecks(candidate))
-        launchUsingBaseTemplate(d);
+    SiteError error;
+    if (!siteSession().runNewFileCreationChecks(candidate, &error)) {
+        // A refused name stays in the open dialog with the reason beside it.
+        if (fromDialog && d->isVisible()) {
+            d->showRefusal(error.title, error.text);
+            return;
+        }
+        cancelAddNewPageWindowControllerSheet();
+        showSiteError(error);
+        return;
+    }
+    cancelAddNewPageWindowControllerSheet();
+    launchUsingBaseTemplate(d);
 }
 
 bool SKTWindowController::runNewFileCreationChecks(const QString &fileName)

@@ -48,6 +48,13 @@ AddNewPageViewController::AddNewPageViewController(QWidget *parent) : QDialog(pa
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setStyleSheet(QStringLiteral("color: #B22222;"));
+    m_refusal->hide();
+
     auto *form = new QFormLayout;
     form->addRow(m_titleLabel, m_title);
     form->addRow(QString(), m_generation);
@@ -62,18 +69,28 @@ AddNewPageViewController::AddNewPageViewController(QWidget *parent) : QDialog(pa
     layout->addWidget(m_mainLaunch);
     layout->addWidget(m_baseTemplate);
     layout->addWidget(m_applyBaseTemplate);
+    layout->addWidget(m_refusal);
     layout->addLayout(buttons);
 }
 
 void AddNewPageViewController::basicSetup()
 {
     connect(m_title, &QLineEdit::textChanged, this, &AddNewPageViewController::titleChanged);
+    connect(m_fileName, &QLineEdit::textChanged, m_refusal, &QWidget::hide);
     connect(m_generation, &SegmentedControl::activated, this, [this](int) { setFileNameGenerationType(); });
     connect(m_mainLaunch, &QCheckBox::clicked, this, [this] { setDefaultLaunch(); });
     connect(m_baseTemplate, &QCheckBox::clicked, this, [this] { setBaseTemplate(); });
     setFileNameGenerationType();
     m_chooseTemplate->setText(localized("Choose a Template"));
     m_cancel->setText(localized("Cancel"));
+}
+
+void AddNewPageViewController::showRefusal(const QString &title, const QString &text)
+{
+    m_refusal->setText(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+    m_refusal->show();
+    m_fileName->setFocus();
+    m_fileName->selectAll();
 }
 
 void AddNewPageViewController::setFileNameGenerationType()

@@ -32,6 +32,9 @@ public:
     QPushButton *addNewPageButton() const { return m_add; }
     QPushButton *chooseTemplateButton() const { return m_chooseTemplate; }
     QPushButton *cancelButton() const { return m_cancel; }
+    // Why the typed name was refused; shown in the dialog until the name changes.
+    void showRefusal(const QString &title, const QString &text);
+    QLabel *refusalLabel() const { return m_refusal; }
 
     QString pageFileType;
     QString selectedTemplateName;
@@ -51,4 +54,5 @@ private:
     QPushButton *m_add;
     QPushButton *m_chooseTemplate;
     QPushButton *m_cancel;
+    QLabel *m_refusal;
 };

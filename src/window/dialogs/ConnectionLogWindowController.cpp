@@ -44,5 +44,5 @@ void ConnectionLogWindowController::grabConnectionLog()
     Pasteboard &board = Pasteboard::general();
     board.declareTypes({Pasteboard::StringType});
     board.setString(m_textView->toPlainText());
-    Alert::run(QStringLiteral("Copied to Clipboard"), QString(), {QStringLiteral("OK")});
+    Alert::inform(QStringLiteral("Copied to Clipboard"), QString(), {QStringLiteral("OK")});
 }

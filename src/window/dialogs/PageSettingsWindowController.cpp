@@ -1,6 +1,7 @@
 #include "window/dialogs/PageSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
 
+#include "platform/WindowPlacement.h"
 #include "platform/StringTables.h"
 
 #include <QCheckBox>
@@ -85,6 +86,7 @@ QPlainTextEdit *codeView(const char *name, QWidget *parent)
 PageSettingsWindowController::PageSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PageSettingsWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("PageSettingsWindowController"));
     setWindowTitle(localized("Page Preferences"));
     setWindowModality(Qt::WindowModal);
     windowDidLoad();

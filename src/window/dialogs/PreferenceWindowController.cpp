@@ -316,7 +316,7 @@ void PreferenceWindowController::testFinished(ConnectionTest::Outcome outcome, c
 void PreferenceWindowController::showFTPConnectionAlerts(bool webAccessOk, const QString &address)
 {
     if (webAccessOk) {
-        Alert::run(address, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Success"), {QStringLiteral("OK")});
+        Alert::inform(address, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Success"), {QStringLiteral("OK")});
         return;
     }
     Alert::run(QStringLiteral("File Upload Test:  Success \nWeb Access Test: Failed"),

@@ -7,6 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,6 +57,25 @@ void bringMainWindowForward()
         front->raise();
         front->activateWindow();
     }
+}
+
+// The window the user works in: the progress window shows over it.
+QWidget *progressParent(const QWidget *self)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != self && active->isVisible())
+        return active;
+    QWidget *candidate = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || !w->isWindow() || w->windowType() == Qt::Popup
+            || w->windowType() == Qt::ToolTip)
+            continue;
+        if (qobject_cast<QMainWindow *>(w))
+            return w;
+        if (!candidate)
+            candidate = w;
+    }
+    return candidate;
 }
 
 } // namespace
@@ -135,6 +155,7 @@ void ProgressIndicatorWindowController::show(bool withLevelIndicator)
     controller->restoreFrame();
     controller->m_status->setText(QStringLiteral("Please wait"));
     controller->m_detail->setText(QString());
+    WindowPlacement::centreOn(controller, progressParent(controller));
     controller->QWidget::show();
     controller->m_spinner->show();
     controller->m_spinner->setRange(0, 0);
@@ -197,6 +218,8 @@ void ProgressIndicatorWindowController::showUpload(int itemCount)
 {
     if (!m_frameRestored)
         restoreFrame();
+    if (!isVisible())
+        WindowPlacement::centreOn(this, progressParent(this));
     QWidget::show();
     m_status->setText(QStringLiteral("Please wait..."));
     m_detail->setText(QString());

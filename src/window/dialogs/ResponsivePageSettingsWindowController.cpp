@@ -1,5 +1,6 @@
 #include "window/dialogs/ResponsivePageSettingsWindowController.h"
 
+#include "platform/WindowPlacement.h"
 #include "platform/StringTables.h"
 
 #include <QFormLayout>
@@ -30,6 +31,7 @@ ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(Q
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ResponsivePageSettingsWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("ResponsivePageSettingsWindowController"));
     setWindowTitle(localized("Page Preferences"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(560, 480);

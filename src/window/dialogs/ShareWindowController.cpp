@@ -47,7 +47,7 @@ QList<ShareWindowController::ButtonInfo> ShareWindowController::allButtons()
         {kTwitter, QStringLiteral("Twitter"), QStringLiteral("twitter"), QStringLiteral("shareOnTwitter")},
         {kMessages, QStringLiteral("Messages"), QStringLiteral("message"), QStringLiteral("shareOnMessages")},
         {kRate, QStringLiteral("Rate App"), QStringLiteral("review"), QStringLiteral("rateApp")},
-        {kLaunch, QStringLiteral("Launch In Safari"), QStringLiteral("launch_safari"), QStringLiteral("launchInSafari")},
+        {kLaunch, QStringLiteral("Open in Browser"), QStringLiteral("launch_safari"), QStringLiteral("launchInSafari")},
         {kEmail, QStringLiteral("Email"), QStringLiteral("mail_icon"), QStringLiteral("shareByEmail:")},
         {kAirDrop, QStringLiteral("Air Drop"), QStringLiteral("airdrop"), QStringLiteral("shareOnAirDrop")},
         {kLike, QStringLiteral("Like on Facebook"), QStringLiteral("favorite"), QStringLiteral("launchFacebookPage")},

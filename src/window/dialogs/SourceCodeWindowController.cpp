@@ -132,6 +132,6 @@ void SourceCodeWindowController::grabSourceCode(SKTDocument &document)
     Pasteboard &board = Pasteboard::general();
     board.declareTypes({Pasteboard::StringType});
     board.setString(window->code());
-    Alert::run(StringTables::localized(QStringLiteral("Copied to Clipboard")), QString(),
+    Alert::inform(StringTables::localized(QStringLiteral("Copied to Clipboard")), QString(),
                {StringTables::localized(QStringLiteral("OK"))});
 }

@@ -6,6 +6,7 @@
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/WindowPlacement.h"
 #include "platform/Workspace.h"
 
 #include <QFileInfo>
@@ -40,6 +41,7 @@ void prepareWebEngineEnvironment()
 WebPreviewWindowController::WebPreviewWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("WebPreviewWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("MobilePreview"));
     setWindowTitle(QStringLiteral("Mobile Preview"));
     resize(kMobileWidth, kMobileHeight);
     auto *layout = new QVBoxLayout(this);
@@ -173,6 +175,7 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
 ZibWebPreviewWindowController::ZibWebPreviewWindowController(QWidget *parent) : WebPreviewWindowController(parent)
 {
     setObjectName(QStringLiteral("ZibWebPreviewWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("Preview"));
     setWindowTitle(QStringLiteral("Preview"));
     // 1200 points wide, 20 points lower than it would open.
     const QRect frame = geometry();

@@ -1,8 +1,10 @@
 #include "window/dialogs/WebsiteSettingsWindowController.h"
 
 #include "edition/EditionSettings.h"
+#include "platform/WindowPlacement.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
+#include "site/SiteSession.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -10,7 +12,9 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <algorithm>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +101,7 @@ QString WebsiteSettingsWindowController::Row::publishExtOfTile() const
 WebsiteSettingsWindowController::WebsiteSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("WebsiteSettingsWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("WebsiteSettingsWindowController"));
     setWindowTitle(localized("Website Title"));
     setWindowModality(Qt::WindowModal);
     setAcceptDrops(true);
@@ -143,8 +148,10 @@ void WebsiteSettingsWindowController::windowDidLoad()
         headers << localized(kColumns[i].header);
     }
     tableView->setHorizontalHeaderLabels(headers);
+    // A column is never narrower than its title.
+    const QFontMetrics headerMetrics(tableView->horizontalHeader()->font());
     for (int i = 0; i < columns; ++i)
-        tableView->setColumnWidth(i, kColumns[i].width);
+        tableView->setColumnWidth(i, std::max(kColumns[i].width, headerMetrics.horizontalAdvance(headers.at(i)) + 24));
 
     deleteButton = new QPushButton(localized("Delete"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
@@ -255,7 +262,7 @@ QWidget *WebsiteSettingsWindowController::makeCell(const RowPtr &row, int index,
             label->setPalette(p);
         } else {
             QLineEdit *name = plainField(row->fileName, QStringLiteral("pageFileNameTextField"), cell,
-                                         !e.lockPageFileNameField, Qt::gray, 10);
+                                         SiteSession::pageFileNameEditable(row->fileName, true), Qt::gray, 10);
             name->setGeometry(0, 60, 250, 20);
             connect(name, &QLineEdit::textEdited, this, [row](const QString &t) { row->fileName = t; });
         }
