@@ -20,7 +20,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/Alert.h"
 #include "platform/AlertWindow.h"
 #include "platform/Bundle.h"

@@ -4,7 +4,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

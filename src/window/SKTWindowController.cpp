@@ -24,7 +24,7 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "window/EditionChrome.h"
 
 #include <QClipboard>

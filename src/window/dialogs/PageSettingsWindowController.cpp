@@ -1,7 +1,7 @@
 #include "window/dialogs/PageSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
 
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
 
 #include <QCheckBox>

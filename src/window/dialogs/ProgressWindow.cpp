@@ -7,7 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>

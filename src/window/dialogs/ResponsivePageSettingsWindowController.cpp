@@ -1,6 +1,6 @@
 #include "window/dialogs/ResponsivePageSettingsWindowController.h"
 
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
 
 #include <QFormLayout>

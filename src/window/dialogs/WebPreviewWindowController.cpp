@@ -6,7 +6,7 @@
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/Workspace.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "window/dialogs/WebsiteSettingsWindowController.h"
 
 #include "edition/EditionSettings.h"
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"

@@ -1,6 +1,6 @@
 // Where a window goes on its screen: the arithmetic of fitting and centring.
 // The real screens and window manager are tried in tests/window/XvfbWindowsTest.
-#include "platform/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
