@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "platform/NotificationCenter.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

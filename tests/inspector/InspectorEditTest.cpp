@@ -5,7 +5,7 @@
 
 #include "canvas/SKTGraphicView.h"
 
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
