@@ -58,7 +58,8 @@ void SKTWindowController::installPageCommands()
     std::vector<MenuItem> items;
     for (const ApplicationCommands::Command &c : ApplicationCommands::commands()) {
         const QString selector = c.selector;
-        items.push_back({c.title, c.shortcut, [this, selector] { ApplicationCommands::perform(selector, this); }, always});
+        items.push_back({c.title, c.shortcut, [this, selector] { ApplicationCommands::perform(selector, this); }, always,
+                         selector});
     }
     if (!items.empty())
         items.push_back({});
@@ -74,7 +75,8 @@ void SKTWindowController::installPageCommands()
          QStringLiteral("showAddWebsiteHeader:")},
         {localized("Add Website Footer..."), {}, [this] { showAddWebsiteFooter(); }, always,
          QStringLiteral("showAddWebsiteFooter:")},
-        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always},
+        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always,
+         QStringLiteral("directlyAddBlankPage:")},
     };
     items.insert(items.end(), pageItems.begin(), pageItems.end());
     // The shared header and footer belong to responsive sites.
