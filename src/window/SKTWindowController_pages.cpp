@@ -290,7 +290,8 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
     const QString templatePackage = Bundle::resourcePath() + u'/' + e.templateFolderName + u'/'
         + d->selectedTemplateCategoryFolder + u'/' + d->selectedTemplateName;
     QString ext = d->pageFileType;
-    if (e.responsiveMode)
+    // A form page keeps the form extension: its page file is PHP.
+    if (e.responsiveMode && ext != PagePackage::kFormsDocumentExtension)
         ext = e.legacyPageDocumentExtension.isEmpty() ? QStringLiteral("qmt") : e.legacyPageDocumentExtension;
     const QString typed = d->pageFileNameTextField()->text();
     const QString fileName = !typed.isEmpty() ? typed + u'.' + ext : d->directlySelectFileName + u'.' + d->pageFileType;
