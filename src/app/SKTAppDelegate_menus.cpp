@@ -26,17 +26,30 @@ constexpr const char *kOutletProperty = "outlet";
 
 constexpr const char *kJoinedProperty = "zibJoinedMenu";
 
-// The menu of a bar that holds `item`, directly or through submenus.
+// The menu of a bar that holds `item`, directly or through submenus (a
+// menu's place is where its menu action stands, whoever its parent is).
 QMenu *barMenuOf(QAction *item)
 {
     for (QObject *holder : item->associatedObjects()) {
         auto *menu = qobject_cast<QMenu *>(holder);
-        while (menu && qobject_cast<QMenu *>(menu->parentWidget()))
-            menu = qobject_cast<QMenu *>(menu->parentWidget());
-        if (menu && qobject_cast<QMenuBar *>(menu->parentWidget()))
-            return menu;
+        for (int depth = 0; menu && depth < 8; ++depth) {
+            QMenu *above = nullptr;
+            for (QObject *o : menu->menuAction()->associatedObjects()) {
+                if (qobject_cast<QMenuBar *>(o))
+                    return menu;
+                if (auto *m = qobject_cast<QMenu *>(o))
+                    above = m;
+            }
+            menu = above;
+        }
     }
     return nullptr;
+}
+
+bool inAnyMenu(QAction *item)
+{
+    const QList<QObject *> holders = item->associatedObjects();
+    return std::any_of(holders.begin(), holders.end(), [](QObject *o) { return qobject_cast<QMenu *>(o); });
 }
 
 QString translate(const QString &text)
@@ -195,7 +208,8 @@ void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nod
             // An item of a window menu that no menu of the bar takes in
             // stays there, shown with that menu.
             QMenu *home = barMenuOf(own);
-            if (!menu->actions().contains(own) && (!home || home->property(kJoinedProperty).toBool())) {
+            const bool movable = home ? home->property(kJoinedProperty).toBool() : !inAnyMenu(own);
+            if (!menu->actions().contains(own) && movable) {
                 for (QObject *holder : own->associatedObjects())
                     if (auto *m = qobject_cast<QMenu *>(holder))
                         m->removeAction(own);

@@ -170,6 +170,10 @@ void SKTWindowController::buildWindow()
         {},
         {tr("Toggle Inspector"), QKeySequence(QStringLiteral("Ctrl+Alt+I")), [this] { toggleInspector(); }, always,
          QStringLiteral("toggleInspector:")},
+        {tr("Show Page Listing"), {}, [this] {
+             if (m_sidebarSplitView)
+                 m_sidebarSplitView->setVisible(!m_sidebarSplitView->isVisible());
+         }, always, QStringLiteral("toggleListingPanel:")},
     });
     auto hasTextPreset = [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); };
     // Shape presets: the first swatch is square-cornered, the third fully rounded.

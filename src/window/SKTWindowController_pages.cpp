@@ -13,6 +13,7 @@
 #include "pagefile/PagePackage.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
+#include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
 
@@ -77,6 +78,15 @@ void SKTWindowController::installPageCommands()
          QStringLiteral("showAddWebsiteFooter:")},
         {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always,
          QStringLiteral("directlyAddBlankPage:")},
+        // Page documents from elsewhere join the site as a drop on the listing does.
+        {localized("Import Multiple Pages..."), {}, [this] {
+             const EditionSettings &settings = EditionSettings::shared();
+             const QStringList paths = FilePanel::openFiles(localized("Import Multiple Pages"), {},
+                                                            {settings.pageDocumentExtension,
+                                                             PagePackage::kFormsDocumentExtension});
+             for (const QString &path : paths)
+                 grabDraggedInPage(nullptr, true, path);
+         }, [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("importMultiplePages:")},
     };
     items.insert(items.end(), pageItems.begin(), pageItems.end());
     // The shared header and footer belong to responsive sites.

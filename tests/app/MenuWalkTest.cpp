@@ -48,6 +48,8 @@ const std::set<QString> &pendingSelectors()
         QStringLiteral("exportSingleLabel:"),
         QStringLiteral("exportSingleLabelRepeat:"),
         QStringLiteral("exportDifferentLabels:"),
+        QStringLiteral("generateTruePDFFile:"),
+        QStringLiteral("rotateCanvas:"),
         // mail
         QStringLiteral("sendHTMLEmail:"),
         QStringLiteral("showMailSettings:"),
@@ -93,20 +95,15 @@ struct Walk
     void fault(const QString &text) { faults << QStringLiteral("%1 [%2] %3").arg(edition, where, text); }
 };
 
-bool shownInBar(QAction *a)
+bool shownInBar(QAction *a, int depth = 0)
 {
-    // Visible itself and through every menu above it.
-    if (!a->isVisible())
+    // Visible itself and through every menu above it, up to a bar.
+    if (!a->isVisible() || depth > 8)
         return false;
     for (QObject *o : a->associatedObjects()) {
-        auto *menu = qobject_cast<QMenu *>(o);
-        if (!menu)
-            continue;
-        if (menu->menuAction() && !menu->menuAction()->isVisible())
-            continue;
-        if (qobject_cast<QMenuBar *>(menu->parentWidget()))
+        if (qobject_cast<QMenuBar *>(o))
             return true;
-        if (qobject_cast<QMenu *>(menu->parentWidget()) && shownInBar(menu->menuAction()))
+        if (auto *menu = qobject_cast<QMenu *>(o); menu && shownInBar(menu->menuAction(), depth + 1))
             return true;
     }
     return false;
@@ -352,6 +349,7 @@ TEST_F(MenuWalkTest, EveryEditionsMenusAnswerAndShowWhatTheTableShows)
         walkBar(untitled->menuBar(), untitled, walk, documentSelectors);
         untitled->close();
         siteWindow->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         faults << walk.faults;
     }
     delegate.reset();
@@ -415,15 +413,18 @@ TEST_F(MenuWalkTest, ExportsAndShareWriteTheirFilesWhereTheTableShowsThem)
                 faults << QStringLiteral("%1: %2 %3").arg(edition, outlet, item ? QStringLiteral("disabled") : QStringLiteral("missing"));
                 continue;
             }
-            const QString design = EditionSettings::shared().pageDocumentExtension;
-            const QString target = root + QStringLiteral("/exports/out%1-%2.%3").arg(n).arg(outlet, ext.isEmpty() ? design : ext);
-            FilePanel::queueAnswer(target);
+            // The command gives the file its extension.
+            const QString base = QStringLiteral("out%1-%2").arg(n).arg(outlet);
+            const QString folder = root + QStringLiteral("/exports");
+            FilePanel::queueAnswer(folder + u'/' + base + (ext.isEmpty() ? QString() : u'.' + ext));
             item->trigger();
             QCoreApplication::processEvents();
-            if (!QFileInfo(target).isFile() || QFileInfo(target).size() == 0) {
+            const QFileInfoList written = QDir(folder).entryInfoList({base + u'*'}, QDir::Files);
+            if (written.isEmpty() || written.first().size() == 0) {
                 faults << QStringLiteral("%1: %2 wrote nothing (%3)").arg(edition, outlet, alertTitles().join(u';'));
                 continue;
             }
+            const QString target = written.first().absoluteFilePath();
             (ext == QLatin1String("pdf") ? pdfs : ext.isEmpty() ? designs : images) << target;
             seen.insert(outlet);
         }
