@@ -10,6 +10,7 @@
 #include "edition/DataCentre.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
+#include "window/AddNewPageViewController.h"
 #include "window/ImportPageWindowController.h"
 #include "window/PublishCommands.h"
 #include "window/SKTCanvasContextMenu.h"
@@ -208,15 +209,32 @@ protected:
                     shown << a;
         }
         checkShortcuts(shown, walk);
-        // What the table shows is in the bar, visible.
+        // What the table shows is in the bar, visible: only the page's own
+        // state (no site, not a form page) may hide a window's item.
         QHash<QString, QAction *> byOutlet;
-        for (QAction *a : shown)
-            if (!a->property("outlet").toString().isEmpty())
-                byOutlet.insert(a->property("outlet").toString(), a);
+        std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+            for (QAction *a : menu->actions()) {
+                if (!a->property("outlet").toString().isEmpty())
+                    byOutlet.insert(a->property("outlet").toString(), a);
+                if (a->menu())
+                    collect(a->menu());
+            }
+        };
+        for (QAction *top : bar->actions())
+            if (top->menu())
+                collect(top->menu());
         for (const QString &outlet : tableShownLeaves()) {
             QAction *a = byOutlet.value(outlet);
-            if (!a || !shownInBar(a))
-                walk.fault(QStringLiteral("%1 (\"%2\") is hidden by the merge").arg(outlet, delegate->mainMenu().find(outlet)->title));
+            const QString title = delegate->mainMenu().find(outlet)->title;
+            if (!a) {
+                walk.fault(QStringLiteral("%1 (\"%2\") is not in the bar").arg(outlet, title));
+                continue;
+            }
+            const bool shared = delegate->menuItem(outlet) == a;
+            if (!a->isVisible() && !shared && !a->property("editionHidden").toBool())
+                continue;
+            if (!shownInBar(a))
+                walk.fault(QStringLiteral("%1 (\"%2\") is hidden by the merge").arg(outlet, title));
         }
     }
 
@@ -526,4 +544,75 @@ TEST_F(MenuWalkTest, GridPanelSetsTheGridOfItsWindow)
     item->trigger();
     EXPECT_FALSE(panel->isVisible());
     window->close();
+}
+
+// "Brask": File > Add Page > Add Form Page... makes a form page (its page file
+// is PHP) in a responsive site, opens it, and the Form menu fills it.
+TEST_F(MenuWalkTest, BraskAddsAFormPageAndFillsIt)
+{
+    Bundle::setDisplayName(QStringLiteral("Brask"));
+    delegate->applicationWillFinishLaunching();
+    delegate->installApplicationCommands();
+    const EditionSettings &e = EditionSettings::shared();
+    ASSERT_TRUE(e.responsiveMode);
+    {
+        // The edition's blank form template, written by our own page save.
+        const QString work = root + QStringLiteral("/formTemplate");
+        QDir().mkpath(work + QStringLiteral("/Blank"));
+        SKTDocument doc;
+        doc.setTempSavePathLocal(work);
+        doc.setPageName(QStringLiteral("Blank"));
+        doc.setPageFileType(QStringLiteral("drovikforms"));
+        doc.setPageFileExtension(QStringLiteral("php"));
+        doc.setPagePath(work + QStringLiteral("/Blank.php"));
+        doc.setPageOfficialName(QStringLiteral("Blank"));
+        doc.setEncodingType(QStringLiteral("UTF-8"));
+        const QString folder = resources + u'/' + e.templateFolderName + QStringLiteral("/forms");
+        QDir().mkpath(folder);
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(folder + QStringLiteral("/Blank.drovikforms"), false, &error)) << error.toStdString();
+    }
+    const QString folder = threePageSite(root + QStringLiteral("/braskSite"));
+    SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_NE(w, nullptr);
+    QAction *add = nullptr;
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->property("outlet").toString() == QLatin1String("addInNewBlankForm"))
+                add = a;
+            if (a->menu())
+                visit(a->menu());
+        }
+    };
+    for (QAction *top : w->menuBar()->actions())
+        if (top->menu())
+            visit(top->menu());
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(shownInBar(add));
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    AddNewPageViewController *dialog = w->addNewPageViewController();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    Alert::clearRecorded();
+    QTest::mouseClick(dialog->addNewPageButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString()
+                                             << (Alert::recorded().isEmpty() ? "" : Alert::recorded().first().text.toStdString());
+    const QStringList forms = QDir(folder).entryList({QStringLiteral("*.drovikforms")}, QDir::Files);
+    ASSERT_EQ(forms.size(), 1) << QDir(folder).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_EQ(w->document()->pageFileExtension(), QStringLiteral("php"));
+    ASSERT_TRUE(w->showAddFormObjects());
+
+    const int before = int(w->document()->graphics().size());
+    for (const char *item : {"Text Field", "Email Address Field", "Submit Button"}) {
+        QAction *a = w->action(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        w->validateActions();
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(int(w->document()->graphics().size()), before + 3);
+    apptest::saveShot(w, root, QStringLiteral("braskFormPage"));
 }
