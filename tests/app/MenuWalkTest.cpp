@@ -113,6 +113,18 @@ bool shownInBar(QAction *a, int depth = 0)
 class MenuWalkTest : public apptest::AppTest
 {
 protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_displayName = Bundle::displayName();
+    }
+    void TearDown() override
+    {
+        Bundle::setDisplayName(m_displayName);
+        AppTest::TearDown();
+    }
+    QString m_displayName;
+
     // Whether a visible item of a window's bar reaches a command there.
     bool answered(QAction *a, SKTWindowController *window, const std::set<QString> &documentSelectors) const
     {
