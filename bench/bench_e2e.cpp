@@ -12,7 +12,7 @@
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
@@ -22,13 +22,13 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
-#include "window/AddNewPageViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WebPreviewWindowController.h"
-#include "window/WelcomeWindowController.h"
-#include "window/ZibNSButton.h"
+#include "app/TemplateChooser.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "app/WelcomeWindowController.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

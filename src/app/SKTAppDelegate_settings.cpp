@@ -13,7 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
 
-#include "canvas/FlippedNSView.h"
+#include "widgets/FlippedNSView.h"
 
 #include <QApplication>
 #include <QDir>

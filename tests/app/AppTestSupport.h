@@ -5,10 +5,10 @@
 #include "ZibBuildPaths.h"
 
 #include "app/SKTAppDelegate.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
-#include "window/TemplateChooser.h"
+#include "app/TemplateChooser.h"
 
 #include <QPushButton>
 #include <QScrollArea>

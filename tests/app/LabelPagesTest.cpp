@@ -8,8 +8,8 @@
 #include "model/SKTText.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
-#include "window/AddNewPageViewController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -15,10 +15,10 @@
 #include "canvas/SKTTextEditingView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "publish/TransferSettings.h"
-#include "window/AddNewPageViewController.h"
-#include "window/ColorSelectorPopover.h"
-#include "window/SegmentedControl.h"
-#include "window/WebPreviewWindowController.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "window/choosers/ColorSelectorPopover.h"
+#include "widgets/SegmentedControl.h"
+#include "window/dialogs/WebPreviewWindowController.h"
 
 #include <QComboBox>
 #include <QJsonArray>

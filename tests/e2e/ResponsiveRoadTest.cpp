@@ -9,7 +9,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTTable.h"
 #include "platform/Bundle.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QJsonArray>
 #include <QScopeGuard>
