@@ -82,6 +82,7 @@ SKTAppDelegate::~SKTAppDelegate()
     delete m_chooser.data();
     delete m_welcome.data();
     delete m_preferences.data();
+    delete m_gridPanel.data();
     delete m_categoriesWindow.data();
     if (g_shared == this)
         g_shared = nullptr;
@@ -125,6 +126,8 @@ const QHash<QString, Command> &commandTable()
          [](SKTAppDelegate *d, SKTWindowController *) { d->switchAddNewLayout_Current(); }},
         {QStringLiteral("switchAddNewLayout_End:"), [](SKTAppDelegate *d, SKTWindowController *) { d->switchAddNewLayout_End(); }},
         {QStringLiteral("openSample:"), [](SKTAppDelegate *d, SKTWindowController *) { d->openSample(); }},
+        {QStringLiteral("showOrHideGridInspector:"),
+         [](SKTAppDelegate *d, SKTWindowController *w) { d->showOrHideGridInspector(w); }},
         {QStringLiteral("showCustomizeCategoriesWindowController:"),
          [](SKTAppDelegate *d, SKTWindowController *) { d->showCustomizeCategoriesWindowController(); }},
         {QStringLiteral("saveCategories:"), [](SKTAppDelegate *d, SKTWindowController *) { d->saveCategories(); }},

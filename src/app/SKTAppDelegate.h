@@ -9,6 +9,7 @@
 #include "window/SKTWindowController.h"
 #include "app/TemplateChooser.h"
 #include "app/WelcomeWindowController.h"
+#include "window/dialogs/GridPanel.h"
 
 #include <QHash>
 #include <QList>
@@ -84,6 +85,11 @@ public:
     AppPreferencesWindowController *appPreferencesWindowController() const { return m_preferences; }
     void switchAddNewLayout_Current();
     void switchAddNewLayout_End();
+    // Shows the grid panel, made on first use, or hides it when shown; it
+    // sets the grid of `requester` until another document window comes to
+    // the front.
+    void showOrHideGridInspector(SKTWindowController *requester = nullptr);
+    GridPanel *gridPanel() const { return m_gridPanel; }
     // An untitled copy of the edition's sample document; null when the
     // edition has none or it could not be opened.
     SKTWindowController *openSample();
@@ -201,6 +207,7 @@ private:
     QHash<QString, QAction *> m_menuItems;
     QPointer<QWidget> m_menuWindow;
     QPointer<AppPreferencesWindowController> m_preferences;
+    QPointer<GridPanel> m_gridPanel;
     QPointer<CustomizeCategoriesWindowController> m_categoriesWindow;
     bool m_autosaves = false;
     double m_autosavingDelay = 0;

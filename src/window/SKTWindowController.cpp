@@ -172,6 +172,10 @@ void SKTWindowController::buildWindow()
         {},
         {tr("Toggle Inspector"), QKeySequence(QStringLiteral("Ctrl+Alt+I")), [this] { toggleInspector(); }, always,
          QStringLiteral("toggleInspector:")},
+        {tr("Show Page Listing"), {}, [this] {
+             if (m_sidebarSplitView)
+                 m_sidebarSplitView->setVisible(!m_sidebarSplitView->isVisible());
+         }, always, QStringLiteral("toggleListingPanel:")},
     });
     auto hasTextPreset = [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); };
     // Shape presets: the first swatch is square-cornered, the third fully rounded.
@@ -209,6 +213,13 @@ void SKTWindowController::buildWindow()
         {tr("Product Badge 2"), {}, [this, ins] { insert([ins] { ins->addZibLink(2); }); }, always},
         {tr("Product Badge 3"), {}, [this, ins] { insert([ins] { ins->addZibLink(3); }); }, always},
         {tr("Product Badge 4"), {}, [this, ins] { insert([ins] { ins->addZibLink(4); }); }, always},
+        {tr("Photo Gallery"), {}, [this, ins] { insert([ins] { ins->addImageGallery_drag(ins->calculateOriginPoint()); }); },
+         always, QStringLiteral("addNewGallery:")},
+        // The form objects to choose from, where the page is a form.
+        {tr("Form Object"), {}, [this] {
+             if (auto *form = findChild<QMenu *>(QStringLiteral("formMenu")))
+                 form->popup(m_graphicView->mapToGlobal(m_graphicView->rect().center()));
+         }, always, QStringLiteral("addFormObjects:")},
     });
     buildTableMenu();
     // Check marks and the ruler item's title follow the state.
@@ -352,8 +363,9 @@ void SKTWindowController::validateMenuItem(QAction *item, bool enabled) const
     }
     const MenuValidation::Result r = MenuValidation::validateMenuItem(selector, menuState(), EditionSettings::shared());
     // Visibility first: a hidden action reads as disabled.
+    // An item its edition hides stays hidden whatever the page.
     if (r.visible)
-        item->setVisible(*r.visible);
+        item->setVisible(*r.visible && !item->property("editionHidden").toBool());
     item->setEnabled(enabled && r.enabled);
     if (r.checked) {
         item->setCheckable(true);

@@ -13,6 +13,7 @@
 #include "pagefile/PagePackage.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
+#include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
 
@@ -58,7 +59,8 @@ void SKTWindowController::installPageCommands()
     std::vector<MenuItem> items;
     for (const ApplicationCommands::Command &c : ApplicationCommands::commands()) {
         const QString selector = c.selector;
-        items.push_back({c.title, c.shortcut, [this, selector] { ApplicationCommands::perform(selector, this); }, always});
+        items.push_back({c.title, c.shortcut, [this, selector] { ApplicationCommands::perform(selector, this); }, always,
+                         selector});
     }
     if (!items.empty())
         items.push_back({});
@@ -74,7 +76,17 @@ void SKTWindowController::installPageCommands()
          QStringLiteral("showAddWebsiteHeader:")},
         {localized("Add Website Footer..."), {}, [this] { showAddWebsiteFooter(); }, always,
          QStringLiteral("showAddWebsiteFooter:")},
-        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always},
+        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always,
+         QStringLiteral("directlyAddBlankPage:")},
+        // Page documents from elsewhere join the site as a drop on the listing does.
+        {localized("Import Multiple Pages..."), {}, [this] {
+             const EditionSettings &settings = EditionSettings::shared();
+             const QStringList paths = FilePanel::openFiles(localized("Import Multiple Pages"), {},
+                                                            {settings.pageDocumentExtension,
+                                                             PagePackage::kFormsDocumentExtension});
+             for (const QString &path : paths)
+                 grabDraggedInPage(nullptr, true, path);
+         }, [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("importMultiplePages:")},
     };
     items.insert(items.end(), pageItems.begin(), pageItems.end());
     // The shared header and footer belong to responsive sites.
@@ -298,7 +310,8 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
     const QString templatePackage = Bundle::resourcePath() + u'/' + e.templateFolderName + u'/'
         + d->selectedTemplateCategoryFolder + u'/' + d->selectedTemplateName;
     QString ext = d->pageFileType;
-    if (e.responsiveMode)
+    // A form page keeps the form extension: its page file is PHP.
+    if (e.responsiveMode && ext != PagePackage::kFormsDocumentExtension)
         ext = e.legacyPageDocumentExtension.isEmpty() ? QStringLiteral("qmt") : e.legacyPageDocumentExtension;
     const QString typed = d->pageFileNameTextField()->text();
     const QString fileName = !typed.isEmpty() ? typed + u'.' + ext : d->directlySelectFileName + u'.' + d->pageFileType;
