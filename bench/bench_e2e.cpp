@@ -29,6 +29,7 @@
 #include "window/dialogs/WebPreviewWindowController.h"
 #include "app/WelcomeWindowController.h"
 #include "window/listing/ZibNSButton.h"
+#include "window/DocumentWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -202,12 +203,12 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
         if (!WebPreviewWindowController::hasWebEngine())
             return true;
         bool loaded = false;
-        if (!Road::waitFor([&] { return w->document()->webPreviewWindowController() != nullptr; }, 20000))
+        if (!Road::waitFor([&] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 20000))
             return false;
-        QObject::connect(w->document()->webPreviewWindowController().get(), &WebPreviewWindowController::loadFinished,
+        QObject::connect(DocumentWindowSlots::of(*w->document()).webPreviewWindowController().get(), &WebPreviewWindowController::loadFinished,
                          [&loaded](bool) { loaded = true; });
         Road::waitFor([&] { return loaded; }, 20000);
-        w->document()->webPreviewWindowController()->close();
+        DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
         return true;
     });
     ok = ok && step("publishing settings", [&] {

@@ -22,6 +22,7 @@
 #include "publish/PublishList.h"
 #include "publish/TransferSettings.h"
 #include "site/SiteSession.h"
+#include "window/DocumentWindows.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -97,17 +98,17 @@ SKTDocument &PublishCommands::doc() const
 
 ShareWindowController *PublishCommands::shareWindow() const
 {
-    return doc().shareWindowController().get();
+    return DocumentWindowSlots::of(doc()).shareWindowController().get();
 }
 
 ProgressIndicatorWindowController *PublishCommands::progressWindow() const
 {
-    return doc().progressIndicatorWindowController().get();
+    return DocumentWindowSlots::of(doc()).progressIndicatorWindowController().get();
 }
 
 ConnectionLogWindowController *PublishCommands::connectionLogWindow() const
 {
-    return doc().connectionLogController().get();
+    return DocumentWindowSlots::of(doc()).connectionLogController().get();
 }
 
 PreferenceWindowController *PublishCommands::preferencesWindow() const
@@ -387,10 +388,10 @@ void PublishCommands::startUpload()
     d.setUploadItemArray(list);
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
-    if (!d.progressIndicatorWindowController())
-        d.setProgressIndicatorWindowController(std::make_shared<ProgressIndicatorWindowController>());
+    if (!DocumentWindowSlots::of(d).progressIndicatorWindowController())
+        DocumentWindowSlots::of(d).setProgressIndicatorWindowController(std::make_shared<ProgressIndicatorWindowController>());
     d.setUploadCounter(0);
-    d.progressIndicatorWindowController()->showUpload(int(m_items.size()));
+    DocumentWindowSlots::of(d).progressIndicatorWindowController()->showUpload(int(m_items.size()));
     m_run.start(m_items, d.pageName());
 }
 
@@ -465,9 +466,9 @@ void PublishCommands::updateProgressBarDoneFailed()
 void PublishCommands::showConnectionLog()
 {
     SKTDocument &d = doc();
-    if (!d.connectionLogController())
-        d.setConnectionLogController(std::make_shared<ConnectionLogWindowController>());
-    ConnectionLogWindowController *w = d.connectionLogController().get();
+    if (!DocumentWindowSlots::of(d).connectionLogController())
+        DocumentWindowSlots::of(d).setConnectionLogController(std::make_shared<ConnectionLogWindowController>());
+    ConnectionLogWindowController *w = DocumentWindowSlots::of(d).connectionLogController().get();
     w->setWindowTitle(QStringLiteral("Connection log"));
     w->showConnectionLog(d.connectionLog());
 }
@@ -679,7 +680,7 @@ void PublishCommands::exportAllFileTo()
 void PublishCommands::showShareWindowController()
 {
     SKTDocument &d = doc();
-    if (!d.shareWindowController()) {
+    if (!DocumentWindowSlots::of(d).shareWindowController()) {
         // The window may take the panel down with it first.
         auto *raw = new ShareWindowController(EditionSettings::shared().editionName, &m_window);
         QPointer<ShareWindowController> guard(raw);
@@ -723,7 +724,7 @@ void PublishCommands::showShareWindowController()
                  unavailable(QStringLiteral("Fast PDF book output"));
              }},
         });
-        d.setShareWindowController(panel);
+        DocumentWindowSlots::of(d).setShareWindowController(panel);
     }
     shareWindow()->showPanel();
 }

@@ -26,6 +26,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "window/DocumentWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,28 +152,28 @@ void SKTWindowController::installPagePreferenceCommands()
 
 PageSettingsWindowController *SKTWindowController::pageSettingsWindowController() const
 {
-    return m_document->pageSettingsWindowController().get();
+    return DocumentWindowSlots::of(*m_document).pageSettingsWindowController().get();
 }
 
 ResponsivePageSettingsWindowController *SKTWindowController::responsivePageSettingsWindowController() const
 {
-    return m_document->responsivePageSettingsWindowController().get();
+    return DocumentWindowSlots::of(*m_document).responsivePageSettingsWindowController().get();
 }
 
 void SKTWindowController::hideAllDocPanels()
 {
     SKTDocument &d = *m_document;
-    if (const auto &sheet = d.pageSettingsWindowController()) {
+    if (const auto &sheet = DocumentWindowSlots::of(d).pageSettingsWindowController()) {
         endEditing(sheet.get());
         sheet->hide();
     }
-    if (const auto &form = d.formSettingsWindowController()) {
+    if (const auto &form = DocumentWindowSlots::of(d).formSettingsWindowController()) {
         endEditing(form.get());
         form->hide();
     }
     // The responsive window too: its save would otherwise write into the
     // page opened after it.
-    if (const auto &responsive = d.responsivePageSettingsWindowController()) {
+    if (const auto &responsive = DocumentWindowSlots::of(d).responsivePageSettingsWindowController()) {
         endEditing(responsive.get());
         responsive->hide();
     }
@@ -203,10 +204,10 @@ static void prepareForSettings(SKTDocument &d)
 void SKTWindowController::showPagePreferences()
 {
     SKTDocument &d = *m_document;
-    if (const auto &old = d.pageSettingsWindowController())
+    if (const auto &old = DocumentWindowSlots::of(d).pageSettingsWindowController())
         old->hide();
     auto *c = new PageSettingsWindowController(this);
-    d.setPageSettingsWindowController(heldByDocument(c));
+    DocumentWindowSlots::of(d).setPageSettingsWindowController(heldByDocument(c));
 
     prepareForSettings(d);
     const EditionSettings &e = EditionSettings::shared();
@@ -306,7 +307,7 @@ void SKTWindowController::runValueVerifications()
 void SKTWindowController::savePagePreferences()
 {
     // Held here: a rename lists the site again, which closes the sheet.
-    const std::shared_ptr<PageSettingsWindowController> held = m_document->pageSettingsWindowController();
+    const std::shared_ptr<PageSettingsWindowController> held = DocumentWindowSlots::of(*m_document).pageSettingsWindowController();
     PageSettingsWindowController *c = held.get();
     if (!c)
         return;
@@ -413,10 +414,10 @@ void SKTWindowController::showImageMaxSizeHelp()
 void SKTWindowController::showPagePreferences_Responsive()
 {
     SKTDocument &d = *m_document;
-    if (const auto &old = d.responsivePageSettingsWindowController())
+    if (const auto &old = DocumentWindowSlots::of(d).responsivePageSettingsWindowController())
         old->hide();
     auto *c = new ResponsivePageSettingsWindowController(this);
-    d.setResponsivePageSettingsWindowController(heldByDocument(c));
+    DocumentWindowSlots::of(d).setResponsivePageSettingsWindowController(heldByDocument(c));
     prepareForSettings(d);
 
     const EditionSettings &e = EditionSettings::shared();
@@ -471,7 +472,7 @@ bool SKTWindowController::checkResponsiveFileName(const QString &name)
 
 void SKTWindowController::savePagePreferences_Responsive()
 {
-    const std::shared_ptr<ResponsivePageSettingsWindowController> held = m_document->responsivePageSettingsWindowController();
+    const std::shared_ptr<ResponsivePageSettingsWindowController> held = DocumentWindowSlots::of(*m_document).responsivePageSettingsWindowController();
     ResponsivePageSettingsWindowController *c = held.get();
     if (!c || !c->isVisible() || c->property("pageURL").toString() != m_document->fileURL())
         return;

@@ -19,6 +19,7 @@
 #include "window/choosers/ColorSelectorPopover.h"
 #include "widgets/SegmentedControl.h"
 #include "window/dialogs/WebPreviewWindowController.h"
+#include "window/DocumentWindows.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -95,9 +96,9 @@ protected:
     // The preview window of the page shows `text`.
     void previewShows(Road &road, SKTWindowController *w, const QString &text)
     {
-        ASSERT_TRUE(Road::waitFor([w] { return w->document()->webPreviewWindowController() != nullptr; }, 20000))
+        ASSERT_TRUE(Road::waitFor([w] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 20000))
             << alertTitles().join(u';').toStdString();
-        WebPreviewWindowController *preview = w->document()->webPreviewWindowController().get();
+        WebPreviewWindowController *preview = DocumentWindowSlots::of(*w->document()).webPreviewWindowController().get();
 #ifdef ZIB_HAVE_WEBENGINE
         auto *view = qobject_cast<QWebEngineView *>(preview->webView());
         ASSERT_NE(view, nullptr);

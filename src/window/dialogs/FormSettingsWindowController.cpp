@@ -5,6 +5,7 @@
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
+#include "window/DocumentWindows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -227,12 +228,12 @@ void FormSettingsWindowController::hideFormPreferencesPanel()
 
 FormSettingsWindowController *FormSettingsWindowController::showFormPreferences(SKTDocument &document, QWidget *parent)
 {
-    if (const auto &old = document.formSettingsWindowController())
+    if (const auto &old = DocumentWindowSlots::of(document).formSettingsWindowController())
         old->hide();
     // A window of its own, owned by the document (not by the calling window).
     std::shared_ptr<FormSettingsWindowController> controller(new FormSettingsWindowController(document),
                                                              [](FormSettingsWindowController *c) { c->deleteLater(); });
-    document.setFormSettingsWindowController(controller);
+    DocumentWindowSlots::of(document).setFormSettingsWindowController(controller);
     controller->show();
     if (parent)
         controller->move(parent->window()->geometry().center() - controller->rect().center());

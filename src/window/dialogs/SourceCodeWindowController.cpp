@@ -5,6 +5,7 @@
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
 #include "platform/StringTables.h"
+#include "window/DocumentWindows.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -93,12 +94,12 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
     setGeneratedPageSource(QString());
     document.generateSourceCode(document.pageName(), publishFlag, false);
 
-    std::shared_ptr<SourceCodeWindowController> window = document.sourceCodeController();
+    std::shared_ptr<SourceCodeWindowController> window = DocumentWindowSlots::of(document).sourceCodeController();
     if (!window) {
         window = std::make_shared<SourceCodeWindowController>();
         SKTDocument *d = &document;
         connect(window.get(), &SourceCodeWindowController::grabCodeRequested, &document, [d] { grabSourceCode(*d); });
-        document.setSourceCodeController(window);
+        DocumentWindowSlots::of(document).setSourceCodeController(window);
     }
     window->setWindowTitle(StringTables::localized(QStringLiteral("Source Code")));
     window->setCode(generatedPageSource());
@@ -126,7 +127,7 @@ bool SourceCodeWindowController::hasMailPreparation()
 
 void SourceCodeWindowController::grabSourceCode(SKTDocument &document)
 {
-    const std::shared_ptr<SourceCodeWindowController> window = document.sourceCodeController();
+    const std::shared_ptr<SourceCodeWindowController> window = DocumentWindowSlots::of(document).sourceCodeController();
     if (!window)
         return;
     Pasteboard &board = Pasteboard::general();

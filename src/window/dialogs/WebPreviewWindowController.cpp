@@ -8,6 +8,7 @@
 #include "platform/Logging.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/Workspace.h"
+#include "window/DocumentWindows.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -146,16 +147,16 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
     std::weak_ptr<SKTDocument> weak = document;
     if (desktop) {
         auto *z = static_cast<ZibWebPreviewWindowController *>(controller);
-        doc.setWebPreviewWindowController(std::shared_ptr<ZibWebPreviewWindowController>(z, [](auto *) {}));
+        DocumentWindowSlots::of(doc).setWebPreviewWindowController(std::shared_ptr<ZibWebPreviewWindowController>(z, [](auto *) {}));
         connect(controller, &QObject::destroyed, [weak, z] {
-            if (auto d = weak.lock(); d && d->webPreviewWindowController().get() == z)
-                d->setWebPreviewWindowController(nullptr);
+            if (auto d = weak.lock(); d && DocumentWindowSlots::of(*d).webPreviewWindowController().get() == z)
+                DocumentWindowSlots::of(*d).setWebPreviewWindowController(nullptr);
         });
     } else {
-        doc.setMobileWebPreviewWindowController(std::shared_ptr<WebPreviewWindowController>(controller, [](auto *) {}));
+        DocumentWindowSlots::of(doc).setMobileWebPreviewWindowController(std::shared_ptr<WebPreviewWindowController>(controller, [](auto *) {}));
         connect(controller, &QObject::destroyed, [weak, controller] {
-            if (auto d = weak.lock(); d && d->mobileWebPreviewWindowController().get() == controller)
-                d->setMobileWebPreviewWindowController(nullptr);
+            if (auto d = weak.lock(); d && DocumentWindowSlots::of(*d).mobileWebPreviewWindowController().get() == controller)
+                DocumentWindowSlots::of(*d).setMobileWebPreviewWindowController(nullptr);
         });
     }
     controller->setWebURLString(staged + u'/' + doc.pageName() + u'.' + extension);
