@@ -18,9 +18,9 @@
 #include "model/SKTText.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
-#include "window/ColorSelectorPopover.h"
+#include "window/choosers/ColorSelectorPopover.h"
 #include "window/EditionChrome.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
