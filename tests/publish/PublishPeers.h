@@ -57,6 +57,7 @@ public:
         }
     }
     bool running() const { return m_port > 0; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     int port() const { return m_port; }
     QString field(int i) const { return m_fields.value(i); }
     QByteArray errorOutput() { return m_process ? m_process->readAllStandardError() : QByteArray(); }
