@@ -623,6 +623,17 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
     // Only a server that answered "no" is a refusal; a lost connection is a failure.
     if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
         return false;
+    if (sftp) {
+        // The library reports a session lost during a rename as a refused
+        // command: a refusal leaves the session and the temporary file there.
+        const QString error = m_lastError;
+        const qint64 probe = remoteSize(remoteTemp);
+        long connects = 0;
+        curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+        m_lastError = error;
+        if (probe != size || connects > 0)
+            return false;
+    }
     // A server that refuses renames gets direct stores from now on.
     m_notices << QStringLiteral("The server refused to rename %1 to %2 (%3); files are stored directly under their "
                                 "names from now on.")

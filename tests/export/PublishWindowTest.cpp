@@ -143,7 +143,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
     ASSERT_TRUE(cancel);
     ASSERT_TRUE(cancel->isVisible() && cancel->isEnabled());
-    progress->grab().save(root + QStringLiteral("/progress-cancel.png"));
+    progress->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR", root) + QStringLiteral("/progress-cancel.png"));
     QElapsedTimer sinceCancel;
     sinceCancel.start();
     QTest::mouseClick(cancel, Qt::LeftButton);

@@ -263,9 +263,13 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
     gen.seed(seed);
     // Ten runs, each killed with SIGKILL after a random number of stored
     // files plus a random few milliseconds, so kills land inside stores too.
+    // The servers (one per run and the healthy one) start together.
+    std::vector<std::unique_ptr<PyFtpPeer>> servers;
+    for (int i = 0; i < 11; ++i)
+        servers.push_back(std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"), QStringList{}, false));
     for (int round = 0; round < 10; ++round) {
-        PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"));
-        ASSERT_TRUE(ftp.running());
+        PyFtpPeer &ftp = *servers[size_t(round)];
+        ASSERT_TRUE(ftp.waitReady());
         useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
         const int killAfter = 1 + int(gen.bounded(98));
         const int extraMs = int(gen.bounded(6));
@@ -286,8 +290,8 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
         EXPECT_GE(expectNoCutFile(items, ftpRoot, what), killAfter) << what;
     }
     // A healthy server afterwards: everything whole, nothing temporary.
-    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"));
-    ASSERT_TRUE(ftp.running());
+    PyFtpPeer &ftp = *servers.back();
+    ASSERT_TRUE(ftp.waitReady());
     useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
     UploadRun run;
     const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
@@ -304,19 +308,29 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
     useServer(QStringLiteral("SFTP"), peer.port(), peer.user(), peer.password(), QString());
     const pid_t listener = pid_t(testsupport::readFile(peer.dir() + QStringLiteral("/sshd.pid")).trimmed().toInt());
     ASSERT_GT(listener, 0);
-    // Fewer, larger files: the session is killed while files are in transfer.
-    const QList<UploadItem> items = site(30, 21);
+    // The server dies mid-run: its session processes are killed and the
+    // listener is stopped until the run has ended (so no reconnect can
+    // succeed), then it goes on for the next round.
+    struct Resume
+    {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{listener};
+    const QList<UploadItem> items = site(20, 21);
     QRandomGenerator gen = QRandomGenerator::securelySeeded();
     for (int round = 0; round < 3; ++round) {
-        const int killAfter = 1 + int(gen.bounded(28));
+        const int killAfter = 1 + int(gen.bounded(18));
         UploadRun run;
         QObject ctx;
         QObject::connect(&run, &UploadRun::reported, &ctx, [&](int i, bool ok, const QString &) {
-            if (ok && i + 1 == killAfter) // the session's processes; the listener stays for the next round
+            if (ok && i + 1 == killAfter) {
+                ::kill(listener, SIGSTOP);
                 for (pid_t p : descendants(listener))
                     ::kill(p, SIGKILL);
+            }
         });
-        const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(3000), 30000);
+        const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000);
+        ::kill(listener, SIGCONT);
         const std::string what = "round " + std::to_string(round) + " kill after " + std::to_string(killAfter);
         ASSERT_TRUE(r.ended) << what;
         EXPECT_FALSE(r.success) << what;
@@ -324,8 +338,8 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
     }
     UploadRun run;
     const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
-    expectAllStored(r, 30);
-    EXPECT_EQ(expectNoCutFile(items, peer.home(), "healthy"), 30);
+    expectAllStored(r, 20);
+    EXPECT_EQ(expectNoCutFile(items, peer.home(), "healthy"), 20);
     EXPECT_TRUE(temporaries(peer.home()).isEmpty()) << temporaries(peer.home()).join(u' ').toStdString();
 }
 
@@ -450,8 +464,9 @@ TEST_F(FaultTransferTest, VerboseLibraryOutputShowsNoPassword)
         EXPECT_GT(out.size(), 200) << "the debug output was switched on";
         EXPECT_FALSE(out.contains(password.toUtf8())) << (sftp ? "sftp" : "ftp");
         EXPECT_FALSE(out.contains(QUrl::toPercentEncoding(password))) << (sftp ? "sftp" : "ftp");
-        if (!sftp)
+        if (!sftp) {
             EXPECT_TRUE(out.contains("PASS ****")) << out.left(3000).toStdString();
+        }
     }
     qunsetenv("ZIB_CURL_VERBOSE");
 }

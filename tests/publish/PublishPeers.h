@@ -23,12 +23,18 @@ public:
     ScriptPeer(const ScriptPeer &) = delete;
     ScriptPeer &operator=(const ScriptPeer &) = delete;
 
-    bool start(const QString &program, const QStringList &args)
+    bool start(const QString &program, const QStringList &args) { return begin(program, args) && waitReady(); }
+    // Starts the process without waiting for its ready line (several peers start together).
+    bool begin(const QString &program, const QStringList &args)
     {
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(program, args);
-        if (!m_process->waitForStarted(10000))
+        return m_process->waitForStarted(10000);
+    }
+    bool waitReady()
+    {
+        if (!m_process || m_process->state() != QProcess::Running)
             return false;
         QElapsedTimer t;
         t.start();
@@ -77,11 +83,15 @@ inline QString peerScript(const QString &name)
 class PyFtpPeer : public ScriptPeer
 {
 public:
-    PyFtpPeer(const QString &root, const QString &user, const QString &password, const QStringList &extra = {})
+    PyFtpPeer(const QString &root, const QString &user, const QString &password, const QStringList &extra = {},
+              bool waitUntilReady = true)
     {
         QStringList args{peerScript(QStringLiteral("ftp_server.py")), root, user, password};
         args << extra;
-        start(testsupport::systemPython(), args);
+        if (waitUntilReady)
+            start(testsupport::systemPython(), args);
+        else
+            begin(testsupport::systemPython(), args);
         m_user = user;
     }
     // Number of successful logins in the log so far.
