@@ -10,6 +10,7 @@
 #include "model/SKTTable.h"
 #include "publish/PublishList.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QRegularExpression>
@@ -17,7 +18,11 @@
 
 #include <QHash>
 
+#include <atomic>
+#include <optional>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,18 +82,56 @@ QList<pid_t> descendants(pid_t pid)
     return out;
 }
 
+// Runs `act` once `count` files below `root` carry a final name and were
+// written after the watcher started. It watches from a thread of its own:
+// under load the reports reach the test's thread after the transfer has
+// moved on.
+class ActWhenStored
+{
+public:
+    ActWhenStored(const QString &root, int count, std::function<void()> act)
+        : m_thread([this, root, count, act] {
+              const QDateTime since = QDateTime::currentDateTime().addMSecs(-5);
+              while (!m_stop.load()) {
+                  int stored = 0;
+                  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+                  while (it.hasNext()) {
+                      it.next();
+                      if (!it.fileName().startsWith(u'.') && it.fileInfo().lastModified() >= since)
+                          ++stored;
+                  }
+                  if (stored >= count) {
+                      act();
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~ActWhenStored()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 class FaultTransferTest : public PublishFixture
 {
 protected:
     // A small site of `count` files in a few folders.
-    QList<UploadItem> site(int count, quint32 seed)
+    QList<UploadItem> site(int count, quint32 seed, int minSize = 2000)
     {
         QList<UploadItem> items;
         QRandomGenerator gen(seed);
         for (int i = 0; i < count; ++i) {
             const QString folder = i % 3 == 0 ? QString() : QStringLiteral("page%1").arg(i % 3);
             const QString name = QStringLiteral("file%1.bin").arg(i, 3, 10, QLatin1Char('0'));
-            items << UploadItem::with(makeFile(QStringLiteral("site/%1").arg(i) + name, 2000 + int(gen.bounded(60000)), seed + i),
+            items << UploadItem::with(makeFile(QStringLiteral("site/%1").arg(i) + name, minSize + int(gen.bounded(60000)), seed + i),
                                       folder, name);
         }
         return items;
@@ -271,16 +314,15 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
         PyFtpPeer &ftp = *servers[size_t(round)];
         ASSERT_TRUE(ftp.waitReady());
         useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
-        const int killAfter = 1 + int(gen.bounded(98));
+        // At least ten files stay to send, so the kill never comes after the end.
+        const int killAfter = 1 + int(gen.bounded(90));
         const int extraMs = int(gen.bounded(6));
         UploadRun run;
-        QObject ctx;
-        QObject::connect(&run, &UploadRun::reported, &ctx, [&](int i, bool ok, const QString &) {
-            if (ok && i + 1 == killAfter) {
-                if (extraMs)
-                    QThread::msleep(extraMs);
-                ::kill(pid_t(ftp.pid()), SIGKILL);
-            }
+        const pid_t server = pid_t(ftp.pid());
+        ActWhenStored killer(ftpRoot, killAfter, [server, extraMs] {
+            if (extraMs)
+                QThread::msleep(extraMs);
+            ::kill(server, SIGKILL);
         });
         const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(3000), 30000);
         const std::string what = "seed " + std::to_string(seed) + " round " + std::to_string(round) + " kill after "
@@ -316,20 +358,19 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
         pid_t pid;
         ~Resume() { ::kill(pid, SIGCONT); }
     } resume{listener};
-    const QList<UploadItem> items = site(20, 21);
+    const QList<UploadItem> items = site(20, 21, 200000);
     QRandomGenerator gen = QRandomGenerator::securelySeeded();
     for (int round = 0; round < 3; ++round) {
-        const int killAfter = 1 + int(gen.bounded(18));
+        const int killAfter = 1 + int(gen.bounded(10));
         UploadRun run;
-        QObject ctx;
-        QObject::connect(&run, &UploadRun::reported, &ctx, [&](int i, bool ok, const QString &) {
-            if (ok && i + 1 == killAfter) {
-                ::kill(listener, SIGSTOP);
-                for (pid_t p : descendants(listener))
-                    ::kill(p, SIGKILL);
-            }
+        std::optional<ActWhenStored> killer;
+        killer.emplace(peer.home(), killAfter, [listener] {
+            ::kill(listener, SIGSTOP);
+            for (pid_t p : descendants(listener))
+                ::kill(p, SIGKILL);
         });
         const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000);
+        killer.reset(); // done acting before the listener goes on
         ::kill(listener, SIGCONT);
         const std::string what = "round " + std::to_string(round) + " kill after " + std::to_string(killAfter);
         ASSERT_TRUE(r.ended) << what;
