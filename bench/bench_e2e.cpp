@@ -5,13 +5,14 @@
 // before the clock runs). Reports the whole figure, each step, and whether
 // every step a user waits over a second for showed the progress window.
 #include "../bench/BenchSupport.h"
+#include "ZibBuildPaths.h"
 #include "../tests/e2e/Road.h"
 
 #include "app/SKTAppDelegate.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
@@ -21,13 +22,14 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
-#include "window/AddNewPageViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WebPreviewWindowController.h"
-#include "window/WelcomeWindowController.h"
-#include "window/ZibNSButton.h"
+#include "app/TemplateChooser.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "app/WelcomeWindowController.h"
+#include "window/listing/ZibNSButton.h"
+#include "window/DocumentWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -201,12 +203,12 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
         if (!WebPreviewWindowController::hasWebEngine())
             return true;
         bool loaded = false;
-        if (!Road::waitFor([&] { return w->document()->webPreviewWindowController() != nullptr; }, 20000))
+        if (!Road::waitFor([&] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 20000))
             return false;
-        QObject::connect(w->document()->webPreviewWindowController().get(), &WebPreviewWindowController::loadFinished,
+        QObject::connect(DocumentWindowSlots::of(*w->document()).webPreviewWindowController().get(), &WebPreviewWindowController::loadFinished,
                          [&loaded](bool) { loaded = true; });
         Road::waitFor([&] { return loaded; }, 20000);
-        w->document()->webPreviewWindowController()->close();
+        DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
         return true;
     });
     ok = ok && step("publishing settings", [&] {

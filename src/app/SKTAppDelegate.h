@@ -7,8 +7,9 @@
 #include "app/MainMenuTable.h"
 #include "app/TemplateLibrary.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WelcomeWindowController.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
+#include "window/dialogs/GridPanel.h"
 
 #include <QHash>
 #include <QList>
@@ -45,7 +46,7 @@ public:
     // Edition, menus and their titles: before any window shows.
     void applicationWillFinishLaunching();
     // Received pages emptied, the welcome window (or the shop settings).
-    void applicationDidFinishLaunching();
+    void applicationDidFinishLaunching(bool openingAtStart = false);
     // Re-shows the welcome window while at most one window is visible.
     void applicationDidBecomeActive();
     // Never an untitled document.
@@ -84,6 +85,11 @@ public:
     AppPreferencesWindowController *appPreferencesWindowController() const { return m_preferences; }
     void switchAddNewLayout_Current();
     void switchAddNewLayout_End();
+    // Shows the grid panel, made on first use, or hides it when shown; it
+    // sets the grid of `requester` until another document window comes to
+    // the front.
+    void showOrHideGridInspector(SKTWindowController *requester = nullptr);
+    GridPanel *gridPanel() const { return m_gridPanel; }
     // An untitled copy of the edition's sample document; null when the
     // edition has none or it could not be opened.
     SKTWindowController *openSample();
@@ -176,6 +182,8 @@ private:
     void preparationFinished(const TemplatePreparation &prepared);
     void displayTemplate();
     void refreshTemplate();
+    // What each shown template is called under its icon, never twice the same.
+    QStringList templateDisplayNames(const QList<TemplateIconButton *> &shown) const;
     void makeTemplateWindow();
     void openWebsitePanel(const QString &directory);
     // A copy of `source` in the received-pages folder, opened untitled.
@@ -199,6 +207,7 @@ private:
     QHash<QString, QAction *> m_menuItems;
     QPointer<QWidget> m_menuWindow;
     QPointer<AppPreferencesWindowController> m_preferences;
+    QPointer<GridPanel> m_gridPanel;
     QPointer<CustomizeCategoriesWindowController> m_categoriesWindow;
     bool m_autosaves = false;
     double m_autosavingDelay = 0;

@@ -8,9 +8,10 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
-#include "window/WelcomeWindowController.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
@@ -22,6 +23,34 @@ namespace {
 
 constexpr const char *kInstalledProperty = "zibMainMenuInstalled";
 constexpr const char *kOutletProperty = "outlet";
+
+constexpr const char *kJoinedProperty = "zibJoinedMenu";
+
+// The menu of a bar that holds `item`, directly or through submenus (a
+// menu's place is where its menu action stands, whoever its parent is).
+QMenu *barMenuOf(QAction *item)
+{
+    for (QObject *holder : item->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(holder);
+        for (int depth = 0; menu && depth < 8; ++depth) {
+            QMenu *above = nullptr;
+            for (QObject *o : menu->menuAction()->associatedObjects()) {
+                if (qobject_cast<QMenuBar *>(o))
+                    return menu;
+                if (auto *m = qobject_cast<QMenu *>(o))
+                    above = m;
+            }
+            menu = above;
+        }
+    }
+    return nullptr;
+}
+
+bool inAnyMenu(QAction *item)
+{
+    const QList<QObject *> holders = item->associatedObjects();
+    return std::any_of(holders.begin(), holders.end(), [](QObject *o) { return qobject_cast<QMenu *>(o); });
+}
 
 QString translate(const QString &text)
 {
@@ -109,16 +138,21 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         return;
     window->setProperty(kInstalledProperty, true);
     auto *document = qobject_cast<SKTWindowController *>(window);
-    for (const MainMenuTable::Node &top : m_menuTable.bar()) {
-        QMenu *menu = nullptr;
-        if (document)
+    // The window's menus that a menu of the bar takes in, known before any
+    // item moves.
+    QHash<QString, QMenu *> joined;
+    if (document)
+        for (const MainMenuTable::Node &top : m_menuTable.bar())
             for (QAction *a : bar->actions())
                 if (a->menu() && (top.windowMenus.contains(a->menu()->objectName())
                                   || std::any_of(top.windowMenus.begin(), top.windowMenus.end(),
                                                  [a](const QString &t) { return a->text() == translate(t); }))) {
-                    menu = a->menu();
+                    joined.insert(top.outlet, a->menu());
+                    a->menu()->setProperty(kJoinedProperty, true);
                     break;
                 }
+    for (const MainMenuTable::Node &top : m_menuTable.bar()) {
+        QMenu *menu = joined.value(top.outlet);
         if (menu) {
             menu->setTitle(top.title);
         } else {
@@ -138,6 +172,14 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
             menu->menuAction()->setVisible(!top.hidden && anyShown);
         }
     }
+    // A menu of the window whose items all moved elsewhere goes from the bar.
+    for (QAction *a : bar->actions()) {
+        if (!a->menu() || !a->isVisible())
+            continue;
+        const QList<QAction *> items = a->menu()->actions();
+        if (std::all_of(items.begin(), items.end(), [](QAction *i) { return i->isSeparator(); }))
+            a->setVisible(false);
+    }
 }
 
 void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nodes, SKTWindowController *window,
@@ -154,11 +196,29 @@ void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nod
         QAction *shared = m_menuItems.value(node.outlet);
         const QString english = shared ? shared->property("englishTitle").toString() : QString();
         if (QAction *own = windowAction(window, node, english)) {
-            // The window keeps its command; the edition decides title and visibility.
+            // The window answers the command; the edition decides title,
+            // visibility and place, so an item never hides with a window
+            // menu the edition does not show.
             own->setText(node.title);
             own->setProperty(kOutletProperty, node.outlet);
-            if (hidden)
+            if (hidden) {
                 own->setVisible(false);
+                own->setProperty("editionHidden", true);
+            }
+            // An item of a window menu that no menu of the bar takes in
+            // stays there, shown with that menu.
+            QMenu *home = barMenuOf(own);
+            const bool movable = home ? home->property(kJoinedProperty).toBool() : !inAnyMenu(own);
+            if (!menu->actions().contains(own) && movable) {
+                for (QObject *holder : own->associatedObjects())
+                    if (auto *m = qobject_cast<QMenu *>(holder))
+                        m->removeAction(own);
+                if (separatorDue) {
+                    menu->addSeparator();
+                    separatorDue = false;
+                }
+                menu->addAction(own);
+            }
             continue;
         }
         if (separatorDue) {
@@ -176,7 +236,11 @@ void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nod
                 continue;
             }
             menu->addMenu(sub);
-            sub->menuAction()->setVisible(!hidden);
+            // A submenu with nothing to show is not shown.
+            const QList<QAction *> subItems = sub->actions();
+            const bool anyShown = std::any_of(subItems.begin(), subItems.end(),
+                                              [](QAction *a) { return a->isVisible() && !a->isSeparator(); });
+            sub->menuAction()->setVisible(!hidden && anyShown);
             continue;
         }
         if (shared)
@@ -195,6 +259,9 @@ void SKTAppDelegate::validateMenu(QMenu *menu)
     while (qobject_cast<QMenu *>(owner))
         owner = owner->parentWidget();
     m_menuWindow = owner ? owner->window() : nullptr;
+    // The window's own items placed in the delegate's menus follow its state.
+    if (auto *window = qobject_cast<SKTWindowController *>(m_menuWindow.data()))
+        window->validateActions();
     for (QAction *a : menu->actions())
         if (m_menuItems.value(a->property(kOutletProperty).toString()) == a)
             validateMenuItem(a);

@@ -13,6 +13,9 @@
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
 
+#include "widgets/FlippedNSView.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -143,4 +146,24 @@ void SKTAppDelegate::resetCategories()
     }
     if (m_categoriesWindow)
         m_categoriesWindow->hide();
+}
+
+void SKTAppDelegate::showOrHideGridInspector(SKTWindowController *requester)
+{
+    if (!m_gridPanel) {
+        m_gridPanel = new GridPanel;
+        connect(qApp, &QApplication::focusChanged, m_gridPanel, [this] {
+            if (auto *w = qobject_cast<SKTWindowController *>(QApplication::activeWindow()); w && m_gridPanel)
+                m_gridPanel->setGrid(w->grid());
+        });
+    }
+    if (!requester)
+        requester = qobject_cast<SKTWindowController *>(QApplication::activeWindow());
+    if (!requester && !m_gridPanel->grid()) {
+        const QList<SKTWindowController *> windows = documentWindows();
+        requester = windows.isEmpty() ? nullptr : windows.last();
+    }
+    if (requester)
+        m_gridPanel->setGrid(requester->grid());
+    showOrHideWindow(m_gridPanel);
 }

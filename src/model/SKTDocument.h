@@ -23,20 +23,6 @@
 class UndoManager;
 class UploadItem;
 class UploadFTPS;
-class SourceCodeWindowController;
-class ZibWebPreviewWindowController;
-class WebPreviewWindowController;
-class PageSettingsWindowController;
-class ResponsivePageSettingsWindowController;
-class FormSettingsWindowController;
-class ConnectionLogWindowController;
-class ProgressIndicatorWindowController;
-class ShareWindowController;
-class MailRecipientWindowController;
-class ReviewMailDataWindowController;
-class AddNewPatientViewController;
-class AddNewHumanPatientViewController;
-class LabelTemplateSelectionWindowController;
 struct GeneratorInputs;
 struct PageSettingsReadInput;
 struct PageSettingsReadResult;
@@ -147,22 +133,7 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(QString, sendMailInCompleteString, SendMailInCompleteString, QString()) \
     /* Records and print stock */ \
     X(QVariantMap, profileDictionary, ProfileDictionary, QVariantMap()) \
-    X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper()) \
-    /* Windows held */ \
-    X(std::shared_ptr<SourceCodeWindowController>, sourceCodeController, SourceCodeController, nullptr) \
-    X(std::shared_ptr<ZibWebPreviewWindowController>, webPreviewWindowController, WebPreviewWindowController, nullptr) \
-    X(std::shared_ptr<WebPreviewWindowController>, mobileWebPreviewWindowController, MobileWebPreviewWindowController, nullptr) \
-    X(std::shared_ptr<PageSettingsWindowController>, pageSettingsWindowController, PageSettingsWindowController, nullptr) \
-    X(std::shared_ptr<ResponsivePageSettingsWindowController>, responsivePageSettingsWindowController, ResponsivePageSettingsWindowController, nullptr) \
-    X(std::shared_ptr<FormSettingsWindowController>, formSettingsWindowController, FormSettingsWindowController, nullptr) \
-    X(std::shared_ptr<ConnectionLogWindowController>, connectionLogController, ConnectionLogController, nullptr) \
-    X(std::shared_ptr<ProgressIndicatorWindowController>, progressIndicatorWindowController, ProgressIndicatorWindowController, nullptr) \
-    X(std::shared_ptr<ShareWindowController>, shareWindowController, ShareWindowController, nullptr) \
-    X(std::shared_ptr<MailRecipientWindowController>, recipientController, RecipientController, nullptr) \
-    X(std::shared_ptr<ReviewMailDataWindowController>, reviewMailDataWindowController, ReviewMailDataWindowController, nullptr) \
-    X(std::shared_ptr<AddNewPatientViewController>, addNewPatientViewController, AddNewPatientViewController, nullptr) \
-    X(std::shared_ptr<AddNewHumanPatientViewController>, addNewHumanPatientViewController, AddNewHumanPatientViewController, nullptr) \
-    X(std::shared_ptr<LabelTemplateSelectionWindowController>, labelTemplateSelectionWindowController, LabelTemplateSelectionWindowController, nullptr)
+    X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper())
 // clang-format on
 
 // The kinds under which scripting sees the page's graphics.

@@ -1,5 +1,6 @@
 #include "window/DocumentWindows.h"
 
+#include "model/SKTDocument.h"
 #include "platform/UserDefaults.h"
 
 #include <QHash>
@@ -43,4 +44,18 @@ QWidget *DocumentWindows::documentWindow(const SKTDocument &document)
 void DocumentWindows::disableImageReminder()
 {
     UserDefaults::standard().setBool(true, QStringLiteral("disableImageReminder"));
+}
+
+DocumentWindowSlots &DocumentWindowSlots::of(const SKTDocument &document)
+{
+    static QHash<const SKTDocument *, DocumentWindowSlots *> held;
+    const SKTDocument *key = &document;
+    if (DocumentWindowSlots *s = held.value(key))
+        return *s;
+    auto *s = new DocumentWindowSlots;
+    held.insert(key, s);
+    // Taken out before the windows go, so a window closing on the way
+    // finds no stale slots.
+    QObject::connect(&document, &QObject::destroyed, [key] { delete held.take(key); });
+    return *s;
 }

@@ -157,6 +157,9 @@ QStringList toolbarItems(const QString &toolbar)
         items << QStringLiteral("setCanvasSize:");
     if (mailToolbars.contains(toolbar))
         items << QStringLiteral("setMailCanvasSize:");
+    // The forms edition has no Publish menu: its form pages publish from here.
+    if (toolbar == QLatin1String("braskFormsToolbar"))
+        items << QStringLiteral("showPublishMenu:");
     if (toolbar == QLatin1String("labelAmbrelToolbar") || toolbar == QLatin1String("labelDesignerToolbar")
         || toolbar == QLatin1String("businessCardGrumbelToolbar"))
         items << popups.at(0);

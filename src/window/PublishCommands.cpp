@@ -1,10 +1,10 @@
 #include "window/PublishCommands.h"
 
 #include "window/SKTWindowController.h"
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include "edition/EditionSettings.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "htmlgen/FormHandlerWriter.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
@@ -17,12 +17,13 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
-#include "publish/ConnectionLogWindowController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
 #include "publish/PageExport.h"
-#include "publish/PreferenceWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
 #include "publish/PublishList.h"
 #include "publish/TransferSettings.h"
 #include "site/SiteSession.h"
+#include "window/DocumentWindows.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -100,17 +101,17 @@ SKTDocument &PublishCommands::doc() const
 
 ShareWindowController *PublishCommands::shareWindow() const
 {
-    return doc().shareWindowController().get();
+    return DocumentWindowSlots::of(doc()).shareWindowController().get();
 }
 
 ProgressIndicatorWindowController *PublishCommands::progressWindow() const
 {
-    return doc().progressIndicatorWindowController().get();
+    return DocumentWindowSlots::of(doc()).progressIndicatorWindowController().get();
 }
 
 ConnectionLogWindowController *PublishCommands::connectionLogWindow() const
 {
-    return doc().connectionLogController().get();
+    return DocumentWindowSlots::of(doc()).connectionLogController().get();
 }
 
 PreferenceWindowController *PublishCommands::preferencesWindow() const
@@ -401,15 +402,15 @@ void PublishCommands::startUpload()
     d.setUploadItemArray(list);
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
-    if (!d.progressIndicatorWindowController()) {
-        d.setProgressIndicatorWindowController(std::make_shared<ProgressIndicatorWindowController>());
-        connect(d.progressIndicatorWindowController().get(), &ProgressIndicatorWindowController::cancelRequested, this,
-                [this] { m_run.cancel(); });
+    if (!DocumentWindowSlots::of(d).progressIndicatorWindowController()) {
+        DocumentWindowSlots::of(d).setProgressIndicatorWindowController(std::make_shared<ProgressIndicatorWindowController>());
+        connect(DocumentWindowSlots::of(d).progressIndicatorWindowController().get(),
+                &ProgressIndicatorWindowController::cancelRequested, this, [this] { m_run.cancel(); });
     }
     d.setUploadCounter(0);
-    d.progressIndicatorWindowController()->showUpload(int(m_items.size()));
+    DocumentWindowSlots::of(d).progressIndicatorWindowController()->showUpload(int(m_items.size()));
     if (m_run.start(m_items, d.pageName()))
-        d.progressIndicatorWindowController()->setCancellable(true);
+        DocumentWindowSlots::of(d).progressIndicatorWindowController()->setCancellable(true);
 }
 
 void PublishCommands::updateProgressBar()
@@ -444,17 +445,17 @@ void PublishCommands::updateProgressBarDoneSuccess()
         }
     }
     if (base.isEmpty()) {
-        Alert::run(QStringLiteral("Upload Complete!"), QStringLiteral("Upload has been successful completed!"),
+        Alert::inform(QStringLiteral("Upload Complete!"), QStringLiteral("Upload has been successful completed!"),
                    {QStringLiteral("OK")});
     } else if (d.uploadDocumentsFlag()) {
         if (EditionSettings::shared().responsiveMode) {
             const QString link = m_items.isEmpty() ? QString()
                                                    : spacesEscaped(base + u'/' + d.pageName() + u'/' + m_items.first().remoteFileName);
-            if (Alert::run(QStringLiteral("Upload Complete!"), link,
+            if (Alert::inform(QStringLiteral("Upload Complete!"), link,
                            {QStringLiteral("Copy Link to Uploaded File"), localized("Cancel")})
                 == Alert::FirstButton)
                 SharingService::copyText(link);
-        } else if (Alert::run(QStringLiteral("Upload Complete!"),
+        } else if (Alert::inform(QStringLiteral("Upload Complete!"),
                               QStringLiteral("Uploaded to the following folder:\n\n%1").arg(address),
                               {QStringLiteral("Generate Links to Uploaded Files"), localized("Cancel")})
                    == Alert::FirstButton) {
@@ -496,9 +497,9 @@ void PublishCommands::updateProgressBarDoneCancelled()
 void PublishCommands::showConnectionLog()
 {
     SKTDocument &d = doc();
-    if (!d.connectionLogController())
-        d.setConnectionLogController(std::make_shared<ConnectionLogWindowController>());
-    ConnectionLogWindowController *w = d.connectionLogController().get();
+    if (!DocumentWindowSlots::of(d).connectionLogController())
+        DocumentWindowSlots::of(d).setConnectionLogController(std::make_shared<ConnectionLogWindowController>());
+    ConnectionLogWindowController *w = DocumentWindowSlots::of(d).connectionLogController().get();
     w->setWindowTitle(QStringLiteral("Connection log"));
     w->showConnectionLog(d.connectionLog());
 }
@@ -572,7 +573,7 @@ void PublishCommands::exportFileTo()
         Alert::run(kExportFailed, error);
         return;
     }
-    if (Alert::run(QStringLiteral("Export Complete"), QString(),
+    if (Alert::inform(QStringLiteral("Export Complete"), QString(),
                    {QStringLiteral("Show Folder With Export Files"), QStringLiteral("OK")})
         == Alert::FirstButton)
         Workspace::openFile(folder);
@@ -692,7 +693,7 @@ void PublishCommands::exportAllFileTo()
                 --self->m_siteExports;
                 if (!ok) {
                     Alert::run(kExportFailed, error);
-                } else if (Alert::run(QStringLiteral("Export Complete"), QString(),
+                } else if (Alert::inform(QStringLiteral("Export Complete"), QString(),
                                       {QStringLiteral("Show Exported Folder"), QStringLiteral("OK")})
                            == Alert::FirstButton) {
                     Workspace::openFile(folder);
@@ -710,7 +711,7 @@ void PublishCommands::exportAllFileTo()
 void PublishCommands::showShareWindowController()
 {
     SKTDocument &d = doc();
-    if (!d.shareWindowController()) {
+    if (!DocumentWindowSlots::of(d).shareWindowController()) {
         // The window may take the panel down with it first.
         auto *raw = new ShareWindowController(EditionSettings::shared().editionName, &m_window);
         QPointer<ShareWindowController> guard(raw);
@@ -754,7 +755,7 @@ void PublishCommands::showShareWindowController()
                  unavailable(QStringLiteral("Fast PDF book output"));
              }},
         });
-        d.setShareWindowController(panel);
+        DocumentWindowSlots::of(d).setShareWindowController(panel);
     }
     shareWindow()->showPanel();
 }
@@ -774,13 +775,13 @@ void PublishCommands::launchInSafari()
 void PublishCommands::sendShareLinkToClipboard()
 {
     SharingService::copyText(doc().shareLink());
-    Alert::run(QStringLiteral("Copied to Clipboard"), doc().shareLink(), {QStringLiteral("OK")});
+    Alert::inform(QStringLiteral("Copied to Clipboard"), doc().shareLink(), {QStringLiteral("OK")});
 }
 
 void PublishCommands::sendShareImageToClipboard()
 {
     SharingService::copyImage(PageExport::generatePNG(doc(), false));
-    Alert::run(QStringLiteral("Copied to Clipboard"), QString(), {QStringLiteral("OK")});
+    Alert::inform(QStringLiteral("Copied to Clipboard"), QString(), {QStringLiteral("OK")});
 }
 
 void PublishCommands::shareOnTwitter()

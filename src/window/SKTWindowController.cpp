@@ -2,7 +2,7 @@
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
-#include "window/SourceCodeWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
 #include "window/SiteWindowState.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
@@ -12,7 +12,7 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
-#include "insertion/MultiplyViewController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
 #include "model/PageContext.h"
@@ -24,6 +24,7 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/WindowPlacement.h"
 #include "window/EditionChrome.h"
 
 #include <QClipboard>
@@ -58,6 +59,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     : QMainWindow(parent), m_document(std::move(document))
 {
     setObjectName(QStringLiteral("documentWindow"));
+    WindowPlacement::remember(this, QStringLiteral("DocumentWindow"));
     m_selection = new SKTSelection(this);
     m_grid = new SKTGrid(this);
     m_editor = new SKTCanvasEditor(this);
@@ -170,6 +172,10 @@ void SKTWindowController::buildWindow()
         {},
         {tr("Toggle Inspector"), QKeySequence(QStringLiteral("Ctrl+Alt+I")), [this] { toggleInspector(); }, always,
          QStringLiteral("toggleInspector:")},
+        {tr("Show Page Listing"), {}, [this] {
+             if (m_sidebarSplitView)
+                 m_sidebarSplitView->setVisible(!m_sidebarSplitView->isVisible());
+         }, always, QStringLiteral("toggleListingPanel:")},
     });
     auto hasTextPreset = [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); };
     // Shape presets: the first swatch is square-cornered, the third fully rounded.
@@ -207,6 +213,13 @@ void SKTWindowController::buildWindow()
         {tr("Product Badge 2"), {}, [this, ins] { insert([ins] { ins->addZibLink(2); }); }, always},
         {tr("Product Badge 3"), {}, [this, ins] { insert([ins] { ins->addZibLink(3); }); }, always},
         {tr("Product Badge 4"), {}, [this, ins] { insert([ins] { ins->addZibLink(4); }); }, always},
+        {tr("Photo Gallery"), {}, [this, ins] { insert([ins] { ins->addImageGallery_drag(ins->calculateOriginPoint()); }); },
+         always, QStringLiteral("addNewGallery:")},
+        // The form objects to choose from, where the page is a form.
+        {tr("Form Object"), {}, [this] {
+             if (auto *form = findChild<QMenu *>(QStringLiteral("formMenu")))
+                 form->popup(m_graphicView->mapToGlobal(m_graphicView->rect().center()));
+         }, always, QStringLiteral("addFormObjects:")},
     });
     buildTableMenu();
     // Check marks and the ruler item's title follow the state.
@@ -350,8 +363,9 @@ void SKTWindowController::validateMenuItem(QAction *item, bool enabled) const
     }
     const MenuValidation::Result r = MenuValidation::validateMenuItem(selector, menuState(), EditionSettings::shared());
     // Visibility first: a hidden action reads as disabled.
+    // An item its edition hides stays hidden whatever the page.
     if (r.visible)
-        item->setVisible(*r.visible);
+        item->setVisible(*r.visible && !item->property("editionHidden").toBool());
     item->setEnabled(enabled && r.enabled);
     if (r.checked) {
         item->setCheckable(true);
@@ -526,7 +540,7 @@ void SKTWindowController::grabPageLink()
     if (const PageTileInfo *tile = siteSession().tileNamed(listed); tile && !tile->pagePublishFileName.isEmpty())
         link = base + u'/' + tile->pagePublishFileName;
     QGuiApplication::clipboard()->setText(link);
-    Alert::run(tr_("Copied to Clipboard"), link, {tr_("OK")});
+    Alert::inform(tr_("Copied to Clipboard"), link, {tr_("OK")});
 }
 
 void SKTWindowController::graphicTouched()

@@ -1,6 +1,7 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/PublishCommands.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTRulerView.h"
@@ -10,13 +11,14 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "window/EditionChrome.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -104,6 +106,31 @@ void SKTWindowController::selectWhichToolBarToUse()
                             &SKTWindowController::setMailCanvasSize);
                 }
                 toolbar->addWidget(m_mailCanvasSizeControl);
+            } else if (item == QLatin1String("showPublishMenu:")) {
+                auto *button = new QToolButton(toolbar);
+                button->setObjectName(QStringLiteral("publishToolbarItem"));
+                button->setText(localized(QStringLiteral("Publish")));
+                button->setPopupMode(QToolButton::InstantPopup);
+                auto *menu = new QMenu(button);
+                menu->setObjectName(QStringLiteral("publishToolbarMenu"));
+                // The publishing commands are installed after the toolbar.
+                QAction *page = menu->addAction(localized(QStringLiteral("Publish Page")));
+                page->setObjectName(QStringLiteral("publishPageToolbarMenuItem"));
+                connect(page, &QAction::triggered, this, [this] {
+                    if (m_publish)
+                        m_publish->publishSinglePageWithImages();
+                });
+                QAction *settings = menu->addAction(localized(QStringLiteral("Publishing Settings...")));
+                settings->setObjectName(QStringLiteral("publishingSettingsToolbarMenuItem"));
+                connect(settings, &QAction::triggered, this, [this] {
+                    if (m_publish)
+                        m_publish->showPreferencesPanel();
+                });
+                connect(menu, &QMenu::aboutToShow, this, [this, page] {
+                    page->setEnabled(m_publish && !m_publish->isUploading());
+                });
+                button->setMenu(menu);
+                toolbar->addWidget(button);
             } else if (QComboBox *popup = templatePopup(item)) {
                 toolbar->addWidget(popup);
             }

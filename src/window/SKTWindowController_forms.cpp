@@ -49,7 +49,7 @@ void SKTWindowController::installFormCommands()
     auto add = [this, ins](const char *item) {
         return [this, ins, item] { insert([ins, item] { FormInserter(*ins).addFormItem(QString::fromLatin1(item)); }); };
     };
-    buildMenu(tr("Form"), {
+    QMenu *form = buildMenu(tr("Form"), {
         {tr("Text Field"), {}, add("zib_textfield"), formPage},
         {tr("Email Address Field"), {}, add("zib_emailtextfield"), formPage},
         {tr("Paragraph"), {}, add("zib_paragraph"), formPage},
@@ -58,6 +58,7 @@ void SKTWindowController::installFormCommands()
         {tr("Submit Button"), {}, add("zib_submitbutton"), formPage},
         {tr("Bot Checker"), {}, add("zib_botchecker"), formPage},
         {},
-        {tr("Form Settings…"), {}, [this] { showFormPreferences(); }, formPage},
+        {tr("Form Settings…"), {}, [this] { showFormPreferences(); }, formPage, QStringLiteral("showFormPreferences:")},
     });
+    form->setObjectName(QStringLiteral("formMenu"));
 }

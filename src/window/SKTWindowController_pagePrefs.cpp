@@ -2,12 +2,12 @@
 // window), the page background picture, and the website settings sheet,
 // with the menu items that reach them.
 #include "window/SKTWindowController.h"
-#include "window/FormSettingsWindowController.h"
-#include "window/PageSettingsWindowController.h"
-#include "window/ResponsivePageSettingsWindowController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/FormSettingsWindowController.h"
+#include "window/dialogs/PageSettingsWindowController.h"
+#include "window/dialogs/ResponsivePageSettingsWindowController.h"
+#include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"
-#include "window/WebsiteSettingsWindowController.h"
+#include "window/dialogs/WebsiteSettingsWindowController.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -26,6 +26,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "window/DocumentWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,6 @@ QString localized(const char *text)
 
 const QString kBaseTemplateName = QStringLiteral("basetemplate");
 const QString kBaseTemplatePageFile = QStringLiteral("basetemplate.html");
-const QString kFormsProTwo = QStringLiteral("Drovik Forms Pro 2");
 
 // The editions whose page preferences are the responsive window.
 bool usesResponsivePagePreferences()
@@ -152,28 +152,28 @@ void SKTWindowController::installPagePreferenceCommands()
 
 PageSettingsWindowController *SKTWindowController::pageSettingsWindowController() const
 {
-    return m_document->pageSettingsWindowController().get();
+    return DocumentWindowSlots::of(*m_document).pageSettingsWindowController().get();
 }
 
 ResponsivePageSettingsWindowController *SKTWindowController::responsivePageSettingsWindowController() const
 {
-    return m_document->responsivePageSettingsWindowController().get();
+    return DocumentWindowSlots::of(*m_document).responsivePageSettingsWindowController().get();
 }
 
 void SKTWindowController::hideAllDocPanels()
 {
     SKTDocument &d = *m_document;
-    if (const auto &sheet = d.pageSettingsWindowController()) {
+    if (const auto &sheet = DocumentWindowSlots::of(d).pageSettingsWindowController()) {
         endEditing(sheet.get());
         sheet->hide();
     }
-    if (const auto &form = d.formSettingsWindowController()) {
+    if (const auto &form = DocumentWindowSlots::of(d).formSettingsWindowController()) {
         endEditing(form.get());
         form->hide();
     }
     // The responsive window too: its save would otherwise write into the
     // page opened after it.
-    if (const auto &responsive = d.responsivePageSettingsWindowController()) {
+    if (const auto &responsive = DocumentWindowSlots::of(d).responsivePageSettingsWindowController()) {
         endEditing(responsive.get());
         responsive->hide();
     }
@@ -204,15 +204,15 @@ static void prepareForSettings(SKTDocument &d)
 void SKTWindowController::showPagePreferences()
 {
     SKTDocument &d = *m_document;
-    if (const auto &old = d.pageSettingsWindowController())
+    if (const auto &old = DocumentWindowSlots::of(d).pageSettingsWindowController())
         old->hide();
     auto *c = new PageSettingsWindowController(this);
-    d.setPageSettingsWindowController(heldByDocument(c));
+    DocumentWindowSlots::of(d).setPageSettingsWindowController(heldByDocument(c));
 
     prepareForSettings(d);
     const EditionSettings &e = EditionSettings::shared();
     c->pageFileNameTextField->setText(d.pageName());
-    setEditable(c->pageFileNameTextField, pageIsInOpenSite() || e.editionName == kFormsProTwo);
+    setEditable(c->pageFileNameTextField, SiteSession::pageFileNameEditable(d.pageName(), pageIsInOpenSite()));
     c->publishExtTextField->setText(d.publishExt());
     c->pageFileExtensionTextField->setText(d.pageFileExtension());
     c->pageTitleTextField->setText(d.pageOfficialName());
@@ -307,7 +307,7 @@ void SKTWindowController::runValueVerifications()
 void SKTWindowController::savePagePreferences()
 {
     // Held here: a rename lists the site again, which closes the sheet.
-    const std::shared_ptr<PageSettingsWindowController> held = m_document->pageSettingsWindowController();
+    const std::shared_ptr<PageSettingsWindowController> held = DocumentWindowSlots::of(*m_document).pageSettingsWindowController();
     PageSettingsWindowController *c = held.get();
     if (!c)
         return;
@@ -414,17 +414,17 @@ void SKTWindowController::showImageMaxSizeHelp()
 void SKTWindowController::showPagePreferences_Responsive()
 {
     SKTDocument &d = *m_document;
-    if (const auto &old = d.responsivePageSettingsWindowController())
+    if (const auto &old = DocumentWindowSlots::of(d).responsivePageSettingsWindowController())
         old->hide();
     auto *c = new ResponsivePageSettingsWindowController(this);
-    d.setResponsivePageSettingsWindowController(heldByDocument(c));
+    DocumentWindowSlots::of(d).setResponsivePageSettingsWindowController(heldByDocument(c));
     prepareForSettings(d);
 
     const EditionSettings &e = EditionSettings::shared();
     c->pageFileNameTextField->setText(d.pageName());
-    setEditable(c->pageFileNameTextField, pageIsInOpenSite() || e.editionName == kFormsProTwo);
+    setEditable(c->pageFileNameTextField, SiteSession::pageFileNameEditable(d.pageName(), pageIsInOpenSite()));
     if (d.pageName() == SiteSession::kSharedHeaderName || d.pageName() == SiteSession::kSharedFooterName)
-        c->pageFileNameTextField->setEnabled(false);
+        c->pageFileNameTextField->setEnabled(false); // greyed as well as read-only
     c->pageTitleTextField->setText(d.pageOfficialName());
     c->metaDescriptionField->setText(d.metaDescription());
     c->metaKeywordsField->setText(d.metaKeywords());
@@ -472,7 +472,7 @@ bool SKTWindowController::checkResponsiveFileName(const QString &name)
 
 void SKTWindowController::savePagePreferences_Responsive()
 {
-    const std::shared_ptr<ResponsivePageSettingsWindowController> held = m_document->responsivePageSettingsWindowController();
+    const std::shared_ptr<ResponsivePageSettingsWindowController> held = DocumentWindowSlots::of(*m_document).responsivePageSettingsWindowController();
     ResponsivePageSettingsWindowController *c = held.get();
     if (!c || !c->isVisible() || c->property("pageURL").toString() != m_document->fileURL())
         return;

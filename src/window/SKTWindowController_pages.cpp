@@ -2,9 +2,9 @@
 // application's commands and adding pages), the add-page dialog and its
 // name checks, and deleting, duplicating and inserting pages.
 #include "window/SKTWindowController.h"
-#include "window/AddNewPageViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 #include "window/ApplicationCommands.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"
 
 #include "edition/DataCentre.h"
@@ -13,6 +13,7 @@
 #include "pagefile/PagePackage.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
+#include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
 
@@ -58,7 +59,8 @@ void SKTWindowController::installPageCommands()
     std::vector<MenuItem> items;
     for (const ApplicationCommands::Command &c : ApplicationCommands::commands()) {
         const QString selector = c.selector;
-        items.push_back({c.title, c.shortcut, [this, selector] { ApplicationCommands::perform(selector, this); }, always});
+        items.push_back({c.title, c.shortcut, [this, selector] { ApplicationCommands::perform(selector, this); }, always,
+                         selector});
     }
     if (!items.empty())
         items.push_back({});
@@ -74,7 +76,17 @@ void SKTWindowController::installPageCommands()
          QStringLiteral("showAddWebsiteHeader:")},
         {localized("Add Website Footer..."), {}, [this] { showAddWebsiteFooter(); }, always,
          QStringLiteral("showAddWebsiteFooter:")},
-        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always},
+        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always,
+         QStringLiteral("directlyAddBlankPage:")},
+        // Page documents from elsewhere join the site as a drop on the listing does.
+        {localized("Import Multiple Pages..."), {}, [this] {
+             const EditionSettings &settings = EditionSettings::shared();
+             const QStringList paths = FilePanel::openFiles(localized("Import Multiple Pages"), {},
+                                                            {settings.pageDocumentExtension,
+                                                             PagePackage::kFormsDocumentExtension});
+             for (const QString &path : paths)
+                 grabDraggedInPage(nullptr, true, path);
+         }, [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("importMultiplePages:")},
     };
     items.insert(items.end(), pageItems.begin(), pageItems.end());
     // The shared header and footer belong to responsive sites.
@@ -114,7 +126,7 @@ AddNewPageViewController *SKTWindowController::makeAddNewPageDialog()
     state.addNewPageViewController = dialog;
     dialog->basicSetup();
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelAddNewPageWindowControllerSheet);
-    connect(dialog->addNewPageButton(), &QPushButton::clicked, this, &SKTWindowController::saveNewPage);
+    connect(dialog->addNewPageButton(), &QPushButton::clicked, this, [this] { saveNewPage(true); });
     connect(dialog->chooseTemplateButton(), &QPushButton::clicked, this,
             [this] { ApplicationCommands::perform(QStringLiteral("showTemplate:"), this); });
     return dialog;
@@ -254,19 +266,29 @@ void SKTWindowController::cancelAddNewPageWindowControllerSheet()
         d->hide();
 }
 
-void SKTWindowController::saveNewPage()
+void SKTWindowController::saveNewPage(bool fromDialog)
 {
     AddNewPageViewController *d = addNewPageViewController();
     if (!d)
         return;
-    cancelAddNewPageWindowControllerSheet();
     QString candidate;
     if (!d->pageFileNameTextField()->text().isEmpty())
         candidate = d->pageFileNameTextField()->text() + u'.' + d->pageFileType;
     else if (!d->directlySelectFileName.isEmpty())
         candidate = d->directlySelectFileName + u'.' + d->pageFileType;
-    if (runNewFileCreationChecks(candidate))
-        launchUsingBaseTemplate(d);
+    SiteError error;
+    if (!siteSession().runNewFileCreationChecks(candidate, &error)) {
+        // A refused name stays in the open dialog with the reason beside it.
+        if (fromDialog && d->isVisible()) {
+            d->showRefusal(error.title, error.text);
+            return;
+        }
+        cancelAddNewPageWindowControllerSheet();
+        showSiteError(error);
+        return;
+    }
+    cancelAddNewPageWindowControllerSheet();
+    launchUsingBaseTemplate(d);
 }
 
 bool SKTWindowController::runNewFileCreationChecks(const QString &fileName)
@@ -288,7 +310,8 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
     const QString templatePackage = Bundle::resourcePath() + u'/' + e.templateFolderName + u'/'
         + d->selectedTemplateCategoryFolder + u'/' + d->selectedTemplateName;
     QString ext = d->pageFileType;
-    if (e.responsiveMode)
+    // A form page keeps the form extension: its page file is PHP.
+    if (e.responsiveMode && ext != PagePackage::kFormsDocumentExtension)
         ext = e.legacyPageDocumentExtension.isEmpty() ? QStringLiteral("qmt") : e.legacyPageDocumentExtension;
     const QString typed = d->pageFileNameTextField()->text();
     const QString fileName = !typed.isEmpty() ? typed + u'.' + ext : d->directlySelectFileName + u'.' + d->pageFileType;

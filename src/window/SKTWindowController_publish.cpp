@@ -42,6 +42,9 @@ void SKTWindowController::installPublishCommands()
         {localized("Export for E-mail Marketing..."), {}, [p] { p->exportZip(); }, always, QStringLiteral("exportZip:")},
         {localized("Export Design File..."), {}, [p] { p->exportDesignFile(); }, always,
          QStringLiteral("exportDesignFile:")},
+        // A page template is the page's design file.
+        {localized("Export Web Page Template..."), {}, [p] { p->exportDesignFile(); }, always,
+         QStringLiteral("exportWebTemplate:")},
         {localized("Export as PDF..."), {}, [p] { p->exportPDFPage(); }, always, QStringLiteral("exportPDFPage:")},
         {localized("Export as PNG..."), {}, [p] { p->exportPNGPage(); }, always, QStringLiteral("exportPNGPage:")},
         {localized("Export as JPEG..."), {}, [p] { p->exportJPEGPage(); }, always, QStringLiteral("exportJPEGPage:")},

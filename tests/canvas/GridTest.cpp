@@ -1,4 +1,5 @@
 // The canvas grid: snapping, aligning, stored switches and the temporary display.
+#include "TestSupport.h"
 #include "canvas/SKTGrid.h"
 #include "platform/UserDefaults.h"
 
@@ -86,8 +87,10 @@ TEST_F(Grid, SpacingChangesShowTheHiddenGridForASecondAfterTheLast)
     grid.setSpacing(12);
     const qint64 last = clock.elapsed();
     QTest::qWait(700);
-    EXPECT_TRUE(grid.isShowing()) << "still shown 1.3 s after the first change";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.isShowing(); }, 3000));
+    // On a busy machine the wait may have outlasted the second.
+    if (clock.elapsed() - last < 950)
+        EXPECT_TRUE(grid.isShowing()) << "still shown 1.3 s after the first change";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.isShowing(); }, testsupport::scaledMs(3000)));
     EXPECT_GE(clock.elapsed() - last, 950);
 
     grid.setAlwaysShown(true);

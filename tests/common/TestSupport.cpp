@@ -1,10 +1,21 @@
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
 #include "platform/Bundle.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+#include <climits>
+#include <cstdio>
 
 namespace testsupport {
 
@@ -22,24 +33,63 @@ void useTemporaryHome(const QString &root)
     qputenv("TMPDIR", (root + "/tmp").toUtf8());
 }
 
+double timeScale()
+{
+    bool ok = false;
+    const double set = qEnvironmentVariable("ZIB_TEST_TIME_SCALE").toDouble(&ok);
+    if (ok && set > 0)
+        return set;
+    QFile f(QStringLiteral("/proc/loadavg"));
+    double load = 0;
+    if (f.open(QIODevice::ReadOnly))
+        load = QString::fromLatin1(f.readLine()).section(u' ', 0, 0).toDouble();
+    return std::clamp(load / std::max(1, QThread::idealThreadCount()), 1.0, 10.0);
+}
+
+int scaledMs(int ms)
+{
+    return ms < 0 ? ms : int(std::min(double(INT_MAX), ms * timeScale()));
+}
+
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs, const QByteArray &input)
+{
+    return runIn(QString(), program, args, timeoutMs, input);
+}
+
+ProcessResult runIn(const QString &folder, const QString &program, const QStringList &args, int timeoutMs,
+                    const QByteArray &input)
 {
     ProcessResult r;
     QProcess p;
+    const QString what = (QStringList{program} + args).join(u' ').left(300);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(scaledMs(10000))) {
+        r.err = QStringLiteral("[test] %1 did not start: %2\n").arg(what, p.errorString()).toUtf8();
+        std::fputs(r.err.constData(), stderr);
         return r;
+    }
     r.started = true;
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
+    const int limit = scaledMs(timeoutMs);
+    bool timedOut = false;
+    if (!p.waitForFinished(limit)) {
+        timedOut = p.state() != QProcess::NotRunning;
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(scaledMs(2000));
     }
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (timedOut) {
+        const QByteArray note = QStringLiteral("[test] %1 did not end within %2 s and was killed\n").arg(what).arg(limit / 1000.0).toUtf8();
+        std::fputs(note.constData(), stderr);
+        r.err += note;
+        r.exitCode = -1;
+    }
     return r;
 }
 
@@ -87,6 +137,49 @@ bool copyWebLibraries(const QString &folder)
         if (from.isEmpty() || !QFile::copy(from, target))
             return false;
     }
+    return true;
+}
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    QDeadlineTimer deadline(scaledMs(ms));
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+} // namespace
+
+bool chooseComboItem(QComboBox *box, const QString &text, QString *why)
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!box)
+        return fail(QStringLiteral("no pop-up"));
+    const int index = box->findText(text, Qt::MatchExactly);
+    if (index < 0)
+        return fail(QStringLiteral("\"%1\" is not in the pop-up").arg(text));
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    if (!waitUntil([view] { return view->isVisible(); }, 5000))
+        return fail(QStringLiteral("the pop-up's list did not open within 5 s"));
+    const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+    view->scrollTo(item);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    if (!waitUntil([view] { return !view->isVisible(); }, 5000))
+        return fail(QStringLiteral("the pop-up's list stayed open 5 s after the click"));
+    QCoreApplication::processEvents();
+    if (box->currentIndex() != index)
+        return fail(QStringLiteral("the click chose \"%1\"").arg(box->currentText()));
     return true;
 }
 

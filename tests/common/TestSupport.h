@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QByteArray>
 
+class QComboBox;
+
 namespace testsupport {
 
 // Points HOME and the XDG folders at `root` (created as needed).
@@ -15,9 +17,20 @@ struct ProcessResult {
     bool started = false;
 };
 
-// Runs a program to its end (time-out in ms); output is captured.
+// Runs a program to its end; output is captured. The time-out (ms, as on an
+// idle machine) is scaled by timeScale(); a program that does not start or
+// end in time is named in `err` and on the test's error output.
 ProcessResult run(const QString &program, const QStringList &args,
                   int timeoutMs = 60000, const QByteArray &input = {});
+// The same in the working folder `folder`.
+ProcessResult runIn(const QString &folder, const QString &program, const QStringList &args,
+                    int timeoutMs = 60000, const QByteArray &input = {});
+
+// How many times longer than on an idle machine a wait may take: the load
+// per processor (at least 1, at most 10), or ZIB_TEST_TIME_SCALE when set.
+double timeScale();
+// `ms` scaled by timeScale().
+int scaledMs(int ms);
 
 // True when a program is on PATH. Under CI a missing tool fails the test.
 bool haveProgram(const QString &program);
@@ -32,6 +45,12 @@ bool writeFile(const QString &path, const QByteArray &data);
 // The bundle's jQuery 2.2.2 and Bootstrap 3.3.4 copied into `folder` under
 // the names our responsive pages link to when offline.
 bool copyWebLibraries(const QString &folder);
+
+// Opens the pop-up of `box` and clicks the item titled `text`, wherever it
+// sits in the list (typing its name depends on the machine's timing and
+// on what else the list holds). False, with `why`, when it is not there or
+// the click did not choose it.
+bool chooseComboItem(QComboBox *box, const QString &text, QString *why = nullptr);
 
 } // namespace testsupport
 

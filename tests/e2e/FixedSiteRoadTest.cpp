@@ -2,6 +2,7 @@
 // with text, a picture and a line, saved, regenerated, previewed, published
 // to a loopback FTP server, and found again after a restart.
 #include "RoadTest.h"
+#include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include <QRegularExpression>
 
@@ -14,10 +15,11 @@
 #include "canvas/SKTTextEditingView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "publish/TransferSettings.h"
-#include "window/AddNewPageViewController.h"
-#include "window/ColorSelectorPopover.h"
-#include "window/SegmentedControl.h"
-#include "window/WebPreviewWindowController.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "window/choosers/ColorSelectorPopover.h"
+#include "widgets/SegmentedControl.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/DocumentWindows.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -94,9 +96,9 @@ protected:
     // The preview window of the page shows `text`.
     void previewShows(Road &road, SKTWindowController *w, const QString &text)
     {
-        ASSERT_TRUE(Road::waitFor([w] { return w->document()->webPreviewWindowController() != nullptr; }, 20000))
+        ASSERT_TRUE(Road::waitFor([w] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 20000))
             << alertTitles().join(u';').toStdString();
-        WebPreviewWindowController *preview = w->document()->webPreviewWindowController().get();
+        WebPreviewWindowController *preview = DocumentWindowSlots::of(*w->document()).webPreviewWindowController().get();
 #ifdef ZIB_HAVE_WEBENGINE
         auto *view = qobject_cast<QWebEngineView *>(preview->webView());
         ASSERT_NE(view, nullptr);
@@ -251,10 +253,9 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
         choose(w, QStringLiteral("View"), QStringLiteral("Toggle Inspector"));
     road.shot(w, QStringLiteral("inspector"));
     ASSERT_TRUE(font->isVisibleTo(w)) << "the font pop-up is not shown";
-    ASSERT_GE(font->findText(kFont), 0);
-    font->setFocus();
-    QTest::keyClicks(font, kFont);
-    Road::settle();
+    // Chosen by its name: where it sits depends on the machine's fonts.
+    QString why;
+    ASSERT_TRUE(testsupport::chooseComboItem(font, kFont, &why)) << why.toStdString();
     EXPECT_EQ(text->fontFamily(), kFont);
     QLineEdit *size = w->inspectorControls()->textField(QStringLiteral("fontSizeTextbox"));
     ASSERT_NE(size, nullptr);

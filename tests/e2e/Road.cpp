@@ -1,4 +1,5 @@
 #include "Road.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,7 +56,26 @@ QAction *itemTitled(QMenu *menu, const QString &title)
         if (!grown && text.startsWith(title + u' '))
             grown = a;
     }
-    return grown;
+    if (grown)
+        return grown;
+    // Else in a shown submenu (File > Add Page > "Add Page...").
+    for (QAction *a : menu->actions())
+        if (a->menu() && a->isVisible())
+            if (QAction *inner = itemTitled(a->menu(), title))
+                return inner;
+    return nullptr;
+}
+
+// The menu below `menu` (or `menu` itself) that holds `item`.
+QMenu *menuHolding(QMenu *menu, QAction *item)
+{
+    if (menu->actions().contains(item))
+        return menu;
+    for (QAction *a : menu->actions())
+        if (a->menu())
+            if (QMenu *inner = menuHolding(a->menu(), item))
+                return inner;
+    return nullptr;
 }
 
 } // namespace
@@ -86,7 +106,7 @@ QWidget *Road::window(const QString &objectName)
 
 bool Road::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(testsupport::scaledMs(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -175,6 +195,14 @@ bool Road::chooseMenuItem(QMainWindow *window, const QString &menuTitle, const Q
     if (!waitFor([menu] { return menu->isVisible(); }, 5000))
         return fail(QStringLiteral("menu \"%1\" did not open").arg(menuTitle));
     QAction *item = itemTitled(menu, itemTitle);
+    // An item of a submenu is clicked in its submenu, opened where it opens.
+    if (QMenu *holder = item ? menuHolding(menu, item) : nullptr; holder && holder != menu) {
+        menu->hide();
+        holder->popup(window->mapToGlobal(QPoint(10, 10)));
+        if (!waitFor([holder] { return holder->isVisible(); }, 5000))
+            return fail(QStringLiteral("the submenu of \"%1\" did not open").arg(itemTitle));
+        menu = holder;
+    }
     if (!item || !item->isVisible()) {
         menu->hide();
         return fail(QStringLiteral("no item \"%1\" in menu \"%2\"").arg(itemTitle, menuTitle));

@@ -43,7 +43,8 @@ public:
     }
     static QList<QWidget *> topLevels();
 
-    // Waits, handling events, until `condition` holds; false at the time-out.
+    // Waits, handling events, until `condition` holds; false at the time-out
+    // (as on an idle machine, scaled by the machine's load).
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000);
     static void settle(int rounds = 3);
 

@@ -238,7 +238,8 @@ TEST_F(Startup, PrivateFolderRefusesWhatIsNotAFolder)
     EXPECT_EQ(modeOf(nested), 0700);
 }
 
-// Run only as the second instance of SecondInstanceKeepsTheFirstOnesPages:
+// Disabled on purpose: run only as the second instance of
+// Startup.SecondInstanceKeepsTheFirstOnesPages (ctest lists it as not run):
 // claims a work folder under the root it is given, empties its received-pages
 // folder as the application does at launch, and prints the folder.
 TEST(StartupChild, DISABLED_ClaimAndEmptyReceivedPages)

@@ -2,9 +2,9 @@
 // the site then served over HTTP and loaded by headless Chromium.
 #include "ExportTestSupport.h"
 
-#include "edition/ProgressWindow.h"
-#include "publish/ConnectionLogWindowController.h"
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -61,8 +61,11 @@ TEST_F(PublishWindowTest, PublishedSiteLoadsInChromiumWithEveryFileFound)
     EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/website_shared_header/image1@2x.PNG")));
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/website_shared_header.html")))
         << "the shared header is not a page of its own";
-    QTest::qWait(300); // the peer's log arrives through the event loop
-    const QByteArray log = http.log();
+    // The peer's log arrives through the event loop (each read takes what came).
+    QByteArray log;
+    QTest::qWaitFor([&] { log += http.log(); return log.contains("GET /home/image1"); }, testsupport::scaledMs(5000));
+    QTest::qWait(300);
+    log += http.log();
     EXPECT_TRUE(log.contains("GET /home/image1")) << log.toStdString();
     EXPECT_FALSE(log.contains(" 404 ")) << log.toStdString();
 }

@@ -7,7 +7,9 @@
 #include "insertion/FormInserter.h"
 #include "model/SKTText.h"
 
+#include "TestSupport.h"
 #include <QElapsedTimer>
+#include <cstdio>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -43,6 +45,7 @@ inline int freePort()
 
 inline bool waitPort(int port, int ms = 10000)
 {
+    ms = testsupport::scaledMs(ms);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -133,7 +136,9 @@ public:
                          root + QStringLiteral("/www"), QStringLiteral("-d"), QStringLiteral("short_open_tag=0"),
                          QStringLiteral("-d"), QStringLiteral("display_errors=1"), QStringLiteral("-d"),
                          QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)});
-        ready = m_process.waitForStarted(5000) && waitPort(port);
+        ready = m_process.waitForStarted(testsupport::scaledMs(5000)) && waitPort(port);
+        if (!ready)
+            std::fprintf(stderr, "[test] php -S on port %d did not answer: %s\n", port, m_process.readAll().constData());
     }
     ~PhpServer()
     {

@@ -8,8 +8,9 @@
 #include "htmlgen/ObjectWriters.h"
 #include "platform/Alert.h"
 #include "platform/SecretStore.h"
-#include "window/FormSettingsWindowController.h"
+#include "window/dialogs/FormSettingsWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
+#include "window/DocumentWindows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -272,9 +273,9 @@ TEST_F(FormSettings, PublishingWithoutAResponseAddressOffersTheSettings)
     ASSERT_EQ(Alert::recorded().size(), 1);
     EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Check Form Response Email"));
     EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{QStringLiteral("Form Settings"), QStringLiteral("Cancel")}));
-    ASSERT_TRUE(doc.formSettingsWindowController());
-    EXPECT_TRUE(doc.formSettingsWindowController()->isVisible());
-    doc.formSettingsWindowController()->hide();
+    ASSERT_TRUE(DocumentWindowSlots::of(doc).formSettingsWindowController());
+    EXPECT_TRUE(DocumentWindowSlots::of(doc).formSettingsWindowController()->isVisible());
+    DocumentWindowSlots::of(doc).formSettingsWindowController()->hide();
     doc.setSiteFeedbackEmail(QStringLiteral("me@example.test"));
     EXPECT_TRUE(FormSettingsWindowController::checkFormResponseEmail(doc));
 }

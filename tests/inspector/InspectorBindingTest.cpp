@@ -2,9 +2,10 @@
 // edit reaches every selected graphic, a graphic's value shows in the
 // control, mixed and empty selections show the row's placeholder.
 #include "InspectorFixture.h"
+#include "TestSupport.h"
 
 #include "platform/NotificationCenter.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -172,7 +173,7 @@ TEST_P(BindingRow, EditsEverySelectedGraphicAndShowsTheSelection)
     }
     if (name == QLatin1String("rotationSlider")) {
         // The turn waits for the slider to rest, and turns text boxes and images.
-        QTest::qWait(InspectorEditHandlers::kRotationDelayMs + 60);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->editHandlers()->isRotationPending(); }, testsupport::scaledMs(2000)));
         reached = {text, image};
     }
     settle();

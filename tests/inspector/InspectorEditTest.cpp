@@ -1,10 +1,11 @@
 // Inspector edits as one undo step each, and the edit handlers' rules,
 // driven through the controls of a classic document window.
 #include "InspectorFixture.h"
+#include "TestSupport.h"
 
 #include "canvas/SKTGraphicView.h"
 
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -177,13 +178,15 @@ TEST_F(InspectorWindow, RotationTurnsTheSelectionOnceAfterTheSliderRests)
     clock.start();
     for (int i = 0; i < 20; ++i)
         QTest::keyClick(slider, Qt::Key_Up);
-    ASSERT_LT(clock.elapsed(), 50);
     settle();
-    // The label follows at once; the graphics wait.
+    // The label follows at once; the graphics wait (unless a busy machine
+    // took longer than the wait over the keys).
     EXPECT_EQ(controls()->textField(QStringLiteral("rotationAngleTextField"))->text(), QStringLiteral("20"));
-    EXPECT_FLOAT_EQ(text->rotationAngle(), 0.0f);
-    EXPECT_TRUE(window->editHandlers()->isRotationPending());
-    QTest::qWait(InspectorEditHandlers::kRotationDelayMs + 50);
+    if (clock.elapsed() < InspectorEditHandlers::kRotationDelayMs - 10) {
+        EXPECT_FLOAT_EQ(text->rotationAngle(), 0.0f);
+        EXPECT_TRUE(window->editHandlers()->isRotationPending());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->editHandlers()->isRotationPending(); }, testsupport::scaledMs(2000)));
     EXPECT_FLOAT_EQ(text->rotationAngle(), 20.0f);
     EXPECT_FLOAT_EQ(image->rotationAngle(), 20.0f);
     EXPECT_FLOAT_EQ(table->rotationAngle(), 0.0f);

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "htmlgen/ObjectWriters.h"
 #include "platform/Alert.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -83,8 +83,8 @@ TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
     QTest::mouseClick(controls()->segmentedControl(QStringLiteral("borderSegmentedControl"))->segment(1), Qt::LeftButton);
     typeInto("opacityTextField", QStringLiteral("0.5"));
     QComboBox *font = controls()->popUpButton(QStringLiteral("fontPopupButton"));
-    font->setFocus();
-    QTest::keyClicks(font, QStringLiteral("Lato"));
+    QString why;
+    ASSERT_TRUE(testsupport::chooseComboItem(font, QStringLiteral("Lato"), &why)) << why.toStdString();
     QTest::mouseClick(controls()->segmentedControl(QStringLiteral("textAlignmentSegmentedControl"))->segment(1),
                       Qt::LeftButton);
     typeInto("cornerRadiusTextField", QStringLiteral("10"));

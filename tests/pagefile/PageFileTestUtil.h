@@ -44,18 +44,7 @@ inline bool put(const QString &path, const QByteArray &data)
 inline testsupport::ProcessResult runIn(const QString &folder, const QString &program, const QStringList &args,
                                         int timeoutMs = 120000)
 {
-    testsupport::ProcessResult r;
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    r.started = p.waitForStarted(10000);
-    if (!r.started)
-        return r;
-    p.waitForFinished(timeoutMs);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return testsupport::runIn(folder, program, args, timeoutMs);
 }
 
 // File paths below a folder, relative to it, links included.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "PageFileTestUtil.h"
 #include "platform/ZipArchive.h"
+#include "ZipFixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,6 +48,16 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLeavesTheDestination)
                          "z = zipfile.ZipFile(sys.argv[1], 'w', compression=zipfile.ZIP_DEFLATED)\n"
                          "z.writestr('good.txt', 'fine')\n";
     const QString absolute = root + "/watched/absolute.txt";
+    auto expectRefused = [&](const QString &archive, const char *reason) {
+        QString error;
+        EXPECT_LT(ZipArchive::unzip(archive, destination, &error), 0);
+        EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+        // Refused before anything was written (or all of it taken back):
+        // the destination stays empty and nothing appears beside it.
+        EXPECT_EQ(treeOf(watched), QSet<QString>({"inner", "inner/dest"}));
+        EXPECT_FALSE(QFileInfo::exists(root + "/x"));
+        EXPECT_FALSE(QFileInfo::exists(absolute));
+    };
     const QList<Case> cases = {
         {"dot-dot", head + "z.writestr('../x', 'escaped')\nz.close()\n", "leave"},
         {"deep dot-dot", head + "z.writestr('a/../../../x', 'escaped')\nz.close()\n", "leave"},
@@ -60,19 +71,6 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLeavesTheDestination)
                 "z.writestr(i, '../../..')\n"
                 "z.writestr('link/x', 'through the link')\n"
                 "z.close()\n", "link"},
-        {"many entries",
-         head + "for n in range(20000):\n"
-                "    z.writestr('f%d' % n, '')\n"
-                "z.close()\n", "too many"},
-        {"inflates to gigabytes",
-         "import sys, zipfile\n"
-         "z = zipfile.ZipFile(sys.argv[1], 'w', compression=zipfile.ZIP_DEFLATED, compresslevel=9)\n"
-         "z.writestr('good.txt', 'fine')\n"
-         "with z.open('bomb.bin', 'w', force_zip64=True) as f:\n"
-         "    chunk = bytes(1 << 24)\n"
-         "    for i in range(128):\n"
-         "        f.write(chunk)\n"
-         "z.close()\n", "more than"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,16 +79,40 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLeavesTheDestination)
         const QString archive = root + "/hostile.zip";
         QFile::remove(archive);
         ASSERT_TRUE(buildWithPython(c.script, archive));
-        if (QString(c.name) == "inflates to gigabytes")
-            EXPECT_LT(QFileInfo(archive).size(), 8 * 1024 * 1024);
-        QString error;
-        EXPECT_LT(ZipArchive::unzip(archive, destination, &error), 0);
-        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
-        // Refused before anything was written: the destination stays empty
-        // and nothing appears beside it.
-        EXPECT_EQ(treeOf(watched), QSet<QString>({"inner", "inner/dest"}));
-        EXPECT_FALSE(QFileInfo::exists(root + "/x"));
-        EXPECT_FALSE(QFileInfo::exists(absolute));
+        expectRefused(archive, c.reason);
+    }
+    // Twenty thousand empty entries, written directly.
+    {
+        SCOPED_TRACE("many entries");
+        QDir(watched).removeRecursively();
+        QDir().mkpath(destination);
+        QList<testsupport::ZipEntry> many{{"good.txt", "fine"}};
+        for (int n = 0; n < 20000; ++n)
+            many.append({QString("f%1").arg(n), QByteArray()});
+        const QString archive = root + "/hostile.zip";
+        ASSERT_TRUE(testsupport::writeZip(archive, many));
+        expectRefused(archive, "too many");
+    }
+    // Bombs: two gigabytes of zeros stated truly, and 64 MiB whose headers
+    // claim a thousand bytes.
+    const struct
+    {
+        const char *name;
+        qint64 stated;
+        quint64 size;
+        const char *reason;
+    } bombs[] = {
+        {"inflates to gigabytes", -1, quint64(2) << 30, "more than"},
+        {"inflates beyond its stated size", 1000, quint64(64) << 20, "beyond its stated size"},
+    };
+    for (const auto &b : bombs) {
+        SCOPED_TRACE(b.name);
+        QDir(watched).removeRecursively();
+        QDir().mkpath(destination);
+        const QString archive = root + "/hostile.zip";
+        ASSERT_TRUE(testsupport::writeZeroBomb(archive, {{"good.txt", "fine"}}, "bomb.bin", b.size, b.stated));
+        EXPECT_LT(QFileInfo(archive).size(), 8 * 1024 * 1024);
+        expectRefused(archive, b.reason);
     }
 }
 

@@ -2,6 +2,8 @@
 // Starts tests/peers/http_peer.py on 127.0.0.1 serving a folder, and stops
 // it (by its own process) when the object goes away.
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
+#include <cstdio>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,12 +26,16 @@ public:
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(testsupport::systemPython(),
                          {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/http_peer.py"), QStringLiteral("--dir"), folder});
-        if (!m_process->waitForStarted(10000))
+        if (!m_process->waitForStarted(testsupport::scaledMs(10000))) {
+            std::fprintf(stderr, "[test] the HTTP peer did not start: %s\n", qPrintable(m_process->errorString()));
             return;
+        }
+        // It prints its port, then listens.
         QElapsedTimer t;
         t.start();
+        const int limit = testsupport::scaledMs(10000);
         QByteArray line;
-        while (t.elapsed() < 10000 && !line.contains('\n')) {
+        while (t.elapsed() < limit && !line.contains('\n')) {
             m_process->waitForReadyRead(200);
             line += m_process->readAllStandardOutput();
             if (m_process->state() != QProcess::Running)
@@ -37,16 +43,19 @@ public:
         }
         bool ok = false;
         const int port = line.trimmed().toInt(&ok);
-        if (!ok || port <= 0)
+        if (!ok || port <= 0) {
+            std::fprintf(stderr, "[test] the HTTP peer gave no port within %d s\n", limit / 1000);
             return;
+        }
         // Wait until the port answers.
-        while (t.elapsed() < 10000) {
+        while (t.elapsed() < limit) {
             if (connects(port)) {
                 m_port = port;
                 return;
             }
             usleep(50000);
         }
+        std::fprintf(stderr, "[test] the HTTP peer's port %d did not answer within %d s\n", port, limit / 1000);
     }
     ~HttpPeer()
     {

@@ -2,6 +2,8 @@
 // Real peers for the transfer tests, started from tests/peers on free
 // loopback ports and stopped (by their own process) when the object goes.
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
+#include <cstdio>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,19 +29,26 @@ public:
     // Starts the process without waiting for its ready line (several peers start together).
     bool begin(const QString &program, const QStringList &args)
     {
+        m_program = (QStringList{program} + args).join(u' ');
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(program, args);
-        return m_process->waitForStarted(10000);
+        if (!m_process->waitForStarted(testsupport::scaledMs(10000))) {
+            std::fprintf(stderr, "[test] peer %s did not start: %s\n", qPrintable(program), qPrintable(m_process->errorString()));
+            return false;
+        }
+        return true;
     }
     bool waitReady()
     {
         if (!m_process || m_process->state() != QProcess::Running)
             return false;
+        // The peer prints its port once it listens.
         QElapsedTimer t;
         t.start();
         QByteArray line;
-        while (t.elapsed() < 30000 && !line.contains('\n')) {
+        const int limit = testsupport::scaledMs(30000);
+        while (t.elapsed() < limit && !line.contains('\n')) {
             m_process->waitForReadyRead(200);
             line += m_process->readAllStandardOutput();
             if (m_process->state() != QProcess::Running)
@@ -48,8 +57,11 @@ public:
         m_fields = QString::fromUtf8(line).trimmed().split(u' ', Qt::SkipEmptyParts);
         bool ok = false;
         m_port = m_fields.value(0).toInt(&ok);
-        if (!ok)
+        if (!ok) {
             m_port = 0;
+            std::fprintf(stderr, "[test] peer %s gave no port within %d s: %s\n", qPrintable(m_program),
+                         limit / 1000, m_process->readAllStandardError().constData());
+        }
         return m_port > 0;
     }
     void stop()
@@ -70,6 +82,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QString m_program;
     QStringList m_fields;
     int m_port = 0;
 };

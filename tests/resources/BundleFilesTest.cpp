@@ -2,6 +2,7 @@
 // manifest over every edition, the web libraries in Chromium, the shop
 // database, and a reproducible generator.
 #include <gtest/gtest.h>
+#include "ZibBuildPaths.h"
 #include "TestSupport.h"
 #include "edition/EditionTables.h"
 #include "edition/ResourceManifest.h"
@@ -58,22 +59,56 @@ QStringList templateFolders()
     return list;
 }
 
-// Package and version of a third-party source, as the installed package says.
-std::pair<QString, QString> packageOf(const QString &source)
+// Package and version of every third-party source, as the installed
+// packages say: one dpkg-query for the owners of all Debian files and one
+// for their versions.
+QHash<QString, std::pair<QString, QString>> packagesOf(const QList<ThirdPartyRow> &rows)
 {
-    QString s = source;
-    if (s.startsWith("uglify:"))
-        s = s.mid(7);
-    if (s.startsWith("npm:")) {
-        const QStringList parts = s.mid(4).split('/');
-        const QString dir = parts[0].startsWith('@') ? parts[0] + '/' + parts[1] : parts[0];
-        const QJsonObject pj = QJsonDocument::fromJson(testsupport::readFile(kSourceRoot + "/node_modules/" + dir + "/package.json")).object();
-        return {"npm " + pj["name"].toString(), pj["version"].toString()};
+    QHash<QString, std::pair<QString, QString>> out;
+    QStringList debFiles;
+    for (const ThirdPartyRow &row : rows) {
+        QString s = row.source;
+        if (s.startsWith("uglify:"))
+            s = s.mid(7);
+        if (s.startsWith("npm:")) {
+            const QStringList parts = s.mid(4).split('/');
+            const QString dir = parts[0].startsWith('@') ? parts[0] + '/' + parts[1] : parts[0];
+            const QJsonObject pj = QJsonDocument::fromJson(testsupport::readFile(kSourceRoot + "/node_modules/" + dir + "/package.json")).object();
+            out.insert(row.source, {"npm " + pj["name"].toString(), pj["version"].toString()});
+        } else if (!debFiles.contains(s.mid(4))) {
+            debFiles << s.mid(4);
+        }
     }
-    const auto owner = testsupport::run("dpkg-query", {"-S", s.mid(4)});
-    const QString pkg = QString::fromUtf8(owner.out).section(':', 0, 0).trimmed();
-    const auto version = testsupport::run("dpkg-query", {"-W", "-f=${Version}", pkg});
-    return {"Debian " + pkg, QString::fromUtf8(version.out).trimmed()};
+    if (debFiles.isEmpty())
+        return out;
+    // "package: /path" per file ("package:arch: /path" for multi-arch ones).
+    const auto owners = testsupport::run("dpkg-query", QStringList{"-S"} + debFiles);
+    EXPECT_TRUE(owners.started) << "dpkg-query did not start";
+    QHash<QString, QString> ownerOf;
+    for (const QString &line : QString::fromUtf8(owners.out).split('\n')) {
+        const qsizetype at = line.lastIndexOf(": ");
+        if (at > 0)
+            ownerOf.insert(line.mid(at + 2).trimmed(), line.left(at).section(':', 0, 0).trimmed());
+    }
+    QStringList packages;
+    for (const QString &pkg : std::as_const(ownerOf))
+        if (!packages.contains(pkg))
+            packages << pkg;
+    const auto versions = testsupport::run("dpkg-query", QStringList{"-W", "-f=${Package}\t${Version}\n"} + packages);
+    QHash<QString, QString> versionOf;
+    for (const QString &line : QString::fromUtf8(versions.out).split('\n'))
+        if (const QStringList f = line.split('\t'); f.size() == 2)
+            versionOf.insert(f[0].section(':', 0, 0), f[1].trimmed());
+    for (const ThirdPartyRow &row : rows) {
+        QString s = row.source;
+        if (s.startsWith("uglify:"))
+            s = s.mid(7);
+        if (s.startsWith("deb:")) {
+            const QString pkg = ownerOf.value(s.mid(4));
+            out.insert(row.source, {"Debian " + pkg, versionOf.value(pkg)});
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -85,8 +120,9 @@ TEST(BundleFiles, EveryThirdPartyFileIsShippedAndListedWithPackageVersionAndLice
     ASSERT_FALSE(notices.isEmpty());
     const QList<ThirdPartyRow> rows = thirdPartyRows();
     ASSERT_GE(rows.size(), 50);
+    const QHash<QString, std::pair<QString, QString>> packages = packagesOf(rows);
     for (const ThirdPartyRow &row : rows) {
-        const auto [package, version] = packageOf(row.source);
+        const auto [package, version] = packages.value(row.source);
         ASSERT_FALSE(version.isEmpty()) << row.source.toStdString();
         QString shown = row.dest;
         shown.replace("<tf>", "<template folder>");
@@ -196,35 +232,49 @@ print("ok")
     EXPECT_EQ(r.out.trimmed(), "ok");
 }
 
+// The build's own generator run and a second one, made now into another
+// folder, give the same files with the same bytes. The second run starts
+// from a copy of the build's cache (the minified scripts), so it redoes
+// everything the generator makes itself.
 TEST(BundleFiles, TwoGeneratorRunsAreByteIdentical)
 {
     const QString resgen = QCoreApplication::applicationDirPath() + "/resgen";
     ASSERT_TRUE(QFileInfo(resgen).isExecutable());
+    const QString built = bundle();
     QTemporaryDir work;
-    auto runOnce = [&](const QString &out) {
-        return testsupport::run(resgen, {"--source", kSourceRoot + "/resources", "--tools", kSourceRoot + "/tools/resgen",
-                                         "--node-modules", kSourceRoot + "/node_modules", "--cache", work.path() + "/cache",
-                                         "--out", out},
-                                300000);
+    const QString cache = work.path() + "/cache";
+    QDir().mkpath(cache);
+    for (const QFileInfo &f : QDir(QCoreApplication::applicationDirPath() + "/resgen-cache").entryInfoList({"uglify-*.js"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), cache + '/' + f.fileName())) << f.fileName().toStdString();
+    const QString again = work.path() + "/again";
+    const auto r = testsupport::run(resgen, {"--source", kSourceRoot + "/resources", "--tools", kSourceRoot + "/tools/resgen",
+                                             "--node-modules", kSourceRoot + "/node_modules", "--cache", cache, "--out", again},
+                                    300000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    auto filesIn = [](const QString &root) {
+        QStringList files;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(root).relativeFilePath(it.next());
+        files.sort();
+        return files;
     };
-    const auto a = runOnce(work.path() + "/a");
-    ASSERT_EQ(a.exitCode, 0) << a.err.toStdString();
-    const auto b = runOnce(work.path() + "/b");
-    ASSERT_EQ(b.exitCode, 0) << b.err.toStdString();
-    QStringList files;
-    QDirIterator it(work.path() + "/a", QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(work.path() + "/a").relativeFilePath(it.next());
+    const QStringList files = filesIn(built);
     ASSERT_GT(files.size(), 300);
     for (const QString &f : files)
-        ASSERT_EQ(testsupport::readFile(work.path() + "/a/" + f), testsupport::readFile(work.path() + "/b/" + f)) << f.toStdString();
-    int countB = 0;
-    QDirIterator itb(work.path() + "/b", QDir::Files, QDirIterator::Subdirectories);
-    while (itb.hasNext()) {
-        itb.next();
-        ++countB;
-    }
-    EXPECT_EQ(countB, files.size());
+        ASSERT_EQ(testsupport::readFile(built + '/' + f), testsupport::readFile(again + '/' + f)) << f.toStdString();
+    // The same files on both sides (a file left in the build's folder by
+    // an older generator would ship too).
+    const QStringList made = filesIn(again);
+    QStringList onlyBuilt, onlyAgain;
+    for (const QString &f : files)
+        if (!made.contains(f))
+            onlyBuilt << f;
+    for (const QString &f : made)
+        if (!files.contains(f))
+            onlyAgain << f;
+    EXPECT_TRUE(onlyBuilt.isEmpty()) << "only in the build's folder: " << onlyBuilt.join(", ").toStdString();
+    EXPECT_TRUE(onlyAgain.isEmpty()) << "only in the second run: " << onlyAgain.join(", ").toStdString();
 }
 
 TEST(BundleFiles, GeneratorStopsNamingAMissingThirdPartyFile)

@@ -2,6 +2,7 @@
 // pages; each package is a sound zip with one page file and its thumbnails
 // and opens with the objects of its recipe.
 #include <gtest/gtest.h>
+#include "ZibBuildPaths.h"
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -446,7 +447,9 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
     }
 }
 
-// A recipe slip stops the generator with a message that names it.
+// A recipe slip stops the generator with a message that names it. The
+// three runs go side by side, each in its own folder, starting from a copy
+// of the build's cache (the minified scripts).
 TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
 {
     const QString resgen = QCoreApplication::applicationDirPath() + "/resgen";
@@ -458,20 +461,34 @@ TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
         {"\"flyers_templates/posters\": \"US Letter - Landscape\"", "\"flyers_templates/posters\": \"US Letter - Sideways\"",
          "unknown print stock \"US Letter - Sideways\""},
     };
+    const QFileInfoList cached = QDir(QCoreApplication::applicationDirPath() + "/resgen-cache").entryInfoList({"uglify-*.js"}, QDir::Files);
     QTemporaryDir work;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    int n = 0;
     for (const auto &slip : slips) {
-        const QString tools = work.path() + "/tools";
-        QDir(tools).removeRecursively();
-        ASSERT_EQ(testsupport::run("cp", {"-r", kTools, tools}).exitCode, 0);
+        const QString folder = work.path() + QString("/slip%1").arg(++n);
+        const QString tools = folder + "/tools";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto copied = testsupport::run("cp", {"-r", kTools, tools});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
         QString bad = good;
         ASSERT_TRUE(bad.contains(slip.from)) << slip.from;
         bad.replace(slip.from, slip.to);
         ASSERT_TRUE(testsupport::writeFile(tools + "/templates.json", bad.toUtf8()));
-        const auto r = testsupport::run(resgen, {"--source", root + "/resources", "--tools", tools, "--node-modules",
-                                                 root + "/node_modules", "--cache", work.path() + "/cache", "--out",
-                                                 work.path() + "/out"},
-                                        300000);
-        EXPECT_NE(r.exitCode, 0) << slip.to;
-        EXPECT_TRUE(r.err.contains(slip.message)) << r.err.toStdString();
+        QDir().mkpath(folder + "/cache");
+        for (const QFileInfo &f : cached)
+            ASSERT_TRUE(QFile::copy(f.filePath(), folder + "/cache/" + f.fileName()));
+        auto p = std::make_unique<QProcess>();
+        p->start(resgen, {"--source", root + "/resources", "--tools", tools, "--node-modules", root + "/node_modules",
+                          "--cache", folder + "/cache", "--out", folder + "/out"});
+        runs.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        QProcess &p = *runs[i];
+        const int limit = testsupport::scaledMs(300000);
+        ASSERT_TRUE(p.waitForFinished(limit)) << "the generator did not stop within " << limit / 1000 << " s on " << slips[i].to;
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_FALSE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << slips[i].to;
+        EXPECT_TRUE(err.contains(slips[i].message)) << err.toStdString();
     }
 }

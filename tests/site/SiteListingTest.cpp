@@ -4,6 +4,7 @@
 
 #include "pagefile/PagePackage.h"
 #include "platform/ZipArchive.h"
+#include "ZipFixtures.h"
 #include "site/SiteCommandLine.h"
 
 #include <QTextStream>
@@ -162,15 +163,6 @@ TEST_F(SiteTest, HostilePackagesListWithoutThumbnailAndWriteNothingOutside)
         {"link", head + "i = zipfile.ZipInfo('link')\ni.create_system = 3\n"
                         "i.external_attr = (stat.S_IFLNK | 0o777) << 16\nz.writestr(i, '" + root + "')\n"
                         "z.writestr('link/evil.txt', 'x')\nz.close()\n"},
-        {"many", head + "for n in range(20000):\n    z.writestr('f%d' % n, '')\nz.close()\n"},
-        {"bomb", "import sys, zipfile\n"
-                 "z = zipfile.ZipFile(sys.argv[1], 'w', compression=zipfile.ZIP_DEFLATED, compresslevel=9)\n"
-                 "z.writestr('evil.html', '<html></html>')\n"
-                 "with z.open('bomb.bin', 'w', force_zip64=True) as f:\n"
-                 "    chunk = bytes(1 << 24)\n"
-                 "    for i in range(72):\n"
-                 "        f.write(chunk)\n"
-                 "z.close()\n"},
     };
     const QString script = root + "/make.py";
     for (const auto &[name, body] : cases) {
@@ -178,6 +170,14 @@ TEST_F(SiteTest, HostilePackagesListWithoutThumbnailAndWriteNothingOutside)
         const auto r = testsupport::run(testsupport::systemPython(), {script, site + "/" + name + ".varudid"}, 120000);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
+    // A page of twenty thousand entries, and one that inflates to more than
+    // a gigabyte, both written directly.
+    QList<testsupport::ZipEntry> many{{"evil.html", "<html></html>"}};
+    for (int n = 0; n < 20000; ++n)
+        many.append({QString("f%1").arg(n), QByteArray()});
+    ASSERT_TRUE(testsupport::writeZip(site + "/many.varudid", many));
+    ASSERT_TRUE(testsupport::writeZeroBomb(site + "/bomb.varudid", {{"evil.html", "<html></html>"}}, "bomb.bin",
+                                           quint64(72) << 24));
     const auto before = pagefiletest::treeOf(root);
     session.refreshWebsite();
     ASSERT_EQ(session.siteIconArray.size(), 6);

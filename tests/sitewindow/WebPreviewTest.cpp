@@ -6,7 +6,8 @@
 #include "insertion/ObjectInserter.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PreviewStaging.h"
-#include "window/WebPreviewWindowController.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/DocumentWindows.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -52,7 +53,7 @@ bool waitForLoad(WebPreviewWindowController *c, QSignalSpy &spy)
 
 WebPreviewWindowController *lastDesktopPreview(SKTWindowController *w)
 {
-    return w->document()->webPreviewWindowController().get();
+    return DocumentWindowSlots::of(*w->document()).webPreviewWindowController().get();
 }
 
 } // namespace
@@ -162,7 +163,7 @@ TEST_F(SiteWindowTest, PreviewShowsTheStagedPageWithItsPictureAndLinks)
 
     // The mobile preview: a window of its own size and title.
     w->action(QStringLiteral("Mobile Preview"))->trigger();
-    WebPreviewWindowController *mobile = w->document()->mobileWebPreviewWindowController().get();
+    WebPreviewWindowController *mobile = DocumentWindowSlots::of(*w->document()).mobileWebPreviewWindowController().get();
     ASSERT_NE(mobile, nullptr);
     EXPECT_EQ(mobile->windowTitle(), QStringLiteral("Mobile Preview"));
     EXPECT_LT(mobile->width(), 1200);
@@ -171,7 +172,7 @@ TEST_F(SiteWindowTest, PreviewShowsTheStagedPageWithItsPictureAndLinks)
     for (WebPreviewWindowController *c : {first, second, mobile})
         c->close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->document()->webPreviewWindowController(), nullptr);
+    EXPECT_EQ(DocumentWindowSlots::of(*w->document()).webPreviewWindowController(), nullptr);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // The saved-text collection without its window: the list under
 // "savedTextArray" checked after each step, and a second process sharing it.
 #include "SavedTextRecords.h"
+#include "TestSupport.h"
 #include "edition/SavedTextLibrary.h"
 #include "platform/UserDefaults.h"
 
@@ -109,7 +110,8 @@ TEST_F(SavedTextLibraryTest, DeleteShowsTheRecordThatMovedUpOrTheFirst)
     EXPECT_TRUE(library.title.isEmpty() && library.indexField.isEmpty());
 }
 
-// Run only as the second process of the next test.
+// Disabled on purpose: the next test runs it as its second process
+// (ctest lists it as not run).
 TEST(SavedTextSecondProcess, DISABLED_AppendsToTheSharedStore)
 {
     const QString path = qEnvironmentVariable("ZIB_SAVED_TEXT_STORE");
@@ -142,7 +144,8 @@ TEST_F(SavedTextLibraryTest, SavedTextsAreThereForASecondProcess)
     second.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"),
                   QStringLiteral("--gtest_filter=SavedTextSecondProcess.DISABLED_AppendsToTheSharedStore")});
-    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_TRUE(second.waitForFinished(testsupport::scaledMs(60000)))
+        << "the second process did not end: " << second.readAll().toStdString();
     ASSERT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
 
     // The first process sees the second one's text at its next refresh, and

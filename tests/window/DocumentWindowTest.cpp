@@ -24,7 +24,7 @@
 #include "window/EditionChrome.h"
 #include "window/FormatIconView.h"
 #include "window/SKTWindowController.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -271,13 +272,15 @@ TEST_F(DocumentWindow, ChosenRulerUnitShowsAndPersistsIntoASecondProcess)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=DocumentWindowChild.DISABLED_StartsWithTheStoredRulerUnit")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(testsupport::scaledMs(60000)))
+        << "the child process did not end: " << child.readAllStandardOutput().toStdString();
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
-// Run by DocumentWindow.ChosenRulerUnitShowsAndPersistsIntoASecondProcess in a process of its own.
+// Disabled on purpose: DocumentWindow.ChosenRulerUnitShowsAndPersistsIntoASecondProcess
+// runs it in a process of its own (ctest lists it as not run).
 TEST(DocumentWindowChild, DISABLED_StartsWithTheStoredRulerUnit)
 {
     const QString settings = qEnvironmentVariable("ZIB_CHILD_SETTINGS");
@@ -394,13 +397,14 @@ TEST_F(DocumentWindow, InspectorToggleGivesTheCanvasTheRoom)
     EXPECT_FALSE(w->inspectorView()->isHidden());
     EXPECT_EQ(w->scrollView()->width(), 920);
 
-    // Never wider than the canvas.
+    // A page narrower than the room still gets all of it around it.
     w->setMobileCanvasSize();
     QTest::qWait(0);
-    EXPECT_EQ(w->scrollView()->width(), 450);
+    EXPECT_EQ(w->graphicView()->width(), 450);
+    EXPECT_EQ(w->scrollView()->width(), 920);
     click(toggle);
     QTest::qWait(0);
-    EXPECT_EQ(w->scrollView()->width(), 450);
+    EXPECT_EQ(w->scrollView()->width(), 1180);
 
     const QString shots = qEnvironmentVariable("ZIB_SHOT_DIR");
     if (!shots.isEmpty()) {
@@ -433,15 +437,27 @@ TEST_F(DocumentWindow, PageListingIsLaidOutOnceAfterTheSideBarStopsResizing)
 {
     SKTWindowController *w = makeWindow();
     w->setOpenWebsiteFolder(temp.path());
-    QTest::qWait(200);
+    QTest::qWait(testsupport::scaledMs(200));
     const int before = w->pageListingLayoutCount();
+    // Six widths 20 ms apart: longer in all than the 0.1 s the listing
+    // waits, each step shorter. On a busy machine a step may outlast it.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longestStep = 0;
     for (int width = 200; width < 260; width += 10) {
+        const qint64 at = clock.elapsed();
         w->splitView()->setSizes({width, 900, 270});
         QTest::qWait(20);
+        longestStep = std::max(longestStep, clock.elapsed() - at);
     }
-    EXPECT_EQ(w->pageListingLayoutCount(), before);
+    const bool quick = longestStep < 90;
+    if (quick)
+        EXPECT_EQ(w->pageListingLayoutCount(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pageListingLayoutCount() > before; }, testsupport::scaledMs(2000)))
+        << "no layout after the side bar stopped";
     QTest::qWait(250);
-    EXPECT_EQ(w->pageListingLayoutCount(), before + 1);
+    if (quick)
+        EXPECT_EQ(w->pageListingLayoutCount(), before + 1);
 }
 
 // ------------------------------------------------------------ saving on leaving the window

@@ -8,7 +8,7 @@
 #include "window/DocumentWindows.h"
 #include "window/SKTWindowController.h"
 #include "WindowTestSupport.h"
-#include "window/SourceCodeWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
         QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
     }
-    SourceCodeWindowController *sourceWindow() { return window->document()->sourceCodeController().get(); }
+    SourceCodeWindowController *sourceWindow() { return DocumentWindowSlots::of(*window->document()).sourceCodeController().get(); }
 
     windowtest::PlainEdition edition;
     std::unique_ptr<SKTWindowController> window;

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -37,13 +38,17 @@ testsupport::ProcessResult serving(const QString &program, const QStringList &ar
     testsupport::ProcessResult r;
     QProcess p;
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(testsupport::scaledMs(10000))) {
+        r.err = (program + QStringLiteral(" did not start: ") + p.errorString()).toUtf8();
         return r;
+    }
     r.started = true;
     p.closeWriteChannel();
-    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
+    const int limit = testsupport::scaledMs(30000);
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, limit)) {
         p.kill();
         p.waitForFinished(2000);
+        r.err = QStringLiteral("%1 did not end within %2 s").arg(program).arg(limit / 1000).toUtf8();
         return r;
     }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -131,7 +136,8 @@ protected:
 
 } // namespace
 
-// Run by XvfbClipboard below, on its X server.
+// Disabled on purpose: XvfbClipboard below runs it in a process of its own,
+// on its own X server (ctest lists it as not run).
 TEST_F(XvfbClipboardChild, DISABLED_CopyOffersOurTypesAPdfAndBitmaps)
 {
     auto box = add<SKTText>(QRectF(40, 40, 100, 50), [](SKTText &t) {
@@ -189,7 +195,8 @@ TEST_F(XvfbClipboardChild, DISABLED_CopyOffersOurTypesAPdfAndBitmaps)
     EXPECT_EQ(both.pixelColor((QPointF(320, 320) - origin).toPoint()), QColor(Qt::blue));
 }
 
-// Run by XvfbClipboard below, on its X server.
+// Disabled on purpose: XvfbClipboard below runs it in a process of its own,
+// on its own X server (ctest lists it as not run).
 TEST_F(XvfbClipboardChild, DISABLED_PasteTakesWhatOtherProgramsOffer)
 {
     SKTDocument *doc = window->document();
@@ -243,16 +250,18 @@ TEST(XvfbClipboard, OtherProgramsSeeAndFeedTheClipboard)
     server.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"),
                   QStringLiteral("exec Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>%1").arg(quoted(displayFile))});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(server.waitForStarted(testsupport::scaledMs(10000))) << "Xvfb did not start: " << server.errorString().toStdString();
+    // The display number arrives when the server is ready for clients.
     QString display;
-    for (int i = 0; i < 200 && display.isEmpty(); ++i) {
+    const QDeadlineTimer ready(testsupport::scaledMs(10000));
+    while (display.isEmpty() && !ready.hasExpired() && server.state() == QProcess::Running) {
         QFile f(displayFile);
         if (f.open(QIODevice::ReadOnly))
             display = QString::fromLatin1(f.readAll()).trimmed();
         if (display.isEmpty())
             QThread::msleep(50);
     }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start: "
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number: "
                                     << testsupport::readFile(work.filePath(QStringLiteral("xvfb.log"))).toStdString();
 
     const QString runtime = work.filePath(QStringLiteral("xdg"));
@@ -268,15 +277,15 @@ TEST(XvfbClipboard, OtherProgramsSeeAndFeedTheClipboard)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=XvfbClipboardChild.DISABLED_*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(180000);
+    ASSERT_TRUE(child.waitForStarted(testsupport::scaledMs(10000))) << child.errorString().toStdString();
+    const bool finished = child.waitForFinished(testsupport::scaledMs(180000));
     if (!finished)
         child.kill();
     const QString output = QString::fromUtf8(child.readAll());
     server.terminate();
     if (!server.waitForFinished(5000))
         server.kill();
-    ASSERT_TRUE(finished) << output.toStdString();
+    ASSERT_TRUE(finished) << "the child process did not end: " << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
 }

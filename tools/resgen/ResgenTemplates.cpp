@@ -341,13 +341,30 @@ bool buildInWorkers(const Options &o, const QMap<QString, Folder> &folders)
                   QStringLiteral("--template-folders"), share.join(QLatin1Char(','))});
         running.push_back(std::move(p));
     }
+    // The first worker that fails stops the others: the build ends at once
+    // with its message.
     QStringList errors;
-    for (const auto &p : running) {
-        if (!p->waitForFinished(-1) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-            QString message = QString::fromLocal8Bit(p->readAllStandardError()).trimmed();
-            message.remove(QRegularExpression(QStringLiteral("^resgen: "), QRegularExpression::MultilineOption));
-            errors << (message.isEmpty() ? QStringLiteral("a template worker failed") : message);
+    QList<QProcess *> pending;
+    for (const auto &p : running)
+        pending << p.get();
+    while (!pending.isEmpty() && errors.isEmpty()) {
+        for (auto it = pending.begin(); it != pending.end();) {
+            QProcess *p = *it;
+            if (p->state() != QProcess::NotRunning && !p->waitForFinished(50)) {
+                ++it;
+                continue;
+            }
+            if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+                QString message = QString::fromLocal8Bit(p->readAllStandardError()).trimmed();
+                message.remove(QRegularExpression(QStringLiteral("^resgen: "), QRegularExpression::MultilineOption));
+                errors << (message.isEmpty() ? QStringLiteral("a template worker failed") : message);
+            }
+            it = pending.erase(it);
         }
+    }
+    for (QProcess *p : std::as_const(pending)) {
+        p->kill();
+        p->waitForFinished(-1);
     }
     if (!errors.isEmpty())
         fail(errors.join(QLatin1Char('\n')));

@@ -1,0 +1,633 @@
+// Every edition, started as the application starts: the merged menu bar of
+// the welcome window and of document windows (a page of a three-page site
+// and an untitled page), their toolbars and the canvas's context menu. A
+// visible item answers a command, no visible submenu is empty, no title
+// shows twice in one menu, no shortcut sits on two items, and every item the
+// edition's menu table shows is there.
+#include "AppTestSupport.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "edition/DataCentre.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "app/ImportPageWindowController.h"
+#include "window/PublishCommands.h"
+#include "window/SKTCanvasContextMenu.h"
+#include "window/dialogs/ShareWindowController.h"
+#include "window/dialogs/GridPanel.h"
+#include "platform/UserDefaults.h"
+
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QCheckBox>
+#include <QSet>
+#include <QSpinBox>
+#include <QTest>
+#include <functional>
+#include <QToolBar>
+#include <QToolButton>
+#include <iostream>
+#include <set>
+
+namespace {
+
+// Commands of the phase still to come (printing, mail, records, photos,
+// shop): shown by the tables, answered once their subsystem is built.
+const std::set<QString> &pendingSelectors()
+{
+    static const std::set<QString> pending = {
+        // printing
+        QStringLiteral("printDocument:"),
+        QStringLiteral("printCard:"),
+        QStringLiteral("printManual:"),
+        QStringLiteral("printBusinessCard:"),
+        QStringLiteral("printSheetWithSameLabels:"),
+        QStringLiteral("launchLabelMaker:"),
+        QStringLiteral("exportPDFSheetCopy:"),
+        QStringLiteral("exportSingleLabel:"),
+        QStringLiteral("exportSingleLabelRepeat:"),
+        QStringLiteral("exportDifferentLabels:"),
+        QStringLiteral("generateTruePDFFile:"),
+        QStringLiteral("rotateCanvas:"),
+        // mail
+        QStringLiteral("sendHTMLEmail:"),
+        QStringLiteral("showMailSettings:"),
+        QStringLiteral("showContacts:"),
+        QStringLiteral("showMailCanvasSize:"),
+        QStringLiteral("showMailSourceCode:"),
+        QStringLiteral("exportEmailTemplate:"),
+        QStringLiteral("addPersonalizationFirstName:"),
+        QStringLiteral("addPersonalizationLastName:"),
+        QStringLiteral("addPersonalizationTitle:"),
+        QStringLiteral("addPersonalizationEmail:"),
+        QStringLiteral("addPersonalizationAddress:"),
+        QStringLiteral("addPersonalizationAddressStreet:"),
+        QStringLiteral("addPersonalizationAddressCity:"),
+        QStringLiteral("addPersonalizationAddressState:"),
+        QStringLiteral("addPersonalizationAddressZipCode:"),
+        QStringLiteral("addPersonalizationAddressCountry:"),
+        // records
+        QStringLiteral("showAddNewPatientWindow:"),
+        QStringLiteral("showAddNewHumanPatientWindow:"),
+        QStringLiteral("showUpdatePatientProfileWindow:"),
+        QStringLiteral("showUpdateHumanPatientProfileWindow:"),
+        QStringLiteral("showProfileBadge:"),
+        // photos
+        QStringLiteral("selectPhotosInputFolder:"),
+        QStringLiteral("showImageSettings:"),
+        // Add New > Photo..., answered by the picture commands being merged.
+        QStringLiteral("addNewPhoto:"),
+    };
+    return pending;
+}
+
+QString plain(QString title)
+{
+    return title.remove(u'&');
+}
+
+struct Walk
+{
+    QString edition;
+    QString where;
+    QStringList faults;
+    void fault(const QString &text) { faults << QStringLiteral("%1 [%2] %3").arg(edition, where, text); }
+};
+
+bool shownInBar(QAction *a, int depth = 0)
+{
+    // Visible itself and through every menu above it, up to a bar.
+    if (!a->isVisible() || depth > 8)
+        return false;
+    for (QObject *o : a->associatedObjects()) {
+        if (qobject_cast<QMenuBar *>(o))
+            return true;
+        if (auto *menu = qobject_cast<QMenu *>(o); menu && shownInBar(menu->menuAction(), depth + 1))
+            return true;
+    }
+    return false;
+}
+
+class MenuWalkTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_displayName = Bundle::displayName();
+    }
+    void TearDown() override
+    {
+        Bundle::setDisplayName(m_displayName);
+        AppTest::TearDown();
+    }
+    QString m_displayName;
+
+    // Whether a visible item of a window's bar reaches a command there.
+    bool answered(QAction *a, SKTWindowController *window, const std::set<QString> &documentSelectors) const
+    {
+        const QString outlet = a->property("outlet").toString();
+        const bool shared = !outlet.isEmpty() && delegate->menuItem(outlet) == a;
+        if (!shared)
+            return true; // a window's own item runs its own function
+        const QString selector = a->property("selector").toString();
+        if (SKTAppDelegate::answersAction(selector))
+            return true;
+        if (window)
+            return window->actionForSelector(selector) != nullptr;
+        return documentSelectors.count(selector) > 0;
+    }
+
+    void walkMenu(QMenu *menu, Walk &walk, SKTWindowController *window, const std::set<QString> &documentSelectors,
+                  QList<QAction *> &shown)
+    {
+        Q_EMIT menu->aboutToShow();
+        std::set<QString> titles;
+        int visible = 0;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            ++visible;
+            const QString title = plain(a->text());
+            if (!titles.insert(title).second)
+                walk.fault(QStringLiteral("\"%1\" shows twice in \"%2\"").arg(title, plain(menu->title())));
+            shown << a;
+            if (a->menu()) {
+                walkMenu(a->menu(), walk, window, documentSelectors, shown);
+                continue;
+            }
+            const QString selector = a->property("selector").toString();
+            if (pendingSelectors().count(selector))
+                continue;
+            if (!answered(a, window, documentSelectors))
+                walk.fault(QStringLiteral("\"%1\" (%2) answers no command").arg(title, selector));
+        }
+        if (visible == 0)
+            walk.fault(QStringLiteral("submenu \"%1\" is empty").arg(plain(menu->title())));
+        Q_EMIT menu->aboutToHide();
+    }
+
+    static void checkShortcuts(const QList<QAction *> &actions, Walk &walk)
+    {
+        QHash<QString, QAction *> byKey;
+        for (QAction *a : actions) {
+            if (a->shortcut().isEmpty())
+                continue;
+            const QString key = a->shortcut().toString(QKeySequence::PortableText);
+            if (QAction *other = byKey.value(key); other && other != a)
+                walk.fault(QStringLiteral("%1 on \"%2\" and \"%3\"").arg(key, plain(other->text()), plain(a->text())));
+            byKey.insert(key, a);
+        }
+    }
+
+    // The leaves the edition's table shows (with every menu above them).
+    QList<QString> tableShownLeaves() const
+    {
+        QList<QString> out;
+        std::function<void(const QList<MainMenuTable::Node> &)> visit = [&](const QList<MainMenuTable::Node> &nodes) {
+            for (const MainMenuTable::Node &n : nodes) {
+                if (n.separator || n.hidden)
+                    continue;
+                if (n.hasSubmenu())
+                    visit(n.children);
+                else
+                    out << n.outlet;
+            }
+        };
+        visit(delegate->mainMenu().bar());
+        return out;
+    }
+
+    void walkBar(QMenuBar *bar, QWidget *window, Walk &walk, const std::set<QString> &documentSelectors)
+    {
+        auto *document = qobject_cast<SKTWindowController *>(window);
+        QList<QAction *> shown;
+        std::set<QString> tops;
+        for (QAction *top : bar->actions()) {
+            if (!top->isVisible() || !top->menu())
+                continue;
+            if (!tops.insert(plain(top->text())).second)
+                walk.fault(QStringLiteral("menu \"%1\" shows twice").arg(plain(top->text())));
+            walkMenu(top->menu(), walk, document, documentSelectors, shown);
+        }
+        // Toolbars: every visible button runs something.
+        for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
+            if (!toolbar->isVisible())
+                continue;
+            for (QAction *a : toolbar->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    shown << a;
+        }
+        checkShortcuts(shown, walk);
+        // What the table shows is in the bar, visible: only the page's own
+        // state (no site, not a form page) may hide a window's item.
+        QHash<QString, QAction *> byOutlet;
+        std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+            for (QAction *a : menu->actions()) {
+                if (!a->property("outlet").toString().isEmpty())
+                    byOutlet.insert(a->property("outlet").toString(), a);
+                if (a->menu())
+                    collect(a->menu());
+            }
+        };
+        for (QAction *top : bar->actions())
+            if (top->menu())
+                collect(top->menu());
+        for (const QString &outlet : tableShownLeaves()) {
+            QAction *a = byOutlet.value(outlet);
+            const QString title = delegate->mainMenu().find(outlet)->title;
+            if (!a) {
+                walk.fault(QStringLiteral("%1 (\"%2\") is not in the bar").arg(outlet, title));
+                continue;
+            }
+            const bool shared = delegate->menuItem(outlet) == a;
+            if (!a->isVisible() && !shared && !a->property("editionHidden").toBool())
+                continue;
+            if (!shownInBar(a))
+                walk.fault(QStringLiteral("%1 (\"%2\") is hidden by the merge").arg(outlet, title));
+        }
+    }
+
+    void walkContextMenu(SKTWindowController *window, Walk &walk)
+    {
+        SKTCanvasContextMenu *canvas = window->canvasMenu();
+        ASSERT_TRUE(canvas);
+        ObjectInserter *ins = window->inserter();
+        const QString where = walk.where;
+        auto check = [&](const QString &what) {
+            walk.where = where + QStringLiteral(" context menu, ") + what;
+            canvas->validate();
+            QList<QAction *> shown;
+            std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+                std::set<QString> titles;
+                int visible = 0;
+                for (QAction *a : menu->actions()) {
+                    if (a->isSeparator() || !a->isVisible())
+                        continue;
+                    ++visible;
+                    if (!titles.insert(plain(a->text())).second)
+                        walk.fault(QStringLiteral("\"%1\" shows twice").arg(plain(a->text())));
+                    shown << a;
+                    if (a->menu())
+                        visit(a->menu());
+                }
+                if (visible == 0)
+                    walk.fault(QStringLiteral("submenu \"%1\" is empty").arg(plain(menu->title())));
+            };
+            visit(canvas->menu());
+            checkShortcuts(shown, walk);
+        };
+        SKTCanvasEditor *editor = window->editor();
+        auto selectLast = [&] {
+            const int n = int(window->document()->graphics().size());
+            editor->changeSelectionIndexes({n - 1});
+        };
+        ins->addNewSelectedTextView(0);
+        selectLast();
+        check(QStringLiteral("text box"));
+        ImageRequest picture;
+        picture.image = QImage(40, 30, QImage::Format_ARGB32);
+        picture.image.fill(Qt::darkGreen);
+        picture.point = QPointF(50, 200);
+        ins->addImageIntoArray(picture);
+        selectLast();
+        check(QStringLiteral("image"));
+        ins->addTable();
+        selectLast();
+        check(QStringLiteral("table"));
+        ins->addSection({QStringLiteral("12")}, 1, QPointF(0, 400));
+        selectLast();
+        check(QStringLiteral("section"));
+        editor->deselectAll();
+        walk.where = where;
+    }
+
+    QString threePageSite(const QString &folder)
+    {
+        const QString ext = EditionSettings::shared().pageDocumentExtension;
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 3; ++i) {
+            SKTDocument doc;
+            sitetest::fillPage(doc, QStringLiteral("page%1").arg(i), QStringLiteral("Page %1").arg(i),
+                               QStringLiteral("Text %1").arg(i));
+            QString error;
+            EXPECT_TRUE(doc.saveThisPage(folder + QStringLiteral("/page%1.").arg(i) + ext, false, &error))
+                << error.toStdString();
+        }
+        return folder;
+    }
+};
+
+} // namespace
+
+// Disabled until it has run green once on a full build.
+TEST_F(MenuWalkTest, DISABLED_EveryEditionsMenusAnswerAndShowWhatTheTableShows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString savedName = Bundle::displayName();
+    QStringList faults;
+    const QStringList editions = DataCentre::editionDisplayNames();
+    ASSERT_GE(editions.size(), 43);
+    int n = 0;
+    for (const QString &edition : editions) {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(edition);
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        ImportPageWindowController::installApplicationCommand();
+        delegate->applicationDidFinishLaunching();
+        Walk walk{edition, {}, {}};
+
+        // A page of a three-page site.
+        const QString folder = threePageSite(root + QStringLiteral("/walk/site%1").arg(++n));
+        SKTWindowController *siteWindow = delegate->launchSelectedWebsite(folder, false);
+        if (!siteWindow) {
+            walk.fault(QStringLiteral("the site did not open"));
+            faults << walk.faults;
+            continue;
+        }
+        // What a document window answers of the table's commands: the
+        // items it put in the table's places.
+        std::set<QString> documentSelectors;
+        for (QAction *a : siteWindow->findChildren<QAction *>()) {
+            const QString outlet = a->property("outlet").toString();
+            if (outlet.isEmpty() || delegate->menuItem(outlet) == a)
+                continue;
+            if (const MainMenuTable::Node *node = delegate->mainMenu().find(outlet))
+                documentSelectors.insert(node->action);
+        }
+
+        if (WelcomeWindowController *welcome = delegate->welcomeWindow()) {
+            walk.where = QStringLiteral("welcome");
+            if (auto *bar = welcome->findChild<QMenuBar *>(QStringLiteral("mainMenuBar")))
+                walkBar(bar, welcome, walk, documentSelectors);
+            else
+                walk.fault(QStringLiteral("no menu bar"));
+        }
+        walk.where = QStringLiteral("site page");
+        walkBar(siteWindow->menuBar(), siteWindow, walk, documentSelectors);
+        walkContextMenu(siteWindow, walk);
+
+        // An untitled page.
+        auto *untitled = new SKTWindowController;
+        untitled->setAttribute(Qt::WA_DeleteOnClose);
+        untitled->show();
+        walk.where = QStringLiteral("untitled page");
+        walkBar(untitled->menuBar(), untitled, walk, documentSelectors);
+        untitled->close();
+        siteWindow->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        faults << walk.faults;
+    }
+    delegate.reset();
+    delegate = std::make_unique<SKTAppDelegate>();
+    Bundle::setDisplayName(savedName);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+    std::cout << "walked " << editions.size() << " editions in " << clock.elapsed() << " ms" << std::endl;
+}
+
+// The exports and the share panel, chosen from the merged bar in every
+// edition whose table shows them, write their files.
+// Disabled until it has run green once on a full build.
+TEST_F(MenuWalkTest, DISABLED_ExportsAndShareWriteTheirFilesWhereTheTableShowsThem)
+{
+    const QString savedName = Bundle::displayName();
+    const QStringList editions = DataCentre::editionDisplayNames();
+    const QList<std::pair<QString, QString>> exports = {{QStringLiteral("exportToPDFMenuItem"), QStringLiteral("pdf")},
+                                                        {QStringLiteral("exportToPNGMenuItem"), QStringLiteral("png")},
+                                                        {QStringLiteral("exportToJPGMenuItem"), QStringLiteral("jpg")},
+                                                        {QStringLiteral("exportDesignFileMenuItem"), QString()}};
+    QStringList faults;
+    QStringList pdfs, images, designs;
+    QSet<QString> seen;
+    int n = 0;
+    for (const QString &edition : editions) {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(edition);
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        const QString folder = threePageSite(root + QStringLiteral("/exports/site%1").arg(++n));
+        SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);
+        if (!w) {
+            faults << edition + QStringLiteral(": the site did not open");
+            continue;
+        }
+        const QList<QString> shown = tableShownLeaves();
+        // The bar's item of an outlet, validated as its menu opening does.
+        auto barItem = [&](const QString &outlet) -> QAction * {
+            QList<QAction *> all;
+            std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+                Q_EMIT menu->aboutToShow();
+                for (QAction *a : menu->actions()) {
+                    all << a;
+                    if (a->menu())
+                        visit(a->menu());
+                }
+            };
+            for (QAction *top : w->menuBar()->actions())
+                if (top->menu())
+                    visit(top->menu());
+            for (QAction *a : all)
+                if (a->property("outlet").toString() == outlet && shownInBar(a))
+                    return a;
+            return nullptr;
+        };
+        for (const auto &[outlet, ext] : exports) {
+            if (!shown.contains(outlet))
+                continue;
+            QAction *item = barItem(outlet);
+            if (!item || !item->isEnabled()) {
+                faults << QStringLiteral("%1: %2 %3").arg(edition, outlet, item ? QStringLiteral("disabled") : QStringLiteral("missing"));
+                continue;
+            }
+            // The command gives the file its extension.
+            const QString base = QStringLiteral("out%1-%2").arg(n).arg(outlet);
+            const QString folder = root + QStringLiteral("/exports");
+            FilePanel::queueAnswer(folder + u'/' + base + (ext.isEmpty() ? QString() : u'.' + ext));
+            item->trigger();
+            QCoreApplication::processEvents();
+            const QFileInfoList written = QDir(folder).entryInfoList({base + u'*'}, QDir::Files);
+            if (written.isEmpty() || written.first().size() == 0) {
+                faults << QStringLiteral("%1: %2 wrote nothing (%3)").arg(edition, outlet, alertTitles().join(u';'));
+                continue;
+            }
+            const QString target = written.first().absoluteFilePath();
+            (ext == QLatin1String("pdf") ? pdfs : ext.isEmpty() ? designs : images) << target;
+            seen.insert(outlet);
+        }
+        if (shown.contains(QStringLiteral("shareMenuItem"))) {
+            QAction *share = barItem(QStringLiteral("shareMenuItem"));
+            if (!share || !share->isEnabled()) {
+                faults << edition + QStringLiteral(": Share not reachable");
+            } else {
+                share->trigger();
+                ShareWindowController *panel = w->publishCommands()->shareWindow();
+                if (!panel || !panel->isVisible() || panel->shareButtonArray().isEmpty()) {
+                    faults << edition + QStringLiteral(": Share shows no panel");
+                } else if (QAbstractButton *png = panel->button(QStringLiteral("saveAsPNGButton"))) {
+                    const QString target = root + QStringLiteral("/exports/share%1.png").arg(n);
+                    FilePanel::queueAnswer(target);
+                    png->click();
+                    QCoreApplication::processEvents();
+                    if (QFileInfo(target).isFile())
+                        images << target;
+                    else
+                        faults << edition + QStringLiteral(": the share panel's PNG wrote nothing");
+                }
+                seen.insert(QStringLiteral("shareMenuItem"));
+            }
+        }
+        w->close();
+    }
+    delegate.reset();
+    delegate = std::make_unique<SKTAppDelegate>();
+    Bundle::setDisplayName(savedName);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // Each kind was chosen somewhere.
+    for (const char *outlet : {"exportToPDFMenuItem", "exportToPNGMenuItem", "exportToJPGMenuItem",
+                               "exportDesignFileMenuItem", "shareMenuItem"})
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(outlet))) << outlet;
+    for (const QString &pdf : pdfs) {
+        const auto info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_EQ(info.exitCode, 0) << pdf.toStdString();
+        EXPECT_TRUE(info.out.contains("Pages:")) << pdf.toStdString();
+    }
+    if (!images.isEmpty()) {
+        const auto identify = testsupport::run(QStringLiteral("identify"), images);
+        EXPECT_EQ(identify.exitCode, 0) << identify.err.toStdString();
+        EXPECT_EQ(int(identify.out.count('\n')), int(images.size())) << identify.out.toStdString();
+    }
+    for (const QString &design : designs) {
+        const auto list = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), design});
+        EXPECT_EQ(list.exitCode, 0) << design.toStdString();
+    }
+}
+
+// Windows > Grid Panel shows the panel over the document window it was
+// chosen in; its controls set that window's grid, and choosing it again
+// hides it.
+TEST_F(MenuWalkTest, GridPanelSetsTheGridOfItsWindow)
+{
+    Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+    delegate->applicationWillFinishLaunching();
+    auto *window = new SKTWindowController;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QAction *item = nullptr;
+    for (QAction *top : window->menuBar()->actions())
+        if (top->menu())
+            for (QAction *a : top->menu()->actions())
+                if (a->property("outlet").toString() == QLatin1String("gridPanelMenuItem")) {
+                    Q_EMIT top->menu()->aboutToShow();
+                    item = a;
+                }
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    GridPanel *panel = delegate->gridPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_EQ(panel->grid(), window->grid());
+
+    SKTGrid *grid = window->grid();
+    grid->setAlwaysShown(false);
+    grid->setConstraining(false);
+    EXPECT_FALSE(panel->spacingField()->isEnabled()) << "spacing waits for the grid to show or snap";
+    QTest::mouseClick(panel->showGridCheckbox(), Qt::LeftButton);
+    EXPECT_TRUE(grid->isAlwaysShown());
+    ASSERT_TRUE(panel->spacingField()->isEnabled());
+    panel->spacingField()->setValue(24);
+    EXPECT_EQ(grid->spacing(), 24.0);
+    EXPECT_EQ(UserDefaults::standard().doubleForKey(QStringLiteral("gridSpacing")), 24.0);
+    QTest::mouseClick(panel->snapGridCheckbox(), Qt::LeftButton);
+    EXPECT_TRUE(grid->isConstraining());
+    EXPECT_EQ(grid->constrainedPoint(QPointF(37, 13)), QPointF(48, 24));
+    // The window's own View items follow the panel, and the panel them.
+    window->toggleGridShowing();
+    EXPECT_FALSE(panel->showGridCheckbox()->isChecked());
+    apptest::saveShot(panel, root, QStringLiteral("gridPanel"));
+
+    Q_EMIT qobject_cast<QMenu *>(item->associatedObjects().first())->aboutToShow();
+    item->trigger();
+    EXPECT_FALSE(panel->isVisible());
+    window->close();
+}
+
+// "Brask": File > Add Page > Add Form Page... makes a form page (its page file
+// is PHP) in a responsive site, opens it, and the Form menu fills it.
+// Disabled until it has run green once on a full build.
+TEST_F(MenuWalkTest, DISABLED_BraskAddsAFormPageAndFillsIt)
+{
+    Bundle::setDisplayName(QStringLiteral("Brask"));
+    delegate->applicationWillFinishLaunching();
+    delegate->installApplicationCommands();
+    const EditionSettings &e = EditionSettings::shared();
+    ASSERT_TRUE(e.responsiveMode);
+    {
+        // The edition's blank form template, written by our own page save.
+        const QString work = root + QStringLiteral("/formTemplate");
+        QDir().mkpath(work + QStringLiteral("/Blank"));
+        SKTDocument doc;
+        doc.setTempSavePathLocal(work);
+        doc.setPageName(QStringLiteral("Blank"));
+        doc.setPageFileType(QStringLiteral("drovikforms"));
+        doc.setPageFileExtension(QStringLiteral("php"));
+        doc.setPagePath(work + QStringLiteral("/Blank.php"));
+        doc.setPageOfficialName(QStringLiteral("Blank"));
+        doc.setEncodingType(QStringLiteral("UTF-8"));
+        const QString folder = resources + u'/' + e.templateFolderName + QStringLiteral("/forms");
+        QDir().mkpath(folder);
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(folder + QStringLiteral("/Blank.drovikforms"), false, &error)) << error.toStdString();
+    }
+    const QString folder = threePageSite(root + QStringLiteral("/braskSite"));
+    SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_NE(w, nullptr);
+    QAction *add = nullptr;
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->property("outlet").toString() == QLatin1String("addInNewBlankForm"))
+                add = a;
+            if (a->menu())
+                visit(a->menu());
+        }
+    };
+    for (QAction *top : w->menuBar()->actions())
+        if (top->menu())
+            visit(top->menu());
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(shownInBar(add));
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    AddNewPageViewController *dialog = w->addNewPageViewController();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    Alert::clearRecorded();
+    QTest::mouseClick(dialog->addNewPageButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString()
+                                             << (Alert::recorded().isEmpty() ? "" : Alert::recorded().first().text.toStdString());
+    const QStringList forms = QDir(folder).entryList({QStringLiteral("*.drovikforms")}, QDir::Files);
+    ASSERT_EQ(forms.size(), 1) << QDir(folder).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_EQ(w->document()->pageFileExtension(), QStringLiteral("php"));
+    ASSERT_TRUE(w->showAddFormObjects());
+
+    const int before = int(w->document()->graphics().size());
+    for (const char *item : {"Text Field", "Email Address Field", "Submit Button"}) {
+        QAction *a = w->action(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        w->validateActions();
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(int(w->document()->graphics().size()), before + 3);
+    apptest::saveShot(w, root, QStringLiteral("braskFormPage"));
+}
