@@ -7,6 +7,7 @@
 #include "model/PageMarkerText.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "platform/Logging.h"
 #include "platform/SecretStore.h"
 
 #include <QRegularExpression>
@@ -279,8 +280,22 @@ FormHandlerWriter::Texts FormHandlerWriter::write(GeneratorRun &run)
         custom = QStringLiteral("");
     out.headCode = custom + QLatin1Char('\n') + validationScript(run, facts);
     if (run.publishFlag) {
-        if (run.writerContext)
-            out.prelude = handlerBlock(run, facts, smtp);
+        if (run.writerContext) {
+            const QString refused = refusedAddressReason(d);
+            if (refused.isEmpty()) {
+                out.prelude = handlerBlock(run, facts, smtp);
+            } else {
+                // The settings window checks the addresses, but a page file can
+                // carry anything: no handler mails to what is not one address.
+                qCWarning(lcHtmlGen).noquote() << refused;
+                out.prelude = QStringLiteral("<?php\n// No form handler: %1\n"
+                                             "$zibFormNotice = ($_SERVER['REQUEST_METHOD'] === 'POST') ? %2 : '';\n"
+                                             "$firstNumber = random_int(0, 9);\n$secondNumber = random_int(0, 9);\n"
+                                             "$questionString = $firstNumber . ' + ' . $secondNumber . '=';\n?>\n")
+                                  .arg(QStringLiteral("the response address is not one e-mail address."),
+                                       phpString(failureText()));
+            }
+        }
     } else {
         out.headCode += QStringLiteral("\n\n") + markersBlock(d, smtp);
     }
@@ -301,7 +316,15 @@ QString FormHandlerWriter::formOpenTag(const QString &pageName, bool publish)
 
 QString FormHandlerWriter::encodedSubject(const QString &pageTitle)
 {
-    QString subject = QStringLiteral("Feedback from ") + (pageTitle.isNull() ? QString() : pageTitle);
+    QString title = pageTitle.isNull() ? QString() : pageTitle;
+    // A page title of any length must not make a header line too long.
+    if (title.size() > kSubjectTitleLimit) {
+        qsizetype cut = kSubjectTitleLimit;
+        if (title.at(cut - 1).isHighSurrogate())
+            --cut;
+        title = title.left(cut) + QStringLiteral("...");
+    }
+    QString subject = QStringLiteral("Feedback from ") + title;
     for (QChar &c : subject) {
         if (c == u'\r' || c == u'\n' || c.unicode() < 0x20)
             c = QLatin1Char(' ');
@@ -309,14 +332,33 @@ QString FormHandlerWriter::encodedSubject(const QString &pageTitle)
     bool plain = true;
     for (QChar c : subject)
         plain = plain && c.unicode() < 0x7F;
-    if (plain)
-        return subject;
-    // Encoded words of at most 45 bytes of whole characters each.
+    // Header lines are folded (a line break before a space) to stay near 78 octets.
+    const QString fold = QStringLiteral("\r\n ");
+    if (plain) {
+        QString out;
+        qsizetype lineLength = 9; // "Subject: "
+        const QStringList words = subject.split(QLatin1Char(' '));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString &word = words.at(i);
+            if (i == 0) {
+                out += word;
+                lineLength += word.size();
+            } else if (lineLength + 1 + word.size() > 78 && lineLength > 1) {
+                out += fold + word;
+                lineLength = 1 + word.size();
+            } else {
+                out += QLatin1Char(' ') + word;
+                lineLength += 1 + word.size();
+            }
+        }
+        return out;
+    }
+    // Encoded words of at most 39 bytes of whole characters: 64 octets each.
     QStringList words;
     QByteArray chunk;
     for (char32_t u : subject.toUcs4()) {
         const QByteArray bytes = QString::fromUcs4(&u, 1).toUtf8();
-        if (chunk.size() + bytes.size() > 45) {
+        if (chunk.size() + bytes.size() > 39) {
             words.append(QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(chunk.toBase64()) + QStringLiteral("?="));
             chunk.clear();
         }
@@ -324,7 +366,29 @@ QString FormHandlerWriter::encodedSubject(const QString &pageTitle)
     }
     if (!chunk.isEmpty())
         words.append(QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(chunk.toBase64()) + QStringLiteral("?="));
-    return words.join(QLatin1Char(' '));
+    return words.join(fold);
+}
+
+QString FormHandlerWriter::refusedAddressReason(const SKTDocument &d)
+{
+    const QString primary = d.siteFeedbackEmail();
+    const QString copy = d.siteCCFeedbackEmail();
+    auto shown = [](const QString &text) {
+        QString s = text.left(80);
+        for (QChar &c : s)
+            if (c.unicode() < 0x20)
+                c = QLatin1Char(' ');
+        return text.size() > 80 ? s + QStringLiteral("...") : s;
+    };
+    if (!isSingleAddress(primary))
+        return QStringLiteral("The response email \"%1\" is not one e-mail address, so no form handler is written. "
+                              "Please enter a single address under Form Settings.")
+            .arg(shown(primary));
+    if (!copy.isEmpty() && !isSingleAddress(copy))
+        return QStringLiteral("The copy email \"%1\" is not one e-mail address, so no form handler is written. "
+                              "Please enter a single address under Form Settings.")
+            .arg(shown(copy));
+    return QString();
 }
 
 QString FormHandlerWriter::failureText()

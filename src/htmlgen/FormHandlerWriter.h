@@ -27,8 +27,14 @@ public:
     static QString formOpenTag(const QString &pageName, bool publish);
 
     // "Feedback from <title>" as a Subject header value: MIME-encoded words
-    // when it holds anything but printable ASCII; line breaks become spaces.
+    // when it holds anything but printable ASCII; line breaks become spaces;
+    // the title is cut after kSubjectTitleLimit characters and the value is
+    // folded ("\r\n ") so no header line grows past 78 octets.
     static QString encodedSubject(const QString &pageTitle);
+    static constexpr int kSubjectTitleLimit = 150;
+    // Why the response or copy address of the page cannot take a handler
+    // (not exactly one address each); empty when both are fine.
+    static QString refusedAddressReason(const SKTDocument &document);
     // The text the published page shows when the mail could not be handed on.
     static QString failureText();
     // SMTP server setting "host" or "host:port" split into its parts (port 25

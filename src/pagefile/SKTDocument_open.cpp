@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
+#include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +171,9 @@ bool SKTDocument::readFromURL(const QString &path, QString *error)
 {
     const QString previous = fileURL();
     setFileURL(path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+    // Hidden leftovers of a save that was killed part way.
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        ZipArchive::removeStaleTemporaries(QFileInfo(path).absoluteFilePath());
     if (refreshDocument(error))
         return true;
     // The document stays with the page and file it had.

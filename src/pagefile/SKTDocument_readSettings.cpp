@@ -396,14 +396,19 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         setFormEmailServer(s.formEmailServer);
         setFormEmailUsername(s.formEmailUsername);
         // The mail password lives in the secret store under the server and
-        // user name, never in the page: one an older page still carries moves there.
+        // user name, never in the page. One an older page still carries moves
+        // there only when none is kept: a page from someone else never
+        // replaces the user's own secret.
         const SecretStore::Account smtpAccount{QStringLiteral("smtp"), s.formEmailServer, s.formEmailUsername};
-        if (!s.formEmailPassword.isEmpty()) {
+        const QString stored = SecretStore::standard().secret(smtpAccount).value_or(QString());
+        if (!stored.isEmpty()) {
+            setFormEmailPassword(stored);
+        } else if (!s.formEmailPassword.isEmpty()) {
             if (!SecretStore::standard().setSecret(smtpAccount, s.formEmailPassword))
                 qCWarning(lcPageFile) << "form mail password not kept:" << SecretStore::standard().lastError();
             setFormEmailPassword(s.formEmailPassword);
         } else {
-            setFormEmailPassword(SecretStore::standard().secret(smtpAccount).value_or(QStringLiteral("")));
+            setFormEmailPassword(QStringLiteral(""));
         }
         setGrabIPFlag(s.grabIPFlag);
         setFormOrderLayoutOption(s.formOrderLayoutOption);

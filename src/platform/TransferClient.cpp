@@ -64,6 +64,52 @@ size_t keepSizeAnswer(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+// The library's debug lines without credentials: the PASS command and any
+// occurrence of the password are masked.
+int redactedDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    const char *prefix = nullptr;
+    switch (type) {
+    case CURLINFO_TEXT: prefix = "* "; break;
+    case CURLINFO_HEADER_IN: prefix = "< "; break;
+    case CURLINFO_HEADER_OUT: prefix = "> "; break;
+    default: return 0; // file data and TLS records are not shown
+    }
+    const QByteArray &password = *static_cast<const QByteArray *>(user);
+    const QByteArrayList lines = QByteArray(data, qsizetype(size)).split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QByteArray upper = line.left(14).toUpper();
+        if (upper.startsWith("PASS ") || upper.startsWith("AUTHORIZATION:") || upper.startsWith("AUTH PLAIN")
+            || upper.startsWith("AUTH LOGIN "))
+            line = line.left(line.indexOf(' ') + 1) + "****";
+        if (!password.isEmpty()) {
+            line.replace(password, "****");
+            line.replace(QUrl::toPercentEncoding(QString::fromUtf8(password)), "****");
+        }
+        std::fprintf(stderr, "%s%s\n", prefix, line.constData());
+    }
+    return 0;
+}
+
+// Plain path parts only: no "..", no control characters.
+bool hasControlCharacter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+QByteArray quotedSftpPath(QString path)
+{
+    path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return '"' + path.toUtf8() + '"';
+}
+
 } // namespace
 
 struct TransferClient::Handle
@@ -150,8 +196,11 @@ void TransferClient::setCommonOptions()
     m_handle->password = m_options.password.toUtf8();
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_handle->errorBuffer);
-    if (qEnvironmentVariableIsSet("ZIB_CURL_VERBOSE"))
+    if (qEnvironmentVariableIsSet("ZIB_CURL_VERBOSE")) {
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &redactedDebug);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &m_handle->password);
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepSizeAnswer);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_handle->answers);
@@ -220,6 +269,10 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
         m_lastError = QStringLiteral("The network library could not start a transfer");
         return false;
     }
+    if (m_cancelled.load()) {
+        m_lastError = QStringLiteral("Cancelled");
+        return false;
+    }
     m_handle->errorBuffer[0] = 0;
     m_handle->answers.refusal.clear();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -231,13 +284,28 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
         code = curl_easy_perform(c);
     } else {
         int running = 1;
+        bool stopped = false;
         while (running) {
+            if (m_cancelled.load()) {
+                // Taking the handle out aborts the transfer; the connection is not reused.
+                stopped = true;
+                break;
+            }
             if (curl_multi_perform(multi, &running) != CURLM_OK) {
                 code = CURLE_FAILED_INIT;
                 break;
             }
             if (running)
                 curl_multi_poll(multi, nullptr, 0, 2, nullptr);
+        }
+        if (stopped) {
+            curl_multi_remove_handle(multi, c);
+            curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+            m_connected = false;
+            m_lastError = QStringLiteral("Cancelled");
+            if (curlCode)
+                *curlCode = int(CURLE_ABORTED_BY_CALLBACK);
+            return false;
         }
         int queued = 0;
         while (CURLMsg *msg = curl_multi_info_read(multi, &queued))
@@ -350,6 +418,8 @@ TransferClient::Stage TransferClient::connect()
 
 bool TransferClient::createDirectory(const QString &dir)
 {
+    if (refuseFolder(dir))
+        return false;
     const QString rel = joinPath({dir});
     CURL *c = m_handle->curl;
     if (!c)
@@ -388,6 +458,8 @@ bool TransferClient::enterDirectory(const QString &dir)
 
 qint64 TransferClient::remoteSize(const QString &path)
 {
+    if (refuseFolder(path))
+        return -1;
     CURL *c = m_handle->curl;
     if (!c)
         return -1;
@@ -401,18 +473,101 @@ qint64 TransferClient::remoteSize(const QString &path)
     return qint64(size);
 }
 
-bool TransferClient::upload(const QString &localPath, const QString &dir, const QString &name)
+QString TransferClient::refusedFolderReason(const QString &dir)
+{
+    if (hasControlCharacter(dir))
+        return QStringLiteral("The remote folder name holds a control character.");
+    if (dir.size() > 1024)
+        return QStringLiteral("The remote folder name is longer than 1024 characters.");
+    for (const QString &part : QString(dir).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts))
+        if (part == QLatin1String(".."))
+            return QStringLiteral("The remote folder \"%1\" leads out of the remote path.").arg(dir);
+    return QString();
+}
+
+QString TransferClient::refusedNameReason(const QString &name)
+{
+    if (hasControlCharacter(name))
+        return QStringLiteral("The remote file name holds a control character.");
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("The remote file name \"%1\" names no file.").arg(name);
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return QStringLiteral("The remote file name \"%1\" is a path, not a name.").arg(name);
+    if (name.toUtf8().size() > 240)
+        return QStringLiteral("The remote file name \"%1...\" is longer than 240 bytes.").arg(name.left(40));
+    return QString();
+}
+
+QString TransferClient::temporaryNameFor(const QString &name)
+{
+    // One fixed name per file: a later run replaces what a broken one left.
+    return u'.' + name + QStringLiteral(".zibpart");
+}
+
+QStringList TransferClient::takeNotices()
+{
+    QStringList out;
+    out.swap(m_notices);
+    return out;
+}
+
+bool TransferClient::refuseFolder(const QString &dir)
+{
+    const QString why = refusedFolderReason(dir);
+    if (why.isEmpty())
+        return false;
+    m_lastError = why + QStringLiteral(" Nothing was sent under it.");
+    return true;
+}
+
+QString TransferClient::absoluteRemote(const QString &relative) const
+{
+    QString base = m_entryPath;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + u'/' + joinPath({relative});
+}
+
+bool TransferClient::runCommands(const QString &dir, const QList<QByteArray> &commands, int *curlCode)
 {
     CURL *c = m_handle->curl;
     if (!c)
         return false;
-    const QString remote = joinPath({dir, name});
+    curl_slist *quote = nullptr;
+    for (const QByteArray &command : commands)
+        quote = curl_slist_append(quote, command.constData());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    const bool ok = perform(urlFor(dir, true), curlCode);
+    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(quote);
+    return ok;
+}
+
+bool TransferClient::checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored)
+{
+    if (!answered)
+        stored = remoteSize(remote);
+    if (stored == size)
+        return true;
+    m_lastError = stored < 0 ? QStringLiteral("The size of %1 on the server could not be read after storing it: %2")
+                                   .arg(remote, m_lastError)
+                             : QStringLiteral("The server holds %1 of the %2 bytes of %3 after storing it.")
+                                   .arg(stored)
+                                   .arg(size)
+                                   .arg(remote);
+    return false;
+}
+
+bool TransferClient::store(const QString &localPath, const QString &remote, const QString &name, qint64 size)
+{
+    CURL *c = m_handle->curl;
     FILE *file = std::fopen(QFile::encodeName(localPath).constData(), "rb");
     if (!file) {
         m_lastError = QStringLiteral("Cannot read the local file %1").arg(localPath);
         return false;
     }
-    const qint64 size = QFileInfo(localPath).size();
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READDATA, file);
@@ -420,8 +575,7 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
     // FTP: ask for the stored size on the same request, after the store.
     curl_slist *postquote = nullptr;
     const QByteArray sizeCommand = "*SIZE " + name.toUtf8(); // "*": a server without SIZE is asked again below
-    const bool askSize = m_options.protocol != Protocol::SFTP && !sizeCommand.contains('\r')
-        && !sizeCommand.contains('\n') && !sizeCommand.contains('\0');
+    const bool askSize = m_options.protocol != Protocol::SFTP;
     if (askSize) {
         postquote = curl_slist_append(postquote, sizeCommand.constData());
         curl_easy_setopt(c, CURLOPT_POSTQUOTE, postquote);
@@ -437,19 +591,72 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
         return false;
     // Some servers and client versions report success for a store that lost data.
     bool answered = false;
-    qint64 stored = askSize ? m_handle->answers.size.toLongLong(&answered) : -1;
-    if (!answered)
-        stored = remoteSize(remote);
-    if (stored != size) {
-        m_lastError = stored < 0 ? QStringLiteral("The size of %1 on the server could not be read after storing it: %2")
-                                       .arg(remote, m_lastError)
-                                 : QStringLiteral("The server holds %1 of the %2 bytes of %3 after storing it.")
-                                       .arg(stored)
-                                       .arg(size)
-                                       .arg(remote);
+    const qint64 stored = askSize ? m_handle->answers.size.toLongLong(&answered) : -1;
+    return checkStoredSize(remote, size, answered, stored);
+}
+
+bool TransferClient::upload(const QString &localPath, const QString &dir, const QString &name)
+{
+    CURL *c = m_handle->curl;
+    if (!c)
+        return false;
+    if (refuseFolder(dir))
+        return false;
+    if (const QString why = refusedNameReason(name); !why.isEmpty()) {
+        m_lastError = why + QStringLiteral(" Nothing was sent under it.");
         return false;
     }
-    return true;
+    if (!QFileInfo(localPath).isFile()) {
+        m_lastError = QStringLiteral("Cannot read the local file %1").arg(localPath);
+        return false;
+    }
+    const qint64 size = QFileInfo(localPath).size();
+    const QString remote = joinPath({dir, name});
+    const QString temp = temporaryNameFor(name);
+    const QString remoteTemp = joinPath({dir, temp});
+    if (m_renameRefused || m_entryPath.isEmpty() || temp.toUtf8().size() > 250)
+        return store(localPath, remote, name, size);
+
+    const bool sftp = m_options.protocol == Protocol::SFTP;
+    const QByteArray from = absoluteRemote(remoteTemp).toUtf8();
+    const QByteArray to = absoluteRemote(remote).toUtf8();
+    if (!store(localPath, remoteTemp, temp, size)) {
+        // Leave no temporary file where the connection still allows.
+        const QString error = m_lastError;
+        if (!m_cancelled.load() && m_connected)
+            runCommands(dir, {sftp ? "*rm " + quotedSftpPath(QString::fromUtf8(from)) : "*DELE " + from});
+        m_lastError = error;
+        return false;
+    }
+    // OpenSSH's rename does not replace an existing file: remove it first.
+    const QList<QByteArray> rename = sftp ? QList<QByteArray>{"*rm " + quotedSftpPath(QString::fromUtf8(to)),
+                                                              "rename " + quotedSftpPath(QString::fromUtf8(from)) + ' '
+                                                                  + quotedSftpPath(QString::fromUtf8(to))}
+                                          : QList<QByteArray>{"RNFR " + from, "RNTO " + to};
+    int code = 0;
+    if (runCommands(dir, rename, &code))
+        return true;
+    // Only a server that answered "no" is a refusal; a lost connection is a failure.
+    if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
+        return false;
+    if (sftp) {
+        // The library reports a session lost during a rename as a refused
+        // command: a refusal leaves the session and the temporary file there.
+        const QString error = m_lastError;
+        const qint64 probe = remoteSize(remoteTemp);
+        long connects = 0;
+        curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+        m_lastError = error;
+        if (probe != size || connects > 0)
+            return false;
+    }
+    // A server that refuses renames gets direct stores from now on.
+    m_notices << QStringLiteral("The server refused to rename %1 to %2 (%3); files are stored directly under their "
+                                "names from now on.")
+                     .arg(remoteTemp, remote, m_lastError);
+    m_renameRefused = true;
+    runCommands(dir, {sftp ? "*rm " + quotedSftpPath(QString::fromUtf8(from)) : "*DELE " + from});
+    return store(localPath, remote, name, size);
 }
 
 void TransferClient::disconnect()

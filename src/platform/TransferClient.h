@@ -14,9 +14,18 @@
 // SFTP checks the server's host key against a known_hosts file of our own;
 // an unknown key is offered to a confirmation callback (SHA-256
 // fingerprint), a changed key is refused. After every store the remote size
-// is compared with the local one. Passwords never appear in URLs, logs or
-// error texts.
+// is compared with the local one. Passwords never appear in URLs, logs,
+// error texts or the library's debug output (ZIB_CURL_VERBOSE=1).
+//
+// Names are checked here whatever the caller sends: a remote folder may not
+// hold ".." or control characters, a remote file name must be one plain
+// component. Files are stored under a temporary name in their folder and
+// renamed over the final name once complete, so a broken connection never
+// leaves a cut file under the final name; a server that refuses renames
+// gets direct stores (noted in notices()).
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <functional>
 
 class TransferClient
@@ -79,6 +88,21 @@ public:
 
     void disconnect();
 
+    // Stops the call in progress (from any thread) and refuses later calls
+    // with lastError() "Cancelled".
+    void cancel() { m_cancelled.store(true); }
+    bool isCancelled() const { return m_cancelled.load(); }
+
+    // Remarks for the connection log (a server refusing renames ...),
+    // handed out once.
+    QStringList takeNotices();
+
+    // Why a remote folder or file name is refused; empty when it is fine.
+    static QString refusedFolderReason(const QString &dir);
+    static QString refusedNameReason(const QString &name);
+    // The temporary name a file is stored under before it is renamed.
+    static QString temporaryNameFor(const QString &name);
+
     // The last failure in the library's words (the "raw log"); empty after success.
     QString lastError() const { return m_lastError; }
     // The server's last refusing reply line of the last request (FTP and
@@ -98,6 +122,11 @@ public:
 private:
     struct Handle;
     bool perform(const QByteArray &url, int *curlCode = nullptr);
+    bool store(const QString &localPath, const QString &remote, const QString &name, qint64 size);
+    bool checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored);
+    bool runCommands(const QString &dir, const QList<QByteArray> &commands, int *curlCode = nullptr);
+    QString absoluteRemote(const QString &relative) const;
+    bool refuseFolder(const QString &dir);
     QByteArray urlFor(const QString &relativePath, bool directory) const;
     void setCommonOptions();
     friend struct TransferClientKeys;
@@ -112,4 +141,7 @@ private:
     bool m_hostKeyChanged = false;
     bool m_hostKeyDeclined = false;
     QString m_declinedFingerprint;
+    std::atomic<bool> m_cancelled{false};
+    bool m_renameRefused = false;
+    QStringList m_notices;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -176,6 +177,40 @@ void ZipArchive::discard()
     m_open = false;
 }
 
+namespace {
+
+mode_t currentUmask()
+{
+    // Read without changing it: umask() itself would race other threads.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+    }
+    return mode_t(022);
+}
+
+// The permissions the replaced archive had, or those a new file gets.
+void giveTargetMode(const QString &temp, const QString &target)
+{
+    const QByteArray t = QFile::encodeName(temp);
+    struct stat old;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::chown(t.constData(), uid_t(-1), old.st_gid) != 0)
+            qCDebug(lcPlatform) << "archive group not kept:" << errnoText();
+        ::chmod(t.constData(), old.st_mode & 07777);
+    } else {
+        ::chmod(t.constData(), 0666 & ~currentUmask());
+    }
+}
+
+} // namespace
+
 bool ZipArchive::writeAndClose()
 {
     if (!m_open) {
@@ -186,6 +221,8 @@ bool ZipArchive::writeAndClose()
     const QList<Item> items = m_items;
     discard();
 
+    // What a killed earlier write left goes first.
+    removeStaleTemporaries(target);
     // Reserve a temporary name beside the target.
     const QFileInfo targetInfo(target);
     QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
@@ -255,12 +292,34 @@ bool ZipArchive::writeAndClose()
             return fail(QStringLiteral("Cannot write the archive: %1").arg(text));
         }
     }
+    giveTargetMode(temp, target);
     if (!fsyncPath(temp, false))
         return fail(QStringLiteral("Cannot flush %1: %2").arg(temp, errnoText()));
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(QStringLiteral("Cannot replace %1: %2").arg(target, errnoText()));
     fsyncPath(targetInfo.absolutePath(), true);
     return true;
+}
+
+
+int ZipArchive::removeStaleTemporaries(const QString &archivePath)
+{
+    const QFileInfo info(archivePath);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return 0;
+    const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(name)
+                                     + QStringLiteral("\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(info.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool ZipArchive::isSafeEntryName(const QString &name, QString *cleaned)

@@ -44,8 +44,13 @@ public:
     // not a folder or lies outside the base folder.
     bool appendFolder(const QString &folder, bool recursive = true);
     // Writes the archive and renames it over the target. The archive object
-    // is closed afterwards either way.
+    // is closed afterwards either way. The new archive keeps the old one's
+    // mode (and group where allowed); a new one gets the mode the umask gives.
     bool writeAndClose();
+    // Removes the hidden temporary files that a killed write of `archivePath`
+    // left beside it (".NAME.XXXXXX" and libzip's ".NAME.XXXXXX.XXXXXX").
+    // Answers how many were removed.
+    static int removeStaleTemporaries(const QString &archivePath);
     // Drops everything appended; no file is touched.
     void discard();
 

@@ -51,13 +51,19 @@ bool ConnectionTest::testFTPServer()
     return true;
 }
 
+void ConnectionTest::cancel()
+{
+    if (m_running)
+        m_run->cancel();
+}
+
 void ConnectionTest::uploadDone(bool success, const QString &details)
 {
     m_connectionLog = details;
     Q_EMIT uploadFinished(success);
     if (!success) {
         m_running = false;
-        Q_EMIT finished(Outcome::UploadFailed, QString());
+        Q_EMIT finished(m_run->wasCancelled() ? Outcome::Cancelled : Outcome::UploadFailed, QString());
         return;
     }
     checkUploadedTestFile(readBackAddress(m_settings.value(TransferKeys::baseurl)));

@@ -13,7 +13,7 @@ class ConnectionTest : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome { UploadFailed, WebAccessSucceeded, WebAccessFailed };
+    enum class Outcome { UploadFailed, WebAccessSucceeded, WebAccessFailed, Cancelled };
     Q_ENUM(Outcome)
 
     static inline const QString kTestFileName = QStringLiteral("app_ftp_test.html");
@@ -30,6 +30,8 @@ public:
     // Starts a test; false while one is under way.
     bool testFTPServer();
     bool isRunning() const { return m_running; }
+    // Stops the upload part of a test under way; the test ends as Cancelled.
+    void cancel();
     // The log of the last report.
     QString connectionLog() const { return m_connectionLog; }
 

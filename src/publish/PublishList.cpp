@@ -96,6 +96,15 @@ void appendIfExists(QList<UploadItem> &items, const QString &localPath, const QS
         items.append(UploadItem::with(localPath, remoteFolder, remoteName));
 }
 
+// A name from the page as the user may read it in a message.
+QString shownName(const QString &name)
+{
+    QString out;
+    for (QChar c : name.left(60))
+        out += (c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'?') : c;
+    return name.size() > 60 ? out + QStringLiteral("...") : out;
+}
+
 // The entries of one folder, in the order the folder lists them.
 QStringList folderEntries(const QString &folder)
 {
@@ -272,6 +281,14 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
         }
         for (const PictureFacts &p : pictures) {
             const bool own = p.selectable || env.responsiveMode;
+            // A page from elsewhere may name any folder here: only plain names pass.
+            const bool noFolder = p.templateName.isEmpty() || p.templateName == QLatin1String("(null)");
+            if (!own && !noFolder && !PageSaveSupport::isSafeName(p.templateName)) {
+                PageSaveSupport::setError(error, QStringLiteral("The template folder name \"%1\" of a picture is not "
+                                                                "a plain folder name, so the page was not published.")
+                                                     .arg(shownName(p.templateName)));
+                return {};
+            }
             const QString folder = own ? pageFolder : env.siteWorkFolder + u'/' + p.templateName;
             const QString remote = own ? remotePageFolder : QStringLiteral("/basetemplate");
             const QString plain = p.name + u'.' + p.type;
@@ -317,8 +334,15 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
     // Video backgrounds of tables.
     for (const SKTGraphicPtr &g : doc.tables()) {
         const QString video = g->videoBackground();
-        if (!video.isEmpty())
-            appendIfExists(items, pageFolder + u'/' + video, remotePageFolder, video);
+        if (video.isEmpty())
+            continue;
+        if (!PageSaveSupport::isSafeName(video)) {
+            PageSaveSupport::setError(error, QStringLiteral("The video file name \"%1\" of a section is not a plain "
+                                                            "file name of the page folder, so the page was not published.")
+                                                 .arg(shownName(video)));
+            return {};
+        }
+        appendIfExists(items, pageFolder + u'/' + video, remotePageFolder, video);
     }
 
     // The page file, last.

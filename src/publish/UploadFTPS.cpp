@@ -212,8 +212,44 @@ bool UploadFTPS::askToTrustHostKey(const TransferClient::HostKey &key)
     return trusted;
 }
 
+void UploadFTPS::cancel()
+{
+    QMutexLocker lock(&m_clientMutex);
+    m_cancelled.store(true);
+    if (m_client)
+        m_client->cancel();
+}
+
+QString UploadFTPS::cancelledText(const QString &log, int sent, int total)
+{
+    return QStringLiteral("%1\n\nUpload cancelled by the user: %2 of %3 files were sent (listed above); nothing more "
+                          "was sent.")
+        .arg(log)
+        .arg(sent)
+        .arg(total);
+}
+
+bool UploadFTPS::stopIfCancelled(QString &log, int index)
+{
+    if (!m_cancelled.load())
+        return false;
+    log = cancelledText(log, index, int(uploadItemArray.size()));
+    report(false, log, index);
+    return true;
+}
+
+QString UploadFTPS::withNotices(const QString &log)
+{
+    QString out = log;
+    if (m_client)
+        for (const QString &notice : m_client->takeNotices())
+            out += QStringLiteral("\n\n") + notice;
+    return out;
+}
+
 TransferClient &UploadFTPS::client()
 {
+    QMutexLocker lock(&m_clientMutex);
     if (!m_client) {
         TransferClient::Options o;
         o.protocol = FTPProtocolType_local == QLatin1String("SFTP")   ? TransferClient::Protocol::SFTP
@@ -230,6 +266,8 @@ TransferClient &UploadFTPS::client()
         o.idleTimeoutMs = idleTimeoutMs;
         o.confirmHostKey = confirmHostKey ? confirmHostKey : TransferClient::HostKeyConfirm(&askToTrustHostKey);
         m_client = std::make_unique<TransferClient>(o);
+        if (m_cancelled.load())
+            m_client->cancel();
     }
     return *m_client;
 }
@@ -273,6 +311,8 @@ void UploadFTPS::upload()
     const QString mode = c.usesPassiveMode() ? kPassive : kActive;
     QString log = kLogStart;
     const TransferClient::Stage stage = c.connect();
+    if (stage != TransferClient::Stage::Connected && stopIfCancelled(log, 0))
+        return;
     if (stage == TransferClient::Stage::LoginFailed) {
         // The server answered: the connection is fine, the login is not.
         log = refusedLoginText(log, server_local, port, ftps ? QStringLiteral("FTP/SSL") : QStringLiteral("FTP"),
@@ -289,11 +329,15 @@ void UploadFTPS::upload()
     log = connectedFtpText(log, server_local, port, ftps ? QStringLiteral("FTP/SSL") : QStringLiteral("FTP"));
     QSet<QString> entered; // folders known to exist; the store changes into them itself
     for (int i = 0; i < uploadItemArray.size(); ++i) {
+        if (stopIfCancelled(log, i))
+            break;
         const UploadItem &item = uploadItemArray.at(i);
         const QString rel = remoteDirectoryFor(item);
         const QString dir = QStringLiteral("/") + rel;
         if (!entered.contains(rel)) {
             if (!c.enterDirectory(rel)) {
+                if (stopIfCancelled(log, i))
+                    break;
                 log = folderFailureText(log, dir, c.lastError());
                 report(false, log, i);
                 c.disconnect();
@@ -303,11 +347,13 @@ void UploadFTPS::upload()
         }
         log = folderChangedText(log, dir);
         if (!c.upload(item.localPath, rel, item.remoteFileName)) {
-            log = ftpUploadFailureText(log, item.remoteFileName, c.lastError());
+            if (stopIfCancelled(log, i))
+                break;
+            log = ftpUploadFailureText(withNotices(log), item.remoteFileName, c.lastError());
             report(false, log, i);
             break;
         }
-        log = uploadedText(log, item.remoteFileName);
+        log = uploadedText(withNotices(log), item.remoteFileName);
         report(true, log, i);
     }
     c.disconnect();
@@ -318,6 +364,8 @@ void UploadFTPS::uploadFTPS()
     TransferClient &c = client();
     QString log = kLogStart;
     const TransferClient::Stage stage = c.connect();
+    if (stage != TransferClient::Stage::Connected && stopIfCancelled(log, 0))
+        return;
     if (stage == TransferClient::Stage::ConnectFailed) {
         log = sftpConnectionFailureText(log, server_local, portnumber_local);
         // A refused or untrusted host key is no typing error: name the key.
@@ -340,16 +388,26 @@ void UploadFTPS::uploadFTPS()
     }
     log = initialisedText(log);
     for (int i = 0; i < uploadItemArray.size(); ++i) {
+        if (stopIfCancelled(log, i))
+            return;
         const UploadItem &item = uploadItemArray.at(i);
         const QString rel = remoteDirectoryFor(item);
         const QString full = TransferClient::joinPath({rel, item.remoteFileName});
         c.createDirectory(rel); // usually there already
         if (!c.upload(item.localPath, rel, item.remoteFileName)) {
-            log = sftpUploadFailureText(log, full);
+            if (stopIfCancelled(log, i))
+                return;
+            // A refused name is named with its reason.
+            log = sftpUploadFailureText(withNotices(log), full);
+            const QString why = TransferClient::refusedFolderReason(rel).isEmpty()
+                                    ? TransferClient::refusedNameReason(item.remoteFileName)
+                                    : TransferClient::refusedFolderReason(rel);
+            if (!why.isEmpty())
+                log += QStringLiteral("\n\n") + why;
             report(false, log, i);
             return;
         }
-        log = uploadedText(log, full);
+        log = uploadedText(withNotices(log), full);
         report(true, QStringLiteral("Success"), i);
     }
 }

@@ -6,6 +6,8 @@
 // worker thread (UploadRun does).
 #include <QList>
 #include <QString>
+#include <QMutex>
+#include <atomic>
 #include <memory>
 
 #include "platform/TransferClient.h"
@@ -82,6 +84,14 @@ public:
     void upload();     // FTP and FTPS
     void uploadFTPS(); // SFTP
 
+    // Stops the run from any thread: the file in transfer is abandoned (its
+    // temporary copy never becomes the live file), no further file is sent,
+    // and the run reports a failure whose log says what was sent.
+    void cancel();
+    bool isCancelled() const { return m_cancelled.load(); }
+    // The log text of a cancelled run.
+    static QString cancelledText(const QString &log, int sent, int total);
+
     // The folder under the login folder that an item goes to.
     QString remoteDirectoryFor(const UploadItem &item) const;
 
@@ -99,5 +109,10 @@ private:
     TransferClient &client();
     void report(bool result, const QString &details, int index);
 
+    bool stopIfCancelled(QString &log, int index);
+    QString withNotices(const QString &log);
+
+    QMutex m_clientMutex;
+    std::atomic<bool> m_cancelled{false};
     std::unique_ptr<TransferClient> m_client;
 };

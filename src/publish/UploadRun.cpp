@@ -33,6 +33,9 @@ UploadRun::UploadRun(QObject *parent) : QObject(parent) {}
 
 UploadRun::~UploadRun()
 {
+    // Nobody waits for the result any more.
+    if (m_transfer)
+        m_transfer->cancel();
     if (m_thread) {
         m_thread->wait();
         delete m_thread;
@@ -52,6 +55,7 @@ bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName,
     m_running = true;
     m_count = int(items.size());
     m_haveOutcome = false;
+    m_cancelRequested = m_cancelled = false;
     if (items.isEmpty()) {
         // Nothing to send: the run ends at once, as a success with no report.
         QMetaObject::invokeMethod(this, [this] { end(true, -1, QString()); }, Qt::QueuedConnection);
@@ -62,6 +66,7 @@ bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName,
     transfer->uploadItemArray = items;
     if (configure)
         configure(*transfer);
+    m_transfer = transfer;
     auto relay = std::make_shared<Relay>(this, [this](int i, bool r, const QString &d) { handleReport(i, r, d); });
     m_thread = QThread::create([transfer, relay, folderName] {
         transfer->delegate = relay.get();
@@ -73,6 +78,15 @@ bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName,
     connect(m_thread, &QThread::finished, this, &UploadRun::threadDone, Qt::QueuedConnection);
     m_thread->start();
     return true;
+}
+
+void UploadRun::cancel()
+{
+    if (!m_running || m_cancelRequested)
+        return;
+    m_cancelRequested = true;
+    if (m_transfer)
+        m_transfer->cancel();
 }
 
 void UploadRun::handleReport(int index, bool result, const QString &details)
@@ -94,6 +108,16 @@ void UploadRun::threadDone()
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
+    }
+    m_transfer.reset();
+    // A run stopped before its last file ends as cancelled, never as a success.
+    if (m_cancelRequested && !(m_haveOutcome && m_outcome)) {
+        m_cancelled = true;
+        if (m_haveOutcome)
+            end(false, m_outcomeIndex, m_outcomeDetails);
+        else
+            end(false, 0, UploadFTPS::cancelledText(QStringLiteral("Connection Log"), 0, m_count));
+        return;
     }
     if (m_haveOutcome)
         end(m_outcome, m_outcomeIndex, m_outcomeDetails);

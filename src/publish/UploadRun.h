@@ -2,11 +2,14 @@
 // Runs one transfer on a worker thread and hands every report to the
 // owner's thread, in order, each with its own index, result and log. A run
 // ends exactly once (finished), after the transfer's thread is done; an
-// empty list ends at once. One run at a time per UploadRun.
+// empty list ends at once. One run at a time per UploadRun. cancel() stops
+// a run at the next transfer boundary or inside the file in transfer; a
+// cancelled run ends as a failure with wasCancelled() true.
 #include <QObject>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "publish/UploadFTPS.h"
 
@@ -31,6 +34,10 @@ public:
     bool start(const QList<UploadItem> &items, const QString &folderName = QString());
 
     bool isRunning() const { return m_running; }
+    // Asks the run under way to stop; its end follows soon.
+    void cancel();
+    // Whether the last run ended because it was cancelled.
+    bool wasCancelled() const { return m_cancelled; }
     int itemCount() const { return m_count; }
 
 Q_SIGNALS:
@@ -45,6 +52,9 @@ private:
     void end(bool success, int index, const QString &details);
 
     QThread *m_thread = nullptr;
+    std::shared_ptr<UploadFTPS> m_transfer;
+    bool m_cancelRequested = false;
+    bool m_cancelled = false;
     bool m_running = false;
     int m_count = 0;
     bool m_haveOutcome = false;

@@ -5,6 +5,7 @@
 
 #include "edition/EditionSettings.h"
 #include "window/dialogs/ProgressWindow.h"
+#include "htmlgen/FormHandlerWriter.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PreviewStaging.h"
@@ -84,6 +85,8 @@ PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window)
         doc().setConnectionLog(details);
         if (success)
             updateProgressBarDoneSuccess();
+        else if (m_run.wasCancelled())
+            updateProgressBarDoneCancelled();
         else
             updateProgressBarDoneFailed();
     });
@@ -139,8 +142,19 @@ bool PublishCommands::formCheck()
 {
     const bool form = doc().pageFileType() == PagePackage::kFormsDocumentExtension
                       || doc().pageFileExtension() == QLatin1String("php");
-    if (!form || (!doc().siteFeedbackEmail().isEmpty() && doc().siteFeedbackEmail().contains(u'@')))
+    if (!form)
         return true;
+    if (!doc().siteFeedbackEmail().isEmpty() && doc().siteFeedbackEmail().contains(u'@')) {
+        // A page file can carry what the settings window would refuse.
+        const QString refused = FormHandlerWriter::refusedAddressReason(doc());
+        if (refused.isEmpty())
+            return true;
+        if (Alert::run(QStringLiteral("Form Not Published"), refused,
+                       {localized("Form Settings"), QStringLiteral("Cancel")})
+            == Alert::FirstButton)
+            m_window.showFormPreferences();
+        return false;
+    }
     const int answer = Alert::run(
         QStringLiteral("Check Form Response Email"),
         QStringLiteral("A valid response email is not identified, please update Primary Response Email (available under "
@@ -388,11 +402,15 @@ void PublishCommands::startUpload()
     d.setUploadItemArray(list);
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
-    if (!DocumentWindowSlots::of(d).progressIndicatorWindowController())
+    if (!DocumentWindowSlots::of(d).progressIndicatorWindowController()) {
         DocumentWindowSlots::of(d).setProgressIndicatorWindowController(std::make_shared<ProgressIndicatorWindowController>());
+        connect(DocumentWindowSlots::of(d).progressIndicatorWindowController().get(),
+                &ProgressIndicatorWindowController::cancelRequested, this, [this] { m_run.cancel(); });
+    }
     d.setUploadCounter(0);
     DocumentWindowSlots::of(d).progressIndicatorWindowController()->showUpload(int(m_items.size()));
-    m_run.start(m_items, d.pageName());
+    if (m_run.start(m_items, d.pageName()))
+        DocumentWindowSlots::of(d).progressIndicatorWindowController()->setCancellable(true);
 }
 
 void PublishCommands::updateProgressBar()
@@ -457,6 +475,19 @@ void PublishCommands::updateProgressBarDoneFailed()
         w->orderOut();
     if (Alert::run(QStringLiteral("Uhoh!  We have a problem"),
                    QStringLiteral("The upload was not successful.  Please check FTP Settings."),
+                   {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
+        == Alert::FirstButton)
+        showConnectionLog();
+    Q_EMIT uploadEnded(false);
+}
+
+void PublishCommands::updateProgressBarDoneCancelled()
+{
+    if (ProgressIndicatorWindowController *w = progressWindow())
+        w->orderOut();
+    if (Alert::run(QStringLiteral("Upload Cancelled"),
+                   QStringLiteral("The upload was cancelled. Files sent before the cancel are on the server; the "
+                                  "connection log lists them."),
                    {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
         == Alert::FirstButton)
         showConnectionLog();

@@ -41,6 +41,8 @@ public:
     void showPreferencesPanel();
     PreferenceWindowController *preferencesWindow() const;
     bool isUploading() const { return m_run.isRunning(); }
+    // Whether the last run ended because the user cancelled it.
+    bool lastUploadCancelled() const { return m_run.wasCancelled(); }
     const QList<UploadItem> &uploadItems() const { return m_items; }
 
     // --- Exports ---
@@ -76,6 +78,7 @@ private:
     void updateProgressBar();
     void updateProgressBarDoneSuccess();
     void updateProgressBarDoneFailed();
+    void updateProgressBarDoneCancelled();
     void exportPageImage(int format);
     void sendShareLinkToClipboard();
     void sendShareImageToClipboard();

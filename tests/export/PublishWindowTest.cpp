@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace exporttest;
 using publishpeer::PyFtpPeer;
@@ -112,6 +113,68 @@ TEST_F(PublishWindowTest, PeerKilledDuringTheSecondFileEndsInTheFailureAlertWith
     const QString log = commands()->connectionLogWindow()->textView()->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Successfully uploaded file file0.bin"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Not able to upload file file1.bin"))) << log.toStdString();
+}
+
+TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNextRunWorks)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
+        sitetest::put(files.last(), QByteArray(i < 2 ? 20 * 1000 : 600 * 1000, char('a' + i)));
+    }
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"),
+                  QStringList{QStringLiteral("--throttle"), QStringLiteral("200000")});
+    ASSERT_TRUE(ftp.running());
+    useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:9"));
+    openWindow();
+
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(files);
+    Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
+    Alert::queueResponse(Alert::SecondButton); // Upload Cancelled: OK
+    trigger("selectDocumentsToUpload:");
+    ASSERT_TRUE(commands()->isUploading());
+    QElapsedTimer t;
+    t.start();
+    while (window->document()->uploadCounter() < 2 && commands()->isUploading() && t.elapsed() < 60000)
+        QTest::qWait(10);
+    ASSERT_EQ(window->document()->uploadCounter(), 2);
+    ProgressIndicatorWindowController *progress = commands()->progressWindow();
+    ASSERT_TRUE(progress->isVisible());
+    auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(cancel->isVisible() && cancel->isEnabled());
+    progress->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR", root) + QStringLiteral("/progress-cancel.png"));
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    bool ok = true;
+    ASSERT_TRUE(waitForUpload(&ok, 10000));
+    EXPECT_LT(sinceCancel.elapsed(), 2000);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(commands()->lastUploadCancelled());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Upload Cancelled"))) << alertTitles().join(u',').toStdString();
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Upload Complete!")));
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Uhoh!  We have a problem")));
+    const QString log = window->document()->connectionLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Successfully uploaded file file1.bin"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("2 of 4 files were sent"))) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file3.bin")));
+    EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file2.bin")));
+
+    // The window answers and a second run goes through.
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(files.mid(0, 2));
+    Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
+    Alert::queueResponse(Alert::SecondButton); // Upload Complete!: Cancel
+    trigger("selectDocumentsToUpload:");
+    ASSERT_TRUE(waitForUpload(&ok, 30000));
+    EXPECT_TRUE(ok) << window->document()->connectionLog().toStdString();
+    EXPECT_FALSE(commands()->lastUploadCancelled());
+    EXPECT_EQ(testsupport::readFile(ftpRoot + QStringLiteral("/www/home/file1.bin")), testsupport::readFile(files[1]));
 }
 
 TEST_F(PublishWindowTest, PagePublishShowsTheAddressOnlyWithABaseUrl)

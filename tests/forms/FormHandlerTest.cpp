@@ -81,6 +81,8 @@ TEST(FormHandler, PhpLintIsCleanWithHostileTextOnBothPathsAndEditions)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("php"));
     for (const QString edition : {QStringLiteral("HTML Zib Pro"), QStringLiteral("Brask Forms")}) {
         for (const bool smtp : {false, true}) {
+          // Hostile addresses get no handler at all; with good ones the rest stays hostile.
+          for (const bool goodAddresses : {false, true}) {
             FormPage page(edition);
             page.addEveryField();
             SKTDocument &d = page.doc;
@@ -92,8 +94,8 @@ TEST(FormHandler, PhpLintIsCleanWithHostileTextOnBothPathsAndEditions)
             d.setFormRequiredResponse(kHostile);
             d.setFormEmailVerificationMsg(kHostile);
             d.setFormBotCheckerResponse(kHostile);
-            d.setSiteFeedbackEmail(kHostile);
-            d.setSiteCCFeedbackEmail(kHostile);
+            d.setSiteFeedbackEmail(goodAddresses ? QStringLiteral("owner@example.test") : kHostile);
+            d.setSiteCCFeedbackEmail(goodAddresses ? QStringLiteral("copy@example.test") : kHostile);
             d.setFormRedirectURL(QStringLiteral("https://example.test/it's?a=\"$b\"&c=<?php"));
             d.setGrabIPFlag(1);
             if (smtp) {
@@ -109,8 +111,12 @@ TEST(FormHandler, PhpLintIsCleanWithHostileTextOnBothPathsAndEditions)
                 if (!publish) {
                     EXPECT_FALSE(text.contains(QStringLiteral("<?echo")));
                     EXPECT_TRUE(text.contains(QStringLiteral("//====SMTP_EMAIL_PASSWORD_START====SMTP_EMAIL_PASSWORD_END")) || !smtp);
+                } else {
+                    const bool mails = text.contains(QStringLiteral("mail(")) || text.contains(QStringLiteral("Mail::factory"));
+                    EXPECT_EQ(mails, goodAddresses) << edition.toStdString() << " smtp " << smtp;
                 }
             }
+          }
         }
     }
 }
@@ -335,4 +341,78 @@ TEST(FormHandler, ChromiumRefusesAnEmptyRequiredField)
     };
     EXPECT_EQ(probe(false), QStringLiteral("false"));
     EXPECT_EQ(probe(true), QStringLiteral("true"));
+}
+
+TEST(FormHandler, LongTitlesGiveFoldedSubjectsWithinTheLineLimit)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("php"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("curl"));
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/php/Mail.php"))) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "php-mail missing";
+        GTEST_SKIP() << "php-mail missing";
+    }
+    // 3,000 characters each: plain ASCII words and words that need encoding.
+    const QString ascii = QStringLiteral("abcdefg ").repeated(375);
+    const QString accented = QStringLiteral("Zoë’s ").repeated(500);
+    for (const QString &title : {ascii, accented}) {
+        FormPage page;
+        page.addEveryField();
+        page.doc.setPageOfficialName(title);
+        const QString sinkDir = page.temp.path() + QStringLiteral("/sink");
+        QDir().mkpath(sinkDir);
+        const int smtpPort = freePort();
+        QProcess sink;
+        sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"),
+                                                 QString::number(smtpPort), sinkDir, QStringLiteral("--auth"),
+                                                 QStringLiteral("u1:p1")});
+        ASSERT_TRUE(sink.waitForStarted(5000));
+        ASSERT_TRUE(waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
+        page.doc.setFormEmailServer(QStringLiteral("127.0.0.1:%1").arg(smtpPort));
+        page.doc.setFormEmailUsername(QStringLiteral("u1"));
+        page.doc.setFormEmailPassword(QStringLiteral("p1"));
+        PhpServer server(page.temp.path() + QStringLiteral("/php"));
+        ASSERT_TRUE(server.ready);
+        server.publish(page.generate(true));
+        const QString reply = server.post(answers(askedSum(server.get())));
+        const QStringList sent = QDir(sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        ASSERT_EQ(sent.size(), 1) << reply.left(2000).toStdString();
+        const QString eml = sinkDir + QLatin1Char('/') + sent.first();
+        const QByteArray raw = testsupport::readFile(eml);
+        int longest = 0;
+        for (const QByteArray &line : raw.split('\n'))
+            longest = std::max(longest, int(line.size()));
+        EXPECT_LE(longest, 998);
+        EXPECT_LT(raw.indexOf("Subject:"), raw.indexOf("\n\n") < 0 ? raw.indexOf("\r\n\r\n") : raw.indexOf("\n\n"));
+        const Mail m = readMail(eml);
+        const QString subject = m.subject.simplified();
+        EXPECT_TRUE(subject.startsWith(QStringLiteral("Feedback from ") + title.left(100).simplified()))
+            << subject.left(200).toStdString();
+        EXPECT_LE(subject.size(), 14 + FormHandlerWriter::kSubjectTitleLimit + 3);
+        sink.terminate();
+        sink.waitForFinished(3000);
+    }
+}
+
+TEST_F(ServedForm, AResponseAddressOfTwoAddressesGetsNoHandler)
+{
+    for (const bool copy : {false, true}) {
+        const QString crafted = QStringLiteral("owner@example.test  Bcc: x@y.test");
+        page.doc.setSiteFeedbackEmail(copy ? QStringLiteral("owner@example.test") : crafted);
+        page.doc.setSiteCCFeedbackEmail(copy ? crafted : QString());
+        const QString why = FormHandlerWriter::refusedAddressReason(page.doc);
+        EXPECT_TRUE(why.contains(crafted)) << why.toStdString();
+        const QString text = page.generate(true);
+        EXPECT_FALSE(text.contains(QStringLiteral("mail(")));
+        EXPECT_FALSE(text.contains(QStringLiteral("x@y.test")));
+        PhpServer server(page.temp.path() + QStringLiteral("/php") + QString::number(copy));
+        ASSERT_TRUE(server.ready);
+        server.publish(text);
+        const QString reply = server.post(answers(askedSum(server.get())));
+        EXPECT_TRUE(reply.contains(FormHandlerWriter::failureText())) << reply.left(1500).toStdString();
+        EXPECT_TRUE(server.mails().isEmpty());
+    }
+    page.doc.setSiteFeedbackEmail(QStringLiteral("owner@example.test"));
+    page.doc.setSiteCCFeedbackEmail(QString());
+    EXPECT_TRUE(FormHandlerWriter::refusedAddressReason(page.doc).isEmpty());
 }

@@ -10,6 +10,8 @@
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
+
+#include <sys/stat.h>
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -671,3 +673,33 @@ TEST_F(PageSaveTest, CyrillicPageInWindows1251AndUtf8)
 }
 
 } // namespace
+
+TEST_F(PageSaveTest, SaveKeepsTheDocumentModeAndOpenClearsLeftoverTemporaries)
+{
+    SKTDocument doc;
+    buildPage(doc);
+    const QString package = root + QStringLiteral("/Home.varudid");
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(doc.saveThisPage(package, false));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0644)) << "a new document gets what the umask gives";
+    ASSERT_EQ(::chmod(QFile::encodeName(package).constData(), 0664), 0);
+    doc.insertGraphic(textBox(QStringLiteral("Changed"), QRectF(20, 300, 200, 40)), 0);
+    ASSERT_TRUE(doc.saveThisPage(package, false));
+    ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0664));
+    ::umask(oldMask);
+
+    // What killed saves leave: ours and the library's temporary names.
+    const QStringList leftovers{QStringLiteral(".Home.varudid.a1B2c3"), QStringLiteral(".Home.varudid.Zz9Yy8.q1W2e3")};
+    for (const QString &name : leftovers)
+        testsupport::writeFile(root + u'/' + name, QByteArray(30000, 'x'));
+    testsupport::writeFile(root + QStringLiteral("/.Other.varudid.a1B2c3"), "not ours");
+    SKTDocument opened;
+    QString error;
+    ASSERT_TRUE(opened.readFromURL(package, &error)) << error.toStdString();
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(root + u'/' + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/.Other.varudid.a1B2c3")));
+}

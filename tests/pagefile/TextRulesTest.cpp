@@ -839,3 +839,26 @@ TEST(FormPassword, MovesFromAnOldPageIntoTheSecretStore)
     EXPECT_EQ(other.formEmailPassword(), QString());
     SecretStore::standard().removeSecret(account);
 }
+
+TEST(FormPassword, APageNeverReplacesAStoredSecret)
+{
+    EditionGuard guard;
+    const SecretStore::Account account{QStringLiteral("smtp"), QStringLiteral("mail.keep.example"),
+                                       QStringLiteral("forms@keep.example")};
+    ASSERT_TRUE(SecretStore::standard().setSecret(account, QStringLiteral("users-own")));
+    PageSettingsReadInput in;
+    in.pageText = QStringLiteral("<html><head>\n<title>t</title>\n"
+                                 "//====SMTP_EMAIL_SERVER_START==mail.keep.example==SMTP_EMAIL_SERVER_END\n"
+                                 "//====SMTP_EMAIL_USERNAME_START==forms@keep.example==SMTP_EMAIL_USERNAME_END\n"
+                                 "//====SMTP_EMAIL_PASSWORD_START==from-the-page==SMTP_EMAIL_PASSWORD_END\n"
+                                 "</style></head>\n<body bgcolor=#FFFFFF>\n</body></html>\n");
+    in.templateName = QStringLiteral("contact");
+    in.formPage = true;
+    PageSettingsReadResult r;
+    QString error;
+    SKTDocument doc;
+    ASSERT_TRUE(doc.readPageSettings(in, &r, &error)) << error.toStdString();
+    EXPECT_EQ(SecretStore::standard().secret(account).value_or(QString()), QStringLiteral("users-own"));
+    EXPECT_EQ(doc.formEmailPassword(), QStringLiteral("users-own"));
+    SecretStore::standard().removeSecret(account);
+}

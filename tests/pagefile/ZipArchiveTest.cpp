@@ -3,7 +3,15 @@
 #include "platform/ZipArchive.h"
 #include "ZipFixtures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
 
 using namespace pagefiletest;
 
@@ -219,5 +227,88 @@ TEST(ZipArchive, EntryNamesThatStayInside)
         EXPECT_EQ(ZipArchive::isSafeEntryName(c.name, &cleaned), c.safe) << c.name.toStdString();
         if (c.safe)
             EXPECT_EQ(cleaned, c.cleaned);
+    }
+}
+
+// The writer of the kill test, run in a child process of this executable:
+// packs the folders named in ZIB_ZIP_CHILD ("target|folderA|folderB") in
+// turn over the target until it is killed.
+TEST(ZipArchiveChild, DISABLED_PacksUntilKilled)
+{
+    const QStringList parts = qEnvironmentVariable("ZIB_ZIP_CHILD").split(u'|');
+    if (parts.size() != 3)
+        GTEST_SKIP();
+    for (int i = 0;; ++i) {
+        ZipArchive zip;
+        if (!zip.createNew(parts[0]) || !zip.appendFolder(parts[1 + i % 2]))
+            return;
+        std::printf("writing %d\n", i);
+        std::fflush(stdout);
+        if (!zip.writeAndClose())
+            return;
+    }
+}
+
+TEST(ZipArchive, KilledWritesLeaveTheOldOrTheNewArchiveAndNoLeftoversAfterTheNextOpen)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    // Two versions of a package of a few hundred kB, so a write takes a while.
+    QList<QMap<QString, QByteArray>> versions(2);
+    for (int v = 0; v < 2; ++v) {
+        const QString folder = tmp.filePath(QStringLiteral("v%1").arg(v));
+        QDir().mkpath(folder);
+        for (int f = 0; f < 12; ++f) {
+            QByteArray data(40000 + 997 * f, Qt::Uninitialized);
+            QRandomGenerator gen(quint32(v * 100 + f));
+            for (char &c : data)
+                c = char(gen.bounded(v == 0 ? 256 : 16));
+            const QString name = QStringLiteral("part%1.bin").arg(f);
+            testsupport::writeFile(folder + u'/' + name, data);
+            versions[v].insert(name, data);
+        }
+    }
+    const QString target = tmp.filePath(QStringLiteral("docs/Home.varudid"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.createNew(target));
+        ASSERT_TRUE(zip.appendFolder(tmp.filePath(QStringLiteral("v0"))));
+        ASSERT_TRUE(zip.writeAndClose());
+    }
+    QRandomGenerator gen = QRandomGenerator::securelySeeded();
+    for (int run = 0; run < 10; ++run) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIB_ZIP_CHILD"),
+                   QStringList{target, tmp.filePath(QStringLiteral("v0")), tmp.filePath(QStringLiteral("v1"))}.join(u'|'));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ZipArchiveChild.DISABLED_PacksUntilKilled"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        // Kill at a random moment once the writing has begun.
+        while (!out.contains("writing") && t.elapsed() < 20000 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("writing")) << child.readAllStandardError().toStdString();
+        QThread::usleep(gen.bounded(60000));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(5000);
+
+        const QString unpacked = tmp.filePath(QStringLiteral("unpacked%1").arg(run));
+        ASSERT_GT(ZipArchive::unzip(target, unpacked), 0) << "run " << run;
+        QMap<QString, QByteArray> found;
+        for (const QString &name : QDir(unpacked).entryList(QDir::Files))
+            found.insert(name, testsupport::readFile(unpacked + u'/' + name));
+        EXPECT_TRUE(found == versions[0] || found == versions[1]) << "run " << run;
+        ZipArchive::removeStaleTemporaries(target);
+        EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Home.varudid")})
+            << "run " << run;
     }
 }

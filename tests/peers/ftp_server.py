@@ -2,7 +2,7 @@
 """A loopback FTP(S) peer for the tests (pyftpdlib).
 
   ftp_server.py ROOT USER PASS [--port P] [--tls CERT KEY] [--tls-required]
-                [--readonly DIR ...] [--throttle BYTES_PER_SECOND]
+                [--readonly DIR ...] [--throttle BYTES_PER_SECOND] [--no-rename]
 
 Binds 127.0.0.1 (port 0: the system chooses) and prints the port on the
 first line of standard output. The log (logins, commands) goes to standard
@@ -25,11 +25,13 @@ ap.add_argument("--tls", nargs=2)
 ap.add_argument("--tls-required", action="store_true")
 ap.add_argument("--readonly", action="append", default=[])
 ap.add_argument("--throttle", type=int, default=0)
+ap.add_argument("--no-rename", action="store_true")
 a = ap.parse_args()
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)
 
 auth = DummyAuthorizer()
-auth.add_user(a.user, a.password, a.root, perm="elradfmwMT")
+# --no-rename: a server that refuses RNFR/RNTO.
+auth.add_user(a.user, a.password, a.root, perm="elradmwMT" if a.no_rename else "elradfmwMT")
 for d in a.readonly:
     auth.override_perm(a.user, os.path.join(a.root, d), perm="el", recursive=True)
 

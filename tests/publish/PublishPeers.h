@@ -25,8 +25,11 @@ public:
     ScriptPeer(const ScriptPeer &) = delete;
     ScriptPeer &operator=(const ScriptPeer &) = delete;
 
-    bool start(const QString &program, const QStringList &args)
+    bool start(const QString &program, const QStringList &args) { return begin(program, args) && waitReady(); }
+    // Starts the process without waiting for its ready line (several peers start together).
+    bool begin(const QString &program, const QStringList &args)
     {
+        m_program = (QStringList{program} + args).join(u' ');
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(program, args);
@@ -34,6 +37,12 @@ public:
             std::fprintf(stderr, "[test] peer %s did not start: %s\n", qPrintable(program), qPrintable(m_process->errorString()));
             return false;
         }
+        return true;
+    }
+    bool waitReady()
+    {
+        if (!m_process || m_process->state() != QProcess::Running)
+            return false;
         // The peer prints its port once it listens.
         QElapsedTimer t;
         t.start();
@@ -50,7 +59,7 @@ public:
         m_port = m_fields.value(0).toInt(&ok);
         if (!ok) {
             m_port = 0;
-            std::fprintf(stderr, "[test] peer %s gave no port within %d s: %s\n", qPrintable((QStringList{program} + args).join(u' ')),
+            std::fprintf(stderr, "[test] peer %s gave no port within %d s: %s\n", qPrintable(m_program),
                          limit / 1000, m_process->readAllStandardError().constData());
         }
         return m_port > 0;
@@ -66,12 +75,14 @@ public:
         }
     }
     bool running() const { return m_port > 0; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     int port() const { return m_port; }
     QString field(int i) const { return m_fields.value(i); }
     QByteArray errorOutput() { return m_process ? m_process->readAllStandardError() : QByteArray(); }
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QString m_program;
     QStringList m_fields;
     int m_port = 0;
 };
@@ -85,11 +96,15 @@ inline QString peerScript(const QString &name)
 class PyFtpPeer : public ScriptPeer
 {
 public:
-    PyFtpPeer(const QString &root, const QString &user, const QString &password, const QStringList &extra = {})
+    PyFtpPeer(const QString &root, const QString &user, const QString &password, const QStringList &extra = {},
+              bool waitUntilReady = true)
     {
         QStringList args{peerScript(QStringLiteral("ftp_server.py")), root, user, password};
         args << extra;
-        start(testsupport::systemPython(), args);
+        if (waitUntilReady)
+            start(testsupport::systemPython(), args);
+        else
+            begin(testsupport::systemPython(), args);
         m_user = user;
     }
     // Number of successful logins in the log so far.

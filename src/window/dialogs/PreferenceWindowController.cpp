@@ -1,6 +1,7 @@
 #include "window/dialogs/PreferenceWindowController.h"
 
 #include "edition/DataCentre.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
@@ -298,15 +299,27 @@ void PreferenceWindowController::askToTest()
         return;
     runValueVerifications();
     DataCentre::showProgressIndicator();
-    if (m_test->testFTPServer())
+    if (m_test->testFTPServer()) {
         m_testButton->setEnabled(false);
-    else
+        if (ProgressIndicatorWindowController *w = ProgressIndicatorWindowController::current()) {
+            w->setCancellable(true);
+            connect(w, &ProgressIndicatorWindowController::cancelRequested, m_test.get(), &ConnectionTest::cancel);
+        }
+    } else {
         DataCentre::dismissProgressIndicator();
+    }
 }
 
 void PreferenceWindowController::testFinished(ConnectionTest::Outcome outcome, const QString &address)
 {
     m_testButton->setEnabled(true);
+    if (outcome == ConnectionTest::Outcome::Cancelled) {
+        if (Alert::run(QStringLiteral("Connection Test Cancelled"), QString(),
+                       {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
+            == Alert::FirstButton)
+            showConnectionLog();
+        return;
+    }
     if (outcome == ConnectionTest::Outcome::UploadFailed)
         showFailedUploadAlert();
     else

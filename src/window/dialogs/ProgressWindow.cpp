@@ -10,7 +10,10 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -100,7 +103,44 @@ ProgressIndicatorWindowController::ProgressIndicatorWindowController(QWidget *pa
     layout->addWidget(m_spinner);
     layout->addWidget(m_second);
     layout->addWidget(m_level);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_cancelPending || m_cancel->isHidden())
+            return;
+        m_cancelPending = true;
+        m_cancel->setEnabled(false);
+        m_status->setText(QStringLiteral("Cancelling..."));
+        Q_EMIT cancelRequested();
+    });
     setMinimumWidth(380);
+}
+
+void ProgressIndicatorWindowController::setCancellable(bool cancellable)
+{
+    m_cancelPending = false;
+    m_cancel->setEnabled(cancellable);
+    m_cancel->setVisible(cancellable);
+}
+
+bool ProgressIndicatorWindowController::isCancellable() const
+{
+    return !m_cancel->isHidden() && m_cancel->isEnabled();
+}
+
+void ProgressIndicatorWindowController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && isCancellable()) {
+        m_cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 ProgressIndicatorWindowController::~ProgressIndicatorWindowController() = default;
@@ -231,11 +271,13 @@ void ProgressIndicatorWindowController::showUpload(int itemCount)
     setProperty("levelMaximum", itemCount);
     setProperty("levelValue", 0);
     m_second->hide();
+    setCancellable(false);
 }
 
 void ProgressIndicatorWindowController::setUploadStep(const QString &status, const QString &detail, int value)
 {
-    m_status->setText(status);
+    if (!m_cancelPending)
+        m_status->setText(status);
     if (!detail.isNull())
         m_detail->setText(detail);
     setProperty("levelValue", value);
@@ -247,6 +289,7 @@ void ProgressIndicatorWindowController::setUploadStep(const QString &status, con
 
 void ProgressIndicatorWindowController::orderOut()
 {
+    setCancellable(false);
     saveFrame();
     hide();
 }

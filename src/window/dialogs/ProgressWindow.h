@@ -10,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class ProgressIndicatorWindowController : public QWidget
 {
@@ -44,11 +45,24 @@ public:
     // Orders the window out; the instance stays for the next run.
     void orderOut();
 
+    // A Cancel button for the work the window reports on. The owner of the
+    // work connects cancelRequested to its own stop; the button goes away at
+    // the next show or when set off again.
+    void setCancellable(bool cancellable);
+    bool isCancellable() const;
+    // Whether Cancel was pressed since the window was made cancellable.
+    bool isCancelPending() const { return m_cancelPending; }
+
     // Settings key under which the window's frame is kept.
     static constexpr const char *kFrameAutosaveName = "ProgressIndicatorWindowController";
 
+Q_SIGNALS:
+    // The user pressed Cancel (once per showing).
+    void cancelRequested();
+
 protected:
     void moveEvent(QMoveEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void saveFrame();
@@ -59,5 +73,7 @@ private:
     QProgressBar *m_spinner = nullptr;
     QProgressBar *m_second = nullptr;
     QProgressBar *m_level = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_cancelPending = false;
     bool m_frameRestored = false;
 };

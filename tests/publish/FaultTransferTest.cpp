@@ -1,0 +1,515 @@
+// Uploads under faults and hostile input: names that try to leave the page
+// folder or the remote folder, servers killed mid-run (no cut file may
+// stand under its final name), Cancel, servers that refuse renames, and
+// the library's debug output holding no password.
+#include "../site/SiteTestUtil.h"
+#include "PublishPeers.h"
+#include "PublishTestSupport.h"
+
+#include "model/SKTImage.h"
+#include "model/SKTTable.h"
+#include "publish/PublishList.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <QHash>
+
+#include <atomic>
+#include <optional>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace publishtest;
+using publishpeer::PyFtpPeer;
+using publishpeer::SystemPeer;
+
+namespace {
+
+UploadRun::Configure trustingQuick(int timeoutMs = 5000)
+{
+    return [timeoutMs](UploadFTPS &t) {
+        t.confirmHostKey = [](const TransferClient::HostKey &) { return true; };
+        t.connectTimeoutMs = timeoutMs;
+        t.idleTimeoutMs = timeoutMs;
+    };
+}
+
+// Every regular file below `root`, relative, hidden ones included.
+QStringList filesBelow(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// The process ids below `pid` (children, grandchildren ...).
+QList<pid_t> descendants(pid_t pid)
+{
+    QMultiHash<pid_t, pid_t> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t p = pid_t(entry.toInt(&ok));
+        if (!ok)
+            continue;
+        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(p));
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(pid_t(fields.at(1).toInt()), p);
+    }
+    QList<pid_t> out;
+    QList<pid_t> todo{pid};
+    while (!todo.isEmpty()) {
+        const pid_t p = todo.takeFirst();
+        for (pid_t c : children.values(p)) {
+            out << c;
+            todo << c;
+        }
+    }
+    return out;
+}
+
+// Runs `act` once `count` files below `root` carry a final name and were
+// written after the watcher started. It watches from a thread of its own:
+// under load the reports reach the test's thread after the transfer has
+// moved on.
+class ActWhenStored
+{
+public:
+    ActWhenStored(const QString &root, int count, std::function<void()> act)
+        : m_thread([this, root, count, act] {
+              const QDateTime since = QDateTime::currentDateTime().addMSecs(-5);
+              while (!m_stop.load()) {
+                  int stored = 0;
+                  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+                  while (it.hasNext()) {
+                      it.next();
+                      if (!it.fileName().startsWith(u'.') && it.fileInfo().lastModified() >= since)
+                          ++stored;
+                  }
+                  if (stored >= count) {
+                      act();
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~ActWhenStored()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class FaultTransferTest : public PublishFixture
+{
+protected:
+    // A small site of `count` files in a few folders.
+    QList<UploadItem> site(int count, quint32 seed, int minSize = 2000)
+    {
+        QList<UploadItem> items;
+        QRandomGenerator gen(seed);
+        for (int i = 0; i < count; ++i) {
+            const QString folder = i % 3 == 0 ? QString() : QStringLiteral("page%1").arg(i % 3);
+            const QString name = QStringLiteral("file%1.bin").arg(i, 3, 10, QLatin1Char('0'));
+            items << UploadItem::with(makeFile(QStringLiteral("site/%1").arg(i) + name, minSize + int(gen.bounded(60000)), seed + i),
+                                      folder, name);
+        }
+        return items;
+    }
+
+    // Each file on the server under its final name equals its local file;
+    // answers how many are there.
+    int expectNoCutFile(const QList<UploadItem> &items, const QString &remoteRoot, const std::string &what)
+    {
+        int present = 0;
+        for (const UploadItem &item : items) {
+            const QString remote = remoteRoot + u'/' + TransferClient::joinPath({item.remoteFolder, item.remoteFileName});
+            if (!QFileInfo::exists(remote))
+                continue;
+            ++present;
+            EXPECT_EQ(sha256(remote), sha256(item.localPath)) << what << " " << remote.toStdString();
+        }
+        return present;
+    }
+
+    static QStringList temporaries(const QString &root)
+    {
+        return filesBelow(root).filter(QRegularExpression(QStringLiteral("\\.zibpart$")));
+    }
+};
+
+// --- hostile names --------------------------------------------------------
+
+struct HostileName
+{
+    const char *what;
+    QString name; // as a page rule would hold it
+};
+
+QList<HostileName> hostileNames(const QString &outsideMarker)
+{
+    return {
+        {"dot-dot chain", QStringLiteral("../../../../../../../..") + outsideMarker},
+        {"absolute path", outsideMarker},
+        {"NUL inside", QStringLiteral("clip") + QChar(0) + QStringLiteral("../x.mp4")},
+        {"300-byte name", QString(296, u'v') + QStringLiteral(".mp4")},
+    };
+}
+
+class HostilePageTest : public sitetest::SiteTest
+{
+};
+
+TEST_F(HostilePageTest, PageNamesThatLeaveThePageFolderStopThePublishAndAreNamed)
+{
+    const QString work = root + QStringLiteral("/sitework");
+    PublishEnvironment env;
+    env.tempFilesFolder = root + QStringLiteral("/work/tempFiles");
+    env.siteWorkFolder = work;
+    env.siteFolder = site;
+    const QString marker = root + QStringLiteral("/outside/marker.mp4");
+    sitetest::put(marker, "MARKER-OUTSIDE-THE-PAGE");
+    sitetest::put(work + QStringLiteral("/home.html"), sitetest::pageText(QStringLiteral("home"), QStringLiteral("Home")).toUtf8());
+    for (const bool asTemplate : {false, true}) {
+        // A video names the marker file; a template picture's folder names its folder.
+        for (const HostileName &h : hostileNames(asTemplate ? root + QStringLiteral("/outside") : marker)) {
+            SKTDocument doc;
+            doc.setPageName(QStringLiteral("home"));
+            doc.setPageFileExtension(QStringLiteral("html"));
+            doc.setTempSavePathLocal(work);
+            if (asTemplate) {
+                // A template picture: its folder name comes from the page.
+                auto image = std::make_shared<SKTImage>();
+                image->setImageName(QStringLiteral("marker"));
+                image->setImageType(QStringLiteral("mp4"));
+                image->setSelectable(false);
+                image->setImageEnlargeFlag(0);
+                image->setForceNonRetinaFlag(true);
+                image->setTemplateName(h.name);
+                image->setBounds(QRectF(0, 0, 50, 50));
+                doc.insertGraphic(image, 0);
+            } else {
+                auto table = std::make_shared<SKTTable>();
+                table->setVideoBackground(h.name);
+                table->setBounds(QRectF(0, 100, 50, 50));
+                doc.insertGraphic(table, 0);
+            }
+            QString error;
+            const QList<UploadItem> items = PublishList::singlePage(doc, true, env, &error);
+            EXPECT_TRUE(items.isEmpty()) << h.what << " template " << asTemplate;
+            for (const UploadItem &item : items)
+                EXPECT_NE(sitetest::sha(item.localPath), sitetest::sha(marker)) << h.what;
+            EXPECT_TRUE(error.contains(asTemplate ? QStringLiteral("template folder name") : QStringLiteral("video file name")))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(h.name.left(20).replace(QChar(0), u'?'))) << error.toStdString();
+        }
+    }
+}
+
+TEST_F(FaultTransferTest, TransferRefusesNamesThatLeaveTheRemoteFolderOverFtpAndSftp)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    const bool haveSshd = geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/sbin/sshd"));
+    if (!haveSshd && qEnvironmentVariableIsSet("CI"))
+        FAIL() << "sshd peer needs root";
+    const QString marker = makeFile(QStringLiteral("outside/marker.bin"), 4000, 99);
+    // Where an escaping SFTP store would land: an absolute folder of its own.
+    QTemporaryDir escape(QStringLiteral("/tmp/zib-escape-XXXXXX"));
+    ASSERT_TRUE(escape.isValid());
+    // Writable for the throwaway user too, so only the transfer's own check stops an escape.
+    ASSERT_TRUE(QFile::setPermissions(escape.path(), QFileDevice::Permissions(0x7777)));
+    const QString escapeName = escape.path() + QStringLiteral("/landed.bin");
+    struct Case
+    {
+        const char *what;
+        QString folder;
+        QString name;
+    } cases[] = {
+        {"dot-dot chain in the name", QStringLiteral("/home"), QStringLiteral("../../../../../../../..") + escapeName},
+        {"absolute name", QStringLiteral("/home"), escapeName},
+        {"dot-dot chain in the folder", QStringLiteral("../../../../../../../..") + escape.path(), QStringLiteral("landed.bin")},
+        {"NUL in the name", QStringLiteral("/home"), QStringLiteral("x") + QChar(0) + QStringLiteral("y.bin")},
+        {"line break in the name", QStringLiteral("/home"), QStringLiteral("x\r\nDELE y.bin")},
+        {"300-byte name", QStringLiteral("/home"), QString(300, u'n')},
+    };
+    for (const bool sftp : {false, true}) {
+        if (sftp && !haveSshd)
+            continue;
+        const QString ftpRoot = path(QStringLiteral("ftproot"));
+        QDir().mkpath(ftpRoot + QStringLiteral("/web/site"));
+        std::unique_ptr<PyFtpPeer> ftp;
+        std::unique_ptr<SystemPeer> ssh;
+        QString serverRoot;
+        if (sftp) {
+            ssh = std::make_unique<SystemPeer>(QStringLiteral("sshd_peer.sh"), QStringList{});
+            ASSERT_TRUE(ssh->running());
+            useServer(QStringLiteral("SFTP"), ssh->port(), ssh->user(), ssh->password(), QStringLiteral("web/site"));
+            serverRoot = ssh->dir();
+        } else {
+            ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"));
+            ASSERT_TRUE(ftp->running());
+            useServer(QStringLiteral("FTP"), ftp->port(), QStringLiteral("pub"), QStringLiteral("pw"), QStringLiteral("web/site"));
+            serverRoot = ftpRoot;
+        }
+        for (const Case &c : cases) {
+            const QString good = makeFile(QStringLiteral("good.bin"), 100, 7);
+            UploadRun run;
+            const RunResult r = runAndWait(run, {UploadItem::with(marker, c.folder, c.name),
+                                                 UploadItem::with(good, QStringLiteral("home"), QStringLiteral("good.bin"))},
+                                           QString(), *settings, trustingQuick());
+            ASSERT_TRUE(r.ended) << c.what;
+            EXPECT_FALSE(r.success) << c.what << " sftp " << sftp;
+            EXPECT_EQ(r.index, 0) << c.what;
+            // The failure names the refused folder or file and what is wrong.
+            EXPECT_TRUE(r.details.contains(QStringLiteral("remote folder")) || r.details.contains(QStringLiteral("remote file name")))
+                << c.what << " sftp " << sftp << "\n" << r.details.right(600).toStdString();
+            EXPECT_FALSE(QFileInfo::exists(escapeName)) << c.what << " sftp " << sftp;
+            EXPECT_TRUE(filesContaining(serverRoot, testsupport::readFile(marker)).isEmpty()) << c.what << " sftp " << sftp;
+            EXPECT_TRUE(filesContaining(escape.path(), testsupport::readFile(marker)).isEmpty()) << c.what;
+            // Nothing else went under it: the good file after it was not sent either.
+            const QString home = sftp ? ssh->home() : ftpRoot;
+            EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/web/site/home/good.bin"))) << c.what;
+        }
+    }
+}
+
+// --- servers killed mid-run ---------------------------------------------------
+
+TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLive)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    const QList<UploadItem> items = site(100, 11);
+    const QString ftpRoot = path(QStringLiteral("ftproot"));
+    QDir().mkpath(ftpRoot);
+    QRandomGenerator gen = QRandomGenerator::securelySeeded();
+    const quint32 seed = gen.generate();
+    gen.seed(seed);
+    // Ten runs, each killed with SIGKILL after a random number of stored
+    // files plus a random few milliseconds, so kills land inside stores too.
+    // The servers (one per run and the healthy one) start together.
+    std::vector<std::unique_ptr<PyFtpPeer>> servers;
+    for (int i = 0; i < 11; ++i)
+        servers.push_back(std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"), QStringList{}, false));
+    for (int round = 0; round < 10; ++round) {
+        PyFtpPeer &ftp = *servers[size_t(round)];
+        ASSERT_TRUE(ftp.waitReady());
+        useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
+        // At least ten files stay to send, so the kill never comes after the end.
+        const int killAfter = 1 + int(gen.bounded(90));
+        const int extraMs = int(gen.bounded(6));
+        UploadRun run;
+        const pid_t server = pid_t(ftp.pid());
+        ActWhenStored killer(ftpRoot, killAfter, [server, extraMs] {
+            if (extraMs)
+                QThread::msleep(extraMs);
+            ::kill(server, SIGKILL);
+        });
+        const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(3000), 30000);
+        const std::string what = "seed " + std::to_string(seed) + " round " + std::to_string(round) + " kill after "
+                                 + std::to_string(killAfter);
+        ASSERT_TRUE(r.ended) << what;
+        EXPECT_FALSE(r.success) << what;
+        EXPECT_GE(expectNoCutFile(items, ftpRoot, what), killAfter) << what;
+    }
+    // A healthy server afterwards: everything whole, nothing temporary.
+    PyFtpPeer &ftp = *servers.back();
+    ASSERT_TRUE(ftp.waitReady());
+    useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
+    UploadRun run;
+    const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
+    expectAllStored(r, 100);
+    EXPECT_EQ(expectNoCutFile(items, ftpRoot, "healthy"), 100);
+    EXPECT_TRUE(temporaries(ftpRoot).isEmpty()) << temporaries(ftpRoot).join(u' ').toStdString();
+}
+
+TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
+{
+    ZIB_REQUIRE_ROOT_PEER(QStringLiteral("/usr/sbin/sshd"));
+    SystemPeer peer(QStringLiteral("sshd_peer.sh"), {});
+    ASSERT_TRUE(peer.running());
+    useServer(QStringLiteral("SFTP"), peer.port(), peer.user(), peer.password(), QString());
+    const pid_t listener = pid_t(testsupport::readFile(peer.dir() + QStringLiteral("/sshd.pid")).trimmed().toInt());
+    ASSERT_GT(listener, 0);
+    // The server dies mid-run: its session processes are killed and the
+    // listener is stopped until the run has ended (so no reconnect can
+    // succeed), then it goes on for the next round.
+    struct Resume
+    {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{listener};
+    const QList<UploadItem> items = site(20, 21, 200000);
+    QRandomGenerator gen = QRandomGenerator::securelySeeded();
+    for (int round = 0; round < 3; ++round) {
+        const int killAfter = 1 + int(gen.bounded(10));
+        UploadRun run;
+        std::optional<ActWhenStored> killer;
+        killer.emplace(peer.home(), killAfter, [listener] {
+            ::kill(listener, SIGSTOP);
+            for (pid_t p : descendants(listener))
+                ::kill(p, SIGKILL);
+        });
+        const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000);
+        killer.reset(); // done acting before the listener goes on
+        ::kill(listener, SIGCONT);
+        const std::string what = "round " + std::to_string(round) + " kill after " + std::to_string(killAfter);
+        ASSERT_TRUE(r.ended) << what;
+        EXPECT_FALSE(r.success) << what;
+        EXPECT_GE(expectNoCutFile(items, peer.home(), what), killAfter) << what;
+    }
+    UploadRun run;
+    const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
+    expectAllStored(r, 20);
+    EXPECT_EQ(expectNoCutFile(items, peer.home(), "healthy"), 20);
+    EXPECT_TRUE(temporaries(peer.home()).isEmpty()) << temporaries(peer.home()).join(u' ').toStdString();
+}
+
+TEST_F(FaultTransferTest, ServerThatRefusesRenamesGetsDirectStoresAndSaysSo)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    const QString ftpRoot = path(QStringLiteral("ftproot"));
+    QDir().mkpath(ftpRoot);
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"), {QStringLiteral("--no-rename")});
+    ASSERT_TRUE(ftp.running());
+    useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
+    const QList<UploadItem> items = threeItems();
+    UploadRun run;
+    const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
+    expectAllStored(r, 3);
+    expectSameFiles(items, {ftpRoot + "/index.html", ftpRoot + "/page/big.bin", ftpRoot + "/page/img/pic.png"});
+    EXPECT_EQ(r.details.count(QStringLiteral("refused to rename")), 1) << r.details.toStdString();
+    EXPECT_TRUE(temporaries(ftpRoot).isEmpty()) << temporaries(ftpRoot).join(u' ').toStdString();
+}
+
+// --- cancel -----------------------------------------------------------------------
+
+TEST_F(FaultTransferTest, CancelStopsInsideTheFileInTransferAndEndsAsCancelled)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    const QString ftpRoot = path(QStringLiteral("ftproot"));
+    QDir().mkpath(ftpRoot);
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"), {QStringLiteral("--throttle"), QStringLiteral("100000")});
+    ASSERT_TRUE(ftp.running());
+    useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
+    QList<UploadItem> items;
+    for (int i = 0; i < 4; ++i)
+        items << UploadItem::with(makeFile(QStringLiteral("c%1.bin").arg(i), i < 2 ? 20000 : 400000, 40 + i), QString(),
+                                  QStringLiteral("c%1.bin").arg(i));
+    UploadRun run;
+    QElapsedTimer sinceCancel;
+    QObject ctx;
+    QObject::connect(&run, &UploadRun::reported, &ctx, [&](int i, bool ok, const QString &) {
+        if (ok && i == 1) {
+            // The third file (4 s at this speed) is under way when Cancel comes.
+            QTimer::singleShot(300, &ctx, [&] {
+                sinceCancel.start();
+                run.cancel();
+            });
+        }
+    });
+    const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(), 30000);
+    ASSERT_TRUE(r.ended);
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 2000);
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(run.wasCancelled());
+    EXPECT_TRUE(r.details.contains(QStringLiteral("Successfully uploaded file c1.bin")));
+    EXPECT_TRUE(r.details.contains(QStringLiteral("cancelled by the user: 2 of 4 files were sent"))) << r.details.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/c2.bin")));
+    EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/c3.bin")));
+
+    // The next run is a normal one.
+    const RunResult again = runAndWait(run, items.mid(0, 2), QString(), *settings, trustingQuick());
+    expectAllStored(again, 2);
+    EXPECT_FALSE(run.wasCancelled());
+}
+
+// --- debug output -----------------------------------------------------------------
+
+// Standard error of this process, caught in a file while alive.
+class StderrCapture
+{
+public:
+    explicit StderrCapture(const QString &file)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+    }
+
+private:
+    int m_saved = -1;
+};
+
+TEST_F(FaultTransferTest, VerboseLibraryOutputShowsNoPassword)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    const bool haveSshd = geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/sbin/sshd"));
+    qputenv("ZIB_CURL_VERBOSE", "1");
+    const QString ftpRoot = path(QStringLiteral("ftproot"));
+    QDir().mkpath(ftpRoot);
+    for (const bool sftp : {false, true}) {
+        if (sftp && !haveSshd)
+            continue;
+        std::unique_ptr<PyFtpPeer> ftp;
+        std::unique_ptr<SystemPeer> ssh;
+        QString password;
+        if (sftp) {
+            ssh = std::make_unique<SystemPeer>(QStringLiteral("sshd_peer.sh"), QStringList{});
+            ASSERT_TRUE(ssh->running());
+            password = ssh->password();
+            useServer(QStringLiteral("SFTP"), ssh->port(), ssh->user(), password, QString());
+        } else {
+            password = QStringLiteral("Sup3r-Secret pw");
+            ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), password);
+            ASSERT_TRUE(ftp->running());
+            useServer(QStringLiteral("FTP"), ftp->port(), QStringLiteral("pub"), password, QString());
+        }
+        const QString captured = path(QStringLiteral("stderr-%1.txt").arg(sftp));
+        RunResult r;
+        {
+            StderrCapture capture(captured);
+            UploadRun run;
+            r = runAndWait(run, threeItems(), QStringLiteral("page"), *settings, trustingQuick());
+        }
+        expectAllStored(r, 3);
+        const QByteArray out = testsupport::readFile(captured);
+        EXPECT_GT(out.size(), 200) << "the debug output was switched on";
+        EXPECT_FALSE(out.contains(password.toUtf8())) << (sftp ? "sftp" : "ftp");
+        EXPECT_FALSE(out.contains(QUrl::toPercentEncoding(password))) << (sftp ? "sftp" : "ftp");
+        if (!sftp) {
+            EXPECT_TRUE(out.contains("PASS ****")) << out.left(3000).toStdString();
+        }
+    }
+    qunsetenv("ZIB_CURL_VERBOSE");
+}
+
+} // namespace
