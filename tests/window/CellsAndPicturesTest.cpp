@@ -241,6 +241,7 @@ TEST_F(CellsAndPictures, MarkedTableCellsShowTheirLookAndTakeStylesAlone)
         const myTextViewPtr target = t->grabSelectedTableCellHelper(0, 1);
         ASSERT_TRUE(target);
         target->setBackgroundHexColorString(QStringLiteral("00AA00"));
+        w->document()->undoManager()->removeAllActions();
         const QPointF p = cellCentre(*t, 0, 1);
         click(w, p);
         click(w, p);
@@ -323,10 +324,11 @@ TEST_F(CellsAndPictures, PhotoItemPlacesChosenPicturesAndRefusesOthers)
     QImage picture(1600, 1200, QImage::Format_RGB32);
     picture.fill(QColor(0x30, 0x70, 0xA0));
     ASSERT_TRUE(picture.save(jpeg, "JPG"));
-    const QPointF origin = w->inserter()->calculateOriginPoint();
     FilePanel::clearRecorded();
     FilePanel::queueAnswer(jpeg);
     photo->trigger();
+    // The insertion point of the visible part of the page.
+    const QPointF origin = w->inserter()->calculateOriginPoint();
     ASSERT_EQ(FilePanel::recorded().size(), 1);
     EXPECT_EQ(FilePanel::recorded().first().title, QStringLiteral("Add one or multiple images"));
     ASSERT_EQ(w->document()->graphics().size(), 1);
