@@ -5,6 +5,7 @@
 // before the clock runs). Reports the whole figure, each step, and whether
 // every step a user waits over a second for showed the progress window.
 #include "../bench/BenchSupport.h"
+#include "ZibBuildPaths.h"
 #include "../tests/e2e/Road.h"
 
 #include "app/SKTAppDelegate.h"

@@ -2,6 +2,7 @@
 // The application delegate over template and theme folders made here,
 // packed with the real `zip`, and a site folder of its own.
 #include "../sitewindow/SiteWindowTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "app/SKTAppDelegate.h"
 #include "edition/ProgressWindow.h"

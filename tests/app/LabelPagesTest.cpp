@@ -1,6 +1,7 @@
 // Pages of the label maker: a new blank page starts with its address box,
 // and every page added keeps the print stock of the page that was open.
 #include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"

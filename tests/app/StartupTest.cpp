@@ -1,6 +1,7 @@
 // Start-up as a user meets it, re-showing the welcome window, and a second
 // start handing its page or folder to the running one.
 #include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "pagefile/PagePackage.h"
 

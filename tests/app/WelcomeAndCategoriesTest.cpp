@@ -1,6 +1,7 @@
 // The category table of every edition, the welcome window's buttons and
 // rows per edition, and its title size.
 #include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "app/TemplateCategories.h"
 #include "app/WelcomeEdition.h"

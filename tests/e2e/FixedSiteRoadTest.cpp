@@ -2,6 +2,7 @@
 // with text, a picture and a line, saved, regenerated, previewed, published
 // to a loopback FTP server, and found again after a restart.
 #include "RoadTest.h"
+#include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include <QRegularExpression>
 

@@ -4,6 +4,7 @@
 // and submitted from Chromium: one mail with both answers; an empty
 // mandatory field sends nothing; the served page holds no password.
 #include "RoadTest.h"
+#include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include "../forms/FormTestSupport.h"
 
