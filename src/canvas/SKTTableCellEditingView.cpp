@@ -17,6 +17,9 @@ SKTTableCellEditingView *SKTTableCellEditingView::newEditingViewWithSuperviewBou
         return nullptr;
     // Asked before the table attaches anything: the cell under the touch point.
     const myTextViewPtr cell = table->grabCurrentTableCellHelper();
+    // A cell read from an older page may keep its text only in its inner view.
+    if (cell && !cell->textStorage())
+        cell->setText(cell->text());
     const std::optional<SKTTableCellEditor> editor = table->newEditingViewWithSuperviewBounds(superviewBounds);
     if (!editor || !cell || !editor->textStorage)
         return nullptr;

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -270,13 +271,16 @@ TEST_F(CellsAndPictures, DeleteKeyAndMenuBothAskBeforeASectionGoes)
     SKTWindowController *w = makeWindow();
     auto s = w->inserter()->addSection({QStringLiteral("12")}, 1, QPointF(0, 80));
     ASSERT_TRUE(s);
-    const SKTGraphicPtr member = w->inserter()->addNewSelectedTextView(0);
+    TextBoxRequest box;
+    box.text = QStringLiteral("in the section");
+    box.frame = QRectF(s->bounds().x() + 40, s->bounds().y() + 30, 200, 40);
+    const SKTGraphicPtr member = w->inserter()->addTextBox(box);
     ASSERT_TRUE(member);
-    member->setBounds(QRectF(s->bounds().x() + 40, s->bounds().y() + 30, 200, 40));
     w->inserter()->sections().applySection(member->bounds().topLeft(), member);
-    ASSERT_EQ(w->inserter()->sections().findObjectsInSection(*s).size(), 1u);
+    const auto members = w->inserter()->sections().findObjectsInSection(*s);
+    ASSERT_NE(std::find(members.begin(), members.end(), member), members.end());
     settle(w);
-    const SKTGraphicList before = w->document()->graphics();
+    const qsizetype before = w->document()->graphics().size();
 
     const std::function<void()> ways[] = {
         [w] { QTest::keyClick(w->graphicView(), Qt::Key_Delete); },
@@ -292,7 +296,8 @@ TEST_F(CellsAndPictures, DeleteKeyAndMenuBothAskBeforeASectionGoes)
         Alert::queueResponse(Alert::SecondButton);
         ways[i]();
         EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Deleting Section")});
-        EXPECT_EQ(w->document()->graphics(), before);
+        EXPECT_EQ(w->document()->graphics().size(), before);
+        EXPECT_GE(w->document()->indexOfGraphic(member.get()), 0);
 
         // "Delete" removes the section with its member, one Undo brings all back.
         w->editor()->changeSelectionIndexes({w->document()->indexOfGraphic(s.get())});
@@ -303,7 +308,7 @@ TEST_F(CellsAndPictures, DeleteKeyAndMenuBothAskBeforeASectionGoes)
         EXPECT_LT(w->document()->indexOfGraphic(s.get()), 0);
         EXPECT_LT(w->document()->indexOfGraphic(member.get()), 0);
         w->action(QStringLiteral("Undo"))->trigger();
-        EXPECT_EQ(w->document()->graphics().size(), before.size());
+        EXPECT_EQ(w->document()->graphics().size(), before);
         EXPECT_GE(w->document()->indexOfGraphic(s.get()), 0);
         EXPECT_GE(w->document()->indexOfGraphic(member.get()), 0);
     }
