@@ -111,7 +111,7 @@ TEST_F(CellsAndPictures, TypedCellTextIsOneUndoStepAndIsSavedAndPublished)
     const Row rows[] = {
         {"HTML Zib Pro", Table, "table", 0, 1, true, true},
         {"Brask", Navbar, "navbar", 0, 1, false, true},
-        {"Brask", Carousel, "text_carousel", 0, 0, true, true},
+        {"Brask", Carousel, "text_carousel", 1, 0, true, true},
         {"Brask", Panel, "collapsible_text_panel", 1, 0, false, true},
         // A section's columns hold objects, not text.
         {"Brask", Section, "section", 0, 1, true, false},
