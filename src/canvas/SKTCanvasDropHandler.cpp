@@ -177,6 +177,11 @@ bool SKTCanvasDropHandler::concludeDragOperation(const QMimeData *data, const QP
             break;
         }
         const bool paletteName = fromPalette || ObjectInserter::isPaletteItem(name);
+        if (!paletteName && !isPictureFile(name) && QFileInfo(name).isFile()) {
+            // A dropped file that is no picture is said, not ignored.
+            ObjectInserter::alertImageNotRead(name, QStringLiteral("it is no picture file"));
+            continue;
+        }
         if (paletteName ? !acceptsPaletteItem(name) : !isPictureFile(name))
             continue;
         // In responsive editions everything but sections lands in a section;

@@ -2,7 +2,11 @@
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGrid.h"
+#include "canvas/SKTCanvasHost.h"
+#include "canvas/SKTCanvasTargets.h"
 #include "canvas/SKTSelection.h"
+#include "canvas/SKTTableCellEditingView.h"
+#include "insertion/ObjectInserter.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTSlideshow.h"
@@ -24,6 +28,17 @@ namespace {
 constexpr double kClearTileSide = 20.0;
 const QString kProEditionName = QStringLiteral("HTML Zib Pro");
 const QString kClearColor = QStringLiteral("CLEAR0");
+
+// Puts `text` into a cell and registers the way back to `other`.
+void setCellText(UndoManager *undo, const std::weak_ptr<SKTTable> &table, const myTextViewPtr &cell,
+                 const QString &text, const QString &other)
+{
+    cell->setText(text);
+    if (auto t = table.lock())
+        t->refreshLayout();
+    undo->registerUndo([undo, table, cell, text, other] { setCellText(undo, table, cell, other, text); },
+                       cell.get());
+}
 } // namespace
 
 SKTGraphicView::SKTGraphicView(SKTCanvasEditor *editor, QWidget *parent) : QWidget(parent), m_editor(editor)
@@ -258,8 +273,12 @@ bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
 {
     if (!m_editing.startEditingGraphic(graphic))
         return false;
-    if (m_factor != 1.0)
-        editingView()->move(widgetRectFromCanvas(graphic->bounds()).topLeft());
+    if (m_factor != 1.0) {
+        if (SKTTextEditingView *text = editingView())
+            text->move(widgetRectFromCanvas(graphic->bounds()).topLeft());
+        else if (SKTTableCellEditingView *cell = cellEditingView())
+            cell->move(widgetRectFromCanvas(cell->canvasFrame()).topLeft());
+    }
     needsDisplayInRect(graphic->drawingBounds());
     return true;
 }
@@ -267,7 +286,31 @@ bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
 void SKTGraphicView::stopEditing()
 {
     const SKTGraphicPtr graphic = editingGraphic();
+    std::shared_ptr<SKTTable> table;
+    myTextViewPtr cell;
+    QString before;
+    if (SKTTableCellEditingView *view = cellEditingView()) {
+        table = view->table();
+        cell = view->cell();
+        before = view->originalText();
+    }
     m_editing.stopEditing();
+    // The cell's new text is one undo step, taken when editing ends.
+    SKTDocument *doc = m_editor->document();
+    if (doc && table && cell && cell->text() != before && m_editor->indexOfGraphic(table.get()) >= 0) {
+        UndoManager *undo = doc->undoManager();
+        const QString after = cell->text();
+        // The record keeps its text in two places; both hold the new one.
+        cell->setText(after);
+        undo->closeEventGroup();
+        undo->beginUndoGrouping();
+        const std::weak_ptr<SKTTable> weak = table;
+        undo->registerUndo([undo, weak, cell, before, after] { setCellText(undo, weak, cell, before, after); },
+                           cell.get());
+        table->refreshLayout();
+        undo->setActionName(UndoManager::localizedString(QStringLiteral("Typing")));
+        undo->endUndoGrouping();
+    }
     if (graphic)
         needsDisplayInRect(graphic->drawingBounds());
 }
@@ -301,20 +344,84 @@ void SKTGraphicView::mousePressEvent(QMouseEvent *event)
     m_editor->setLastTouchPoint(point);
     stopEditing();
     const SKTCanvasEditor::Hit hit = m_editor->graphicUnderPoint(point);
-    if (hit.graphic) {
+    if (hit.graphic)
         clickSideEffects(hit.graphic);
-        if (EditionSettings::shared().selectableTableCells && dynamic_cast<SKTTable *>(hit.graphic.get()))
-            m_editor->deselectAllSelectedTableCellsExcept(static_cast<SKTTable *>(hit.graphic.get()));
-        else
+    const auto table = std::dynamic_pointer_cast<SKTTable>(hit.graphic);
+    if (EditionSettings::shared().selectableTableCells && table) {
+        if (m_editor->targets().selectedTable.lock() != table)
             m_editor->deselectAllSelectedTableCells();
+        m_editor->targets().selectedTable = table;
+        if (ObjectInserter *inserter = m_editor->inserter())
+            inserter->assignNewSelectedTable(table);
+        // Before the selection changes: the first click selects the table,
+        // the next one marks a cell.
+        markSelectedTableCell();
     } else {
         m_editor->deselectAllSelectedTableCells();
     }
     selectAndTrack(point, event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
+void SKTGraphicView::markSelectedTableCell()
+{
+    const SKTGraphicList selected = m_editor->selectedGraphics();
+    const std::shared_ptr<SKTTable> remembered = m_editor->targets().selectedTable.lock();
+    if (selected.size() == 1 && remembered && selected.first() == remembered && remembered->isSection()) {
+        toggleCellMark(*remembered, true);
+        return;
+    }
+    const auto sole = selected.size() == 1 ? std::dynamic_pointer_cast<SKTTable>(selected.first()) : nullptr;
+    if (!sole || sole->isSection() || sole->gridType() == QLatin1String("dropdownmenu")) {
+        m_editor->deselectAllSelectedTableCells();
+        return;
+    }
+    m_editor->targets().selectedTable = sole;
+    if (ObjectInserter *inserter = m_editor->inserter())
+        inserter->assignNewSelectedTable(sole);
+    m_editor->deselectAllSelectedTableCellsExcept(sole.get());
+    toggleCellMark(*sole, false);
+}
+
+void SKTGraphicView::toggleCellMark(SKTTable &table, bool onlyOne)
+{
+    const myTextViewPtr cell = table.grabCurrentTableCellHelper();
+    if (cell) {
+        if (cell->selected()) {
+            cell->setSelected(false);
+        } else {
+            cell->setSelected(true);
+            SKTCanvasHost *host = m_editor->host();
+            if (host)
+                host->graphicTouched();
+            // Showing a cell's look in the inspector is no edit of the page.
+            SKTDocument *doc = m_editor->document();
+            if (doc)
+                doc->undoManager()->disableUndoRegistration();
+            table.reflectSelectedCellProperties(*cell);
+            if (doc)
+                doc->undoManager()->enableUndoRegistration();
+            if (host)
+                host->graphicTouched();
+            if (onlyOne)
+                for (const myTextViewPtr &other : table.cellHelperArray())
+                    if (other && other != cell)
+                        other->setSelected(false);
+        }
+    }
+    table.setBounds(table.bounds());
+    // Equal bounds tell nobody: repaint the table here.
+    needsDisplayInRect(table.drawingBounds());
+}
+
 void SKTGraphicView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The second press of a double click comes first and starts a move;
+    // while nothing has moved yet, that move gives way to the double click.
+    if (event->button() == Qt::LeftButton && m_tracking == Tracking::Move && !m_moveStarted) {
+        m_tracking = Tracking::None;
+        Q_EMIT echoRectChanged(QRectF());
+        closeDragUndoGroup(QString());
+    }
     if (event->button() != Qt::LeftButton || m_tracking != Tracking::None) {
         QWidget::mouseDoubleClickEvent(event);
         return;
@@ -562,6 +669,14 @@ void SKTGraphicView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
         m_editor->deleteSelection();
+        return;
+    case Qt::Key_Escape:
+        // The editors pass Escape on: it ends editing in place.
+        if (editingGraphic()) {
+            stopEditing();
+            return;
+        }
+        event->ignore();
         return;
     default:
         // Zoom keys and the rest go on to the scroll view and the window.

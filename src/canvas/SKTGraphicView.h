@@ -17,6 +17,7 @@ class QMenu;
 class QScrollArea;
 class QTimer;
 class SKTCanvasEditor;
+class SKTTable;
 
 class SKTGraphicView : public QWidget
 {
@@ -64,6 +65,12 @@ public:
     void stopEditing();
     SKTGraphicPtr editingGraphic() const { return m_editing.editingGraphic(); }
     SKTTextEditingView *editingView() const { return m_editing.editingView(); }
+    SKTTableCellEditingView *cellEditingView() const { return m_editing.cellEditingView(); }
+
+    // A single click in an edition with selectable cells: marks or unmarks
+    // the cell under the last touch point of the selected table or section,
+    // which then shows that cell's look.
+    void markSelectedTableCell();
 
     // The context menu shown on a right click (not owned).
     void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
@@ -95,6 +102,7 @@ private:
     void invalidateHandlesOfGraphics(const SKTGraphicList &graphics);
     void selectAndTrack(const QPointF &point, bool shift);
     void clickSideEffects(const SKTGraphicPtr &graphic);
+    void toggleCellMark(SKTTable &table, bool onlyOne);
     void beginMove(const QPointF &point);
     void beginResize(const SKTGraphicPtr &graphic, int handle);
     void beginMarquee(const QPointF &point);

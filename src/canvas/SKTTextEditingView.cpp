@@ -1,5 +1,8 @@
 #include "canvas/SKTTextEditingView.h"
 
+#include "canvas/SKTTableCellEditingView.h"
+#include "model/SKTTable.h"
+
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 
@@ -140,10 +143,13 @@ void SKTTextEditingView::fitHeight()
 bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic)
 {
     stopEditing();
-    auto text = std::dynamic_pointer_cast<SKTText>(graphic);
-    if (!text || !m_canvas)
+    if (!m_canvas)
         return false;
-    SKTTextEditingView *view = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, QRectF(m_canvas->rect()), m_canvas);
+    QTextEdit *view = nullptr;
+    if (auto text = std::dynamic_pointer_cast<SKTText>(graphic))
+        view = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, QRectF(m_canvas->rect()), m_canvas);
+    else if (auto table = std::dynamic_pointer_cast<SKTTable>(graphic))
+        view = SKTTableCellEditingView::newEditingViewWithSuperviewBounds(table, QRectF(m_canvas->rect()), m_canvas);
     if (!view)
         return false;
     m_view = view;
@@ -156,13 +162,26 @@ bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &g
 void SKTInPlaceEditing::stopEditing()
 {
     if (m_view) {
-        SKTTextEditingView *view = m_view;
+        QTextEdit *view = m_view;
         m_view = nullptr;
         view->hide();
         if (m_canvas)
             m_canvas->setFocus(Qt::OtherFocusReason);
-        view->finalizeEditingView();
+        if (auto *text = qobject_cast<SKTTextEditingView *>(view))
+            text->finalizeEditingView();
+        else if (auto *cell = qobject_cast<SKTTableCellEditingView *>(view))
+            cell->finalizeEditingView();
         view->deleteLater();
     }
     m_graphic.reset();
+}
+
+SKTTextEditingView *SKTInPlaceEditing::editingView() const
+{
+    return qobject_cast<SKTTextEditingView *>(m_view.data());
+}
+
+SKTTableCellEditingView *SKTInPlaceEditing::cellEditingView() const
+{
+    return qobject_cast<SKTTableCellEditingView *>(m_view.data());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class SKTGraphic;
+class SKTTableCellEditingView;
 class SKTText;
 
 class SKTTextEditingView : public QTextEdit
@@ -49,17 +50,21 @@ public:
     explicit SKTInPlaceEditing(QWidget *canvas) : m_canvas(canvas) {}
     ~SKTInPlaceEditing() { stopEditing(); }
 
-    // Stops any editing, then asks the graphic for an editor; true when one
-    // opened (it has the keyboard focus).
+    // Stops any editing, then asks the graphic for an editor (a text box's
+    // or a table cell's); true when one opened (it has the keyboard focus).
     bool startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic);
     // Removes the editor and hands it back to its graphic.
     void stopEditing();
 
-    SKTTextEditingView *editingView() const { return m_view; }
+    // The text box editor, or null (also while a cell is edited).
+    SKTTextEditingView *editingView() const;
+    SKTTableCellEditingView *cellEditingView() const;
+    // Whichever editor is open.
+    QTextEdit *editorWidget() const { return m_view; }
     std::shared_ptr<SKTGraphic> editingGraphic() const { return m_graphic.lock(); }
 
 private:
     QWidget *m_canvas;
-    QPointer<SKTTextEditingView> m_view;
+    QPointer<QTextEdit> m_view;
     std::weak_ptr<SKTGraphic> m_graphic;
 };

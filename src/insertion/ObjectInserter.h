@@ -287,6 +287,9 @@ public:
     // The image panel after a photo item's drop: the chosen files placed
     // from `point`, 20 points apart; false when nothing was placed.
     bool addNewImage_drag(const QPointF &point);
+    // The menu's photo command: the chosen files placed from the insertion
+    // point, 20 points apart; false when nothing was placed.
+    bool addNewImage();
     // The PDF panel after a PDF item's drop: every page of the chosen file
     // an image, the last page at `point`, each earlier one 50 points
     // further right and in front; false when nothing was placed.
@@ -297,6 +300,8 @@ public:
     static QString imageTypeForPicture(const QString &path, const QImage &image);
     // Whether the file's extension names a picture format we read.
     static bool isReadableImageFile(const QString &path);
+    // The "Image Not Read" alert for a file that is no picture we read.
+    static void alertImageNotRead(const QString &path, const QString &why);
 
     // --- Palette drops ---
     // The insertion of one palette item at a canvas point (the drop point
@@ -325,6 +330,9 @@ public:
     QList<PropertyDictionary> builtDictionaries() const;
 
 private:
+    // Places the picture files in order, the n-th at pointAt(20 n); a file
+    // that is no readable picture gets the "Image Not Read" alert.
+    bool placeImageFiles(const QStringList &paths, const std::function<QPointF(int)> &pointAt, bool limitDisplaySize);
     void insertFront(const SKTGraphicPtr &graphic);
     void insertBack(const SKTGraphicPtr &graphic);
     bool isOnPage(const SKTGraphic *graphic) const;

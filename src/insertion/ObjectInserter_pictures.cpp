@@ -76,11 +76,13 @@ QImage renderedPage(QPdfDocument &pdf, int page)
 
 } // namespace
 
-bool ObjectInserter::addNewImage_drag(const QPointF &point)
+namespace {
+const QStringList kImageExtensions = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "gif", "GIF"};
+} // namespace
+
+bool ObjectInserter::placeImageFiles(const QStringList &paths, const std::function<QPointF(int)> &pointAt,
+                                     bool limitDisplaySize)
 {
-    static const QStringList extensions = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "gif", "GIF"};
-    const QStringList paths = panelPaths(responsive() ? FilePanel::OpenFile : FilePanel::OpenFiles,
-                                         QStringLiteral("Add image"), extensions);
     if (paths.isEmpty())
         return false;
     UndoStepGuard step(m_document);
@@ -97,21 +99,43 @@ bool ObjectInserter::addNewImage_drag(const QPointF &point)
             continue;
         }
         const QString suffix = QFileInfo(path).suffix().toLower();
+        const QPointF point = pointAt(offset);
         ImageRequest r;
         r.image = image;
         r.imageType = suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? QStringLiteral("PNG")
                                                                                      : QStringLiteral("JPG");
         r.copyFlag = false;
         r.link = QStringLiteral("");
-        r.point = QPointF(whole(point.x() + offset), whole(point.y()));
+        r.point = QPointF(whole(point.x()), whole(point.y()));
         r.pixelSize = image.size();
-        r.displaySize = limitedSize(image.size());
-        r.frame = QRectF(r.point, r.displaySize);
+        r.displaySize = limitDisplaySize ? limitedSize(image.size()) : QSizeF(image.size());
+        r.frame = QRectF(r.point, limitedSize(image.size()));
         addImageIntoArray(r);
         placed = true;
         offset += 20;
     }
     return placed;
+}
+
+bool ObjectInserter::addNewImage_drag(const QPointF &point)
+{
+    const QStringList paths = panelPaths(responsive() ? FilePanel::OpenFile : FilePanel::OpenFiles,
+                                         QStringLiteral("Add image"), kImageExtensions);
+    return placeImageFiles(paths, [point](int offset) { return QPointF(point.x() + offset, point.y()); }, true);
+}
+
+bool ObjectInserter::addNewImage()
+{
+    const QStringList paths = panelPaths(FilePanel::OpenFiles, QStringLiteral("Add one or multiple images"),
+                                         kImageExtensions);
+    // The insertion point is asked again for every picture.
+    return placeImageFiles(
+        paths,
+        [this](int offset) {
+            const QPointF origin = calculateOriginPoint();
+            return QPointF(origin.x() + offset, origin.y());
+        },
+        false);
 }
 
 bool ObjectInserter::addNewPDF_drag(const QPointF &point)
@@ -184,6 +208,11 @@ QString ObjectInserter::imageTypeForPicture(const QString &path, const QImage &i
     return QStringLiteral("JPG");
 }
 
+void ObjectInserter::alertImageNotRead(const QString &path, const QString &why)
+{
+    notRead(path, why);
+}
+
 bool ObjectInserter::isReadableImageFile(const QString &path)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
@@ -192,13 +221,20 @@ bool ObjectInserter::isReadableImageFile(const QString &path)
 
 bool ObjectInserter::makeNewImageFromContentsOfFile(const QString &path, const QPointF &point)
 {
-    if (!isReadableImageFile(path))
+    // A file that is there but no picture we read is said, not ignored.
+    if (!isReadableImageFile(path)) {
+        if (QFileInfo(path).isFile())
+            notRead(path, QStringLiteral("it is no picture file"));
         return false;
+    }
     m_tempImagePath = path;
     QImageReader reader(path);
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        if (QFileInfo(path).isFile())
+            notRead(path, reader.errorString());
         return false;
+    }
     ImageRequest r;
     r.image = image;
     r.imageType = imageTypeForPicture(path, image);

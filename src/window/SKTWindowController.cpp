@@ -89,6 +89,11 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
                           [this] { newBackground(); },
                           [this] { launchVideoBackgroundWindowController(m_inserter->selectedTable()); }});
     m_editor->setInserter(m_inserter.get());
+    // Responsive pages delete a section with its members and handle bar,
+    // after asking; a cancel empties the selection, so nothing goes.
+    m_editor->checkForSelectedSections = [ins = m_inserter.get()](SKTCanvasEditor &) {
+        ins->checkForSelectedSections();
+    };
     new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
     // A cell search of the canvas makes its section the selected table.
     if (auto *context = dynamic_cast<PageGraphicsContext *>(m_editor->pageContext()))
@@ -188,6 +193,8 @@ void SKTWindowController::buildWindow()
         {tr("Rectangle"), {}, [this, ins] { insert([ins] { ins->addNewShape(0); }); }, hasShapePreset(0)},
         {tr("Oval"), {}, [this, ins] { insert([ins] { ins->addNewShape(2); }); }, hasShapePreset(2)},
         {tr("Solid Line"), {}, [this, ins] { insert([ins] { ins->addLine(QStringLiteral("solid")); }); }, always},
+        {tr("Photo..."), {}, [this, ins] { insert([ins] { ins->addNewImage(); }); }, always,
+         QStringLiteral("addNewPhoto:")},
         {tr("Dashed Line"), {}, [this, ins] { insert([ins] { ins->addLine(QStringLiteral("dashed")); }); }, always},
         {tr("Dotted Line"), {}, [this, ins] { insert([ins] { ins->addLine(QStringLiteral("dotted")); }); }, always},
         {tr("Table"), {}, [this, ins] { insert([ins] { ins->addTable(); }); }, always},
@@ -486,10 +493,7 @@ void SKTWindowController::showBranchPopover()
 
 void SKTWindowController::deleteSelection()
 {
-    // Responsive pages delete a section with its members and handle bar,
-    // after asking; a cancel leaves the page as it was.
-    if (EditionSettings::shared().responsiveMode && !m_inserter->checkForSelectedSections())
-        return;
+    // The same path as the Delete key: the canvas asks about sections.
     m_editor->deleteSelection();
 }
 

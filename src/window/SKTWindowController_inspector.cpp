@@ -145,16 +145,23 @@ void SKTWindowController::installInspectorActions()
             field->setText(QString::asprintf("%d", int(value)));
     };
 
-    b->setAction(QStringLiteral("fontPopupButton"), [c, h] {
+    // A font and its size belong to the whole box or cell, also while text
+    // in it is being edited: editing ends first, so the change shows at once.
+    b->setAction(QStringLiteral("fontPopupButton"), [this, c, h] {
+        m_graphicView->stopEditing();
         h->updateFontFamily(c->popUpButton(QStringLiteral("fontPopupButton"))->currentText());
     });
-    b->setAction(QStringLiteral("fontSizeTextbox"), [c, h] {
+    b->setAction(QStringLiteral("fontSizeTextbox"), [this, c, h] {
+        m_graphicView->stopEditing();
         bool ok = false;
         const int size = c->textField(QStringLiteral("fontSizeTextbox"))->text().toInt(&ok);
         if (ok)
             h->updateTextViewFontSize(size);
     });
-    b->setAction(QStringLiteral("fontSizeStepper"), [h] { h->updateFontSize(); });
+    b->setAction(QStringLiteral("fontSizeStepper"), [this, h] {
+        m_graphicView->stopEditing();
+        h->updateFontSize();
+    });
     for (const char *name : {"textAlignmentSegmentedControl", "verticalAlignmentSegmentedControl"})
         b->setAction(QString::fromLatin1(name), [h] { h->updateTextAlignment(); });
     for (const char *name : {"borderSegmentedControl", "lineSegmentedControl"}) {

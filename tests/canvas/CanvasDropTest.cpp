@@ -13,6 +13,7 @@
 #include "platform/Pasteboard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -262,4 +263,17 @@ TEST_F(CanvasDrop, APictureDraggedFromAnotherProgramBecomesAnImage)
     QMimeData text;
     text.setText(QStringLiteral("words"));
     EXPECT_FALSE(offered(text, QPointF(60, 70)));
+}
+
+TEST_F(CanvasDrop, AFileThatIsNoPictureIsSaidAndAddsNothing)
+{
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these are words, not pixels");
+    file.close();
+    drop(*names({broken}), QPointF(200, 300));
+    EXPECT_TRUE(document.graphics().isEmpty());
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Image Not Read"));
 }

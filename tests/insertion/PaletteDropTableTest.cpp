@@ -268,14 +268,20 @@ TEST(PicturesFromOutside, FilesKeepTheirSizeTypeAndTransparency)
         if (c.transparent)
             EXPECT_EQ(original.pixelColor(original.width() - 1, original.height() - 1).alpha(), 0) << c.file;
     }
-    // Neither a file of another kind nor a missing file inserts anything.
+    // Neither a file of another kind nor a missing file inserts anything;
+    // a file that is there but no picture is said.
     Page p;
+    Alert::clearRecorded();
     testsupport::writeFile(p.temp.filePath(QStringLiteral("notes.txt")), "not a picture");
     EXPECT_FALSE(p.inserter.makeNewImageFromContentsOfFile(p.temp.filePath(QStringLiteral("notes.txt")), {}));
     testsupport::writeFile(p.temp.filePath(QStringLiteral("broken.png")), "not a picture either");
     EXPECT_FALSE(p.inserter.makeNewImageFromContentsOfFile(p.temp.filePath(QStringLiteral("broken.png")), {}));
     EXPECT_FALSE(p.inserter.makeNewImageFromContentsOfFile(p.temp.filePath(QStringLiteral("missing.png")), {}));
     EXPECT_TRUE(p.graphics().isEmpty());
+    ASSERT_EQ(Alert::recorded().size(), 2);
+    for (const Alert::Record &r : Alert::recorded())
+        EXPECT_EQ(r.title, QStringLiteral("Image Not Read"));
+    Alert::clearRecorded();
 }
 
 TEST(PicturesFromOutside, APictureFromAnotherProgramIsAlwaysPNG)

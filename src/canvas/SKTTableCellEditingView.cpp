@@ -1,0 +1,101 @@
+#include "canvas/SKTTableCellEditingView.h"
+
+#include "model/SKTTable.h"
+#include "model/myTextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+
+SKTTableCellEditingView *SKTTableCellEditingView::newEditingViewWithSuperviewBounds(
+    const std::shared_ptr<SKTTable> &table, const QRectF &superviewBounds, QWidget *canvas)
+{
+    if (!table)
+        return nullptr;
+    // Asked before the table attaches anything: the cell under the touch point.
+    const myTextViewPtr cell = table->grabCurrentTableCellHelper();
+    // A cell read from an older page may keep its text only in its inner view.
+    if (cell && !cell->textStorage())
+        cell->setText(cell->text());
+    const std::optional<SKTTableCellEditor> editor = table->newEditingViewWithSuperviewBounds(superviewBounds);
+    if (!editor || !cell || !editor->textStorage)
+        return nullptr;
+    auto *view = new SKTTableCellEditingView(table, cell, editor->textStorage, canvas);
+    view->m_canvasFrame = editor->frame;
+    view->m_maxHeight = std::max(0.0, editor->maxSize.height());
+    const int width = int(std::floor(std::max(0.0, editor->frame.width())));
+    view->setMinimumSize(width, 0);
+    view->setMaximumSize(width, int(view->m_maxHeight));
+    view->setGeometry(int(std::floor(editor->frame.x())), int(std::floor(editor->frame.y())), width,
+                      int(std::clamp(editor->frame.height(), 0.0, view->m_maxHeight)));
+    view->setFont(editor->font);
+    view->setTextColor(editor->textColor);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, editor->textColor);
+    view->setPalette(pal);
+    view->selectAll();
+    view->fitHeight();
+    return view;
+}
+
+SKTTableCellEditingView::SKTTableCellEditingView(const std::shared_ptr<SKTTable> &table,
+                                                 const std::shared_ptr<myTextView> &cell,
+                                                 const std::shared_ptr<QTextDocument> &storage, QWidget *canvas)
+    : QTextEdit(canvas), m_table(table), m_cell(cell), m_storage(storage), m_originalText(cell->text())
+{
+    setFrameStyle(QFrame::NoFrame);
+    setAcceptRichText(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    // The cell's own text storage: no copy to write back.
+    setDocument(storage.get());
+    storage->setDocumentMargin(0);
+    setUndoRedoEnabled(true);
+    m_attached = true;
+    connect(this, &QTextEdit::textChanged, this, &SKTTableCellEditingView::fitHeight);
+}
+
+SKTTableCellEditingView::~SKTTableCellEditingView()
+{
+    finalizeEditingView();
+}
+
+void SKTTableCellEditingView::finalizeEditingView()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    // The cell's storage is not ours: let go of it before it is used alone.
+    QTextDocument *own = new QTextDocument(this);
+    setDocument(own);
+    if (auto table = m_table.lock())
+        table->finalizeEditingView();
+}
+
+void SKTTableCellEditingView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape goes on to the canvas, which ends the editing.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void SKTTableCellEditingView::fitHeight()
+{
+    if (!m_attached)
+        return;
+    // The editor grows downward only.
+    const double wanted = document()->documentLayout()->documentSize().height();
+    const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, m_maxHeight)));
+    if (h != height())
+        resize(width(), h);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The in-place editor of one table cell: a plain-text editor laid over the
+// cell that edits the cell's own text storage, so every keystroke is in the
+// cell at once. The table draws that cell without its text meanwhile.
+#include <QTextEdit>
+#include <memory>
+
+class QTextDocument;
+class SKTTable;
+class myTextView;
+
+class SKTTableCellEditingView : public QTextEdit
+{
+    Q_OBJECT
+public:
+    // A new editor over the cell of `table` under the last touch point, as a
+    // child of `canvas`, or null when that cell may not be edited.
+    static SKTTableCellEditingView *newEditingViewWithSuperviewBounds(const std::shared_ptr<SKTTable> &table,
+                                                                      const QRectF &superviewBounds, QWidget *canvas);
+    ~SKTTableCellEditingView() override;
+
+    std::shared_ptr<SKTTable> table() const { return m_table.lock(); }
+    std::shared_ptr<myTextView> cell() const { return m_cell; }
+    // The cell's text when editing began.
+    QString originalText() const { return m_originalText; }
+    // The cell's rectangle in canvas coordinates.
+    QRectF canvasFrame() const { return m_canvasFrame; }
+    // Hands the cell back to its table; further typing changes nothing.
+    void finalizeEditingView();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    SKTTableCellEditingView(const std::shared_ptr<SKTTable> &table, const std::shared_ptr<myTextView> &cell,
+                            const std::shared_ptr<QTextDocument> &storage, QWidget *canvas);
+    void fitHeight();
+
+    std::weak_ptr<SKTTable> m_table;
+    std::shared_ptr<myTextView> m_cell;
+    std::shared_ptr<QTextDocument> m_storage;
+    QString m_originalText;
+    QRectF m_canvasFrame;
+    double m_maxHeight = 0;
+    bool m_attached = false;
+};
