@@ -77,8 +77,6 @@ const std::set<QString> &pendingSelectors()
         // photos
         QStringLiteral("selectPhotosInputFolder:"),
         QStringLiteral("showImageSettings:"),
-        // Add New > Photo..., answered by the picture commands being merged.
-        QStringLiteral("addNewPhoto:"),
     };
     return pending;
 }
