@@ -144,6 +144,31 @@ TEST_F(ColumnDrop, EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
         }
     }
     EXPECT_EQ(drops, 4 * 3 * 9 * 3);
+
+    // Beside every section: near the page's left edge the drop is refused;
+    // in the middle a one-column section is made for the picture.
+    const QRectF s = section->bounds();
+    QPoint at;
+    QWidget *target = dropTarget(w, QPointF(20, s.bottom() + 200), &at);
+    ASSERT_EQ(target, w->graphicView());
+    const int count = int(w->document()->graphics().size());
+    EXPECT_FALSE(dropOn(target, fileDrag, at));
+    EXPECT_EQ(int(w->document()->graphics().size()), count);
+    const QPointF below(600, s.bottom() + 200);
+    target = dropTarget(w, below, &at);
+    ASSERT_EQ(target, w->graphicView());
+    ASSERT_TRUE(dropOn(target, fileDrag, at));
+    std::shared_ptr<SKTTable> made;
+    std::shared_ptr<SKTImage> picturePlaced;
+    for (const SKTGraphicPtr &g : w->document()->graphics()) {
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->isSection() && t != section)
+            made = t;
+        if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
+            picturePlaced = i;
+    }
+    ASSERT_TRUE(made) << "no section was made for the drop";
+    ASSERT_TRUE(picturePlaced);
+    EXPECT_TRUE(made->bounds().contains(picturePlaced->bounds().topLeft()));
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failing drops:\n"
                                     << failures.join(u'\n').toStdString();
     EXPECT_TRUE(Alert::recorded().isEmpty());
