@@ -2,9 +2,11 @@
 // exported to a folder, then loaded by headless Chromium with every host
 // unreachable: the libraries come from the copies beside the page, the
 // columns sit side by side on a wide screen and stack on a phone.
+#include "TestSupport.h"
 #include "../window/WindowTestSupport.h"
 
 #include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "platform/FilePanel.h"
 #include "window/WebPreviewWindowController.h"
