@@ -5,13 +5,14 @@
 // before the clock runs). Reports the whole figure, each step, and whether
 // every step a user waits over a second for showed the progress window.
 #include "../bench/BenchSupport.h"
+#include "ZibBuildPaths.h"
 #include "../tests/e2e/Road.h"
 
 #include "app/SKTAppDelegate.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
@@ -21,13 +22,13 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
-#include "window/AddNewPageViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WebPreviewWindowController.h"
-#include "window/WelcomeWindowController.h"
-#include "window/ZibNSButton.h"
+#include "app/TemplateChooser.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "app/WelcomeWindowController.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

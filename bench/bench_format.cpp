@@ -9,7 +9,7 @@
 #include "model/SKTText.h"
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 #include "window/SKTWindowController.h"
 
 #include <QAbstractButton>

@@ -2,6 +2,7 @@
 // loopback: our transfer (one connection for the whole list) against
 // `lftp mirror -R` on the same tree, over plain FTP and over FTPS.
 #include "publish/UploadFTPS.h"
+#include "ZibBuildPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,6 +2,7 @@
 // template folder, images, fonts; minified files from a warm cache), and
 // activating the bundled fonts as the application does at start-up.
 #include "platform/Bundle.h"
+#include "ZibBuildPaths.h"
 #include "platform/FontActivation.h"
 
 #include <QCoreApplication>

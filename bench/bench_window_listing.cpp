@@ -1,6 +1,6 @@
 // Figures of the page listing: laying out 500 tiles, and filtering 500 tile
 // texts by a search text (as at each keystroke in the search field).
-#include "window/PageListingLayout.h"
+#include "window/listing/PageListingLayout.h"
 
 #include <QList>
 #include <QString>

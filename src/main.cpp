@@ -20,6 +20,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/Alert.h"
 #include "platform/AlertWindow.h"
 #include "platform/Bundle.h"
@@ -27,11 +28,11 @@
 #include "platform/Logging.h"
 #include "app/SKTAppDelegate.h"
 #include "app/SingleInstance.h"
-#include "publish/PreferenceWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
 
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
-#include "window/ImportPageWindowController.h"
+#include "app/ImportPageWindowController.h"
 #include "window/SKTWindowController.h"
 
 namespace {
@@ -83,6 +84,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // The offscreen platform has no window manager and a made-up screen.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        WindowPlacement::install();
     const QStringList arguments = QCoreApplication::arguments();
     Bundle::initFromArguments(arguments, DataCentre::editionDisplayNames());
     QApplication::setApplicationName(Bundle::displayName());
@@ -155,7 +159,7 @@ int main(int argc, char **argv)
         SiteSession::emptyReceivedPagesFolder();
         return openEmptyPageWindow(app, delegate, pagePath);
     }
-    delegate.applicationDidFinishLaunching();
+    delegate.applicationDidFinishLaunching(!pagePath.isEmpty());
     // What was opened goes to the standard output, for scripts that start us.
     auto open = [&](const QString &argument) {
         if (argument.isEmpty())
@@ -165,8 +169,12 @@ int main(int argc, char **argv)
         else
             out << "Could not open " << argument << Qt::endl;
     };
-    if (!pagePath.isEmpty())
+    if (!pagePath.isEmpty()) {
         open(handed);
+        // Nothing could be opened: the user starts from the welcome window.
+        if (SKTAppDelegate::visibleWindowCount() == 0)
+            delegate.applicationDidBecomeActive();
+    }
     QObject::connect(&instance, &SingleInstance::received, &delegate, open);
     if (exitWhenShown) {
         QTimer::singleShot(0, &app, [&] {

@@ -1,4 +1,5 @@
 #include "app/MainMenuTable.h"
+#include "ZibBuildPaths.h"
 
 #include "platform/Bundle.h"
 #include "platform/Logging.h"

@@ -17,9 +17,9 @@
 #include "site/SiteSession.h"
 #include "window/ApplicationCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/SegmentedControl.h"
-#include "window/TemplateChooser.h"
-#include "window/WelcomeWindowController.h"
+#include "widgets/SegmentedControl.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -405,16 +405,58 @@ void SKTAppDelegate::refreshTemplate()
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("templateGrid"));
     view->setFixedSize(grid.size);
+    const QStringList names = templateDisplayNames(shown);
     for (int k = 0; k < shown.size(); ++k) {
-        shown.at(k)->setParent(view);
-        shown.at(k)->setGeometry(QRect(grid.frames.at(k).topLeft(), shown.at(k)->image().size()));
-        shown.at(k)->show();
+        TemplateIconButton *icon = shown.at(k);
+        icon->setParent(view);
+        const QRect frame(grid.frames.at(k).topLeft(), icon->image().size());
+        icon->setGeometry(frame);
+        icon->setText(names.at(k));
+        icon->setToolTip(names.at(k));
+        icon->show();
+        // The name sits in the room the grid leaves below each icon.
+        auto *caption = new QLabel(view);
+        caption->setObjectName(QStringLiteral("templateName:") + icon->categoryFolder() + u'/' + icon->fileName());
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setGeometry(frame.x() - 10, frame.bottom() + 6, frame.width() + 20, 28);
+        caption->setText(caption->fontMetrics().elidedText(names.at(k), Qt::ElideMiddle, caption->width()));
+        caption->setToolTip(names.at(k));
+        caption->show();
     }
     clearTemplateSelection();
     m_chooser->scrollView()->setWidget(view);
     // A new design may start from the category's blank page.
     m_chooser->blankPageButton()->setVisible(m_newDirectory);
     m_chooser->blankPageButton()->setEnabled(!categoryBlankPagePath().isEmpty());
+}
+
+QStringList SKTAppDelegate::templateDisplayNames(const QList<TemplateIconButton *> &shown) const
+{
+    // The file's own name; where two shown icons would read alike, their
+    // category and then their file type tell them apart.
+    auto describe = [this](const QString &folder) {
+        for (const TemplateCategory &c : m_categories.categories)
+            if (c.categoryFolderName == folder)
+                return c.categoryDescription.trimmed();
+        return folder;
+    };
+    QStringList names;
+    for (const TemplateIconButton *icon : shown)
+        names << QFileInfo(icon->fileName()).completeBaseName();
+    auto repeated = [&names](int k) { return names.count(names.at(k)) > 1; };
+    QList<int> clashing;
+    for (int k = 0; k < names.size(); ++k)
+        if (repeated(k))
+            clashing << k;
+    for (int k : clashing)
+        names[k] += QStringLiteral(" (%1)").arg(describe(shown.at(k)->categoryFolder()));
+    clashing.clear();
+    for (int k = 0; k < names.size(); ++k)
+        if (repeated(k))
+            clashing << k;
+    for (int k : clashing)
+        names[k] += QStringLiteral(" .") + QFileInfo(shown.at(k)->fileName()).suffix();
+    return names;
 }
 
 void SKTAppDelegate::categoryButtonTapped(int index)
@@ -809,7 +851,14 @@ void SKTAppDelegate::openWebsite()
 
 void SKTAppDelegate::launchOpenPanelForLastSavedWebsite()
 {
-    openWebsitePanel(UserDefaults::standard().stringForKey(QStringLiteral("lastSavedWebsite")));
+    // "Open Last Saved" opens that site; only a site gone from its place
+    // needs the folder chooser.
+    const QString last = UserDefaults::standard().stringForKey(QStringLiteral("lastSavedWebsite"));
+    if (!last.isEmpty() && QFileInfo(last).isDir()) {
+        launchSelectedWebsite(last, false);
+        return;
+    }
+    openWebsitePanel(last);
 }
 
 void SKTAppDelegate::openNewDoc()

@@ -7,8 +7,8 @@
 #include "app/MainMenuTable.h"
 #include "app/TemplateLibrary.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WelcomeWindowController.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QHash>
 #include <QList>
@@ -45,7 +45,7 @@ public:
     // Edition, menus and their titles: before any window shows.
     void applicationWillFinishLaunching();
     // Received pages emptied, the welcome window (or the shop settings).
-    void applicationDidFinishLaunching();
+    void applicationDidFinishLaunching(bool openingAtStart = false);
     // Re-shows the welcome window while at most one window is visible.
     void applicationDidBecomeActive();
     // Never an untitled document.
@@ -176,6 +176,8 @@ private:
     void preparationFinished(const TemplatePreparation &prepared);
     void displayTemplate();
     void refreshTemplate();
+    // What each shown template is called under its icon, never twice the same.
+    QStringList templateDisplayNames(const QList<TemplateIconButton *> &shown) const;
     void makeTemplateWindow();
     void openWebsitePanel(const QString &directory);
     // A copy of `source` in the received-pages folder, opened untitled.

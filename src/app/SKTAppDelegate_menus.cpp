@@ -8,7 +8,7 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
-#include "window/WelcomeWindowController.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QAction>
 #include <QApplication>

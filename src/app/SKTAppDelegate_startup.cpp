@@ -11,7 +11,7 @@
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
-#include "window/WelcomeWindowController.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -36,11 +36,13 @@ void SKTAppDelegate::applicationWillFinishLaunching()
     // launcher (see openHandedOver); nothing is registered here.
 }
 
-void SKTAppDelegate::applicationDidFinishLaunching()
+void SKTAppDelegate::applicationDidFinishLaunching(bool openingAtStart)
 {
     m_autosaves = false;
     SiteSession::emptyReceivedPagesFolder();
-    showWelcomeWindow();
+    // A page or site named at start opens in place of the welcome window.
+    if (!openingAtStart)
+        showWelcomeWindow();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -66,6 +68,10 @@ void SKTAppDelegate::applicationDidBecomeActive()
 {
     if (visibleWindowCount() > 1)
         return;
+    // Coming back to a page or site never covers it with the welcome window.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<SKTWindowController *>(w) && w->isVisible())
+            return;
     // The welcome window that is the only one shown stays as it is.
     if (m_welcome && m_welcome->isVisible()) {
         m_welcome->raise();

@@ -214,7 +214,7 @@ public:
                                                                      const std::optional<class QFont> &font, const QString &text);
     // END startup
 
-    // --- Shared progress window (edition/ProgressWindow.cpp) ---
+    // --- Shared progress window (window/dialogs/ProgressWindow.cpp) ---
     // BEGIN progress
     // Callable from any thread: calls from other threads reach the main
     // thread in order. Without a widget application they do nothing.

@@ -2,7 +2,7 @@
 
 #include "inspector/InspectorControls.h"
 #include "inspector/SKTSelectionProxy.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -4,8 +4,8 @@
 #include "inspector/InspectorBindingTable.h"
 #include "inspector/InspectorFontList.h"
 #include "platform/StringTables.h"
-#include "window/SegmentedControl.h"
-#include "window/ZibNSTextField.h"
+#include "widgets/SegmentedControl.h"
+#include "widgets/ZibNSTextField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,6 +10,30 @@ QList<Alert::Record> g_recorded;
 QList<int> g_queue;
 }
 
+namespace {
+
+int present(const Alert::Record &r)
+{
+    Alert::Responder responder;
+    {
+        QMutexLocker lock(&g_mutex);
+        responder = g_responder;
+    }
+    if (!responder) {
+        qCWarning(lcPlatform).noquote() << "alert without a responder:" << r.title << r.text;
+        return Alert::FirstButton;
+    }
+    return responder(r);
+}
+
+} // namespace
+
+int Alert::inform(const QString &title, const QString &text, const QStringList &buttons)
+{
+    return present(Record{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons,
+                          Style::Informational});
+}
+
 int Alert::run(const QString &title, const QString &text, const QStringList &buttons)
 {
     Record r{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons};

@@ -12,15 +12,20 @@ class Alert
 public:
     enum Response { FirstButton = 1000, SecondButton = 1001, ThirdButton = 1002 };
 
+    // A warning asks for care; an information tells that something went well.
+    enum class Style { Warning, Informational };
     struct Record {
         QString title;
         QString text;
         QStringList buttons;
+        Style style = Style::Warning;
     };
     using Responder = std::function<int(const Record &)>;
 
     // Shows the alert; with no buttons given, one "OK" button.
     static int run(const QString &title, const QString &text, const QStringList &buttons = {});
+    // The same with the information icon: for news of success.
+    static int inform(const QString &title, const QString &text, const QStringList &buttons = {});
 
     static void setResponder(Responder responder);
     // Answers with the queued responses (FirstButton when none is queued) and records.

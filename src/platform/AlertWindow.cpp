@@ -11,7 +11,7 @@ void AlertWindow::install()
     Alert::setResponder([](const Alert::Record &r) {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(QApplication::applicationDisplayName());
-        box.setIcon(QMessageBox::Warning);
+        box.setIcon(r.style == Alert::Style::Informational ? QMessageBox::Information : QMessageBox::Warning);
         box.setText(r.title);
         box.setInformativeText(r.text);
         QList<QPushButton *> buttons;

@@ -1,4 +1,5 @@
 #include "platform/Bundle.h"
+#include "ZibBuildPaths.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

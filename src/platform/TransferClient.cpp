@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -44,13 +45,22 @@ size_t discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
-// Server answers pass by as header lines; keeps the last "213" (SIZE) answer.
+struct ServerAnswers
+{
+    QByteArray size;    // the last "213" (SIZE) answer
+    QByteArray refusal; // the last 4xx or 5xx reply line, for the log
+};
+
+// Server answers pass by as header lines.
 size_t keepSizeAnswer(char *data, size_t size, size_t count, void *user)
 {
     const size_t n = size * count;
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    auto *answers = static_cast<ServerAnswers *>(user);
     if (line.startsWith("213 "))
-        *static_cast<QByteArray *>(user) = line.mid(4);
+        answers->size = line.mid(4);
+    else if (line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2])))
+        answers->refusal = line;
     return n;
 }
 
@@ -63,7 +73,7 @@ struct TransferClient::Handle
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     QByteArray knownHosts; // kept alive for libcurl
     QByteArray user, password, caFile;
-    QByteArray sizeAnswer;
+    ServerAnswers answers;
 };
 
 struct TransferClientKeys
@@ -144,7 +154,7 @@ void TransferClient::setCommonOptions()
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepSizeAnswer);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_handle->sizeAnswer);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_handle->answers);
     curl_easy_setopt(c, CURLOPT_USERNAME, m_handle->user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_handle->password.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_options.connectTimeoutMs)));
@@ -198,6 +208,11 @@ QByteArray TransferClient::urlFor(const QString &relativePath, bool directory) c
     return url;
 }
 
+QString TransferClient::lastServerRefusal() const
+{
+    return QString::fromUtf8(m_handle->answers.refusal);
+}
+
 bool TransferClient::perform(const QByteArray &url, int *curlCode)
 {
     CURL *c = m_handle->curl;
@@ -206,6 +221,7 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
         return false;
     }
     m_handle->errorBuffer[0] = 0;
+    m_handle->answers.refusal.clear();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     // Our own multi loop with a short wake-up: the blocking call of this
     // libcurl can sit a whole second before it opens an FTP data connection.
@@ -410,7 +426,7 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
         postquote = curl_slist_append(postquote, sizeCommand.constData());
         curl_easy_setopt(c, CURLOPT_POSTQUOTE, postquote);
     }
-    m_handle->sizeAnswer.clear();
+    m_handle->answers.size.clear();
     const bool ok = perform(urlFor(remote, false));
     std::fclose(file);
     curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
@@ -421,7 +437,7 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
         return false;
     // Some servers and client versions report success for a store that lost data.
     bool answered = false;
-    qint64 stored = askSize ? m_handle->sizeAnswer.toLongLong(&answered) : -1;
+    qint64 stored = askSize ? m_handle->answers.size.toLongLong(&answered) : -1;
     if (!answered)
         stored = remoteSize(remote);
     if (stored != size) {

@@ -81,6 +81,9 @@ public:
 
     // The last failure in the library's words (the "raw log"); empty after success.
     QString lastError() const { return m_lastError; }
+    // The server's last refusing reply line of the last request (FTP and
+    // FTPS: "530 Login incorrect." and the like); empty when none came.
+    QString lastServerRefusal() const;
     // The host key that was refused or declined on the last connect, if any.
     HostKey refusedHostKey() const { return m_refusedKey; }
     bool hostKeyChanged() const { return m_hostKeyChanged; }

@@ -58,6 +58,16 @@ QString uploadedText(const QString &log, const QString &name)
     return QStringLiteral("%1\n\nSuccessfully uploaded file %2").arg(log, name);
 }
 
+QString refusedLoginText(const QString &log, const QString &host, const QString &port, const QString &protocol,
+                         const QString &user, const QString &reply, const QString &raw)
+{
+    return QStringLiteral("%1\n\n**Connected to %2 on port %3 using protocol %4, but the server refused the user name "
+                          "%5 or its password.\n\nServer reply: %6\n\nPlease check the user name and password in "
+                          "FTP Settings: they must be exactly those your web host provider gave you. Re-typing them "
+                          "usually corrects an accidental typo.\n\nRaw Log:\n\n%7")
+        .arg(log, host, port, protocol, user, reply.isEmpty() ? QStringLiteral("(none)") : reply, raw);
+}
+
 QString folderFailureText(const QString &log, const QString &dir, const QString &raw)
 {
     return QStringLiteral("%1\n\nNot able to access remote directory %2.\n\nIncorrect FTP server remote path is a "
@@ -262,7 +272,15 @@ void UploadFTPS::upload()
     // FTPS data always goes passively (see TransferClient); say so truthfully.
     const QString mode = c.usesPassiveMode() ? kPassive : kActive;
     QString log = kLogStart;
-    if (c.connect() != TransferClient::Stage::Connected) {
+    const TransferClient::Stage stage = c.connect();
+    if (stage == TransferClient::Stage::LoginFailed) {
+        // The server answered: the connection is fine, the login is not.
+        log = refusedLoginText(log, server_local, port, ftps ? QStringLiteral("FTP/SSL") : QStringLiteral("FTP"),
+                               userName_local, c.lastServerRefusal(), c.lastError());
+        report(false, log, 0);
+        return;
+    }
+    if (stage != TransferClient::Stage::Connected) {
         log = ftps ? ftpsConnectionFailureText(log, server_local, port, mode, userName_local, c.lastError())
                    : ftpConnectionFailureText(log, server_local, port, mode, userName_local, c.lastError());
         report(false, log, 0);

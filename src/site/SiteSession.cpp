@@ -390,6 +390,17 @@ bool SiteSession::runNewFileCreationChecks(const QString &fileName, SiteError *e
     return true;
 }
 
+bool SiteSession::pageFileNameEditable(const QString &pageName, bool pageInOpenSite)
+{
+    // The shared header and footer are found by their names.
+    if (pageName == kSharedHeaderName || pageName == kSharedFooterName)
+        return false;
+    const EditionSettings &e = EditionSettings::shared();
+    if (e.editionName == QLatin1String("Drovik Forms Pro 2"))
+        return true;
+    return pageInOpenSite && !e.lockPageFileNameField;
+}
+
 // ------------------------------------------------------------ start-up
 
 bool SiteSession::emptyReceivedPagesFolder()

@@ -86,6 +86,9 @@ public:
     bool baseTemplateExists() const;
     // Whether a folder entry is a page document of this edition.
     static bool isPageDocumentName(const QString &fileName);
+    // One rule for every place that shows a page's file name (page settings,
+    // website settings): whether the user may change it there.
+    static bool pageFileNameEditable(const QString &pageName, bool pageInOpenSite);
     static QString grabPathOfFirstFile(const QString &folder);
 
     // --- Page order file ---

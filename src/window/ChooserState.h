@@ -1,7 +1,7 @@
 #pragma once
 // What a document window keeps of its chooser sheet and popovers.
-#include "window/FloatWindowController.h"
-#include "window/ProfileViewController.h"
+#include "window/choosers/FloatWindowController.h"
+#include "window/choosers/ProfileViewController.h"
 #include "window/SKTWindowController.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "window/PublishCommands.h"
 
 #include "window/SKTWindowController.h"
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include "edition/EditionSettings.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PreviewStaging.h"
@@ -16,9 +16,9 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
-#include "publish/ConnectionLogWindowController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
 #include "publish/PageExport.h"
-#include "publish/PreferenceWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
 #include "publish/PublishList.h"
 #include "publish/TransferSettings.h"
 #include "site/SiteSession.h"
@@ -426,17 +426,17 @@ void PublishCommands::updateProgressBarDoneSuccess()
         }
     }
     if (base.isEmpty()) {
-        Alert::run(QStringLiteral("Upload Complete!"), QStringLiteral("Upload has been successful completed!"),
+        Alert::inform(QStringLiteral("Upload Complete!"), QStringLiteral("Upload has been successful completed!"),
                    {QStringLiteral("OK")});
     } else if (d.uploadDocumentsFlag()) {
         if (EditionSettings::shared().responsiveMode) {
             const QString link = m_items.isEmpty() ? QString()
                                                    : spacesEscaped(base + u'/' + d.pageName() + u'/' + m_items.first().remoteFileName);
-            if (Alert::run(QStringLiteral("Upload Complete!"), link,
+            if (Alert::inform(QStringLiteral("Upload Complete!"), link,
                            {QStringLiteral("Copy Link to Uploaded File"), localized("Cancel")})
                 == Alert::FirstButton)
                 SharingService::copyText(link);
-        } else if (Alert::run(QStringLiteral("Upload Complete!"),
+        } else if (Alert::inform(QStringLiteral("Upload Complete!"),
                               QStringLiteral("Uploaded to the following folder:\n\n%1").arg(address),
                               {QStringLiteral("Generate Links to Uploaded Files"), localized("Cancel")})
                    == Alert::FirstButton) {
@@ -560,7 +560,7 @@ void PublishCommands::exportFileTo()
         Alert::run(kExportFailed, error);
         return;
     }
-    if (Alert::run(QStringLiteral("Export Complete"), QString(),
+    if (Alert::inform(QStringLiteral("Export Complete"), QString(),
                    {QStringLiteral("Show Folder With Export Files"), QStringLiteral("OK")})
         == Alert::FirstButton)
         Workspace::openFile(folder);
@@ -680,7 +680,7 @@ void PublishCommands::exportAllFileTo()
                 --self->m_siteExports;
                 if (!ok) {
                     Alert::run(kExportFailed, error);
-                } else if (Alert::run(QStringLiteral("Export Complete"), QString(),
+                } else if (Alert::inform(QStringLiteral("Export Complete"), QString(),
                                       {QStringLiteral("Show Exported Folder"), QStringLiteral("OK")})
                            == Alert::FirstButton) {
                     Workspace::openFile(folder);
@@ -762,13 +762,13 @@ void PublishCommands::launchInSafari()
 void PublishCommands::sendShareLinkToClipboard()
 {
     SharingService::copyText(doc().shareLink());
-    Alert::run(QStringLiteral("Copied to Clipboard"), doc().shareLink(), {QStringLiteral("OK")});
+    Alert::inform(QStringLiteral("Copied to Clipboard"), doc().shareLink(), {QStringLiteral("OK")});
 }
 
 void PublishCommands::sendShareImageToClipboard()
 {
     SharingService::copyImage(PageExport::generatePNG(doc(), false));
-    Alert::run(QStringLiteral("Copied to Clipboard"), QString(), {QStringLiteral("OK")});
+    Alert::inform(QStringLiteral("Copied to Clipboard"), QString(), {QStringLiteral("OK")});
 }
 
 void PublishCommands::shareOnTwitter()

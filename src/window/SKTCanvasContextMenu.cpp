@@ -10,7 +10,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "platform/StringTables.h"
-#include "window/SKTCanvasPopovers.h"
+#include "window/choosers/SKTCanvasPopovers.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,7 +2,7 @@
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/SKTCanvasContextMenu.h"
-#include "window/SourceCodeWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
 #include "window/SiteWindowState.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
@@ -12,7 +12,7 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
-#include "insertion/MultiplyViewController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
 #include "model/PageContext.h"
@@ -24,6 +24,7 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/WindowPlacement.h"
 #include "window/EditionChrome.h"
 
 #include <QClipboard>
@@ -58,6 +59,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     : QMainWindow(parent), m_document(std::move(document))
 {
     setObjectName(QStringLiteral("documentWindow"));
+    WindowPlacement::remember(this, QStringLiteral("DocumentWindow"));
     m_selection = new SKTSelection(this);
     m_grid = new SKTGrid(this);
     m_editor = new SKTCanvasEditor(this);
@@ -526,7 +528,7 @@ void SKTWindowController::grabPageLink()
     if (const PageTileInfo *tile = siteSession().tileNamed(listed); tile && !tile->pagePublishFileName.isEmpty())
         link = base + u'/' + tile->pagePublishFileName;
     QGuiApplication::clipboard()->setText(link);
-    Alert::run(tr_("Copied to Clipboard"), link, {tr_("OK")});
+    Alert::inform(tr_("Copied to Clipboard"), link, {tr_("OK")});
 }
 
 void SKTWindowController::graphicTouched()

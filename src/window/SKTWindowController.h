@@ -11,7 +11,7 @@
 #include "model/PageContext.h"
 #include "site/PageTileInfo.h"
 #include "window/MenuValidation.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -350,7 +350,9 @@ public:
     void addNewDirectlyFromTemplate();
     // The template chooser's answer while a page is being added.
     void saveNewPageAndChooseTemplate(const QString &categoryFolder, const QString &fileName);
-    void saveNewPage();
+    // From the dialog's own "Add", a refused name is shown in the dialog,
+    // which stays open; otherwise it is an alert.
+    void saveNewPage(bool fromDialog = false);
     // False (after its alert) when the new page file name may not be used.
     bool runNewFileCreationChecks(const QString &fileName);
     void cancelAddNewPageWindowControllerSheet();

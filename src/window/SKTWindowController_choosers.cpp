@@ -11,12 +11,12 @@
 #include "model/SKTDocument.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
-#include "window/CanvasPopover.h"
+#include "widgets/CanvasPopover.h"
 #include "window/ChooserState.h"
-#include "window/FloatWindowController.h"
-#include "window/ProfileViewController.h"
-#include "window/ShapeChooser.h"
-#include "window/TextStyleChooser.h"
+#include "window/choosers/FloatWindowController.h"
+#include "window/choosers/ProfileViewController.h"
+#include "window/choosers/ShapeChooser.h"
+#include "window/choosers/TextStyleChooser.h"
 
 #include <QAbstractButton>
 #include <QEvent>

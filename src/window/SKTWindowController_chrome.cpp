@@ -10,7 +10,7 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "window/EditionChrome.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAction>

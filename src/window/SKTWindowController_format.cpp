@@ -23,9 +23,9 @@
 #include "platform/ImageResources.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
-#include "window/ColorSelectorPopover.h"
+#include "window/choosers/ColorSelectorPopover.h"
 #include "window/FormatIconView.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractSlider>
 #include <QIntValidator>

@@ -16,9 +16,9 @@
 #include "model/SKTDocument.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
-#include "window/ColorSelectorPopover.h"
+#include "window/choosers/ColorSelectorPopover.h"
 #include "window/EditionChrome.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>

@@ -16,8 +16,8 @@
 #include "window/DragIconView.h"
 #include "inspector/InspectorControls.h"
 #include "window/FormatIconView.h"
-#include "window/PageListingScrollview.h"
-#include "window/SegmentedControl.h"
+#include "window/listing/PageListingScrollview.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -114,7 +114,7 @@ void SKTWindowController::buildLayout()
     // Its divider does not move.
     m_sidebarSplitView->handle(1)->setEnabled(false);
 
-    // The canvas pane: the scroll view, never wider than the canvas, at its left.
+    // The canvas pane: the scroll view fills it.
     m_canvasPane = new QWidget;
     m_canvasPane->setObjectName(QStringLiteral("canvasPane"));
     auto *pane = new QHBoxLayout(m_canvasPane);
@@ -219,11 +219,10 @@ void SKTWindowController::resetZoomScrollViewSize()
 {
     if (m_openWebsiteFolder.isEmpty() || !m_splitView)
         return;
-    const QList<int> sizes = m_splitView->sizes();
-    const int inspector = m_inspectorView->isHidden() ? 0 : sizes.value(2);
-    const int available = m_splitView->width() - sizes.value(0) - inspector;
-    const int canvasWidth = m_graphicView->width();
-    m_scrollView->setMaximumWidth(qMax(0, qMin(available, canvasWidth)));
+    // The scroll view takes all the width beside the side bar and the
+    // inspector, also when that is wider than the page: a maximised window
+    // shows the page with room around it, not an empty strip.
+    m_scrollView->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 void SKTWindowController::toggleInspector()

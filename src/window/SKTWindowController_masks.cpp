@@ -14,10 +14,10 @@
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
-#include "window/CanvasPopover.h"
+#include "widgets/CanvasPopover.h"
 #include "window/ChooserState.h"
 #include "window/FormatIconView.h"
-#include "window/MaskChooser.h"
+#include "window/choosers/MaskChooser.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 // with their labels, the search filter, opening a page from its tile,
 // marking the open page's tile, and reordering pages by dragging.
 #include "window/SKTWindowController.h"
-#include "window/PageListingLayout.h"
+#include "window/listing/PageListingLayout.h"
 #include "window/SiteWindowState.h"
 
 #include "canvas/SKTCanvasEditor.h"

@@ -2,12 +2,12 @@
 // window), the page background picture, and the website settings sheet,
 // with the menu items that reach them.
 #include "window/SKTWindowController.h"
-#include "window/FormSettingsWindowController.h"
-#include "window/PageSettingsWindowController.h"
-#include "window/ResponsivePageSettingsWindowController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/FormSettingsWindowController.h"
+#include "window/dialogs/PageSettingsWindowController.h"
+#include "window/dialogs/ResponsivePageSettingsWindowController.h"
+#include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"
-#include "window/WebsiteSettingsWindowController.h"
+#include "window/dialogs/WebsiteSettingsWindowController.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -49,7 +49,6 @@ QString localized(const char *text)
 
 const QString kBaseTemplateName = QStringLiteral("basetemplate");
 const QString kBaseTemplatePageFile = QStringLiteral("basetemplate.html");
-const QString kFormsProTwo = QStringLiteral("Drovik Forms Pro 2");
 
 // The editions whose page preferences are the responsive window.
 bool usesResponsivePagePreferences()
@@ -212,7 +211,7 @@ void SKTWindowController::showPagePreferences()
     prepareForSettings(d);
     const EditionSettings &e = EditionSettings::shared();
     c->pageFileNameTextField->setText(d.pageName());
-    setEditable(c->pageFileNameTextField, pageIsInOpenSite() || e.editionName == kFormsProTwo);
+    setEditable(c->pageFileNameTextField, SiteSession::pageFileNameEditable(d.pageName(), pageIsInOpenSite()));
     c->publishExtTextField->setText(d.publishExt());
     c->pageFileExtensionTextField->setText(d.pageFileExtension());
     c->pageTitleTextField->setText(d.pageOfficialName());
@@ -422,9 +421,9 @@ void SKTWindowController::showPagePreferences_Responsive()
 
     const EditionSettings &e = EditionSettings::shared();
     c->pageFileNameTextField->setText(d.pageName());
-    setEditable(c->pageFileNameTextField, pageIsInOpenSite() || e.editionName == kFormsProTwo);
+    setEditable(c->pageFileNameTextField, SiteSession::pageFileNameEditable(d.pageName(), pageIsInOpenSite()));
     if (d.pageName() == SiteSession::kSharedHeaderName || d.pageName() == SiteSession::kSharedFooterName)
-        c->pageFileNameTextField->setEnabled(false);
+        c->pageFileNameTextField->setEnabled(false); // greyed as well as read-only
     c->pageTitleTextField->setText(d.pageOfficialName());
     c->metaDescriptionField->setText(d.metaDescription());
     c->metaKeywordsField->setText(d.metaKeywords());

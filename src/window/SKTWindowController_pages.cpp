@@ -2,9 +2,9 @@
 // application's commands and adding pages), the add-page dialog and its
 // name checks, and deleting, duplicating and inserting pages.
 #include "window/SKTWindowController.h"
-#include "window/AddNewPageViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 #include "window/ApplicationCommands.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"
 
 #include "edition/DataCentre.h"
@@ -114,7 +114,7 @@ AddNewPageViewController *SKTWindowController::makeAddNewPageDialog()
     state.addNewPageViewController = dialog;
     dialog->basicSetup();
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelAddNewPageWindowControllerSheet);
-    connect(dialog->addNewPageButton(), &QPushButton::clicked, this, &SKTWindowController::saveNewPage);
+    connect(dialog->addNewPageButton(), &QPushButton::clicked, this, [this] { saveNewPage(true); });
     connect(dialog->chooseTemplateButton(), &QPushButton::clicked, this,
             [this] { ApplicationCommands::perform(QStringLiteral("showTemplate:"), this); });
     return dialog;
@@ -254,19 +254,29 @@ void SKTWindowController::cancelAddNewPageWindowControllerSheet()
         d->hide();
 }
 
-void SKTWindowController::saveNewPage()
+void SKTWindowController::saveNewPage(bool fromDialog)
 {
     AddNewPageViewController *d = addNewPageViewController();
     if (!d)
         return;
-    cancelAddNewPageWindowControllerSheet();
     QString candidate;
     if (!d->pageFileNameTextField()->text().isEmpty())
         candidate = d->pageFileNameTextField()->text() + u'.' + d->pageFileType;
     else if (!d->directlySelectFileName.isEmpty())
         candidate = d->directlySelectFileName + u'.' + d->pageFileType;
-    if (runNewFileCreationChecks(candidate))
-        launchUsingBaseTemplate(d);
+    SiteError error;
+    if (!siteSession().runNewFileCreationChecks(candidate, &error)) {
+        // A refused name stays in the open dialog with the reason beside it.
+        if (fromDialog && d->isVisible()) {
+            d->showRefusal(error.title, error.text);
+            return;
+        }
+        cancelAddNewPageWindowControllerSheet();
+        showSiteError(error);
+        return;
+    }
+    cancelAddNewPageWindowControllerSheet();
+    launchUsingBaseTemplate(d);
 }
 
 bool SKTWindowController::runNewFileCreationChecks(const QString &fileName)

@@ -2,7 +2,7 @@
 // objects the edition offers, and one row per graphic of the page.
 #include "window/SKTWindowController.h"
 
-#include "canvas/FlippedNSView.h"
+#include "widgets/FlippedNSView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
@@ -17,7 +17,7 @@
 #include "window/DragIconView.h"
 #include "window/FormatIconView.h"
 #include "window/ObjectPaletteCatalogue.h"
-#include "window/SideBarLabel.h"
+#include "widgets/SideBarLabel.h"
 
 #include <QEvent>
 #include <QHash>

@@ -3,7 +3,7 @@
 // video window, the slide link window and the file catalogue window.
 #include "window/SKTWindowController.h"
 
-#include "canvas/FlippedNSView.h"
+#include "widgets/FlippedNSView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTSelection.h"
@@ -18,15 +18,15 @@
 #include "platform/FilePanel.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
-#include "window/AdjustCanvasSizeWindowController.h"
-#include "window/FeedbackWindowController.h"
-#include "window/FileCatalogSettingsWindowController.h"
-#include "window/HyperLinkViewController.h"
-#include "window/HyperLinkWindowController.h"
-#include "window/PageNumberWindowController.h"
-#include "window/SegmentedControl.h"
-#include "window/VideoBackgroundWindowController.h"
-#include "window/ZibNSButton.h"
+#include "window/dialogs/AdjustCanvasSizeWindowController.h"
+#include "window/dialogs/FeedbackWindowController.h"
+#include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "window/choosers/HyperLinkViewController.h"
+#include "window/choosers/HyperLinkWindowController.h"
+#include "window/dialogs/PageNumberWindowController.h"
+#include "widgets/SegmentedControl.h"
+#include "window/dialogs/VideoBackgroundWindowController.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,9 +2,9 @@
 // What a document window keeps of its open website: the headless site
 // session, the page tiles and the widgets of the listing.
 #include "site/SiteSession.h"
-#include "window/ListingIconView.h"
-#include "window/PageListingClipView.h"
-#include "window/ZibNSButton.h"
+#include "window/listing/ListingIconView.h"
+#include "window/listing/PageListingClipView.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QAction>
 #include <QDialog>

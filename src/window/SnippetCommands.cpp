@@ -7,8 +7,8 @@
 #include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
-#include "window/CodeEditorWindowController.h"
-#include "window/SavedTextWindowController.h"
+#include "window/dialogs/CodeEditorWindowController.h"
+#include "window/dialogs/SavedTextWindowController.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

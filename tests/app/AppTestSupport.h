@@ -2,12 +2,13 @@
 // The application delegate over template and theme folders made here,
 // packed with the real `zip`, and a site folder of its own.
 #include "../sitewindow/SiteWindowTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "app/SKTAppDelegate.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
-#include "window/TemplateChooser.h"
+#include "app/TemplateChooser.h"
 
 #include <QPushButton>
 #include <QScrollArea>

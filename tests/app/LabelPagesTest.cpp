@@ -1,14 +1,15 @@
 // Pages of the label maker: a new blank page starts with its address box,
 // and every page added keeps the print stock of the page that was open.
 #include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "model/SKTText.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
-#include "window/AddNewPageViewController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -2,8 +2,8 @@
 // page commands of the listing's menu, in a real document window.
 #include "AppTestSupport.h"
 
-#include "window/AddNewPageViewController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -75,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(PageCommandsTest, NameChecksRefuseWithTheirAlerts)
+TEST_F(PageCommandsTest, RefusedNamesKeepTheDialogOpenWithTheReason)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::red);
     classicPackage("page3.drovikforms", "page3", "Three", Qt::blue);
@@ -95,8 +95,21 @@ TEST_F(PageCommandsTest, NameChecksRefuseWithTheirAlerts)
     for (const Case &c : cases) {
         Alert::clearRecorded();
         addNamed(c.name);
-        EXPECT_EQ(alertTitles(), QStringList({c.alert})) << c.name.toStdString();
-        EXPECT_FALSE(window->addNewPageViewController()->isVisible());
+        AddNewPageViewController *d = window->addNewPageViewController();
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(", ").toStdString();
+        // What was typed is still there, with the reason it was refused.
+        EXPECT_TRUE(d->isVisible()) << c.name.toStdString();
+        EXPECT_EQ(d->pageFileNameTextField()->text(), c.name);
+        EXPECT_TRUE(d->refusalLabel()->isVisible()) << c.name.toStdString();
+        EXPECT_TRUE(d->refusalLabel()->text().startsWith(QString::fromUtf8(c.alert))) << d->refusalLabel()->text().toStdString();
+        if (c.name == "page1") {
+            d->grab().save(root + "/addpage-refused.png");
+            // Typing again clears the reason.
+            d->pageFileNameTextField()->setText("page9");
+            EXPECT_FALSE(d->refusalLabel()->isVisible());
+        }
+        d->reject();
     }
     EXPECT_EQ(QDir(site).entryList(QDir::Files).size(), 2);
 }

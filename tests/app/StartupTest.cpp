@@ -1,6 +1,7 @@
 // Start-up as a user meets it, re-showing the welcome window, and a second
 // start handing its page or folder to the running one.
 #include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "pagefile/PagePackage.h"
 
@@ -99,26 +100,32 @@ TEST_F(StartupTest, StartShowsTheWelcomeWindowOnAnEmptyReceivedPagesFolder)
     apptest::saveShot(delegate->welcomeWindow(), root, QStringLiteral("welcome"));
 }
 
-TEST_F(StartupTest, ActivationShowsTheWelcomeWindowWhileAtMostOneWindowIsVisible)
+TEST_F(StartupTest, ActivationShowsTheWelcomeWindowOnlyWhenNoPageIsOpen)
 {
     start(QStringLiteral("HTML Zib Pro"));
+    delegate->dismissWelcomeWindow();
+    ASSERT_EQ(SKTAppDelegate::visibleWindowCount(), 0);
+    delegate->applicationDidBecomeActive();
+    ASSERT_NE(delegate->welcomeWindow(), nullptr);
+    EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
+
+    // A page or site the user works on is never covered by it.
     delegate->dismissWelcomeWindow();
     auto *one = new SKTWindowController;
     one->setAttribute(Qt::WA_DeleteOnClose);
     one->show();
     ASSERT_EQ(SKTAppDelegate::visibleWindowCount(), 1);
     delegate->applicationDidBecomeActive();
-    ASSERT_NE(delegate->welcomeWindow(), nullptr);
-    EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
-
-    delegate->dismissWelcomeWindow();
-    auto *two = new SKTWindowController;
-    two->setAttribute(Qt::WA_DeleteOnClose);
-    two->show();
-    delegate->applicationDidBecomeActive();
     EXPECT_FALSE(delegate->welcomeWindow() && delegate->welcomeWindow()->isVisible());
     one->close();
-    two->close();
+}
+
+TEST_F(StartupTest, APageOrSiteOpenedAtStartTakesThePlaceOfTheWelcomeWindow)
+{
+    Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching(true);
+    EXPECT_FALSE(delegate->welcomeWindow() && delegate->welcomeWindow()->isVisible());
 }
 
 TEST_F(StartupTest, ShopEditionAsksForItsSettingsInsteadOfTheWelcomeWindow)

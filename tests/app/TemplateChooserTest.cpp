@@ -6,6 +6,7 @@
 #include "pagefile/PagePackage.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 using apptest::AppTest;
 
@@ -197,4 +198,53 @@ TEST_F(TemplateChooserTest, BlankPageButtonOpensTheCategorysBlankPageUntitled)
     // Opened to add a page to a site, the chooser does not offer it.
     openChooser(false);
     EXPECT_FALSE(blank->isVisible());
+}
+
+TEST_F(TemplateChooserTest, EveryIconShowsItsOwnNameOnTheWindowsBackground)
+{
+    // Two templates called "Blank", one in each of two categories.
+    templatePackage(templates(QStringLiteral("blank")), QStringLiteral("Blank"), {200, 150}, Qt::white);
+    templatePackage(templates(QStringLiteral("business")), QStringLiteral("Blank"), {200, 150}, Qt::white);
+    templatePackage(templates(QStringLiteral("business")), QStringLiteral("Storefront"), {200, 150}, Qt::blue);
+    openChooser();
+    TemplateWindowController *chooser = delegate->templateWindow();
+    QStringList names;
+    for (TemplateIconButton *i : delegate->siteIconArray()) {
+        ASSERT_TRUE(i->isVisible());
+        const QString name = i->text();
+        EXPECT_FALSE(name.isEmpty()) << i->fileName().toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names << name;
+        auto *caption = chooser->gridView()->findChild<QLabel *>(QStringLiteral("templateName:") + i->categoryFolder()
+                                                                  + u'/' + i->fileName());
+        ASSERT_TRUE(caption) << name.toStdString();
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_EQ(caption->text(), name);
+        // Below its own icon, inside the grid.
+        EXPECT_GT(caption->geometry().top(), i->geometry().bottom());
+        EXPECT_LT(qAbs(caption->geometry().center().x() - i->geometry().center().x()), 2);
+        EXPECT_LE(caption->geometry().bottom(), chooser->gridView()->height());
+    }
+    EXPECT_TRUE(names.contains("Storefront"));
+    // Alike names are told apart by their category's title.
+    ASSERT_TRUE(categoryButton("blank") && categoryButton("business"));
+    EXPECT_TRUE(names.contains("Blank (" + categoryButton("blank")->text().trimmed() + ")")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("Blank (" + categoryButton("business")->text().trimmed() + ")"))
+        << names.join(", ").toStdString();
+
+    // Within one category the plain name is enough.
+    QTest::mouseClick(categoryButton("business"), Qt::LeftButton);
+    QStringList shown;
+    for (TemplateIconButton *i : delegate->siteIconArray())
+        if (i->parentWidget() == chooser->gridView())
+            shown << i->text();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"Blank", "Storefront"}));
+
+    // No black grid: the names are read on the window's own colour.
+    chooser->show();
+    const QImage shot = chooser->scrollView()->viewport()->grab().toImage();
+    const QColor corner = shot.pixelColor(shot.width() - 3, shot.height() - 3);
+    EXPECT_EQ(corner, chooser->palette().color(QPalette::Window));
+    chooser->grab().save(root + "/chooser-names.png");
 }

@@ -1,11 +1,12 @@
 // The category table of every edition, the welcome window's buttons and
 // rows per edition, and its title size.
 #include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "app/TemplateCategories.h"
 #include "app/WelcomeEdition.h"
 #include "edition/EditionTables.h"
-#include "window/WelcomeWindowController.h"
+#include "app/WelcomeWindowController.h"
 
 #include <QFontMetricsF>
 #include <QJsonDocument>
@@ -166,14 +167,26 @@ TEST_F(WelcomeWindowTest, BraskNewButtonOpensTheChooserAndTheLastSiteRowShowsIts
     EXPECT_TRUE(delegate->templateLaunchNewDirectoryFlag());
     EXPECT_TRUE(delegate->templateWindow()->isVisible());
 
-    // Double-clicking the last site's row asks for a folder starting there.
+    // Double-clicking the last site's row opens that site, no folder chooser.
+    templatePackage(site, QStringLiteral("index"), {200, 150}, Qt::white);
     QListWidget *list = w->tableView();
     const QRect row = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_TRUE(FilePanel::recorded().isEmpty());
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    EXPECT_EQ(delegate->documentWindows().first()->siteSession().openWebsiteFolderPath, site);
+    EXPECT_FALSE(w->isVisible());
+
+    // A site gone from its place: the chooser starts where it was.
+    const QString gone = root + "/gone-site";
+    UserDefaults::standard().setString(gone, QStringLiteral("lastSavedWebsite"));
+    delegate->launchOpenPanelForLastSavedWebsite();
     ASSERT_EQ(FilePanel::recorded().size(), 1);
     EXPECT_EQ(FilePanel::recorded().first().mode, FilePanel::OpenFolder);
-    EXPECT_EQ(FilePanel::recorded().first().directory, site);
+    EXPECT_EQ(FilePanel::recorded().first().directory, gone);
+    for (SKTWindowController *d : delegate->documentWindows())
+        d->close();
 }
 
 TEST_F(WelcomeWindowTest, GettingStartedGuideOpensItsPageOrTheChosenTemplateUntitled)

@@ -1,7 +1,7 @@
 // The small view and window helpers.
-#include "canvas/CustomSplitView.h"
+#include "widgets/CustomSplitView.h"
 #include "canvas/CustomWindow.h"
-#include "canvas/FlippedNSView.h"
+#include "widgets/FlippedNSView.h"
 #include "edition/DataCentre.h"
 
 #include <QContextMenuEvent>

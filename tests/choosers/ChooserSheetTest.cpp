@@ -7,9 +7,9 @@
 #include "model/SKTText.h"
 #include "model/ShapeSelectionView.h"
 #include "platform/UndoManager.h"
-#include "window/FloatWindowController.h"
-#include "window/ShapeChooser.h"
-#include "window/TextStyleChooser.h"
+#include "window/choosers/FloatWindowController.h"
+#include "window/choosers/ShapeChooser.h"
+#include "window/choosers/TextStyleChooser.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "ChooserTestSupport.h"
 
 #include "edition/EditionSettings.h"
-#include "window/AAPLImageAndTextCell.h"
-#include "window/ZibNSTextField.h"
+#include "widgets/AAPLImageAndTextCell.h"
+#include "widgets/ZibNSTextField.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "../inspector/InspectorFixture.h"
 #include "ChooserTestSupport.h"
 
-#include "window/ZibNSTextField.h"
+#include "widgets/ZibNSTextField.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -2,8 +2,8 @@
 // them can be reached with the mouse.
 #include "ChooserTestSupport.h"
 
-#include "window/MaskChooser.h"
-#include "window/ZibNSButton.h"
+#include "window/choosers/MaskChooser.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "platform/FilePanel.h"
-#include "window/MaskChooser.h"
-#include "window/ZibNSButton.h"
+#include "window/choosers/MaskChooser.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTDocument.h"
 #include "platform/NotificationCenter.h"
-#include "window/ProfileViewController.h"
+#include "window/choosers/ProfileViewController.h"
 
 #include <QAction>
 #include <QLabel>

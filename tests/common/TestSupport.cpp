@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
 #include "platform/Bundle.h"
 #include <QDir>
 #include <QFile>

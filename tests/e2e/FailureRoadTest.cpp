@@ -4,8 +4,8 @@
 // server's copy of the site.
 #include "RoadTest.h"
 
-#include "publish/ConnectionLogWindowController.h"
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,6 +2,7 @@
 // with text, a picture and a line, saved, regenerated, previewed, published
 // to a loopback FTP server, and found again after a restart.
 #include "RoadTest.h"
+#include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include <QRegularExpression>
 
@@ -14,10 +15,10 @@
 #include "canvas/SKTTextEditingView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "publish/TransferSettings.h"
-#include "window/AddNewPageViewController.h"
-#include "window/ColorSelectorPopover.h"
-#include "window/SegmentedControl.h"
-#include "window/WebPreviewWindowController.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "window/choosers/ColorSelectorPopover.h"
+#include "widgets/SegmentedControl.h"
+#include "window/dialogs/WebPreviewWindowController.h"
 
 #include <QComboBox>
 #include <QJsonArray>

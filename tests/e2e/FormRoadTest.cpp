@@ -4,11 +4,12 @@
 // and submitted from Chromium: one mail with both answers; an empty
 // mandatory field sends nothing; the served page holds no password.
 #include "RoadTest.h"
+#include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include "../forms/FormTestSupport.h"
 
 #include "model/FormPartners.h"
-#include "window/FormSettingsWindowController.h"
+#include "window/dialogs/FormSettingsWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
 
 #include <QContextMenuEvent>

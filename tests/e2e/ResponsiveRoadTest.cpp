@@ -4,11 +4,12 @@
 // confirmed once), and laid out by Chromium side by side at 1280 px and
 // stacked at 375 px, where the navigation toggle opens the menu.
 #include "RoadTest.h"
+#include "ZibBuildPaths.h"
 
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTTable.h"
 #include "platform/Bundle.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QJsonArray>
 #include <QScopeGuard>

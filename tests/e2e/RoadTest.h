@@ -23,9 +23,9 @@
 #include "window/DragIconView.h"
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/TemplateChooser.h"
-#include "window/WelcomeWindowController.h"
-#include "window/ZibNSButton.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QAbstractButton>
 #include <QDir>

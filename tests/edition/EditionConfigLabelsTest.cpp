@@ -1,6 +1,7 @@
 // The label maker's templates file: line ends, blank and short lines, the
 // paper name mapping and the string order of template numbers.
 #include <gtest/gtest.h>
+#include "ZibBuildPaths.h"
 
 #include "TestSupport.h"
 #include "edition/DataCentre.h"

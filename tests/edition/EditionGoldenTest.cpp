@@ -13,6 +13,7 @@
 //   "<match:REGEX>"          a string matching REGEX
 //   "<labels-csv>"           the label templates read from the resource labels.csv
 #include <gtest/gtest.h>
+#include "ZibBuildPaths.h"
 
 #include <QFile>
 #include <QJsonArray>

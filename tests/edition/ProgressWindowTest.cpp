@@ -1,7 +1,7 @@
 // The shared progress window: states after each call, and calls made from
 // worker threads.
 #include "edition/DataCentre.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

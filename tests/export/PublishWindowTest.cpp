@@ -2,9 +2,9 @@
 // the site then served over HTTP and loaded by headless Chromium.
 #include "ExportTestSupport.h"
 
-#include "edition/ProgressWindow.h"
-#include "publish/ConnectionLogWindowController.h"
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

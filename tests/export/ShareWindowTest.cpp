@@ -2,7 +2,7 @@
 // what its buttons pass on.
 #include "ExportTestSupport.h"
 
-#include "window/ShareWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -71,7 +71,8 @@ TEST_F(ShareWindowTest, WebDesignerPanelLaysOutItsButtonsInRowsOfFour)
         EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 8) << "whole title shown";
     }
     EXPECT_EQ(origins, QList<QPoint>({{0, 0}, {130, 0}, {260, 0}, {390, 0}, {0, 130}, {130, 130}}));
-    EXPECT_EQ(buttons.first()->text(), QStringLiteral("Launch In Safari"));
+    // Named after what it does here: the desktop's web browser opens the page.
+    EXPECT_EQ(buttons.first()->text(), QStringLiteral("Open in Browser"));
     panel->grab().save(root + QStringLiteral("/share-panel.png"));
     if (!qEnvironmentVariableIsEmpty("ZIB_KEEP_GRABS"))
         panel->grab().save(qEnvironmentVariable("ZIB_KEEP_GRABS") + QStringLiteral("/share-panel.png"));

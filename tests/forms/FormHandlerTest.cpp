@@ -2,6 +2,7 @@
 // stand-in, PEAR Mail to an SMTP sink, and headless Chromium for the checks
 // in the browser.
 #include "FormTestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include "htmlgen/FormHandlerWriter.h"
 

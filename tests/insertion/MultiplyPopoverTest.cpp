@@ -2,7 +2,7 @@
 // the branches of the selected text box through real clicks.
 #include "InsertionTestSupport.h"
 
-#include "insertion/MultiplyViewController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "platform/Alert.h"
 
 #include <QApplication>

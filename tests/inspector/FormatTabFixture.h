@@ -5,9 +5,9 @@
 
 #include "inspector/ColorChoice.h"
 #include "inspector/FormatCatalogue.h"
-#include "window/ColorSelectorPopover.h"
+#include "window/choosers/ColorSelectorPopover.h"
 #include "window/FormatIconView.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -4,7 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "platform/NotificationCenter.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -4,7 +4,7 @@
 
 #include "canvas/SKTGraphicView.h"
 
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

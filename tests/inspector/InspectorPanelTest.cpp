@@ -5,7 +5,7 @@
 #include "platform/FontActivation.h"
 #include "platform/UserDefaults.h"
 #include "TestSupport.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

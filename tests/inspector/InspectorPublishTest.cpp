@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "htmlgen/ObjectWriters.h"
 #include "platform/Alert.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

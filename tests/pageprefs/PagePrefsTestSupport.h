@@ -4,10 +4,10 @@
 #include "../sitewindow/SiteWindowTestSupport.h"
 
 #include "platform/FilePanel.h"
-#include "window/PageSettingsWindowController.h"
-#include "window/ResponsivePageSettingsWindowController.h"
-#include "window/SegmentedControl.h"
-#include "window/WebsiteSettingsWindowController.h"
+#include "window/dialogs/PageSettingsWindowController.h"
+#include "window/dialogs/ResponsivePageSettingsWindowController.h"
+#include "widgets/SegmentedControl.h"
+#include "window/dialogs/WebsiteSettingsWindowController.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

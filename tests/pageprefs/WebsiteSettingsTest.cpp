@@ -2,6 +2,7 @@
 // site's pages, their commands, and what Save writes into the site folder.
 #include "PagePrefsTestSupport.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 using pageprefstest::PagePrefsTest;
@@ -185,4 +186,38 @@ TEST_F(WebsiteSettingsTest, DuplicatedRowBecomesAPageOfItsOwn)
     EXPECT_TRUE(QFileInfo::exists(site + "/p1.varudid"));
     EXPECT_TRUE(QFileInfo::exists(site + "/p1Copy.varudid"));
     EXPECT_EQ(tileOrder(), QStringList({"p1.varudid", "p1Copy.varudid"}));
+}
+
+TEST_F(WebsiteSettingsTest, ColumnTitlesShowWholeAndTheFileNameRuleMatchesPageSettings)
+{
+    EditionSettings::shared().showWebsiteDescription = true;
+    savedPackage("p1", "One");
+    savedPackage("p2", "Two");
+    openWindow();
+    for (const bool locked : {false, true}) {
+        EditionSettings::shared().lockPageFileNameField = locked;
+        WebsiteSettingsWindowController *c = openSettings();
+        ASSERT_TRUE(c);
+        QHeaderView *header = c->tableView->horizontalHeader();
+        for (int i = 0; i < c->tableView->columnCount(); ++i) {
+            const QString title = c->tableView->horizontalHeaderItem(i)->text();
+            EXPECT_GE(c->tableView->columnWidth(i), header->fontMetrics().horizontalAdvance(title) + 8) << title.toStdString();
+        }
+        if (!locked)
+            grabbed(c, "websiteprefs-columns");
+        auto *name = control<QLineEdit>(*c, "p1.varudid", "Page", "pageFileNameTextField");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->isReadOnly(), locked);
+        press(c->cancelButton);
+
+        PageSettingsWindowController *sheet = openSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->pageFileNameTextField->isReadOnly(), locked);
+        press(sheet->cancelButton);
+    }
+    // The shared header is never renamed, whatever the edition says.
+    EditionSettings::shared().lockPageFileNameField = false;
+    EXPECT_FALSE(SiteSession::pageFileNameEditable(SiteSession::kSharedHeaderName, true));
+    EXPECT_FALSE(SiteSession::pageFileNameEditable("p1", false));
+    EXPECT_TRUE(SiteSession::pageFileNameEditable("p1", true));
 }

@@ -14,7 +14,7 @@
 #include "window/DragIconView.h"
 #include "window/FormatIconView.h"
 #include "window/SKTWindowController.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QDir>

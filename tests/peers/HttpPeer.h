@@ -2,6 +2,7 @@
 // Starts tests/peers/http_peer.py on 127.0.0.1 serving a folder, and stops
 // it (by its own process) when the object goes away.
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

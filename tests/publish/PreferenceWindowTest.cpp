@@ -6,10 +6,11 @@
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
-#include "publish/ConnectionLogWindowController.h"
-#include "publish/PreferenceWindowController.h"
-#include "publish/SavedMailingListViewController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
+#include "window/dialogs/SavedMailingListViewController.h"
 
+#include <QTcpServer>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -245,8 +246,10 @@ TEST_F(ConnectionTestWindowTest, WebAccessSucceedsOnlyWhereTheBaseUrlServesTheTe
         if (c.success) {
             EXPECT_EQ(result.title, address);
             EXPECT_EQ(result.text, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Success"));
+            EXPECT_EQ(result.style, Alert::Style::Informational);
         } else {
             EXPECT_EQ(result.title, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Failed"));
+            EXPECT_EQ(result.style, Alert::Style::Warning);
             EXPECT_TRUE(result.text.contains(QStringLiteral("at URL:\n\"%1\" \n\n Common causes:").arg(address)))
                 << result.text.toStdString();
         }
@@ -255,7 +258,7 @@ TEST_F(ConnectionTestWindowTest, WebAccessSucceedsOnlyWhereTheBaseUrlServesTheTe
     EXPECT_TRUE(QDir(path(QStringLiteral("ftproot/up/Test"))).exists());
 }
 
-TEST_F(ConnectionTestWindowTest, BadLoginOffersTheLogAndItsCopyIsExact)
+TEST_F(ConnectionTestWindowTest, RefusedLoginIsReportedAsSuchWithTheServersReply)
 {
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
     publishpeer::PyFtpPeer ftp(path(QStringLiteral("ftproot")), QStringLiteral("u1"), QStringLiteral("pw"));
@@ -274,10 +277,13 @@ TEST_F(ConnectionTestWindowTest, BadLoginOffersTheLogAndItsCopyIsExact)
     EXPECT_TRUE(log->isVisible());
     EXPECT_EQ(log->windowTitle(), QStringLiteral("Connection log"));
     const QString shown = log->textView()->toPlainText();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("Connection Log\n\n**Not able to connect to 127.0.0.1 on port %1 using "
-                                                "protocol FTP. Mode Passive.")
+    // The server answered: the log says it refused the login, with its reply.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Connection Log\n\n**Connected to 127.0.0.1 on port %1 using protocol "
+                                                "FTP, but the server refused the user name u1 or its password.")
                                      .arg(ftp.port())))
         << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n\nServer reply: 530"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Not able to connect")));
     EXPECT_FALSE(shown.contains(QStringLiteral("wrong-pw")));
     grab(log, QStringLiteral("connection-log"));
 
@@ -287,6 +293,29 @@ TEST_F(ConnectionTestWindowTest, BadLoginOffersTheLogAndItsCopyIsExact)
     ASSERT_EQ(Alert::recorded().size(), 1);
     EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Copied to Clipboard"));
     EXPECT_EQ(Alert::recorded()[0].text, QString());
+    EXPECT_EQ(Alert::recorded()[0].style, Alert::Style::Informational);
+}
+
+TEST_F(ConnectionTestWindowTest, AServerThatDoesNotListenIsAFailedConnection)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    } // closed again: nothing listens there now
+    fillAll(QStringLiteral("127.0.0.1"), QStringLiteral("u1"), QStringLiteral("pw"), QString::number(port),
+            QStringLiteral("up"), QStringLiteral("http://127.0.0.1:9/up"));
+    click("testButton"); // "Yes", then "View Connection Log"
+    ASSERT_TRUE(waitForTest(2));
+    EXPECT_EQ(Alert::recorded()[1].title, QStringLiteral("Upload Failed - Please Check Settings"));
+    ConnectionLogWindowController *log = window->connectionLogController();
+    ASSERT_NE(log, nullptr);
+    const QString shown = log->textView()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(
+        QStringLiteral("Connection Log\n\n**Not able to connect to 127.0.0.1 on port %1 using protocol FTP.").arg(port)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("refused the user name")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Real peers for the transfer tests, started from tests/peers on free
 // loopback ports and stopped (by their own process) when the object goes.
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>

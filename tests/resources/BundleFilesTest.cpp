@@ -2,6 +2,7 @@
 // manifest over every edition, the web libraries in Chromium, the shop
 // database, and a reproducible generator.
 #include <gtest/gtest.h>
+#include "ZibBuildPaths.h"
 #include "TestSupport.h"
 #include "edition/EditionTables.h"
 #include "edition/ResourceManifest.h"

@@ -2,6 +2,7 @@
 // pages; each package is a sound zip with one page file and its thumbnails
 // and opens with the objects of its recipe.
 #include <gtest/gtest.h>
+#include "ZibBuildPaths.h"
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"

@@ -3,9 +3,9 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "model/SKTRectangle.h"
-#include "window/AdjustCanvasSizeWindowController.h"
-#include "window/PageNumberWindowController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/AdjustCanvasSizeWindowController.h"
+#include "window/dialogs/PageNumberWindowController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include "SheetsTestSupport.h"
 
 #include "platform/FilePanel.h"
-#include "window/FileCatalogSettingsWindowController.h"
-#include "window/SegmentedControl.h"
+#include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -2,7 +2,7 @@
 // mail program as a mailto: address, caught here by a URL handler.
 #include "SheetsTestSupport.h"
 
-#include "window/FeedbackWindowController.h"
+#include "window/dialogs/FeedbackWindowController.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

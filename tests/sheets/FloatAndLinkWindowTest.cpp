@@ -6,8 +6,8 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTSlideshow.h"
 #include "model/TransformView.h"
-#include "window/HyperLinkViewController.h"
-#include "window/HyperLinkWindowController.h"
+#include "window/choosers/HyperLinkViewController.h"
+#include "window/choosers/HyperLinkWindowController.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "platform/FilePanel.h"
-#include "window/VideoBackgroundWindowController.h"
+#include "window/dialogs/VideoBackgroundWindowController.h"
 
 #include <QImage>
 #include <QLabel>

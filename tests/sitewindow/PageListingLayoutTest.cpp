@@ -1,5 +1,5 @@
 // The listing's grid arithmetic and search filter, without widgets.
-#include "window/PageListingLayout.h"
+#include "window/listing/PageListingLayout.h"
 
 #include <gtest/gtest.h>
 

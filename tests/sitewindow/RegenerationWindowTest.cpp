@@ -3,7 +3,7 @@
 // back at full opacity on the last page regenerated.
 #include "SiteWindowTestSupport.h"
 
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include <QAction>
 

@@ -4,10 +4,10 @@
 #include "../window/WindowTestSupport.h"
 
 #include "site/SiteDocumentOpener.h"
-#include "window/ListingIconView.h"
-#include "window/PageListingClipView.h"
+#include "window/listing/ListingIconView.h"
+#include "window/listing/PageListingClipView.h"
 #include "window/SKTWindowController.h"
-#include "window/ZibNSButton.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -6,11 +6,11 @@
 #include "../peers/HttpPeer.h"
 #include "GeneratorTestInputs.h"
 #include "SnippetWindowTestSupport.h"
-#include "edition/ProgressWindow.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
-#include "window/ImportPageWindowController.h"
-#include "window/SegmentedControl.h"
+#include "app/ImportPageWindowController.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "SavedTextRecords.h"
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
-#include "window/SavedTextWindowController.h"
+#include "window/dialogs/SavedTextWindowController.h"
 #include "window/SnippetCommands.h"
 
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
 #include "platform/UndoManager.h"
-#include "window/CodeEditorWindowController.h"
+#include "window/dialogs/CodeEditorWindowController.h"
 #include "window/SnippetCommands.h"
 
 #include <QPlainTextEdit>

@@ -3,15 +3,15 @@
 // and the Table menu of the document window that opens them.
 #include "TablesTestSupport.h"
 
-#include "canvas/CustomSplitView.h"
+#include "widgets/CustomSplitView.h"
 #include "canvas/SKTCanvasEditor.h"
-#include "window/GalleryGridCaptionViewController.h"
-#include "window/GalleryGridEditorWindowController.h"
-#include "window/GridControls.h"
-#include "window/GridDialogs.h"
+#include "window/dialogs/GalleryGridCaptionViewController.h"
+#include "window/dialogs/GalleryGridEditorWindowController.h"
+#include "window/dialogs/GridControls.h"
+#include "window/dialogs/GridDialogs.h"
 #include "window/SKTWindowController.h"
-#include "window/SectionEditorWindowController.h"
-#include "window/TableGridWindowController.h"
+#include "window/dialogs/SectionEditorWindowController.h"
+#include "window/dialogs/TableGridWindowController.h"
 
 #include <QCheckBox>
 #include <QLabel>

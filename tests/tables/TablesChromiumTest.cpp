@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 
 #include "htmlgen/ObjectWriters.h"
-#include "window/GridControls.h"
-#include "window/GridDialogs.h"
-#include "window/SectionEditorWindowController.h"
-#include "window/TableGridWindowController.h"
+#include "window/dialogs/GridControls.h"
+#include "window/dialogs/GridDialogs.h"
+#include "window/dialogs/SectionEditorWindowController.h"
+#include "window/dialogs/TableGridWindowController.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "platform/Alert.h"
 #include "window/SKTCanvasContextMenu.h"
-#include "window/SKTCanvasPopovers.h"
+#include "window/choosers/SKTCanvasPopovers.h"
 #include "window/SKTWindowController.h"
 #include "CanvasMenuClicks.h"
 #include "WindowTestSupport.h"

@@ -24,7 +24,7 @@
 #include "window/EditionChrome.h"
 #include "window/FormatIconView.h"
 #include "window/SKTWindowController.h"
-#include "window/SegmentedControl.h"
+#include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -394,13 +394,14 @@ TEST_F(DocumentWindow, InspectorToggleGivesTheCanvasTheRoom)
     EXPECT_FALSE(w->inspectorView()->isHidden());
     EXPECT_EQ(w->scrollView()->width(), 920);
 
-    // Never wider than the canvas.
+    // A page narrower than the room still gets all of it around it.
     w->setMobileCanvasSize();
     QTest::qWait(0);
-    EXPECT_EQ(w->scrollView()->width(), 450);
+    EXPECT_EQ(w->graphicView()->width(), 450);
+    EXPECT_EQ(w->scrollView()->width(), 920);
     click(toggle);
     QTest::qWait(0);
-    EXPECT_EQ(w->scrollView()->width(), 450);
+    EXPECT_EQ(w->scrollView()->width(), 1180);
 
     const QString shots = qEnvironmentVariable("ZIB_SHOT_DIR");
     if (!shots.isEmpty()) {

@@ -8,7 +8,7 @@
 #include "window/DocumentWindows.h"
 #include "window/SKTWindowController.h"
 #include "WindowTestSupport.h"
-#include "window/SourceCodeWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
 
 #include <QAction>
 #include <QApplication>

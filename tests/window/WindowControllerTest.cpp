@@ -7,7 +7,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "insertion/MultiplyViewController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"

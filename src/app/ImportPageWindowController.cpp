@@ -1,0 +1,272 @@
+#include "app/ImportPageWindowController.h"
+
+#include "edition/DataCentre.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "window/ApplicationCommands.h"
+#include "window/SKTWindowController.h"
+#include "widgets/SegmentedControl.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace {
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+QPointer<ImportPageWindowController> &sharedWindow()
+{
+    static QPointer<ImportPageWindowController> window;
+    return window;
+}
+
+// The document window the user worked in last.
+QPointer<SKTWindowController> &lastDocumentWindow()
+{
+    static QPointer<SKTWindowController> window;
+    return window;
+}
+
+void followActiveDocumentWindow()
+{
+    static bool following = false;
+    if (following || !qApp)
+        return;
+    following = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
+        if (auto *window = qobject_cast<SKTWindowController *>(now ? now->window() : nullptr))
+            lastDocumentWindow() = window;
+    });
+}
+
+SKTWindowController *documentWindowOf(QWidget *widget)
+{
+    return qobject_cast<SKTWindowController *>(widget ? widget->window() : nullptr);
+}
+
+} // namespace
+
+ImportPageWindowController::ImportPageWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("ImportPageWindowController"));
+    setWindowTitle(localized("Import Page"));
+
+    m_urlTextField = new QLineEdit(this);
+    m_urlTextField->setObjectName(QStringLiteral("urlTextField"));
+    m_urlTextField->setPlaceholderText(QStringLiteral("http://www.example.com/index.html"));
+    m_urlTextField->setMinimumWidth(380);
+    m_encodingControl = new SegmentedControl({localized("UTF-8"), localized("UTF-16"), localized("Cyrillic (Windows-1251)"),
+                                              localized("Chinese (GB 18030)")},
+                                             this);
+    m_encodingControl->setObjectName(QStringLiteral("encodingControl"));
+    m_encodingControl->setSelectedSegment(PageImport::Utf8);
+    m_importButton = new QPushButton(localized("Import"), this);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton->setDefault(true);
+    connect(m_importButton, &QPushButton::clicked, this, &ImportPageWindowController::syncPage);
+    connect(m_urlTextField, &QLineEdit::returnPressed, this, &ImportPageWindowController::syncPage);
+
+    auto *note = new QLabel(localized("The web address of a page published with this program, with its file name."), this);
+    note->setWordWrap(true);
+    auto *form = new QFormLayout;
+    form->addRow(localized("Web Address:"), m_urlTextField);
+    form->addRow(localized("Encoding:"), m_encodingControl);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_importButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(sizeHint().expandedTo(QSize(560, 0)));
+}
+
+ImportPageWindowController::~ImportPageWindowController() = default;
+
+ImportPageWindowController *ImportPageWindowController::shared()
+{
+    return sharedWindow();
+}
+
+ImportPageWindowController *ImportPageWindowController::showPageImport(QWidget *sender)
+{
+    followActiveDocumentWindow();
+    QPointer<ImportPageWindowController> &window = sharedWindow();
+    if (!window) {
+        window = new ImportPageWindowController;
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        window->restoreFrame();
+    }
+    if (SKTWindowController *main = documentWindowOf(sender))
+        window->setMainDocumentWindow(main);
+    window->setWindowTitle(localized("Import Page"));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void ImportPageWindowController::installApplicationCommand()
+{
+    followActiveDocumentWindow();
+    ApplicationCommands::addCommand({localized("Import Page..."), QString::fromLatin1(kSelector)},
+                                    [](QWidget *sender) { showPageImport(sender); });
+}
+
+void ImportPageWindowController::setMainDocumentWindow(SKTWindowController *window)
+{
+    m_mainWindow = window;
+    lastDocumentWindow() = window;
+}
+
+SKTWindowController *ImportPageWindowController::mainDocumentWindow() const
+{
+    for (SKTWindowController *window : {documentWindowOf(QApplication::activeWindow()), lastDocumentWindow().data(),
+                                        m_mainWindow.data()})
+        if (window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void ImportPageWindowController::restoreFrame()
+{
+    const QVariantList frame = UserDefaults::standard().arrayForKey(QString::fromLatin1(kFrameAutosaveName));
+    if (frame.size() == 4) {
+        const QRect g(frame.at(0).toInt(), frame.at(1).toInt(), frame.at(2).toInt(), frame.at(3).toInt());
+        if (g.width() > 0 && g.height() > 0)
+            setGeometry(g);
+    }
+    m_frameRestored = true;
+}
+
+void ImportPageWindowController::hideEvent(QHideEvent *event)
+{
+    if (m_frameRestored) {
+        const QRect g = geometry();
+        UserDefaults::standard().setObject(QVariantList{g.x(), g.y(), g.width(), g.height()},
+                                           QString::fromLatin1(kFrameAutosaveName));
+    }
+    QWidget::hideEvent(event);
+}
+
+void ImportPageWindowController::syncPage()
+{
+    // One import at a time.
+    if (m_importing)
+        return;
+    const QString address = PageImport::completeAddress(m_urlTextField->text());
+    m_urlTextField->setText(address);
+    m_importing = true;
+    m_importButton->setEnabled(false);
+
+    PageImport::Options options = m_options;
+    options.encodingSegment = m_encodingControl->selectedSegment();
+    if (options.encodingSegment < 0)
+        options.encodingSegment = PageImport::Ascii;
+    QPointer<SKTWindowController> main = mainDocumentWindow();
+    options.websiteFolder = main ? main->openWebsiteFolder() : QString();
+
+    DataCentre::showProgressIndicator();
+    QPointer<ImportPageWindowController> self(this);
+    QObject *mainThread = QCoreApplication::instance();
+    std::thread([address, options, self, main, mainThread]() {
+        PageImport::Result result = PageImport::importPage(address, options);
+        QMetaObject::invokeMethod(
+            mainThread,
+            [self, result, main]() {
+                if (self)
+                    self->finishImport(result, main);
+                else
+                    DataCentre::dismissProgressIndicator();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void ImportPageWindowController::cancelImportView()
+{
+    if (isVisible())
+        hide();
+    DataCentre::dismissProgressIndicator();
+}
+
+void ImportPageWindowController::finishImport(PageImport::Result result, QPointer<SKTWindowController> main)
+{
+    m_importing = false;
+    m_importButton->setEnabled(true);
+    m_importPage = result.pageText;
+    SKTWindowController *opened = nullptr;
+    if (result.ok) {
+        cancelImportView();
+        QString error;
+        opened = openImportedPage(result, main, &error);
+        if (!opened) {
+            result.ok = false;
+            result.error = error;
+        }
+    } else {
+        DataCentre::dismissProgressIndicator();
+    }
+    if (!result.ok) {
+        qCWarning(lcPlatform).noquote() << "page import failed:" << result.error;
+        PageImport::showNotAbleToSyncAlert(result.error);
+    }
+    Q_EMIT importFinished(result, opened);
+}
+
+SKTWindowController *ImportPageWindowController::openImportedPage(const PageImport::Result &result,
+                                                                  SKTWindowController *main, QString *error)
+{
+    if (result.intoWebsite && main) {
+        // Every window lists its site again; the main window shows the page.
+        NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), nullptr);
+        const QString fileName = QFileInfo(result.documentPath).fileName();
+        ZibNSButton *tile = main->grabZibButtonWithPageName(fileName);
+        if (!tile)
+            main->refreshWebsite();
+        tile = main->grabZibButtonWithPageName(fileName);
+        bool opened = tile && main->launchSelected(tile);
+        if (!opened) {
+            SKTDocument::setPageInOpenSiteFlag(false);
+            opened = main->openPage(result.documentPath, error);
+        }
+        if (!opened)
+            return nullptr;
+        main->raise();
+        main->activateWindow();
+        return main;
+    }
+    // A new untitled page: its first save asks for a name and a place.
+    SKTDocument::setPageInOpenSiteFlag(false);
+    auto *window = new SKTWindowController;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(1200, 800);
+    if (!window->openPage(result.documentPath, error)) {
+        window->close();
+        return nullptr;
+    }
+    SKTDocument *document = window->document();
+    document->setFileURL(QString());
+    document->updateWindowTitle();
+    window->setWindowTitle(document->pageOfficialName().isEmpty() ? localized("Untitled") : document->windowTitle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

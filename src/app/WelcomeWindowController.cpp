@@ -1,0 +1,157 @@
+#include "app/WelcomeWindowController.h"
+#include "widgets/SegmentedControl.h"
+
+#include "platform/ImageResources.h"
+#include "platform/StringTables.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString localized(const QString &text)
+{
+    return StringTables::localized(text);
+}
+
+} // namespace
+
+WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("WelcomeWindowController"));
+    setWindowTitle(QStringLiteral("Welcome"));
+    resize(760, 480);
+
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("logoImageView"));
+    m_logo->setFixedSize(128, 128);
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_appTitle = new QLabel(this);
+    m_appTitle->setObjectName(QStringLiteral("appTitleTextField"));
+    m_appTitle->setFixedSize(titleFieldSize());
+    m_appTitle->setAlignment(Qt::AlignCenter);
+    m_appVersion = new QLabel(this);
+    m_appVersion->setObjectName(QStringLiteral("appVersionTextField"));
+    m_appVersion->setAlignment(Qt::AlignCenter);
+    m_appVersion->setStyleSheet(QStringLiteral("color: #555555;"));
+    m_description = new QLabel(this);
+    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignCenter);
+    m_releaseNotes = new QLabel(this);
+    m_releaseNotes->setObjectName(QStringLiteral("releaseNotesField"));
+    m_releaseNotes->setWordWrap(true);
+
+    m_addNew = new QPushButton(this);
+    m_addNew->setObjectName(QStringLiteral("addNewWebsiteButton"));
+    m_open = new QPushButton(this);
+    m_open->setObjectName(QStringLiteral("openNewWebsiteButton"));
+    m_userGuide = new QPushButton(QStringLiteral("User Guide"), this);
+    m_userGuide->setObjectName(QStringLiteral("userGuideButton"));
+    m_videoTutorial = new QPushButton(QStringLiteral("Video Tutorials"), this);
+    m_videoTutorial->setObjectName(QStringLiteral("videoTutorialButton"));
+    m_gettingStartedGuide = new QPushButton(QStringLiteral("Getting Started Guide"), this);
+    m_gettingStartedGuide->setObjectName(QStringLiteral("gettingStartedGuideButton"));
+    connect(m_gettingStartedGuide, &QPushButton::clicked, this,
+            [this] { Q_EMIT actionRequested(QStringLiteral("launchGettingStartedGuide:")); });
+    connect(m_userGuide, &QPushButton::clicked, this, [this] { Q_EMIT actionRequested(QStringLiteral("launchUserGuide:")); });
+    connect(m_videoTutorial, &QPushButton::clicked, this,
+            [this] { Q_EMIT actionRequested(QStringLiteral("launchVideoTutorials:")); });
+    connect(m_addNew, &QPushButton::clicked, this, [this] { Q_EMIT actionRequested(m_newAction); });
+    connect(m_open, &QPushButton::clicked, this, [this] { Q_EMIT actionRequested(m_openAction); });
+
+    m_segments = new SegmentedControl({QStringLiteral("Getting Started"), QStringLiteral("More From Us")}, this);
+    m_segments->setObjectName(QStringLiteral("listSegmentedControl"));
+    m_segments->setSelectedSegment(0);
+    connect(m_segments, &SegmentedControl::activated, this, [this](int) { refreshTableData(); });
+    m_table = new QListWidget(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setIconSize(QSize(50, 50));
+    m_table->setSpacing(0);
+    m_table->setFont(QFont(QStringLiteral("Heiti TC"), 11));
+    connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *) { doubleClickedRow(); });
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_logo, 0, Qt::AlignHCenter);
+    left->addWidget(m_appTitle, 0, Qt::AlignHCenter);
+    left->addWidget(m_appVersion);
+    left->addWidget(m_description);
+    left->addStretch(1);
+    left->addWidget(m_addNew);
+    left->addWidget(m_open);
+    auto *guides = new QHBoxLayout;
+    guides->addWidget(m_userGuide);
+    guides->addWidget(m_videoTutorial);
+    guides->addWidget(m_gettingStartedGuide);
+    left->addLayout(guides);
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_segments);
+    right->addWidget(m_table, 1);
+    right->addWidget(m_releaseNotes);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+}
+
+void WelcomeWindowController::windowDidLoad(const Setup &s)
+{
+    m_segments->segment(0)->setText(localized(QStringLiteral("Getting Started")));
+    m_segments->segment(1)->setText(localized(QStringLiteral("More From Us")));
+    m_rows = s.gettingStarted;
+    m_userGuide->setVisible(s.showUserGuideButton);
+    m_videoTutorial->setVisible(s.showVideoTutorialButton);
+    m_gettingStartedGuide->setVisible(s.showGettingStartedGuideButton);
+    m_appTitle->setFont(QFont(QStringLiteral("Heiti TC"), s.titleFontSize));
+    m_appTitle->setText(s.editionName);
+    m_appVersion->setText(QStringLiteral("Version %1").arg(s.version));
+    if (!s.logo.isNull())
+        m_logo->setPixmap(QPixmap::fromImage(s.logo.scaled(m_logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_addNew->setText(localized(s.newCaption));
+    m_newAction = s.newAction;
+    m_open->setText(localized(s.openCaption));
+    m_openAction = s.openAction;
+    m_open->setHidden(s.openHidden);
+    m_releaseNotes->setText(QStringLiteral("What's New In v%1:\n- improvements for image slideshows\n"
+                                           "- option for adding multiple images to slideshow at once\n"
+                                           "- improvements for textbox transparency settings")
+                                .arg(s.version));
+    m_userGuide->setText(localized(m_userGuide->text()));
+    m_gettingStartedGuide->setText(localized(m_gettingStartedGuide->text()));
+    setWindowTitle(localized(windowTitle()));
+    refreshTableData();
+}
+
+void WelcomeWindowController::refreshTableData()
+{
+    m_table->clear();
+    if (m_segments->selectedSegment() != 0)
+        return; // the maker's other products are not listed
+    for (const Row &row : m_rows) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1\n%2").arg(row.title, row.description), m_table);
+        item->setSizeHint(QSize(0, 50 + 30));
+        const QImage image = ImageResources::named(row.imageName);
+        if (!image.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(image.scaled(50, 50))));
+    }
+}
+
+void WelcomeWindowController::doubleClickedRow()
+{
+    const int row = m_table->currentRow();
+    if (m_segments->selectedSegment() != 0 || row < 0 || row >= m_rows.size())
+        return;
+    const QString code = m_rows.at(row).code;
+    QString action;
+    if (code == QLatin1String("UserGuide"))
+        action = QStringLiteral("launchUserGuide:");
+    else if (code == QLatin1String("UpgradeToNewEdition"))
+        action = QStringLiteral("launchAppURL:");
+    else if (code == QLatin1String("OpenWebsite"))
+        action = QStringLiteral("launchOpenPanelForLastSavedWebsite");
+    if (!action.isEmpty())
+        Q_EMIT actionRequested(action);
+}

@@ -1,0 +1,124 @@
+#include "window/dialogs/FeedbackWindowController.h"
+
+#include "edition/EditionSettings.h"
+#include "platform/Logging.h"
+#include "platform/SharingService.h"
+#include "platform/StringTables.h"
+#include "platform/Workspace.h"
+#include "window/dialogs/SheetButtons.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<FeedbackWindowController> g_sheet;
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+} // namespace
+
+FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FeedbackWindowController"));
+    setWindowTitle(localized("Feedback"));
+    experienceMatrix = new QWidget(this);
+    experienceMatrix->setObjectName(QStringLiteral("experienceMatrix"));
+    m_experience = new QButtonGroup(experienceMatrix);
+    auto *row = new QHBoxLayout(experienceMatrix);
+    row->setContentsMargins(0, 0, 0, 0);
+    int id = 0;
+    for (const char *title : {"Excellent", "Good", "Average", "Poor"}) {
+        auto *cell = new QRadioButton(localized(title), experienceMatrix);
+        cell->setObjectName(QStringLiteral("experienceCell%1").arg(id));
+        m_experience->addButton(cell, id++);
+        row->addWidget(cell);
+    }
+    m_experience->button(0)->setChecked(true);
+    feedbackTextView = new QPlainTextEdit(this);
+    feedbackTextView->setObjectName(QStringLiteral("feedbackTextView"));
+    feedbackTextView->setMinimumSize(420, 160);
+    QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, sendEmailButton, localized("Send"),
+                                                             QStringLiteral("sendEmailButton"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(localized("How is your experience so far?"), this));
+    layout->addWidget(experienceMatrix);
+    layout->addWidget(feedbackTextView, 1);
+    layout->addLayout(buttons);
+}
+
+FeedbackWindowController *FeedbackWindowController::shared()
+{
+    return g_sheet;
+}
+
+QString FeedbackWindowController::presetText()
+{
+    return QStringLiteral("Please tell us how we can improve.  Thanks.");
+}
+
+void FeedbackWindowController::launchFeedbackModalSheet(QWidget *mainWindow)
+{
+    if (!g_sheet) {
+        g_sheet = new FeedbackWindowController(mainWindow);
+        connect(g_sheet->cancelButton, &QPushButton::clicked, g_sheet.data(), [] { cancelFeedbackModalSheet(); });
+        connect(g_sheet->sendEmailButton, &QPushButton::clicked, g_sheet.data(), [] { sendFeedback(); });
+    } else if (mainWindow && g_sheet->parentWidget() != mainWindow) {
+        g_sheet->setParent(mainWindow, g_sheet->windowFlags());
+    }
+    g_sheet->feedbackTextView->setPlainText(presetText());
+    g_sheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    g_sheet->open();
+}
+
+void FeedbackWindowController::cancelFeedbackModalSheet()
+{
+    if (g_sheet && g_sheet->isVisible())
+        g_sheet->done(1);
+}
+
+QString FeedbackWindowController::experienceTitle() const
+{
+    QAbstractButton *cell = m_experience->checkedButton();
+    return cell ? cell->text() : QString();
+}
+
+QString FeedbackWindowController::feedbackSubject()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    return QStringLiteral("Feedback - %1 v%2").arg(e.editionName, e.bundleVersion);
+}
+
+QString FeedbackWindowController::feedbackBody() const
+{
+    // Plain text: the user's words go out as typed, markup included.
+    return QStringLiteral("Experience summary:\n%1\n\nFeedback details:\n%2")
+        .arg(experienceTitle(), feedbackTextView->toPlainText());
+}
+
+void FeedbackWindowController::sendFeedback()
+{
+    if (!g_sheet)
+        return;
+    cancelFeedbackModalSheet();
+    const QUrl url = SharingService::mailtoURL(feedbackSubject(), g_sheet->feedbackBody(),
+                                               EditionSettings::shared().supportEmailAddress);
+    // The mail program reports nothing back.
+    if (!Workspace::openURL(url))
+        qCWarning(lcPlatform) << "no mail program took the feedback message";
+}
+
+void FeedbackWindowController::suggestFeature()
+{
+    qCInfo(lcPlatform) << "suggest feature";
+}

@@ -1,0 +1,137 @@
+#include "window/dialogs/SourceCodeWindowController.h"
+
+#include "htmlgen/PageGenerator.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Pasteboard.h"
+#include "platform/StringTables.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(SKTDocument &)> &mailPreparation()
+{
+    static std::function<void(SKTDocument &)> hook;
+    return hook;
+}
+
+// Holds FTPUploadFlag at 999 while the page is generated for display.
+class DisplayGeneration
+{
+public:
+    explicit DisplayGeneration(SKTDocument &document) : m_document(document) { document.setFTPUploadFlag(999); }
+    ~DisplayGeneration() { m_document.setFTPUploadFlag(0); }
+    DisplayGeneration(const DisplayGeneration &) = delete;
+    DisplayGeneration &operator=(const DisplayGeneration &) = delete;
+
+private:
+    SKTDocument &m_document;
+};
+
+} // namespace
+
+SourceCodeWindowController::SourceCodeWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("SourceCodeView"));
+    // Code: no substitutions, no spelling, lines wrap at the view's width.
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView->setReadOnly(true);
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_grabCodeButton = new QPushButton(StringTables::localized(QStringLiteral("Copy to Clipboard")), this);
+    m_grabCodeButton->setObjectName(QStringLiteral("grabCodeButton"));
+    connect(m_grabCodeButton, &QPushButton::clicked, this, &SourceCodeWindowController::grabCodeRequested);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_grabCodeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_textView, 1);
+    layout->addLayout(buttons);
+    resize(720, 560);
+}
+
+QString SourceCodeWindowController::emptyCodeText()
+{
+    return StringTables::localized(QStringLiteral("Oops, no source code generated, please request again"));
+}
+
+void SourceCodeWindowController::setCode(const QString &code)
+{
+    m_textView->setPlainText(code);
+    if (m_textView->toPlainText().isEmpty())
+        m_textView->setPlainText(emptyCodeText());
+}
+
+QString SourceCodeWindowController::code() const
+{
+    return m_textView->toPlainText();
+}
+
+void SourceCodeWindowController::showOrHideSourceCode(SKTDocument &document)
+{
+    showSourceCode(document, true);
+}
+
+void SourceCodeWindowController::showOrHideSourceCodeStatic(SKTDocument &document)
+{
+    showSourceCode(document, false);
+}
+
+void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publishFlag)
+{
+    DisplayGeneration display(document);
+    if (document.pageName().isEmpty())
+        document.setPageName(document.createFileName());
+    // A generation that writes nothing must not show an older page.
+    setGeneratedPageSource(QString());
+    document.generateSourceCode(document.pageName(), publishFlag, false);
+
+    std::shared_ptr<SourceCodeWindowController> window = document.sourceCodeController();
+    if (!window) {
+        window = std::make_shared<SourceCodeWindowController>();
+        SKTDocument *d = &document;
+        connect(window.get(), &SourceCodeWindowController::grabCodeRequested, &document, [d] { grabSourceCode(*d); });
+        document.setSourceCodeController(window);
+    }
+    window->setWindowTitle(StringTables::localized(QStringLiteral("Source Code")));
+    window->setCode(generatedPageSource());
+    window->show();
+    window->raise();
+}
+
+void SourceCodeWindowController::showMailSourceCode(SKTDocument &document)
+{
+    if (!mailPreparation())
+        return;
+    document.setShowCodeOnlyFlag(true);
+    mailPreparation()(document);
+}
+
+void SourceCodeWindowController::setMailPreparation(std::function<void(SKTDocument &)> uploadPNG)
+{
+    mailPreparation() = std::move(uploadPNG);
+}
+
+bool SourceCodeWindowController::hasMailPreparation()
+{
+    return bool(mailPreparation());
+}
+
+void SourceCodeWindowController::grabSourceCode(SKTDocument &document)
+{
+    const std::shared_ptr<SourceCodeWindowController> window = document.sourceCodeController();
+    if (!window)
+        return;
+    Pasteboard &board = Pasteboard::general();
+    board.declareTypes({Pasteboard::StringType});
+    board.setString(window->code());
+    Alert::inform(StringTables::localized(QStringLiteral("Copied to Clipboard")), QString(),
+               {StringTables::localized(QStringLiteral("OK"))});
+}

@@ -1,0 +1,191 @@
+#include "window/dialogs/WebPreviewWindowController.h"
+
+#include "edition/DataCentre.h"
+#include "model/SKTDocument.h"
+#include "pagefile/PagePackage.h"
+#include "pagefile/PreviewStaging.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "widgets/WindowPlacement.h"
+#include "platform/Workspace.h"
+#include "publish/PublishList.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#ifdef ZIB_HAVE_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#endif
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMobileWidth = 400;
+constexpr int kMobileHeight = 700;
+constexpr int kDesktopHeight = 800;
+
+#ifdef ZIB_HAVE_WEBENGINE
+// Chromium's sandbox refuses to run as root; any other user keeps it.
+void prepareWebEngineEnvironment()
+{
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+}
+#endif
+
+} // namespace
+
+WebPreviewWindowController::WebPreviewWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("WebPreviewWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("MobilePreview"));
+    setWindowTitle(QStringLiteral("Mobile Preview"));
+    resize(kMobileWidth, kMobileHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+#ifdef ZIB_HAVE_WEBENGINE
+    prepareWebEngineEnvironment();
+    auto *view = new QWebEngineView(this);
+    view->setObjectName(QStringLiteral("webView"));
+    // Each preview shows what is on disk now: nothing is cached or kept.
+    auto *profile = new QWebEngineProfile(view);
+    profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    auto *page = new QWebEnginePage(profile, view);
+    view->setPage(page);
+    connect(view, &QWebEngineView::loadStarted, this, [this, view] { loadStarted(view->url()); });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { loadStarted(url); });
+    connect(view, &QWebEngineView::loadFinished, this, &WebPreviewWindowController::loadFinished);
+    layout->addWidget(view);
+    m_webView = view;
+#endif
+}
+
+WebPreviewWindowController::~WebPreviewWindowController()
+{
+#ifdef ZIB_HAVE_WEBENGINE
+    // The page goes before the profile it uses.
+    if (auto *view = qobject_cast<QWebEngineView *>(m_webView.data()))
+        delete view->page();
+#endif
+}
+
+bool WebPreviewWindowController::hasWebEngine()
+{
+#ifdef ZIB_HAVE_WEBENGINE
+    return true;
+#else
+    return false;
+#endif
+}
+
+void WebPreviewWindowController::loadStarted(const QUrl &url)
+{
+    // Once per page file: a form page shows only its source without PHP.
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).suffix() != QLatin1String("php")
+        || property("formAlertShown").toBool())
+        return;
+    setProperty("formAlertShown", true);
+    QTimer::singleShot(0, this, [] {
+        Alert::run(QStringLiteral("Web Forms Do Not Show In Preview"),
+                   QStringLiteral("Web forms need to be published to a web host with PHP support in order to load properly.\n"
+                                  "When previewed locally, only the raw source code will be visible."),
+                   {QStringLiteral("OK")});
+    });
+}
+
+void WebPreviewWindowController::loadPage()
+{
+    const QUrl url = QUrl::fromLocalFile(m_webURLString);
+    // The web engine may take a PHP file for a download and never start a
+    // page load: the form alert does not wait for one.
+    loadStarted(url);
+#ifdef ZIB_HAVE_WEBENGINE
+    if (auto *view = qobject_cast<QWebEngineView *>(m_webView.data())) {
+        view->page()->profile()->clearHttpCache();
+        view->load(url);
+        return;
+    }
+#endif
+    if (!Workspace::openURL(url))
+        Alert::run(QStringLiteral("Preview Not Shown"),
+                   QStringLiteral("No browser could open %1.").arg(m_webURLString));
+}
+
+WebPreviewWindowController *WebPreviewWindowController::previewDocument(const std::shared_ptr<SKTDocument> &document,
+                                                                        bool desktop)
+{
+    SKTDocument &doc = *document;
+    // Preparing the page and the web view's first load take seconds: the
+    // progress window shows until the page is there.
+    DataCentre::showProgressIndicatorWithoutLevelIndicator();
+    // The page in its own character encoding, pictures included.
+    doc.setFTPUploadFlag(999);
+    QString error;
+    bool prepared = false;
+    {
+        const PreviewStaging::PresentationMode presenting;
+        prepared = PreviewStaging::prepForPresentation(doc, true, &error);
+    }
+    if (!prepared) {
+        DataCentre::dismissProgressIndicator();
+        Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be prepared: %1").arg(error));
+        return nullptr;
+    }
+    const QString tempFiles = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+    // The page links the library copies: they go into the copy with it.
+    PublishList::transferJquery(PreviewStaging::sourceFolder(doc));
+    const QString staged = PreviewStaging::stage(PreviewStaging::sourceFolder(doc), tempFiles, &error);
+    if (staged.isEmpty()) {
+        DataCentre::dismissProgressIndicator();
+        qCWarning(lcSite) << "preview staging failed:" << error;
+        Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be copied for the preview: %1").arg(error));
+        return nullptr;
+    }
+    const QString extension = doc.pageFileExtension().isEmpty() ? QStringLiteral("html") : doc.pageFileExtension();
+    WebPreviewWindowController *controller =
+        desktop ? new ZibWebPreviewWindowController : new WebPreviewWindowController;
+    // The window lives until the user closes it; the document only points at it.
+    controller->setAttribute(Qt::WA_DeleteOnClose);
+    std::weak_ptr<SKTDocument> weak = document;
+    if (desktop) {
+        auto *z = static_cast<ZibWebPreviewWindowController *>(controller);
+        doc.setWebPreviewWindowController(std::shared_ptr<ZibWebPreviewWindowController>(z, [](auto *) {}));
+        connect(controller, &QObject::destroyed, [weak, z] {
+            if (auto d = weak.lock(); d && d->webPreviewWindowController().get() == z)
+                d->setWebPreviewWindowController(nullptr);
+        });
+    } else {
+        doc.setMobileWebPreviewWindowController(std::shared_ptr<WebPreviewWindowController>(controller, [](auto *) {}));
+        connect(controller, &QObject::destroyed, [weak, controller] {
+            if (auto d = weak.lock(); d && d->mobileWebPreviewWindowController().get() == controller)
+                d->setMobileWebPreviewWindowController(nullptr);
+        });
+    }
+    controller->setWebURLString(staged + u'/' + doc.pageName() + u'.' + extension);
+    if (hasWebEngine())
+        connect(controller, &WebPreviewWindowController::loadFinished, controller,
+                [] { DataCentre::dismissProgressIndicator(); }, Qt::SingleShotConnection);
+    controller->loadPage();
+    if (hasWebEngine()) {
+        controller->show();
+    } else {
+        DataCentre::dismissProgressIndicator();
+        controller->deleteLater(); // the browser shows the page
+    }
+    return controller;
+}
+
+ZibWebPreviewWindowController::ZibWebPreviewWindowController(QWidget *parent) : WebPreviewWindowController(parent)
+{
+    setObjectName(QStringLiteral("ZibWebPreviewWindowController"));
+    WindowPlacement::remember(this, QStringLiteral("Preview"));
+    setWindowTitle(QStringLiteral("Preview"));
+    // 1200 points wide, 20 points lower than it would open.
+    const QRect frame = geometry();
+    setGeometry(frame.x(), frame.y() + 20, kPreviewWidth, kDesktopHeight);
+}

@@ -1,0 +1,95 @@
+#include "window/listing/ZibNSButton.h"
+#include "window/listing/ListingIconView.h"
+
+#include "edition/DataCentre.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+ZibNSButton::ZibNSButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+ZibNSButton::~ZibNSButton()
+{
+    // Labels not in a cell any more belong to no one else.
+    for (QLabel *label : {m_pageTitleLabel.data(), m_pageNameLabel.data(), m_fileTimeLabel.data()})
+        if (label && !label->parent())
+            delete label;
+}
+
+void ZibNSButton::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void ZibNSButton::setLabels(QLabel *title, QLabel *name, QLabel *time)
+{
+    for (QLabel *label : {m_pageTitleLabel.data(), m_pageNameLabel.data(), m_fileTimeLabel.data()})
+        if (label && !label->parent())
+            delete label;
+    m_pageTitleLabel = title;
+    m_pageNameLabel = name;
+    m_fileTimeLabel = time;
+}
+
+void ZibNSButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, Qt::white);
+    if (!m_image.isNull())
+        p.drawImage(r, m_image);
+    // Edit mode lasts until the tile is next drawn.
+    m_editModeFlag = false;
+    if (m_borderFlag) {
+        QPen pen(DataCentre::colorWithHexString(QString::fromLatin1(kBorderHexColor)));
+        pen.setWidth(kBorderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
+    if (m_buttonColor.isValid())
+        p.fillRect(r, m_buttonColor);
+}
+
+bool ZibNSButton::mouseDown()
+{
+    if (!m_editModeFlag)
+        return true;
+    m_borderFlag = true;
+    update();
+    return false;
+}
+
+void ZibNSButton::mousePressEvent(QMouseEvent *event)
+{
+    if (!mouseDown()) {
+        event->accept();
+        return;
+    }
+    m_pressPoint = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void ZibNSButton::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging a page tile reorders the pages: the cell starts the drag.
+    const QPoint pos = event->position().toPoint();
+    if (isDown() && (event->buttons() & Qt::LeftButton)
+        && (pos - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        if (auto *cell = qobject_cast<ListingIconView *>(parentWidget())) {
+            if (cell->startDrag(mapTo(cell, pos))) {
+                setDown(false);
+                event->accept();
+                return;
+            }
+        }
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}

@@ -1,0 +1,224 @@
+// Windows as a new user meets them on a small screen: an X server of the
+// test's own (1280 x 800) with a window manager, this test program run again
+// on it with the xcb platform. Every window lies wholly on the screen, the
+// progress window shows over the window it works for, a maximised document
+// window comes back maximised, and maximised panes fill their window.
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "widgets/WindowPlacement.h"
+#include "window/dialogs/PageSettingsWindowController.h"
+#include "window/SKTWindowController.h"
+#include "app/TemplateChooser.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/dialogs/WebsiteSettingsWindowController.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Waits until the window manager has framed the window (its frame is known).
+bool framed(QWidget *w)
+{
+    return QTest::qWaitForWindowExposed(w) && QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 5000);
+}
+
+::testing::AssertionResult onScreen(QWidget *w, const char *what)
+{
+    if (!framed(w))
+        return ::testing::AssertionFailure() << what << " was never framed";
+    const QRect frame = w->frameGeometry();
+    if (!screenArea().contains(frame))
+        return ::testing::AssertionFailure()
+               << what << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+               << " is not wholly on the screen";
+    return ::testing::AssertionSuccess();
+}
+
+class XvfbWindowsChild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = EditionSettings::shared();
+        EditionSettings &e = EditionSettings::shared();
+        e.responsiveMode = false;
+        e.templateViewerMode = false;
+        e.showInspectorAtStart = true;
+        e.singleDocumentMode = false;
+        e.defaultCanvasWidth = 450;
+        e.defaultCanvasHeight = 800;
+        WindowPlacement::install();
+    }
+    void TearDown() override { EditionSettings::shared() = saved; }
+    EditionSettings saved;
+    QTemporaryDir work;
+};
+
+} // namespace
+
+// Run by XvfbWindows below, on its X server.
+TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_EQ(screenArea().size(), QSize(1280, 800));
+    {
+        // The window manager is up once it frames a first window.
+        QWidget probe(nullptr, Qt::Window);
+        probe.resize(100, 100);
+        probe.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 20000))
+            << "no window manager framed the probe";
+    }
+
+    // The chooser asks for more height than a small screen has.
+    TemplateWindowController chooser;
+    chooser.resize(1000, 900);
+    chooser.show();
+    EXPECT_TRUE(onScreen(&chooser, "the template chooser"));
+    chooser.hide();
+
+    auto window = std::make_unique<SKTWindowController>();
+    window->resize(1200, 1000);
+    window->show();
+    EXPECT_TRUE(onScreen(window.get(), "a document window"));
+    window->activateWindow();
+    QTest::qWait(50);
+
+    // The progress window over the window it works for.
+    DataCentre::showProgressIndicator();
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(onScreen(progress, "the progress window"));
+    const QPoint offset = progress->geometry().center() - window->geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 60) << offset.x() << "," << offset.y();
+    DataCentre::dismissProgressIndicator();
+
+    auto *pageSettings = new PageSettingsWindowController(window.get());
+    pageSettings->resize(1100, 900);
+    pageSettings->show();
+    EXPECT_TRUE(onScreen(pageSettings, "Page Settings"));
+    pageSettings->hide();
+    auto *websiteSettings = new WebsiteSettingsWindowController(window.get());
+    websiteSettings->show();
+    EXPECT_TRUE(onScreen(websiteSettings, "Website Preferences"));
+    websiteSettings->hide();
+
+    // Maximised, the canvas pane takes all the width beside the side bar and
+    // the inspector, not only the page's.
+    window->setOpenWebsiteFolder(work.path());
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() >= screenArea().width() - 2; }, 5000));
+    QTest::qWait(100);
+    const QList<int> sizes = window->splitView()->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_GT(window->scrollView()->width(), window->graphicView()->width() + 50);
+    EXPECT_EQ(window->scrollView()->width(), sizes.at(1));
+    EXPECT_EQ(sizes.at(0) + sizes.at(1) + sizes.at(2), window->splitView()->width());
+
+    // Closed maximised, the next document window opens maximised.
+    window->hide();
+    window.reset();
+    auto again = std::make_unique<SKTWindowController>();
+    again->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->frameGeometry().width() >= screenArea().width() - 2; }, 5000))
+        << again->frameGeometry().width();
+    EXPECT_TRUE(again->isMaximized());
+    // Back to its normal size it is on the screen again.
+    again->showNormal();
+    QTest::qWait(100);
+    EXPECT_TRUE(onScreen(again.get(), "a document window shown normal"));
+    again->hide();
+
+    if (WebPreviewWindowController::hasWebEngine()) {
+        ZibWebPreviewWindowController preview;
+        preview.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.width() >= screenArea().width() - 10; }, 5000));
+        QTest::qWait(100);
+        QWidget *view = preview.findChild<QWidget *>(QStringLiteral("webView"));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->size(), preview.size());
+    }
+}
+
+TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
+{
+    for (const char *program : {"Xvfb", "openbox"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
+    QTemporaryDir work;
+    const QString displayFile = work.filePath(QStringLiteral("display"));
+    QProcess server;
+    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
+    // Xvfb chooses a free display number itself and writes it to fd 5.
+    server.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>'%1'")
+                                            .arg(displayFile)});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QString display;
+    for (int i = 0; i < 200 && display.isEmpty(); ++i) {
+        QFile f(displayFile);
+        if (f.open(QIODevice::ReadOnly))
+            display = QString::fromLatin1(f.readAll()).trimmed();
+        if (display.isEmpty())
+            QThread::msleep(50);
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start: "
+                                    << testsupport::readFile(work.filePath(QStringLiteral("xvfb.log"))).toStdString();
+
+    const QString runtime = work.filePath(QStringLiteral("xdg"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("HOME"), work.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+
+    QProcess manager;
+    manager.setProcessEnvironment(env);
+    manager.setStandardOutputFile(work.filePath(QStringLiteral("openbox.log")));
+    manager.setStandardErrorFile(work.filePath(QStringLiteral("openbox.log")), QIODevice::Append);
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(manager.waitForStarted(10000));
+
+    QProcess child;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=XvfbWindowsChild.DISABLED_*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(120000);
+    if (!finished)
+        child.kill();
+    const QString output = QString::fromUtf8(child.readAll());
+    for (QProcess *p : {&manager, &server}) {
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+    }
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString()
+                                   << testsupport::readFile(work.filePath(QStringLiteral("openbox.log"))).toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
