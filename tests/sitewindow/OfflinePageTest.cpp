@@ -3,13 +3,14 @@
 // unreachable: the libraries come from the copies beside the page, the
 // columns sit side by side on a wide screen and stack on a phone.
 #include "TestSupport.h"
+#include "ZibBuildPaths.h"
 #include "../window/WindowTestSupport.h"
 
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "platform/FilePanel.h"
-#include "window/WebPreviewWindowController.h"
+#include "window/dialogs/WebPreviewWindowController.h"
 
 #include <QAction>
 #include <QJsonArray>
