@@ -9,6 +9,7 @@
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
+#include "model/myTextView.h"
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
 
@@ -48,10 +49,18 @@ bool isPictureFile(const QString &name)
     return QFileInfo(name).isAbsolute() && hasPictureExtension(name);
 }
 
+// Inside the section's content, or inside one of its columns: the columns
+// are laid out from the content's left edge at their own widths and may
+// reach past its right edge, and a drop there belongs to that column.
 bool contentHolds(const std::shared_ptr<SKTTable> &section, const QPointF &point)
 {
     section->drawBoxModel();
-    return section->contentRect().contains(point);
+    if (section->contentRect().contains(point))
+        return true;
+    for (const myTextViewPtr &cell : section->cellHelperArray())
+        if (cell && QRectF(section->grabSelectedCellRect(cell->rowSpot(), cell->columnSpot())).contains(point))
+            return true;
+    return false;
 }
 
 // A colour drag carries its colour in the colour type.

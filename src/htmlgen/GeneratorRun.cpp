@@ -1,6 +1,7 @@
 #include "htmlgen/ObjectWriters.h"
 
 #include "htmlgen/HtmlEscape.h"
+#include "htmlgen/PageGenerator.h"
 #include "htmlgen/WriterSupport.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
@@ -18,6 +19,8 @@ GeneratorRun::GeneratorRun(SKTDocument &doc, const EditionSettings &ed, const QS
                            GeneratorInputs in)
     : document(doc), edition(ed), pageName(name), publishFlag(publish), changedFlag(changed), inputs(std::move(in))
 {
+    if (PageGenerator::presentationModeFlag())
+        inputs.preparingPresentationFlag = true;
 }
 
 void GeneratorRun::markFontUsed(const QString &familyName)

@@ -45,6 +45,14 @@ bool isHexColour(const QString &s)
     return re.match(s).hasMatch();
 }
 
+// A preview or a folder export has the library copies beside the page, and
+// a route to the internet does not mean the public hosts answer: the page
+// links the copies unless the caller knows the hosts are there.
+bool localLibraries(const GeneratorInputs &inputs)
+{
+    return inputs.preparingPresentationFlag && !inputs.internetConnection.value_or(false);
+}
+
 bool isFormPage(const SKTDocument &d)
 {
     return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
@@ -88,14 +96,26 @@ int PageGenerator::lineCount(const QString &text)
     return n;
 }
 
+namespace {
+bool presentationMode = false;
+}
+
+bool PageGenerator::presentationModeFlag()
+{
+    return presentationMode;
+}
+
+void PageGenerator::setPresentationModeFlag(bool flag)
+{
+    presentationMode = flag;
+}
+
 QString PageGenerator::libraryLinks(bool localCopies)
 {
     if (localCopies) {
         return QStringLiteral("<script src=\"jquery-2.2.2.min.js\" charset=\"UTF-8\"></script>\n"
                               "<link rel=\"stylesheet\" href=\"bootstrap.min.css\" charset=\"UTF-8\">\n"
-                              "<script src=\"bootstrap.min.js\" charset=\"UTF-8\"></script>\n"
-                              "<script src=\"https://oss.maxcdn.com/html5shiv/3.7.2/html5shiv.min.js\"></script>\n"
-                              "<script src=\"https://oss.maxcdn.com/respond/1.4.2/respond.min.js\"></script>\n");
+                              "<script src=\"bootstrap.min.js\" charset=\"UTF-8\"></script>\n");
     }
     return QStringLiteral(
         "<script src=\"https://code.jquery.com/jquery-2.2.2.min.js\"></script>\n"
@@ -475,8 +495,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%@\"/> \n"
         u"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"/>\n",
         {charset});
-    const bool online = run.inputs.internetConnection ? *run.inputs.internetConnection : DataCentre::isInternetConnection();
-    const QString links = libraryLinks(run.inputs.preparingPresentationFlag && !online);
+    const QString links = libraryLinks(localLibraries(run.inputs));
     const QString metaBlock = HtmlFormat::format(u"%@\n%@\n%@", {t.keywordsMeta, charsetLines, links});
     const QString fontLink = webFontLink(run.webFontList);
     const QString popup = needImagePopupScript(d) ? popupScript() : QStringLiteral("");

@@ -26,6 +26,10 @@ public:
 
     // Head pieces.
     static QString libraryLinks(bool localCopies);
+    // Set while a page is made for a local preview or a folder export: the
+    // runs meanwhile link the library copies beside the page.
+    static bool presentationModeFlag();
+    static void setPresentationModeFlag(bool flag);
     static QString webFontLink(const QList<CustomFont> &fonts);
     static QString popupScript();
     static QString galleryCaptionRule();

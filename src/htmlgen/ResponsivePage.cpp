@@ -159,10 +159,11 @@ QString ResponsivePage::assemble(GeneratorRun &run)
     own.customHeaderCode = custom.isNull() ? QStringLiteral("") : custom;
 
     // 5-7.
-    const bool online = run.inputs.internetConnection ? *run.inputs.internetConnection : true;
     const QString links = email ? QStringLiteral("<style type=\"text/css\">\n@media only screen and (max-width: 480px){\n"
                                                  ".columnContainer{\ndisplay:block !important;\nwidth:100% !important;}}\n</style>\n")
-                                : PageGenerator::libraryLinks(run.inputs.preparingPresentationFlag && !online);
+                                : PageGenerator::libraryLinks(
+                                      // The copies lie beside a previewed or exported page.
+                                      run.inputs.preparingPresentationFlag && !run.inputs.internetConnection.value_or(false));
     // One html element in either form.
     const QString docType = email ? QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                                                    "\"http://www.w3.org/TR/html4/loose.dtd\">\n")

@@ -433,6 +433,10 @@ QPointF ObjectInserter::makeSectionForDrop(const QPointF &point)
         const QRectF c = section->contentRect();
         if (point.x() >= c.left() && point.x() < c.right() && point.y() >= c.top() && point.y() < c.bottom())
             return point;
+        // A column reaching past the content's right edge holds the drop too.
+        for (const myTextViewPtr &cell : section->cellHelperArray())
+            if (cell && QRectF(section->grabSelectedCellRect(cell->rowSpot(), cell->columnSpot())).contains(point))
+                return point;
     }
     const std::shared_ptr<SKTTable> made = addSection({QStringLiteral("12")}, 1, point);
     if (!made)

@@ -1,5 +1,6 @@
 #include "pagefile/PreviewStaging.h"
 
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 
 #include <QDir>
@@ -21,6 +22,16 @@ bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error
     // canvas shows.
     document.setStoreImageNowFlag(true);
     return document.savePageFile(publishFlag, error) && document.saveAllImageFiles(error);
+}
+
+PresentationMode::PresentationMode() : m_was(PageGenerator::presentationModeFlag())
+{
+    PageGenerator::setPresentationModeFlag(true);
+}
+
+PresentationMode::~PresentationMode()
+{
+    PageGenerator::setPresentationModeFlag(m_was);
 }
 
 QString sourceFolder(const SKTDocument &document)

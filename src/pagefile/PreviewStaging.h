@@ -13,6 +13,20 @@ namespace PreviewStaging {
 // `publishFlag`) and its pictures, written into the page work folder.
 bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error = nullptr);
 
+// Holds the generator's presentation mode for its lifetime: pages generated
+// meanwhile link the script copies beside them (a preview, a folder export).
+class PresentationMode
+{
+public:
+    PresentationMode();
+    ~PresentationMode();
+    PresentationMode(const PresentationMode &) = delete;
+    PresentationMode &operator=(const PresentationMode &) = delete;
+
+private:
+    bool m_was;
+};
+
 // The folder a preview copies: the SiteWorkFolder for a page of the open
 // website (links to the other pages resolve), else the folder of the page file.
 QString sourceFolder(const SKTDocument &document);

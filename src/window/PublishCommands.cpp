@@ -529,11 +529,23 @@ PageExport::Page exportedPage(SKTDocument &d)
     return page;
 }
 
-bool bringUpToDate(SKTDocument &d, QString *error)
+bool isFormPage(const SKTDocument &d)
+{
+    return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
+}
+
+// `publishedForm` also writes the page as Publish does, handler included.
+bool bringUpToDate(SKTDocument &d, QString *error, bool publishedForm = false)
 {
     if (!PreviewStaging::prepForPresentation(d, false, error))
         return false;
-    return !EditionSettings::shared().responsiveMode || PreviewStaging::prepForPresentation(d, true, error);
+    if (!EditionSettings::shared().responsiveMode && !publishedForm)
+        return true;
+    if (publishedForm)
+        d.setFTPUploadFlag(999);
+    const bool ok = PreviewStaging::prepForPresentation(d, true, error);
+    d.setFTPUploadFlag(0);
+    return ok;
 }
 
 } // namespace
@@ -547,7 +559,14 @@ void PublishCommands::exportFileTo()
         return;
     SKTDocument &d = doc();
     QString error;
-    if (!bringUpToDate(d, &error)) {
+    bool prepared = false;
+    {
+        // The folder gets the script copies, so the page links them; a
+        // form page goes out with its mail handler, as published.
+        const PreviewStaging::PresentationMode presenting;
+        prepared = bringUpToDate(d, &error, isFormPage(d));
+    }
+    if (!prepared) {
         Alert::run(kExportFailed, error);
         return;
     }

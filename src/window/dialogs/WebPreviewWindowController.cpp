@@ -8,6 +8,7 @@
 #include "platform/Logging.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/Workspace.h"
+#include "publish/PublishList.h"
 #include "window/DocumentWindows.h"
 
 #include <QFileInfo>
@@ -126,12 +127,19 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
     // The page in its own character encoding, pictures included.
     doc.setFTPUploadFlag(999);
     QString error;
-    if (!PreviewStaging::prepForPresentation(doc, true, &error)) {
+    bool prepared = false;
+    {
+        const PreviewStaging::PresentationMode presenting;
+        prepared = PreviewStaging::prepForPresentation(doc, true, &error);
+    }
+    if (!prepared) {
         DataCentre::dismissProgressIndicator();
         Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be prepared: %1").arg(error));
         return nullptr;
     }
     const QString tempFiles = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+    // The page links the library copies: they go into the copy with it.
+    PublishList::transferJquery(PreviewStaging::sourceFolder(doc));
     const QString staged = PreviewStaging::stage(PreviewStaging::sourceFolder(doc), tempFiles, &error);
     if (staged.isEmpty()) {
         DataCentre::dismissProgressIndicator();

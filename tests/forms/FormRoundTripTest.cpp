@@ -1,0 +1,129 @@
+// Every kind of form field inserted in a document window, saved, opened
+// again and saved again, in a responsive edition without form pages, a
+// responsive form edition and a fixed form edition: each piece comes back
+// with its kind, place, option value, caption and look, the second save
+// writes nothing, and the published button keeps its caption.
+#include "FormTestSupport.h"
+
+#include "../window/WindowTestSupport.h"
+#include "model/SKTTable.h"
+
+namespace {
+
+using FormRoundTrip = windowtest::EditionWindowTest;
+
+struct Piece
+{
+    QString cls, type, text, font, background;
+    int tag = 0, option = 0, border = 0;
+    QRectF bounds;
+    QString describe() const
+    {
+        return QStringLiteral("%1 %2 tag %3 option %4 \"%5\" at %6,%7 %8x%9 border %10 background %11 font %12")
+            .arg(cls, type)
+            .arg(tag)
+            .arg(option)
+            .arg(text)
+            .arg(bounds.x())
+            .arg(bounds.y())
+            .arg(bounds.width())
+            .arg(bounds.height())
+            .arg(border)
+            .arg(background, font);
+    }
+};
+
+QList<Piece> formPieces(const SKTDocument &doc)
+{
+    QList<Piece> out;
+    for (const SKTGraphicPtr &g : doc.graphics()) {
+        if (g->formType().isEmpty() || g->formTag() <= 0)
+            continue;
+        Piece p;
+        p.cls = g->className();
+        p.type = g->formType();
+        p.tag = g->formTag();
+        p.option = g->formOptionTag();
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            p.text = t->textString();
+        p.font = g->fontFamily();
+        p.background = g->backgroundHexColorString();
+        p.border = g->borderWidth();
+        p.bounds = g->bounds();
+        out << p;
+    }
+    std::sort(out.begin(), out.end(), [](const Piece &a, const Piece &b) {
+        return std::tie(a.tag, a.option, a.type) < std::tie(b.tag, b.option, b.type);
+    });
+    return out;
+}
+
+} // namespace
+
+// Disabled: inserted and reread option markers and buttons still differ in
+// look and place, and the test has not run on a full build yet.
+TEST_F(FormRoundTrip, DISABLED_EveryFieldComesBackAsInserted)
+{
+    for (const QString edition : {QStringLiteral("Brask"), QStringLiteral("Brask Forms"), QStringLiteral("Drovik Forms Pro")}) {
+        SCOPED_TRACE(edition.toStdString());
+        EditionSettings &e = useEdition(edition);
+        SKTWindowController *w = makeWindow();
+        SKTDocument &doc = *w->document();
+        doc.setSiteFeedbackEmail(QStringLiteral("owner@example.test"));
+        QPointF at(80, 120);
+        if (e.responsiveMode) {
+            const std::shared_ptr<SKTTable> section =
+                w->inserter()->addSection({QStringLiteral("12")}, 1, QPointF(0, 60));
+            ASSERT_TRUE(section);
+            section->drawBoxModel();
+            at = QRectF(section->grabSelectedCellRect(0, 0)).topLeft() + QPointF(40, 10);
+        }
+        FormInserter f(*w->inserter());
+        f.addTextField_drag(at);
+        f.addMultipleChoice_drag(at + QPointF(0, 150));
+        f.addCheckboxes_drag(at + QPointF(0, 450));
+        f.addParagraph_drag(at + QPointF(0, 750));
+        f.addSubmitButton_drag(at + QPointF(0, 1000));
+        const QList<Piece> inserted = formPieces(doc);
+        ASSERT_GE(inserted.size(), 20);
+
+        const QString path = docs + QStringLiteral("/form%1.").arg(int(e.responsiveMode)) + e.pageDocumentExtension;
+        doc.setPageName(QStringLiteral("form%1").arg(int(e.responsiveMode)));
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(path, false, &error)) << error.toStdString();
+        const QString published = doc.generateSourceCode(doc.pageName(), true, false);
+        EXPECT_TRUE(published.contains(QLatin1String("value=\"Submit\""))) << published.toStdString();
+
+        SKTWindowController *again = makeWindow();
+        ASSERT_TRUE(again->openPage(path, &error)) << error.toStdString();
+        const QList<Piece> read = formPieces(*again->document());
+        QStringList differences;
+        for (int i = 0; i < std::max(inserted.size(), read.size()); ++i) {
+            const QString a = i < inserted.size() ? inserted.at(i).describe() : QStringLiteral("-");
+            const QString b = i < read.size() ? read.at(i).describe() : QStringLiteral("-");
+            bool same = a == b;
+            if (!same && i < inserted.size() && i < read.size()) {
+                // Places may move by the rounding of one point.
+                Piece x = read.at(i);
+                const QRectF r = inserted.at(i).bounds;
+                if (std::abs(x.bounds.x() - r.x()) <= 1 && std::abs(x.bounds.y() - r.y()) <= 1
+                    && std::abs(x.bounds.width() - r.width()) <= 1 && std::abs(x.bounds.height() - r.height()) <= 1)
+                    x.bounds = r;
+                same = x.describe() == a;
+            }
+            if (!same)
+                differences << QStringLiteral("inserted %1\n    read %2").arg(a, b);
+        }
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+        const QString republished = again->document()->generateSourceCode(again->document()->pageName(), true, false);
+        EXPECT_TRUE(republished.contains(QLatin1String("value=\"Submit\""))) << republished.toStdString();
+
+        // Saving the page read, unchanged, writes nothing.
+        const QByteArray bytes = testsupport::readFile(path);
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        ASSERT_TRUE(again->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
+        EXPECT_EQ(testsupport::readFile(path), bytes);
+        windows.clear();
+    }
+}

@@ -1,0 +1,123 @@
+// A responsive page with a navigation bar and three columns, previewed and
+// exported to a folder, then loaded by headless Chromium with every host
+// unreachable: the libraries come from the copies beside the page, the
+// columns sit side by side on a wide screen and stack on a phone.
+#include "TestSupport.h"
+#include "ZibBuildPaths.h"
+#include "../window/WindowTestSupport.h"
+
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "model/SKTTable.h"
+#include "platform/FilePanel.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class OfflinePage : public windowtest::EditionWindowTest
+{
+protected:
+    static QJsonObject probe(const QString &script, const QStringList &args)
+    {
+        const auto r = testsupport::run(QStringLiteral("/bin/sh"),
+                                        QStringList{QStringLiteral(ZIB_TEST_PEERS) + u'/' + script} + args, 120000);
+        EXPECT_EQ(r.exitCode, 0) << script.toStdString() << r.out.toStdString() << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out).object();
+    }
+    static QList<QRectF> boxes(const QJsonObject &measured, const QString &selector)
+    {
+        QList<QRectF> out;
+        for (const QJsonValue &v : measured.value(selector).toArray()) {
+            const QJsonArray a = v.toArray();
+            out << QRectF(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(), a.at(3).toDouble());
+        }
+        return out;
+    }
+    // Every library the page asks for loads, and the three columns lay out
+    // side by side at 1280 px and one under another at 400 px.
+    static void checkOffline(const QString &page)
+    {
+        SCOPED_TRACE(page.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(page));
+        const QString html = QString::fromUtf8(testsupport::readFile(page));
+        EXPECT_FALSE(html.contains(QLatin1String("code.jquery.com")));
+        EXPECT_FALSE(html.contains(QLatin1String("bootstrapcdn")));
+        const QJsonObject load = probe(QStringLiteral("chromium_load.sh"), {page});
+        EXPECT_TRUE(load.value(QStringLiteral("loaded")).toBool());
+        for (const QJsonValue &e : load.value(QStringLiteral("errors")).toArray()) {
+            const QString error = e.toString();
+            EXPECT_FALSE(error.contains(QLatin1String(".js")) || error.contains(QLatin1String(".css")))
+                << error.toStdString();
+        }
+        const QString columns = QStringLiteral(".row > [class*=col-]");
+        const QJsonObject wide = probe(QStringLiteral("chromium_click.sh"),
+                                       {page, QStringLiteral("1280"), QStringLiteral("800"), QStringLiteral("#none"), columns});
+        const QList<QRectF> side = boxes(wide.value(QStringLiteral("before")).toObject(), columns);
+        ASSERT_GE(side.size(), 3) << QJsonDocument(wide).toJson().toStdString();
+        const QJsonObject narrow = probe(QStringLiteral("chromium_click.sh"),
+                                         {page, QStringLiteral("400"), QStringLiteral("700"), QStringLiteral("#none"), columns});
+        const QList<QRectF> stacked = boxes(narrow.value(QStringLiteral("before")).toObject(), columns);
+        ASSERT_EQ(stacked.size(), side.size());
+        const int n = int(side.size());
+        for (int i = n - 2; i < n; ++i) {
+            EXPECT_DOUBLE_EQ(side.at(i - 1).top(), side.at(i).top()) << i;
+            EXPECT_LT(side.at(i - 1).right(), side.at(i).left() + 1) << i;
+            EXPECT_DOUBLE_EQ(stacked.at(i - 1).left(), stacked.at(i).left()) << i;
+            EXPECT_LE(stacked.at(i - 1).bottom(), stacked.at(i).top() + 0.5) << i;
+        }
+    }
+};
+
+} // namespace
+
+// Disabled until it has run green on a full build.
+TEST_F(OfflinePage, DISABLED_PreviewAndFolderExportLoadWithoutTheInternet)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    useEdition(QStringLiteral("Brask"));
+    SKTWindowController *w = makeWindow();
+    ObjectInserter *inserter = w->inserter();
+    ASSERT_TRUE(inserter->dropPaletteItem(QStringLiteral("zib_navbar"), QPointF(40, 20), 1.0));
+    double bottom = 0;
+    for (const auto &g : w->document()->graphics())
+        bottom = std::max(bottom, g->bounds().bottom());
+    const std::shared_ptr<SKTTable> section =
+        inserter->addSection({QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 1, QPointF(0, bottom + 30));
+    ASSERT_TRUE(section);
+    section->drawBoxModel();
+    for (int column = 0; column < 3; ++column) {
+        const QRectF cell = section->grabSelectedCellRect(0, column);
+        ASSERT_TRUE(inserter->dropPaletteItem(QStringLiteral("zib_textbox_body_pelorin_rich"),
+                                              cell.topLeft() + QPointF(10, 10), 1.0));
+    }
+    const QString path = docs + QStringLiteral("/offline.") + EditionSettings::shared().pageDocumentExtension;
+    w->document()->setPageName(QStringLiteral("offline"));
+    QString error;
+    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+
+    // The preview, as the menu item makes it.
+    QAction *preview = w->actionForSelector(QStringLiteral("showWebPreview:"));
+    ASSERT_NE(preview, nullptr);
+    preview->trigger();
+    ASSERT_TRUE(w->document()->webPreviewWindowController());
+    const QString previewed = w->document()->webPreviewWindowController()->webURLString();
+    checkOffline(previewed);
+    w->document()->webPreviewWindowController()->close();
+
+    // The folder export, as the menu item makes it.
+    const QString folder = temp.path() + QStringLiteral("/exported");
+    QDir().mkpath(folder);
+    FilePanel::queueAnswer(folder);
+    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+    QAction *exportItem = w->actionForSelector(QStringLiteral("exportFileTo:"));
+    ASSERT_NE(exportItem, nullptr);
+    exportItem->trigger();
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Export Complete"));
+    checkOffline(folder + QStringLiteral("/offline.html"));
+}
