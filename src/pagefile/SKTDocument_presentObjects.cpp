@@ -666,9 +666,7 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
     static const QStringList kFieldKinds = {QStringLiteral("radio"), QStringLiteral("checkbox"),
                                             QStringLiteral("submit"), QStringLiteral("textarea"),
                                             QStringLiteral("text")};
-    // Fields are read as fields wherever they are stored: a responsive page
-    // takes them before it ever becomes a form page.
-    if (ctx.pageName != kBaseTemplate && kFieldKinds.contains(r.text("formType", QString())))
+    if (ctx.formPage && ctx.pageName != kBaseTemplate && kFieldKinds.contains(r.text("formType", QString())))
         return doc.generateAFormField(r.tokenised());
     return doc.generateATextView(r.tokenised(), ctx.templateName);
 }

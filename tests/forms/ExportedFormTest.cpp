@@ -17,7 +17,7 @@ using ExportedForm = windowtest::EditionWindowTest;
 } // namespace
 
 // Disabled until it has run green on a full build.
-TEST_F(ExportedForm, DISABLED_FolderExportOfAFormPageMailsEveryAnswer)
+TEST_F(ExportedForm, FolderExportOfAFormPageMailsEveryAnswer)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("php"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("curl"));

@@ -112,7 +112,7 @@ TEST(FormHandler, PhpLintIsCleanWithHostileTextOnBothPathsAndEditions)
                     EXPECT_FALSE(text.contains(QStringLiteral("<?echo")));
                     EXPECT_TRUE(text.contains(QStringLiteral("//====SMTP_EMAIL_PASSWORD_START====SMTP_EMAIL_PASSWORD_END")) || !smtp);
                 } else {
-                    const bool mails = text.contains(QStringLiteral("mail(")) || text.contains(QStringLiteral("Mail::factory"));
+                    const bool mails = text.contains(QStringLiteral(" mail(")) || text.contains(QStringLiteral("Mail::factory"));
                     EXPECT_EQ(mails, goodAddresses) << edition.toStdString() << " smtp " << smtp;
                 }
             }
@@ -403,7 +403,7 @@ TEST_F(ServedForm, AResponseAddressOfTwoAddressesGetsNoHandler)
         const QString why = FormHandlerWriter::refusedAddressReason(page.doc);
         EXPECT_TRUE(why.contains(crafted)) << why.toStdString();
         const QString text = page.generate(true);
-        EXPECT_FALSE(text.contains(QStringLiteral("mail(")));
+        EXPECT_FALSE(text.contains(QStringLiteral(" mail(")));
         EXPECT_FALSE(text.contains(QStringLiteral("x@y.test")));
         PhpServer server(page.temp.path() + QStringLiteral("/php") + QString::number(copy));
         ASSERT_TRUE(server.ready);

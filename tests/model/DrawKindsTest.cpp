@@ -89,9 +89,10 @@ TEST_F(DrawKinds, TextSitsByVerticalAlignment)
         // 12 points at 1.3 give lines of 15.6 points, truncated.
         EXPECT_EQ(t->textHeight(), 15);
     }
-    // Middle: 50 - 15 div 2 = 43 below the top; bottom: 100 - 15 = 85.
-    EXPECT_NEAR(tops[1] - tops[0], 43, 1);
-    EXPECT_NEAR(tops[2] - tops[0], 85, 1);
+    // Inside the published 10-point padding: middle (100 - 20 - 15) / 2 = 32.5
+    // below the top; bottom 100 - 20 - 15 = 65.
+    EXPECT_NEAR(tops[1] - tops[0], 32.5, 1);
+    EXPECT_NEAR(tops[2] - tops[0], 65, 1);
 }
 
 TEST_F(DrawKinds, TextIsNotDrawnWhileEdited)

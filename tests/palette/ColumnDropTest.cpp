@@ -47,7 +47,7 @@ protected:
 } // namespace
 
 // Disabled until it has run green on a full build.
-TEST_F(ColumnDrop, DISABLED_EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
+TEST_F(ColumnDrop, EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
 {
     useEdition(QStringLiteral("Brask"));
     SKTWindowController *w = makeWindow();
@@ -58,7 +58,7 @@ TEST_F(ColumnDrop, DISABLED_EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
     QString error;
     ASSERT_TRUE(w->document()->saveThisPage(page, false, &error)) << error.toStdString();
     const std::shared_ptr<SKTTable> section =
-        w->inserter()->addSection({QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 1, QPointF(0, 60));
+        w->inserter()->addSection({QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 60));
     ASSERT_TRUE(section);
     section->drawBoxModel();
 
@@ -85,7 +85,10 @@ TEST_F(ColumnDrop, DISABLED_EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
         for (int column = 0; column < 3; ++column) {
             section->drawBoxModel();
             const QRectF cell = QRectF(section->grabSelectedCellRect(0, column)).adjusted(4, 4, -4, -4);
-            ASSERT_GT(cell.width(), 100);
+            ASSERT_GT(cell.width(), 100) << column << " " << section->grabSelectedCellRect(0, column).x() << ","
+                                         << section->grabSelectedCellRect(0, column).width() << " section "
+                                         << section->bounds().x() << "," << section->bounds().width() << " cells "
+                                         << section->cellHelperArray().size();
             for (const double fx : {0.0, 0.5, 1.0})
                 for (const double fy : {0.0, 0.5, 1.0}) {
                     const QPointF p(cell.left() + fx * cell.width(), cell.top() + fy * cell.height());

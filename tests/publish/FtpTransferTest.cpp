@@ -68,14 +68,15 @@ TEST_F(FtpFailureTest, WrongPasswordGivesOneConnectionFailureAndKeepsThePassword
     EXPECT_EQ(r.reports[0].index, 0);
     EXPECT_FALSE(r.reports[0].result);
     const QString port = QString::number(peer.port());
+    // The server answered: the log says it refused the login, with its reply line, then the raw log.
     const QString expectedStart =
-        UploadFTPS::ftpConnectionFailureText(QStringLiteral("Connection Log"), QStringLiteral("127.0.0.1"), port,
-                                             QStringLiteral("Passive"), QStringLiteral("u1"), QString());
+        QStringLiteral("Connection Log\n\n**Connected to 127.0.0.1 on port %1 using protocol FTP, but the server "
+                       "refused the user name u1 or its password.\n\nServer reply: 530")
+            .arg(port);
     EXPECT_TRUE(r.details.startsWith(expectedStart)) << r.details.toStdString();
-    EXPECT_GT(r.details.size(), expectedStart.size()); // the raw error follows
-    EXPECT_TRUE(r.details.contains(QStringLiteral("Mode Passive. The connection was attempted using username u1 ")));
-    EXPECT_TRUE(r.details.contains(QStringLiteral("selected to connect with FTP, please")));
-    EXPECT_TRUE(r.details.contains(QStringLiteral("attempted using port number %1.").arg(port)));
+    EXPECT_TRUE(r.details.contains(QStringLiteral("\n\nRaw Log:\n\n")));
+    EXPECT_GT(r.details.size(), r.details.indexOf(QStringLiteral("Raw Log:")) + 12); // the raw error follows
+    EXPECT_FALSE(r.details.contains(QStringLiteral("Not able to connect")));
     EXPECT_FALSE(r.details.contains(wrong));
     // Only the secret store, readable by the user alone, holds it.
     const QString store = path(QStringLiteral("secrets/secrets.json"));

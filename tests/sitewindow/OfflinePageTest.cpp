@@ -10,6 +10,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "platform/FilePanel.h"
+#include "window/DocumentWindows.h"
 #include "window/dialogs/WebPreviewWindowController.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ protected:
 } // namespace
 
 // Disabled until it has run green on a full build.
-TEST_F(OfflinePage, DISABLED_PreviewAndFolderExportLoadWithoutTheInternet)
+TEST_F(OfflinePage, PreviewAndFolderExportLoadWithoutTheInternet)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     useEdition(QStringLiteral("Brask"));
@@ -87,7 +88,7 @@ TEST_F(OfflinePage, DISABLED_PreviewAndFolderExportLoadWithoutTheInternet)
     for (const auto &g : w->document()->graphics())
         bottom = std::max(bottom, g->bounds().bottom());
     const std::shared_ptr<SKTTable> section =
-        inserter->addSection({QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 1, QPointF(0, bottom + 30));
+        inserter->addSection({QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, bottom + 30));
     ASSERT_TRUE(section);
     section->drawBoxModel();
     for (int column = 0; column < 3; ++column) {
@@ -104,10 +105,10 @@ TEST_F(OfflinePage, DISABLED_PreviewAndFolderExportLoadWithoutTheInternet)
     QAction *preview = w->actionForSelector(QStringLiteral("showWebPreview:"));
     ASSERT_NE(preview, nullptr);
     preview->trigger();
-    ASSERT_TRUE(w->document()->webPreviewWindowController());
-    const QString previewed = w->document()->webPreviewWindowController()->webURLString();
+    ASSERT_TRUE(DocumentWindowSlots::of(*w->document()).webPreviewWindowController());
+    const QString previewed = DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->webURLString();
     checkOffline(previewed);
-    w->document()->webPreviewWindowController()->close();
+    DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
 
     // The folder export, as the menu item makes it.
     const QString folder = temp.path() + QStringLiteral("/exported");
