@@ -124,14 +124,14 @@ class FaultTransferTest : public PublishFixture
 {
 protected:
     // A small site of `count` files in a few folders.
-    QList<UploadItem> site(int count, quint32 seed, int minSize = 2000)
+    QList<UploadItem> site(int count, quint32 startValue, int minSize = 2000)
     {
         QList<UploadItem> items;
-        QRandomGenerator gen(seed);
+        QRandomGenerator gen(startValue);
         for (int i = 0; i < count; ++i) {
             const QString folder = i % 3 == 0 ? QString() : QStringLiteral("page%1").arg(i % 3);
             const QString name = QStringLiteral("file%1.bin").arg(i, 3, 10, QLatin1Char('0'));
-            items << UploadItem::with(makeFile(QStringLiteral("site/%1").arg(i) + name, minSize + int(gen.bounded(60000)), seed + i),
+            items << UploadItem::with(makeFile(QStringLiteral("site/%1").arg(i) + name, minSize + int(gen.bounded(60000)), startValue + i),
                                       folder, name);
         }
         return items;
@@ -301,9 +301,9 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
     const QList<UploadItem> items = site(100, 11);
     const QString ftpRoot = path(QStringLiteral("ftproot"));
     QDir().mkpath(ftpRoot);
-    QRandomGenerator gen = QRandomGenerator::securelySeeded();
-    const quint32 seed = gen.generate();
-    gen.seed(seed);
+    // One logged start value repeats a failing run's kill points.
+    const quint32 startValue = QRandomGenerator::system()->generate();
+    QRandomGenerator gen(startValue);
     // Ten runs, each killed with SIGKILL after a random number of stored
     // files plus a random few milliseconds, so kills land inside stores too.
     // The servers (one per run and the healthy one) start together.
@@ -325,7 +325,7 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
             ::kill(server, SIGKILL);
         });
         const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(3000), 30000);
-        const std::string what = "seed " + std::to_string(seed) + " round " + std::to_string(round) + " kill after "
+        const std::string what = "start value " + std::to_string(startValue) + " round " + std::to_string(round) + " kill after "
                                  + std::to_string(killAfter);
         ASSERT_TRUE(r.ended) << what;
         EXPECT_FALSE(r.success) << what;
