@@ -45,6 +45,14 @@ size_t discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
+// libcurl blocks inside a transfer while it waits for the server's final
+// answer (all data may sit in socket buffers already); it asks this between
+// waits, so a cancel ends that wait too.
+int stopWhenCancelled(void *cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool> *>(cancelled)->load() ? 1 : 0;
+}
+
 struct ServerAnswers
 {
     QByteArray size;    // the last "213" (SIZE) answer
@@ -202,6 +210,9 @@ void TransferClient::setCommonOptions()
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &m_cancelled);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepSizeAnswer);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_handle->answers);
     curl_easy_setopt(c, CURLOPT_USERNAME, m_handle->user.constData());
@@ -318,6 +329,11 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
     if (code == CURLE_OK) {
         m_lastError.clear();
         return true;
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK && m_cancelled.load()) {
+        m_connected = false;
+        m_lastError = QStringLiteral("Cancelled");
+        return false;
     }
     QString detail = m_handle->errorBuffer[0] ? QString::fromUtf8(m_handle->errorBuffer).trimmed()
                                                : QString::fromUtf8(curl_easy_strerror(code));
