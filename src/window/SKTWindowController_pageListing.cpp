@@ -68,6 +68,18 @@ PageListingClipView *newClipView(const PageListingClipViewDelegate &delegate, QM
     return clip;
 }
 
+// What a scaled thumbnail was made from: its file, modification time and
+// size; empty without a file.
+QString thumbnailKey(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return path + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(info.size());
+}
+
 QString tileTimeNow()
 {
     return QLocale().toString(QDateTime::currentDateTime(), QString::fromLatin1(kTileTimeFormat));
@@ -122,8 +134,7 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
         auto *tile = new ZibNSButton;
         tile->setObjectName(QStringLiteral("pageTile"));
         tile->setTileInfo(info);
-        if (!info.imagePath.isEmpty())
-            tile->setImage(QImage(info.imagePath));
+        // The thumbnail is read, scaled, when the tiles are laid out.
         // Opened after the click has finished: the opening lays the listing out anew.
         connect(tile, &QAbstractButton::clicked, this, [this, tile] { openTileFromListing(tile); }, Qt::QueuedConnection);
         state.tiles.append(tile);
@@ -268,17 +279,20 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         texts.append(tile->tileInfo().pageTitle + u' ' + tile->pageName());
     const QList<int> passing = PageListingLayout::filter(texts, filter);
 
-    // 4. Thumbnails, read again from their files.
+    // 4. Thumbnails, read again from their files when these changed since.
     QList<QSize> sizes;
     sizes.reserve(passing.size());
     for (int i : passing) {
         ZibNSButton *tile = tiles[i];
-        QImage image;
-        if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
-            image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
-        tile->setImage(image);
-        sizes.append(image.size());
+        const QString key = thumbnailKey(tile->imagePath());
+        if (key.isEmpty() || key != tile->thumbnailKey()) {
+            QImage image;
+            if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+                image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            tile->setThumbnail(image, key);
+        }
+        sizes.append(tile->image().size());
     }
 
     // 5-8. The grid.
