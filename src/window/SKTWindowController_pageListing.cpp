@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -258,9 +259,17 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         m_pageListingView->setWidget(clip);
         state.clipView = clip;
     }
-    // 1. The tiles and their labels leave the old cells.
+    // 1. A tile keeps its cell while the clip view stays: moving widgets
+    // between parents walks the whole window each time. Tiles of another
+    // clip view leave their cells.
     const QList<ZibNSButton *> tiles = pageTiles();
+    QHash<ZibNSButton *, ListingIconView *> cellOf;
     for (ZibNSButton *tile : tiles) {
+        auto *cell = qobject_cast<ListingIconView *>(tile->parentWidget());
+        if (cell && cell->parentWidget() == clip && cell->zibButton() == tile) {
+            cellOf.insert(tile, cell);
+            continue;
+        }
         tile->setParent(nullptr);
         for (QLabel *label : {tile->pageTitleLabel(), tile->pageNameLabel(), tile->fileTimeLabel()})
             if (label) {
@@ -268,8 +277,10 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
                 label->hide();
             }
     }
-    for (const QPointer<ListingIconView> &cell : std::as_const(state.pageIconViews))
-        delete cell.data();
+    // Cells whose tile went, or that hold another tile now, go.
+    for (ListingIconView *cell : clip->findChildren<ListingIconView *>(Qt::FindDirectChildrenOnly))
+        if (!cell->zibButton() || cellOf.value(cell->zibButton()) != cell)
+            delete cell;
     state.pageIconViews.clear();
 
     // 3. The filter: title and page name.
@@ -316,17 +327,23 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         ZibNSButton *tile = tiles[passing[k]];
         rowInColumn = c.column == previousColumn ? rowInColumn + 1 : 0;
         previousColumn = c.column;
-        auto *cell = new ListingIconView(clip);
+        ListingIconView *cell = cellOf.take(tile);
+        if (!cell) {
+            cell = new ListingIconView(clip);
+            cell->setZibButton(tile);
+        }
         cell->setGeometry(c.cellFrame);
-        cell->setZibButton(tile);
         tile->setGeometry(c.tileFrame);
         tile->show();
         auto place = [cell](QLabel *label, const QRect &frame) {
             if (!label)
                 return;
-            if (frame.width() == 0 || frame.height() == 0)
+            if (frame.width() == 0 || frame.height() == 0) {
+                label->hide();
                 return;
-            label->setParent(cell);
+            }
+            if (label->parentWidget() != cell)
+                label->setParent(cell);
             label->setGeometry(frame);
             label->show();
         };
@@ -342,6 +359,9 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         cell->show();
         state.pageIconViews.append(cell);
     }
+    // The cells of tiles the filter hides wait, hidden, for the next refresh.
+    for (ListingIconView *cell : std::as_const(cellOf))
+        cell->hide();
     // 9-10. The clip view, the search field and the summary.
     clip->setGeometry(0, 0, L, grid.bottom);
     QToolButton *button = state.pageListingMenuButton;
