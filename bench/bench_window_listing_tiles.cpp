@@ -40,14 +40,15 @@ QList<PageTileInfo> siteTiles(const QTemporaryDir &dir, int count)
     return tiles;
 }
 
+// A site's first listing: a fresh window each time.
 void BM_ListingOpen(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QList<PageTileInfo> tiles = siteTiles(dir, int(state.range(0)));
-    SKTWindowController window;
-    window.resize(1200, 800);
-    window.show();
     for (auto _ : state) {
+        SKTWindowController window;
+        window.resize(1200, 800);
+        window.show();
         QElapsedTimer timer;
         timer.start();
         window.setSiteIconArray(tiles);
@@ -57,6 +58,27 @@ void BM_ListingOpen(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ListingOpen)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same site listed again (Refresh Website, a new page), nothing changed.
+void BM_ListingRefresh(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QList<PageTileInfo> tiles = siteTiles(dir, int(state.range(0)));
+    SKTWindowController window;
+    window.resize(1200, 800);
+    window.show();
+    window.setSiteIconArray(tiles);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        window.setSiteIconArray(tiles);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ListingRefresh)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ListingSearchKeystroke(benchmark::State &state)
 {

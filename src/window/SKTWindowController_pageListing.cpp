@@ -126,16 +126,26 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
     SiteWindowState &state = siteState();
     state.session.siteIconArray = tiles;
     m_siteIconArray = tiles;
-    // New tiles: a listing never reuses the tiles of the one before.
-    for (const QPointer<ZibNSButton> &tile : state.tiles)
+    // New tiles: a listing never reuses the tiles of the one before, only
+    // their scaled thumbnails whose files did not change.
+    QHash<QString, QImage> thumbnails;
+    for (const QPointer<ZibNSButton> &tile : state.tiles) {
+        if (tile && !tile->thumbnailKey().isEmpty())
+            thumbnails.insert(tile->thumbnailKey(), tile->image());
         delete tile.data();
+    }
     state.tiles.clear();
     state.pageIconViews.clear();
     for (const PageTileInfo &info : tiles) {
         auto *tile = new ZibNSButton;
         tile->setObjectName(QStringLiteral("pageTile"));
         tile->setTileInfo(info);
-        // The thumbnail is read, scaled, when the tiles are laid out.
+        // Else the thumbnail is read, scaled, when the tiles are laid out.
+        if (!thumbnails.isEmpty()) {
+            const QString key = thumbnailKey(info.imagePath);
+            if (const auto found = thumbnails.constFind(key); !key.isEmpty() && found != thumbnails.cend())
+                tile->setThumbnail(*found, key);
+        }
         // Opened after the click has finished: the opening lays the listing out anew.
         connect(tile, &QAbstractButton::clicked, this, [this, tile] { openTileFromListing(tile); }, Qt::QueuedConnection);
         state.tiles.append(tile);

@@ -313,4 +313,24 @@ TEST_F(SiteWindowTest, ARefreshShowsAThumbnailThatChangedOnDisk)
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), colour) << colour.name().toStdString();
     }
+
+    // A new listing of the site shows what its thumbnail file holds then,
+    // never the green one kept from before.
+    QImage blue(before.size(), QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(path, "PNG"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(15), QFileDevice::FileModificationTime));
+    }
+    w->refreshWebsite();
+    ASSERT_EQ(w->pageTiles().size(), 1);
+    const QImage onDisk(w->pageTiles().first()->imagePath());
+    const QImage shown = w->pageTiles().first()->image();
+    ASSERT_FALSE(onDisk.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2),
+              onDisk.pixelColor(onDisk.width() / 2, onDisk.height() / 2));
 }
