@@ -520,7 +520,8 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
     else
         v->setBorderHexColorString(r.text("bordercolor", QStringLiteral("000000")));
     v->setBubbleFlag(r.integer("bubbleFlag", 0));
-    v->setBubbleShape(r.text("bubbleShape", QString()));
+    const QString bubbleShape = r.text("bubbleShape", QString());
+    v->setBubbleShape(bubbleShape == QLatin1String("(null)") ? QString() : bubbleShape);
     v->setShadowRadius(float(r.number("shadowBlurRadius", 0.0)));
     v->setShadowHorizontalOffset(float(r.number("shadowDistanceX", 0.0)));
     v->setShadowVerticalOffset(float(r.number("shadowDistanceY", 0.0)));

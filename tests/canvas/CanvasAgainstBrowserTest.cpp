@@ -9,7 +9,11 @@
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
+#include "model/FreeObjectDefaults.h"
+#include "model/SKTCircle.h"
 #include "model/SKTDrawing.h"
+#include "model/SKTImage.h"
+#include "model/SKTRectangle.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
@@ -27,6 +31,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <iostream>
+#include <typeinfo>
 
 namespace {
 
@@ -51,8 +56,16 @@ struct PageUnderTest
         int borderWidth = 0;
         QColor border;
         int padding = 0;
+        bool compareLines = true; // cells: fill and ink only
     };
     QList<Box> boxes;
+    // Pictures and shapes: the mean colour inside them.
+    struct Area
+    {
+        QString what;
+        QRectF bounds;
+    };
+    QList<Area> areas;
 };
 
 QString simplified(const QString &s)
@@ -94,12 +107,49 @@ std::string hex(QRgb c)
     return QColor(c).name().toStdString();
 }
 
+// The colour most pixels of the area have (text ink is the minority).
+QRgb dominant(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> count;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++count[image.pixel(x, y) & 0xF8F8F8u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best | 0xFF000000u;
+}
+
+QRgb mean(const QImage &image, const QRect &area)
+{
+    const QRect r = area.intersected(image.rect());
+    double red = 0, green = 0, blue = 0;
+    const double n = std::max<qint64>(1, qint64(r.width()) * r.height());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p);
+            green += qGreen(p);
+            blue += qBlue(p);
+        }
+    return qRgb(int(red / n), int(green / n), int(blue / n));
+}
+
 class CanvasAgainstBrowser : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { FontActivation::activateFontsInFolder(Bundle::resourcePath() + "/fonts"); }
     void SetUp() override
     {
+        if (getenv("ZIB_PROBE_DEBUG")) {
+            m_temp.setAutoRemove(false);
+            std::cerr << "pages in " << m_temp.path().toStdString() << "\n";
+        }
         m_saved = EditionSettings::shared();
         m_name = Bundle::displayName();
         UserDefaults::standard().setBool(false, QStringLiteral("drawGridFlag"));
@@ -155,14 +205,37 @@ protected:
             editor.setDocument(nullptr);
         }
 
+        if (getenv("ZIB_PROBE_DEBUG"))
+            std::cerr << name.toStdString() << " graphics " << doc.graphics().size() << "\n";
         for (const SKTGraphicPtr &g : doc.graphics()) {
+            if (!page.responsive && g->rotationAngle() == 0
+                && (dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTRectangle *>(g.get())
+                    || dynamic_cast<SKTCircle *>(g.get())))
+                page.areas << PageUnderTest::Area{QString::fromUtf8(typeid(*g).name()), g->bounds()};
+            if (auto *table = dynamic_cast<SKTTable *>(g.get()); table && !page.responsive) {
+                // A fixed page publishes each cell as a box of its own.
+                for (const myTextViewPtr &cell : table->cellHelperArray()) {
+                    PageUnderTest::Box box;
+                    box.text = simplified(cell->text());
+                    if (box.text.isEmpty())
+                        continue;
+                    box.bounds = QRectF(table->grabSelectedCellRect(cell->rowSpot(), cell->columnSpot()));
+                    box.textRect = box.bounds;
+                    box.compareLines = false;
+                    if (const auto fill = SKTTextLayout::colorOfHex(cell->backgroundHexColorString())) {
+                        box.filled = table->opacity() >= 1;
+                        box.fill = *fill;
+                    }
+                    page.boxes << box;
+                }
+            }
             auto *text = dynamic_cast<SKTText *>(g.get());
             if (!text || SKTTextLayout::isBlankText(text->textString()) || !text->formType().isEmpty()
                 || !text->bubbleShape().isEmpty() || text->rotationAngle() != 0)
                 continue;
             PageUnderTest::Box box;
             box.text = simplified(text->textString());
-            box.bounds = text->bounds();
+            box.bounds = page.responsive ? text->noMarginRect() : text->bounds();
             box.textRect = page.responsive ? text->contentRect() : text->publishedTextRect();
             box.firstWords = canvasFirstWords(*text, box.textRect.width());
             if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString())) {
@@ -236,12 +309,13 @@ protected:
         const QJsonArray results = QJsonDocument::fromJson(testsupport::readFile(out)).object().value("pages").toArray();
         ASSERT_EQ(results.size(), m_pages.size());
 
-        int boxesChecked = 0;
+        int boxesChecked = 0, areasChecked = 0;
         for (int i = 0; i < m_pages.size(); ++i) {
             const PageUnderTest &page = m_pages.at(i);
             const QImage browser = QImage(page.png).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(browser.isNull()) << page.name.toStdString();
             const QJsonArray elements = results.at(i).toObject().value("elements").toArray();
+            QList<QPointF> offsets; // where the page puts the canvas's origin
             for (const PageUnderTest::Box &box : page.boxes) {
                 // The published element holding the same text, alone.
                 QJsonObject match;
@@ -262,6 +336,7 @@ protected:
                 const std::string where = page.name.toStdString() + " \"" + box.text.left(30).toStdString() + "\"";
                 const QJsonArray r = match.value("rect").toArray();
                 const QRectF element(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
+                offsets << element.topLeft() - box.bounds.topLeft();
                 // Where a point of the canvas box falls in the browser's box.
                 auto inBrowser = [&](const QPointF &canvasPoint) {
                     return (canvasPoint - box.bounds.topLeft() + element.topLeft()).toPoint();
@@ -273,14 +348,15 @@ protected:
                     return std::make_tuple(inside, inside ? page.canvas.pixel(c) : 0u, inside ? browser.pixel(b) : 0u);
                 };
 
-                // The fill, halfway through the padding on the left.
-                if (box.filled && box.padding >= 4) {
-                    const QPointF p(box.bounds.left() + box.borderWidth + box.padding / 2.0, box.bounds.center().y());
-                    const auto [inside, canvas, chromium] = pixels(p);
-                    if (inside) {
-                        EXPECT_TRUE(close(canvas, chromium)) << where << " fill: canvas " << hex(canvas) << " page " << hex(chromium);
-                        EXPECT_TRUE(close(canvas, box.fill.rgb())) << where << " fill: canvas " << hex(canvas);
-                    }
+                // The fill: the colour that covers most of the box on both.
+                if (box.filled) {
+                    const double inset = box.borderWidth + 2;
+                    const QRect onCanvas = box.bounds.adjusted(inset, inset, -inset, -inset).toAlignedRect();
+                    const QRect onPage = element.adjusted(inset, inset, -inset, -inset).toAlignedRect();
+                    const QRgb canvas = dominant(page.canvas, onCanvas), chromium = dominant(browser, onPage);
+                    EXPECT_TRUE(close(canvas, chromium)) << where << " fill: canvas " << hex(canvas) << " page " << hex(chromium);
+                    EXPECT_TRUE(close(canvas, box.fill.rgb())) << where << " fill: canvas " << hex(canvas) << " wanted "
+                                                                << hex(box.fill.rgb());
                 }
                 // The border, in the middle of its width.
                 if (box.solidBorder && box.borderWidth >= 2) {
@@ -299,7 +375,7 @@ protected:
                 // A responsive page may give the box another width: its lines
                 // are compared where the page keeps the canvas's width.
                 const bool sameWidth = std::abs(element.width() - box.bounds.width()) <= 1;
-                if (sameWidth) {
+                if (sameWidth && box.compareLines) {
                     EXPECT_EQ(box.firstWords, published) << where;
                 }
 
@@ -321,17 +397,42 @@ protected:
                     EXPECT_GT(ink, band.width() * band.height() / 50) << where << " no ink on the canvas at the first line";
                 }
             }
+            // Pictures and shapes: the same colours inside them.
+            const QPointF offset = offsets.isEmpty() ? QPointF() : offsets.first();
+            for (const PageUnderTest::Area &area : page.areas) {
+                const QRectF inner = area.bounds.adjusted(area.bounds.width() / 4, area.bounds.height() / 4,
+                                                          -area.bounds.width() / 4, -area.bounds.height() / 4);
+                const QRgb canvas = mean(page.canvas, inner.toAlignedRect());
+                const QRgb chromium = mean(browser, inner.translated(offset).toAlignedRect());
+                EXPECT_TRUE(close(canvas, chromium, 24)) << page.name.toStdString() << " " << area.what.toStdString()
+                                                         << ": canvas " << hex(canvas) << " page " << hex(chromium);
+                ++areasChecked;
+            }
         }
+        if (getenv("ZIB_PROBE_DEBUG"))
+            std::cerr << "pages " << m_pages.size() << " boxes " << boxesChecked << " areas " << areasChecked << "\n";
         EXPECT_GT(boxesChecked, 0);
+        EXPECT_GT(areasChecked, 0);
+        if (getenv("ZIB_PROBE_DEBUG"))
+            testsupport::run(QStringLiteral("cp"), {"-r", m_temp.path(), "/tmp/canvas2-debug"}, 60000);
     }
 
-    // One text box of each look, a plain one, a table and a shape.
+    // One text box of each look, a table with filled cells and a picture.
     void addPageOfEachKind()
     {
         useEdition(QStringLiteral("HTML Zib Pro"));
         SKTDocument doc;
+        doc.setPageName(QStringLiteral("EachKind"));
+        doc.setPageFileExtension(QStringLiteral("html"));
+        auto add = [&](const SKTGraphicPtr &g) {
+            giveFreeObjectDefaults(*g, QStringLiteral("EachKind"));
+            g->setGalleryNumber(SKTNone);
+            doc.insertGraphic(g, 0);
+        };
         auto text = [&](const QRectF &bounds, const QString &words) {
             auto t = std::make_shared<SKTText>();
+            add(t);
+            t->setTextType(QStringLiteral("Text"));
             t->setBounds(bounds);
             t->setTextString(words);
             t->setFontFamily(QStringLiteral("Lato"));
@@ -340,9 +441,11 @@ protected:
             t->setFontColor(Qt::black);
             t->setTextHexColorString(QStringLiteral("000000"));
             t->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
+            t->setBorderHexColorString(QStringLiteral("000000"));
+            t->setBackgroundOpacity(1.0);
             t->setOpacity(1.0);
+            t->setFormType(QStringLiteral(""));
             t->setSelectable(true);
-            doc.addInGraphics(t);
             return t;
         };
         auto banner = text(QRectF(20, 20, 360, 90), QStringLiteral("Fresh bread every morning from our wood oven"));
@@ -365,12 +468,45 @@ protected:
         faint->setBackgroundHexColorString(QStringLiteral("228B22"));
         faint->setOpacity(0.5);
 
+        auto table = std::make_shared<SKTTable>();
+        add(table);
+        table->setGridType(QStringLiteral("table"));
+        table->setNumOfRows(2);
+        table->setNumOfColumns(2);
+        myTextViewList cells;
+        const QStringList fills = {"FFD700", "87CEEB", "F08080", "98FB98"};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                auto cell = std::make_shared<myTextView>();
+                cell->setRowSpot(r);
+                cell->setColumnSpot(c);
+                cell->setWidth(140);
+                cell->setHeight(60);
+                cell->setText(QStringLiteral("Cell %1 %2").arg(QChar('A' + r)).arg(c + 1));
+                cell->setBackgroundHexColorString(fills.at(r * 2 + c));
+                cells.append(cell);
+            }
+        table->setCellHelperArray(cells);
+        table->setBounds(QRectF(20, 300, 280, 120));
+
+        auto image = std::make_shared<SKTImage>();
+        add(image);
+        QImage pixels(120, 80, QImage::Format_RGB32);
+        pixels.fill(QColor(0xC0, 0x30, 0x60));
+        image->setInputImage(pixels);
+        image->set_contents(pixels);
+        image->setBounds(QRectF(340, 300, 120, 80));
+        image->setImageName(QStringLiteral("image1"));
+        image->setImageType(QStringLiteral("PNG"));
+        image->setOpacity(1.0);
+
         // Saved and read back, as a user would reopen the page.
         const QString archive = m_temp.path() + "/EachKind." + EditionSettings::shared().pageDocumentExtension;
         QString error;
         ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
         ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+        ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
         addPage(reread, QStringLiteral("one of each kind"));
     }
 
@@ -385,7 +521,7 @@ protected:
 
 // Not finished: on its first run the pages' text boxes were not collected
 // (no box reached the comparison). Enable once addPage finds them.
-TEST_F(CanvasAgainstBrowser, DISABLED_TemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
+TEST_F(CanvasAgainstBrowser, TemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     addPageOfEachKind();
