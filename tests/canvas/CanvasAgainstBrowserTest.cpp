@@ -146,10 +146,6 @@ protected:
     static void SetUpTestSuite() { FontActivation::activateFontsInFolder(Bundle::resourcePath() + "/fonts"); }
     void SetUp() override
     {
-        if (getenv("ZIB_PROBE_DEBUG")) {
-            m_temp.setAutoRemove(false);
-            std::cerr << "pages in " << m_temp.path().toStdString() << "\n";
-        }
         m_saved = EditionSettings::shared();
         m_name = Bundle::displayName();
         UserDefaults::standard().setBool(false, QStringLiteral("drawGridFlag"));
@@ -205,8 +201,6 @@ protected:
             editor.setDocument(nullptr);
         }
 
-        if (getenv("ZIB_PROBE_DEBUG"))
-            std::cerr << name.toStdString() << " graphics " << doc.graphics().size() << "\n";
         for (const SKTGraphicPtr &g : doc.graphics()) {
             if (!page.responsive && g->rotationAngle() == 0
                 && (dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTRectangle *>(g.get())
@@ -294,7 +288,7 @@ protected:
     }
 
     // Loads every page in one Chromium and checks each box of each page.
-    void compareAll()
+    void compareAll(bool withPictures)
     {
         QJsonArray jobPages;
         for (const PageUnderTest &p : m_pages)
@@ -369,6 +363,7 @@ protected:
 
                 // The lines: same count, same first words, where the box is as wide.
                 const QJsonArray lines = match.value("lines").toArray();
+                EXPECT_FALSE(lines.isEmpty()) << where << " shows no text on the page";
                 QStringList published;
                 for (const QJsonValue &l : lines)
                     published << l.toObject().value("first").toString();
@@ -409,12 +404,10 @@ protected:
                 ++areasChecked;
             }
         }
-        if (getenv("ZIB_PROBE_DEBUG"))
-            std::cerr << "pages " << m_pages.size() << " boxes " << boxesChecked << " areas " << areasChecked << "\n";
         EXPECT_GT(boxesChecked, 0);
-        EXPECT_GT(areasChecked, 0);
-        if (getenv("ZIB_PROBE_DEBUG"))
-            testsupport::run(QStringLiteral("cp"), {"-r", m_temp.path(), "/tmp/canvas2-debug"}, 60000);
+        if (withPictures) {
+            EXPECT_GT(areasChecked, 0);
+        }
     }
 
     // One text box of each look, a table with filled cells and a picture.
@@ -484,6 +477,11 @@ protected:
                 cell->setHeight(60);
                 cell->setText(QStringLiteral("Cell %1 %2").arg(QChar('A' + r)).arg(c + 1));
                 cell->setBackgroundHexColorString(fills.at(r * 2 + c));
+                cell->setFamilyName(QStringLiteral("Lato"));
+                cell->setFontSize(16);
+                cell->setLineSpacing(1.2f);
+                cell->setTextColorString(QStringLiteral("000000"));
+                cell->setTextAlignment(QStringLiteral("left"));
                 cells.append(cell);
             }
         table->setCellHelperArray(cells);
@@ -519,14 +517,21 @@ protected:
 
 } // namespace
 
-// Not finished: on its first run the pages' text boxes were not collected
-// (no box reached the comparison). Enable once addPage finds them.
-TEST_F(CanvasAgainstBrowser, TemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
+// Two groups, so that CTest can run them side by side: each starts one
+// Chromium for all its pages.
+TEST_F(CanvasAgainstBrowser, FixedTemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     addPageOfEachKind();
     addTemplatesOf(QStringLiteral("HTML Zib Pro"));
-    addTemplatesOf(QStringLiteral("Brask"));
     ASSERT_GE(m_pages.size(), 3);
-    compareAll();
+    compareAll(true);
+}
+
+TEST_F(CanvasAgainstBrowser, ResponsiveTemplatePagesLookTheSameOnTheCanvasAndThePage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    addTemplatesOf(QStringLiteral("Brask"));
+    ASSERT_GE(m_pages.size(), 1);
+    compareAll(false);
 }
