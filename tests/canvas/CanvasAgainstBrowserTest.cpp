@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <iostream>
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -59,11 +60,13 @@ struct PageUnderTest
         bool compareLines = true; // cells: fill and ink only
     };
     QList<Box> boxes;
-    // Pictures and shapes: the mean colour inside them.
+    // Pictures (their mean colour) and shapes (the fill most of their
+    // middle shows) inside them.
     struct Area
     {
         QString what;
         QRectF bounds;
+        std::optional<QColor> fill;
     };
     QList<Area> areas;
 };
@@ -224,6 +227,11 @@ protected:
                 }
             }
             auto *text = dynamic_cast<SKTText *>(g.get());
+            if (text && !page.responsive && !text->bubbleShape().isEmpty() && text->formType().isEmpty()
+                && text->rotationAngle() == 0 && text->opacity() >= 1) {
+                if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString()))
+                    page.areas << PageUnderTest::Area{"shape " + text->bubbleShape(), text->bounds(), *fill};
+            }
             if (!text || SKTTextLayout::isBlankText(text->textString()) || !text->formType().isEmpty()
                 || !text->bubbleShape().isEmpty() || text->rotationAngle() != 0)
                 continue;
@@ -397,8 +405,13 @@ protected:
             for (const PageUnderTest::Area &area : page.areas) {
                 const QRectF inner = area.bounds.adjusted(area.bounds.width() / 4, area.bounds.height() / 4,
                                                           -area.bounds.width() / 4, -area.bounds.height() / 4);
-                const QRgb canvas = mean(page.canvas, inner.toAlignedRect());
-                const QRgb chromium = mean(browser, inner.translated(offset).toAlignedRect());
+                const QRgb canvas = area.fill ? dominant(page.canvas, inner.toAlignedRect()) : mean(page.canvas, inner.toAlignedRect());
+                const QRgb chromium = area.fill ? dominant(browser, inner.translated(offset).toAlignedRect())
+                                                : mean(browser, inner.translated(offset).toAlignedRect());
+                if (area.fill) {
+                    EXPECT_TRUE(close(canvas, area.fill->rgb())) << page.name.toStdString() << " " << area.what.toStdString()
+                                                                 << ": canvas " << hex(canvas) << " wanted " << hex(area.fill->rgb());
+                }
                 EXPECT_TRUE(close(canvas, chromium, 24)) << page.name.toStdString() << " " << area.what.toStdString()
                                                          << ": canvas " << hex(canvas) << " page " << hex(chromium);
                 ++areasChecked;
@@ -460,6 +473,11 @@ protected:
         auto faint = text(QRectF(300, 200, 220, 60), QStringLiteral("Half seen"));
         faint->setBackgroundHexColorString(QStringLiteral("228B22"));
         faint->setOpacity(0.5);
+
+        auto shape = text(QRectF(560, 200, 160, 100), QStringLiteral("Sale"));
+        shape->setBubbleShape(QStringLiteral("circle"));
+        shape->setShapeFlag(1);
+        shape->setBackgroundHexColorString(QStringLiteral("9370DB"));
 
         auto table = std::make_shared<SKTTable>();
         add(table);
