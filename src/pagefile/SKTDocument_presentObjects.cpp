@@ -520,8 +520,7 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
     else
         v->setBorderHexColorString(r.text("bordercolor", QStringLiteral("000000")));
     v->setBubbleFlag(r.integer("bubbleFlag", 0));
-    const QString bubbleShape = r.text("bubbleShape", QString());
-    v->setBubbleShape(bubbleShape == QLatin1String("(null)") ? QString() : bubbleShape);
+    v->setBubbleShape(r.text("bubbleShape", QString()));
     v->setShadowRadius(float(r.number("shadowBlurRadius", 0.0)));
     v->setShadowHorizontalOffset(float(r.number("shadowDistanceX", 0.0)));
     v->setShadowVerticalOffset(float(r.number("shadowDistanceY", 0.0)));

@@ -370,12 +370,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     h->setSmallGridColumns_shiftType(r.text(QStringLiteral("smallColumnGrid_shiftType"), none));
     h->setMediumGridColumns_shiftType(r.text(QStringLiteral("mediumColumnGrid_shiftType"), none));
     h->setLargeGridColumns_shiftType(r.text(QStringLiteral("largeColumnGrid_shiftType"), none));
-    // A box without a shape is written "(null)": read it back as none, or
-    // the box would be drawn as a named shape that does not exist.
-    QString bubbleShape = rv(r.text(QStringLiteral("bubbleShape"), QStringLiteral("")));
-    if (bubbleShape == QLatin1String("(null)"))
-        bubbleShape = QStringLiteral("");
-    h->setBubbleShape(bubbleShape);
+    h->setBubbleShape(rv(r.text(QStringLiteral("bubbleShape"), QStringLiteral(""))));
     h->setLineSpacing(r.number(QStringLiteral("lineSpacingMultiple"), -0.1f));
     h->setShadowRadius(r.number(QStringLiteral("shadowBlurRadius"), 0.0f));
     h->setShadowHorizontalOffset(r.number(QStringLiteral("shadowDistanceX"), 0.0f));

@@ -99,6 +99,12 @@ QStringList canvasFirstWords(const SKTText &text, double width)
     return words;
 }
 
+// The outline a box is drawn with; pages read back carry "(null)" for none.
+QString shapeOf(const SKTText &text)
+{
+    return text.bubbleShape() == QLatin1String("(null)") ? QString() : text.bubbleShape();
+}
+
 bool close(QRgb a, QRgb b, int tolerance = 10)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
@@ -227,13 +233,13 @@ protected:
                 }
             }
             auto *text = dynamic_cast<SKTText *>(g.get());
-            if (text && !page.responsive && !text->bubbleShape().isEmpty() && text->formType().isEmpty()
+            if (text && !page.responsive && !shapeOf(*text).isEmpty() && text->formType().isEmpty()
                 && text->rotationAngle() == 0 && text->opacity() >= 1) {
                 if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString()))
                     page.areas << PageUnderTest::Area{"shape " + text->bubbleShape(), text->bounds(), *fill};
             }
             if (!text || SKTTextLayout::isBlankText(text->textString()) || !text->formType().isEmpty()
-                || !text->bubbleShape().isEmpty() || text->rotationAngle() != 0)
+                || !shapeOf(*text).isEmpty() || text->rotationAngle() != 0)
                 continue;
             PageUnderTest::Box box;
             box.text = simplified(text->textString());
@@ -535,12 +541,19 @@ protected:
 
 } // namespace
 
-// Two groups, so that CTest can run them side by side: each starts one
+// Three groups, so that CTest can run them side by side: each starts one
 // Chromium for all its pages.
-TEST_F(CanvasAgainstBrowser, FixedTemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
+TEST_F(CanvasAgainstBrowser, EachKindLooksTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     addPageOfEachKind();
+    ASSERT_EQ(m_pages.size(), 1);
+    compareAll(true);
+}
+
+TEST_F(CanvasAgainstBrowser, FixedTemplatePagesLookTheSameOnTheCanvasAndThePage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     addTemplatesOf(QStringLiteral("HTML Zib Pro"));
     ASSERT_GE(m_pages.size(), 3);
     compareAll(true);
