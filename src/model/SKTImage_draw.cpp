@@ -49,7 +49,7 @@ QPainterPath SKTImage::bezierPathForDrawing()
     const QTransform r = rotationAbout(bounds().center(), rotationAngle());
     QPainterPath outline;
     if (bubbleFlag() == 1) {
-        if (bubbleShape().isEmpty())
+        if (bubbleShape().isEmpty() || bubbleShape() == QLatin1String("(null)"))
             setBubbleShape(QStringLiteral("circle"));
         if (bubbleShape() == QLatin1String("circle")) {
             outline.addEllipse(dr);

@@ -59,6 +59,13 @@ QColor publishedFill(const SKTText &text)
     return QColor(Qt::transparent);
 }
 
+// Pages write a box without a shape as "(null)" and read it back so; it
+// names no outline.
+QString drawnShape(const QString &shape)
+{
+    return shape == QLatin1String("(null)") ? QString() : shape;
+}
+
 } // namespace
 
 QPainterPath SKTText::bezierPathForDrawing()
@@ -66,7 +73,7 @@ QPainterPath SKTText::bezierPathForDrawing()
     const QRectF b = bounds();
     const QTransform r = rotationAbout(b.center(), rotationAngle());
     const QRectF dr = drawRect();
-    QString shape = bubbleShape();
+    QString shape = drawnShape(bubbleShape());
 
     if (shape.isEmpty() && zoomBubbleFlag() == 1) {
         if (cornerRadius() > 0) {
@@ -139,7 +146,7 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         fill.setAlphaF(float(ownBackgroundAlpha ? backgroundOpacity() : opacity()));
     // A plain box is painted as the page's box: the background under the
     // border, the border inside the box's edge, rounded as the page rounds it.
-    const bool plainBox = bubbleShape().isEmpty();
+    const bool plainBox = drawnShape(bubbleShape()).isEmpty();
     const QRectF box = noMarginRect().isEmpty() ? bounds() : noMarginRect();
     const double radius = std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2}));
     const QTransform turn = rotationAbout(bounds().center(), rotationAngle());

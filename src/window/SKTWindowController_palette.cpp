@@ -136,7 +136,8 @@ struct LayerKind
 LayerKind layerKind(const SKTGraphic &g)
 {
     if (auto *text = dynamic_cast<const SKTText *>(&g)) {
-        if (!text->bubbleShape().isEmpty())
+        // A box read back from its page carries "(null)" for no shape.
+        if (!text->bubbleShape().isEmpty() && text->bubbleShape() != QLatin1String("(null)"))
             return {QStringLiteral("Shape"), QStringLiteral("shape_simple")};
         return {QStringLiteral("Text"), QStringLiteral("textbox_simple")};
     }

@@ -9,7 +9,11 @@
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
+#include "model/FreeObjectDefaults.h"
+#include "model/SKTCircle.h"
 #include "model/SKTDrawing.h"
+#include "model/SKTImage.h"
+#include "model/SKTRectangle.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
@@ -27,6 +31,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <iostream>
+#include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -51,8 +57,18 @@ struct PageUnderTest
         int borderWidth = 0;
         QColor border;
         int padding = 0;
+        bool compareLines = true; // cells: fill and ink only
     };
     QList<Box> boxes;
+    // Pictures (their mean colour) and shapes (the fill most of their
+    // middle shows) inside them.
+    struct Area
+    {
+        QString what;
+        QRectF bounds;
+        std::optional<QColor> fill;
+    };
+    QList<Area> areas;
 };
 
 QString simplified(const QString &s)
@@ -83,6 +99,12 @@ QStringList canvasFirstWords(const SKTText &text, double width)
     return words;
 }
 
+// The outline a box is drawn with; pages read back carry "(null)" for none.
+QString shapeOf(const SKTText &text)
+{
+    return text.bubbleShape() == QLatin1String("(null)") ? QString() : text.bubbleShape();
+}
+
 bool close(QRgb a, QRgb b, int tolerance = 10)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
@@ -92,6 +114,39 @@ bool close(QRgb a, QRgb b, int tolerance = 10)
 std::string hex(QRgb c)
 {
     return QColor(c).name().toStdString();
+}
+
+// The colour most pixels of the area have (text ink is the minority).
+QRgb dominant(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> count;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++count[image.pixel(x, y) & 0xF8F8F8u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best | 0xFF000000u;
+}
+
+QRgb mean(const QImage &image, const QRect &area)
+{
+    const QRect r = area.intersected(image.rect());
+    double red = 0, green = 0, blue = 0;
+    const double n = std::max<qint64>(1, qint64(r.width()) * r.height());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p);
+            green += qGreen(p);
+            blue += qBlue(p);
+        }
+    return qRgb(int(red / n), int(green / n), int(blue / n));
 }
 
 class CanvasAgainstBrowser : public ::testing::Test
@@ -156,13 +211,39 @@ protected:
         }
 
         for (const SKTGraphicPtr &g : doc.graphics()) {
+            if (!page.responsive && g->rotationAngle() == 0
+                && (dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTRectangle *>(g.get())
+                    || dynamic_cast<SKTCircle *>(g.get())))
+                page.areas << PageUnderTest::Area{QString::fromUtf8(typeid(*g).name()), g->bounds()};
+            if (auto *table = dynamic_cast<SKTTable *>(g.get()); table && !page.responsive) {
+                // A fixed page publishes each cell as a box of its own.
+                for (const myTextViewPtr &cell : table->cellHelperArray()) {
+                    PageUnderTest::Box box;
+                    box.text = simplified(cell->text());
+                    if (box.text.isEmpty())
+                        continue;
+                    box.bounds = QRectF(table->grabSelectedCellRect(cell->rowSpot(), cell->columnSpot()));
+                    box.textRect = box.bounds;
+                    box.compareLines = false;
+                    if (const auto fill = SKTTextLayout::colorOfHex(cell->backgroundHexColorString())) {
+                        box.filled = table->opacity() >= 1;
+                        box.fill = *fill;
+                    }
+                    page.boxes << box;
+                }
+            }
             auto *text = dynamic_cast<SKTText *>(g.get());
+            if (text && !page.responsive && !shapeOf(*text).isEmpty() && text->formType().isEmpty()
+                && text->rotationAngle() == 0 && text->opacity() >= 1) {
+                if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString()))
+                    page.areas << PageUnderTest::Area{"shape " + text->bubbleShape(), text->bounds(), *fill};
+            }
             if (!text || SKTTextLayout::isBlankText(text->textString()) || !text->formType().isEmpty()
-                || !text->bubbleShape().isEmpty() || text->rotationAngle() != 0)
+                || !shapeOf(*text).isEmpty() || text->rotationAngle() != 0)
                 continue;
             PageUnderTest::Box box;
             box.text = simplified(text->textString());
-            box.bounds = text->bounds();
+            box.bounds = page.responsive ? text->noMarginRect() : text->bounds();
             box.textRect = page.responsive ? text->contentRect() : text->publishedTextRect();
             box.firstWords = canvasFirstWords(*text, box.textRect.width());
             if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString())) {
@@ -221,7 +302,7 @@ protected:
     }
 
     // Loads every page in one Chromium and checks each box of each page.
-    void compareAll()
+    void compareAll(bool withPictures)
     {
         QJsonArray jobPages;
         for (const PageUnderTest &p : m_pages)
@@ -236,12 +317,13 @@ protected:
         const QJsonArray results = QJsonDocument::fromJson(testsupport::readFile(out)).object().value("pages").toArray();
         ASSERT_EQ(results.size(), m_pages.size());
 
-        int boxesChecked = 0;
+        int boxesChecked = 0, areasChecked = 0;
         for (int i = 0; i < m_pages.size(); ++i) {
             const PageUnderTest &page = m_pages.at(i);
             const QImage browser = QImage(page.png).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(browser.isNull()) << page.name.toStdString();
             const QJsonArray elements = results.at(i).toObject().value("elements").toArray();
+            QList<QPointF> offsets; // where the page puts the canvas's origin
             for (const PageUnderTest::Box &box : page.boxes) {
                 // The published element holding the same text, alone.
                 QJsonObject match;
@@ -262,6 +344,7 @@ protected:
                 const std::string where = page.name.toStdString() + " \"" + box.text.left(30).toStdString() + "\"";
                 const QJsonArray r = match.value("rect").toArray();
                 const QRectF element(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
+                offsets << element.topLeft() - box.bounds.topLeft();
                 // Where a point of the canvas box falls in the browser's box.
                 auto inBrowser = [&](const QPointF &canvasPoint) {
                     return (canvasPoint - box.bounds.topLeft() + element.topLeft()).toPoint();
@@ -273,14 +356,15 @@ protected:
                     return std::make_tuple(inside, inside ? page.canvas.pixel(c) : 0u, inside ? browser.pixel(b) : 0u);
                 };
 
-                // The fill, halfway through the padding on the left.
-                if (box.filled && box.padding >= 4) {
-                    const QPointF p(box.bounds.left() + box.borderWidth + box.padding / 2.0, box.bounds.center().y());
-                    const auto [inside, canvas, chromium] = pixels(p);
-                    if (inside) {
-                        EXPECT_TRUE(close(canvas, chromium)) << where << " fill: canvas " << hex(canvas) << " page " << hex(chromium);
-                        EXPECT_TRUE(close(canvas, box.fill.rgb())) << where << " fill: canvas " << hex(canvas);
-                    }
+                // The fill: the colour that covers most of the box on both.
+                if (box.filled) {
+                    const double inset = box.borderWidth + 2;
+                    const QRect onCanvas = box.bounds.adjusted(inset, inset, -inset, -inset).toAlignedRect();
+                    const QRect onPage = element.adjusted(inset, inset, -inset, -inset).toAlignedRect();
+                    const QRgb canvas = dominant(page.canvas, onCanvas), chromium = dominant(browser, onPage);
+                    EXPECT_TRUE(close(canvas, chromium)) << where << " fill: canvas " << hex(canvas) << " page " << hex(chromium);
+                    EXPECT_TRUE(close(canvas, box.fill.rgb())) << where << " fill: canvas " << hex(canvas) << " wanted "
+                                                                << hex(box.fill.rgb());
                 }
                 // The border, in the middle of its width.
                 if (box.solidBorder && box.borderWidth >= 2) {
@@ -293,13 +377,14 @@ protected:
 
                 // The lines: same count, same first words, where the box is as wide.
                 const QJsonArray lines = match.value("lines").toArray();
+                EXPECT_FALSE(lines.isEmpty()) << where << " shows no text on the page";
                 QStringList published;
                 for (const QJsonValue &l : lines)
                     published << l.toObject().value("first").toString();
                 // A responsive page may give the box another width: its lines
                 // are compared where the page keeps the canvas's width.
                 const bool sameWidth = std::abs(element.width() - box.bounds.width()) <= 1;
-                if (sameWidth) {
+                if (sameWidth && box.compareLines) {
                     EXPECT_EQ(box.firstWords, published) << where;
                 }
 
@@ -321,17 +406,45 @@ protected:
                     EXPECT_GT(ink, band.width() * band.height() / 50) << where << " no ink on the canvas at the first line";
                 }
             }
+            // Pictures and shapes: the same colours inside them.
+            const QPointF offset = offsets.isEmpty() ? QPointF() : offsets.first();
+            for (const PageUnderTest::Area &area : page.areas) {
+                const QRectF inner = area.bounds.adjusted(area.bounds.width() / 4, area.bounds.height() / 4,
+                                                          -area.bounds.width() / 4, -area.bounds.height() / 4);
+                const QRgb canvas = area.fill ? dominant(page.canvas, inner.toAlignedRect()) : mean(page.canvas, inner.toAlignedRect());
+                const QRgb chromium = area.fill ? dominant(browser, inner.translated(offset).toAlignedRect())
+                                                : mean(browser, inner.translated(offset).toAlignedRect());
+                if (area.fill) {
+                    EXPECT_TRUE(close(canvas, area.fill->rgb())) << page.name.toStdString() << " " << area.what.toStdString()
+                                                                 << ": canvas " << hex(canvas) << " wanted " << hex(area.fill->rgb());
+                }
+                EXPECT_TRUE(close(canvas, chromium, 24)) << page.name.toStdString() << " " << area.what.toStdString()
+                                                         << ": canvas " << hex(canvas) << " page " << hex(chromium);
+                ++areasChecked;
+            }
         }
         EXPECT_GT(boxesChecked, 0);
+        if (withPictures) {
+            EXPECT_GT(areasChecked, 0);
+        }
     }
 
-    // One text box of each look, a plain one, a table and a shape.
+    // One text box of each look, a table with filled cells and a picture.
     void addPageOfEachKind()
     {
         useEdition(QStringLiteral("HTML Zib Pro"));
         SKTDocument doc;
+        doc.setPageName(QStringLiteral("EachKind"));
+        doc.setPageFileExtension(QStringLiteral("html"));
+        auto add = [&](const SKTGraphicPtr &g) {
+            giveFreeObjectDefaults(*g, QStringLiteral("EachKind"));
+            g->setGalleryNumber(SKTNone);
+            doc.insertGraphic(g, 0);
+        };
         auto text = [&](const QRectF &bounds, const QString &words) {
             auto t = std::make_shared<SKTText>();
+            add(t);
+            t->setTextType(QStringLiteral("Text"));
             t->setBounds(bounds);
             t->setTextString(words);
             t->setFontFamily(QStringLiteral("Lato"));
@@ -340,9 +453,11 @@ protected:
             t->setFontColor(Qt::black);
             t->setTextHexColorString(QStringLiteral("000000"));
             t->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
+            t->setBorderHexColorString(QStringLiteral("000000"));
+            t->setBackgroundOpacity(1.0);
             t->setOpacity(1.0);
+            t->setFormType(QStringLiteral(""));
             t->setSelectable(true);
-            doc.addInGraphics(t);
             return t;
         };
         auto banner = text(QRectF(20, 20, 360, 90), QStringLiteral("Fresh bread every morning from our wood oven"));
@@ -365,12 +480,55 @@ protected:
         faint->setBackgroundHexColorString(QStringLiteral("228B22"));
         faint->setOpacity(0.5);
 
+        auto shape = text(QRectF(560, 200, 160, 100), QStringLiteral("Sale"));
+        shape->setBubbleShape(QStringLiteral("circle"));
+        shape->setShapeFlag(1);
+        shape->setBackgroundHexColorString(QStringLiteral("9370DB"));
+
+        auto table = std::make_shared<SKTTable>();
+        add(table);
+        table->setGridType(QStringLiteral("table"));
+        table->setNumOfRows(2);
+        table->setNumOfColumns(2);
+        myTextViewList cells;
+        const QStringList fills = {"FFD700", "87CEEB", "F08080", "98FB98"};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                auto cell = std::make_shared<myTextView>();
+                cell->setRowSpot(r);
+                cell->setColumnSpot(c);
+                cell->setWidth(140);
+                cell->setHeight(60);
+                cell->setText(QStringLiteral("Cell %1 %2").arg(QChar('A' + r)).arg(c + 1));
+                cell->setBackgroundHexColorString(fills.at(r * 2 + c));
+                cell->setFamilyName(QStringLiteral("Lato"));
+                cell->setFontSize(16);
+                cell->setLineSpacing(1.2f);
+                cell->setTextColorString(QStringLiteral("000000"));
+                cell->setTextAlignment(QStringLiteral("left"));
+                cells.append(cell);
+            }
+        table->setCellHelperArray(cells);
+        table->setBounds(QRectF(20, 300, 280, 120));
+
+        auto image = std::make_shared<SKTImage>();
+        add(image);
+        QImage pixels(120, 80, QImage::Format_RGB32);
+        pixels.fill(QColor(0xC0, 0x30, 0x60));
+        image->setInputImage(pixels);
+        image->set_contents(pixels);
+        image->setBounds(QRectF(340, 300, 120, 80));
+        image->setImageName(QStringLiteral("image1"));
+        image->setImageType(QStringLiteral("PNG"));
+        image->setOpacity(1.0);
+
         // Saved and read back, as a user would reopen the page.
         const QString archive = m_temp.path() + "/EachKind." + EditionSettings::shared().pageDocumentExtension;
         QString error;
         ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
         ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+        ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
         addPage(reread, QStringLiteral("one of each kind"));
     }
 
@@ -383,14 +541,28 @@ protected:
 
 } // namespace
 
-// Not finished: on its first run the pages' text boxes were not collected
-// (no box reached the comparison). Enable once addPage finds them.
-TEST_F(CanvasAgainstBrowser, DISABLED_TemplatePagesAndEachKindLookTheSameOnTheCanvasAndThePage)
+// Three groups, so that CTest can run them side by side: each starts one
+// Chromium for all its pages.
+TEST_F(CanvasAgainstBrowser, EachKindLooksTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     addPageOfEachKind();
+    ASSERT_EQ(m_pages.size(), 1);
+    compareAll(true);
+}
+
+TEST_F(CanvasAgainstBrowser, FixedTemplatePagesLookTheSameOnTheCanvasAndThePage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     addTemplatesOf(QStringLiteral("HTML Zib Pro"));
-    addTemplatesOf(QStringLiteral("Brask"));
     ASSERT_GE(m_pages.size(), 3);
-    compareAll();
+    compareAll(true);
+}
+
+TEST_F(CanvasAgainstBrowser, ResponsiveTemplatePagesLookTheSameOnTheCanvasAndThePage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    addTemplatesOf(QStringLiteral("Brask"));
+    ASSERT_GE(m_pages.size(), 1);
+    compareAll(false);
 }

@@ -161,3 +161,23 @@ TEST_F(GraphicViewPaint, GridDrawsWhenShownAndNotWithZeroSpacing)
     img = shot(view);
     EXPECT_EQ(img.pixel(50, 5), qRgb(255, 255, 255));
 }
+
+TEST_F(GraphicViewPaint, ABoxReadBackWithoutAShapeIsPaintedAsItsBox)
+{
+    // Pages write a box without a shape as "(null)", and it is read back so.
+    view->setPageColor(Qt::white);
+    view->setPageColorHexString(QStringLiteral("FFFFFF"));
+    auto text = std::make_shared<SKTText>();
+    text->setBounds(QRectF(20, 20, 200, 80));
+    text->setTextString(QStringLiteral("Heading"));
+    text->setBackgroundHexColorString(QStringLiteral("4682B4"));
+    text->setOpacity(1.0);
+    text->setSelectable(true);
+    text->setBubbleShape(QStringLiteral("(null)"));
+    document.addInGraphics(text);
+    settle();
+    const QImage img = shot(view);
+    EXPECT_EQ(img.pixel(at(QPointF(24, 60))) & 0xFFFFFF, 0x4682B4u);
+    EXPECT_EQ(img.pixel(at(QPointF(215, 95))) & 0xFFFFFF, 0x4682B4u);
+    EXPECT_TRUE(text->bezierPathForDrawing().contains(QPointF(25, 25)));
+}

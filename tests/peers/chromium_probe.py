@@ -25,7 +25,7 @@ MEASURE = r"""
     var e = all[i];
     var cls = null;
     for (var k = 0; k < e.classList.length; ++k)
-      if (/^[A-Za-z]+[0-9]+$/.test(e.classList[k])) { cls = e.classList[k]; break; }
+      if (/^[A-Za-z_]+[0-9]+$/.test(e.classList[k])) { cls = e.classList[k]; break; }
     if (!cls) continue;
     var r = e.getBoundingClientRect();
     var lines = [];
