@@ -1,0 +1,32 @@
+#pragma once
+// Pages loaded in headless Chromium, one browser start for all of them.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// A page for headless Chromium: loaded offline at a viewport of width x
+// height, with the boxes of `selectors` measured after the load.
+struct ChromiumPage {
+    QString file;
+    int width = 1280;
+    int height = 800;
+    QStringList selectors;
+};
+struct ChromiumPageResult {
+    bool loaded = false;
+    // Script errors, every picture, script or style sheet that failed to
+    // load, console.error calls ("console: ...") and other console lines
+    // ("console.log: ...").
+    QStringList errors;
+    // selector -> [[x, y, w, h], ...]
+    QJsonObject boxes;
+};
+// One browser start for every page (Chromium's start costs more than a
+// load). One result per page, in order; empty, with `why`, when Chromium
+// gave no answer.
+QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why = nullptr);
+
+} // namespace testsupport
