@@ -14,6 +14,9 @@ struct ChromiumPage {
     int width = 1280;
     int height = 800;
     QStringList selectors;
+    // The computed `properties` of the first element `styleOf` matches.
+    QString styleOf;
+    QStringList properties;
 };
 struct ChromiumPageResult {
     bool loaded = false;
@@ -23,6 +26,9 @@ struct ChromiumPageResult {
     QStringList errors;
     // selector -> [[x, y, w, h], ...]
     QJsonObject boxes;
+    // Whether `styleOf` matched, and its computed style: property -> value.
+    bool found = false;
+    QJsonObject style;
 };
 // One browser start for every page (Chromium's start costs more than a
 // load). One result per page, in order; empty, with `why`, when Chromium

@@ -198,7 +198,9 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         list.append(QJsonObject{{"file", p.file},
                                 {"width", p.width},
                                 {"height", p.height},
-                                {"selectors", QJsonArray::fromStringList(p.selectors)}});
+                                {"selectors", QJsonArray::fromStringList(p.selectors)},
+                                {"styleOf", p.styleOf},
+                                {"properties", QJsonArray::fromStringList(p.properties)}});
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("job.json"));
     const QString out = dir.filePath(QStringLiteral("out.json"));
@@ -224,6 +226,8 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         for (const QJsonValue &e : o.value(QStringLiteral("errors")).toArray())
             page.errors << e.toString();
         page.boxes = o.value(QStringLiteral("boxes")).toObject();
+        page.found = o.value(QStringLiteral("found")).toBool();
+        page.style = o.value(QStringLiteral("style")).toObject();
         results << page;
     }
     return results;

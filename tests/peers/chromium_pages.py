@@ -3,9 +3,12 @@
 # One headless Chromium for every page and width of a test, driven over its
 # DevTools pipe, with every host name unresolvable (nothing reaches the
 # network). JOB is a JSON file
-#   {"pages": [{"file": PATH, "width": W, "height": H, "selectors": [CSS, ...]}]}
+#   {"pages": [{"file": PATH, "width": W, "height": H, "selectors": [CSS, ...],
+#               "styleOf": CSS, "properties": [NAME, ...]}]}
 # Each page is loaded at a viewport of W x H. OUT gets, per page in order,
-#   {"file", "loaded": true, "errors": [...], "boxes": {CSS: [[x, y, w, h], ...]}}
+#   {"file", "loaded": true, "errors": [...], "boxes": {CSS: [[x, y, w, h], ...]},
+#    "found": bool, "style": {NAME: computed value}}
+# where "style" is of the first element "styleOf" matches.
 # "errors" holds uncaught script errors, every picture, script or style sheet
 # that failed to load and console.error calls, as chromium_load.sh reports
 # them, and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
@@ -30,9 +33,11 @@ WATCH = r"""
 """
 
 BOXES = r"""
-(function (sels) { var o = {}; sels.forEach(function (s) { o[s] = [].map.call(document.querySelectorAll(s), function (e) {
+(function (sels, styleOf, props) { var o = {}; sels.forEach(function (s) { o[s] = [].map.call(document.querySelectorAll(s), function (e) {
   var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }); });
-  return JSON.stringify({errors: window.__zibErrors || [], boxes: o}); })(%s)
+  var e = styleOf ? document.querySelector(styleOf) : null, style = {};
+  if (e) { var cs = getComputedStyle(e); props.forEach(function (p) { style[p] = cs.getPropertyValue(p); }); }
+  return JSON.stringify({errors: window.__zibErrors || [], boxes: o, found: !!e, style: style}); })(%s, %s, %s)
 """
 
 
@@ -80,11 +85,13 @@ def main():
             pipe.call('Runtime.evaluate', {'expression': 'new Promise(function (r) { setTimeout(r, 200); })',
                                            'awaitPromise': True}, session, timeout=limit)
             measured = pipe.call('Runtime.evaluate',
-                                 {'expression': BOXES % json.dumps(page.get('selectors', [])), 'returnByValue': True},
+                                 {'expression': BOXES % (json.dumps(page.get('selectors', [])), json.dumps(page.get('styleOf', '')),
+                                                        json.dumps(page.get('properties', []))),
+                                  'returnByValue': True},
                                  session, timeout=limit)
             got = json.loads(measured['result']['value'])
             result['pages'].append({'file': page['file'], 'loaded': True, 'errors': got['errors'],
-                                    'boxes': got['boxes']})
+                                    'boxes': got['boxes'], 'found': got['found'], 'style': got['style']})
             pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
         try:
             pipe.call('Browser.close', timeout=5)
