@@ -10,6 +10,11 @@ namespace testsupport {
 // A page for headless Chromium: loaded offline at a viewport of width x
 // height, with the boxes of `selectors` measured after the load.
 struct ChromiumPage {
+    ChromiumPage() = default;
+    ChromiumPage(const QString &file, int width, int height, const QStringList &selectors = {})
+        : file(file), width(width), height(height), selectors(selectors)
+    {
+    }
     QString file;
     int width = 1280;
     int height = 800;
