@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
+#include <QHash>
+#include <QDateTime>
 #include <algorithm>
 
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
@@ -27,13 +29,24 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     while (it.hasNext())
         files.append(it.next());
     std::sort(files.begin(), files.end());
+    // Each added file rebuilds the whole font database, so a file this process
+    // has already added (the same path, size and time) is not added again when
+    // the data is initialised once more (another edition, a reset).
+    static QHash<QString, QStringList> added;
     for (const QString &file : std::as_const(files)) {
-        const int id = QFontDatabase::addApplicationFont(file);
-        if (id < 0) {
-            qCWarning(lcPlatform) << "not a usable font file:" << file;
-            continue;
+        const QFileInfo info(file);
+        const QString key = info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size())
+                          + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch());
+        auto known = added.constFind(key);
+        if (known == added.constEnd()) {
+            const int id = QFontDatabase::addApplicationFont(file);
+            if (id < 0) {
+                qCWarning(lcPlatform) << "not a usable font file:" << file;
+                continue;
+            }
+            known = added.insert(key, QFontDatabase::applicationFontFamilies(id));
         }
-        for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+        for (const QString &family : *known)
             if (!families.contains(family))
                 families.append(family);
     }

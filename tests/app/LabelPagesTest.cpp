@@ -197,28 +197,38 @@ TEST_F(LabelPagesTest, NewBlankPageHoldsOneAddressBoxThatIsSaved)
     EXPECT_TRUE(placeholders(window.get()).isEmpty());
 }
 
-TEST_F(LabelPagesTest, OtherEditionsGetNoBox)
+namespace {
+struct OtherEdition
 {
-    struct Case
-    {
-        const char *edition;
-        bool labelPages;
-    };
-    const Case cases[] = {
-        {"Pelorin Markup", true},
-        {"", false},
-        {"Pelorin Label Maker", false},
-    };
+    const char *edition;
+    bool labelPages;
+    const char *caseName;
+    friend void PrintTo(const OtherEdition &c, std::ostream *os) { *os << '"' << c.edition << '"'; }
+};
+class LabelPagesOtherEdition : public LabelPagesTest, public ::testing::WithParamInterface<OtherEdition>
+{
+};
+} // namespace
+
+TEST_P(LabelPagesOtherEdition, GetsNoBox)
+{
+    const OtherEdition c = GetParam();
     classicPackage("page1.varudid", "page1", "One", Qt::red);
-    for (const Case &c : cases) {
-        useLabelEdition(QString::fromLatin1(c.edition), c.labelPages);
-        openWindow();
-        newBlankPage();
-        EXPECT_NE(openPage(), "page1.varudid") << c.edition;
-        EXPECT_TRUE(window->document()->graphics().isEmpty()) << c.edition;
-        window.reset();
-    }
+    useLabelEdition(QString::fromLatin1(c.edition), c.labelPages);
+    openWindow();
+    newBlankPage();
+    EXPECT_NE(openPage(), "page1.varudid") << c.edition;
+    EXPECT_TRUE(window->document()->graphics().isEmpty()) << c.edition;
+    window.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, LabelPagesOtherEdition,
+                         ::testing::Values(OtherEdition{"Pelorin Markup", true, "MarkupWithLabelPages"},
+                                           OtherEdition{"", false, "NoEdition"},
+                                           OtherEdition{"Pelorin Label Maker", false, "LabelMakerWithoutLabelPages"}),
+                         [](const ::testing::TestParamInfo<OtherEdition> &info) {
+                             return std::string(info.param.caseName);
+                         });
 
 TEST_F(LabelPagesTest, OpeningASiteWithAnEmptyPageAddsTheBox)
 {

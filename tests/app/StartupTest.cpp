@@ -173,15 +173,16 @@ TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)
     QElapsedTimer timer;
     timer.start();
     second.start(zib(), edition + QStringList{later});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(second.waitForFinished(testsupport::scaledMs(10000))) << "the second start did not end";
+    // Two seconds on an idle machine, longer in step with the load.
+    EXPECT_LT(timer.elapsed(), testsupport::scaledMs(2000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitForOutput(first, "Opened " + later.toUtf8(), &out)) << out.constData();
     EXPECT_TRUE(QFileInfo::exists(received + QStringLiteral("/marker")));
 
     second.start(zib(), edition + QStringList{folder});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(testsupport::scaledMs(10000))) << "the second start did not end";
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitForOutput(first, "Opened " + folder.toUtf8(), &out)) << out.constData();
     EXPECT_TRUE(QFileInfo::exists(received + QStringLiteral("/marker")));

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ChromiumPages.h"
 #include "ZibBuildPaths.h"
 #include "platform/Bundle.h"
 #include <QAbstractItemView>
@@ -9,6 +10,9 @@
 #include <QTest>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -181,6 +185,52 @@ bool chooseComboItem(QComboBox *box, const QString &text, QString *why)
     if (box->currentIndex() != index)
         return fail(QStringLiteral("the click chose \"%1\"").arg(box->currentText()));
     return true;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why)
+{
+    QJsonArray list;
+    for (const ChromiumPage &p : pages)
+        list.append(QJsonObject{{"file", p.file},
+                                {"width", p.width},
+                                {"height", p.height},
+                                {"selectors", QJsonArray::fromStringList(p.selectors)},
+                                {"styleOf", p.styleOf},
+                                {"properties", QJsonArray::fromStringList(p.properties)}});
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("job.json"));
+    const QString out = dir.filePath(QStringLiteral("out.json"));
+    writeFile(job, QJsonDocument(QJsonObject{{"pages", list}}).toJson());
+    // About ten seconds a page on an idle machine at most.
+    const ProcessResult r = run(systemPython(), {fixturePath(QStringLiteral("../peers/chromium_pages.py")), job, out},
+                                30000 + 10000 * int(pages.size()));
+    const QJsonArray got = QJsonDocument::fromJson(readFile(out)).object().value(QStringLiteral("pages")).toArray();
+    if (r.exitCode != 0 || got.size() != pages.size()) {
+        if (why)
+            *why = QStringLiteral("Chromium gave %1 of %2 pages (exit %3): %4")
+                       .arg(got.size())
+                       .arg(pages.size())
+                       .arg(r.exitCode)
+                       .arg(QString::fromUtf8(r.err));
+        return {};
+    }
+    QList<ChromiumPageResult> results;
+    for (const QJsonValue &v : got) {
+        const QJsonObject o = v.toObject();
+        ChromiumPageResult page;
+        page.loaded = o.value(QStringLiteral("loaded")).toBool();
+        for (const QJsonValue &e : o.value(QStringLiteral("errors")).toArray())
+            page.errors << e.toString();
+        page.boxes = o.value(QStringLiteral("boxes")).toObject();
+        page.found = o.value(QStringLiteral("found")).toBool();
+        page.style = o.value(QStringLiteral("style")).toObject();
+        results << page;
+    }
+    return results;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // pixels, its PageParts on a site, and the e-mail edition's page.
 #include "ResponsiveTestSupport.h"
 #include "TestSupport.h"
+#include "ChromiumPages.h"
 #include "WriterTestSupport.h"
 
 #include "htmlgen/ResponsivePage.h"
@@ -25,21 +26,24 @@ namespace {
 struct Probe
 {
     QJsonObject boxes;
-    QJsonArray errors;
+    QStringList errors;
     int count(const QString &selector) const { return int(boxes.value(selector).toArray().size()); }
     QJsonArray box(const QString &selector, int i = 0) const { return boxes.value(selector).toArray().at(i).toArray(); }
 };
 
-// Loads the page at `width` (iframe trick) and measures `selectors`.
-Probe probe(const QString &page, int width, const QStringList &selectors)
+// Loads every page at its width (800 px high) in one browser and measures
+// their selectors; one probe per page.
+QList<Probe> probe(const QList<testsupport::ChromiumPage> &pages)
 {
-    QStringList args = {testsupport::fixturePath(QStringLiteral("../peers/chromium_bbox.sh")), page, QString::number(width),
-                        QStringLiteral("800")};
-    args << selectors;
-    const auto result = testsupport::run(QStringLiteral("/bin/sh"), args, 90000);
-    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
-    const QJsonObject json = QJsonDocument::fromJson(result.out).object();
-    return {json.value(QStringLiteral("boxes")).toObject(), json.value(QStringLiteral("errors")).toArray()};
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(pages, &why);
+    EXPECT_EQ(loaded.size(), pages.size()) << why.toStdString();
+    QList<Probe> out;
+    for (const testsupport::ChromiumPageResult &r : loaded)
+        out << Probe{r.boxes, r.errors};
+    while (out.size() < pages.size())
+        out << Probe{};
+    return out;
 }
 
 // A page: a free text box, a navigation bar above a section of three
@@ -130,7 +134,19 @@ TEST(ResponsivePage, SectionsNavigationAndWidgetsInChromium)
     const QString col = QStringLiteral("[class*=\"my_page_section\"][class*=\"_column\"]");
     const QStringList selectors = {col, QStringLiteral(".navbar-toggle"), QStringLiteral(".item"), QStringLiteral(".item.active"),
                                    QStringLiteral("ul.row li img"), QStringLiteral("td"), QStringLiteral("[id^=my_page_text]")};
-    const Probe wide = probe(path, 1280, selectors);
+    // A click on the toggle opens the menu (transitions off, so it opens at once).
+    const QString clicked = tmp.filePath(QStringLiteral("clicked.html"));
+    ASSERT_TRUE(testsupport::writeFile(
+        clicked, (page + QStringLiteral("\n<script>addEventListener('load', function () { $.support.transition = false; "
+                                        "$('.navbar-toggle').trigger('click'); });</script>\n"))
+                     .toUtf8()));
+    const QString menuItem = QStringLiteral(".navbar-collapse.in li");
+    // One browser for both widths and the clicked menu.
+    const QList<Probe> probes = probe({{path, 1280, 800, selectors},
+                                       {path, 375, 800, selectors},
+                                       {clicked, 375, 800, {menuItem}},
+                                       {path, 375, 800, {menuItem}}});
+    const Probe &wide = probes.at(0);
     ASSERT_EQ(wide.count(col), 3);
     EXPECT_NEAR(wide.box(col, 0)[1].toDouble(), wide.box(col, 2)[1].toDouble(), 0.5) << "side by side at 1280";
     EXPECT_LT(wide.box(col, 0)[0].toDouble(), wide.box(col, 1)[0].toDouble());
@@ -140,29 +156,22 @@ TEST(ResponsivePage, SectionsNavigationAndWidgetsInChromium)
     EXPECT_EQ(wide.count(QStringLiteral("ul.row li img")), 2) << "each gallery picture once";
     EXPECT_EQ(wide.count(QStringLiteral("td")), 4);
     EXPECT_GE(wide.count(QStringLiteral("[id^=my_page_text]")), 4) << "the free box and the column boxes";
-    EXPECT_TRUE(wide.errors.isEmpty()) << QJsonDocument(wide.errors).toJson().toStdString();
+    EXPECT_TRUE(wide.errors.isEmpty()) << wide.errors.join(u'\n').toStdString();
     // Cell texts reach the page as the user typed them.
     EXPECT_CONTAINS(page, "c00 &amp; co");
     EXPECT_CONTAINS(page, "c01 &lt;x&gt;");
 
-    const Probe narrow = probe(path, 375, selectors);
+    const Probe &narrow = probes.at(1);
     ASSERT_EQ(narrow.count(col), 3);
     EXPECT_LT(narrow.box(col, 0)[1].toDouble(), narrow.box(col, 1)[1].toDouble()) << "stacked at 375";
     EXPECT_NEAR(narrow.box(col, 0)[0].toDouble(), narrow.box(col, 1)[0].toDouble(), 0.5);
     EXPECT_GT(narrow.box(QStringLiteral(".navbar-toggle"))[2].toDouble(), 0) << "the toggle shows at 375";
-    EXPECT_TRUE(narrow.errors.isEmpty()) << QJsonDocument(narrow.errors).toJson().toStdString();
+    EXPECT_TRUE(narrow.errors.isEmpty()) << narrow.errors.join(u'\n').toStdString();
 
-    // A click on the toggle opens the menu (transitions off, so it opens at once).
-    const QString clicked = tmp.filePath(QStringLiteral("clicked.html"));
-    ASSERT_TRUE(testsupport::writeFile(
-        clicked, (page + QStringLiteral("\n<script>addEventListener('load', function () { $.support.transition = false; "
-                                        "$('.navbar-toggle').trigger('click'); });</script>\n"))
-                     .toUtf8()));
-    const QString menuItem = QStringLiteral(".navbar-collapse.in li");
-    const Probe opened = probe(clicked, 375, {menuItem});
+    const Probe &opened = probes.at(2);
     ASSERT_EQ(opened.count(menuItem), 2);
     EXPECT_GT(opened.box(menuItem)[3].toDouble(), 0);
-    const Probe closed = probe(path, 375, {menuItem});
+    const Probe &closed = probes.at(3);
     EXPECT_EQ(closed.count(menuItem), 0);
 }
 
@@ -286,10 +295,11 @@ TEST(ResponsivePage, EmailEditionWritesOneHtmlElementWithInlineStyles)
     const QString path = tmp.filePath(QStringLiteral("mail.html"));
     ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
     const QString cells = QStringLiteral("td.columnContainer");
-    const Probe wide = probe(path, 1280, {cells});
+    const QList<Probe> probes = probe({{path, 1280, 800, {cells}}, {path, 375, 800, {cells}}});
+    const Probe &wide = probes.at(0);
     ASSERT_EQ(wide.count(cells), 2);
     EXPECT_NEAR(wide.box(cells, 0)[1].toDouble(), wide.box(cells, 1)[1].toDouble(), 0.5) << "side by side at 1280";
-    const Probe narrow = probe(path, 375, {cells});
+    const Probe &narrow = probes.at(1);
     ASSERT_EQ(narrow.count(cells), 2);
     EXPECT_LT(narrow.box(cells, 0)[1].toDouble(), narrow.box(cells, 1)[1].toDouble()) << "stacked at 375";
 }

@@ -3,6 +3,7 @@
 #include "FormatTabFixture.h"
 
 #include "TestSupport.h"
+#include "ChromiumPages.h"
 #include "htmlgen/ObjectWriters.h"
 
 #include <QComboBox>
@@ -44,24 +45,36 @@ protected:
         return doc;
     }
 
-    // Computed style of `selector` on the published page; the page colour
-    // is the document's own.
-    QJsonObject computed(SKTDocument &doc, const QString &selector, const QStringList &properties)
+    // The page published as `name`.html, for a probe of its computed
+    // style; the page colour is the document's own.
+    testsupport::ChromiumPage published(SKTDocument &doc, const QString &name, const QString &selector,
+                                        const QStringList &properties)
     {
         GeneratorInputs in;
         in.internetConnection = false;
-        const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, false, in);
-        const QString path = m_temp.filePath(QStringLiteral("probe.html"));
+        const QString page = doc.generateSourceCode(name, true, false, in);
+        const QString path = m_temp.filePath(name + QStringLiteral(".html"));
         EXPECT_TRUE(testsupport::writeFile(path, page.toUtf8()));
-        const auto result = testsupport::run(
-            QStringLiteral("/bin/sh"),
-            QStringList{testsupport::fixturePath(QStringLiteral("../peers/chromium_computed.sh")), path, selector}
-                + properties,
-            90000);
-        EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
-        const QJsonObject json = QJsonDocument::fromJson(result.out).object();
-        EXPECT_TRUE(json.value(QStringLiteral("found")).toBool()) << page.toStdString();
-        return json.value(QStringLiteral("style")).toObject();
+        testsupport::ChromiumPage probe;
+        probe.file = path;
+        probe.styleOf = selector;
+        probe.properties = properties;
+        return probe;
+    }
+    // The computed styles of the pages, loaded in one browser.
+    QList<QJsonObject> computed(const QList<testsupport::ChromiumPage> &pages)
+    {
+        QString why;
+        const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(pages, &why);
+        EXPECT_EQ(loaded.size(), pages.size()) << why.toStdString();
+        QList<QJsonObject> out;
+        for (int i = 0; i < int(loaded.size()); ++i) {
+            EXPECT_TRUE(loaded.at(i).found) << testsupport::readFile(pages.at(i).file).toStdString();
+            out << loaded.at(i).style;
+        }
+        while (out.size() < pages.size())
+            out << QJsonObject();
+        return out;
     }
 
     QTemporaryDir m_temp;
@@ -88,9 +101,10 @@ TEST_F(PublishedFormat, PickedColoursReachThePublishedPage)
     settle();
 
     auto doc = reread();
-    const QJsonObject style = computed(*doc, QStringLiteral("div.text0"),
-                                       {QStringLiteral("color"), QStringLiteral("background-color"),
-                                        QStringLiteral("border-top-color")});
+    const QJsonObject style = computed({published(*doc, QStringLiteral("probe"), QStringLiteral("div.text0"),
+                                                  {QStringLiteral("color"), QStringLiteral("background-color"),
+                                                   QStringLiteral("border-top-color")})})
+                                  .at(0);
     EXPECT_EQ(style.value(QStringLiteral("color")).toString(), QStringLiteral("rgb(255, 0, 0)"));
     EXPECT_EQ(style.value(QStringLiteral("background-color")).toString(), QStringLiteral("rgb(17, 34, 51)"));
     EXPECT_EQ(style.value(QStringLiteral("border-top-color")).toString(), QStringLiteral("rgb(10, 100, 200)"));
@@ -103,20 +117,23 @@ TEST_F(PublishedFormat, PageColourAndItsUndoReachThePublishedPage)
     pickSwatch(openColors(ColorChoice::Canvas), 6);
     window->colorSelectorPopover()->close();
     settle();
-    EXPECT_EQ(computed(*reread(), QStringLiteral("body"), background).value(background[0]).toString(),
-              QStringLiteral("rgb(17, 34, 51)"));
+    const testsupport::ChromiumPage picked = published(*reread(), QStringLiteral("picked"), QStringLiteral("body"), background);
 
     // The clear swatch keeps the page transparent in this edition.
     pickSwatch(openColors(ColorChoice::Canvas), 0);
     window->colorSelectorPopover()->close();
     settle();
     EXPECT_EQ(document()->pageColorHexString(), QStringLiteral("CLEAR0"));
-    EXPECT_EQ(computed(*reread(), QStringLiteral("body"), background).value(background[0]).toString(),
-              QStringLiteral("rgba(0, 0, 0, 0)"));
+    const testsupport::ChromiumPage clear = published(*reread(), QStringLiteral("clear"), QStringLiteral("body"), background);
 
     // Undo brings the previous page colour back, in the published page too.
     document()->undoManager()->undo();
     EXPECT_EQ(document()->pageColorHexString(), QStringLiteral("112233"));
-    EXPECT_EQ(computed(*document(), QStringLiteral("body"), background).value(background[0]).toString(),
-              QStringLiteral("rgb(17, 34, 51)"));
+    const testsupport::ChromiumPage undone = published(*document(), QStringLiteral("undone"), QStringLiteral("body"), background);
+
+    // One browser for the three pages.
+    const QList<QJsonObject> styles = computed({picked, clear, undone});
+    EXPECT_EQ(styles.at(0).value(background[0]).toString(), QStringLiteral("rgb(17, 34, 51)"));
+    EXPECT_EQ(styles.at(1).value(background[0]).toString(), QStringLiteral("rgba(0, 0, 0, 0)"));
+    EXPECT_EQ(styles.at(2).value(background[0]).toString(), QStringLiteral("rgb(17, 34, 51)"));
 }

@@ -19,6 +19,15 @@ class DragEveryName : public SideBarWindow
 {
 protected:
     // One display name per type code of the side-bar editions.
+    // The rows the side bar of a new page of `edition` offers.
+    QStringList offeredRows(const QString &edition)
+    {
+        QStringList names;
+        for (const ObjectPaletteRow &row :
+             ObjectPaletteCatalogue::offeredRows(useEdition(edition).editionTypeCode, QString()))
+            names << row.dragAndDropCodeName;
+        return names;
+    }
     QList<QString> sideBarEditions()
     {
         QList<QString> out;
@@ -61,13 +70,36 @@ int graphicsMade(const QString &name)
 
 } // namespace
 
-TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
+// One side-bar edition per type code, twenty in all.
+constexpr int kSideBarEditions = 20;
+
+// The twenty editions' side bars offer over three hundred rows that a drop inserts.
+TEST_F(DragEveryName, TwentyTypesOfSideBarEditionWithOverThreeHundredRows)
 {
     const QList<QString> editions = sideBarEditions();
-    ASSERT_EQ(editions.size(), 20);
+    EXPECT_EQ(editions.size(), kSideBarEditions);
+    int draggable = 0;
+    for (const QString &edition : editions)
+        for (const QString &name : offeredRows(edition))
+            draggable += !waitsForAnotherPart(name);
+    EXPECT_GT(draggable, 300);
+}
+
+namespace {
+class DragEveryRow : public DragEveryName, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+TEST_P(DragEveryRow, InsertsWhatItsInsertionMakes)
+{
+    const QList<QString> editions = sideBarEditions();
+    ASSERT_EQ(editions.size(), kSideBarEditions);
+    const QString edition = editions.at(GetParam());
+    SCOPED_TRACE(edition.toStdString());
     int dragged = 0;
     QStringList refusedRows;
-    for (const QString &edition : editions) {
+    {
         const EditionSettings &e = useEdition(edition);
         SKTWindowController *w = makeWindow();
         SKTGraphicView *canvas = w->graphicView();
@@ -114,7 +146,8 @@ TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
         }
         windows.clear();
     }
-    EXPECT_GT(dragged, 300);
+    // Every row of the edition's catalogue was dragged or waits for another part.
+    EXPECT_EQ(dragged + refusedRows.size(), offeredRows(edition).size());
     EXPECT_TRUE(Alert::recorded().isEmpty());
     for (const QString &name : refusedRows)
         EXPECT_TRUE(name == QLatin1String("zib_mother") || name == QLatin1String("zib_father")
@@ -122,6 +155,8 @@ TEST_F(DragEveryName, EachRowInsertsWhatItsInsertionMakes)
                     || name == QLatin1String("zib_sibling"))
             << name.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(SideBarEditions, DragEveryRow, ::testing::Range(0, kSideBarEditions));
 
 TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
 {

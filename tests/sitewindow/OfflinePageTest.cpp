@@ -3,6 +3,7 @@
 // unreachable: the libraries come from the copies beside the page, the
 // columns sit side by side on a wide screen and stack on a phone.
 #include "TestSupport.h"
+#include "ChromiumPages.h"
 #include "ZibBuildPaths.h"
 #include "../window/WindowTestSupport.h"
 
@@ -23,13 +24,6 @@ namespace {
 class OfflinePage : public windowtest::EditionWindowTest
 {
 protected:
-    static QJsonObject probe(const QString &script, const QStringList &args)
-    {
-        const auto r = testsupport::run(QStringLiteral("/bin/sh"),
-                                        QStringList{QStringLiteral(ZIB_TEST_PEERS) + u'/' + script} + args, 120000);
-        EXPECT_EQ(r.exitCode, 0) << script.toStdString() << r.out.toStdString() << r.err.toStdString();
-        return QJsonDocument::fromJson(r.out).object();
-    }
     static QList<QRectF> boxes(const QJsonObject &measured, const QString &selector)
     {
         QList<QRectF> out;
@@ -48,21 +42,21 @@ protected:
         const QString html = QString::fromUtf8(testsupport::readFile(page));
         EXPECT_FALSE(html.contains(QLatin1String("code.jquery.com")));
         EXPECT_FALSE(html.contains(QLatin1String("bootstrapcdn")));
-        const QJsonObject load = probe(QStringLiteral("chromium_load.sh"), {page});
-        EXPECT_TRUE(load.value(QStringLiteral("loaded")).toBool());
-        for (const QJsonValue &e : load.value(QStringLiteral("errors")).toArray()) {
-            const QString error = e.toString();
-            EXPECT_FALSE(error.contains(QLatin1String(".js")) || error.contains(QLatin1String(".css")))
-                << error.toStdString();
-        }
+        // One browser for the load and both widths.
         const QString columns = QStringLiteral(".row > [class*=col-]");
-        const QJsonObject wide = probe(QStringLiteral("chromium_click.sh"),
-                                       {page, QStringLiteral("1280"), QStringLiteral("800"), QStringLiteral("#none"), columns});
-        const QList<QRectF> side = boxes(wide.value(QStringLiteral("before")).toObject(), columns);
-        ASSERT_GE(side.size(), 3) << QJsonDocument(wide).toJson().toStdString();
-        const QJsonObject narrow = probe(QStringLiteral("chromium_click.sh"),
-                                         {page, QStringLiteral("400"), QStringLiteral("700"), QStringLiteral("#none"), columns});
-        const QList<QRectF> stacked = boxes(narrow.value(QStringLiteral("before")).toObject(), columns);
+        QString why;
+        const QList<testsupport::ChromiumPageResult> loaded =
+            testsupport::loadInChromium({{page, 1280, 800, {columns}}, {page, 400, 700, {columns}}}, &why);
+        ASSERT_EQ(loaded.size(), 2) << why.toStdString();
+        for (const testsupport::ChromiumPageResult &load : loaded) {
+            EXPECT_TRUE(load.loaded);
+            for (const QString &error : load.errors)
+                EXPECT_FALSE(error.contains(QLatin1String(".js")) || error.contains(QLatin1String(".css")))
+                    << error.toStdString();
+        }
+        const QList<QRectF> side = boxes(loaded.at(0).boxes, columns);
+        ASSERT_GE(side.size(), 3) << QJsonDocument(loaded.at(0).boxes).toJson().toStdString();
+        const QList<QRectF> stacked = boxes(loaded.at(1).boxes, columns);
         ASSERT_EQ(stacked.size(), side.size());
         const int n = int(side.size());
         for (int i = n - 2; i < n; ++i) {

@@ -3,6 +3,8 @@
 // deleting a section by key or menu, and pictures from the Photo item.
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "EditionCases.h"
+#include "ZibBuildPaths.h"
 #include "app/MainMenuTable.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -359,25 +361,59 @@ TEST_F(CellsAndPictures, PhotoItemPlacesChosenPicturesAndRefusesOthers)
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Image Not Read")});
 }
 
-TEST_F(CellsAndPictures, PhotoItemIsEnabledInEveryEditionThatShowsIt)
+namespace {
+
+// The program's main menu as this build carries it (read without the bundle, so
+// the cases can be listed before the application starts).
+MainMenuTable programMenu()
 {
-    MainMenuTable table = MainMenuTable::load();
-    ASSERT_FALSE(table.isEmpty());
-    int shown = 0;
+    return MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES "/menus/mainMenu.json"));
+}
+
+// The editions whose merged menu shows the Photo item.
+std::vector<std::string> editionsShowingPhoto()
+{
+    std::vector<std::string> out;
+    const MainMenuTable table = programMenu();
     for (const QString &name : table.editions()) {
-        MainMenuTable edition = MainMenuTable::load();
+        MainMenuTable edition = table;
         edition.applyEdition(name, false);
         const MainMenuTable::Node *item = edition.find(QStringLiteral("addNewPhotoMenuItem"));
-        ASSERT_NE(item, nullptr);
-        if (item->hidden)
-            continue;
-        SCOPED_TRACE(name.toStdString());
-        ++shown;
-        useEdition(name);
-        SKTWindowController window;
-        QAction *own = window.actionForSelector(item->action);
-        ASSERT_NE(own, nullptr);
-        EXPECT_TRUE(own->isEnabled());
+        if (!item || !item->hidden)
+            out.push_back(name.toStdString());
     }
-    EXPECT_GT(shown, 30);
+    return out;
 }
+
+class PhotoItem : public CellsAndPictures, public ::testing::WithParamInterface<std::string>
+{
+};
+
+} // namespace
+
+TEST_F(CellsAndPictures, PhotoItemIsShownInMostEditions)
+{
+    const MainMenuTable table = programMenu();
+    ASSERT_FALSE(table.isEmpty());
+    // The same menu as the bundle's.
+    ASSERT_EQ(MainMenuTable::load().editions(), table.editions());
+    EXPECT_GT(editionsShowingPhoto().size(), 30u);
+}
+
+TEST_P(PhotoItem, IsEnabledInEveryEditionThatShowsIt)
+{
+    const QString name = QString::fromStdString(GetParam());
+    MainMenuTable edition = MainMenuTable::load();
+    edition.applyEdition(name, false);
+    const MainMenuTable::Node *item = edition.find(QStringLiteral("addNewPhotoMenuItem"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(item->hidden);
+    useEdition(name);
+    SKTWindowController window;
+    QAction *own = window.actionForSelector(item->action);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PhotoItem, ::testing::ValuesIn(editionsShowingPhoto()),
+                         testsupport::EditionCaseName());

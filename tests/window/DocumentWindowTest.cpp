@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include "WindowTestSupport.h"
+#include "EditionCases.h"
 #include <unistd.h>
 
 namespace {
@@ -113,35 +114,51 @@ protected:
 
 // ------------------------------------------------------------ edition chrome
 
-TEST_F(DocumentWindow, EveryEditionShowsItsToolbarAndHidesItsPageLink)
+namespace {
+class EditionToolbar : public DocumentWindow, public ::testing::WithParamInterface<std::string>
 {
-    QStringList names = DataCentre::editionDisplayNames();
-    EXPECT_EQ(names.size(), 43);
-    names << QStringLiteral("Some Other Name");
-    for (const QString &name : names) {
-        useEdition(name);
-        auto window = std::make_unique<SKTWindowController>();
-        window->show();
-        const auto choice = EditionChrome::choiceForEdition(name);
-        const QString expected = choice ? choice->toolbar
-                                        : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(name));
-        ASSERT_NE(window->currentToolbar(), nullptr) << name.toStdString();
-        EXPECT_EQ(window->currentToolbar()->objectName(), expected) << name.toStdString();
-        EXPECT_TRUE(window->currentToolbar()->isVisible()) << name.toStdString();
-        // Only one toolbar is on the window.
-        EXPECT_EQ(window->findChildren<QToolBar *>().size(), 1) << name.toStdString();
-        QAction *grab = window->findChild<QAction *>(QStringLiteral("grabPageLinkMenuItem"));
-        ASSERT_NE(grab, nullptr);
-        window->validateActions();
-        const bool hiddenBySet = choice && choice->hidden.contains(QStringLiteral("grabPageLinkMenuItem"));
-        const bool hidden = hiddenBySet || EditionSettings::shared().hidePageLinkCommand;
-        EXPECT_EQ(grab->isVisible(), !hidden) << name.toStdString();
-        // "Brask 2" shares the toolbar of "Brask".
-        if (name == QLatin1String("Brask 2")) {
-            EXPECT_EQ(window->currentToolbar()->objectName(), "pelorinToolbar");
-        }
+};
+} // namespace
+
+TEST_F(DocumentWindow, ThereAreFortyThreeEditions)
+{
+    EXPECT_EQ(DataCentre::editionDisplayNames().size(), 43);
+}
+
+TEST_P(EditionToolbar, ShowsItsToolbarAndHidesItsPageLink)
+{
+    const QString name = QString::fromStdString(GetParam());
+    useEdition(name);
+    auto window = std::make_unique<SKTWindowController>();
+    window->show();
+    const auto choice = EditionChrome::choiceForEdition(name);
+    const QString expected = choice ? choice->toolbar
+                                    : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(name));
+    ASSERT_NE(window->currentToolbar(), nullptr) << name.toStdString();
+    EXPECT_EQ(window->currentToolbar()->objectName(), expected) << name.toStdString();
+    EXPECT_TRUE(window->currentToolbar()->isVisible()) << name.toStdString();
+    // Only one toolbar is on the window.
+    EXPECT_EQ(window->findChildren<QToolBar *>().size(), 1) << name.toStdString();
+    QAction *grab = window->findChild<QAction *>(QStringLiteral("grabPageLinkMenuItem"));
+    ASSERT_NE(grab, nullptr);
+    window->validateActions();
+    const bool hiddenBySet = choice && choice->hidden.contains(QStringLiteral("grabPageLinkMenuItem"));
+    const bool hidden = hiddenBySet || EditionSettings::shared().hidePageLinkCommand;
+    EXPECT_EQ(grab->isVisible(), !hidden) << name.toStdString();
+    // "Brask 2" shares the toolbar of "Brask".
+    if (name == QLatin1String("Brask 2")) {
+        EXPECT_EQ(window->currentToolbar()->objectName(), "pelorinToolbar");
     }
 }
+
+// Every edition, and a name that is none of them.
+INSTANTIATE_TEST_SUITE_P(Editions, EditionToolbar,
+                         ::testing::ValuesIn([] {
+                             std::vector<std::string> names = testsupport::editionNames();
+                             names.push_back("Some Other Name");
+                             return names;
+                         }()),
+                         testsupport::EditionCaseName());
 
 TEST_F(DocumentWindow, TemplatePopupsListTheEditionsLabelTemplates)
 {

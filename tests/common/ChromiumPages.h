@@ -1,0 +1,43 @@
+#pragma once
+// Pages loaded in headless Chromium, one browser start for all of them.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// A page for headless Chromium: loaded offline at a viewport of width x
+// height, with the boxes of `selectors` measured after the load.
+struct ChromiumPage {
+    ChromiumPage() = default;
+    ChromiumPage(const QString &file, int width, int height, const QStringList &selectors = {})
+        : file(file), width(width), height(height), selectors(selectors)
+    {
+    }
+    QString file;
+    int width = 1280;
+    int height = 800;
+    QStringList selectors;
+    // The computed `properties` of the first element `styleOf` matches.
+    QString styleOf;
+    QStringList properties;
+};
+struct ChromiumPageResult {
+    bool loaded = false;
+    // Script errors, every picture, script or style sheet that failed to
+    // load, console.error calls ("console: ...") and other console lines
+    // ("console.log: ...").
+    QStringList errors;
+    // selector -> [[x, y, w, h], ...]
+    QJsonObject boxes;
+    // Whether `styleOf` matched, and its computed style: property -> value.
+    bool found = false;
+    QJsonObject style;
+};
+// One browser start for every page (Chromium's start costs more than a
+// load). One result per page, in order; empty, with `why`, when Chromium
+// gave no answer.
+QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why = nullptr);
+
+} // namespace testsupport

@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+# chromium_pages.py JOB OUT
+# One headless Chromium for every page and width of a test, driven over its
+# DevTools pipe, with every host name unresolvable (nothing reaches the
+# network). JOB is a JSON file
+#   {"pages": [{"file": PATH, "width": W, "height": H, "selectors": [CSS, ...],
+#               "styleOf": CSS, "properties": [NAME, ...]}]}
+# Each page is loaded at a viewport of W x H. OUT gets, per page in order,
+#   {"file", "loaded": true, "errors": [...], "boxes": {CSS: [[x, y, w, h], ...]},
+#    "found": bool, "style": {NAME: computed value}}
+# where "style" is of the first element "styleOf" matches.
+# "errors" holds uncaught script errors, every picture, script or style sheet
+# that failed to load and console.error calls, as chromium_load.sh reports
+# them, and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium_probe import Pipe  # noqa: E402
+
+# Runs before any script of the page, so it sees every later load.
+WATCH = r"""
+(function () { var errs = []; window.__zibErrors = errs;
+  addEventListener("error", function (e) { var t = e.target;
+    if (t && t !== window) errs.push("failed: " + (t.src || t.href || t.tagName)); else errs.push("error: " + e.message); }, true);
+  ["error", "warn", "log", "info", "debug"].forEach(function (m) { var f = console[m];
+    console[m] = function () { errs.push((m === "error" ? "console: " : "console." + m + ": ") + [].join.call(arguments, " ")); return f.apply(console, arguments); }; });
+})();
+"""
+
+BOXES = r"""
+(function (sels, styleOf, props) { var o = {}; sels.forEach(function (s) { o[s] = [].map.call(document.querySelectorAll(s), function (e) {
+  var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }); });
+  var e = styleOf ? document.querySelector(styleOf) : null, style = {};
+  if (e) { var cs = getComputedStyle(e); props.forEach(function (p) { style[p] = cs.getPropertyValue(p); }); }
+  return JSON.stringify({errors: window.__zibErrors || [], boxes: o, found: !!e, style: style}); })(%s, %s, %s)
+"""
+
+
+def main():
+    job = json.load(open(sys.argv[1]))
+    ud = tempfile.mkdtemp(prefix='zib-pages-')
+    to_chrome_r, to_chrome_w = os.pipe()
+    from_chrome_r, from_chrome_w = os.pipe()
+
+    def child_fds():
+        a, b = os.dup(to_chrome_r), os.dup(from_chrome_w)
+        os.dup2(a, 3)
+        os.dup2(b, 4)
+
+    proc = subprocess.Popen(
+        ['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--hide-scrollbars', '--force-device-scale-factor=1', '--host-resolver-rules=MAP * ~NOTFOUND',
+         '--remote-debugging-pipe', '--user-data-dir=' + ud, 'about:blank'],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=child_fds, pass_fds=(3, 4))
+    os.close(to_chrome_r)
+    os.close(from_chrome_w)
+    pipe = Pipe(to_chrome_w, from_chrome_r)
+    # Limits for an idle machine, scaled as the tests scale theirs.
+    scale = float(os.environ.get('ZIB_TEST_TIME_SCALE') or 0) or max(1.0, min(10.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+    limit = 30 * scale
+    result = {'pages': []}
+    try:
+        for page in job['pages']:
+            # A fresh tab per page: nothing of the one before stays.
+            target = pipe.call('Target.createTarget', {'url': 'about:blank'}, timeout=limit)['targetId']
+            session = pipe.call('Target.attachToTarget', {'targetId': target, 'flatten': True}, timeout=limit)['sessionId']
+            pipe.call('Page.enable', session=session, timeout=limit)
+            pipe.call('Page.addScriptToEvaluateOnNewDocument', {'source': WATCH}, session, timeout=limit)
+            w, h = int(page['width']), int(page['height'])
+            pipe.call('Emulation.setDeviceMetricsOverride',
+                      {'width': w, 'height': h, 'deviceScaleFactor': 1, 'mobile': False}, session, timeout=limit)
+            pipe.events = [e for e in pipe.events if e.get('method') != 'Page.loadEventFired']
+            pipe.call('Page.navigate', {'url': 'file://' + os.path.abspath(page['file'])}, session, timeout=limit)
+            pipe.wait_event('Page.loadEventFired', session, timeout=limit)
+            pipe.call('Runtime.evaluate', {'expression': 'document.fonts.ready.then(function () { return 1; })',
+                                           'awaitPromise': True}, session, timeout=limit)
+            # Scripts that run on load (and errors they raise) have had their turn.
+            pipe.call('Runtime.evaluate', {'expression': 'new Promise(function (r) { setTimeout(r, 200); })',
+                                           'awaitPromise': True}, session, timeout=limit)
+            measured = pipe.call('Runtime.evaluate',
+                                 {'expression': BOXES % (json.dumps(page.get('selectors', [])), json.dumps(page.get('styleOf', '')),
+                                                        json.dumps(page.get('properties', []))),
+                                  'returnByValue': True},
+                                 session, timeout=limit)
+            got = json.loads(measured['result']['value'])
+            result['pages'].append({'file': page['file'], 'loaded': True, 'errors': got['errors'],
+                                    'boxes': got['boxes'], 'found': got['found'], 'style': got['style']})
+            pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
+        try:
+            pipe.call('Browser.close', timeout=5)
+        except Exception:
+            pass
+    except (TimeoutError, EOFError, RuntimeError) as e:
+        sys.stderr.write('chromium_pages: %s (page %d of %d)\n' % (e, len(result['pages']) + 1, len(job['pages'])))
+        proc.kill()
+        shutil.rmtree(ud, ignore_errors=True)
+        sys.exit(2)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    shutil.rmtree(ud, ignore_errors=True)
+    with open(sys.argv[2], 'w') as f:
+        json.dump(result, f)
+
+
+if __name__ == '__main__':
+    main()
