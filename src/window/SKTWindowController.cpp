@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <functional>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
@@ -391,6 +392,22 @@ void SKTWindowController::validateActions()
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : tr_("Undo"));
     if (QAction *a = action(tr_("Redo")))
         a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : tr_("Redo"));
+    // A merged menu shows while it has an item to show: its items come and
+    // go with the page's state (the site's page commands wait for pages).
+    std::function<bool(QMenu *)> showsAny = [&showsAny](QMenu *menu) {
+        bool any = false;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->menu() && a->property("showsWithItems").toBool())
+                a->setVisible(showsAny(a->menu()));
+            any = any || a->isVisible();
+        }
+        return any;
+    };
+    for (QAction *top : menuBar()->actions())
+        if (top->menu() && top->property("showsWithItems").toBool())
+            top->setVisible(showsAny(top->menu()));
 }
 
 void SKTWindowController::bindDocument()
