@@ -12,6 +12,8 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
+#include "pagefile/PagePackage.h"
+#include "platform/FilePanel.h"
 #include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
@@ -68,6 +70,16 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->setSelection(m_selection);
     m_editor->setDocument(m_document.get());
     m_editor->setGrid(m_grid);
+    // File > Save of a page never saved asks where, as Save As does.
+    m_document->setSavePanel([doc = m_document.get()] {
+        const QString ext = doc->pageFileType() == PagePackage::kFormsDocumentExtension
+                                ? PagePackage::kFormsDocumentExtension
+                                : EditionSettings::shared().pageDocumentExtension;
+        QString path = FilePanel::saveFile(tr_("Save"), QString(), doc->createFileName() + u'.' + ext, {ext});
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += u'.' + ext;
+        return path;
+    });
     const float startZoom = EditionSettings::shared().currentZoomFactor;
     m_zoomFactor = startZoom > 0 ? startZoom : 1.0;
 
