@@ -170,6 +170,8 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
             if (!bar->actions().contains(menu->menuAction()))
                 bar->addMenu(menu);
             menu->menuAction()->setVisible(!top.hidden && anyShown);
+            // Shown again once the window's state shows an item of it.
+            menu->menuAction()->setProperty("showsWithItems", !top.hidden);
         }
     }
     // A menu of the window whose items all moved elsewhere goes from the bar.
@@ -241,6 +243,7 @@ void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nod
             const bool anyShown = std::any_of(subItems.begin(), subItems.end(),
                                               [](QAction *a) { return a->isVisible() && !a->isSeparator(); });
             sub->menuAction()->setVisible(!hidden && anyShown);
+            sub->menuAction()->setProperty("showsWithItems", !hidden);
             continue;
         }
         if (shared)

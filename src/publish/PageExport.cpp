@@ -198,10 +198,17 @@ bool PageExport::exportDesignFile(const Page &page, bool responsive, const QStri
 
 // ------------------------------------------------------------ page images
 
+namespace {
+// Larger pictures are not drawn (four bytes a pixel).
+constexpr double kMaxImagePixels = 100.0e6;
+}
+
 QSize PageExport::pageImageSize(const SKTDocument &d)
 {
     const EditionSettings &e = EditionSettings::shared();
-    if (e.exportWholeCanvas)
+    // A whole canvas too large for one picture (a family tree's) gives the
+    // part in use instead of no picture.
+    if (e.exportWholeCanvas && double(e.defaultCanvasWidth) * e.defaultCanvasHeight <= kMaxImagePixels)
         return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
     if (d.docSpecificFixedCanvasFlag() == 1)
         return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
@@ -224,7 +231,7 @@ QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
     const bool clear = wasClear || d.pageColorHexString() == kClear;
 
     const QSize size = pageImageSize(d);
-    if (size.width() <= 0 || size.height() <= 0 || double(size.width()) * size.height() > 100.0e6) {
+    if (size.width() <= 0 || size.height() <= 0 || double(size.width()) * size.height() > kMaxImagePixels) {
         qCWarning(lcPublish) << "image is nil";
         return {};
     }

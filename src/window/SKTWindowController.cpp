@@ -12,6 +12,8 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
+#include "pagefile/PagePackage.h"
+#include "platform/FilePanel.h"
 #include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
@@ -38,6 +40,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <functional>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
@@ -67,6 +70,16 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->setSelection(m_selection);
     m_editor->setDocument(m_document.get());
     m_editor->setGrid(m_grid);
+    // File > Save of a page never saved asks where, as Save As does.
+    m_document->setSavePanel([doc = m_document.get()] {
+        const QString ext = doc->pageFileType() == PagePackage::kFormsDocumentExtension
+                                ? PagePackage::kFormsDocumentExtension
+                                : EditionSettings::shared().pageDocumentExtension;
+        QString path = FilePanel::saveFile(tr_("Save"), QString(), doc->createFileName() + u'.' + ext, {ext});
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += u'.' + ext;
+        return path;
+    });
     const float startZoom = EditionSettings::shared().currentZoomFactor;
     m_zoomFactor = startZoom > 0 ? startZoom : 1.0;
 
@@ -391,6 +404,22 @@ void SKTWindowController::validateActions()
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : tr_("Undo"));
     if (QAction *a = action(tr_("Redo")))
         a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : tr_("Redo"));
+    // A merged menu shows while it has an item to show: its items come and
+    // go with the page's state (the site's page commands wait for pages).
+    std::function<bool(QMenu *)> showsAny = [&showsAny](QMenu *menu) {
+        bool any = false;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->menu() && a->property("showsWithItems").toBool())
+                a->setVisible(showsAny(a->menu()));
+            any = any || a->isVisible();
+        }
+        return any;
+    };
+    for (QAction *top : menuBar()->actions())
+        if (top->menu() && top->property("showsWithItems").toBool())
+            top->setVisible(showsAny(top->menu()));
 }
 
 void SKTWindowController::bindDocument()

@@ -18,17 +18,18 @@
 #include "window/dialogs/GridPanel.h"
 #include "platform/UserDefaults.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCheckBox>
+#include <QImageReader>
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <functional>
 #include <QToolBar>
 #include <QToolButton>
-#include <iostream>
+#include <cctype>
+#include <utility>
 #include <set>
 
 namespace {
@@ -305,206 +306,242 @@ protected:
     QString threePageSite(const QString &folder)
     {
         const QString ext = EditionSettings::shared().pageDocumentExtension;
+        // A viewer edition saves nothing: its user opens sites made elsewhere.
+        const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
         QDir().mkpath(folder);
         for (int i = 1; i <= 3; ++i) {
             SKTDocument doc;
+            // A form document holds a PHP page.
             sitetest::fillPage(doc, QStringLiteral("page%1").arg(i), QStringLiteral("Page %1").arg(i),
-                               QStringLiteral("Text %1").arg(i));
+                               QStringLiteral("Text %1").arg(i), 0,
+                               ext == QLatin1String("drovikforms") ? QStringLiteral("php") : QStringLiteral("html"));
             QString error;
             EXPECT_TRUE(doc.saveThisPage(folder + QStringLiteral("/page%1.").arg(i) + ext, false, &error))
                 << error.toStdString();
         }
+        EditionSettings::shared().readOnlyDocuments = readOnly;
         return folder;
     }
 };
 
 } // namespace
 
-// Disabled until it has run green once on a full build.
-TEST_F(MenuWalkTest, DISABLED_EveryEditionsMenusAnswerAndShowWhatTheTableShows)
+namespace {
+
+std::vector<std::string> editionNames()
 {
-    QElapsedTimer clock;
-    clock.start();
-    const QString savedName = Bundle::displayName();
-    QStringList faults;
-    const QStringList editions = DataCentre::editionDisplayNames();
-    ASSERT_GE(editions.size(), 43);
-    int n = 0;
-    for (const QString &edition : editions) {
-        delegate.reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(edition);
-        delegate->applicationWillFinishLaunching();
-        delegate->installApplicationCommands();
-        ImportPageWindowController::installApplicationCommand();
-        delegate->applicationDidFinishLaunching();
-        Walk walk{edition, {}, {}};
-
-        // A page of a three-page site.
-        const QString folder = threePageSite(root + QStringLiteral("/walk/site%1").arg(++n));
-        SKTWindowController *siteWindow = delegate->launchSelectedWebsite(folder, false);
-        if (!siteWindow) {
-            walk.fault(QStringLiteral("the site did not open"));
-            faults << walk.faults;
-            continue;
-        }
-        // What a document window answers of the table's commands: the
-        // items it put in the table's places.
-        std::set<QString> documentSelectors;
-        for (QAction *a : siteWindow->findChildren<QAction *>()) {
-            const QString outlet = a->property("outlet").toString();
-            if (outlet.isEmpty() || delegate->menuItem(outlet) == a)
-                continue;
-            if (const MainMenuTable::Node *node = delegate->mainMenu().find(outlet))
-                documentSelectors.insert(node->action);
-        }
-
-        if (WelcomeWindowController *welcome = delegate->welcomeWindow()) {
-            walk.where = QStringLiteral("welcome");
-            if (auto *bar = welcome->findChild<QMenuBar *>(QStringLiteral("mainMenuBar")))
-                walkBar(bar, welcome, walk, documentSelectors);
-            else
-                walk.fault(QStringLiteral("no menu bar"));
-        }
-        walk.where = QStringLiteral("site page");
-        walkBar(siteWindow->menuBar(), siteWindow, walk, documentSelectors);
-        walkContextMenu(siteWindow, walk);
-
-        // An untitled page.
-        auto *untitled = new SKTWindowController;
-        untitled->setAttribute(Qt::WA_DeleteOnClose);
-        untitled->show();
-        walk.where = QStringLiteral("untitled page");
-        walkBar(untitled->menuBar(), untitled, walk, documentSelectors);
-        untitled->close();
-        siteWindow->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        faults << walk.faults;
-    }
-    delegate.reset();
-    delegate = std::make_unique<SKTAppDelegate>();
-    Bundle::setDisplayName(savedName);
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
-    std::cout << "walked " << editions.size() << " editions in " << clock.elapsed() << " ms" << std::endl;
+    std::vector<std::string> names;
+    for (const QString &name : DataCentre::editionDisplayNames())
+        names.push_back(name.toStdString());
+    return names;
 }
 
-// The exports and the share panel, chosen from the merged bar in every
-// edition whose table shows them, write their files.
-// Disabled until it has run green once on a full build.
-TEST_F(MenuWalkTest, DISABLED_ExportsAndShareWriteTheirFilesWhereTheTableShowsThem)
+std::string caseName(const ::testing::TestParamInfo<std::string> &info)
 {
-    const QString savedName = Bundle::displayName();
+    std::string out;
+    for (char c : info.param)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+// One process per edition, so CTest runs the editions side by side.
+class MenuWalkEditionTest : public MenuWalkTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    QString edition() const { return QString::fromStdString(GetParam()); }
+
+    // Starts the edition as the application does.
+    void startEdition(bool withImportCommand)
+    {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(edition());
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        if (withImportCommand)
+            ImportPageWindowController::installApplicationCommand();
+        delegate->applicationDidFinishLaunching();
+    }
+};
+
+} // namespace
+
+TEST(MenuWalkEditions, ThereAreFortyThreeAndEveryExportIsShownSomewhere)
+{
     const QStringList editions = DataCentre::editionDisplayNames();
+    EXPECT_EQ(editions.size(), 43);
+    std::set<QString> shown;
+    for (const QString &edition : editions) {
+        MainMenuTable table = MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/menus/mainMenu.json"));
+        ASSERT_FALSE(table.isEmpty());
+        table.applyEdition(edition, true);
+        for (const char *outlet : {"exportToPDFMenuItem", "exportToPNGMenuItem", "exportToJPGMenuItem",
+                                   "exportDesignFileMenuItem", "shareMenuItem"}) {
+            const MainMenuTable::Node *node = table.find(QString::fromLatin1(outlet));
+            ASSERT_TRUE(node) << outlet;
+            if (!node->hidden)
+                shown.insert(QString::fromLatin1(outlet));
+        }
+    }
+    EXPECT_EQ(shown.size(), 5u);
+}
+
+TEST_P(MenuWalkEditionTest, MenusAnswerAndShowWhatTheTableShows)
+{
+    startEdition(true);
+    Walk walk{edition(), {}, {}};
+
+    // A page of a three-page site.
+    const QString folder = threePageSite(root + QStringLiteral("/walk/site"));
+    SKTWindowController *siteWindow = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_NE(siteWindow, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString()
+                                   << " " << QDir(folder).entryList(QDir::Files).join(u',').toStdString() << " ext "
+                                   << EditionSettings::shared().pageDocumentExtension.toStdString();
+    // What a document window answers of the table's commands: the items it
+    // put in the table's places.
+    std::set<QString> documentSelectors;
+    for (QAction *a : siteWindow->findChildren<QAction *>()) {
+        const QString outlet = a->property("outlet").toString();
+        if (outlet.isEmpty() || delegate->menuItem(outlet) == a)
+            continue;
+        if (const MainMenuTable::Node *node = delegate->mainMenu().find(outlet))
+            documentSelectors.insert(node->action);
+    }
+
+    if (WelcomeWindowController *welcome = delegate->welcomeWindow()) {
+        walk.where = QStringLiteral("welcome");
+        if (auto *bar = welcome->findChild<QMenuBar *>(QStringLiteral("mainMenuBar")))
+            walkBar(bar, welcome, walk, documentSelectors);
+        else
+            walk.fault(QStringLiteral("no menu bar"));
+    }
+    walk.where = QStringLiteral("site page");
+    walkBar(siteWindow->menuBar(), siteWindow, walk, documentSelectors);
+    walkContextMenu(siteWindow, walk);
+
+    // An untitled page.
+    auto *untitled = new SKTWindowController;
+    untitled->setAttribute(Qt::WA_DeleteOnClose);
+    untitled->show();
+    walk.where = QStringLiteral("untitled page");
+    walkBar(untitled->menuBar(), untitled, walk, documentSelectors);
+    untitled->close();
+    siteWindow->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.size() << " faults:\n" << walk.faults.join(u'\n').toStdString();
+}
+
+// The exports and the share panel, chosen from the merged bar where the
+// edition's table shows them, write their files.
+TEST_P(MenuWalkEditionTest, ExportsAndShareWriteTheirFiles)
+{
     const QList<std::pair<QString, QString>> exports = {{QStringLiteral("exportToPDFMenuItem"), QStringLiteral("pdf")},
                                                         {QStringLiteral("exportToPNGMenuItem"), QStringLiteral("png")},
                                                         {QStringLiteral("exportToJPGMenuItem"), QStringLiteral("jpg")},
                                                         {QStringLiteral("exportDesignFileMenuItem"), QString()}};
+    startEdition(false);
+    const QString folder = threePageSite(root + QStringLiteral("/exports/site"));
+    SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    const QList<QString> shown = tableShownLeaves();
+    // The bar's item of an outlet, validated as its menu opening does.
+    auto barItem = [&](const QString &outlet) -> QAction * {
+        QList<QAction *> all;
+        std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+            Q_EMIT menu->aboutToShow();
+            for (QAction *a : menu->actions()) {
+                all << a;
+                if (a->menu())
+                    visit(a->menu());
+            }
+        };
+        for (QAction *top : w->menuBar()->actions())
+            if (top->menu())
+                visit(top->menu());
+        for (QAction *a : all)
+            if (a->property("outlet").toString() == outlet && shownInBar(a))
+                return a;
+        return nullptr;
+    };
     QStringList faults;
     QStringList pdfs, images, designs;
-    QSet<QString> seen;
-    int n = 0;
-    for (const QString &edition : editions) {
-        delegate.reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(edition);
-        delegate->applicationWillFinishLaunching();
-        delegate->installApplicationCommands();
-        const QString folder = threePageSite(root + QStringLiteral("/exports/site%1").arg(++n));
-        SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);
-        if (!w) {
-            faults << edition + QStringLiteral(": the site did not open");
+    const QString out = root + QStringLiteral("/exports");
+    for (const auto &[outlet, ext] : exports) {
+        if (!shown.contains(outlet))
+            continue;
+        QAction *item = barItem(outlet);
+        if (!item || !item->isEnabled()) {
+            faults << QStringLiteral("%1 %2").arg(outlet, item ? QStringLiteral("disabled") : QStringLiteral("missing"));
             continue;
         }
-        const QList<QString> shown = tableShownLeaves();
-        // The bar's item of an outlet, validated as its menu opening does.
-        auto barItem = [&](const QString &outlet) -> QAction * {
-            QList<QAction *> all;
-            std::function<void(QMenu *)> visit = [&](QMenu *menu) {
-                Q_EMIT menu->aboutToShow();
-                for (QAction *a : menu->actions()) {
-                    all << a;
-                    if (a->menu())
-                        visit(a->menu());
-                }
-            };
-            for (QAction *top : w->menuBar()->actions())
-                if (top->menu())
-                    visit(top->menu());
-            for (QAction *a : all)
-                if (a->property("outlet").toString() == outlet && shownInBar(a))
-                    return a;
-            return nullptr;
-        };
-        for (const auto &[outlet, ext] : exports) {
-            if (!shown.contains(outlet))
-                continue;
-            QAction *item = barItem(outlet);
-            if (!item || !item->isEnabled()) {
-                faults << QStringLiteral("%1: %2 %3").arg(edition, outlet, item ? QStringLiteral("disabled") : QStringLiteral("missing"));
-                continue;
-            }
-            // The command gives the file its extension.
-            const QString base = QStringLiteral("out%1-%2").arg(n).arg(outlet);
-            const QString folder = root + QStringLiteral("/exports");
-            FilePanel::queueAnswer(folder + u'/' + base + (ext.isEmpty() ? QString() : u'.' + ext));
-            item->trigger();
-            QCoreApplication::processEvents();
-            const QFileInfoList written = QDir(folder).entryInfoList({base + u'*'}, QDir::Files);
-            if (written.isEmpty() || written.first().size() == 0) {
-                faults << QStringLiteral("%1: %2 wrote nothing (%3)").arg(edition, outlet, alertTitles().join(u';'));
-                continue;
-            }
-            const QString target = written.first().absoluteFilePath();
-            (ext == QLatin1String("pdf") ? pdfs : ext.isEmpty() ? designs : images) << target;
-            seen.insert(outlet);
+        // The command gives the file its extension.
+        const QString base = QStringLiteral("out-%1").arg(outlet);
+        FilePanel::queueAnswer(out + u'/' + base + (ext.isEmpty() ? QString() : u'.' + ext));
+        Alert::clearRecorded();
+        item->trigger();
+        QCoreApplication::processEvents();
+        const QFileInfoList written = QDir(out).entryInfoList({base + u'*'}, QDir::Files);
+        if (written.isEmpty() || written.first().size() == 0) {
+            faults << QStringLiteral("%1 wrote nothing (%2)").arg(outlet, alertTitles().join(u';'));
+            continue;
         }
-        if (shown.contains(QStringLiteral("shareMenuItem"))) {
-            QAction *share = barItem(QStringLiteral("shareMenuItem"));
-            if (!share || !share->isEnabled()) {
-                faults << edition + QStringLiteral(": Share not reachable");
-            } else {
-                share->trigger();
-                ShareWindowController *panel = w->publishCommands()->shareWindow();
-                if (!panel || !panel->isVisible() || panel->shareButtonArray().isEmpty()) {
-                    faults << edition + QStringLiteral(": Share shows no panel");
-                } else if (QAbstractButton *png = panel->button(QStringLiteral("saveAsPNGButton"))) {
-                    const QString target = root + QStringLiteral("/exports/share%1.png").arg(n);
-                    FilePanel::queueAnswer(target);
-                    png->click();
-                    QCoreApplication::processEvents();
-                    if (QFileInfo(target).isFile())
-                        images << target;
-                    else
-                        faults << edition + QStringLiteral(": the share panel's PNG wrote nothing");
-                }
-                seen.insert(QStringLiteral("shareMenuItem"));
-            }
-        }
-        w->close();
+        const QString target = written.first().absoluteFilePath();
+        (ext == QLatin1String("pdf") ? pdfs : ext.isEmpty() ? designs : images) << target;
     }
-    delegate.reset();
-    delegate = std::make_unique<SKTAppDelegate>();
-    Bundle::setDisplayName(savedName);
+    if (shown.contains(QStringLiteral("shareMenuItem"))) {
+        QAction *share = barItem(QStringLiteral("shareMenuItem"));
+        if (!share || !share->isEnabled()) {
+            faults << QStringLiteral("Share not reachable");
+        } else {
+            share->trigger();
+            ShareWindowController *panel = w->publishCommands()->shareWindow();
+            if (!panel || !panel->isVisible() || panel->shareButtonArray().isEmpty()) {
+                faults << QStringLiteral("Share shows no panel");
+            } else if (QAbstractButton *png = panel->button(QStringLiteral("saveAsPNGButton"))) {
+                const QString target = out + QStringLiteral("/share.png");
+                FilePanel::queueAnswer(target);
+                png->click();
+                QCoreApplication::processEvents();
+                if (QFileInfo(target).isFile())
+                    images << target;
+                else
+                    faults << QStringLiteral("the share panel's PNG wrote nothing");
+            } else {
+                faults << QStringLiteral("the share panel has no PNG button");
+            }
+        }
+    }
+    w->close();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    // Each kind was chosen somewhere.
-    for (const char *outlet : {"exportToPDFMenuItem", "exportToPNGMenuItem", "exportToJPGMenuItem",
-                               "exportDesignFileMenuItem", "shareMenuItem"})
-        EXPECT_TRUE(seen.contains(QString::fromLatin1(outlet))) << outlet;
     for (const QString &pdf : pdfs) {
         const auto info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
         EXPECT_EQ(info.exitCode, 0) << pdf.toStdString();
         EXPECT_TRUE(info.out.contains("Pages:")) << pdf.toStdString();
     }
-    if (!images.isEmpty()) {
-        const auto identify = testsupport::run(QStringLiteral("identify"), images);
+    // ImageMagick's policy refuses pictures over 16000 pixels high (an
+    // e-mail page is 20000): those are decoded here instead.
+    QStringList identifiable;
+    for (const QString &image : images) {
+        QImageReader reader(image);
+        ASSERT_TRUE(reader.canRead()) << image.toStdString();
+        if (reader.size().height() > 16000)
+            EXPECT_FALSE(reader.read().isNull()) << image.toStdString();
+        else
+            identifiable << image;
+    }
+    if (!identifiable.isEmpty()) {
+        const auto identify = testsupport::run(QStringLiteral("identify"), identifiable);
         EXPECT_EQ(identify.exitCode, 0) << identify.err.toStdString();
-        EXPECT_EQ(int(identify.out.count('\n')), int(images.size())) << identify.out.toStdString();
+        EXPECT_EQ(int(identify.out.count('\n')), int(identifiable.size())) << identify.out.toStdString();
     }
     for (const QString &design : designs) {
         const auto list = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), design});
         EXPECT_EQ(list.exitCode, 0) << design.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, MenuWalkEditionTest, ::testing::ValuesIn(editionNames()), caseName);
 
 // Windows > Grid Panel shows the panel over the document window it was
 // chosen in; its controls set that window's grid, and choosing it again
@@ -560,8 +597,7 @@ TEST_F(MenuWalkTest, GridPanelSetsTheGridOfItsWindow)
 
 // "Brask": File > Add Page > Add Form Page... makes a form page (its page file
 // is PHP) in a responsive site, opens it, and the Form menu fills it.
-// Disabled until it has run green once on a full build.
-TEST_F(MenuWalkTest, DISABLED_BraskAddsAFormPageAndFillsIt)
+TEST_F(MenuWalkTest, BraskAddsAFormPageAndFillsIt)
 {
     Bundle::setDisplayName(QStringLiteral("Brask"));
     delegate->applicationWillFinishLaunching();
@@ -626,6 +662,15 @@ TEST_F(MenuWalkTest, DISABLED_BraskAddsAFormPageAndFillsIt)
         a->trigger();
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(int(w->document()->graphics().size()), before + 3);
+    // Each field comes with its label; the button has none.
+    QStringList kinds;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (!g->formType().isEmpty())
+            kinds << g->formType() + u'/' + QString::number(g->formOptionTag());
+    kinds.sort();
+    EXPECT_EQ(int(w->document()->graphics().size()), before + 5) << kinds.join(u',').toStdString();
+    EXPECT_EQ(kinds.filter(QStringLiteral("textLabel/")).size(), 2) << kinds.join(u',').toStdString();
+    EXPECT_EQ(kinds.filter(QStringLiteral("text/")).size(), 2) << kinds.join(u',').toStdString();
+    EXPECT_EQ(kinds.filter(QStringLiteral("submit")).size(), 1) << kinds.join(u',').toStdString();
     apptest::saveShot(w, root, QStringLiteral("braskFormPage"));
 }

@@ -15,6 +15,8 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace e2e {
 
@@ -37,8 +39,14 @@ QMenu *menuNamed(QMainWindow *window, const QString &menuTitle)
     if (!window)
         return nullptr;
     for (QAction *a : window->menuBar()->actions())
-        if (a->menu() && plainTitle(a->text()) == menuTitle)
+        if (a->menu() && a->isVisible() && plainTitle(a->text()) == menuTitle)
             return a->menu();
+    // Else a menu button of the window's toolbar.
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (bar->isVisible())
+            for (QToolButton *button : bar->findChildren<QToolButton *>())
+                if (button->isVisible() && button->menu() && plainTitle(button->text()) == menuTitle)
+                    return button->menu();
     return nullptr;
 }
 

@@ -24,6 +24,7 @@
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
 #include "app/TemplateChooser.h"
+#include "app/ImportPageWindowController.h"
 #include "app/WelcomeWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
@@ -77,9 +78,15 @@ protected:
     {
         Bundle::setDisplayName(edition);
         EditionSettings::shared().reset();
-        DataCentre::initializeData();
         SiteSession::emptyReceivedPagesFolder();
         delegate = std::make_unique<SKTAppDelegate>();
+        if (mergedMenus) {
+            // The edition's data and its merged menu bar, as main() does.
+            delegate->applicationWillFinishLaunching();
+            ImportPageWindowController::installApplicationCommand();
+        } else {
+            DataCentre::initializeData();
+        }
         delegate->installApplicationCommands();
         WelcomeWindowController *welcome = delegate->showWelcomeWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
@@ -328,6 +335,9 @@ protected:
 
     QString root;
     std::unique_ptr<SKTAppDelegate> delegate;
+    // Whether the windows get the edition's merged menu bar (the roads
+    // written before it use the window's own menus).
+    bool mergedMenus = false;
 
 private:
     QTemporaryDir m_temp;

@@ -124,8 +124,10 @@ TEST_F(ShareWindowTest, EditionsChooseTitlesAndOrder)
     EXPECT_EQ(buttons.at(4)->pos(), QPoint(0, 130));
     EXPECT_EQ(buttons.at(8)->pos(), QPoint(0, 260));
 
+    // Editions without a list of their own still share the page itself.
     ShareWindowController unknown(QStringLiteral("Some Other Program"));
-    EXPECT_TRUE(unknown.shareButtonArray().isEmpty());
+    EXPECT_EQ(names(unknown.shareButtonArray()),
+              QStringList({"saveAsPNGButton", "saveAsJPEGButton", "saveAsPDFButton", "sendImageToClipBoardButton"}));
     EXPECT_TRUE(unknown.closeButton());
 }
 

@@ -152,7 +152,9 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     if (WebPreviewWindowController::hasWebEngine()) {
         ZibWebPreviewWindowController preview;
         preview.showMaximized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.width() >= screenArea().width() - 10; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.width() >= screenArea().width() - 10; }, 5000))
+            << preview.width() << " max " << preview.isMaximized() << " frame " << preview.frameGeometry().width()
+            << " screen " << screenArea().width() << " maxw " << preview.maximumWidth();
         QTest::qWait(100);
         QWidget *view = preview.findChild<QWidget *>(QStringLiteral("webView"));
         ASSERT_TRUE(view);

@@ -90,6 +90,10 @@ QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
         names = {kPdf, kCopyImage, kMessages, kAirDrop, kRate};
     else if (in({"Ruvanta Viewer"}))
         names = {kPdf, kPng};
+    else
+        // Share shows in these editions' menus too: an empty panel would be
+        // a dead command, so they get the page's own outputs.
+        names = {kPng, kJpeg, kPdf, kCopyImage};
     // Messages and AirDrop have no service on this platform.
     names.removeAll(kMessages);
     names.removeAll(kAirDrop);

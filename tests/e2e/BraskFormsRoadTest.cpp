@@ -1,0 +1,178 @@
+// The road of "Brask Forms": from the welcome window through the chooser's
+// "Blank Form" to a form page with a name, an e-mail address and a message
+// field, its form settings sending through a loopback SMTP sink that asks
+// for a password, published
+// over FTP from the toolbar's Publish menu into the folder php serves, and
+// answered from Chromium: one mail with all three answers. Only menu items
+// and windows are used.
+#include "RoadTest.h"
+#include "ZibBuildPaths.h"
+#include "../export/ExportTestSupport.h"
+#include "../forms/FormTestSupport.h"
+
+#include "window/dialogs/FormSettingsWindowController.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTextDocument>
+
+using namespace e2e;
+
+namespace {
+
+// Fills every field of the served form (the first, the e-mail address, is
+// "form1") from headless Chromium (a probe page
+// of the same origin loads it in a frame) and posts what the browser makes
+// of the form.
+QJsonObject answerFromChromium(const QString &www, int port, const QString &page, const QString &name,
+                               const QString &email, const QString &message, const QString &scratch)
+{
+    auto js = [](const QString &text) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    };
+    const QString probe = QStringLiteral(
+        "<!doctype html><body><iframe id=f src=\"%1\" style=\"width:900px;height:900px\"></iframe><pre id=out></pre>"
+        "<script>var f = document.getElementById('f');"
+        "function done(state) { document.getElementById('out').textContent = JSON.stringify(state); }"
+        "var t = setInterval(function () { var d = f.contentDocument;"
+        "  if (!d || !d.forms.length) return; var form = d.forms[0];"
+        "  var submit = form.querySelector('input[type=submit], button[type=submit]'); if (!submit) return;"
+        "  clearInterval(t); d.defaultView.alert = function () {};"
+        "  var fields = [];"
+        "  form.querySelectorAll('input[type=text], input[type=email], textarea').forEach(function (e) {"
+        "    var isEmail = e.type === 'email' || e.name === 'form1';"
+        "    e.value = e.tagName === 'TEXTAREA' ? %4 : isEmail ? %3 : %2; fields.push(e.tagName + ':' + e.type); });"
+        "  if (form.onsubmit && form.onsubmit() === false) { done({submitted: false, fields: fields}); return; }"
+        "  var data = new URLSearchParams(new FormData(form)); data.append(submit.name, submit.value);"
+        "  fetch(form.getAttribute('action') || '%1', {method: 'POST', body: data})"
+        "    .then(function (r) { return r.text().then(function (text) {"
+        "      done({submitted: true, fields: fields, status: r.status, text: text.slice(0, 4000)}); }); })"
+        "    .catch(function (e) { done({error: String(e)}); });"
+        "}, 100);</script></body>")
+                              .arg(page, js(name), js(email), js(message));
+    testsupport::writeFile(www + QStringLiteral("/probe.html"), probe.toUtf8());
+    const auto dom = exporttest::chromiumDom(QStringLiteral("http://127.0.0.1:%1/probe.html").arg(port), scratch);
+    const QRegularExpression re(QStringLiteral("<pre id=\"out\">(.*?)</pre>"), QRegularExpression::DotMatchesEverythingOption);
+    QTextDocument unescape;
+    unescape.setHtml(re.match(QString::fromUtf8(dom.out)).captured(1));
+    QJsonObject result = QJsonDocument::fromJson(unescape.toPlainText().toUtf8()).object();
+    if (result.isEmpty())
+        result.insert(QStringLiteral("dom"), QString::fromUtf8(dom.out.left(3000)) + QStringLiteral(" exit %1").arg(dom.exitCode));
+    return result;
+}
+
+} // namespace
+
+using BraskFormsRoad = RoadTest;
+
+TEST_F(BraskFormsRoad, AFormPageMadeFromTheMenusIsPublishedAndMailsItsAnswers)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("php"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/php/Mail.php"))) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "php-mail missing";
+        GTEST_SKIP() << "php-mail missing";
+    }
+    mergedMenus = true;
+    Road road(QStringLiteral("brask-forms"));
+    SKTWindowController *w = makeSite(road, QStringLiteral("Brask Forms"), QStringLiteral("Orders"),
+                                      QStringLiteral("Blank Form.drovikforms"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->document()->pageFileExtension(), QStringLiteral("php"));
+
+    // Form > three fields and the button; each lands where the last did, so
+    // the user drags it below the one before.
+    int down = 0;
+    for (const char *item : {"Email Address Field", "Text Field", "Paragraph", "Submit Button"}) {
+        const SKTGraphicList before = w->document()->graphics();
+        choose(w, QStringLiteral("Form"), QString::fromLatin1(item));
+        QRectF added;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (!before.contains(g))
+                added |= g->bounds();
+        ASSERT_FALSE(added.isEmpty()) << item;
+        const QPoint grip = w->graphicView()->widgetRectFromCanvas(QRectF(added.center(), QSizeF(1, 1))).topLeft();
+        Road::drag(w->graphicView(), grip, grip + QPoint(0, down));
+        down += int(added.height()) + 30;
+    }
+    road.shot(w, QStringLiteral("form-fields"));
+
+    // The edition makes one form document at a time: File > Save names it
+    // (the chooser's unused answer, "Orders", is the name typed).
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    ASSERT_FALSE(w->document()->fileURL().isEmpty()) << alertTitles().join(u';').toStdString();
+    EXPECT_TRUE(QFileInfo(w->document()->fileURL()).isFile()) << w->document()->fileURL().toStdString();
+
+    // Form > Form Settings…: the sink.
+    formtest::PhpServer php(root + QStringLiteral("/served"));
+    ASSERT_TRUE(php.ready) << php.log().toStdString();
+    const QString sinkDir = root + QStringLiteral("/sink");
+    QDir().mkpath(sinkDir);
+    const int smtpPort = formtest::freePort();
+    QProcess sink;
+    sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(smtpPort),
+                                             sinkDir, QStringLiteral("--auth"), QStringLiteral("baker:white loaf")});
+    ASSERT_TRUE(sink.waitForStarted(5000));
+    ASSERT_TRUE(formtest::waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
+    const auto stopSink = qScopeGuard([&sink] { sink.terminate(); sink.waitForFinished(3000); });
+
+    choose(w, QStringLiteral("Form"), QStringLiteral("Form Settings…"));
+    auto *settings = Road::windowOf<FormSettingsWindowController>();
+    if (!settings)
+        settings = w->findChild<FormSettingsWindowController *>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000));
+    for (const auto &[name, value] : QList<std::pair<const char *, QString>>{
+             {"primaryResponseEmail", QStringLiteral("orders@example.test")},
+             {"emailServerTextField", QStringLiteral("127.0.0.1:%1").arg(smtpPort)},
+             {"emailUsernameTextField", QStringLiteral("baker")},
+             {"emailPasswordTextField", QStringLiteral("white loaf")}}) {
+        auto *field = Road::control<QLineEdit>(QString::fromLatin1(name), settings);
+        ASSERT_NE(field, nullptr) << name;
+        Road::type(field, value);
+    }
+    road.shot(settings, QStringLiteral("form-settings"));
+    Road::click(Road::control<QAbstractButton>(QStringLiteral("saveButton"), settings));
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+
+    // The toolbar's Publish menu: its settings, then the page over FTP.
+    publishpeer::PyFtpPeer ftp(root + QStringLiteral("/served"), QStringLiteral("baker"), QStringLiteral("rye"));
+    ASSERT_TRUE(ftp.running());
+    Server server;
+    server.port = ftp.port();
+    server.user = QStringLiteral("baker");
+    server.password = QStringLiteral("rye");
+    server.remotePath = QStringLiteral("www");
+    server.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(php.port);
+    enterPublishingSettings(road, w, server);
+    Alert::clearRecorded();
+    bool published = false;
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish Page"), &published, 60000)) << alertTitles().join(u';').toStdString();
+    road.shotAll(QStringLiteral("published"));
+    ASSERT_TRUE(published) << alertTitles().join(u';').toStdString();
+    const QString www = root + QStringLiteral("/served/www");
+    const QString page = QFileInfo(w->document()->fileURL()).completeBaseName() + QStringLiteral(".php");
+    ASSERT_TRUE(QFileInfo::exists(www + u'/' + page)) << filesBelow(www).join(u',').toStdString();
+    // Kept beside the pictures for review.
+    QFile::remove(road.shotFolder() + QStringLiteral("/published.php"));
+    QFile::copy(www + u'/' + page, road.shotFolder() + QStringLiteral("/published.php"));
+
+    const QJsonObject result = answerFromChromium(www, php.port, page, QStringLiteral("Ann Baker"),
+                                                  QStringLiteral("ann@example.test"), QStringLiteral("Two loaves, please"), root);
+    EXPECT_TRUE(result.value(QStringLiteral("submitted")).toBool()) << QJsonDocument(result).toJson().toStdString()
+                                                                     << php.log().toStdString();
+    EXPECT_EQ(result.value(QStringLiteral("fields")).toArray().size(), 3) << QJsonDocument(result).toJson().toStdString();
+    ASSERT_TRUE(Road::waitFor([&] { return !QDir(sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files).isEmpty(); }, 20000))
+        << QJsonDocument(result).toJson().toStdString();
+    Road::settle();
+    const QStringList mails = QDir(sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    ASSERT_EQ(mails.size(), 1);
+    const formtest::Mail mail = formtest::readMail(sinkDir + u'/' + mails.first());
+    EXPECT_TRUE(mail.raw.contains(QStringLiteral("orders@example.test"))) << mail.raw.toStdString();
+    for (const char *answer : {"Ann Baker", "ann@example.test", "Two loaves, please"})
+        EXPECT_TRUE(mail.body.contains(QString::fromLatin1(answer))) << answer << "\n" << mail.raw.toStdString();
+}
