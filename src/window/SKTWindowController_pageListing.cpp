@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -68,6 +69,18 @@ PageListingClipView *newClipView(const PageListingClipViewDelegate &delegate, QM
     return clip;
 }
 
+// What a scaled thumbnail was made from: its file, modification time and
+// size; empty without a file.
+QString thumbnailKey(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return path + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(info.size());
+}
+
 QString tileTimeNow()
 {
     return QLocale().toString(QDateTime::currentDateTime(), QString::fromLatin1(kTileTimeFormat));
@@ -113,17 +126,26 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
     SiteWindowState &state = siteState();
     state.session.siteIconArray = tiles;
     m_siteIconArray = tiles;
-    // New tiles: a listing never reuses the tiles of the one before.
-    for (const QPointer<ZibNSButton> &tile : state.tiles)
+    // New tiles: a listing never reuses the tiles of the one before, only
+    // their scaled thumbnails whose files did not change.
+    QHash<QString, QImage> thumbnails;
+    for (const QPointer<ZibNSButton> &tile : state.tiles) {
+        if (tile && !tile->thumbnailKey().isEmpty())
+            thumbnails.insert(tile->thumbnailKey(), tile->image());
         delete tile.data();
+    }
     state.tiles.clear();
     state.pageIconViews.clear();
     for (const PageTileInfo &info : tiles) {
         auto *tile = new ZibNSButton;
         tile->setObjectName(QStringLiteral("pageTile"));
         tile->setTileInfo(info);
-        if (!info.imagePath.isEmpty())
-            tile->setImage(QImage(info.imagePath));
+        // Else the thumbnail is read, scaled, when the tiles are laid out.
+        if (!thumbnails.isEmpty()) {
+            const QString key = thumbnailKey(info.imagePath);
+            if (const auto found = thumbnails.constFind(key); !key.isEmpty() && found != thumbnails.cend())
+                tile->setThumbnail(*found, key);
+        }
         // Opened after the click has finished: the opening lays the listing out anew.
         connect(tile, &QAbstractButton::clicked, this, [this, tile] { openTileFromListing(tile); }, Qt::QueuedConnection);
         state.tiles.append(tile);
@@ -247,9 +269,17 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         m_pageListingView->setWidget(clip);
         state.clipView = clip;
     }
-    // 1. The tiles and their labels leave the old cells.
+    // 1. A tile keeps its cell while the clip view stays: moving widgets
+    // between parents walks the whole window each time. Tiles of another
+    // clip view leave their cells.
     const QList<ZibNSButton *> tiles = pageTiles();
+    QHash<ZibNSButton *, ListingIconView *> cellOf;
     for (ZibNSButton *tile : tiles) {
+        auto *cell = qobject_cast<ListingIconView *>(tile->parentWidget());
+        if (cell && cell->parentWidget() == clip && cell->zibButton() == tile) {
+            cellOf.insert(tile, cell);
+            continue;
+        }
         tile->setParent(nullptr);
         for (QLabel *label : {tile->pageTitleLabel(), tile->pageNameLabel(), tile->fileTimeLabel()})
             if (label) {
@@ -257,8 +287,10 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
                 label->hide();
             }
     }
-    for (const QPointer<ListingIconView> &cell : std::as_const(state.pageIconViews))
-        delete cell.data();
+    // Cells whose tile went, or that hold another tile now, go.
+    for (ListingIconView *cell : clip->findChildren<ListingIconView *>(Qt::FindDirectChildrenOnly))
+        if (!cell->zibButton() || cellOf.value(cell->zibButton()) != cell)
+            delete cell;
     state.pageIconViews.clear();
 
     // 3. The filter: title and page name.
@@ -268,17 +300,20 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         texts.append(tile->tileInfo().pageTitle + u' ' + tile->pageName());
     const QList<int> passing = PageListingLayout::filter(texts, filter);
 
-    // 4. Thumbnails, read again from their files.
+    // 4. Thumbnails, read again from their files when these changed since.
     QList<QSize> sizes;
     sizes.reserve(passing.size());
     for (int i : passing) {
         ZibNSButton *tile = tiles[i];
-        QImage image;
-        if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
-            image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
-        tile->setImage(image);
-        sizes.append(image.size());
+        const QString key = thumbnailKey(tile->imagePath());
+        if (key.isEmpty() || key != tile->thumbnailKey()) {
+            QImage image;
+            if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+                image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            tile->setThumbnail(image, key);
+        }
+        sizes.append(tile->image().size());
     }
 
     // 5-8. The grid.
@@ -302,17 +337,23 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         ZibNSButton *tile = tiles[passing[k]];
         rowInColumn = c.column == previousColumn ? rowInColumn + 1 : 0;
         previousColumn = c.column;
-        auto *cell = new ListingIconView(clip);
+        ListingIconView *cell = cellOf.take(tile);
+        if (!cell) {
+            cell = new ListingIconView(clip);
+            cell->setZibButton(tile);
+        }
         cell->setGeometry(c.cellFrame);
-        cell->setZibButton(tile);
         tile->setGeometry(c.tileFrame);
         tile->show();
         auto place = [cell](QLabel *label, const QRect &frame) {
             if (!label)
                 return;
-            if (frame.width() == 0 || frame.height() == 0)
+            if (frame.width() == 0 || frame.height() == 0) {
+                label->hide();
                 return;
-            label->setParent(cell);
+            }
+            if (label->parentWidget() != cell)
+                label->setParent(cell);
             label->setGeometry(frame);
             label->show();
         };
@@ -328,6 +369,9 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         cell->show();
         state.pageIconViews.append(cell);
     }
+    // The cells of tiles the filter hides wait, hidden, for the next refresh.
+    for (ListingIconView *cell : std::as_const(cellOf))
+        cell->hide();
     // 9-10. The clip view, the search field and the summary.
     clip->setGeometry(0, 0, L, grid.bottom);
     QToolButton *button = state.pageListingMenuButton;

@@ -6,7 +6,11 @@
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/dialogs/ShareWindowController.h"
 
+#include "model/SKTTable.h"
+#include "pagefile/PagePackage.h"
+
 #include <QClipboard>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -293,3 +297,122 @@ TEST_F(PublishWindowTest, CyrillicPageArrivesInItsCodePageAndChromiumReadsIt)
 }
 
 } // namespace
+
+namespace {
+
+// Every file under a folder whose bytes equal the given ones.
+QStringList filesHolding(const QString &folder, const QByteArray &bytes)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (testsupport::readFile(path).contains(bytes))
+            out << path;
+    }
+    return out;
+}
+
+} // namespace
+
+// A page document received from someone else, written by the program and
+// edited by hand: no name in it makes a publish read a file outside the page,
+// and a page publish that would is refused and names the item.
+TEST_F(PublishWindowTest, AReceivedPageWhoseNamesLeaveThePageFolderPublishesNothing)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    const QByteArray secret("MARKER-OUTSIDE-THE-PAGE-4c1d");
+    sitetest::put(root + QStringLiteral("/outside/marker.mp4"), secret);
+    PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"));
+    ASSERT_TRUE(ftp.running()) << ftp.errorOutput().toStdString();
+    useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:9"));
+    const QString up = QStringLiteral("../../../../../../../../../..");
+    struct Case
+    {
+        const char *what;
+        bool video;
+        QString name;
+        QString named; // what the refusal says it refused
+    } cases[] = {
+        {"video ../ chain", true, up + root + QStringLiteral("/outside/marker.mp4"), QStringLiteral("video file name")},
+        {"video absolute path", true, root + QStringLiteral("/outside/marker.mp4"), QStringLiteral("video file name")},
+        {"template folder ../ chain", false, up + root + QStringLiteral("/outside"), {}},
+        {"template folder absolute", false, root + QStringLiteral("/outside"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SKTDocument doc;
+        sitetest::fillPage(doc, QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("Welcome"));
+        if (c.video) {
+            auto table = std::make_shared<SKTTable>();
+            table->setVideoBackground(c.name);
+            table->setBounds(QRectF(0, 100, 200, 100));
+            doc.insertGraphic(table, 0);
+        } else {
+            auto image = picture(QStringLiteral("marker"), sitetest::pixels(20, 20, Qt::blue), QRectF(0, 0, 50, 50));
+            image->setImageType(QStringLiteral("mp4"));
+            image->setSelectable(false);
+            image->setTemplateName(c.name);
+            doc.insertGraphic(image, 0);
+        }
+        const QString path = site + QStringLiteral("/home.varudid");
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(path, false, &error)) << error.toStdString();
+        if (!c.video) {
+            // Our writer always names the page's own folder; a hand-edited page names another.
+            const QString unpacked = root + QStringLiteral("/unpacked");
+            QDir(unpacked).removeRecursively();
+            ASSERT_TRUE(PagePackage::unzipDocument(path, unpacked));
+            int edited = 0;
+            QDirIterator it(unpacked, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                QByteArray text = testsupport::readFile(file);
+                const int before = text.count("templateName:home;");
+                text.replace("templateName:home;", "templateName:" + c.name.toUtf8() + ';');
+                edited += before;
+                sitetest::put(file, text);
+            }
+            ASSERT_GT(edited, 0) << "the stored rule names the picture's folder";
+            QFile::remove(path);
+            ASSERT_TRUE(PagePackage::packageDocument(unpacked, path));
+        }
+        openWindow();
+        ASSERT_EQ(QFileInfo(window->document()->fileURL()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        // A video name comes back through the reader as written; a picture's
+        // folder is always the page's own, whatever the stored rule says.
+        bool carried = false;
+        for (const auto &g : window->document()->graphics())
+            carried = carried || (c.video ? g->videoBackground() : g->templateName()) == c.name;
+        ASSERT_EQ(carried, c.video);
+
+        for (const char *command : {"publishSinglePageWithImages:", "publishWebsiteWithImages:"}) {
+            SCOPED_TRACE(command);
+            QDir(ftpRoot + QStringLiteral("/www")).removeRecursively();
+            QDir().mkpath(ftpRoot + QStringLiteral("/www"));
+            Alert::clearRecorded();
+            Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
+            trigger(command);
+            bool ok = false;
+            waitForUpload(&ok, 20000);
+            const QStringList titles = alertTitles();
+            ASSERT_FALSE(titles.isEmpty());
+            if (c.video && QByteArray(command) == "publishSinglePageWithImages:") {
+                // The page's own names decide what is read: the page is refused and named.
+                EXPECT_EQ(titles.last().toStdString(), "Page Not Published") << titles.join(u',').toStdString();
+                EXPECT_TRUE(Alert::recorded().last().text.contains(c.named)) << Alert::recorded().last().text.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home.html"))) << "nothing of the page was sent";
+            } else {
+                // The site publish sends what the page folders hold, never what a page names.
+                EXPECT_TRUE(ok) << titles.join(u',').toStdString();
+                EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home.html")));
+            }
+            EXPECT_EQ(filesHolding(ftpRoot, secret), QStringList()) << "the outside file reached the server";
+        }
+        EXPECT_EQ(filesHolding(ftpRoot, secret), QStringList()) << "the outside file reached the server";
+        EXPECT_EQ(filesHolding(root, secret),
+                  QStringList(root + QStringLiteral("/outside/marker.mp4")))
+            << "the outside file was copied somewhere";
+        window.reset();
+    }
+}

@@ -285,3 +285,52 @@ TEST_F(SiteWindowTest, DroppedPageDocumentsAreCopiedAfterConfirmation)
     EXPECT_TRUE(dropFile(outside + "/a.varudid"));
     EXPECT_EQ(testsupport::readFile(site + "/a.varudid"), ours);
 }
+
+TEST_F(SiteWindowTest, ARefreshShowsAThumbnailThatChangedOnDisk)
+{
+    savedPackage("index", "Home");
+    SKTWindowController *w = openWindow();
+    ASSERT_EQ(w->pageTiles().size(), 1);
+    ZibNSButton *tile = w->pageTiles().first();
+    const QString path = tile->imagePath();
+    ASSERT_FALSE(path.isEmpty());
+    QImage before(path);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(tile->image().isNull());
+
+    // Rewritten in another colour, same size, later time: the next refresh shows it.
+    for (const QColor &colour : {QColor(Qt::red), QColor(Qt::green)}) {
+        QImage changed(before.size(), QImage::Format_ARGB32);
+        changed.fill(colour);
+        ASSERT_TRUE(changed.save(path, "PNG"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QDateTime later = QFileInfo(path).lastModified().addSecs(colour == Qt::red ? 5 : 10);
+        ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
+        file.close();
+        w->refreshPageIcons(QString());
+        const QImage shown = tile->image();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), colour) << colour.name().toStdString();
+    }
+
+    // A new listing of the site shows what its thumbnail file holds then,
+    // never the green one kept from before.
+    QImage blue(before.size(), QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(path, "PNG"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(15), QFileDevice::FileModificationTime));
+    }
+    w->refreshWebsite();
+    ASSERT_EQ(w->pageTiles().size(), 1);
+    const QImage onDisk(w->pageTiles().first()->imagePath());
+    const QImage shown = w->pageTiles().first()->image();
+    ASSERT_FALSE(onDisk.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2),
+              onDisk.pixelColor(onDisk.width() / 2, onDisk.height() / 2));
+}

@@ -10,18 +10,16 @@
 #include "platform/Workspace.h"
 #include "publish/PublishList.h"
 #include "window/DocumentWindows.h"
+#include "window/dialogs/WebViewPlugin.h"
 
+#include "ZibBuildPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QPluginLoader>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#ifdef ZIB_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-#endif
-
-#include <unistd.h>
 
 namespace {
 
@@ -29,16 +27,35 @@ constexpr int kMobileWidth = 400;
 constexpr int kMobileHeight = 700;
 constexpr int kDesktopHeight = 800;
 
-#ifdef ZIB_HAVE_WEBENGINE
-// Chromium's sandbox refuses to run as root; any other user keeps it.
-void prepareWebEngineEnvironment()
+const char *const kWebViewPluginName = "libzibwebengine.so";
+
+// Beside the executable, one folder up (benchmarks, installed layouts), then
+// this build's own plugin folder.
+QStringList webViewPluginFolders()
 {
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    const QString dir = QCoreApplication::applicationDirPath();
+    return {dir + QStringLiteral("/plugins"), dir + QStringLiteral("/../plugins"),
+            dir + QStringLiteral("/../lib/zib/plugins"), QStringLiteral(ZIB_BUILD_PLUGINS)};
 }
-#endif
 
 } // namespace
+
+WebViewPlugin *WebViewPlugin::instance()
+{
+    static WebViewPlugin *plugin = [] () -> WebViewPlugin * {
+        for (const QString &folder : webViewPluginFolders()) {
+            const QString file = QDir(folder).filePath(QString::fromLatin1(kWebViewPluginName));
+            if (!QFileInfo::exists(file))
+                continue;
+            QPluginLoader loader(file);
+            if (auto *found = qobject_cast<WebViewPlugin *>(loader.instance()))
+                return found;
+            qCWarning(lcSite) << "web view plugin not loaded:" << loader.errorString();
+        }
+        return nullptr;
+    }();
+    return plugin;
+}
 
 WebPreviewWindowController::WebPreviewWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -48,40 +65,23 @@ WebPreviewWindowController::WebPreviewWindowController(QWidget *parent) : QWidge
     resize(kMobileWidth, kMobileHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-#ifdef ZIB_HAVE_WEBENGINE
-    prepareWebEngineEnvironment();
-    auto *view = new QWebEngineView(this);
-    view->setObjectName(QStringLiteral("webView"));
-    // Each preview shows what is on disk now: nothing is cached or kept.
-    auto *profile = new QWebEngineProfile(view);
-    profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    auto *page = new QWebEnginePage(profile, view);
-    view->setPage(page);
-    connect(view, &QWebEngineView::loadStarted, this, [this, view] { loadStarted(view->url()); });
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { loadStarted(url); });
-    connect(view, &QWebEngineView::loadFinished, this, &WebPreviewWindowController::loadFinished);
-    layout->addWidget(view);
-    m_webView = view;
-#endif
+    if (WebViewPlugin *plugin = WebViewPlugin::instance()) {
+        QWidget *view = plugin->createView(
+            this, [this](const QUrl &url) { loadStarted(url); }, [this](bool ok) { Q_EMIT loadFinished(ok); });
+        layout->addWidget(view);
+        m_webView = view;
+    }
 }
 
 WebPreviewWindowController::~WebPreviewWindowController()
 {
-#ifdef ZIB_HAVE_WEBENGINE
-    // The page goes before the profile it uses.
-    if (auto *view = qobject_cast<QWebEngineView *>(m_webView.data()))
-        delete view->page();
-#endif
+    if (m_webView)
+        WebViewPlugin::instance()->release(m_webView.data());
 }
 
 bool WebPreviewWindowController::hasWebEngine()
 {
-#ifdef ZIB_HAVE_WEBENGINE
-    return true;
-#else
-    return false;
-#endif
+    return WebViewPlugin::instance() != nullptr;
 }
 
 void WebPreviewWindowController::loadStarted(const QUrl &url)
@@ -105,13 +105,10 @@ void WebPreviewWindowController::loadPage()
     // The web engine may take a PHP file for a download and never start a
     // page load: the form alert does not wait for one.
     loadStarted(url);
-#ifdef ZIB_HAVE_WEBENGINE
-    if (auto *view = qobject_cast<QWebEngineView *>(m_webView.data())) {
-        view->page()->profile()->clearHttpCache();
-        view->load(url);
+    if (m_webView) {
+        WebViewPlugin::instance()->load(m_webView.data(), url);
         return;
     }
-#endif
     if (!Workspace::openURL(url))
         Alert::run(QStringLiteral("Preview Not Shown"),
                    QStringLiteral("No browser could open %1.").arg(m_webURLString));

@@ -24,6 +24,14 @@ ZibNSButton::~ZibNSButton()
 void ZibNSButton::setImage(const QImage &image)
 {
     m_image = image;
+    m_thumbnailKey.clear();
+    update();
+}
+
+void ZibNSButton::setThumbnail(const QImage &image, const QString &key)
+{
+    m_image = image;
+    m_thumbnailKey = key;
     update();
 }
 

@@ -35,6 +35,10 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
+    // The thumbnail file (path, time and size) the image was scaled from;
+    // empty when the image came from anywhere else.
+    const QString &thumbnailKey() const { return m_thumbnailKey; }
+    void setThumbnail(const QImage &image, const QString &key);
 
     bool borderFlag() const { return m_borderFlag; }
     void setBorderFlag(bool flag) { m_borderFlag = flag; }
@@ -70,6 +74,7 @@ protected:
 private:
     PageTileInfo m_info;
     QImage m_image;
+    QString m_thumbnailKey;
     bool m_borderFlag = false;
     bool m_editModeFlag = false;
     QColor m_buttonColor;
