@@ -20,6 +20,29 @@ namespace {
 using FormCode::jsString;
 using FormCode::phpString;
 
+// A message the page never set is the one a form page read back shows: the
+// page keeps showing it, and is the same text when saved again.
+QString orDefault(const QString &value, const char *fallback)
+{
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+QString sentMessage(const SKTDocument &d)
+{
+    return orDefault(d.formSentResponse(), "Thank you for submitting this form.");
+}
+QString requiredMessage(const SKTDocument &d)
+{
+    return orDefault(d.formRequiredResponse(), "Missing required form fields, please complete and submit again.");
+}
+QString emailMessage(const SKTDocument &d)
+{
+    return orDefault(d.formEmailVerificationMsg(), "Email address entered is invalid, please check and submit again.");
+}
+QString botMessage(const SKTDocument &d)
+{
+    return orDefault(d.formBotCheckerResponse(), "Bot checker answer incorrect, please try again.");
+}
+
 QString marker(const QString &value)
 {
     return PageMarkerText::encodeMarkerValue(value);
@@ -118,12 +141,15 @@ QString validationScript(const GeneratorRun &run, const FormFacts &facts)
                                "function validateForm()\n{\n");
     if (!run.publishFlag) {
         s += QStringLiteral("//FORMREDIRECTURL") + marker(d.formRedirectURL()) + QStringLiteral("FORMREDIRECTURLEND\n");
-        s += QStringLiteral("//FORMSUBMIT") + marker(d.formSubmitButtonValue()) + QStringLiteral("FORMSUBMITEND\n");
-        s += QStringLiteral("//FORMEMAILVERIFICATION") + marker(d.formEmailVerificationMsg())
+        // A page that never had a caption of its own keeps none: written
+        // empty, it would empty its buttons when read again.
+        if (!d.formSubmitButtonValue().isNull())
+            s += QStringLiteral("//FORMSUBMIT") + marker(d.formSubmitButtonValue()) + QStringLiteral("FORMSUBMITEND\n");
+        s += QStringLiteral("//FORMEMAILVERIFICATION") + marker(emailMessage(d))
             + QStringLiteral("FORMEMAILVERIFICATIONEND\n");
-        s += QStringLiteral("//FORMBOTCHECKERMSG") + marker(d.formBotCheckerResponse()) + QStringLiteral("FORMBOTCHECKERMSGEND\n");
-        s += QStringLiteral("//FORMMISSINGMSG") + marker(d.formRequiredResponse()) + QStringLiteral("FORMMISSINGMSGEND\n");
-        s += QStringLiteral("//FORMRESPONSEMSG") + marker(d.formSentResponse()) + QStringLiteral("FORMRESPONSEMSGEND\n");
+        s += QStringLiteral("//FORMBOTCHECKERMSG") + marker(botMessage(d)) + QStringLiteral("FORMBOTCHECKERMSGEND\n");
+        s += QStringLiteral("//FORMMISSINGMSG") + marker(requiredMessage(d)) + QStringLiteral("FORMMISSINGMSGEND\n");
+        s += QStringLiteral("//FORMRESPONSEMSG") + marker(sentMessage(d)) + QStringLiteral("FORMRESPONSEMSGEND\n");
     }
     s += QStringLiteral("var form = document.forms[%1];\nif (!form) return true;\n").arg(jsString(run.pageName));
     s += QStringLiteral("var showRequiredAlert=0;\n");
@@ -135,10 +161,10 @@ QString validationScript(const GeneratorRun &run, const FormFacts &facts)
     s += QStringLiteral("var showBotCheckerAlert=0;\n");
     if (facts.botTag >= 0)
         s += QStringLiteral("if (zibFieldValue(form, 'form%1')=='') showBotCheckerAlert=1;\n").arg(facts.botTag);
-    s += QStringLiteral("if (showRequiredAlert==1)\n{\nalert(%1);\nreturn false;\n}\n").arg(jsString(d.formRequiredResponse()));
-    s += QStringLiteral("if (showEmailAlert==1)\n{\nalert(%1);\nreturn false;\n}\n").arg(jsString(d.formEmailVerificationMsg()));
+    s += QStringLiteral("if (showRequiredAlert==1)\n{\nalert(%1);\nreturn false;\n}\n").arg(jsString(requiredMessage(d)));
+    s += QStringLiteral("if (showEmailAlert==1)\n{\nalert(%1);\nreturn false;\n}\n").arg(jsString(emailMessage(d)));
     s += QStringLiteral("if (showBotCheckerAlert==1)\n{\nalert(%1);\nreturn false;\n}\n")
-             .arg(jsString(d.formBotCheckerResponse()));
+             .arg(jsString(botMessage(d)));
     s += QStringLiteral("return true;\n}\n</script>");
     return s;
 }
@@ -200,17 +226,17 @@ QString handlerBlock(GeneratorRun &run, const FormFacts &facts, bool smtp)
     for (int tag : facts.required)
         p += QStringLiteral("if ($zibProblem === '' && trim(zibFormValue('form%1')) === '') { $zibProblem = %2; }\n")
                  .arg(tag)
-                 .arg(phpString(d.formRequiredResponse()));
+                 .arg(phpString(requiredMessage(d)));
     for (int tag : facts.emailFields)
         p += QStringLiteral("if ($zibProblem === '' && (filter_var(zibRawValue('form%1'), FILTER_VALIDATE_EMAIL) === false"
                             " || preg_match('/[\\r\\n]/', zibRawValue('form%1')))) { $zibProblem = %2; }\n")
                  .arg(tag)
-                 .arg(phpString(d.formEmailVerificationMsg()));
+                 .arg(phpString(emailMessage(d)));
     if (bot)
         p += QStringLiteral("if ($zibProblem === '' && (!isset($_SESSION[$zibBotKey]) || zibRawValue('form%1') !== "
                             "(string)$_SESSION[$zibBotKey])) { $zibProblem = %2; }\n")
                  .arg(facts.botTag)
-                 .arg(phpString(d.formBotCheckerResponse()));
+                 .arg(phpString(botMessage(d)));
     p += QStringLiteral("if ($zibProblem !== '')\n{\n$zibFormNotice = $zibProblem;\n}\nelse\n{\n");
     p += lines;
     p += QStringLiteral("$body = ''") + message + QStringLiteral(";\n");
@@ -253,7 +279,7 @@ QString handlerBlock(GeneratorRun &run, const FormFacts &facts, bool smtp)
     if (!redirect.isEmpty() && FormHandlerWriter::isAcceptableRedirect(redirect))
         p += QStringLiteral("header('Location: ' . %1, true, 303);\nexit;\n").arg(phpString(redirect));
     else
-        p += QStringLiteral("$zibFormNotice = %1;\n").arg(phpString(d.formSentResponse()));
+        p += QStringLiteral("$zibFormNotice = %1;\n").arg(phpString(sentMessage(d)));
     p += QStringLiteral("}\nelse\n{\n$zibFormNotice = %1;\n}\n}\n}\n").arg(phpString(FormHandlerWriter::failureText()));
     // The bot question: its answer stays in the session, never in the page.
     if (bot)

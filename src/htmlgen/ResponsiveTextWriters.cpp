@@ -76,10 +76,14 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     const QString levels[8] = {o.topPaddingLevelString(), o.bottomPaddingLevelString(), o.leftPaddingLevelString(),
                                o.rightPaddingLevelString(), o.topMarginLevelString(), o.bottomMarginLevelString(),
                                o.leftMarginLevelString(), o.rightMarginLevelString()};
-    const QString linkTarget = o.linkOption().isEmpty() ? QString() : QStringLiteral("#") + WriterText::ruleValue(o.linkOption());
+    // An unset target opens in the same window, as the reader takes it.
+    const QString linkTarget = QStringLiteral("#")
+        + (o.linkOption().isEmpty() ? QStringLiteral("_self") : WriterText::ruleValue(o.linkOption()));
     QList<SaveSourceElement> e = {
         {QStringLiteral("position"), position, false},
-        {QStringLiteral("background-color"), hex(o.backgroundHexColorString()), false},
+        // No fill is no declaration, as the reader takes it back.
+        {QStringLiteral("background-color"),
+         WriterText::isClear(o.backgroundHexColorString()) ? QString() : hex(o.backgroundHexColorString()), false},
         {QStringLiteral("color"), hex(o.textHexColorString()), false},
         {QStringLiteral("left"), px(b.x()), false},
         {QStringLiteral("top"), px(b.y()), false},
@@ -87,7 +91,10 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
         {QStringLiteral("width"), o.matchScreenFlag() ? QStringLiteral("100%") : px(b.width()), false},
         {QStringLiteral("z-index"), num(z), false},
         {QStringLiteral("snippetFormattingFlag"), num(o.snippetFormatFlag() ? 1 : 0), false},
-        {QStringLiteral("lineBreakType"), WriterText::ruleValue(o.textLineBreakType()), false},
+        // Unset breaks lines, as the reader takes an absent value.
+        {QStringLiteral("lineBreakType"),
+         o.textLineBreakType().isEmpty() ? QStringLiteral("Add Line Breaks") : WriterText::ruleValue(o.textLineBreakType()),
+         false},
         {QStringLiteral("font-size"), num(fontSize), false},
         {QStringLiteral("font-family"), WriterText::ruleValue(family), false},
         {QStringLiteral("border-style"), WriterText::ruleValue(o.borderStyle()), false},
@@ -115,7 +122,8 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
         {QStringLiteral("templateName"), WriterText::ruleValue(o.templateName()), false},
         {QStringLiteral("manualLayerIndex"), num(o.manualLayerIndex()), false},
         {QStringLiteral("linkType"), WriterText::ruleValue(o.linkType()), false},
-        {QStringLiteral("shapeBackgroundColor"), hex(o.backgroundHexColorString()), false},
+        {QStringLiteral("shapeBackgroundColor"),
+         WriterText::isClear(o.backgroundHexColorString()) ? QString() : hex(o.backgroundHexColorString()), false},
         {QStringLiteral("nlines"), num(nlines), false},
         {QStringLiteral("fixedWidthFlag"), num(o.fixedWidthFlag()), false},
         {QStringLiteral("fixedHeightFlag"), num(o.fixedHeightFlag()), false},
@@ -165,7 +173,9 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     for (int i = 0; i < 8; ++i)
         e.append({QString::fromLatin1(unitKeys[i]), WriterText::ruleValue(units[i]), false});
     for (int i = 0; i < 8; ++i)
-        e.append({QString::fromLatin1(levelKeys[i]), WriterText::ruleValue(levels[i]), false});
+        // An unset level is none, as the reader takes an absent one.
+        e.append({QString::fromLatin1(levelKeys[i]),
+                  levels[i].isEmpty() ? QStringLiteral("None") : WriterText::ruleValue(levels[i]), false});
     e.append({QStringLiteral("containsLinkFlag"), num(containsLink ? 1 : 0), false});
     e.append({QStringLiteral("linkTarget"), linkTarget, false});
     e.append({QStringLiteral("hoverColor"), hex(o.hoverColorString()), false});

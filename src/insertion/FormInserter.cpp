@@ -6,6 +6,7 @@
 #include "model/FormPartners.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/myTextView.h"
 
@@ -65,6 +66,20 @@ int rowSpacing()
 {
     const EditionSettings &e = EditionSettings::shared();
     return e.forcedGridFlag ? e.forcedGridSpacing : kRowSpacing;
+}
+
+// Pieces dropped into a section take the places the section gives its
+// objects whenever it is laid out again (the page opened, the section
+// resized), so reopening the page moves nothing.
+void refitSection(ObjectInserter &inserter, const QPointF &point)
+{
+    if (!responsive())
+        return;
+    if (const std::shared_ptr<SKTTable> section =
+            inserter.sections().grabOverLappingSection(QRectF(point, QSizeF(1, 1))))
+        inserter.sections().reAlignSectionObjects(*section);
+    else
+        inserter.sections().reAlignFormOptions();
 }
 
 } // namespace
@@ -180,6 +195,7 @@ void FormInserter::addField(const QPointF &point, FieldKind kind)
     }
     m_inserter.convertTextViewToSKTGraphic(label);
     m_inserter.convertTextViewToSKTGraphic(field);
+    refitSection(m_inserter, point);
 }
 
 void FormInserter::addChoices(const QPointF &point, bool checkboxes)
@@ -235,6 +251,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
         m_inserter.convertTextViewToSKTGraphic(marker);
         m_inserter.convertTextViewToSKTGraphic(label);
     }
+    refitSection(m_inserter, point);
 }
 
 void FormInserter::addSubmitButton_drag(const QPointF &point)
@@ -250,6 +267,7 @@ void FormInserter::addSubmitButton_drag(const QPointF &point)
         m_inserter.sections().shiftObjectsInSection(QPointF(x, y), QRectF(b.x(), b.y(), b.width(), b.height() + 20));
     }
     m_inserter.convertTextViewToSKTGraphic(button);
+    refitSection(m_inserter, point);
 }
 
 void FormInserter::addBotCheckerTextField_drag(const QPointF &point)

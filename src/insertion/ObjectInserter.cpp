@@ -573,7 +573,9 @@ SKTGraphicPtr ObjectInserter::convertTextViewToSKTGraphic(const myTextViewPtr &h
         d.insert(QStringLiteral("fontColor"), h->textColorString());
     d.insert(QStringLiteral("fillColor"), h->colorString().isEmpty() ? QVariant(QStringLiteral(""))
                                                                      : archivedColor(h->colorString()));
-    d.insert(QStringLiteral("backgroundHexColorString"), h->colorString());
+    // No fill is the clear colour, as the page reader takes it back.
+    d.insert(QStringLiteral("backgroundHexColorString"),
+             h->colorString().isEmpty() ? QStringLiteral("CLEAR0") : h->colorString());
     d.insert(QStringLiteral("fontSize"), fmtFloat(h->textView().font().pointSizeF()));
     d.insert(QStringLiteral("fontFamily"), h->familyName());
     d.insert(QStringLiteral("borderStyle"), h->textView().borderLine());

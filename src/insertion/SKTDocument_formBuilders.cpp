@@ -43,7 +43,17 @@ myTextViewPtr newFormHolder(int x, int y, int width, int height)
     h->setShadowRadius(0.0f);
     h->setShadowHorizontalOffset(0.0f);
     h->setShadowVerticalOffset(0.0f);
+    h->setLineSpacing(1.25f);
     return h;
+}
+
+// A framed piece is framed one point wide on the canvas as on the page,
+// whether the inserter or the page reader built it.
+void setFrameLine(myTextView &h)
+{
+    h.setBorderLine(QStringLiteral("solid"));
+    h.setBorderWidth(1);
+    h.textView().setBorderWidth(1);
 }
 
 // The look shared by the paragraph, checkbox and radio button.
@@ -54,7 +64,8 @@ void setFieldColours(myTextView &h)
     h.setTextColorString(kFieldGrey);
     h.setBorderHexColorString(kFieldGrey);
     h.setColorString(kWhiteHex);
-    h.setBorderLine(QStringLiteral("solid"));
+    h.setBackgroundHexColorString(kWhiteHex);
+    setFrameLine(h);
 }
 
 void setLabelLook(myTextView &h)
@@ -66,6 +77,21 @@ void setLabelLook(myTextView &h)
     h.textView().setFont(fontOf(QStringLiteral("Actor"), 14));
     h.setBorderLine(QStringLiteral("none"));
     h.setCornerRadius(0.0f);
+}
+
+// Option markers are stored by place alone: what else they have on the page
+// comes from here, for the inserter and the page reader alike.
+void setMarkerLayout(myTextView &h)
+{
+    const QString percent = QStringLiteral("%");
+    h.setTopPaddingType(percent);
+    h.setBottomPaddingType(percent);
+    h.setLeftPaddingType(percent);
+    h.setRightPaddingType(percent);
+    h.setTopMarginType(percent);
+    h.setBottomMarginType(percent);
+    h.setLeftMarginType(percent);
+    h.setRightMarginType(percent);
 }
 
 } // namespace
@@ -95,7 +121,10 @@ myTextViewPtr SKTDocument::createCheckbox(int x, int y) const
     auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
     h->setFormType(QStringLiteral("checkbox"));
     setFieldColours(*h);
+    setMarkerLayout(*h);
     h->textView().setFont(fontOf(QStringLiteral("Actor"), 1));
+    // The hidden caption asks for no web font.
+    h->setFamilyName(QStringLiteral("Helvetica Neue"));
     return h;
 }
 
@@ -104,7 +133,10 @@ myTextViewPtr SKTDocument::createRadioButton(int x, int y) const
     auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
     h->setFormType(QStringLiteral("radio"));
     setFieldColours(*h);
+    setMarkerLayout(*h);
     h->textView().setFont(fontOf(QStringLiteral("Actor"), 1));
+    // The hidden caption asks for no web font.
+    h->setFamilyName(QStringLiteral("Helvetica Neue"));
     h->setCornerRadius(7.0f);
     return h;
 }
@@ -120,9 +152,10 @@ myTextViewPtr SKTDocument::createSubmitButton(int x, int y, int width, int heigh
     h->setTextColorString(kButtonGrey);
     h->setBorderHexColorString(kButtonGrey);
     h->setColorString(kWhiteHex);
+    h->setBackgroundHexColorString(kWhiteHex);
     h->textView().setFont(fontOf(QStringLiteral("Oxygen"), 20));
     h->setFamilyName(QStringLiteral("Oxygen"));
-    h->setBorderLine(QStringLiteral("solid"));
+    setFrameLine(*h);
     // A page without a caption of its own (null) leaves the button empty;
     // an empty caption is a caption.
     if (!formSubmitButtonValue().isNull())

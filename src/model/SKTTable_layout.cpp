@@ -267,7 +267,9 @@ SKTTableLayout SKTTable::computeLayout() const
     const int columns = numOfColumns();
     // A section's own border is never drawn; a stroked style needs at
     // least one point.
-    int bw = isSection() ? 0 : borderWidth();
+    // A border of style "none" takes no room, on the canvas as on the page:
+    // its width is not stored and reads back as 0.
+    int bw = isSection() || borderStyle() == QLatin1String("none") ? 0 : borderWidth();
     if (rows > 0 && columns > 0 && bw == 0 && isStrokedStyle(borderStyle()))
         bw = 1;
     layout.borderWidth = bw;

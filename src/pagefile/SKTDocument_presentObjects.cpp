@@ -652,6 +652,10 @@ static int textRuleNumber(const QString &line, int fallback)
     return digits > 0 ? int(n) : fallback;
 }
 
+static const QStringList kFormFieldKinds = {QStringLiteral("radio"), QStringLiteral("checkbox"),
+                                            QStringLiteral("submit"), QStringLiteral("textarea"),
+                                            QStringLiteral("text")};
+
 static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const ReadContext &ctx)
 {
     Rule r(line);
@@ -663,12 +667,45 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
         return nullptr;
     // Both parsers check the rule's font family against the installed ones
     // and collect the missing ones for the alert of the finishing pass.
-    static const QStringList kFieldKinds = {QStringLiteral("radio"), QStringLiteral("checkbox"),
-                                            QStringLiteral("submit"), QStringLiteral("textarea"),
-                                            QStringLiteral("text")};
-    if (ctx.formPage && ctx.pageName != kBaseTemplate && kFieldKinds.contains(r.text("formType", QString())))
-        return doc.generateAFormField(r.tokenised());
+    const QString kind = r.text("formType", QString());
+    if (ctx.pageName != kBaseTemplate && kFormFieldKinds.contains(kind)) {
+        // A page takes fields before it ever becomes a form page. Option
+        // markers are stored by place alone, so the form builders make them
+        // wherever they are; other fields of such a page keep every setting
+        // their rule holds.
+        if (ctx.formPage || kind == QLatin1String("radio") || kind == QLatin1String("checkbox"))
+            return doc.generateAFormField(r.tokenised());
+    }
     return doc.generateATextView(r.tokenised(), ctx.templateName);
+}
+
+// The caption of each submit button read without one, from the button's own
+// input line in the body: a page that is not a form page keeps no caption
+// among its form settings.
+static void readSubmitCaptions(const QStringList &bodyLines, const SKTTextHolderList &holders,
+                               const QList<int> &ruleNumbers)
+{
+    static const QLatin1String valueKey("value=\"");
+    for (qsizetype k = 0; k < holders.size() && k < ruleNumbers.size(); ++k) {
+        const myTextViewPtr &h = holders.at(k);
+        if (!h || h->formType() != QLatin1String("submit") || !h->textView().string().isEmpty())
+            continue;
+        const QString input = QStringLiteral("<input class=text%1 type=\"submit\" ").arg(ruleNumbers.at(k));
+        for (const QString &line : bodyLines) {
+            const qsizetype at = line.indexOf(input);
+            if (at < 0)
+                continue;
+            const qsizetype start = line.indexOf(valueKey, at + input.size());
+            const qsizetype end = start < 0 ? -1 : line.indexOf(QLatin1Char('"'), start + valueKey.size());
+            if (end > start) {
+                QString caption = line.mid(start + valueKey.size(), end - start - valueKey.size());
+                caption.replace(QLatin1String("&#39;"), QLatin1String("'"));
+                caption.replace(QLatin1String("&#34;"), QLatin1String("\""));
+                h->textView().setString(HtmlEscape::unescapeText(caption));
+            }
+            break;
+        }
+    }
 }
 
 // Legacy table rule of a record page.
@@ -877,6 +914,15 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     const SKTTableHolderList keptTables = keepOf(tableArray());
     const SKTLineHolderList keptLines = keepOf(lineArray());
 
+    const bool holdsFields = std::any_of(keptTexts.cbegin(), keptTexts.cend(), [](const myTextViewPtr &h) {
+        return h && kFormFieldKinds.contains(h->formType());
+    });
+    if (!ctx.formPage && holdsFields) {
+        // A page takes form fields before it becomes a form page: its option
+        // values and button captions come back all the same.
+        syncAllOptionForms();
+        readSubmitCaptions(bodyLines, textViewArray(), textRuleNumbers);
+    }
     if (ctx.formPage) {
         syncAllOptionForms();
         if (formSentResponse().isEmpty())

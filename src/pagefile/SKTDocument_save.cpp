@@ -219,6 +219,14 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     if (pageFileExtension().isEmpty())
         setPageFileExtension(QFileInfo(newPath).suffix() == PagePackage::kFormsDocumentExtension ? QStringLiteral("php")
                                                                                                  : QStringLiteral("html"));
+    // A page read back gives every object the page's name as its template:
+    // objects made since carry it from their first save on, so a page saved,
+    // opened and saved again is the same text.
+    if (!pageName().isEmpty()) {
+        for (const SKTGraphicPtr &g : graphics())
+            if (g && g->templateName().isEmpty())
+                g->setTemplateName(pageName());
+    }
     // In responsive editions the page file holds the published form and the
     // design form lives in the page folder: unchanged means both are.
     bool same = compareSource(publishFlag || edition.responsiveMode);

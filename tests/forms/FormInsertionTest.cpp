@@ -92,8 +92,11 @@ TEST(FormInsertion, ResponsiveFieldFitsTheSectionCellOrKeepsItsSizeOutside)
     f.addTextField_drag(drop);
     const QRectF label = piece(page.doc, 1, QStringLiteral("textLabel"))->bounds();
     const QRectF field = piece(page.doc, 1, QStringLiteral("text"))->bounds();
-    // The section's cell rectangle, inset; 4 less high than the fallback.
-    EXPECT_GT(label.x(), cell.x());
+    // The column's full width, as the section lays its objects out again
+    // when the page is opened; 4 less high than the fallback.
+    const QRectF column = std::static_pointer_cast<SKTTable>(section)->grabSelectedCellRect(0, 0);
+    EXPECT_EQ(label.x(), column.x());
+    EXPECT_EQ(label.width(), column.width());
     EXPECT_GT(label.width(), 300);
     EXPECT_LE(label.right(), cell.right());
     EXPECT_EQ(label.y(), int(drop.y()) + 2);

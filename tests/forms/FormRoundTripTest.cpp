@@ -60,20 +60,29 @@ QList<Piece> formPieces(const SKTDocument &doc)
 
 } // namespace
 
-// Disabled: inserted and reread option markers and buttons still differ in
-// look and place, and the test has not run on a full build yet.
-TEST_F(FormRoundTrip, DISABLED_EveryFieldComesBackAsInserted)
+TEST_F(FormRoundTrip, EveryFieldComesBackAsInserted)
 {
-    for (const QString edition : {QStringLiteral("Brask"), QStringLiteral("Brask Forms"), QStringLiteral("Drovik Forms Pro")}) {
-        SCOPED_TRACE(edition.toStdString());
+    // A responsive edition, a responsive form edition, and the form page of
+    // a fixed form edition.
+    const struct
+    {
+        const char *edition, *extension;
+    } cases[] = {{"Brask", ""}, {"Brask Forms", ""}, {"Drovik Forms Pro", "drovikforms"}};
+    for (const auto &c : cases) {
+        const QString edition = QString::fromLatin1(c.edition);
+        SCOPED_TRACE(std::string(c.edition) + " ." + c.extension);
         EditionSettings &e = useEdition(edition);
         SKTWindowController *w = makeWindow();
         SKTDocument &doc = *w->document();
         doc.setSiteFeedbackEmail(QStringLiteral("owner@example.test"));
+        // Named, untitled and encoded as a page made from the blank template.
+        doc.setPageName(QStringLiteral("form%1").arg(int(e.responsiveMode)));
+        doc.setPageOfficialName(QStringLiteral(""));
+        doc.setEncodingType(QStringLiteral("UTF-8"));
         QPointF at(80, 120);
+        std::shared_ptr<SKTTable> section;
         if (e.responsiveMode) {
-            const std::shared_ptr<SKTTable> section =
-                w->inserter()->addSection({QStringLiteral("12")}, 1, QPointF(0, 60));
+            section = w->inserter()->addSection({QStringLiteral("12")}, 1, QPointF(0, 60));
             ASSERT_TRUE(section);
             section->drawBoxModel();
             at = QRectF(section->grabSelectedCellRect(0, 0)).topLeft() + QPointF(40, 10);
@@ -86,9 +95,18 @@ TEST_F(FormRoundTrip, DISABLED_EveryFieldComesBackAsInserted)
         f.addSubmitButton_drag(at + QPointF(0, 1000));
         const QList<Piece> inserted = formPieces(doc);
         ASSERT_GE(inserted.size(), 20);
+        if (section) {
+            // Every piece dropped into the column stays inside it.
+            const QRectF column = section->grabSelectedCellRect(0, 0);
+            for (const Piece &p : inserted)
+                if (p.bounds.intersects(column))
+                    EXPECT_TRUE(p.bounds.left() >= column.left() && p.bounds.right() <= column.right() + 1)
+                        << p.describe().toStdString() << " outside the column from " << column.left() << " to "
+                        << column.right();
+        }
 
-        const QString path = docs + QStringLiteral("/form%1.").arg(int(e.responsiveMode)) + e.pageDocumentExtension;
-        doc.setPageName(QStringLiteral("form%1").arg(int(e.responsiveMode)));
+        const QString extension = *c.extension ? QString::fromLatin1(c.extension) : e.pageDocumentExtension;
+        const QString path = docs + QStringLiteral("/form%1.").arg(int(e.responsiveMode)) + extension;
         QString error;
         ASSERT_TRUE(doc.saveThisPage(path, false, &error)) << error.toStdString();
         const QString published = doc.generateSourceCode(doc.pageName(), true, false);

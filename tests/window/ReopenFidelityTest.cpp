@@ -1,0 +1,124 @@
+// Text boxes in several fonts, sizes and alignments, saved, the window
+// closed and the page opened again: the canvas draws each box's text where
+// and as large as before.
+#include "WindowTestSupport.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+
+#include "TestSupport.h"
+
+
+namespace {
+
+using ReopenFidelity = windowtest::EditionWindowTest;
+
+struct Box
+{
+    const char *family;
+    int size;
+    const char *alignment;
+    const char *text;
+};
+
+const Box kBoxes[] = {
+    {"Lato", 24, "center", "Lato centred"},
+    {"Oxygen", 18, "right", "Oxygen to the right"},
+    {"Cabin", 30, "left", "Cabin large"},
+    {"Arvo", 14, "center", "Arvo small centred"},
+};
+
+// The box around every pixel inside `area` that differs clearly from the
+// area's corner pixel (the page behind the text).
+QRect inkExtent(const QImage &image, const QRect &area)
+{
+    const QRect r = area.intersected(image.rect());
+    const QColor back = image.pixelColor(r.topLeft());
+    QRect ink;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 120)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+QList<SKTGraphicPtr> boxesOf(const SKTDocument &doc)
+{
+    QList<SKTGraphicPtr> out;
+    for (const Box &b : kBoxes)
+        for (const SKTGraphicPtr &g : doc.graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString() == QLatin1String(b.text))
+                out << g;
+    return out;
+}
+
+struct Seen
+{
+    QList<QRect> ink;
+};
+
+Seen look(SKTWindowController *w)
+{
+    Seen s;
+    const QList<SKTGraphicPtr> boxes = boxesOf(*w->document());
+    EXPECT_EQ(boxes.size(), qsizetype(std::size(kBoxes)));
+    w->editor()->changeSelectionIndexes({});
+    QCoreApplication::processEvents();
+    SKTGraphicView *view = w->graphicView();
+    const QImage grab = view->grab().toImage();
+    for (const SKTGraphicPtr &g : boxes)
+        s.ink << inkExtent(grab, view->widgetRectFromCanvas(g->bounds()).adjusted(2, 2, -2, -2));
+    w->editor()->changeSelectionIndexes({});
+    QCoreApplication::processEvents();
+    return s;
+}
+
+} // namespace
+
+TEST_F(ReopenFidelity, TextBoxesDrawAndShowTheSameAfterReopening)
+{
+    useEdition(QStringLiteral("Brask"));
+    SKTWindowController *w = makeWindow();
+    int y = 120;
+    for (const Box &b : kBoxes) {
+        TextBoxRequest r;
+        r.text = QString::fromLatin1(b.text);
+        r.frame = QRectF(120, y, 520, 70);
+        r.font = FontSpec{QString::fromLatin1(b.family), double(b.size)};
+        r.alignment = QString::fromLatin1(b.alignment);
+        ASSERT_TRUE(w->inserter()->addTextBox(r));
+        y += 110;
+    }
+    const Seen before = look(w);
+    for (const QRect &ink : before.ink)
+        ASSERT_FALSE(ink.isEmpty()) << "a box draws no text";
+    // The centred box's ink sits in the middle of its box, the right one's
+    // to the right: the look checked below is the look asked for.
+    const QList<SKTGraphicPtr> boxes = boxesOf(*w->document());
+    const QRect centred = w->graphicView()->widgetRectFromCanvas(boxes.at(0)->bounds());
+    EXPECT_LE(std::abs(before.ink.at(0).center().x() - centred.center().x()), 3);
+    EXPECT_GT(before.ink.at(1).right(), centred.center().x());
+
+    const QString path = docs + QStringLiteral("/fonts.") + EditionSettings::shared().pageDocumentExtension;
+    QString error;
+    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    windows.clear();
+
+    SKTWindowController *again = makeWindow();
+    ASSERT_TRUE(again->openPage(path, &error)) << error.toStdString();
+    QCoreApplication::processEvents();
+    const Seen after = look(again);
+    ASSERT_EQ(after.ink.size(), before.ink.size());
+    for (qsizetype i = 0; i < before.ink.size(); ++i) {
+        const QRect a = before.ink.at(i), b = after.ink.at(i);
+        EXPECT_TRUE(std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
+                    && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1)
+            << kBoxes[i].text << ": ink before " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
+            << ", after " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
+    }
+}
