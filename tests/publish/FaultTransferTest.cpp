@@ -90,8 +90,11 @@ class ActWhenStored
 {
 public:
     ActWhenStored(const QString &root, int count, std::function<void()> act)
-        : m_thread([this, root, count, act] {
-              const QDateTime since = QDateTime::currentDateTime().addMSecs(-5);
+        // Counted from now, not from when the thread gets to run: on a busy
+        // machine the first stores can come before the thread starts.
+        : m_since(QDateTime::currentDateTime().addMSecs(-5)),
+          m_thread([this, root, count, act] {
+              const QDateTime since = m_since;
               while (!m_stop.load()) {
                   int stored = 0;
                   QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
@@ -117,6 +120,7 @@ public:
 
 private:
     std::atomic<bool> m_stop{false};
+    const QDateTime m_since;
     std::thread m_thread;
 };
 
