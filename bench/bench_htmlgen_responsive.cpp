@@ -73,8 +73,14 @@ void BM_PublishResponsivePage(benchmark::State &state)
     in.internetConnection = true;
     in.backgroundQualityPercentage = 1.0;
     in.imageCompression = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(doc->generateSourceCode(QStringLiteral("bench"), true, false, in));
+    qsizetype length = 0;
+    for (auto _ : state) {
+        const QString page = doc->generateSourceCode(QStringLiteral("bench"), true, false, in);
+        length = page.size();
+        benchmark::DoNotOptimize(page);
+    }
+    // The page's length must grow with the objects too, or the time cannot.
+    state.counters["chars"] = double(length);
     state.SetComplexityN(state.range(0));
     EditionSettings::shared() = saved;
 }

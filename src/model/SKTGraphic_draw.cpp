@@ -7,11 +7,16 @@
 #include "model/SKTGraphic.h"
 #include "model/SKTTable.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QPainter>
 #include <QLinearGradient>
+#include <QThread>
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -221,6 +226,54 @@ void SKTGraphic::drawHandlesInView(QPainter *painter)
     painter->restore();
 }
 
+namespace {
+
+// The red-ringed white dot of a handle, painted once per device size and
+// scale: a selection of many graphics shows thousands of them. The image
+// has a margin for the ring's antialiasing outside its square.
+constexpr int kHandleMargin = 3;
+
+const QImage *handleDot(const QSize &device, double sx, double sy)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return nullptr;
+    struct Dot {
+        QSize device;
+        double sx, sy;
+        QImage image;
+    };
+    // Few sizes are ever in use at once: the zoom steps of one session.
+    static std::vector<std::unique_ptr<Dot>> dots;
+    for (const auto &d : dots)
+        if (d->device == device && d->sx == sx && d->sy == sy)
+            return &d->image;
+    if (dots.size() >= 32)
+        dots.erase(dots.begin());
+    auto made = std::make_unique<Dot>(Dot{device, sx, sy, QImage()});
+    QImage &image = made->image;
+    image = QImage(device + QSize(2 * kHandleMargin, 2 * kHandleMargin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.translate(kHandleMargin, kHandleMargin);
+    p.scale(sx, sy);
+    const QRectF square(0, 0, device.width() / sx, device.height() / sy);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen ring(Qt::red);
+    ring.setWidthF(1.0);
+    p.setPen(ring);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(square);
+    // The fill covers the inner half of the ring.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(square);
+    p.end();
+    dots.push_back(std::move(made));
+    return &dots.back()->image;
+}
+
+} // namespace
+
 void SKTGraphic::drawHandleInView(QPainter *painter, const QPointF &point)
 {
     if (!painter)
@@ -231,8 +284,19 @@ void SKTGraphic::drawHandleInView(QPainter *painter, const QPointF &point)
     const QTransform t = painter->transform();
     if (t.isInvertible() && !t.isRotating()) {
         const QRectF dev = t.mapRect(square);
-        square = t.inverted().mapRect(QRectF(std::round(dev.x()), std::round(dev.y()), std::round(dev.width()),
-                                             std::round(dev.height())));
+        const QRect aligned(int(std::round(dev.x())), int(std::round(dev.y())), int(std::round(dev.width())),
+                            int(std::round(dev.height())));
+        if (!isSectionOrTemplate() && t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
+            && !aligned.isEmpty()) {
+            if (const QImage *dot = handleDot(aligned.size(), t.m11(), t.m22())) {
+                painter->save();
+                painter->resetTransform();
+                painter->drawImage(aligned.topLeft() - QPoint(kHandleMargin, kHandleMargin), *dot);
+                painter->restore();
+                return;
+            }
+        }
+        square = t.inverted().mapRect(QRectF(aligned));
     }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);

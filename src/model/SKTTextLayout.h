@@ -50,4 +50,16 @@ Result layOut(QTextDocument &doc, const QSizeF &container);
 // The one document every text box draws through; filled for one draw only.
 QTextDocument &sharedDocument();
 
+// The box's text filled and laid out as fillDocument and layOut do, kept
+// for the next paint of the same text in the same style and container (a
+// canvas repaint lays out only what changed). Main thread only; the
+// document stays valid until the next call.
+struct Laid {
+    const QTextDocument *document = nullptr;
+    Result fit;
+};
+Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container);
+// Layouts kept now (for tests).
+int laidOutTextCount();
+
 } // namespace SKTTextLayout

@@ -211,10 +211,17 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     if (!settings.responsiveMode)
         cr = publishedTextRect();
     const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+    const double textAlpha = ownBackgroundAlpha ? 1.0 : opacity();
     QTextDocument local;
-    QTextDocument &doc = mainThread ? SKTTextLayout::sharedDocument() : local;
-    SKTTextLayout::fillDocument(doc, *this, ownBackgroundAlpha ? 1.0 : opacity());
-    const SKTTextLayout::Result fit = SKTTextLayout::layOut(doc, cr.size());
+    SKTTextLayout::Laid laid;
+    if (mainThread) {
+        laid = SKTTextLayout::laidOutText(*this, textAlpha, cr.size());
+    } else {
+        SKTTextLayout::fillDocument(local, *this, textAlpha);
+        laid = {&local, SKTTextLayout::layOut(local, cr.size())};
+    }
+    const QTextDocument &doc = *laid.document;
+    const SKTTextLayout::Result fit = laid.fit;
     if (fit.lineCount > 0) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
@@ -245,7 +252,6 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         });
         painter->restore();
     }
-    doc.clear();
 }
 
 QRectF SKTText::publishedTextRect() const

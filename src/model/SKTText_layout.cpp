@@ -4,6 +4,8 @@
 #include "model/SKTText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCache>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -175,5 +177,72 @@ QTextDocument &sharedDocument()
     static QTextDocument *doc = new QTextDocument;
     return *doc;
 }
+
+namespace {
+
+struct LaidEntry {
+    QTextDocument document;
+    Result fit;
+};
+
+// Enough for every text box of a large page.
+constexpr int kLaidOutTexts = 2048;
+
+QCache<QString, LaidEntry> &laidCache()
+{
+    static QCache<QString, LaidEntry> *cache = [] {
+        auto *c = new QCache<QString, LaidEntry>(kLaidOutTexts);
+        // A font made available later changes what a family lays out as.
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [c] { c->clear(); });
+        return c;
+    }();
+    return *cache;
+}
+
+void appendNumber(QString &key, double v)
+{
+    key += QString::number(v, 'g', 17);
+    key += QLatin1Char(',');
+}
+
+// Every input of fillDocument and layOut: a change of any makes a new key,
+// so a kept layout never outlives an edit.
+QString laidKey(const SKTText &text, double alpha, const QSizeF &container)
+{
+    const QColor color = text.fontColor().isValid() ? text.fontColor() : QColor(Qt::black);
+    QString key;
+    key.reserve(96 + text.textString().size());
+    key += fontForText(text).key();
+    key += QLatin1Char('|');
+    appendNumber(key, double(alignmentForText(text)));
+    appendNumber(key, lineHeightForText(text));
+    key += QString::number(color.rgba64(), 16);
+    key += QLatin1Char(',');
+    appendNumber(key, alpha);
+    appendNumber(key, container.width());
+    appendNumber(key, container.height());
+    key += QLatin1Char('|');
+    key += text.textString();
+    return key;
+}
+
+} // namespace
+
+Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container)
+{
+    QCache<QString, LaidEntry> &cache = laidCache();
+    const QString key = laidKey(text, alpha, container);
+    LaidEntry *entry = cache.object(key);
+    if (!entry) {
+        entry = new LaidEntry;
+        fillDocument(entry->document, text, alpha);
+        entry->fit = layOut(entry->document, container);
+        cache.insert(key, entry);
+    }
+    return {&entry->document, entry->fit};
+}
+
+int laidOutTextCount() { return int(laidCache().size()); }
 
 } // namespace SKTTextLayout
