@@ -164,7 +164,10 @@ TEST_P(BindingRow, EditsEverySelectedGraphicAndShowsTheSelection)
     settle();
     EXPECT_TRUE(sameValue(shown(row, w), c.start)) << name.toStdString() << " shows " << shown(row, w).toString().toStdString();
 
-    // Control to every selected graphic.
+    // Control to every selected graphic. A border of style "none" keeps no
+    // width (the page stores none), so the table gets a drawn border first.
+    if (key == QLatin1String("borderWidth"))
+        table->setBorderStyle(QStringLiteral("solid"));
     edit(row, w, c.expected);
     SKTGraphicList reached = subjects;
     if (key == QLatin1String("borderWidth")) {

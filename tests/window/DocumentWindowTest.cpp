@@ -233,8 +233,13 @@ TEST_F(DocumentWindow, SearchFieldFiltersThePageListingAtEveryKeystroke)
         tiles << tile;
     }
     w->setSiteIconArray(tiles);
+    // Tiles of pages the search leaves out are kept for later, in hidden cells.
     auto shown = [w] {
-        return w->pageListingView()->widget()->findChildren<QWidget *>(QStringLiteral("pageTile")).size();
+        QWidget *listing = w->pageListingView()->widget();
+        int n = 0;
+        for (QWidget *t : listing->findChildren<QWidget *>(QStringLiteral("pageTile")))
+            n += t->isVisibleTo(listing) ? 1 : 0;
+        return n;
     };
     EXPECT_EQ(shown(), 4);
     const int layouts = w->pageListingLayoutCount();
