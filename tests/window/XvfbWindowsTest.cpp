@@ -162,8 +162,8 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     }
 }
 
-// Disabled until its maximised-preview check passes under Xvfb (the web view stays narrower).
-TEST(XvfbWindows, DISABLED_WindowsLieOnASmallScreenAndKeepTheirState)
+// Starts its own X server and window manager and runs the child case there.
+TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
 {
     for (const char *program : {"Xvfb", "openbox"})
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));

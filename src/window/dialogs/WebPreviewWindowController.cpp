@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <QDateTime>
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,6 +79,30 @@ WebPreviewWindowController::~WebPreviewWindowController()
 {
     if (m_webView)
         WebViewPlugin::instance()->release(m_webView.data());
+}
+
+bool WebPreviewWindowController::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+        if (isVisible())
+            m_recreatedAtMs = QDateTime::currentMSecsSinceEpoch();
+        break;
+    case QEvent::WindowStateChange: {
+        const Qt::WindowStates now = windowState();
+        const bool justRecreated = m_recreatedAtMs >= 0 && QDateTime::currentMSecsSinceEpoch() - m_recreatedAtMs < 2000;
+        if (justRecreated && (m_keptState & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+            const Qt::WindowStates kept = m_keptState;
+            QTimer::singleShot(0, this, [this, kept] { setWindowState(kept); });
+        } else {
+            m_keptState = now;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 bool WebPreviewWindowController::hasWebEngine()

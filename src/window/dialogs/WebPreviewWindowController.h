@@ -42,10 +42,15 @@ Q_SIGNALS:
 protected:
     // The form-page alert, for a page file that was started loading.
     void loadStarted(const QUrl &url);
+    bool event(QEvent *event) override;
 
 private:
     QString m_webURLString;
     QPointer<QWidget> m_webView;
+    // The web view makes Qt create the window anew once it shows, and the
+    // window manager then maps it unmaximised: the state is given back.
+    Qt::WindowStates m_keptState;
+    qint64 m_recreatedAtMs = -1;
 };
 
 class ZibWebPreviewWindowController : public WebPreviewWindowController
