@@ -104,11 +104,18 @@ bool restore(QWidget *w, const QRect &available)
 
 // Once the window manager has framed the window its real frame is known:
 // a frame larger than assumed must not push the window off the screen.
-void refitWhenFramed(QWidget *w)
+// A busy window manager can take its time: ask again until the frame is
+// known, for a few seconds at most.
+void refitWhenFramed(QWidget *w, int triesLeft = 50)
 {
-    QTimer::singleShot(300, w, [w] {
-        if (!w->isVisible() || !isFramed(w) || w->frameGeometry() == w->geometry())
+    QTimer::singleShot(100, w, [w, triesLeft] {
+        if (!w->isVisible() || !isFramed(w))
             return;
+        if (w->frameGeometry() == w->geometry()) {
+            if (triesLeft > 0)
+                refitWhenFramed(w, triesLeft - 1);
+            return;
+        }
         const QRect available = availableGeometry(w);
         if (!available.isEmpty() && !available.contains(w->frameGeometry()))
             w->setGeometry(fitted(w->geometry(), available, frameOf(w)));

@@ -45,6 +45,8 @@ bool framed(QWidget *w)
 {
     if (!framed(w))
         return ::testing::AssertionFailure() << what << " was never framed";
+    // The window is fitted once its frame is known, a moment after that.
+    QTest::qWaitFor([w] { return screenArea().contains(w->frameGeometry()); }, testsupport::scaledMs(8000));
     const QRect frame = w->frameGeometry();
     if (!screenArea().contains(frame))
         return ::testing::AssertionFailure()
