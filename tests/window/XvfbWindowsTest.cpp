@@ -38,7 +38,9 @@ QRect screenArea()
 // Waits until the window manager has framed the window (its frame is known).
 bool framed(QWidget *w)
 {
-    return QTest::qWaitForWindowExposed(w) && QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 5000);
+    // A busy window manager can take seconds to map and frame a window.
+    return QTest::qWaitForWindowExposed(w, testsupport::scaledMs(20000))
+           && QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, testsupport::scaledMs(20000));
 }
 
 ::testing::AssertionResult onScreen(QWidget *w, const char *what)
@@ -87,7 +89,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         QWidget probe(nullptr, Qt::Window);
         probe.resize(100, 100);
         probe.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe, testsupport::scaledMs(20000)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 20000))
             << "no window manager framed the probe";
     }
@@ -129,7 +131,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     // the inspector, not only the page's.
     window->setOpenWebsiteFolder(work.path());
     window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() >= screenArea().width() - 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)));
     QTest::qWait(100);
     const QList<int> sizes = window->splitView()->sizes();
     ASSERT_EQ(sizes.size(), 3);
@@ -142,7 +144,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     window.reset();
     auto again = std::make_unique<SKTWindowController>();
     again->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return again->frameGeometry().width() >= screenArea().width() - 2; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->frameGeometry().width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)))
         << again->frameGeometry().width();
     EXPECT_TRUE(again->isMaximized());
     // Back to its normal size it is on the screen again.
@@ -154,7 +156,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     if (WebPreviewWindowController::hasWebEngine()) {
         ZibWebPreviewWindowController preview;
         preview.showMaximized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.width() >= screenArea().width() - 10; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.width() >= screenArea().width() - 10; }, testsupport::scaledMs(15000)))
             << preview.width() << " max " << preview.isMaximized() << " frame " << preview.frameGeometry().width()
             << " screen " << screenArea().width() << " maxw " << preview.maximumWidth();
         QTest::qWait(100);
