@@ -238,6 +238,15 @@ const QHash<QString, Rule> &ruleTable()
                                                        : canvasString("Click to Enlarge");
                      return s;
                  }));
+        for (const char *action : {"setClickToEnlargeLight:", "setClickToEnlargeDark:", "setClickToEnlargeClear:",
+                                   "disableClickToEnlarge:"})
+            t.insert(QString::fromLatin1(action), unlessFlag(&EditionSettings::hideClickToEnlargeCommand,
+                                                             [](ContextMenuValidation &v) {
+                                                                 return showRule(v.enlargeShown());
+                                                             }));
+        t.insert(QStringLiteral("showSlidesWindow:"), [](ContextMenuValidation &v) {
+            return showRule(v.slideShowOptionsShown());
+        });
         const Rule slideEditing = [](ContextMenuValidation &v) {
             MenuItemState s = showRule(v.slideShowImageEditingOptionsShown());
             s.firstSeparatorHidden = *s.hidden;

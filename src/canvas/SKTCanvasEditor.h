@@ -192,6 +192,10 @@ public:
     void saveLayerIndex(const QString &text);
     // Act on the remembered image / slideshow, nothing when it left the page.
     void setClickToEnlarge();
+    // Click to enlarge on every selected image, with the backdrop `style`
+    // (0 light, 1 dark, 2 clear); other graphics are left alone.
+    void setClickToEnlargeStyle(int style);
+    void disableClickToEnlarge();
     void automateSlideShow();
 
     // --- Clipboard (SKTCanvasEditor_clipboard.cpp) ---

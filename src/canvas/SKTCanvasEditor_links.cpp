@@ -114,6 +114,25 @@ void SKTCanvasEditor::setClickToEnlarge()
     image->setImageEnlargeFlag(image->imageEnlargeFlag() == 1 ? 0 : 1);
 }
 
+void SKTCanvasEditor::setClickToEnlargeStyle(int style)
+{
+    UndoStep step(*this, QStringLiteral("Click to Enlarge"));
+    for (const SKTGraphicPtr &g : selectedGraphics()) {
+        if (auto *image = dynamic_cast<SKTImage *>(g.get())) {
+            image->setImageEnlargeFlag(1);
+            image->setBackdropLightingFlag(style);
+        }
+    }
+}
+
+void SKTCanvasEditor::disableClickToEnlarge()
+{
+    UndoStep step(*this, QStringLiteral("Click to Enlarge"));
+    for (const SKTGraphicPtr &g : selectedGraphics())
+        if (auto *image = dynamic_cast<SKTImage *>(g.get()))
+            image->setImageEnlargeFlag(0);
+}
+
 void SKTCanvasEditor::automateSlideShow()
 {
     const auto show = SKTCanvasTargets::live(m_targets->selectedSlideshow, graphics());

@@ -366,6 +366,12 @@ std::shared_ptr<SKTSlideshow> ObjectInserter::selectedSlideshow() const
     return isOnPage(s.get()) ? s : nullptr;
 }
 
+std::shared_ptr<SKTImage> ObjectInserter::selectedImage() const
+{
+    auto s = m_selectedImage.lock();
+    return isOnPage(s.get()) ? s : nullptr;
+}
+
 SKTGraphicList ObjectInserter::selectedGraphics() const
 {
     SKTGraphicList out;

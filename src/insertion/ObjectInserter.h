@@ -24,6 +24,7 @@ class Pasteboard;
 class SKTDocument;
 class SKTTable;
 class SKTGalleryGrid;
+class SKTImage;
 class SKTSlideshow;
 class SKTText;
 
@@ -135,6 +136,8 @@ public:
     void setSelectedGalleryGrid(const std::shared_ptr<SKTGalleryGrid> &grid) { m_selectedGalleryGrid = grid; }
     std::shared_ptr<SKTSlideshow> selectedSlideshow() const;
     void setSelectedSlideshow(const std::shared_ptr<SKTSlideshow> &show) { m_selectedSlideshow = show; }
+    std::shared_ptr<SKTImage> selectedImage() const;
+    void setSelectedImage(const std::shared_ptr<SKTImage> &image) { m_selectedImage = image; }
     QPointF lastTouchPoint() const { return m_lastTouchPoint; }
     void setLastTouchPoint(const QPointF &point) { m_lastTouchPoint = point; }
     // Top-left corner of the visible part of the page; none when the canvas
@@ -245,6 +248,31 @@ public:
     // "PNG" for .png and .PNG, else "JPG".
     static QString imageTypeForPath(const QString &path);
 
+    // --- Slides, photo-grid and table pictures (ObjectInserter_slides.cpp) ---
+    // The panel "Add one or more images to slideshow", then the chosen
+    // files as new slides of the selected slideshow; false when none came.
+    bool addSlideshowImage();
+    // A slide holder for `image` (at most `TandelMaxImageSize` wide) with
+    // its original written beside the page; none, with `error` set, when
+    // the original could not be written.
+    TransformViewPtr createNewSlideshowImage(const QImage &image, const QString &type, QString *error = nullptr);
+    // One chosen file takes the place of the current slide.
+    bool replaceSlide();
+    bool replaceSlideWithFile(const QString &path);
+    // Removes the current slide; false when there is none.
+    bool deleteSlide();
+    // The current slide's link; false when there is no current slide.
+    bool saveSlideLink(const QString &link);
+    // The photo grid's panels: add from the last click on, replace the
+    // picture under it; and its removal.
+    bool addGalleryImage();
+    bool replaceGalleryImage();
+    bool deleteGalleryImage();
+    // The selected table's cell pictures; a navigation bar or dropdown menu
+    // takes one file.
+    bool addGalleryImageToTable();
+    bool deleteTableImage();
+
     // --- Photo grids (ObjectInserter_galleries.cpp) ---
     // A 500 x 200 grid of three columns at `point` holding three placeholder
     // photos; it becomes the selected photo grid.
@@ -294,6 +322,14 @@ public:
     // an image, the last page at `point`, each earlier one 50 points
     // further right and in front; false when nothing was placed.
     bool addNewPDF_drag(const QPointF &point);
+    // The panel for one picture, which then replaces the selected image's.
+    bool launchReplaceImage();
+    // The selected image shows `picture` (its type kept): fixed layout keeps
+    // the width and takes the picture's proportions, the original is
+    // written again; false, with an alert, when the original could not be
+    // written (nothing changes then).
+    bool replaceImage(const QImage &picture);
+    bool replaceImageWithFile(const QString &path);
     // The last image file made an image this way.
     QString tempImagePath() const { return m_tempImagePath; }
     // "PNG" for .png in any letter case and for pictures with transparency, else "JPG".
@@ -302,6 +338,8 @@ public:
     static bool isReadableImageFile(const QString &path);
     // The "Image Not Read" alert for a file that is no picture we read.
     static void alertImageNotRead(const QString &path, const QString &why);
+    // The alert for a picture whose original could not be written.
+    static void alertOriginalNotWritten(const QString &why);
 
     // --- Palette drops ---
     // The insertion of one palette item at a canvas point (the drop point
@@ -355,6 +393,7 @@ private:
     std::weak_ptr<SKTTable> m_selectedTable;
     std::weak_ptr<SKTGalleryGrid> m_selectedGalleryGrid;
     std::weak_ptr<SKTSlideshow> m_selectedSlideshow;
+    std::weak_ptr<SKTImage> m_selectedImage;
     std::weak_ptr<SKTText> m_styleTextbox;
     QPointF m_lastTouchPoint;
     std::optional<QPointF> m_visibleOrigin;

@@ -88,6 +88,7 @@ QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
         h = whole(100.0 / double(ratio));
     }
     photo.frame = QRectF(x, y, w, h);
-    made << addImageIntoArray(photo);
+    if (SKTGraphicPtr picture = addImageIntoArray(photo))
+        made << picture;
     return made;
 }

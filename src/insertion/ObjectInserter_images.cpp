@@ -143,6 +143,15 @@ void reportUnreadable(const QStringList &paths)
 }
 } // namespace
 
+void ObjectInserter::alertOriginalNotWritten(const QString &why)
+{
+    Alert::run(QStringLiteral("Picture Not Added"),
+               QStringLiteral("The picture's original could not be written into the page's folder, so the page was "
+                              "left as it was: %1")
+                   .arg(why),
+               {QStringLiteral("OK")});
+}
+
 QString insertion::pageFolder(const SKTDocument &doc)
 {
     const QString pagePath = doc.pagePath();
@@ -205,7 +214,8 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
         return {};
     }
     const QString path = folder + QLatin1Char('/') + name + QLatin1Char('o') + QLatin1Char('.') + type;
-    if (!QFileInfo(folder).isDir()) {
+    // A page read from a package without pictures has no folder yet.
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         qCWarning(lcModel) << "no page folder for the original" << path;
         if (error)
             *error = QStringLiteral("The page folder does not exist.");
@@ -229,10 +239,16 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
 
 SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
 {
+    const QString name = getNextImageName();
+    QString error;
+    const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error);
+    // A picture whose named original is missing would publish without it.
+    if (!original.isEmpty() && !error.isEmpty()) {
+        alertOriginalNotWritten(error);
+        return nullptr;
+    }
     UndoStepGuard step(m_document);
     m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-    const QString name = getNextImageName();
-    const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize());
     QRectF frame = s.frame;
     QString sidePadding = QStringLiteral("0");
     if (responsive() && s.pixelSize.width() > 0 && s.pixelSize.height() > 0) {
@@ -358,14 +374,20 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
         record->setRetinaFlag(retinaFlag());
         record->setRowSpot(row);
         record->setColumnSpot(column);
+        QString error;
+        const QString original =
+            saveOriginalImage(picture->image, record->imageName(), picture->type, false, picture->image.size(), &error);
+        if (!original.isEmpty() && !error.isEmpty()) {
+            alertOriginalNotWritten(error);
+            break;
+        }
+        record->setOriginalImagePath(original);
         if (table) {
             if (const myTextViewPtr cell = table->grabSelectedTableCellHelper(row, column)) {
                 noteCellText(m_document, cell);
                 cell->setText(QStringLiteral(""));
             }
         }
-        record->setOriginalImagePath(
-            saveOriginalImage(picture->image, record->imageName(), picture->type, false, picture->image.size()));
         added.append(record);
         if (table) {
             table->addIntoImageArray(record);
@@ -407,9 +429,16 @@ void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
         slide->setOriginalHeight(picture->image.height());
         slide->setRetinaFlag(retinaFlag());
         slide->setSelectable(true);
-        slide->setOriginalImagePath(
-            saveOriginalImage(picture->image, slide->imageName(), picture->type, false, picture->image.size()));
+        QString error;
+        const QString original =
+            saveOriginalImage(picture->image, slide->imageName(), picture->type, false, picture->image.size(), &error);
+        if (!original.isEmpty() && !error.isEmpty()) {
+            alertOriginalNotWritten(error);
+            break;
+        }
+        slide->setOriginalImagePath(original);
         show->addIntoImageArray(slide);
+        show->setBounds(show->bounds());
     }
     reportUnreadable(unreadable);
 }

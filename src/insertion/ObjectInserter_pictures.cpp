@@ -6,10 +6,13 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/Pasteboard.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -110,7 +113,8 @@ bool ObjectInserter::placeImageFiles(const QStringList &paths, const std::functi
         r.pixelSize = image.size();
         r.displaySize = limitDisplaySize ? limitedSize(image.size()) : QSizeF(image.size());
         r.frame = QRectF(r.point, limitedSize(image.size()));
-        addImageIntoArray(r);
+        if (!addImageIntoArray(r))
+            break; // the alert said why; the rest would fail alike
         placed = true;
         offset += 20;
     }
@@ -195,7 +199,8 @@ bool ObjectInserter::addNewPDF_drag(const QPointF &point)
         request.pixelSize = pixels;
         request.displaySize = size;
         request.frame = QRectF(origin, size);
-        addImageIntoArray(request);
+        if (!addImageIntoArray(request))
+            return false;
     }
     return true;
 }
@@ -265,5 +270,77 @@ bool ObjectInserter::makeNewImageFromPasteboard(const Pasteboard &pasteboard, co
     r.displaySize = size;
     r.frame = fittedFrame(point, size);
     addImageIntoArray(r);
+    return true;
+}
+
+bool ObjectInserter::launchReplaceImage()
+{
+    if (!selectedImage())
+        return false;
+    const QString path = panelPaths(FilePanel::OpenFile, QString(), kImageExtensions).value(0);
+    if (path.isEmpty())
+        return false;
+    return replaceImageWithFile(path);
+}
+
+bool ObjectInserter::replaceImageWithFile(const QString &path)
+{
+    const auto image = selectedImage();
+    if (!image)
+        return false;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        notRead(path, reader.errorString());
+        return false;
+    }
+    const QString oldType = image->imageType();
+    image->setImageType(imageTypeForPicture(path, picture));
+    if (!replaceImage(picture)) {
+        image->setImageType(oldType);
+        return false;
+    }
+    return true;
+}
+
+bool ObjectInserter::replaceImage(const QImage &picture)
+{
+    const auto image = selectedImage();
+    if (!image || picture.isNull())
+        return false;
+    // The original first: when it cannot be written the page stays as it was.
+    const QString folder = pageFolder(*m_document);
+    if (!folder.isEmpty()) {
+        const QString type = image->imageType() == QLatin1String("JPG") ? QStringLiteral("JPG") : QStringLiteral("PNG");
+        const QString path = folder + u'/' + image->imageName() + u'o' + u'.' + type;
+        const QByteArray data = type == QLatin1String("JPG")
+                                    ? DataCentre::JPEGRepresentationOfImage(picture.convertToFormat(QImage::Format_RGB32), 1.0f)
+                                    : DataCentre::PNGRepresentationOfImage(picture);
+        QSaveFile file(path);
+        if (data.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
+            || file.write(data) != data.size() || !file.commit()) {
+            Alert::run(QStringLiteral("Picture Not Replaced"),
+                       QStringLiteral("The new picture could not be written into the page's folder: %1")
+                           .arg(data.isEmpty() ? QStringLiteral("it could not be encoded") : file.errorString()),
+                       {QStringLiteral("OK")});
+            return false;
+        }
+        image->setOriginalImagePath(path);
+    }
+    UndoStepGuard step(m_document);
+    m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
+    image->setInputImage(picture);
+    const double reflection = image->reflection();
+    image->set_contents(reflection > 0 ? SKTImage::addReflection(picture, reflection) : picture);
+    image->setImageLastModDate(QDateTime::currentDateTime());
+    const QRectF b = image->bounds();
+    if (responsive() || b.width() <= 0) {
+        image->setBounds(b);
+    } else {
+        // The width stays, the height follows the new picture.
+        const float r = float(picture.width()) / float(b.width());
+        image->setBounds(QRectF(b.topLeft(), QSizeF(picture.width() / r, picture.height() / r)));
+    }
     return true;
 }

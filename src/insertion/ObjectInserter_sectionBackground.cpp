@@ -93,9 +93,11 @@ bool ObjectInserter::applySectionBackgroundImage(const QString &path, const std:
     holder->setOriginalWidth(scaled.width());
     holder->setOriginalHeight(scaled.height());
     QString why;
-    holder->setOriginalImagePath(saveOriginalImage(scaled, holder->imageName(), type, false, scaled.size(), &why));
-    if (!why.isEmpty())
-        qCWarning(lcModel) << "section background original:" << why;
+    const QString original = saveOriginalImage(scaled, holder->imageName(), type, false, scaled.size(), &why);
+    // A background whose named original is missing would publish without it.
+    if (!original.isEmpty() && !why.isEmpty())
+        return fail(QStringLiteral("its copy could not be written into the page's folder (%1)").arg(why));
+    holder->setOriginalImagePath(original);
     table->setTableBackgroundImage(holder);
     noteChanged(*m_document);
     // Setting the column count to itself lays the section out again.

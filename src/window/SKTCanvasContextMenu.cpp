@@ -7,6 +7,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "platform/StringTables.h"
@@ -79,9 +80,14 @@ const MenuRow kRows[] = {
     {Row::Item, "replaceSlide:", "Replace Slide..."},
     {Row::Item, "linkSlide:", "Link Slide..."},
     {Row::Item, "automateSlideShow:", "Set Auto Scrolling"},
+    {Row::Item, "showSlidesWindow:", "Slides..."},
     {Row::Fourth, nullptr, nullptr},
     {Row::Begin, "showClickToEnlargeOptions:", "Click to Enlarge Options"},
     {Row::Item, "setClickToEnlarge:", "Click to Enlarge"},
+    {Row::Item, "setClickToEnlargeDark:", "Enlarge on Dark Backdrop"},
+    {Row::Item, "setClickToEnlargeLight:", "Enlarge on Light Backdrop"},
+    {Row::Item, "setClickToEnlargeClear:", "Enlarge on Clear Backdrop"},
+    {Row::Item, "disableClickToEnlarge:", "Disable Click to Enlarge"},
     {Row::Item, "launchCropImagePanel:", "Crop Image..."},
     {Row::End, nullptr, nullptr},
     {Row::Item, "launchReplaceImage:", "Replace Image..."},
@@ -191,6 +197,7 @@ SKTCanvasContextMenu::SKTCanvasContextMenu(SKTCanvasEditor *editor, SKTGraphicVi
         {"unMatchScreenWidth:", &SKTCanvasEditor::unMatchScreenWidth},
         {"setClickToEnlarge:", &SKTCanvasEditor::setClickToEnlarge},
         {"automateSlideShow:", &SKTCanvasEditor::automateSlideShow},
+        {"disableClickToEnlarge:", &SKTCanvasEditor::disableClickToEnlarge},
     };
     for (const auto &[action, method] : editorCommands) {
         const auto m = method;
@@ -201,6 +208,9 @@ SKTCanvasContextMenu::SKTCanvasContextMenu(SKTCanvasEditor *editor, SKTGraphicVi
     setCommand(QStringLiteral("applyTooltip:"), [p] { p->applyTooltip(); });
     setCommand(QStringLiteral("applyLayerIndex:"), [p] { p->applyLayerIndex(); });
     setCommand(QStringLiteral("linkSlide:"), [p] { p->linkSlide(); });
+    setCommand(QStringLiteral("setClickToEnlargeLight:"), [e] { e->setClickToEnlargeStyle(0); });
+    setCommand(QStringLiteral("setClickToEnlargeDark:"), [e] { e->setClickToEnlargeStyle(1); });
+    setCommand(QStringLiteral("setClickToEnlargeClear:"), [e] { e->setClickToEnlargeStyle(2); });
 
     connect(m_menu, &QMenu::aboutToShow, this, &SKTCanvasContextMenu::validate);
     if (SKTSelection *selection = editor->selection())
@@ -326,6 +336,8 @@ void SKTCanvasContextMenu::shareTargetsWithInserter()
         m_inserter->setSelectedGalleryGrid(grid);
     if (auto show = SKTCanvasTargets::live(t.selectedSlideshow, graphics))
         m_inserter->setSelectedSlideshow(show);
+    if (auto image = SKTCanvasTargets::live(t.selectedImage, graphics))
+        m_inserter->setSelectedImage(image);
 }
 
 void SKTCanvasContextMenu::validateMenu(QMenu *menu)

@@ -271,6 +271,7 @@ void SKTWindowController::buildWindow()
     installTableCommandsInCanvasMenu();
     installFormCommands();
     installSnippetCommands();
+    installMediaCommands();
     m_contextMenu = m_canvasMenu->menu();
     m_graphicView->setContextMenu(m_contextMenu);
     DocumentWindows::add(*m_document, this);

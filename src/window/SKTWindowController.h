@@ -64,6 +64,8 @@ class PageNumberWindowController;
 class FloatWindowController;
 class VideoBackgroundWindowController;
 class HyperLinkWindowController;
+class CropImageSheet;
+class SlideShow;
 class MaskChooser;
 class ProfileViewController;
 class PageSettingsWindowController;
@@ -391,6 +393,14 @@ public:
     void dismissVideoBackgroundWindowController();
     VideoBackgroundWindowController *videoBackgroundWindowController() const;
     void linkCurrentSlide();
+    // The slide link window for the current slide of `slideshow`.
+    void linkSlideOf(const std::shared_ptr<SKTGraphic> &slideshow);
+    // The crop sheet on the selected image's picture; "Use" replaces it.
+    void launchCropImagePanel();
+    CropImageSheet *cropImageSheet() const;
+    // The selected slideshow's slides in a window of their own.
+    void showSlidesWindow();
+    SlideShow *slidesWindow() const;
     void saveSlideLink();
     HyperLinkWindowController *hyperLinkWindowController() const;
     // --- Image masks, choosers and popovers (window/SKTWindowController_masks.cpp,
@@ -497,6 +507,9 @@ private:
     void installFormCommands();
     // The snippet and saved-text commands and their windows (SKTWindowController_snippets.cpp).
     void installSnippetCommands();
+    // The slide, picture, photo-grid and cell-picture rows of the context
+    // menu, the crop sheet and the slides window (SKTWindowController_media.cpp).
+    void installMediaCommands();
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);
@@ -615,6 +628,8 @@ private:
     QPointer<VideoBackgroundWindowController> m_videoWindow;
     std::weak_ptr<SKTGraphic> m_videoSection;
     QPointer<HyperLinkWindowController> m_slideLinkWindow;
+    QPointer<CropImageSheet> m_cropSheet;
+    QPointer<SlideShow> m_slidesWindow;
     std::weak_ptr<SKTGraphic> m_linkedSlideshow;
 
     // Website listing state (SKTWindowController_site.cpp).

@@ -373,27 +373,47 @@ void SKTWindowController::cancelVideoBackgroundController()
         Alert::run(localized("Background video not added"), problem, {localized("OK")});
         return;
     }
-    const int count = int(m_document->graphics().size());
-    const QString name = QStringLiteral("%1_background%2.mov").arg(m_document->pageName()).arg(count - position);
+    // A number no other section's video uses, so no copy replaces another's.
+    QStringList taken;
+    for (const SKTGraphicPtr &g : m_document->graphics())
+        if (auto *t = dynamic_cast<SKTTable *>(g.get()); t && t != section && !t->videoBackground().isEmpty())
+            taken << t->videoBackground();
+    int number = int(m_document->graphics().size()) - position;
+    auto nameFor = [this](int n) { return QStringLiteral("%1_background%2.mov").arg(m_document->pageName()).arg(n); };
+    while (taken.contains(nameFor(number)))
+        ++number;
+    const QString name = nameFor(number);
 
     // The page keeps its own copy of the video under that name.
     const QString target = folder + u'/' + name;
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(w->videoPath, partial) || (QFile::exists(target) && !QFile::remove(target))
-        || !QFile::rename(partial, target)) {
+    if (!QFile::copy(w->videoPath, partial)) {
         QFile::remove(partial);
         Alert::run(localized("Background video not added"),
                    localized("The video could not be copied into the page's folder."), {localized("OK")});
         return;
     }
-    section->setVideoBackground(name);
-
-    // The still image is the section's background.
+    // The still image is the section's background; when it fails the
+    // section keeps what it had.
     const std::shared_ptr<SKTTable> table = std::static_pointer_cast<SKTTable>(sectionGraphic);
+    const TransformViewPtr oldBackground = section->tableBackgroundImage();
     QString error;
-    if (!m_inserter->applySectionBackgroundImage(w->imagePath, table, &error))
-        qCWarning(lcSite) << "section background picture not applied:" << error;
+    if (!m_inserter->applySectionBackgroundImage(w->imagePath, table, &error)) {
+        QFile::remove(partial);
+        Alert::run(localized("Background video not added"),
+                   localized("The background picture could not be applied: %1").arg(error), {localized("OK")});
+        return;
+    }
+    if ((QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        section->setTableBackgroundImage(oldBackground);
+        section->setNumOfColumns(section->numOfColumns());
+        Alert::run(localized("Background video not added"),
+                   localized("The video could not be copied into the page's folder."), {localized("OK")});
+        return;
+    }
+    section->setVideoBackground(name);
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
     m_graphicView->update();
     w->hide();
@@ -404,10 +424,16 @@ void SKTWindowController::cancelVideoBackgroundController()
 void SKTWindowController::linkCurrentSlide()
 {
     const SKTGraphicList selected = m_editor->selectedGraphics();
-    auto *show = selected.size() == 1 ? dynamic_cast<SKTSlideshow *>(selected.first().get()) : nullptr;
+    if (selected.size() == 1)
+        linkSlideOf(selected.first());
+}
+
+void SKTWindowController::linkSlideOf(const SKTGraphicPtr &graphic)
+{
+    auto *show = dynamic_cast<SKTSlideshow *>(graphic.get());
     if (!show)
         return;
-    m_linkedSlideshow = selected.first();
+    m_linkedSlideshow = graphic;
     if (!m_slideLinkWindow) {
         m_slideLinkWindow = new HyperLinkWindowController(this);
         m_slideLinkWindow->setWindowFlag(Qt::Window);

@@ -156,3 +156,48 @@ TEST_F(VideoBackgroundWindow, BothFilesGiveTheSectionItsVideoAndStill)
 }
 
 } // namespace
+
+TEST_F(VideoBackgroundWindow, EachSectionKeepsItsOwnVideoAndAFailedStillChangesNothing)
+{
+    SKTWindowController *w = pageWithSections();
+    SKTDocument *doc = w->document();
+    std::vector<std::pair<int, std::shared_ptr<SKTTable>>> sections;
+    for (int i = 0; i < doc->graphics().size(); ++i)
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(doc->graphics().at(i)); t && t->isSection())
+            sections.push_back({i, t});
+    ASSERT_GE(sections.size(), 2u);
+    const QString folder = QFileInfo(doc->pagePath()).path() + QStringLiteral("/landing");
+    auto give = [&](int which) {
+        w->editor()->changeSelectionIndexes({sections[size_t(which)].first});
+        choose(w, "launchVideoBackgroundWindowController:");
+        VideoBackgroundWindowController *win = w->videoBackgroundWindowController();
+        FilePanel::queueAnswer(video);
+        click(win->selectVideoButton);
+        FilePanel::queueAnswer(image);
+        click(win->selectImageButton);
+        click(win->saveBackgroundButton);
+    };
+    // The second section already uses the number the first would get.
+    const int count = int(doc->graphics().size());
+    const QString clash = QStringLiteral("landing_background%1.mov").arg(count - sections[0].first);
+    sections[1].second->setVideoBackground(clash);
+    ASSERT_TRUE(testsupport::writeFile(folder + u'/' + clash, "the second section's own video"));
+    give(0);
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u',').toStdString();
+    const QString first = sections[0].second->videoBackground();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_NE(first, clash);
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + clash), QByteArray("the second section's own video"));
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + first), testsupport::readFile(video));
+
+    // The still picture's original cannot be written: one alert, the section as it was.
+    const TransformViewPtr before = sections[1].second->tableBackgroundImage();
+    const QString next = doc->getNextImageName({});
+    ASSERT_TRUE(QDir().mkpath(folder + u'/' + next + QStringLiteral("o.PNG")));
+    Alert::clearRecorded();
+    give(1);
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Background video not added")});
+    EXPECT_EQ(sections[1].second->videoBackground(), clash);
+    EXPECT_EQ(sections[1].second->tableBackgroundImage(), before);
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + clash), QByteArray("the second section's own video"));
+}

@@ -1,0 +1,143 @@
+// Figures of pictures placed on a page: every page of a 20-page PDF made an
+// image (rasterised, passed through JPEG, original written), and 20 JPEG
+// photos of 6000 x 4000 put into a photo grid (each original scaled to
+// 5000 wide). Counters give the seconds per page and per photo.
+#include "BenchSupport.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGalleryGrid.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "platform/UndoManager.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kPhotos = 20;
+
+struct Page
+{
+    QTemporaryDir temp;
+    SKTDocument doc;
+    ObjectInserter inserter{&doc};
+
+    Page()
+    {
+        Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
+        EditionSettings::shared().reset();
+        DataCentre::runAppSpecificSetups();
+        EditionSettings &e = EditionSettings::shared();
+        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
+        QDir().mkpath(e.tempWorkFolderPath);
+        QDir().mkpath(temp.path() + QStringLiteral("/pw/page1"));
+        doc.setPagePath(temp.path() + QStringLiteral("/pw/page1.html"));
+        doc.setPageName(QStringLiteral("page1"));
+        doc.undoManager()->setGroupsByEvent(false);
+    }
+};
+
+QString makePdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter p(&writer);
+    for (int i = 0; i < kPages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.fillRect(QRect(40, 40, 500, 300), QColor::fromHsv(i * 17 % 360, 180, 200));
+        p.drawText(QPointF(60, 400), QStringLiteral("Page %1 of a brochure with some text on it").arg(i + 1));
+    }
+    return path;
+}
+
+QStringList makePhotos(const QString &folder)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient g(0, 0, 6000, 4000);
+    g.setColorAt(0, QColor(0x20, 0x50, 0x90));
+    g.setColorAt(1, QColor(0xE0, 0xA0, 0x40));
+    p.fillRect(photo.rect(), g);
+    p.end();
+    const QString first = folder + QStringLiteral("/photo0.jpg");
+    photo.save(first, "JPG", 90);
+    QStringList paths{first};
+    for (int i = 1; i < kPhotos; ++i) {
+        const QString path = folder + QStringLiteral("/photo%1.jpg").arg(i);
+        QFile::copy(first, path);
+        paths << path;
+    }
+    return paths;
+}
+
+void BM_PdfPagesPlaced(benchmark::State &state)
+{
+    QTemporaryDir files;
+    const QString pdf = makePdf(files.path() + QStringLiteral("/brochure.pdf"));
+    FilePanel::setResponder([pdf](const FilePanel::Request &) { return QStringList{pdf}; });
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Page page;
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        page.inserter.addNewPDF_drag(QPointF(50, 80));
+        seconds = t.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(page.doc.graphics().size());
+    }
+    state.counters["s_per_page"] = seconds / kPages;
+}
+BENCHMARK(BM_PdfPagesPlaced)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PhotosIntoAGrid(benchmark::State &state)
+{
+    QTemporaryDir files;
+    const QStringList photos = makePhotos(files.path());
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Page page;
+        auto grid = page.inserter.addEnlargeablePhoto_drag(QPointF(20, 20));
+        grid->setNumOfGalleryRows(4);
+        grid->setNumOfGalleryColumns(5);
+        grid->setBounds(QRectF(20, 20, 1000, 800));
+        page.inserter.setSelectedGalleryGrid(grid);
+        page.inserter.setLastTouchPoint(QPointF(30, 30));
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        page.inserter.proceedsToAddGalleryImages(photos);
+        seconds = t.nsecsElapsed() / 1e9;
+        if (grid->imageArray().size() != kPhotos)
+            state.SkipWithError("not every photo was placed");
+    }
+    state.counters["s_per_photo"] = seconds / kPhotos;
+}
+BENCHMARK(BM_PhotosIntoAGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Weak: the folder-scan figures of the same executable may bring their own.
+__attribute__((weak)) int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    benchsupport::useTemporaryHome(home);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
