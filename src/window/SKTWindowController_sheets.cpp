@@ -21,6 +21,7 @@
 #include "window/dialogs/AdjustCanvasSizeWindowController.h"
 #include "window/dialogs/FeedbackWindowController.h"
 #include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
 #include "window/choosers/HyperLinkViewController.h"
 #include "window/choosers/HyperLinkWindowController.h"
 #include "window/dialogs/PageNumberWindowController.h"
@@ -114,7 +115,7 @@ void SKTWindowController::installSheetCommands()
         return selected.size() == 1 && dynamic_cast<SKTSlideshow *>(selected.first().get());
     };
     auto hasSection = [this] { return sectionForVideo() != nullptr; };
-    auto catalogEdition = [] { return EditionSettings::shared().editionName == QLatin1String("Dirvana"); };
+    auto catalogEdition = [] { return EditionSettings::shared().simplifiedGalleryEdition; };
     QMenu *page = buildMenu(localized("Page"), {
         {localized("Canvas Size..."), {}, [this] { showAdjustCanvasSheet(); }, always,
          QStringLiteral("showAdjustCanvasSheet:")},
@@ -130,6 +131,11 @@ void SKTWindowController::installSheetCommands()
              const QString folder = FilePanel::chooseFolder(localized("Choose a folder to catalog"));
              if (folder.isEmpty())
                  return;
+             if (!EditionSettings::shared().fileCatalogEdition) {
+                 // The photo and video grids: the folder receives the pages.
+                 PhotoCatalogSettingsWindowController::showShared(folder);
+                 return;
+             }
              if (g_catalogWindow)
                  g_catalogWindow->close();
              g_catalogWindow = new FileCatalogSettingsWindowController(folder, this);

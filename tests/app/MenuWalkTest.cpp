@@ -76,7 +76,6 @@ const std::set<QString> &pendingSelectors()
         QStringLiteral("showUpdateHumanPatientProfileWindow:"),
         QStringLiteral("showProfileBadge:"),
         // photos
-        QStringLiteral("selectPhotosInputFolder:"),
         QStringLiteral("showImageSettings:"),
     };
     return pending;
