@@ -119,8 +119,14 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
     SiteSession &session = m_window->siteSession();
     const QString name = file.fileModDateString_fileNameFormat + u'.' + EditionSettings::shared().pageDocumentExtension;
     const QString path = QDir(session.openWebsiteFolderPath).filePath(name);
-    if (QFileInfo(doc->fileURL()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+    if (m_dayPath == path)
         return true;
+    m_dayPath = path;
+    if (QFileInfo(doc->fileURL()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
+        // The window shows the day already: below what it holds.
+        m_position = doc->findMaxScreenHeight() + 10;
+        return true;
+    }
     if (!doc->fileURL().isEmpty())
         doc->askPageToSaveItself();
     const bool existed = QFileInfo::exists(path);
@@ -128,12 +134,16 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
         SiteError error;
         if (!session.addBlankPage(name, &error)) {
             m_failures << path;
+            m_dayPath.clear();
             return false;
         }
+        // The listing learns of the page before the window can open it.
+        m_window->refreshWebsite();
     }
     QString why;
     if (!m_window->openPage(path, &why)) {
         m_failures << path + QStringLiteral(": ") + why;
+        m_dayPath.clear();
         return false;
     }
     if (existed) {

@@ -49,6 +49,8 @@ private:
     Options m_options;
     int m_index = 0;
     int m_position = 110;
+    // The day page the run is filling.
+    QString m_dayPath;
     std::shared_ptr<std::atomic_bool> m_cancel;
     QStringList m_failures;
 };
