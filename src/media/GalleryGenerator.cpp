@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace GalleryGenerator {
 
@@ -202,9 +204,23 @@ Result writeGrid(const QStringList &entries, const Settings &settings, const QSt
         result.cancelled = true;
         return result;
     }
-    for (const auto &[path, text] : texts)
-        if (writePage(path, text, &result.failures))
-            ++result.pagesWritten;
+    // Each page is synced to disk on commit: several at once keep the
+    // waits from adding up.
+    const int threads = std::min<int>(8, int(texts.size()));
+    std::vector<QStringList> failures(threads);
+    std::atomic_int written{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = t; i < texts.size(); i += threads)
+                if (writePage(texts.at(i).first, texts.at(i).second, &failures[t]))
+                    ++written;
+        });
+    for (std::thread &w : writers)
+        w.join();
+    for (const QStringList &f : failures)
+        result.failures += f;
+    result.pagesWritten = written;
     return result;
 }
 
