@@ -7,6 +7,7 @@
 
 #include "app/MediaRunner.h"
 #include "media/MediaLibrary.h"
+#include "window/dialogs/AddPhotoSettingsWindowController.h"
 #include "window/dialogs/FileCatalogSettingsWindowController.h"
 #include "window/dialogs/PhotoCatalogSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
@@ -232,4 +233,22 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
     QTest::qWait(500);
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(QDir(root + QStringLiteral("/out")).entryList({QStringLiteral("*.html")}, QDir::Files).isEmpty());
+}
+
+TEST_F(GalleryEditionTest, ChronaliaPhotosMenuScansAndOffersTheAddPhotoSettings)
+{
+    startEdition(QStringLiteral("Chronalia"));
+    photos(root + QStringLiteral("/shots"), 3);
+    Alert::clearRecorded();
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    FilePanel::queueAnswer(root + QStringLiteral("/shots"));
+    choose(QStringLiteral("selectPhotosInputFolderMenuItem"));
+    ASSERT_TRUE(waitForRunEnd(ended, 1));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Summary")});
+    AddPhotoSettingsWindowController *settings = AddPhotoSettingsWindowController::shared();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Add Photo Settings"));
+    apptest::saveShot(settings, root, QStringLiteral("addPhotoSettings"));
+    settings->hide();
 }
