@@ -13,7 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <QUrl>
 
 namespace {
@@ -186,11 +187,21 @@ QString ShopPages::homePage(const QString &templateText, const Shop &shop, const
 
 bool ShopPages::writeUtf8(const QString &path, const QString &text)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    // Written beside the target and renamed over it, so a reader never sees
+    // half a page; no sync to disk for each of a thousand pages.
+    const QFileInfo info(path);
+    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open())
         return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    const QByteArray bytes = text.toUtf8();
+    if (tmp.write(bytes) != bytes.size() || !tmp.flush())
+        return false;
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    tmp.setAutoRemove(false);
+    return true;
 }
 
 QString ShopPages::unpackTemplate(const QString &documentPath, const QString &folder, QString *htmlPath, QString *error)
@@ -257,7 +268,7 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
             r.messages << QStringLiteral("%1 could not be written.").arg(path);
             continue;
         }
-        qCInfo(lcShop) << "product file path:" << path;
+        qCDebug(lcShop) << "product file path:" << path;
         listed << p;
     }
 
