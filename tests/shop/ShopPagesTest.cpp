@@ -2,7 +2,7 @@
 // and the home page in a real browser.
 #include "ShopTestSupport.h"
 
-#include "ZibBuildPaths.h"
+#include "../common/ChromiumPages.h"
 #include "platform/Bundle.h"
 #include "shop/ShopPages.h"
 
@@ -166,34 +166,32 @@ TEST_F(ShopPagesTest, HomePageLoadsInChromiumAndItsProductLinkResolves)
     ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
     ASSERT_EQ(r.homePagePath, ShopFolder::customizedFolder() + QStringLiteral("/home.html"));
 
-    const QString peers = QStringLiteral(ZIB_TEST_PEERS "/");
-    auto load = [&](const QString &page) {
-        const auto run = testsupport::run("sh", {peers + "chromium_load.sh", page}, 60000);
-        const QJsonObject o = QJsonDocument::fromJson(run.out).object();
-        EXPECT_TRUE(o["loaded"].toBool()) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_TRUE(o["errors"].toArray().isEmpty()) << page.toStdString() << ": " << run.out.toStdString();
-    };
-    load(r.homePagePath);
-    // The first product link, resolved as the browser resolves it, is a page
-    // that loads with its photo and script.
+    // The first product link, resolved as the browser resolves it.
     static const QRegularExpression link(QStringLiteral("<li><a href=\"([^\"]+)\">"));
     const auto m = link.match(QString::fromUtf8(testsupport::readFile(r.homePagePath)));
     ASSERT_TRUE(m.hasMatch());
     const QUrl target = QUrl::fromLocalFile(r.homePagePath).resolved(QUrl(m.captured(1)));
     ASSERT_TRUE(target.isLocalFile());
     EXPECT_EQ(target.toLocalFile(), ShopFolder::customizedFolder() + QStringLiteral("/bx.html"));
-    // The page it leads to: the name as text, its photo, and the buy button
-    // the script draws.
-    const auto click = testsupport::run("sh", {peers + "chromium_click.sh", target.toLocalFile(), "800", "600", "#name",
-                                               "#name", "#name b", "form.buy-button", "img[src=\"bx/image1.PNG\"]"},
-                                        60000);
-    const QJsonObject o = QJsonDocument::fromJson(click.out).object();
-    ASSERT_TRUE(o["clicked"].toBool()) << click.out.toStdString() << click.err.toStdString();
-    const QJsonObject after = o["after"].toObject();
-    EXPECT_EQ(after["#name"].toArray().size(), 1);
-    EXPECT_EQ(after["#name b"].toArray().size(), 0) << "the name became markup";
-    EXPECT_EQ(after["form.buy-button"].toArray().size(), 1);
-    const QJsonArray photo = after["img[src=\"bx/image1.PNG\"]"].toArray();
-    ASSERT_EQ(photo.size(), 1);
-    EXPECT_GT(photo.first().toArray()[2].toDouble(), 0) << "the photo did not load";
+    // One browser for both pages: the home page and the page its link leads
+    // to load without a script error or a failed request; the product's name
+    // shows as text, with its photo and the buy button the script draws.
+    const QString photo = QStringLiteral("img[src=\"bx/image1.PNG\"]");
+    QString why;
+    const auto results = testsupport::loadInChromium(
+        {testsupport::ChromiumPage(r.homePagePath, 800, 600, {"li a"}),
+         testsupport::ChromiumPage(target.toLocalFile(), 800, 600, {"#name", "#name b", "form.buy-button", photo})},
+        &why);
+    ASSERT_EQ(results.size(), 2) << why.toStdString();
+    for (const auto &res : results) {
+        EXPECT_TRUE(res.loaded);
+        EXPECT_TRUE(res.errors.filter(QRegularExpression("^(?!console\\.log)")).isEmpty()) << res.errors.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(results[0].boxes["li a"].toArray().size(), 2);
+    const QJsonObject boxes = results[1].boxes;
+    EXPECT_EQ(boxes["#name"].toArray().size(), 1);
+    EXPECT_EQ(boxes["#name b"].toArray().size(), 0) << "the name became markup";
+    EXPECT_EQ(boxes["form.buy-button"].toArray().size(), 1);
+    ASSERT_EQ(boxes[photo].toArray().size(), 1);
+    EXPECT_GT(boxes[photo].toArray().first().toArray()[2].toDouble(), 0) << "the photo did not load";
 }
