@@ -157,6 +157,12 @@ const QHash<QString, Command> &commandTable()
              MediaRunner::shared().selectInputPhotoFolder(g_commandSender ? g_commandSender->window() : nullptr, w);
          }},
         {QStringLiteral("launchShopSettings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchShopSettings(); }},
+        {QStringLiteral("showShopProfile:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showShopProfile(); }},
+        {QStringLiteral("showProductListings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showProductListings(); }},
+        {QStringLiteral("showAddProduct:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showAddProduct(); }},
+        {QStringLiteral("showCategoryListings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showCategoryListings(); }},
+        {QStringLiteral("showAddCategory:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showAddCategory(); }},
+        {QStringLiteral("previewShop:"), [](SKTAppDelegate *d, SKTWindowController *) { d->previewShop(); }},
         {QStringLiteral("saveDocument:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
              if (w && w->document())
