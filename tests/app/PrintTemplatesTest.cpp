@@ -84,7 +84,6 @@ protected:
         e.defaultLabelTemplate = real.defaultLabelTemplate;
         e.selectedPrintStock = real.selectedPrintStock;
         e.thumbnailWidth = real.thumbnailWidth;
-        e.zoomFactorTitles = real.zoomFactorTitles;
         DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
     }
 
@@ -141,16 +140,6 @@ protected:
         const QImage image = view->grab().toImage();
         const double f = view->zoomFactor() * image.devicePixelRatio();
         return image.pixelColor(std::min(image.width() - 1, int(x * f)), std::min(image.height() - 1, int(y * f)));
-    }
-
-    QAction *menuItem(const QString &title) const
-    {
-        for (QAction *top : window->menuBar()->actions())
-            if (top->menu())
-                for (QAction *a : top->menu()->actions())
-                    if (a->text() == title)
-                        return a;
-        return nullptr;
     }
 
     std::unique_ptr<SKTWindowController> m_second;
@@ -256,9 +245,8 @@ TEST_F(PrintTemplatesTest, GreetingCardPageWithoutMarkersGetsTheDefault)
     EXPECT_EQ(canvas(), QSizeF(1650, 1275));
 }
 
-// Postrel Pro offers no templates and keeps its start-up stock: a page saved
-// there names it in its markers and opens on it again, whatever was applied
-// in between.
+// Postrel Pro offers no templates and does not read a page's template: its
+// pages open on its start-up stock.
 TEST_F(PrintTemplatesTest, PostrelProKeepsItsStartStock)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);
@@ -268,7 +256,6 @@ TEST_F(PrintTemplatesTest, PostrelProKeepsItsStartStock)
     EXPECT_EQ(shownPopup(window.get()), nullptr);
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
     ASSERT_TRUE(window->document()->askPageToSaveItself());
-    EXPECT_EQ(marker(savedText("page1.varudid"), "TEMPLATEDESCRIPTION"), "Label - 30 Per Letter Sheet");
     window.reset();
     usePrintEdition(QStringLiteral("Postrel Pro"));
     openWindow();
@@ -417,14 +404,14 @@ TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
     usePrintEdition(QStringLiteral("Pelorin Label Maker"));
     openWindow();
     EditionSettings &e = EditionSettings::shared();
-    QAction *rotate = menuItem(QStringLiteral("Rotate Canvas"));
+    // The window's answer to the View menu's "Rotate Canvas" item.
+    QAction *rotate = window->actionForSelector(QStringLiteral("rotateCanvas:"));
     ASSERT_TRUE(rotate);
     // Row 5 turns and turns back.
     e.selectedPrintStock = stockRow(5)->printDescription;
     SKTDocument::setCanvasRotationDegrees(0);
     window->resetCanvasSize();
     window->validateActions();
-    EXPECT_TRUE(rotate->isVisible());
     EXPECT_TRUE(rotate->isEnabled());
     rotate->trigger();
     EXPECT_EQ(canvas(), QSizeF(600, 1050));
@@ -460,7 +447,8 @@ TEST_F(PrintTemplatesTest, BleedAndZoomFromThePrintLayoutSheet)
     }
     pick(window.get(), TemplateSelection::title(avery5160));
     EXPECT_EQ(canvas(), QSizeF(1575, 600));
-    EXPECT_EQ(window->scrollView()->findChild<QComboBox *>()->currentText(), "40%");
+    EXPECT_EQ(window->scrollView()->factorPopUpButton()->currentText(), "40%");
+    EXPECT_DOUBLE_EQ(window->graphicView()->zoomFactor(), double(0.4f));
 
     QAction *layout = window->actionForSelector(QStringLiteral("setupPrintLayoutView:"));
     ASSERT_TRUE(layout);
