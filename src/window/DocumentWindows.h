@@ -15,6 +15,7 @@ class FormSettingsWindowController;
 class ConnectionLogWindowController;
 class ProgressIndicatorWindowController;
 class ShareWindowController;
+class LabelTemplateSelectionWindowController;
 
 class DocumentWindows
 {
@@ -38,7 +39,8 @@ public:
     X(FormSettingsWindowController, formSettingsWindowController, FormSettingsWindowController) \
     X(ConnectionLogWindowController, connectionLogController, ConnectionLogController) \
     X(ProgressIndicatorWindowController, progressIndicatorWindowController, ProgressIndicatorWindowController) \
-    X(ShareWindowController, shareWindowController, ShareWindowController)
+    X(ShareWindowController, shareWindowController, ShareWindowController) \
+    X(LabelTemplateSelectionWindowController, labelTemplateSelectionWindowController, LabelTemplateSelectionWindowController)
 // clang-format on
 
 // The windows one page document keeps open, one of each kind. Made on first

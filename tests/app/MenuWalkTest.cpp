@@ -45,13 +45,11 @@ const std::set<QString> &pendingSelectors()
         QStringLiteral("printManual:"),
         QStringLiteral("printBusinessCard:"),
         QStringLiteral("printSheetWithSameLabels:"),
-        QStringLiteral("launchLabelMaker:"),
         QStringLiteral("exportPDFSheetCopy:"),
         QStringLiteral("exportSingleLabel:"),
         QStringLiteral("exportSingleLabelRepeat:"),
         QStringLiteral("exportDifferentLabels:"),
         QStringLiteral("generateTruePDFFile:"),
-        QStringLiteral("rotateCanvas:"),
         // mail
         QStringLiteral("sendHTMLEmail:"),
         QStringLiteral("showMailSettings:"),
@@ -76,7 +74,6 @@ const std::set<QString> &pendingSelectors()
         QStringLiteral("showUpdateHumanPatientProfileWindow:"),
         QStringLiteral("showProfileBadge:"),
         // photos
-        QStringLiteral("selectPhotosInputFolder:"),
         QStringLiteral("showImageSettings:"),
     };
     return pending;
