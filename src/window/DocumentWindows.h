@@ -15,6 +15,8 @@ class FormSettingsWindowController;
 class ConnectionLogWindowController;
 class ProgressIndicatorWindowController;
 class ShareWindowController;
+class AddNewHumanPatientViewController;
+class AddNewPatientViewController;
 
 class DocumentWindows
 {
@@ -38,7 +40,9 @@ public:
     X(FormSettingsWindowController, formSettingsWindowController, FormSettingsWindowController) \
     X(ConnectionLogWindowController, connectionLogController, ConnectionLogController) \
     X(ProgressIndicatorWindowController, progressIndicatorWindowController, ProgressIndicatorWindowController) \
-    X(ShareWindowController, shareWindowController, ShareWindowController)
+    X(ShareWindowController, shareWindowController, ShareWindowController) \
+    X(AddNewHumanPatientViewController, addNewHumanPatientViewController, AddNewHumanPatientViewController) \
+    X(AddNewPatientViewController, addNewPatientViewController, AddNewPatientViewController)
 // clang-format on
 
 // The windows one page document keeps open, one of each kind. Made on first
