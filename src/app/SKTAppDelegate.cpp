@@ -1,5 +1,6 @@
 #include "app/SKTAppDelegate.h"
 #include "app/WelcomeEdition.h"
+#include "app/MediaRunner.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -97,6 +98,9 @@ namespace {
 
 using Command = std::function<void(SKTAppDelegate *, SKTWindowController *)>;
 
+// The widget that sent the command being performed (a settings window's button).
+QPointer<QWidget> g_commandSender;
+
 const QHash<QString, Command> &commandTable()
 {
     static const QHash<QString, Command> table = {
@@ -142,7 +146,23 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("showHelpAlert:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showHelpAlert(); }},
         {QStringLiteral("orderFrontStandardAboutPanel:"),
          [](SKTAppDelegate *d, SKTWindowController *) { d->orderFrontStandardAboutPanel(); }},
+        {QStringLiteral("generateGallery:"),
+         [](SKTAppDelegate *, SKTWindowController *) {
+             MediaRunner::shared().generateGallery(g_commandSender ? g_commandSender->window() : nullptr);
+         }},
+        {QStringLiteral("selectPhotosInputFolder:"),
+         [](SKTAppDelegate *, SKTWindowController *w) { MediaRunner::shared().selectInputPhotoFolder(nullptr, w); }},
+        {QStringLiteral("selectInputPhotoFolder:"),
+         [](SKTAppDelegate *, SKTWindowController *w) {
+             MediaRunner::shared().selectInputPhotoFolder(g_commandSender ? g_commandSender->window() : nullptr, w);
+         }},
         {QStringLiteral("launchShopSettings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchShopSettings(); }},
+        {QStringLiteral("showShopProfile:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showShopProfile(); }},
+        {QStringLiteral("showProductListings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showProductListings(); }},
+        {QStringLiteral("showAddProduct:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showAddProduct(); }},
+        {QStringLiteral("showCategoryListings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showCategoryListings(); }},
+        {QStringLiteral("showAddCategory:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showAddCategory(); }},
+        {QStringLiteral("previewShop:"), [](SKTAppDelegate *d, SKTWindowController *) { d->previewShop(); }},
         {QStringLiteral("saveDocument:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
              if (w && w->document())
@@ -191,7 +211,10 @@ bool SKTAppDelegate::performAction(const QString &selector, QWidget *sender)
         qCInfo(lcPlatform) << "no application command" << selector;
         return false;
     }
+    const QPointer<QWidget> previous = g_commandSender;
+    g_commandSender = sender;
     it.value()(this, window);
+    g_commandSender = previous;
     return true;
 }
 
@@ -740,6 +763,12 @@ void SKTAppDelegate::addNewWebsite()
     const QString path = FilePanel::saveFile(localized("New Website"), QString(), e.newSiteFolderName);
     if (path.isEmpty() || !prepareNewSiteFolder(path))
         return;
+    if (e.simplifiedGalleryEdition) {
+        // The new folder receives the gallery's pages: no site opens.
+        MediaRunner::shared().launchSimplifiedWindowController(path);
+        orderOutWelcome();
+        return;
+    }
     launchSelectedWebsite(path, true);
     orderOutWelcome();
 }

@@ -27,6 +27,12 @@ class SKTWindowController;
 class TemplateIconButton;
 class TemplateWindowController;
 class WelcomeWindowController;
+class ShopSettingsWindowController;
+class AboutShopWindowController;
+class ProductListViewWindowController;
+class AddProductWindowController;
+class CategoryListWindowController;
+class AddCategoryWindowController;
 
 class SKTAppDelegate : public QObject
 {
@@ -63,6 +69,20 @@ public:
     static void setShopSettingsLauncher(std::function<void()> launcher);
     void launchShopSettings();
     int shopSettingsLaunches() const { return m_shopLaunches; }
+    // --- Shop windows (app/SKTAppDelegate_shop.cpp) ---
+    ShopSettingsWindowController *shopSettingsWindowController() const;
+    AboutShopWindowController *showShopProfile();
+    ProductListViewWindowController *showProductListings();
+    AddProductWindowController *showAddProduct();
+    CategoryListWindowController *showCategoryListings();
+    AddCategoryWindowController *showAddCategory();
+    // Writes the PHP product lookup file into the shop folder.
+    bool previewShop();
+    AboutShopWindowController *aboutShopWindowController() const;
+    ProductListViewWindowController *productListViewWindowController() const;
+    AddProductWindowController *addProductWindowController() const;
+    CategoryListWindowController *categoryListWindowController() const;
+    AddCategoryWindowController *addCategoryWindowController() const;
     void dismissWelcomeWindow();
     // Visible windows of the application, panels included.
     static int visibleWindowCount();
@@ -192,6 +212,7 @@ private:
     SKTWindowController *openUntitled(const QString &path);
     SKTWindowController *newDocumentWindow();
     void orderOutWelcome();
+    void openShopSettingsWindow();
     // Whether the site folder may be (re)made at `path`; asks before a site
     // folder is replaced.
     bool prepareNewSiteFolder(const QString &path);
@@ -212,6 +233,12 @@ private:
     bool m_autosaves = false;
     double m_autosavingDelay = 0;
     int m_shopLaunches = 0;
+    QPointer<ShopSettingsWindowController> m_shopSettings;
+    QPointer<AboutShopWindowController> m_aboutShop;
+    QPointer<ProductListViewWindowController> m_productList;
+    QPointer<AddProductWindowController> m_addProduct;
+    QPointer<CategoryListWindowController> m_categoryList;
+    QPointer<AddCategoryWindowController> m_addCategory;
     QPointer<WelcomeWindowController> m_welcome;
     QPointer<TemplateWindowController> m_chooser;
     TemplateCategoryList m_categories;

@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
 #include "app/WelcomeWindowController.h"
+#include "window/dialogs/ShopSettingsWindowController.h"
 
 #include <QAction>
 #include <algorithm>
@@ -121,6 +122,8 @@ bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
         if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()) {
             if (auto *window = qobject_cast<SKTWindowController *>(widget)) {
                 installMainMenu(window, window->menuBar());
+            } else if (auto *shop = qobject_cast<ShopSettingsWindowController *>(widget)) {
+                installMainMenu(shop, shop->menuBar());
             } else if (auto *welcome = qobject_cast<WelcomeWindowController *>(widget); welcome && welcome->layout()) {
                 auto *bar = new QMenuBar(welcome);
                 bar->setObjectName(QStringLiteral("mainMenuBar"));

@@ -12,6 +12,7 @@
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
 #include "app/WelcomeWindowController.h"
+#include "window/dialogs/ShopSettingsWindowController.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -72,6 +73,11 @@ void SKTAppDelegate::applicationDidBecomeActive()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<SKTWindowController *>(w) && w->isVisible())
             return;
+    // The shop window that is the only one shown stays as it is.
+    if (m_shopSettings && m_shopSettings->isVisible()) {
+        m_shopSettings->raise();
+        return;
+    }
     // The welcome window that is the only one shown stays as it is.
     if (m_welcome && m_welcome->isVisible()) {
         m_welcome->raise();
@@ -91,7 +97,7 @@ void SKTAppDelegate::launchShopSettings()
     if (shopLauncher())
         shopLauncher()();
     else
-        qCInfo(lcPlatform) << "no shop settings window in this build";
+        openShopSettingsWindow();
 }
 
 void SKTAppDelegate::dismissWelcomeWindow()

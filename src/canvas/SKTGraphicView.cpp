@@ -88,7 +88,7 @@ void SKTGraphicView::setPageColorHexString(const QString &hex)
 void SKTGraphicView::setClearBackground(bool clear)
 {
     m_clearBackground = clear;
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag);
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
     update();
 }
 
@@ -108,7 +108,15 @@ void SKTGraphicView::setOvalPathFlag(bool flag)
 {
     m_ovalPathFlag = flag;
     // Outside the oval the canvas paints nothing.
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag);
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
+    update();
+}
+
+void SKTGraphicView::setCornerRadius(double radius)
+{
+    m_cornerRadius = std::max(0.0, radius);
+    // Outside the rounded corners the canvas paints nothing.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
     update();
 }
 
@@ -187,6 +195,15 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
     const QRegion dirtyRegion = event->region();
     painter.scale(m_factor, m_factor);
     const QRectF r(dirty.x() / m_factor, dirty.y() / m_factor, dirty.width() / m_factor, dirty.height() / m_factor);
+    // Round and oval stock: the whole canvas, graphics too, is cut to its
+    // outline, as the page's pictures and prints are.
+    if (m_cornerRadius > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(QPointF(0, 0), m_canvasSize), m_cornerRadius, m_cornerRadius);
+        painter.setClipPath(rounded);
+    } else if (m_ovalPathFlag && settings.editionName != kProEditionName) {
+        painter.setClipPath(m_ovalPath);
+    }
 
     // Page background.
     QBrush fill(m_pageColor);

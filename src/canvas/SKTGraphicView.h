@@ -44,6 +44,9 @@ public:
     void setOvalPath(const QPainterPath &path);
     bool ovalPathFlag() const { return m_ovalPathFlag; }
     void setOvalPathFlag(bool flag);
+    // Round print stock: corners rounded with this radius, 0 for none.
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
 
     // --- Size and zoom ---
     QSizeF canvasSize() const { return m_canvasSize; }
@@ -125,6 +128,7 @@ private:
     bool m_pauseDrawGraphicFlag = false;
     QPainterPath m_ovalPath;
     bool m_ovalPathFlag = false;
+    double m_cornerRadius = 0;
 
     QSizeF m_canvasSize;
     double m_factor = 1.0;

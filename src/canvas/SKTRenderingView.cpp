@@ -12,10 +12,10 @@
 
 namespace {
 
-QPageLayout pageLayoutFor(const QRectF &frame)
+QPageLayout pageLayoutFor(const QSizeF &points)
 {
     // Exact size: a fuzzy match would snap to the nearest paper size.
-    const QSizeF size(std::max(1.0, frame.width()), std::max(1.0, frame.height()));
+    const QSizeF size(std::max(1.0, points.width()), std::max(1.0, points.height()));
     return QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
@@ -51,12 +51,21 @@ void SKTRenderingView::drawRect(QPainter *painter, const QRectF &dirty) const
 {
     if (!painter)
         return;
-    painter->fillRect(dirty, Qt::white);
+    painter->save();
+    if (!m_pageShape.isEmpty())
+        painter->setClipPath(m_pageShape.translated(m_frame.topLeft()), Qt::IntersectClip);
+    painter->fillRect(dirty, m_pageColor.isValid() ? m_pageColor : QColor(Qt::white));
     SKTGraphicList meeting;
     for (const SKTGraphicPtr &g : m_graphics)
         if (g && g->drawingBounds().intersects(dirty))
             meeting.append(g);
     SKTGraphic::drawGraphics(painter, meeting);
+    painter->restore();
+}
+
+QSizeF SKTRenderingView::pageSizePoints() const
+{
+    return m_pageSizePoints.isValid() && !m_pageSizePoints.isEmpty() ? m_pageSizePoints : m_frame.size();
 }
 
 bool SKTRenderingView::paintPage(QPainter &painter) const
@@ -83,7 +92,7 @@ QByteArray SKTRenderingView::dataWithPDFInsideRect() const
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
-        writer.setPageLayout(pageLayoutFor(m_frame));
+        writer.setPageLayout(pageLayoutFor(pageSizePoints()));
         writer.setCreator(QStringLiteral("Zib"));
         if (!m_printJobTitle.isEmpty())
             writer.setTitle(m_printJobTitle);
@@ -99,7 +108,7 @@ bool SKTRenderingView::print(QPrinter &printer) const
     if (!m_printJobTitle.isEmpty())
         printer.setDocName(m_printJobTitle);
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(m_frame));
+    printer.setPageLayout(pageLayoutFor(pageSizePoints()));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -5,7 +5,10 @@
 #include "model/SKTGraphic.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QPainterPath>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 
@@ -22,6 +25,16 @@ public:
     QRectF frame() const { return m_frame; }
     const SKTGraphicList &graphics() const { return m_graphics; }
     QString printJobTitle() const { return m_printJobTitle; }
+    // The page under the graphics: white unless set.
+    void setPageColor(const QColor &color) { m_pageColor = color; }
+    // Round and oval stock: nothing is painted outside this outline (in
+    // frame coordinates, origin at the frame's top left); empty for none.
+    void setPageShape(const QPainterPath &shape) { m_pageShape = shape; }
+    // The paper the frame is printed on, in points; by default the frame's
+    // own size taken as points.
+    void setPageSizePoints(const QSizeF &size) { m_pageSizePoints = size; }
+    QSizeF pageSizePoints() const;
+
     // Origin top left, as on the canvas; everything under the frame is painted.
     bool isFlipped() const { return true; }
     bool isOpaque() const { return true; }
@@ -49,4 +62,7 @@ private:
     QRectF m_frame;
     SKTGraphicList m_graphics;
     QString m_printJobTitle;
+    QColor m_pageColor = Qt::white;
+    QPainterPath m_pageShape;
+    QSizeF m_pageSizePoints;
 };

@@ -117,6 +117,21 @@ QString optionLabelText(const SKTText &option, const QList<TextItem> &items)
     return text;
 }
 
+// The text the canvas shows inside a field is the page's placeholder, and
+// how a stored page keeps it.
+QString placeholderAttribute(const SKTText &field)
+{
+    const QString text = field.textString();
+    if (text.isEmpty())
+        return {};
+    // One body line per control: line ends are kept as character references.
+    QString value = FormCode::quoteEscaped(text);
+    value.replace(QLatin1String("\r\n"), QLatin1String("&#10;"));
+    for (QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
+        value.replace(c, QLatin1String("&#10;"));
+    return QStringLiteral(" placeholder=\"") + value + u'"';
+}
+
 } // namespace
 
 FormControlWriter makeFormControlWriter(const std::shared_ptr<FormPassTexts> &texts)
@@ -136,15 +151,16 @@ FormControlWriter makeFormControlWriter(const std::shared_ptr<FormPassTexts> &te
             if (ctx.responsive && type == QLatin1String("text"))
                 return {};
             const bool required = type == QLatin1String("text") && g.formRequiredFlag() == 1;
-            html = fmt(u"<input class=text%d type=\"%@\" name=form%d%@>\n",
-                       {n, type, tag, required ? QStringLiteral(" required") : QString()});
+            html = fmt(u"<input class=text%d type=\"%@\" name=form%d%@%@>\n",
+                       {n, type, tag, type == QLatin1String("text") ? placeholderAttribute(g) : QString(),
+                        required ? QStringLiteral(" required") : QString()});
             texts->phpLines += FormCode::collectLine(tag, false);
             addEntry(FormCode::fieldEntry(tag), html);
         } else if (type == QLatin1String("textarea")) {
             if (ctx.responsive)
                 return {};
-            html = fmt(u"<textarea class=text%d cols=%d rows=%d name=form%d%@></textarea>\n",
-                       {n, int(b.width()) / 10, int(b.height()) / 10, tag,
+            html = fmt(u"<textarea class=text%d cols=%d rows=%d name=form%d%@%@></textarea>\n",
+                       {n, int(b.width()) / 10, int(b.height()) / 10, tag, placeholderAttribute(g),
                         g.formRequiredFlag() == 1 ? QStringLiteral(" required") : QString()});
             texts->phpLines += FormCode::collectLine(tag, true);
             addEntry(FormCode::fieldEntry(tag), html);

@@ -425,7 +425,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
             + HtmlEscape::escapeMarkerValue(l.templateDescription) + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n\n");
     }
     // 7: title.
-    m += PageMarkerText::generatePageTitleMarker(HtmlFormat::textOrNull(d.pageOfficialName(), NullText::Marker))
+    // An untitled page keeps an empty title, as it reads back.
+    m += PageMarkerText::generatePageTitleMarker(d.pageOfficialName().isNull() ? QStringLiteral("") : d.pageOfficialName())
         + QLatin1Char('\n');
     // 8 and 8a: page-specific canvas.
     const bool fixedCanvas = d.docSpecificFixedCanvasFlag() != 0;
@@ -489,8 +490,10 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
                                                      {ed.editionName, ed.bundleVersion}, nt);
     // The design form keeps the page's own encoding name (read back from
     // here); a published page declares the charset it is really written in.
+    // A page never given an encoding is written, and read back, as UTF-8.
     const QString charset = run.publishFlag ? publishedCharsetName(d.encodingType())
-                                            : HtmlFormat::textOrNull(d.encodingType(), nt);
+        : d.encodingType().isEmpty() || d.encodingType() == QLatin1String("(null)") ? QStringLiteral("UTF-8")
+                                                : d.encodingType();
     const QString charsetLines = HtmlFormat::format(
         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%@\"/> \n"
         u"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"/>\n",
@@ -544,7 +547,8 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
 
     // 5. Head, variant A (no background image) or B.
     const bool variantB = d.backgroundImageFlag() >= 1;
-    const QString title = HtmlEscape::escapeText(HtmlFormat::textOrNull(d.pageOfficialName(), nt));
+    // An untitled page has an empty title, not "(null)".
+    const QString title = HtmlEscape::escapeText(d.pageOfficialName().isNull() ? QStringLiteral("") : d.pageOfficialName());
     QString head;
     head.reserve(4096 + t.textBoxRules.size() + t.imageRules.size() + t.tableRules.size());
     HtmlFormat::append(head,

@@ -1,7 +1,13 @@
 #include "htmlgen/TextBoxWriter.h"
 
+#include "edition/DataCentre.h"
+#include "model/SKTDrawing.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
+
+#include <QPainterPath>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +218,77 @@ TextValues valuesOfCell(myTextView &c, const WriterContext &ctx)
     v.lg = ZIB_FIELD(c, largeGridColumns, 0);
     v.fixedWidth = ZIB_FIELD(c, fixedWidthFlag, 0);
     v.fixedHeight = ZIB_FIELD(c, fixedHeightFlag, 0);
+    if (ctx.publish) {
+        // A cell never given a colour, an alignment or a size shows black,
+        // left-aligned text at the table's default size on the canvas; the
+        // page must not receive "#(null)" or an invisible 0px font.
+        if (WriterText::isBlank(v.colour))
+            v.colour = QStringLiteral("000000");
+        if (WriterText::isBlank(v.alignment))
+            v.alignment = QStringLiteral("left");
+        if (v.fontSize <= 0)
+            v.fontSize = SKTTable::cellFont(v.family, 0).pixelSize();
+    }
     return v;
+}
+
+// The outline of a named shape as SVG path data in its 100 x 100 box.
+QString svgPathData(const QPainterPath &path)
+{
+    QString d;
+    auto num = [](double x) { return QString::number(x, 'f', 2); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            d += (d.isEmpty() ? QStringLiteral("M") : QStringLiteral("Z M")) + num(e.x) + u' ' + num(e.y);
+        } else if (e.isLineTo()) {
+            d += QStringLiteral(" L") + num(e.x) + u' ' + num(e.y);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
+            d += QStringLiteral(" C") + num(e.x) + u' ' + num(e.y) + u' ' + num(c2.x) + u' ' + num(c2.y) + u' '
+                + num(to.x) + u' ' + num(to.y);
+            i += 2;
+        }
+    }
+    return d.isEmpty() ? d : d + QStringLiteral(" Z");
+}
+
+// A text box drawn as a shape on the canvas is published in that shape: a
+// circle and a rectangle as the box rounded or squared, every other outline
+// as a picture of the outline filled and stroked in the box's colours. Only
+// the published page gets this rule; the stored page keeps its own.
+QString publishedShapeRule(int n, const TextValues &v)
+{
+    const QString shape = v.bubbleShape;
+    if (WriterText::isBlank(shape))
+        return {};
+    if (shape == QLatin1String("circle"))
+        return QStringLiteral(".text%1{border-radius:50%;-moz-border-radius:50%;}\n").arg(n);
+    if (shape == QLatin1String("rectangle"))
+        return QStringLiteral(".text%1{border-radius:0px;-moz-border-radius:0px;}\n").arg(n);
+    const QString d = svgPathData(DataCentre::grabShapeBezierPath(shape));
+    if (d.isEmpty())
+        return {};
+    auto colour = [](const QString &hex) {
+        static const QRegularExpression hexColour(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+        return hexColour.match(hex).hasMatch() ? QStringLiteral("%23") + hex : QStringLiteral("none");
+    };
+    const bool stroked = SKTDrawing::isStrokedBorderStyle(v.borderStyle) && v.borderWidth > 0;
+    QString stroke;
+    if (stroked) {
+        stroke = QStringLiteral(" stroke='%1' stroke-width='%2' vector-effect='non-scaling-stroke'")
+                     .arg(colour(v.borderHex), QString::number(v.borderWidth));
+        if (v.borderStyle == QLatin1String("dashed"))
+            stroke += QStringLiteral(" stroke-dasharray='%1'").arg(3 * v.borderWidth);
+        else if (v.borderStyle == QLatin1String("dotted"))
+            stroke += QStringLiteral(" stroke-dasharray='%1'").arg(v.borderWidth);
+    }
+    const QString svg = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100' "
+                                       "preserveAspectRatio='none'><path d='%1' fill='%2'%3/></svg>")
+                            .arg(d, colour(v.backgroundHex), stroke);
+    return QStringLiteral(".text%1{background:url(\"data:image/svg+xml,%2\") no-repeat border-box 0 0/100% 100%;"
+                          "border-color:transparent;}\n")
+        .arg(QString::number(n), svg);
 }
 
 } // namespace
@@ -380,6 +456,8 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
                            nt);
         r += textHoverAndLinkRules(QStringLiteral("text"), n, v.hover, v.hoverText, v.colour, v.formType, v.formTag,
                                    v.formOptionTag, v.formRequired, nt);
+        if (ctx.publish && !item.isCell())
+            r += publishedShapeRule(n, v);
         r += QLatin1String("\n\n");
     }
     return out;

@@ -84,7 +84,8 @@ QFont SKTTable::cellFont(const QString &family, int size)
 
 Qt::Alignment SKTTable::alignmentForWord(const QString &word)
 {
-    if (word == QLatin1String("left"))
+    // A cell never given an alignment is left-aligned, as its page shows it.
+    if (word.isEmpty() || word == QLatin1String("left") || word == QLatin1String("(null)"))
         return Qt::AlignLeft;
     if (word == QLatin1String("center"))
         return Qt::AlignHCenter;

@@ -146,20 +146,27 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         fill.setAlphaF(float(ownBackgroundAlpha ? backgroundOpacity() : opacity()));
     // A plain box is painted as the page's box: the background under the
     // border, the border inside the box's edge, rounded as the page rounds it.
-    const bool plainBox = drawnShape(bubbleShape()).isEmpty();
+    // The page draws a circle as a box rounded to an ellipse and a rectangle
+    // as a square-cornered box, so they take the box's path too.
+    const QString drawn = drawnShape(bubbleShape());
+    const bool oval = drawn == QLatin1String("circle");
+    const bool plainBox = drawn.isEmpty() || oval || drawn == QLatin1String("rectangle");
     const QRectF box = noMarginRect().isEmpty() ? bounds() : noMarginRect();
-    const double radius = std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2}));
+    const double radius = drawn.isEmpty() ? std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2})) : 0.0;
     const QTransform turn = rotationAbout(bounds().center(), rotationAngle());
+    auto boxPath = [oval](const QRectF &r, double rounding) {
+        QPainterPath p;
+        if (oval)
+            p.addEllipse(r);
+        else
+            p.addRoundedRect(r, rounding, rounding);
+        return p;
+    };
     QPainterPath fillPath = outline, borderPath = outline;
     if (plainBox) {
-        fillPath = QPainterPath();
-        fillPath.addRoundedRect(box, radius, radius);
-        fillPath = turn.map(fillPath);
+        fillPath = turn.map(boxPath(box, radius));
         const double half = borderWidth() / 2.0;
-        borderPath = QPainterPath();
-        borderPath.addRoundedRect(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
-                                  std::max(0.0, radius - half));
-        borderPath = turn.map(borderPath);
+        borderPath = turn.map(boxPath(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
     }
     const QRectF area = outline.boundingRect().united(fillPath.boundingRect()).adjusted(
         -borderWidth() - 2, -borderWidth() - 2, borderWidth() + 2, borderWidth() + 2);

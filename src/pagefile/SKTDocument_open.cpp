@@ -11,6 +11,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
+#include "print/PrintGeometry.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -32,7 +33,6 @@ struct ProcessReadState
 {
     bool pageInOpenSite = false;
     QString pendingSiteWorkFolder;
-    int canvasRotation = 0;
     std::function<void(SKTDocument &)> baseTemplateApplier;
 };
 
@@ -62,7 +62,7 @@ struct FieldSnapshot
         s.fileURL = d.fileURL();
         s.pageInOpenSite = processState().pageInOpenSite;
         s.pendingSiteWorkFolder = processState().pendingSiteWorkFolder;
-        s.canvasRotation = processState().canvasRotation;
+        s.canvasRotation = PrintGeometry::shared().printCanvasRotation;
         return s;
     }
     void restore(SKTDocument &d) const
@@ -73,7 +73,7 @@ struct FieldSnapshot
         d.setFileURL(fileURL);
         processState().pageInOpenSite = pageInOpenSite;
         processState().pendingSiteWorkFolder = pendingSiteWorkFolder;
-        processState().canvasRotation = canvasRotation;
+        PrintGeometry::shared().printCanvasRotation = canvasRotation;
     }
 };
 
@@ -152,12 +152,12 @@ void SKTDocument::setPendingSiteWorkFolderPath(const QString &path)
 
 int SKTDocument::canvasRotationDegrees()
 {
-    return processState().canvasRotation;
+    return PrintGeometry::shared().printCanvasRotation;
 }
 
 void SKTDocument::setCanvasRotationDegrees(int degrees)
 {
-    processState().canvasRotation = degrees;
+    PrintGeometry::shared().printCanvasRotation = degrees;
 }
 
 void SKTDocument::setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier)
@@ -337,7 +337,7 @@ bool SKTDocument::refreshDocument(QString *error)
     setInheritCustomHeaderCodeFlag(PageMarkers::grabInheritCustomHeadercodeFlag(path));
     setInheritMetadataFlag(PageMarkers::grabInheritMetadataFlag(path));
     setUseBaseTemplateFlag(PageMarkers::grabBaseTemplateStatusFlag(path));
-    processState().canvasRotation = PageMarkers::grabRotateCanvas90Flag(path) == 1 ? 90 : 0;
+    PrintGeometry::shared().printCanvasRotation = PageMarkers::grabRotateCanvas90Flag(path) == 1 ? 90 : 0;
 
     // 8. The extension of the published file.
     setPublishExt(PageMarkers::grabPublishExt(path));

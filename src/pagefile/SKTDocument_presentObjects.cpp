@@ -708,6 +708,38 @@ static void readSubmitCaptions(const QStringList &bodyLines, const SKTTextHolder
     }
 }
 
+// The text a fixed page's text field or paragraph shows, kept as the
+// placeholder of its own control line in the body.
+static void readFieldPlaceholders(const QStringList &bodyLines, const SKTTextHolderList &holders,
+                                  const QList<int> &ruleNumbers)
+{
+    static const QLatin1String key(" placeholder=\"");
+    for (qsizetype k = 0; k < holders.size() && k < ruleNumbers.size(); ++k) {
+        const myTextViewPtr &h = holders.at(k);
+        if (!h || (h->formType() != QLatin1String("text") && h->formType() != QLatin1String("textarea")))
+            continue;
+        const QString control = h->formType() == QLatin1String("text")
+            ? QStringLiteral("<input class=text%1 type=\"text\" ").arg(ruleNumbers.at(k))
+            : QStringLiteral("<textarea class=text%1 ").arg(ruleNumbers.at(k));
+        for (const QString &line : bodyLines) {
+            const qsizetype at = line.indexOf(control);
+            if (at < 0)
+                continue;
+            const qsizetype close = line.indexOf(QLatin1Char('>'), at);
+            const qsizetype start = line.indexOf(key, at);
+            const qsizetype end = start < 0 ? -1 : line.indexOf(QLatin1Char('"'), start + key.size());
+            if (start >= 0 && end > start && (close < 0 || start < close)) {
+                QString text = line.mid(start + key.size(), end - start - key.size());
+                text.replace(QLatin1String("&#10;"), QLatin1String("\n"));
+                text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+                text.replace(QLatin1String("&#34;"), QLatin1String("\""));
+                h->textView().setString(HtmlEscape::unescapeText(text));
+            }
+            break;
+        }
+    }
+}
+
 // Legacy table rule of a record page.
 static TableGridViewPtr readLegacyTableRule(const QString &line)
 {
@@ -923,6 +955,8 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         syncAllOptionForms();
         readSubmitCaptions(bodyLines, textViewArray(), textRuleNumbers);
     }
+    if (holdsFields && !EditionSettings::shared().responsiveMode)
+        readFieldPlaceholders(bodyLines, textViewArray(), textRuleNumbers);
     if (ctx.formPage) {
         syncAllOptionForms();
         if (formSentResponse().isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/ImageResources.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "print/PrintStockShape.h"
 
 #include <QPainter>
 #include <cmath>
@@ -35,12 +36,18 @@ QImage renderCanvas(const SKTDocument &d, const QSize &canvas, const QSize &pixe
     if (image.isNull())
         return image;
     const QColor colour = d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white);
-    image.fill(colour);
+    // Round and oval stock: nothing outside the outline, not even the page.
+    const QPainterPath outline = PrintStockShape::selectedOutline(QSizeF(canvas));
+    image.fill(outline.isEmpty() ? colour : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(double(image.width()) / std::max(1, canvas.width()), double(image.height()) / std::max(1, canvas.height()));
     painter.setClipRect(QRect(QPoint(0, 0), canvas));
+    if (!outline.isEmpty()) {
+        painter.setClipPath(outline, Qt::IntersectClip);
+        painter.fillPath(outline, colour);
+    }
     // No selection: nothing draws handles.
     SKTGraphic::drawGraphics(&painter, d.graphics());
     painter.end();
@@ -123,8 +130,19 @@ bool SKTDocument::saveCustomScreenshot(const QImage &image, QString *error)
         PageSaveSupport::setError(error, QStringLiteral("There is no picture for the thumbnails."));
         return false;
     }
+    // A picture of round or oval stock is transparent outside its outline.
+    QImage picture = image;
+    const QPainterPath outline = PrintStockShape::selectedOutline(QSizeF(image.size()));
+    if (!outline.isEmpty()) {
+        picture = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(outline);
+        p.drawImage(0, 0, image);
+    }
     const bool ok = writeThumbnails(
-        *this, image.size(), [&image](const QSize &s) { return DataCentre::imageWithImage(image, QSizeF(s), 1.0); },
+        *this, picture.size(), [&picture](const QSize &s) { return DataCentre::imageWithImage(picture, QSizeF(s), 1.0); },
         error);
     if (ok)
         NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), this);

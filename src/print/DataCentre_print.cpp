@@ -105,30 +105,14 @@ void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
     // the stock's own resolution.
     const float bleed = geometry.printBleedFlag ? kPrintBleedInch : 0.0f;
     const float bleedPixels = kPrintPreviewPixelsPerInch * bleed;
-    const int uprightWidth = static_cast<int>(float(row->canvasWidth) + bleedPixels);
-    const int uprightHeight = static_cast<int>(float(row->canvasHeight) + bleedPixels);
-
-    geometry.printRowsPerSheet = row->printNumOfRowsPerSheet;
-    geometry.printColumnsPerSheet = row->printNumOfColumnsPerSheet;
-    geometry.printLabelWidthInch = row->printSingleLabelWidthInch + bleed;
-    geometry.printLabelHeightInch = row->printSingleLabelHeightInch + bleed;
-    geometry.printColumnSpacingInch = row->printLabelColumnSpacingInch - bleed;
-    geometry.printRowSpacingInch = row->printLabelRowSpacingInch - bleed;
-    const float halfBleed = bleed / 2.0f;
-    geometry.printTopMarginInch = row->printSheetTopMarginInch - halfBleed;
-    geometry.printBottomMarginInch = row->printSheetBottomMarginInch - halfBleed;
-    geometry.printLeftMarginInch = row->printSheetLeftMarginInch - halfBleed;
-    geometry.printRightMarginInch = row->printSheetRightMarginInch - halfBleed;
-
+    int width = static_cast<int>(float(row->canvasWidth) + bleedPixels);
+    int height = static_cast<int>(float(row->canvasHeight) + bleedPixels);
     // Only the design canvas turns; the spots keep the stock's orientation.
-    int width = uprightWidth;
-    int height = uprightHeight;
     if (geometry.printCanvasRotation == 90 || row->rotateDegree == 90) {
         width = static_cast<int>(float(row->canvasHeight) + bleedPixels);
         height = static_cast<int>(float(row->canvasWidth) + bleedPixels);
     }
-    if (row->rotateDegree > 0)
-        geometry.printCanvasRotation = row->rotateDegree;
+    geometry = PrintGeometry::forRow(*row, geometry);
 
     settings.defaultCanvasWidth = width;
     settings.defaultCanvasHeight = height;
@@ -137,14 +121,4 @@ void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
     if (!keepsEditionThumbnailWidth(settings.editionName))
         settings.thumbnailWidth = row->canvasWidth;
     settings.currentZoomFactor = zoomFactorForCanvasWidth(width);
-
-    const float s = kPrintPreviewPixelsPerInch;
-    const float columns = float(geometry.printColumnsPerSheet);
-    const float rows = float(geometry.printRowsPerSheet);
-    geometry.printGridWidthPx = columns * (geometry.printLabelWidthInch * s)
-                                + (columns - 1.0f) * (geometry.printColumnSpacingInch * s);
-    geometry.printGridHeightPx = rows * (geometry.printLabelHeightInch * s)
-                                 + (rows - 1.0f) * (geometry.printRowSpacingInch * s);
-    geometry.printSheetWidthPx = 2.0f * (geometry.printLeftMarginInch * s) + geometry.printGridWidthPx;
-    geometry.printSheetHeightPx = 2.0f * (geometry.printTopMarginInch * s) + geometry.printGridHeightPx;
 }

@@ -8,6 +8,8 @@ inline constexpr float kPrintPreviewPixelsPerInch = 144.0f;
 // Extra size a design gets on each label when bleed is on, in inches.
 inline constexpr float kPrintBleedInch = 0.25f;
 
+class LabelHelper;
+
 struct PrintGeometry
 {
     // Label grid of the stock; with bleed the spots grow by the bleed
@@ -40,4 +42,8 @@ struct PrintGeometry
     int printLeftOffset = 0;
 
     static PrintGeometry &shared();
+    // `geometry` recomputed for the stock `row` (its bleed option and
+    // rotation taken as they are), leaving the shared value alone: the label
+    // template window previews browsed stocks with it.
+    static PrintGeometry forRow(const LabelHelper &row, PrintGeometry geometry);
 };

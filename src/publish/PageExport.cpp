@@ -1,4 +1,5 @@
 #include "publish/PageExport.h"
+#include "print/PrintStockShape.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
@@ -240,13 +242,20 @@ QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
         qCWarning(lcPublish) << "data is nil";
         return {};
     }
-    image.fill(clear ? QColor(Qt::transparent) : (d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white)));
+    const QColor page = clear ? QColor(Qt::transparent) : (d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white));
+    // Round and oval stock: transparent outside the outline.
+    const QPainterPath outline = PrintStockShape::selectedOutline(QSizeF(size));
+    image.fill(outline.isEmpty() ? page : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    if (!outline.isEmpty()) {
+        painter.setClipPath(outline, Qt::IntersectClip);
+        painter.fillPath(outline, page);
+    }
     if (!clear && d.backgroundImageFlag() > 0 && !d.backgroundImage().isNull())
         painter.drawTiledPixmap(QRect(QPoint(0, 0), size), QPixmap::fromImage(d.backgroundImage()));
-    painter.setClipRect(QRect(QPoint(0, 0), size));
     SKTGraphic::drawGraphics(&painter, d.graphics());
     painter.end();
     d.setMailImage(image);

@@ -17,6 +17,7 @@ class ProgressIndicatorWindowController;
 class ShareWindowController;
 class AddNewHumanPatientViewController;
 class AddNewPatientViewController;
+class LabelTemplateSelectionWindowController;
 
 class DocumentWindows
 {
@@ -42,7 +43,8 @@ public:
     X(ProgressIndicatorWindowController, progressIndicatorWindowController, ProgressIndicatorWindowController) \
     X(ShareWindowController, shareWindowController, ShareWindowController) \
     X(AddNewHumanPatientViewController, addNewHumanPatientViewController, AddNewHumanPatientViewController) \
-    X(AddNewPatientViewController, addNewPatientViewController, AddNewPatientViewController)
+    X(AddNewPatientViewController, addNewPatientViewController, AddNewPatientViewController) \
+    X(LabelTemplateSelectionWindowController, labelTemplateSelectionWindowController, LabelTemplateSelectionWindowController)
 // clang-format on
 
 // The windows one page document keeps open, one of each kind. Made on first

@@ -167,9 +167,10 @@ QStringList toolbarItems(const QString &toolbar)
     // The forms edition has no Publish menu: its form pages publish from here.
     if (toolbar == QLatin1String("braskFormsToolbar"))
         items << QStringLiteral("showPublishMenu:");
-    if (toolbar == QLatin1String("labelAmbrelToolbar") || toolbar == QLatin1String("labelDesignerToolbar")
-        || toolbar == QLatin1String("businessCardGrumbelToolbar"))
-        items << popups.at(0);
+    // Postrel Pro and Pennoc Ambrel offer no templates: they keep their
+    // start-up stock, so their toolbars carry no template pop-up.
+    if (toolbar == QLatin1String("labelAmbrelToolbar"))
+        items << popups.at(0) << QStringLiteral("showLabelTemplateSelectionWindow:");
     else if (toolbar == QLatin1String("pelorinFlyerToolbar"))
         items << popups.at(1);
     else if (toolbar == QLatin1String("pelorinManualToolbar"))

@@ -294,6 +294,7 @@ void SKTWindowController::buildWindow()
     installPublishCommands();
     installPageCommands();
     installSheetCommands();
+    installTemplateCommands();
     installChooserCommands();
     installPagePreferenceCommands();
 }
@@ -461,6 +462,11 @@ void SKTWindowController::pageWasRead()
     m_document->undoManager()->closeEventGroup();
     m_document->undoManager()->removeAllActions();
     m_document->updateChangeCount(SKTDocument::ChangeType::Cleared);
+    // The page's template decides the stock, and the stock the canvas.
+    if (settings.labelTemplatePages)
+        setCurrentTemplateSelectionValue();
+    if (!settings.selectedPrintStock.isEmpty())
+        resetCanvasSize();
     m_graphicView->update();
     resetZoomScrollViewSize();
     validateActions();

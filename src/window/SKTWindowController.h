@@ -23,6 +23,8 @@
 
 class QAction;
 class QComboBox;
+class QCheckBox;
+class LabelHelper;
 class QLineEdit;
 class QMenu;
 class QScrollArea;
@@ -371,6 +373,29 @@ public:
     // The canvas's label address placeholder at `point`.
     void addPlaceHolderAddress(const QPointF &point);
 
+    // --- Print templates, rotation and bleed (window/SKTWindowController_templates.cpp) ---
+    void setCurrentTemplateSelectionValue();
+    void templateSelectionUpdated();
+    void flyerTemplateSelectionUpdated();
+    void manualTemplateSelectionUpdated();
+    void foldingCardTemplateSelectionUpdated();
+    void nordelCardTemplateSelectionUpdated();
+    void nordelEcardTemplateSelectionUpdated();
+    void tolvaneEnvelopeTemplateSelectionUpdated();
+    void labelTemplateSelectionUpdated();
+    void refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
+    void refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
+    void callRefreshTabs();
+    void rotateCanvas90Right();
+    void rotateCanvas0();
+    // "Rotate Canvas": turns the canvas a quarter, or back upright.
+    void rotateCanvas();
+    void customizeBleedSettings();
+    void showLabelTemplateSelectionWindow();
+    QCheckBox *bleedCheckbox() const;
+    // The description the template button shows.
+    QString templateLabelTitle() const { return m_templateLabelTitle; }
+
     // --- Canvas size, page title, floating, feedback and background video
     //     sheets, the slide link window (window/SKTWindowController_sheets.cpp) ---
     void showAdjustCanvasSheet();
@@ -380,6 +405,8 @@ public:
     void saveAdjustPageNumberWindowControllerSheet();
     void cancelAdjustPageNumberWindowControllerSheet();
     void setConfirmedCanvasSize(int width, int height);
+    // The page's fixed canvas when it has one, else the default canvas.
+    void resetCanvasSize();
     AdjustCanvasSizeWindowController *adjustCanvasSizeWindowController() const;
     PageNumberWindowController *pageNumberWindowController() const;
     // For `section`, else for the selected section.
@@ -413,6 +440,8 @@ public:
     void addShapeSelected(int tag);
     void addTextViewSelected(int tag);
     void cancelFloatWindowControllerSheet();
+    // The print layout sheet: the card pop-ups and the bleed option.
+    void setupPrintLayoutView();
     FloatWindowController *floatWindowController() const;
     // The shared popover: closes the one shown and shows `popover` at the
     // canvas's visible origin.
@@ -501,6 +530,17 @@ private:
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);
     void fillTemplatePopups();
+    void installTemplateCommands();
+    void connectTemplatePopups();
+    void templatePopupUpdated(QComboBox *popup);
+    void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
+    void applyTemplateZoom();
+    void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
+    // Opens every page, gives it the template and canvas and saves it; the
+    // pages that could not be opened or saved.
+    QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,
+                                      bool progress);
+    void reportPagesNotRefreshed(const QStringList &failed);
     PageGraphicsContext *canvasContext() const;
     void setDocumentMailWidth(const QString &type);
     // The inspector (SKTWindowController_inspector.cpp).
@@ -564,6 +604,8 @@ private:
     SegmentedControl *m_canvasSizeToolbarItem = nullptr;
     SegmentedControl *m_mailCanvasSizeControl = nullptr;
     QList<QComboBox *> m_templatePopups;
+    QPointer<QCheckBox> m_bleedCheckbox;
+    QString m_templateLabelTitle;
 
     // Layout
     QSplitter *m_splitView = nullptr;

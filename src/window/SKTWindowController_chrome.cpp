@@ -11,6 +11,7 @@
 #include "model/SKTDocument.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "print/TemplateSelection.h"
 #include "window/EditionChrome.h"
 #include "widgets/SegmentedControl.h"
 
@@ -141,6 +142,10 @@ void SKTWindowController::selectWhichToolBarToUse()
                 });
                 button->setMenu(menu);
                 toolbar->addWidget(button);
+            } else if (item == QLatin1String("showLabelTemplateSelectionWindow:")) {
+                QAction *a = toolbar->addAction(localized(QStringLiteral("Select Template...")));
+                a->setObjectName(QStringLiteral("selectTemplateToolbarItem"));
+                connect(a, &QAction::triggered, this, &SKTWindowController::showLabelTemplateSelectionWindow);
             } else if (QComboBox *popup = templatePopup(item)) {
                 toolbar->addWidget(popup);
             }
@@ -191,15 +196,15 @@ void SKTWindowController::prepareToLocalizeToolbarAndStuff()
 
 void SKTWindowController::fillTemplatePopups()
 {
-    QStringList titles;
-    for (const LabelTemplateHelper &helper : EditionSettings::shared().offeredLabelTemplates)
-        titles << QStringLiteral("%1 %2 %3")
-                      .arg(helper.brand, helper.templateNumber, helper.templateDescription)
-                      .trimmed();
+    const QStringList titles = TemplateSelection::titles(EditionSettings::shared().offeredLabelTemplates);
     for (QComboBox *popup : m_templatePopups) {
+        const QSignalBlocker block(popup);
         popup->clear();
         popup->addItems(titles);
     }
+    connectTemplatePopups();
+    if (!m_document->labelTemplateHelper().templateDescription.isEmpty())
+        setCurrentTemplateSelectionValue();
 }
 
 // ------------------------------------------------------------ rulers

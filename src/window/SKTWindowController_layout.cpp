@@ -179,6 +179,9 @@ void SKTWindowController::windowDidLoad()
     setFormButtons();
     prepareToLocalizeToolbarAndStuff();
     fillTemplatePopups();
+    // Round and oval stock shape the canvas from the start.
+    if (!settings.selectedPrintStock.isEmpty())
+        resetCanvasSize();
     validateActions();
     resetZoomScrollViewSize();
 }

@@ -7,6 +7,7 @@
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTSelection.h"
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/ObjectInserterSupport.h"
@@ -18,9 +19,12 @@
 #include "platform/FilePanel.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
+#include "print/LabelHelper.h"
+#include "print/PrintStockShape.h"
 #include "window/dialogs/AdjustCanvasSizeWindowController.h"
 #include "window/dialogs/FeedbackWindowController.h"
 #include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
 #include "window/choosers/HyperLinkViewController.h"
 #include "window/choosers/HyperLinkWindowController.h"
 #include "window/dialogs/PageNumberWindowController.h"
@@ -114,12 +118,18 @@ void SKTWindowController::installSheetCommands()
         return selected.size() == 1 && dynamic_cast<SKTSlideshow *>(selected.first().get());
     };
     auto hasSection = [this] { return sectionForVideo() != nullptr; };
-    auto catalogEdition = [] { return EditionSettings::shared().editionName == QLatin1String("Dirvana"); };
+    auto catalogEdition = [] { return EditionSettings::shared().simplifiedGalleryEdition; };
+    auto printEdition = [] {
+        const EditionSettings &e = EditionSettings::shared();
+        return e.labelTemplatePages || !e.selectedPrintStock.isEmpty();
+    };
     QMenu *page = buildMenu(localized("Page"), {
         {localized("Canvas Size..."), {}, [this] { showAdjustCanvasSheet(); }, always,
          QStringLiteral("showAdjustCanvasSheet:")},
         {localized("Page Title..."), {}, [this] { showAdjustPageNumberSheet(); }, always,
          QStringLiteral("showAdjustPageNumberSheet:")},
+        {localized("Print Layout..."), {}, [this] { setupPrintLayoutView(); }, printEdition,
+         QStringLiteral("setupPrintLayoutView:")},
         {},
         {localized("Background Video..."), {}, [this] { launchVideoBackgroundWindowController(); }, hasSection,
          QStringLiteral("launchVideoBackgroundWindowController:")},
@@ -130,6 +140,11 @@ void SKTWindowController::installSheetCommands()
              const QString folder = FilePanel::chooseFolder(localized("Choose a folder to catalog"));
              if (folder.isEmpty())
                  return;
+             if (!EditionSettings::shared().fileCatalogEdition) {
+                 // The photo and video grids: the folder receives the pages.
+                 PhotoCatalogSettingsWindowController::showShared(folder);
+                 return;
+             }
              if (g_catalogWindow)
                  g_catalogWindow->close();
              g_catalogWindow = new FileCatalogSettingsWindowController(folder, this);
@@ -138,6 +153,8 @@ void SKTWindowController::installSheetCommands()
          }, catalogEdition, QStringLiteral("launchSimplifiedWindowController:")},
     });
     page->setObjectName(QStringLiteral("pageMenu"));
+    if (QAction *layout = actionForSelector(QStringLiteral("setupPrintLayoutView:")))
+        layout->setVisible(printEdition());
     if (QAction *catalog = actionForSelector(QStringLiteral("launchSimplifiedWindowController:")))
         catalog->setVisible(catalogEdition());
     QMenu *help = buildMenu(localized("Help"), {
@@ -204,8 +221,39 @@ void SKTWindowController::saveAdjustCanvasWindowControllerSheet()
 
 void SKTWindowController::setConfirmedCanvasSize(int width, int height)
 {
-    m_graphicView->setCanvasSize(QSizeF(std::max(1, width), std::max(1, height)));
+    const QSizeF size(std::max(1, width), std::max(1, height));
+    m_graphicView->setCanvasSize(size);
     resetZoomScrollViewSize();
+    if (EditionSettings::shared().selectedPrintStock.isEmpty())
+        return;
+    // Looked up the way the stock is applied: the ruler units follow it.
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock);
+    switch (PrintStockShape::kindOf(row.get())) {
+    case PrintStockShape::Kind::Round:
+        m_graphicView->setOvalPathFlag(false);
+        m_graphicView->setCornerRadius(PrintStockShape::cornerRadius(size));
+        break;
+    case PrintStockShape::Kind::Oval:
+        m_graphicView->setCornerRadius(0);
+        m_graphicView->setOvalPath(PrintStockShape::outline(row.get(), size));
+        m_graphicView->setOvalPathFlag(true);
+        break;
+    case PrintStockShape::Kind::Plain:
+        m_graphicView->setOvalPathFlag(false);
+        m_graphicView->setCornerRadius(0);
+        break;
+    }
+}
+
+void SKTWindowController::resetCanvasSize()
+{
+    const SKTDocument &doc = *m_document;
+    if (doc.docSpecificFixedCanvasFlag() == 1 && doc.docSpecificPageWidth() > 0 && doc.docSpecificPageHeight() > 0) {
+        setConfirmedCanvasSize(doc.docSpecificPageWidth(), doc.docSpecificPageHeight());
+        return;
+    }
+    const EditionSettings &e = EditionSettings::shared();
+    setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
 }
 
 // ------------------------------------------------------------ page title

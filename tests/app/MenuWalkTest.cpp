@@ -45,13 +45,11 @@ const std::set<QString> &pendingSelectors()
         QStringLiteral("printManual:"),
         QStringLiteral("printBusinessCard:"),
         QStringLiteral("printSheetWithSameLabels:"),
-        QStringLiteral("launchLabelMaker:"),
         QStringLiteral("exportPDFSheetCopy:"),
         QStringLiteral("exportSingleLabel:"),
         QStringLiteral("exportSingleLabelRepeat:"),
         QStringLiteral("exportDifferentLabels:"),
         QStringLiteral("generateTruePDFFile:"),
-        QStringLiteral("rotateCanvas:"),
         // mail
         QStringLiteral("sendHTMLEmail:"),
         QStringLiteral("showMailSettings:"),
@@ -61,7 +59,6 @@ const std::set<QString> &pendingSelectors()
         // records
         QStringLiteral("showProfileBadge:"),
         // photos
-        QStringLiteral("selectPhotosInputFolder:"),
         QStringLiteral("showImageSettings:"),
     };
     return pending;

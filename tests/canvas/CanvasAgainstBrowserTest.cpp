@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
+#include "insertion/ObjectInserter.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTCircle.h"
 #include "model/SKTDrawing.h"
@@ -20,6 +21,7 @@
 #include "model/myTextView.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
+#include "platform/UndoManager.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -67,6 +69,11 @@ struct PageUnderTest
         QString what;
         QRectF bounds;
         std::optional<QColor> fill;
+        // Shapes: the outline is published too (the box's corners stay the
+        // page's), and a circle's border lies inside its box.
+        bool outlined = false;
+        std::optional<QColor> ovalBorder;
+        int borderWidth = 0;
     };
     QList<Area> areas;
 };
@@ -235,8 +242,17 @@ protected:
             auto *text = dynamic_cast<SKTText *>(g.get());
             if (text && !page.responsive && !shapeOf(*text).isEmpty() && text->formType().isEmpty()
                 && text->rotationAngle() == 0 && text->opacity() >= 1) {
-                if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString()))
-                    page.areas << PageUnderTest::Area{"shape " + text->bubbleShape(), text->bounds(), *fill};
+                if (const auto fill = SKTTextLayout::colorOfHex(text->backgroundHexColorString())) {
+                    PageUnderTest::Area area{"shape " + text->bubbleShape(), text->bounds(), *fill};
+                    area.outlined = text->bubbleShape() != QLatin1String("rectangle");
+                    if (text->bubbleShape() == QLatin1String("circle") && text->borderStyle() == QLatin1String("solid")
+                        && text->borderWidth() >= 4)
+                        if (const auto border = SKTTextLayout::colorOfHex(text->borderHexColorString())) {
+                            area.ovalBorder = *border;
+                            area.borderWidth = text->borderWidth();
+                        }
+                    page.areas << area;
+                }
             }
             if (!text || SKTTextLayout::isBlankText(text->textString()) || !text->formType().isEmpty()
                 || !shapeOf(*text).isEmpty() || text->rotationAngle() != 0)
@@ -420,6 +436,23 @@ protected:
                 }
                 EXPECT_TRUE(close(canvas, chromium, 24)) << page.name.toStdString() << " " << area.what.toStdString()
                                                          << ": canvas " << hex(canvas) << " page " << hex(chromium);
+                if (area.outlined) {
+                    // The corners of the box lie outside the outline on both.
+                    const QRectF corner(area.bounds.topLeft() + QPointF(1, 1), QSizeF(4, 4));
+                    const QRgb onCanvas = dominant(page.canvas, corner.toAlignedRect());
+                    const QRgb onPage = dominant(browser, corner.translated(offset).toAlignedRect());
+                    EXPECT_TRUE(close(onCanvas, qRgb(255, 255, 255)) && close(onPage, qRgb(255, 255, 255)))
+                        << page.name.toStdString() << " " << area.what.toStdString() << " corner: canvas " << hex(onCanvas)
+                        << " page " << hex(onPage);
+                }
+                if (area.ovalBorder) {
+                    const QPointF left(area.bounds.left() + area.borderWidth / 2.0, area.bounds.center().y());
+                    const QRgb onCanvas = page.canvas.pixel(left.toPoint());
+                    const QRgb onPage = browser.pixel((left + offset).toPoint());
+                    EXPECT_TRUE(close(onCanvas, area.ovalBorder->rgb(), 24) && close(onPage, area.ovalBorder->rgb(), 24))
+                        << page.name.toStdString() << " " << area.what.toStdString() << " border: canvas " << hex(onCanvas)
+                        << " page " << hex(onPage) << " wanted " << hex(area.ovalBorder->rgb());
+                }
                 ++areasChecked;
             }
         }
@@ -484,6 +517,16 @@ protected:
         shape->setBubbleShape(QStringLiteral("circle"));
         shape->setShapeFlag(1);
         shape->setBackgroundHexColorString(QStringLiteral("9370DB"));
+        shape->setBorderStyle(QStringLiteral("solid"));
+        shape->setBorderWidth(6);
+        shape->setBorderHexColorString(QStringLiteral("006400"));
+        shape->setBorderColor(QColor(0, 0x64, 0));
+        auto star = text(QRectF(560, 320, 120, 120), QStringLiteral("New"));
+        star->setBubbleShape(QStringLiteral("star"));
+        star->setShapeFlag(1);
+        star->setBackgroundHexColorString(QStringLiteral("FFA500"));
+        star->setBorderStyle(QStringLiteral("solid"));
+        star->setBorderWidth(2);
 
         auto table = std::make_shared<SKTTable>();
         add(table);
@@ -502,10 +545,15 @@ protected:
                 cell->setText(QStringLiteral("Cell %1 %2").arg(QChar('A' + r)).arg(c + 1));
                 cell->setBackgroundHexColorString(fills.at(r * 2 + c));
                 cell->setFamilyName(QStringLiteral("Lato"));
-                cell->setFontSize(16);
                 cell->setLineSpacing(1.2f);
-                cell->setTextColorString(QStringLiteral("000000"));
-                cell->setTextAlignment(QStringLiteral("left"));
+                // The last cell was never given a size, a colour or an
+                // alignment: it shows as the others do, on both.
+                if (r * 2 + c < 3) {
+                    cell->setFontSize(16);
+                    cell->setTextColorString(QStringLiteral("000000"));
+                    cell->setTextHexColorString(QStringLiteral("000000"));
+                    cell->setTextAlignment(QStringLiteral("left"));
+                }
                 cells.append(cell);
             }
         table->setCellHelperArray(cells);
@@ -530,6 +578,77 @@ protected:
         ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
         addPage(reread, QStringLiteral("one of each kind"));
+    }
+
+    // A responsive page made as a user makes one from the palette: a
+    // navigation bar, a section of two columns with a text box in each, a
+    // text carousel and a collapsible panel.
+    void addResponsivePageOfEachKind()
+    {
+        useEdition(QStringLiteral("Brask"));
+        SKTDocument doc;
+        const QString name = QStringLiteral("EachKindR");
+        doc.setPageName(name);
+        doc.setPageFileExtension(QStringLiteral("html"));
+        doc.setPageOfficialName(QStringLiteral(""));
+        doc.setEncodingType(QStringLiteral("UTF-8"));
+        QDir().mkpath(m_temp.path() + "/pw/" + name);
+        doc.setPagePath(m_temp.path() + "/pw/" + name + ".html");
+        doc.undoManager()->setGroupsByEvent(false);
+        ObjectInserter inserter(&doc);
+        QList<int> selection;
+        ObjectInserter::Hooks hooks;
+        hooks.selectionIndexes = [&selection] { return selection; };
+        hooks.changeSelectionIndexes = [&selection](const QList<int> &s) { selection = s; };
+        inserter.setHooks(hooks);
+        // What one palette drop adds.
+        auto drop = [&](const char *item, const QPointF &at) {
+            const SKTGraphicList before = doc.graphics();
+            EXPECT_TRUE(inserter.dropPaletteItem(QString::fromLatin1(item), at, 1.0)) << item;
+            SKTGraphicList added;
+            for (const SKTGraphicPtr &g : doc.graphics())
+                if (!before.contains(g))
+                    added << g;
+            return added;
+        };
+        auto lowest = [&doc] {
+            double y = 0;
+            for (const SKTGraphicPtr &g : doc.graphics())
+                y = std::max(y, g->bounds().bottom());
+            return y;
+        };
+        drop("zib_navbar", QPointF(300, 10));
+        std::shared_ptr<SKTTable> section;
+        for (const SKTGraphicPtr &g : drop("zib_section2", QPointF(300, lowest() + 40)))
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->isSection())
+                section = t;
+        ASSERT_TRUE(section);
+        section->drawBoxModel();
+        const QStringList words = {QStringLiteral("Our bakery opens early every morning with fresh bread"),
+                                   QStringLiteral("Cakes are made to order two days ahead")};
+        for (int column = 0; column < 2; ++column) {
+            const QRectF cell = section->grabSelectedCellRect(0, column);
+            for (const SKTGraphicPtr &g : drop("zib_textbox", cell.center())) {
+                auto t = std::dynamic_pointer_cast<SKTText>(g);
+                if (!t)
+                    continue;
+                t->setTextString(words.at(column));
+                if (column == 1) {
+                    t->setBackgroundHexColorString(QStringLiteral("FFE4B5"));
+                    t->setBackgroundOpacity(1.0);
+                }
+            }
+        }
+        drop("zib_text_carousel", QPointF(300, lowest() + 40));
+        drop("zib_collapsible_text_panel", QPointF(300, lowest() + 40));
+
+        const QString archive = m_temp.path() + "/" + name + "." + EditionSettings::shared().pageDocumentExtension;
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
+        SKTDocument reread;
+        ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+        ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
+        addPage(reread, QStringLiteral("responsive one of each kind"));
     }
 
     QTemporaryDir m_temp;
@@ -565,4 +684,19 @@ TEST_F(CanvasAgainstBrowser, ResponsiveTemplatePagesLookTheSameOnTheCanvasAndThe
     addTemplatesOf(QStringLiteral("Brask"));
     ASSERT_GE(m_pages.size(), 1);
     compareAll(false);
+}
+
+TEST_F(CanvasAgainstBrowser, ResponsiveKindsLookTheSameOnTheCanvasAndThePage)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    addResponsivePageOfEachKind();
+    ASSERT_EQ(m_pages.size(), 1);
+    compareAll(false);
+    if (!qEnvironmentVariableIsEmpty("ZIB_KEEP")) {
+        const QString to = qEnvironmentVariable("ZIB_KEEP");
+        QDir().mkpath(to);
+        const QFileInfo html(m_pages.first().html);
+        for (const QString &f : html.dir().entryList(QDir::Files))
+            QFile::copy(html.dir().filePath(f), to + "/" + f);
+    }
 }

@@ -137,3 +137,59 @@ TEST(EditionConfigLabels, ShippedTemplatesNameCatalogueRows)
     EXPECT_TRUE(numbersSeen.contains("5160"));
     EXPECT_TRUE(numbersSeen.contains("J8160"));
 }
+
+// Each shipped product number names the stock of its real label size and
+// layout: a template on the wrong row prints off its labels.
+TEST(EditionConfigLabels, ShippedTemplatesMatchTheirProductsSize)
+{
+    struct Product
+    {
+        const char *number;
+        double width, height; // inches, either orientation
+        int count;
+        bool round;
+    };
+    constexpr double mm = 1.0 / 25.4;
+    const Product products[] = {
+        {"5160", 2.625, 1.0, 30, false},     {"5161", 4.0, 1.0, 20, false},
+        {"5162", 4.0, 4.0 / 3, 14, false},   {"5163", 4.0, 2.0, 10, false},
+        {"5164", 4.0, 10.0 / 3, 6, false},   {"5165", 8.5, 11.0, 1, false},
+        {"5167", 1.75, 0.5, 80, false},      {"5168", 3.5, 5.0, 4, false},
+        {"5126", 8.5, 5.5, 2, false},        {"5366", 3.4375, 2.0 / 3, 30, false},
+        {"5294", 2.5, 2.5, 12, true},        {"22806", 2.0, 2.0, 12, false},
+        {"8371", 3.5, 2.0, 10, false},       {"J8160", 63.5 * mm, 38.1 * mm, 21, false},
+        {"J8163", 99.1 * mm, 38.1 * mm, 14, false}, {"L7159", 63.5 * mm, 33.9 * mm, 24, false},
+        {"L7160", 63.5 * mm, 38.1 * mm, 21, false}, {"L7161", 63.5 * mm, 46.6 * mm, 18, false},
+        {"L7162", 99.1 * mm, 33.9 * mm, 16, false}, {"L7163", 99.1 * mm, 38.1 * mm, 14, false},
+        {"L7165", 99.1 * mm, 67.7 * mm, 8, false},  {"L7166", 99.1 * mm, 93.1 * mm, 6, false},
+        {"L7167", 199.6 * mm, 289.1 * mm, 1, false}, {"L7169", 99.1 * mm, 139.0 * mm, 4, false},
+        {"L7173", 99.1 * mm, 57.0 * mm, 10, false}, {"L7651", 38.1 * mm, 21.2 * mm, 65, false},
+        {"L7654", 45.7 * mm, 25.4 * mm, 40, false}, {"L7656", 46.0 * mm, 11.1 * mm, 84, false},
+        {"L7658", 25.4 * mm, 10.0 * mm, 189, false},
+    };
+    const QList<LabelTemplateHelper> templates = EditionTables::parseLabelTemplates(
+        QString::fromUtf8(testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/labels.csv"))));
+    DataCentre::loadPrintLabels();
+    QSet<QString> checked;
+    for (const LabelTemplateHelper &t : templates) {
+        const Product *p = nullptr;
+        for (const Product &candidate : products)
+            if (t.templateNumber == QLatin1String(candidate.number))
+                p = &candidate;
+        ASSERT_NE(p, nullptr) << "no product data for " << t.templateNumber.toStdString();
+        std::shared_ptr<LabelHelper> row;
+        for (const auto &r : PrintStockCatalogue::shared())
+            if (r->printDescription == t.templateDescription)
+                row = r;
+        ASSERT_TRUE(row) << t.templateDescription.toStdString();
+        const double w = row->printSingleLabelWidthInch, h = row->printSingleLabelHeightInch;
+        const bool same = std::abs(w - p->width) < 0.03 && std::abs(h - p->height) < 0.03;
+        const bool turned = std::abs(w - p->height) < 0.03 && std::abs(h - p->width) < 0.03;
+        EXPECT_TRUE(same || turned) << t.templateNumber.toStdString() << " on " << t.templateDescription.toStdString()
+                                    << ": " << w << " x " << h;
+        EXPECT_EQ(row->labelsPerSheet(), p->count) << t.templateNumber.toStdString();
+        EXPECT_EQ(row->roundFlag == 1, p->round) << t.templateNumber.toStdString();
+        checked.insert(t.templateNumber);
+    }
+    EXPECT_EQ(checked.size(), int(std::size(products)));
+}

@@ -162,7 +162,7 @@ TEST(PageGenerator, EmptyPageCarriesEveryMarkerInOrder)
     EXPECT_EQ(trailerOf(page),
               QStringLiteral("\n\n\n\n\n<!--PUBLISHEXTSTART==html==PUBLISHEXTEND-->\n"
                              "<!--BACKGROUNDIMAGESTART==1.00==BACKGROUNDIMAGEEND-->\n"
-                             "<!--PAGETITLESTART==(null)==PAGETITLEEND-->\n"
+                             "<!--PAGETITLESTART====PAGETITLEEND-->\n"
                              "<!--FIXEDCANVASSTART==0==FIXEDCANVASEND-->\n\n"
                              "<!--CANVAS_SIZE_TYPE====CANVAS_SIZE_TYPE_END-->\n"
                              "<!--BACKGROUNDREPEATSTART==0==BACKGROUNDREPEATEND-->\n"

@@ -206,3 +206,55 @@ TEST(WriterText, LineCountLinkAndCombine)
     EXPECT_EQ(g.leftPaddingType(), QStringLiteral("pixel"));
     EXPECT_EQ(WriterText::withoutPathExtension(QStringLiteral("basetemplate.html")), QStringLiteral("basetemplate"));
 }
+
+TEST(TextBoxWriter, PublishedCellWithoutColourAlignmentOrSize)
+{
+    // A cell never given a colour, an alignment or a size: the published
+    // rule gives it black, left-aligned text at the table's default size; the
+    // stored rule keeps what the cell holds.
+    auto cell = std::make_shared<myTextView>();
+    cell->setText(QStringLiteral("plain"));
+    cell->setWidth(70);
+    cell->setHeight(30);
+    cell->setFamilyName(QStringLiteral("Arial"));
+    ASSERT_EQ(cell->fontSize(), 0);
+    ASSERT_TRUE(cell->textHexColorString().isNull());
+    ASSERT_TRUE(cell->textAlignment().isNull());
+    WriterContext published = contextFor({}, true);
+    const QString rule = run(published, {TextItem{nullptr, cell}}).textBoxRules;
+    EXPECT_CONTAINS(rule, "font-size:12px;color:#000000;");
+    EXPECT_CONTAINS(rule, "text-align:left;");
+    EXPECT_FALSE(rule.contains(QLatin1String("(null);"))) << rule.toStdString();
+    WriterContext design = contextFor({});
+    EXPECT_CONTAINS(run(design, {TextItem{nullptr, cell}}).textBoxRules, "font-size:0px;color:#(null);");
+}
+
+TEST(TextBoxWriter, PublishedShapesKeepTheirOutline)
+{
+    auto circle = makeText(QStringLiteral("Sale"));
+    circle->setBubbleShape(QStringLiteral("circle"));
+    auto star = makeText(QStringLiteral("New"));
+    star->setBubbleShape(QStringLiteral("star"));
+    star->setBackgroundHexColorString(QStringLiteral("FFA500"));
+    star->setBorderStyle(QStringLiteral("solid"));
+    star->setBorderWidth(3);
+    star->setBorderHexColorString(QStringLiteral("112233"));
+    auto plain = makeText(QStringLiteral("Plain"));
+    plain->setBubbleShape(QStringLiteral("(null)"));
+    SKTGraphicList graphics{circle, star, plain};
+    WriterContext published = contextFor(graphics, true);
+    const QString rules =
+        run(published, {TextItem{circle, nullptr}, TextItem{star, nullptr}, TextItem{plain, nullptr}}).textBoxRules;
+    // Records count from the last: plain .text0, star .text1, circle .text2.
+    EXPECT_CONTAINS(rules, ".text2{border-radius:50%;-moz-border-radius:50%;}");
+    EXPECT_CONTAINS(rules, ".text1{background:url(\"data:image/svg+xml,<svg ");
+    EXPECT_CONTAINS(rules, "fill='%23FFA500' stroke='%23112233' stroke-width='3'");
+    EXPECT_FALSE(rules.contains(QLatin1String(".text0{border-radius:50%"))) << rules.toStdString();
+    EXPECT_FALSE(rules.contains(QLatin1String(".text0{background:url"))) << rules.toStdString();
+    // The stored page keeps its rules as they were.
+    WriterContext design = contextFor(graphics);
+    const QString stored =
+        run(design, {TextItem{circle, nullptr}, TextItem{star, nullptr}, TextItem{plain, nullptr}}).textBoxRules;
+    EXPECT_FALSE(stored.contains(QLatin1String("50%"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QLatin1String("svg+xml"))) << stored.toStdString();
+}

@@ -442,3 +442,34 @@ TEST_F(PageRereadSaveTest, FixedTextBoxKeepsItsLock)
         EXPECT_EQ(g->scrollFlag(), 1);
     }
 }
+
+TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
+{
+    // A new page that was never given a title or an encoding: its title is
+    // empty and its charset UTF-8, so the page read back writes nothing new.
+    SKTDocument src;
+    src.setPageName(QStringLiteral("Untitled"));
+    src.setPageFileExtension(QStringLiteral("html"));
+    ASSERT_TRUE(src.pageOfficialName().isNull());
+    ASSERT_TRUE(src.encodingType().isNull());
+    src.insertGraphic(text(QStringLiteral("Untitled"), QStringLiteral("some words"), 10), 0);
+    const QString design = src.generateSourceCode(QStringLiteral("Untitled"), false, false);
+    EXPECT_TRUE(design.contains(QLatin1String("<title></title>"))) << design.left(600).toStdString();
+    EXPECT_TRUE(design.contains(QLatin1String("charset=UTF-8"))) << design.left(600).toStdString();
+    EXPECT_FALSE(design.contains(QLatin1String("(null)</title>")));
+
+    const QString archive = docs + QStringLiteral("/Untitled.varudid");
+    QString error;
+    ASSERT_TRUE(src.saveThisPage(archive, false, &error)) << error.toStdString();
+    SKTDocument doc;
+    ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
+    const QString onDisk = PageTextFile::readText(doc.pagePath());
+    const QString again = doc.generateSourceCode(doc.pageName(), false, false);
+    EXPECT_TRUE(onDisk == again) << readertest::firstDifference(again, onDisk).toStdString();
+    const QByteArray bytes = testsupport::readFile(archive);
+    const QDateTime time = modified(archive);
+    QThread::msleep(30);
+    ASSERT_TRUE(doc.saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
+    EXPECT_EQ(testsupport::readFile(archive), bytes);
+    EXPECT_EQ(modified(archive), time);
+}

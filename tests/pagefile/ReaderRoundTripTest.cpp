@@ -348,3 +348,56 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
     }
     SKTDocument::setCanvasRotationDegrees(rotationBefore);
 }
+
+TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)
+{
+    // A fixed page takes fields before it becomes a form page: what its text
+    // field and paragraph show comes back on the first read, and the page
+    // written from that read is the page read.
+    EditionGuard edition;
+    QTemporaryDir site;
+    PagePlace place{site.path(), QStringLiteral("roundtrip"), QStringLiteral("html")};
+    SKTDocument original;
+    original.setTempSavePathLocal(site.path());
+    original.setPageName(place.pageName);
+    original.setPageFileExtension(QStringLiteral("html"));
+    original.setEncodingType(QStringLiteral("UTF-8"));
+    const struct
+    {
+        const char *kind;
+        QString text;
+    } fields[] = {{"text", QStringLiteral("Text Field Placeholder")},
+                  {"textarea", QString::fromUtf8("Tell us \"why\" & <how>\nsecond line")},
+                  {"text", QString()}};
+    double y = 20;
+    int tag = 1;
+    for (const auto &f : fields) {
+        auto field = textBox(QRectF(20, y, 240, 40), f.text);
+        field->setFormType(QString::fromLatin1(f.kind));
+        field->setFormTag(tag++);
+        original.insertGraphic(field, 0);
+        y += 60;
+    }
+    const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    SKTDocument copy;
+    const ReadOutcome read = readStoredPage(copy, place, first);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    QStringList texts, readTexts;
+    for (const auto &f : fields)
+        texts << QString::fromLatin1(f.kind) + u':' + f.text;
+    for (const SKTGraphicPtr &g : read.graphics)
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            readTexts.prepend(t->formType() + u':' + t->textString());
+    texts.sort();
+    readTexts.sort();
+    EXPECT_EQ(readTexts.join(u'|').toStdString(), texts.join(u'|').toStdString());
+    insertRead(copy, read.graphics);
+    copy.setTempSavePathLocal(site.path());
+    const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    EXPECT_TRUE(first == second) << "first difference at " << firstDifference(second, first).toStdString();
+    // The published page shows the same words in its fields.
+    const QString published = original.generateSourceCode(place.pageName, true, false, testsupport::localInputs());
+    EXPECT_TRUE(published.contains(QLatin1String("placeholder=\"Text Field Placeholder\""))) << published.toStdString();
+    EXPECT_TRUE(published.contains(QLatin1String("placeholder=\"Tell us &#34;why&#34; &amp; &lt;how&gt;&#10;second line\"")))
+        << published.toStdString();
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A loopback stand-in for the content-delivery hosts that published pages
-link jQuery 2.2.2 and Bootstrap 3.3.4 from, for headless Chromium on a
+link jQuery 2.2.2 or 1.11.1 and Bootstrap 3.3.4 from, for headless Chromium on a
 machine without the internet.
 
   cdn_peer.py LIBRARY_FOLDER
@@ -24,6 +24,7 @@ import tempfile
 folder = sys.argv[1]
 FILES = {
     "/jquery-2.2.2.min.js": ("jquery-2.2.2.min.js", "application/javascript"),
+    "/jquery-1.11.1.min.js": ("jquery-1.11.1.min.js", "application/javascript"),
     "/bootstrap/3.3.4/css/bootstrap.min.css": ("bootstrap.min.css", "text/css"),
     "/bootstrap/3.3.4/js/bootstrap.min.js": ("bootstrap.min.js", "application/javascript"),
 }

@@ -14,13 +14,10 @@
 # them, and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium_probe import Pipe  # noqa: E402
+from chromium_pipe import Browser  # noqa: E402
 
 # Runs before any script of the page, so it sees every later load.
 WATCH = r"""
@@ -43,25 +40,8 @@ BOXES = r"""
 
 def main():
     job = json.load(open(sys.argv[1]))
-    ud = tempfile.mkdtemp(prefix='zib-pages-')
-    to_chrome_r, to_chrome_w = os.pipe()
-    from_chrome_r, from_chrome_w = os.pipe()
-
-    def child_fds():
-        a, b = os.dup(to_chrome_r), os.dup(from_chrome_w)
-        os.dup2(a, 3)
-        os.dup2(b, 4)
-
-    proc = subprocess.Popen(
-        ['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--hide-scrollbars', '--force-device-scale-factor=1', '--host-resolver-rules=MAP * ~NOTFOUND',
-         '--remote-debugging-pipe', '--user-data-dir=' + ud, 'about:blank'],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=child_fds, pass_fds=(3, 4))
-    os.close(to_chrome_r)
-    os.close(from_chrome_w)
-    pipe = Pipe(to_chrome_w, from_chrome_r)
+    browser = Browser(['--host-resolver-rules=MAP * ~NOTFOUND'], prefix='zib-pages-')
+    pipe = browser.pipe
     # Limits for an idle machine, scaled as the tests scale theirs.
     scale = float(os.environ.get('ZIB_TEST_TIME_SCALE') or 0) or max(1.0, min(10.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
     limit = 30 * scale
@@ -93,21 +73,11 @@ def main():
             result['pages'].append({'file': page['file'], 'loaded': True, 'errors': got['errors'],
                                     'boxes': got['boxes'], 'found': got['found'], 'style': got['style']})
             pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
-        try:
-            pipe.call('Browser.close', timeout=5)
-        except Exception:
-            pass
     except (TimeoutError, EOFError, RuntimeError) as e:
         sys.stderr.write('chromium_pages: %s (page %d of %d)\n' % (e, len(result['pages']) + 1, len(job['pages'])))
-        proc.kill()
-        shutil.rmtree(ud, ignore_errors=True)
+        browser.kill()
         sys.exit(2)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    shutil.rmtree(ud, ignore_errors=True)
+    browser.close()
     with open(sys.argv[2], 'w') as f:
         json.dump(result, f)
 

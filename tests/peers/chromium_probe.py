@@ -11,11 +11,10 @@
 import base64
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium_pipe import Browser  # noqa: E402
 
 MEASURE = r"""
 (function () {
@@ -61,75 +60,10 @@ MEASURE = r"""
 """
 
 
-class Pipe:
-    def __init__(self, write_fd, read_fd):
-        self.w = write_fd
-        self.r = read_fd
-        self.buf = b''
-        self.next_id = 0
-        self.events = []
-
-    def send(self, method, params=None, session=None):
-        self.next_id += 1
-        msg = {'id': self.next_id, 'method': method, 'params': params or {}}
-        if session:
-            msg['sessionId'] = session
-        os.write(self.w, json.dumps(msg).encode() + b'\0')
-        return self.next_id
-
-    def read_message(self, deadline):
-        while b'\0' not in self.buf:
-            if time.time() > deadline:
-                raise TimeoutError('no answer from Chromium')
-            chunk = os.read(self.r, 1 << 20)
-            if not chunk:
-                raise EOFError('Chromium closed its pipe')
-            self.buf += chunk
-        raw, self.buf = self.buf.split(b'\0', 1)
-        return json.loads(raw)
-
-    def call(self, method, params=None, session=None, timeout=30):
-        mid = self.send(method, params, session)
-        deadline = time.time() + timeout
-        while True:
-            msg = self.read_message(deadline)
-            if msg.get('id') == mid:
-                if 'error' in msg:
-                    raise RuntimeError('%s: %s' % (method, msg['error']))
-                return msg.get('result', {})
-            self.events.append(msg)
-
-    def wait_event(self, name, session, timeout=30):
-        deadline = time.time() + timeout
-        while True:
-            for i, e in enumerate(self.events):
-                if e.get('method') == name and e.get('sessionId') == session:
-                    del self.events[i]
-                    return e
-            self.events.append(self.read_message(deadline))
-
-
 def main():
     job = json.load(open(sys.argv[1]))
-    ud = tempfile.mkdtemp(prefix='zib-probe-')
-    to_chrome_r, to_chrome_w = os.pipe()
-    from_chrome_r, from_chrome_w = os.pipe()
-
-    def child_fds():
-        a, b = os.dup(to_chrome_r), os.dup(from_chrome_w)
-        os.dup2(a, 3)
-        os.dup2(b, 4)
-
-    proc = subprocess.Popen(
-        ['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--hide-scrollbars', '--force-device-scale-factor=1', '--font-render-hinting=none',
-         '--remote-debugging-pipe', '--user-data-dir=' + ud, 'about:blank'],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=child_fds, pass_fds=(3, 4))
-    os.close(to_chrome_r)
-    os.close(from_chrome_w)
-    pipe = Pipe(to_chrome_w, from_chrome_r)
+    browser = Browser(['--font-render-hinting=none'], prefix='zib-probe-')
+    pipe = browser.pipe
     result = {'pages': []}
     try:
         target = pipe.call('Target.createTarget', {'url': 'about:blank'})['targetId']
@@ -152,21 +86,11 @@ def main():
             with open(page['png'], 'wb') as f:
                 f.write(base64.b64decode(shot['data']))
             result['pages'].append({'file': page['file'], 'elements': elements})
-        try:
-            pipe.call('Browser.close', timeout=5)
-        except Exception:
-            pass
     except (TimeoutError, EOFError, RuntimeError) as e:
         sys.stderr.write('chromium_probe: %s\n' % e)
-        proc.kill()
-        shutil.rmtree(ud, ignore_errors=True)
+        browser.kill()
         sys.exit(2)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    shutil.rmtree(ud, ignore_errors=True)
+    browser.close()
     with open(sys.argv[2], 'w') as f:
         json.dump(result, f)
 

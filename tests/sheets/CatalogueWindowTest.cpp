@@ -38,17 +38,19 @@ TEST(CatalogueThresholds, AFolderOfExactlyTheThresholdIsNotListed)
 {
     QTemporaryDir temp;
     const QString folder = temp.path() + QStringLiteral("/photos");
-    // Split over a nested folder; a link to a big file does not count.
+    // Direct entries only, hidden ones included: the listing measures the same way.
     ASSERT_TRUE(writeBytes(folder + QStringLiteral("/a.jpg"), 600000));
-    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/2019/b.jpg"), 399999));
-    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/.hidden"), 1));
-    ASSERT_TRUE(writeBytes(temp.path() + QStringLiteral("/big.bin"), 3000000));
-    ASSERT_TRUE(QFile::link(temp.path() + QStringLiteral("/big.bin"), folder + QStringLiteral("/big-link")));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/.hidden"), 400000));
     const qint64 size = FileCatalogSettingsWindowController::folderSize(folder);
     EXPECT_EQ(size, 1000000);
     EXPECT_FALSE(FileCatalogSettingsWindowController::isListed(size, 0));
     ASSERT_TRUE(writeBytes(folder + QStringLiteral("/c.txt"), 1));
     EXPECT_TRUE(FileCatalogSettingsWindowController::isListed(FileCatalogSettingsWindowController::folderSize(folder), 0));
+    // A sub-folder's files and a link's target are measured with their own folders.
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/2019/b.jpg"), 3000000));
+    ASSERT_TRUE(writeBytes(temp.path() + QStringLiteral("/big.bin"), 3000000));
+    ASSERT_TRUE(QFile::link(temp.path() + QStringLiteral("/big.bin"), folder + QStringLiteral("/big-link")));
+    EXPECT_LT(FileCatalogSettingsWindowController::folderSize(folder), 1000001 + 64 * 1024);
 }
 
 class CatalogueWindow : public sheetstest::SheetsTest

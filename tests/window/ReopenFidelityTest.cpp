@@ -1,13 +1,20 @@
 // Text boxes in several fonts, sizes and alignments, saved, the window
 // closed and the page opened again: the canvas draws each box's text where
-// and as large as before.
+// and as large as before, and the Format tab shows each box's font, size and
+// alignment as before.
 #include "WindowTestSupport.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "insertion/ObjectInserter.h"
+#include "inspector/InspectorControls.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "widgets/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "TestSupport.h"
 
@@ -60,6 +67,8 @@ QList<SKTGraphicPtr> boxesOf(const SKTDocument &doc)
 struct Seen
 {
     QList<QRect> ink;
+    // What the Format tab shows with each box selected alone.
+    QStringList format;
 };
 
 Seen look(SKTWindowController *w)
@@ -73,6 +82,27 @@ Seen look(SKTWindowController *w)
     const QImage grab = view->grab().toImage();
     for (const SKTGraphicPtr &g : boxes)
         s.ink << inkExtent(grab, view->widgetRectFromCanvas(g->bounds()).adjusted(2, 2, -2, -2));
+
+    // The user opens the Format tab and clicks each box.
+    SegmentedControl *tabs = w->sidebarSwitchSegmentedControl();
+    EXPECT_NE(tabs, nullptr);
+    if (!tabs)
+        return s;
+    QTest::mouseClick(tabs->segment(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const SKTGraphicPtr &g : boxes) {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->widgetRectFromCanvas(g->bounds()).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->editor()->selectedGraphics(), SKTGraphicList{g});
+        InspectorControls *c = w->inspectorControls();
+        QComboBox *font = c->popUpButton(QStringLiteral("fontPopupButton"));
+        QLineEdit *size = c->textField(QStringLiteral("fontSizeTextbox"));
+        SegmentedControl *align = c->segmentedControl(QStringLiteral("textAlignmentSegmentedControl"));
+        EXPECT_TRUE(font && size && align && font->isVisibleTo(w) && size->isVisibleTo(w) && align->isVisibleTo(w))
+            << "the Format tab shows no font, size or alignment";
+        if (font && size && align)
+            s.format << QStringLiteral("%1 %2 %3").arg(font->currentText(), size->text()).arg(align->selectedSegment());
+    }
     w->editor()->changeSelectionIndexes({});
     QCoreApplication::processEvents();
     return s;
@@ -103,6 +133,14 @@ TEST_F(ReopenFidelity, TextBoxesDrawAndShowTheSameAfterReopening)
     const QRect centred = w->graphicView()->widgetRectFromCanvas(boxes.at(0)->bounds());
     EXPECT_LE(std::abs(before.ink.at(0).center().x() - centred.center().x()), 3);
     EXPECT_GT(before.ink.at(1).right(), centred.center().x());
+    // The Format tab shows what each box was given.
+    ASSERT_EQ(before.format.size(), qsizetype(std::size(kBoxes)));
+    for (qsizetype i = 0; i < before.format.size(); ++i) {
+        const Box &b = kBoxes[i];
+        const QString shown = before.format.at(i);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("%1 %2 ").arg(QLatin1String(b.family)).arg(b.size))) << shown.toStdString();
+    }
+    EXPECT_NE(before.format.at(0), before.format.at(1)) << "centred and right-aligned boxes show the same alignment";
 
     const QString path = docs + QStringLiteral("/fonts.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
@@ -121,4 +159,5 @@ TEST_F(ReopenFidelity, TextBoxesDrawAndShowTheSameAfterReopening)
             << kBoxes[i].text << ": ink before " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
             << ", after " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
     }
+    EXPECT_EQ(after.format, before.format);
 }

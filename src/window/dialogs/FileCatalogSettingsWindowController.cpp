@@ -1,13 +1,13 @@
 #include "window/dialogs/FileCatalogSettingsWindowController.h"
 
 #include "edition/EditionSettings.h"
+#include "media/FileSizes.h"
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
 #include "window/ApplicationCommands.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,12 +46,18 @@ FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const Q
                        localized("This edition cannot generate a catalog of this folder."), {localized("OK")});
     });
 
+    selectFolderButton = new QPushButton(localized("Select Folder..."), this);
+    selectFolderButton->setObjectName(QStringLiteral("selectFolderButton"));
+    connect(selectFolderButton, &QPushButton::clicked, this,
+            [this] { ApplicationCommands::perform(QStringLiteral("selectInputPhotoFolder:"), this); });
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(localized("Folder to catalog:"), this));
     layout->addWidget(openWebsiteFolderPathLabel);
     layout->addWidget(new QLabel(localized("Skip folders smaller than:"), this));
     layout->addWidget(skipFolderSizeSegmentedControl, 0, Qt::AlignLeft);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(selectFolderButton);
     buttons->addStretch();
     buttons->addWidget(generateButton);
     layout->addLayout(buttons);
@@ -83,16 +89,7 @@ qint64 FileCatalogSettingsWindowController::thresholdForSegment(int segment)
 
 qint64 FileCatalogSettingsWindowController::folderSize(const QString &path)
 {
-    qint64 total = 0;
-    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!info.isSymLink())
-            total += info.size();
-    }
-    return total;
+    return qint64(FileSizes::sizeOfFolder(path));
 }
 
 bool FileCatalogSettingsWindowController::isListed(qint64 bytes, int segment)

@@ -15,7 +15,7 @@ public:
 
     // The size in bytes a folder must exceed to be listed, by segment.
     static qint64 thresholdForSegment(int segment);
-    // The bytes of every file under `path`, links not followed.
+    // The bytes of the folder's direct entries, as the catalogue lists them.
     static qint64 folderSize(const QString &path);
     // Whether a folder of `bytes` is listed with `segment` selected.
     static bool isListed(qint64 bytes, int segment);
@@ -28,6 +28,8 @@ public:
     QLabel *openWebsiteFolderPathLabel = nullptr;
     SegmentedControl *skipFolderSizeSegmentedControl = nullptr;
     QPushButton *generateButton = nullptr;
+    // Chooses another folder to catalog; the pages still go to openWebsiteFolderPath.
+    QPushButton *selectFolderButton = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

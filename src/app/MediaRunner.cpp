@@ -1,0 +1,306 @@
+#include "app/MediaRunner.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "media/GalleryGenerator.h"
+#include "media/MediaLibrary.h"
+#include "media/MediaScan.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "platform/Workspace.h"
+#include "site/SiteSession.h"
+#include "widgets/SegmentedControl.h"
+#include "window/SKTWindowController.h"
+#include "window/PhotoCollectionBuilder.h"
+#include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QThread>
+#include <QUrl>
+
+struct MediaScanOutcome
+{
+    ZibFileList files;
+};
+
+namespace {
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+// Worker steps reach the progress window on the main thread, in order.
+MediaScan::Progress progressReporter(const std::shared_ptr<std::atomic_bool> &cancel)
+{
+    return [cancel](int position, int total, const QString &text) {
+        if (!cancel->load())
+            DataCentre::updateProgressBar(position, total, text);
+    };
+}
+
+template <typename Work>
+void runOnWorker(QObject *owner, Work work)
+{
+    QThread *thread = QThread::create(std::move(work));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(owner, &QObject::destroyed, thread, [thread] { thread->wait(); });
+    thread->start();
+}
+
+bool chronalia()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    return e.photoGalleryEdition && !e.simplifiedGalleryEdition;
+}
+
+} // namespace
+
+MediaRunner &MediaRunner::shared()
+{
+    static MediaRunner *runner = new MediaRunner;
+    return *runner;
+}
+
+std::shared_ptr<std::atomic_bool> MediaRunner::beginRun()
+{
+    m_running = true;
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    DataCentre::showProgressIndicator();
+    if (ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current()) {
+        progress->setCancellable(true);
+        std::weak_ptr<std::atomic_bool> flag = m_cancel;
+        connect(progress, &ProgressIndicatorWindowController::cancelRequested, this, [this, flag] {
+            // The worker stops at its next item; its late result is dropped.
+            if (auto cancel = flag.lock(); cancel && cancel == m_cancel) {
+                cancel->store(true);
+                endRun();
+            }
+        });
+    }
+    return m_cancel;
+}
+
+void MediaRunner::endRun()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    DataCentre::dismissProgressIndicator();
+    Q_EMIT runEnded();
+}
+
+void MediaRunner::selectInputPhotoFolder(QWidget *settingsWindow, SKTWindowController *document)
+{
+    if (m_running)
+        return;
+    const QString folder = FilePanel::chooseFolder(localized("Choose a folder of media"));
+    if (folder.isEmpty())
+        return;
+    startScan(folder, settingsWindow, document);
+}
+
+void MediaRunner::startScan(const QString &folder, QWidget *settingsWindow, SKTWindowController *document)
+{
+    if (m_running)
+        return;
+    m_settingsWindow = settingsWindow;
+    m_document = document;
+    const std::shared_ptr<std::atomic_bool> cancel = beginRun();
+    const MediaScan::Kind kind = MediaScan::kindForEdition(EditionSettings::shared());
+    QPointer<MediaRunner> self(this);
+    runOnWorker(this, [self, cancel, folder, kind] {
+        MediaScan::Result result = MediaScan::countNumberOfFiles(folder, kind, progressReporter(cancel), cancel.get());
+        MediaScan::sortForKind(result.files, kind);
+        if (!self)
+            return;
+        auto outcome = std::make_shared<MediaScanOutcome>(MediaScanOutcome{std::move(result.files)});
+        const bool cancelled = result.cancelled || cancel->load();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, cancel, folder, cancelled, outcome] {
+                if (self && cancel == self->m_cancel)
+                    self->scanDone(folder, cancelled, *outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaRunner::scanDone(const QString &folder, bool cancelled, const MediaScanOutcome &outcome)
+{
+    if (cancelled || !m_running) {
+        endRun();
+        return;
+    }
+    // Only a finished scan replaces the previous one.
+    MediaLibrary::scannedMediaFiles() = outcome.files;
+    MediaLibrary::scannedFolderURL() = QUrl::fromLocalFile(folder);
+    m_scannedFor = m_settingsWindow;
+    endRun();
+    const ZibFileList &files = MediaLibrary::scannedMediaFiles();
+    if (files.isEmpty()) {
+        Alert::run(localized("Summary"), localized("Did not find any supported files in this folder"),
+                   {localized("Cancel")});
+        return;
+    }
+    if (Alert::run(localized("Summary"), MediaScan::summaryText(files), {localized("Next"), localized("Cancel")})
+        != Alert::FirstButton)
+        return;
+    if (chronalia()) {
+        showAddPhotoSettings();
+        return;
+    }
+    generateGallery(m_settingsWindow);
+}
+
+void MediaRunner::generateGallery(QWidget *settingsWindow)
+{
+    if (m_running)
+        return;
+    const EditionSettings &e = EditionSettings::shared();
+    auto *catalog = qobject_cast<FileCatalogSettingsWindowController *>(settingsWindow);
+    auto *photo = qobject_cast<PhotoCatalogSettingsWindowController *>(settingsWindow);
+    if (!catalog && !photo) {
+        catalog = qobject_cast<FileCatalogSettingsWindowController *>(m_catalogWindow.data());
+        photo = PhotoCatalogSettingsWindowController::shared();
+        if (e.fileCatalogEdition)
+            photo = nullptr;
+        else
+            catalog = nullptr;
+    }
+    if (!catalog && !photo) {
+        Alert::run(localized("Catalog not generated"), localized("Choose the output folder first."), {localized("OK")});
+        return;
+    }
+    // A catalogue window without a scan of folders catalogues its own folder.
+    if (catalog && (m_scannedFor != catalog || MediaLibrary::scannedMediaFiles().isEmpty())) {
+        startScan(catalog->openWebsiteFolderPath, catalog, nullptr);
+        return;
+    }
+    if (MediaLibrary::scannedMediaFiles().isEmpty()) {
+        Alert::run(localized("Summary"), localized("Did not find any supported files in this folder"),
+                   {localized("Cancel")});
+        return;
+    }
+    // Everything the worker needs is read here, on the main thread.
+    GalleryGenerator::Settings settings;
+    settings.prefix = e.pageNamePrefix.isEmpty() ? QStringLiteral("photo") : e.pageNamePrefix;
+    settings.editionName = e.editionName;
+    settings.scannedFolder = MediaLibrary::scannedFolderURL().toLocalFile();
+    GalleryGenerator::Kind kind = GalleryGenerator::Kind::Photo;
+    if (catalog) {
+        kind = GalleryGenerator::Kind::Catalog;
+        settings.outputFolder = catalog->openWebsiteFolderPath;
+        settings.threshold = catalog->selectedThreshold();
+        settings.thresholdLabel = catalog->selectedSegmentLabel();
+    } else {
+        kind = e.videoGalleryEdition && !e.photoGalleryEdition ? GalleryGenerator::Kind::Video
+                                                               : GalleryGenerator::Kind::Photo;
+        settings.outputFolder = photo->openWebsiteFolderPath;
+        settings.title = photo->photoCatalogTitleTextField->text();
+        settings.perPage = photo->perPage();
+        settings.filename = photo->filenameCheckbox->isChecked();
+        settings.timestamp = photo->timestampCheckbox->isChecked();
+        settings.filePath = photo->filePathCheckbox->isChecked();
+        settings.theme = photo->themeSegmentedControl->selectedSegment();
+        settings.alignment = photo->alignmentSegmentedControl->selectedSegment();
+        settings.copyMedia = photo->duplicateOptionSegmentedControl->selectedSegment() == 1;
+    }
+    const ZibFileList files = MediaLibrary::scannedMediaFiles();
+    const std::shared_ptr<std::atomic_bool> cancel = beginRun();
+    QPointer<MediaRunner> self(this);
+    runOnWorker(this, [self, cancel, files, settings, kind] {
+        const MediaScan::Progress progress = progressReporter(cancel);
+        GalleryGenerator::Result result;
+        switch (kind) {
+        case GalleryGenerator::Kind::Photo:
+            result = GalleryGenerator::generatePhotoGalleryCode(files, settings, progress, cancel.get());
+            break;
+        case GalleryGenerator::Kind::Video:
+            result = GalleryGenerator::generateVideoGalleryCode(files, settings, progress, cancel.get());
+            break;
+        case GalleryGenerator::Kind::Catalog:
+            result = GalleryGenerator::generateFileGalleryCode(files, settings, progress, cancel.get());
+            break;
+        }
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, cancel, result] {
+                if (!self || cancel != self->m_cancel || !self->m_running)
+                    return;
+                self->endRun();
+                if (result.cancelled || cancel->load())
+                    return;
+                if (!result.failures.isEmpty())
+                    Alert::run(localized("Gallery not complete"),
+                               localized("These files could not be written:") + u'\n'
+                                   + result.failures.mid(0, 10).join(u'\n'),
+                               {localized("OK")});
+                if (result.pagesWritten > 0)
+                    self->launchGallery(result.firstPage);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaRunner::launchGallery(const QString &firstPage)
+{
+    if (Alert::inform(localized("Done!"), QStringLiteral("Saved at selected path:\n %1").arg(firstPage),
+                      {localized("Launch Now"), localized("Dismiss")})
+        == Alert::FirstButton)
+        Workspace::openURL(QUrl::fromLocalFile(firstPage));
+}
+
+void MediaRunner::launchSimplifiedWindowController(const QString &outputFolder)
+{
+    if (EditionSettings::shared().fileCatalogEdition) {
+        if (m_catalogWindow)
+            m_catalogWindow->close();
+        auto *window = new FileCatalogSettingsWindowController(outputFolder);
+        m_catalogWindow = window;
+        window->show();
+        window->raise();
+        return;
+    }
+    PhotoCatalogSettingsWindowController::showShared(outputFolder);
+}
+
+void MediaRunner::showAddPhotoSettings()
+{
+    AddPhotoSettingsWindowController *window = AddPhotoSettingsWindowController::showShared();
+    connect(window, &AddPhotoSettingsWindowController::generatePhotoPages, this, &MediaRunner::generatePhotoPages,
+            Qt::UniqueConnection);
+}
+
+void MediaRunner::generatePhotoPages()
+{
+    AddPhotoSettingsWindowController *settings = AddPhotoSettingsWindowController::shared();
+    if (m_running || !settings)
+        return;
+    if (!m_document || m_document->siteSession().openWebsiteFolderPath.isEmpty()) {
+        Alert::run(localized("No website open"), localized("Please open a website to add the photos to."),
+                   {localized("OK")});
+        return;
+    }
+    PhotoCollectionBuilder::Options options;
+    options.thumbnail = settings->thumbnailCheckbox->isChecked();
+    options.filepath = settings->filepathCheckbox->isChecked();
+    options.timestamp = settings->timestampCheckbox->isChecked();
+    PhotoCollectionBuilder *builder =
+        PhotoCollectionBuilder::start(m_document, MediaLibrary::scannedMediaFiles(), options);
+    if (!builder)
+        return;
+    m_running = true;
+    connect(builder, &PhotoCollectionBuilder::finished, this, [this] {
+        m_running = false;
+        Q_EMIT runEnded();
+    });
+}

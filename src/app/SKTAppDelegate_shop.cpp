@@ -1,0 +1,126 @@
+// The shop edition's windows: the shop window and the five windows its
+// buttons open, and the PHP lookup file of "Preview Shop".
+#include "app/SKTAppDelegate.h"
+
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "shop/ShopFolder.h"
+#include "shop/ShopPages.h"
+#include "window/dialogs/AboutShopWindowController.h"
+#include "window/dialogs/AddCategoryWindowController.h"
+#include "window/dialogs/AddProductWindowController.h"
+#include "window/dialogs/CategoryListWindowController.h"
+#include "window/dialogs/ProductListViewWindowController.h"
+#include "window/dialogs/ShopSettingsWindowController.h"
+
+namespace {
+
+// Each opening is a fresh window in place of the one held before.
+template<typename W>
+W *replaceWindow(QPointer<W> &held, W *made)
+{
+    if (held) {
+        held->close();
+        held.clear();
+    }
+    held = made;
+    made->setObjectName(QString::fromLatin1(W::staticMetaObject.className()));
+    made->show();
+    made->raise();
+    made->activateWindow();
+    return made;
+}
+
+} // namespace
+
+void SKTAppDelegate::openShopSettingsWindow()
+{
+    if (m_shopSettings) {
+        m_shopSettings->hide();
+        m_shopSettings->deleteLater();
+        m_shopSettings.clear();
+    }
+    auto *w = new ShopSettingsWindowController;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setAttribute(Qt::WA_QuitOnClose, true);
+    connect(w, &ShopSettingsWindowController::actionRequested, this,
+            [this](const QString &selector) { performAction(selector); });
+    m_shopSettings = w;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+AboutShopWindowController *SKTAppDelegate::showShopProfile()
+{
+    return replaceWindow(m_aboutShop, new AboutShopWindowController);
+}
+
+ProductListViewWindowController *SKTAppDelegate::showProductListings()
+{
+    auto *w = new ProductListViewWindowController;
+    connect(w, &ProductListViewWindowController::actionRequested, this,
+            [this](const QString &selector) { performAction(selector); });
+    return replaceWindow(m_productList, w);
+}
+
+AddProductWindowController *SKTAppDelegate::showAddProduct()
+{
+    return replaceWindow(m_addProduct, new AddProductWindowController);
+}
+
+CategoryListWindowController *SKTAppDelegate::showCategoryListings()
+{
+    auto *w = new CategoryListWindowController;
+    connect(w, &CategoryListWindowController::actionRequested, this,
+            [this](const QString &selector) { performAction(selector); });
+    return replaceWindow(m_categoryList, w);
+}
+
+AddCategoryWindowController *SKTAppDelegate::showAddCategory()
+{
+    return replaceWindow(m_addCategory, new AddCategoryWindowController);
+}
+
+bool SKTAppDelegate::previewShop()
+{
+    QStringList messages;
+    const bool written = ShopPages::prepProductDatabase(&messages);
+    if (!written)
+        messages.prepend(StringTables::localized(QStringLiteral("%1 could not be written.")).arg(ShopFolder::phpFilePath()));
+    if (!messages.isEmpty())
+        Alert::run(StringTables::localized(QStringLiteral("Preview Shop")), messages.join(u'\n'));
+    qCInfo(lcShop) << "product lookup file:" << ShopFolder::phpFilePath() << written;
+    return written;
+}
+
+ShopSettingsWindowController *SKTAppDelegate::shopSettingsWindowController() const
+{
+    return m_shopSettings;
+}
+
+AboutShopWindowController *SKTAppDelegate::aboutShopWindowController() const
+{
+    return m_aboutShop;
+}
+
+ProductListViewWindowController *SKTAppDelegate::productListViewWindowController() const
+{
+    return m_productList;
+}
+
+AddProductWindowController *SKTAppDelegate::addProductWindowController() const
+{
+    return m_addProduct;
+}
+
+CategoryListWindowController *SKTAppDelegate::categoryListWindowController() const
+{
+    return m_categoryList;
+}
+
+AddCategoryWindowController *SKTAppDelegate::addCategoryWindowController() const
+{
+    return m_addCategory;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The folder gallery generators: a paginated photo grid with a viewer, a
+// video grid and a catalogue of folder sizes, written as static pages over
+// Bootstrap 3.3.4 and jQuery 1.11.1. Run on a worker thread with settings
+// taken from the settings window on the main thread.
+#include "media/MediaScan.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+namespace GalleryGenerator {
+
+enum class Kind { Photo, Video, Catalog };
+
+struct Settings
+{
+    QString title;
+    int perPage = 5;
+    bool filename = false;
+    bool timestamp = false;
+    bool filePath = false;
+    int theme = 0;
+    int alignment = 0;
+    bool copyMedia = false;
+    // Dirvana: only folders bigger than this are listed.
+    qint64 threshold = 0;
+    QString thresholdLabel;
+    QString outputFolder;
+    QString prefix;
+    QString editionName;
+    QString scannedFolder;
+};
+
+struct Result
+{
+    // The first page's path (written or not).
+    QString firstPage;
+    int pagesWritten = 0;
+    // One line per copy or page that could not be written.
+    QStringList failures;
+    bool cancelled = false;
+};
+
+struct Theme
+{
+    QString band, page, text;
+};
+Theme themeFor(int segment);
+
+QString bootstrapCssUrl();
+QString bootstrapJsUrl();
+QString jqueryUrl();
+
+// The address a page uses for a medium: the relative copy or a file URL,
+// percent-encoded either way.
+QString mediaAddress(const ZibFileHelper &file);
+
+// Copies every file into "<output>/<prefix>/<prefix><i>.<ext>", replacing
+// older copies, and records the relative path in updatedFilePath.
+bool duplicatePhotoRepository(ZibFileList &files, const Settings &settings, const MediaScan::Progress &progress,
+                              const std::atomic_bool *cancel, QStringList *failures);
+
+Result generatePhotoGalleryCode(ZibFileList files, const Settings &settings, const MediaScan::Progress &progress = {},
+                                const std::atomic_bool *cancel = nullptr);
+Result generateVideoGalleryCode(ZibFileList files, const Settings &settings, const MediaScan::Progress &progress = {},
+                                const std::atomic_bool *cancel = nullptr);
+Result generateFileGalleryCode(const ZibFileList &files, const Settings &settings,
+                               const MediaScan::Progress &progress = {}, const std::atomic_bool *cancel = nullptr);
+
+} // namespace GalleryGenerator

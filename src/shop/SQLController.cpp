@@ -1,0 +1,585 @@
+#include "shop/SQLController.h"
+
+#include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include "shop/ShopFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <variant>
+
+using Value = std::variant<int, QString>;
+
+// One open connection for one operation; closed when it goes.
+class SQLController::Db
+{
+public:
+    explicit Db(SQLController &owner) : m_owner(owner)
+    {
+        owner.bringOverDB();
+        // A store the user made read-only stays read-only, whoever runs us.
+        const QFileInfo info(owner.databasePath);
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+            flags = SQLITE_OPEN_READONLY;
+        if (sqlite3_open_v2(QFile::encodeName(owner.databasePath).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+            owner.m_error = QStringLiteral("could not open database");
+            qCWarning(lcShop) << "could not open database";
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 3000);
+    }
+    ~Db()
+    {
+        if (m_db)
+            sqlite3_close(m_db);
+    }
+    bool ok() const { return m_db != nullptr; }
+
+    // Runs a statement without rows; false (with the error kept) on failure.
+    bool exec(const char *sql, const QList<Value> &values = {})
+    {
+        sqlite3_stmt *st = prepare(sql, values);
+        if (!st)
+            return false;
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            return fail();
+        return true;
+    }
+
+    // Runs a query and hands every row to `row`.
+    template<typename F>
+    bool query(const char *sql, const QList<Value> &values, F row)
+    {
+        sqlite3_stmt *st = prepare(sql, values);
+        if (!st)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            row(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return fail();
+        return true;
+    }
+
+    bool begin() { return exec("BEGIN IMMEDIATE"); }
+    bool commit() { return exec("COMMIT"); }
+    void rollback()
+    {
+        const QString kept = m_owner.m_error;
+        exec("ROLLBACK");
+        m_owner.m_error = kept;
+    }
+    sqlite3_int64 lastRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+private:
+    sqlite3_stmt *prepare(const char *sql, const QList<Value> &values)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            fail();
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            if (const int *n = std::get_if<int>(&values[i])) {
+                sqlite3_bind_int(st, i + 1, *n);
+            } else {
+                const QByteArray utf8 = std::get<QString>(values[i]).toUtf8();
+                sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+        }
+        return st;
+    }
+    bool fail()
+    {
+        m_owner.m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        qCWarning(lcShop) << "shop store:" << m_owner.m_error;
+        return false;
+    }
+
+    SQLController &m_owner;
+    sqlite3 *m_db = nullptr;
+};
+
+namespace {
+
+// A NULL column reads as empty text, never as absent.
+QString textOrEmpty(sqlite3_stmt *st, int column)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, column)) : QStringLiteral("");
+}
+
+int integer(sqlite3_stmt *st, int column)
+{
+    return sqlite3_column_int(st, column);
+}
+
+ShopCategory categoryRow(sqlite3_stmt *st)
+{
+    ShopCategory c;
+    c.Product_Category_ID = integer(st, 0);
+    c.Product_Category_Description = textOrEmpty(st, 1);
+    c.Product_Category_Code = textOrEmpty(st, 2);
+    c.Product_Category_Name = textOrEmpty(st, 3);
+    c.Product_Category_Weight = integer(st, 4);
+    return c;
+}
+
+constexpr const char *kProductColumns =
+    "SELECT Product_ID, Product_Name, Product_Code, Product_Price, Product_Description, Product_Description_Short,"
+    " Product_Tax, Product_Discounted_Price, Product_Image_Count, Product_Category_Key FROM Products";
+
+ShopProduct productRow(sqlite3_stmt *st)
+{
+    ShopProduct p;
+    p.Product_ID = integer(st, 0);
+    p.Product_Name = textOrEmpty(st, 1);
+    p.Product_Code = textOrEmpty(st, 2);
+    p.Product_Price = textOrEmpty(st, 3);
+    p.Product_Description = textOrEmpty(st, 4);
+    p.Product_Description_Short = textOrEmpty(st, 5);
+    p.Product_Tax = integer(st, 6);
+    p.Product_Discounted_Price = textOrEmpty(st, 7);
+    p.Product_Photo_Count = integer(st, 8);
+    p.Category_Key = integer(st, 9);
+    return p;
+}
+
+QList<Value> productValues(const ShopProduct &p)
+{
+    return {p.Product_Name, p.Product_Code, p.Product_Price, p.Product_Discounted_Price, p.Product_Description,
+            p.Product_Description_Short, p.Product_Photo_Count, p.Product_Tax};
+}
+
+constexpr const char *kInsertProduct =
+    "INSERT INTO Products (Product_Name, Product_Code, Product_Price, Product_Discounted_Price, Product_Description,"
+    " Product_Description_Short, Product_Image_Count, Product_Tax) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char *kUpdateProduct =
+    "UPDATE Products SET Product_Name=?, Product_Code=?, Product_Price=?, Product_Discounted_Price=?,"
+    " Product_Description=?, Product_Description_Short=?, Product_Image_Count=?, Product_Tax=? WHERE Product_ID=?";
+constexpr const char *kAddLink = "INSERT INTO Product_Category_Relationship (Product_ID, Category_ID) VALUES (?, ?)";
+constexpr const char *kRemoveLink = "DELETE FROM Product_Category_Relationship WHERE Product_ID=? AND Category_ID=?";
+
+// Profile columns by name; statements name only these fixed texts.
+struct ProfileColumn
+{
+    const char *name;
+    const char *update;
+};
+#define ZIB_PROFILE_COLUMN(n) {#n, "UPDATE Shop_Profile SET " #n "=? WHERE Shop_ID=1"}
+constexpr ProfileColumn kProfileColumns[] = {
+    ZIB_PROFILE_COLUMN(Shop_Name),
+    ZIB_PROFILE_COLUMN(Shop_Tagline),
+    ZIB_PROFILE_COLUMN(Shop_Description),
+    ZIB_PROFILE_COLUMN(Shop_Refund),
+    ZIB_PROFILE_COLUMN(Shop_Paypal_Email),
+    ZIB_PROFILE_COLUMN(Shop_Contact_Email),
+    ZIB_PROFILE_COLUMN(Shop_Contact_Phone),
+    ZIB_PROFILE_COLUMN(Shop_Twitter),
+    ZIB_PROFILE_COLUMN(Shop_Tracking_Code),
+    ZIB_PROFILE_COLUMN(Shop_YouTube),
+    ZIB_PROFILE_COLUMN(Shop_Facebook),
+    ZIB_PROFILE_COLUMN(Shop_Shipping),
+    ZIB_PROFILE_COLUMN(Shop_Coupon1_Code),
+    ZIB_PROFILE_COLUMN(Shop_Coupon1_Percentage),
+    ZIB_PROFILE_COLUMN(homePageTemplateFilePath),
+    ZIB_PROFILE_COLUMN(homePageTemplateImageFilePath),
+    ZIB_PROFILE_COLUMN(productPageTemplateFilePath),
+    ZIB_PROFILE_COLUMN(productPageTemplateImageFilePath),
+    ZIB_PROFILE_COLUMN(categoryPageTemplateFilePath),
+    ZIB_PROFILE_COLUMN(categoryPageTemplateImageFilePath),
+};
+#undef ZIB_PROFILE_COLUMN
+
+const char *profileUpdate(const QString &column)
+{
+    for (const ProfileColumn &c : kProfileColumns)
+        if (column == QLatin1String(c.name))
+            return c.update;
+    return nullptr;
+}
+
+} // namespace
+
+SQLController::SQLController()
+{
+    databasePath = ShopFolder::databasePath();
+}
+
+SQLController::SQLController(const QString &databaseFile)
+{
+    databasePath = databaseFile;
+}
+
+void SQLController::bringOverDB(const QString &)
+{
+    databaseName = QStringLiteral("db1.sqlite");
+    siteFolder = QStringLiteral("");
+    if (databasePath.isEmpty())
+        databasePath = ShopFolder::databasePath();
+    if (QFileInfo::exists(databasePath))
+        return;
+    const QString bundled = Bundle::resourcePath() + QStringLiteral("/bundledDatabase/db1.sqlite");
+    if (QFile::copy(bundled, databasePath))
+        QFile::setPermissions(databasePath, QFile::permissions(databasePath) | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadOwner);
+    else
+        qCWarning(lcShop) << "shop store: no bundled database at" << bundled;
+}
+
+// ------------------------------------------------------------ products
+
+std::optional<QList<ShopProduct>> SQLController::queryProducts()
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    QList<ShopProduct> products;
+    db.query((QByteArray(kProductColumns) + " ORDER BY Product_ID").constData(), {},
+             [&](sqlite3_stmt *st) { products.append(productRow(st)); });
+    return products;
+}
+
+int SQLController::queryforNextProductID()
+{
+    const auto products = queryProducts();
+    return products && !products->isEmpty() ? products->last().Product_ID + 1 : 1;
+}
+
+std::optional<ShopProduct> SQLController::grabProductByID(int productID)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    ShopProduct p;
+    db.query((QByteArray(kProductColumns) + " WHERE Product_ID=?").constData(), {productID},
+             [&](sqlite3_stmt *st) { p = productRow(st); });
+    return p;
+}
+
+bool SQLController::queryforProductCode(const QString &code)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return false;
+    bool found = false;
+    db.query("SELECT Product_ID FROM Products WHERE Product_Code=?", {code}, [&](sqlite3_stmt *) { found = true; });
+    return found;
+}
+
+bool SQLController::addNewProduct(ShopProduct &product)
+{
+    QList<ShopProduct> one{product};
+    if (!addNewProducts(one))
+        return false;
+    product.Product_ID = one.first().Product_ID;
+    return true;
+}
+
+bool SQLController::addNewProducts(QList<ShopProduct> &products)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok() || !db.begin())
+        return false;
+    QList<int> ids;
+    for (const ShopProduct &p : products) {
+        if (!db.exec(kInsertProduct, productValues(p))) {
+            db.rollback();
+            return false;
+        }
+        ids.append(int(db.lastRowId()));
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    for (int i = 0; i < products.size(); ++i)
+        products[i].Product_ID = ids[i];
+    return true;
+}
+
+bool SQLController::updateProduct(const ShopProduct &product)
+{
+    ShopProduct p = product;
+    return saveProductWithLinks(p, false, {}, {});
+}
+
+bool SQLController::saveProductWithLinks(ShopProduct &product, bool isNew, const QList<int> &addCategoryIDs,
+                                         const QList<int> &removeCategoryIDs)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok() || !db.begin())
+        return false;
+    int id = product.Product_ID;
+    bool ok;
+    if (isNew) {
+        ok = db.exec(kInsertProduct, productValues(product));
+        id = int(db.lastRowId());
+    } else {
+        QList<Value> values = productValues(product);
+        values.append(id);
+        ok = db.exec(kUpdateProduct, values);
+    }
+    for (int c : addCategoryIDs)
+        ok = ok && db.exec(kAddLink, {id, c});
+    for (int c : removeCategoryIDs)
+        ok = ok && db.exec(kRemoveLink, {id, c});
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    product.Product_ID = id;
+    return true;
+}
+
+bool SQLController::deleteProduct(const ShopProduct &product)
+{
+    m_error.clear();
+    qCInfo(lcShop) << "going to delete:" << product.Product_ID;
+    Db db(*this);
+    if (!db.ok() || !db.begin())
+        return false;
+    // Its links go with it: a later product may get the same ID.
+    const bool ok = db.exec("DELETE FROM Product_Category_Relationship WHERE Product_ID=?", {product.Product_ID})
+                    && db.exec("DELETE FROM Product_Attribute_Relationship WHERE Product_ID=?", {product.Product_ID})
+                    && db.exec("DELETE FROM Products WHERE Product_ID=?", {product.Product_ID});
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ categories
+
+std::optional<QList<ShopCategory>> SQLController::queryProductCategories()
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    QList<ShopCategory> list;
+    db.query("SELECT Product_Category_ID, Product_Category_Description, Product_Category_Code,"
+             " Product_Category_Name, Product_Category_Weight FROM Product_Category"
+             " WHERE Product_Category_Weight=100 ORDER BY Product_Category_ID",
+             {}, [&](sqlite3_stmt *st) { list.append(categoryRow(st)); });
+    qCInfo(lcShop) << "query returned" << list.size() << "rows from table";
+    return list;
+}
+
+std::optional<QList<ShopCategory>> SQLController::queryAllProductCategories()
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    QList<ShopCategory> list;
+    db.query("SELECT Product_Category_ID, Product_Category_Description, Product_Category_Code,"
+             " Product_Category_Name, Product_Category_Weight FROM Product_Category ORDER BY Product_Category_ID",
+             {}, [&](sqlite3_stmt *st) { list.append(categoryRow(st)); });
+    qCInfo(lcShop) << "query returned" << list.size() << "rows from table";
+    return list;
+}
+
+int SQLController::queryforNextCategoryID()
+{
+    const auto list = queryAllProductCategories();
+    return list && !list->isEmpty() ? list->last().Product_Category_ID + 1 : 1;
+}
+
+std::optional<QList<ShopCategory>> SQLController::queryCategoriesAssociatedToProduct(const ShopProduct &product)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    QList<ShopCategory> list;
+    db.query("SELECT DISTINCT a2.Product_Category_ID, a2.Product_Category_Description, a2.Product_Category_Code,"
+             " a2.Product_Category_Name, a2.Product_Category_Weight"
+             " FROM Product_Category_Relationship a1, Product_Category a2"
+             " WHERE a1.Product_ID=? AND a1.Category_ID=a2.Product_Category_ID ORDER BY a2.Product_Category_Weight DESC",
+             {product.Product_ID}, [&](sqlite3_stmt *st) { list.append(categoryRow(st)); });
+    return list;
+}
+
+std::optional<QList<ShopProduct>> SQLController::queryProductsAssociatedToCategory(const ShopCategory &category)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    QList<ShopProduct> list;
+    db.query("SELECT a2.Product_ID, a2.Product_Name, a2.Product_Code, a2.Product_Price, a2.Product_Description,"
+             " a2.Product_Description_Short, a2.Product_Tax, a2.Product_Discounted_Price, a2.Product_Image_Count,"
+             " a2.Product_Category_Key FROM Product_Category_Relationship a1, Products a2"
+             " WHERE a1.Product_ID=a2.Product_ID AND a1.Category_ID=?",
+             {category.Product_Category_ID}, [&](sqlite3_stmt *st) { list.append(productRow(st)); });
+    return list;
+}
+
+bool SQLController::addNewProductCategory(ShopCategory &category)
+{
+    return saveCategoryWithLinks(category, true, {}, {});
+}
+
+bool SQLController::updateCategory(const ShopCategory &category)
+{
+    ShopCategory c = category;
+    return saveCategoryWithLinks(c, false, {}, {});
+}
+
+bool SQLController::saveCategoryWithLinks(ShopCategory &category, bool isNew, const QList<int> &addProductIDs,
+                                          const QList<int> &removeProductIDs)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok() || !db.begin())
+        return false;
+    int id = category.Product_Category_ID;
+    bool ok;
+    if (isNew) {
+        ok = db.exec("INSERT INTO Product_Category (Product_Category_ID, Product_Category_Description,"
+                     " Product_Category_Code, Product_Category_Name, Product_Category_Weight) VALUES (NULL, ?, ?, ?, ?)",
+                     {category.Product_Category_Description, category.Product_Category_Code,
+                      category.Product_Category_Name, category.Product_Category_Weight});
+        id = int(db.lastRowId());
+    } else {
+        ok = db.exec("UPDATE Product_Category SET Product_Category_Name=?, Product_Category_Description=?,"
+                     " Product_Category_Code=? WHERE Product_Category_ID=?",
+                     {category.Product_Category_Name, category.Product_Category_Description,
+                      category.Product_Category_Code, id});
+    }
+    for (int p : addProductIDs)
+        ok = ok && db.exec(kAddLink, {p, id});
+    for (int p : removeProductIDs)
+        ok = ok && db.exec(kRemoveLink, {p, id});
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    category.Product_Category_ID = id;
+    return true;
+}
+
+bool SQLController::deleteCategory(const ShopCategory &category)
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok() || !db.begin())
+        return false;
+    const bool ok =
+        db.exec("DELETE FROM Product_Category WHERE Product_Category_ID=?", {category.Product_Category_ID})
+        && db.exec("DELETE FROM Product_Category_Relationship WHERE Category_ID=?", {category.Product_Category_ID});
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool SQLController::deleteAllProductRelationshipAssociatedToCategory(const ShopCategory &category)
+{
+    m_error.clear();
+    Db db(*this);
+    return db.ok()
+           && db.exec("DELETE FROM Product_Category_Relationship WHERE Category_ID=?", {category.Product_Category_ID});
+}
+
+bool SQLController::addNewProductCategoryRelationship(const ShopProduct &product, const ShopCategory &category)
+{
+    m_error.clear();
+    Db db(*this);
+    return db.ok() && db.exec(kAddLink, {product.Product_ID, category.Product_Category_ID});
+}
+
+bool SQLController::deleteCategoryProductRelationship(const ShopCategory &category, const ShopProduct &product)
+{
+    m_error.clear();
+    Db db(*this);
+    return db.ok() && db.exec(kRemoveLink, {product.Product_ID, category.Product_Category_ID});
+}
+
+// ------------------------------------------------------------ profile
+
+const QStringList &SQLController::profileColumns()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const ProfileColumn &c : kProfileColumns)
+            n << QLatin1String(c.name);
+        return n;
+    }();
+    return names;
+}
+
+std::optional<Shop> SQLController::queryShopProfile()
+{
+    m_error.clear();
+    Db db(*this);
+    if (!db.ok())
+        return std::nullopt;
+    Shop s;
+    db.query("SELECT Shop_Last_Upload_Date, Shop_ID, Shop_Name, Shop_Tagline, Shop_Description, Shop_Refund,"
+             " Shop_Shipping, Shop_Contact_Email, Shop_Contact_Phone, Shop_Paypal_Email, Shop_Twitter, Shop_Facebook,"
+             " Shop_YouTube, Shop_Tracking_Code, Shop_Coupon1_Code, Shop_Coupon1_Percentage,"
+             " homePageTemplateFilePath, productPageTemplateFilePath, categoryPageTemplateFilePath,"
+             " homePageTemplateImageFilePath, productPageTemplateImageFilePath, categoryPageTemplateImageFilePath"
+             " FROM Shop_Profile WHERE Shop_ID=1",
+             {}, [&](sqlite3_stmt *st) {
+                 s.shop_FTP_last_upload_date = textOrEmpty(st, 0);
+                 s.shop_ID = integer(st, 1);
+                 QString *fields[] = {&s.shop_Name, &s.shop_Tagline, &s.shop_Description, &s.shop_Refund,
+                                      &s.shop_Shipping, &s.shop_Contact_Email, &s.shop_Contact_Phone,
+                                      &s.shop_Paypal_Email, &s.shop_Twitter, &s.shop_Facebook, &s.shop_YouTube,
+                                      &s.shop_Tracking_Code, &s.shop_Coupon_Code, &s.shop_Coupon_Percentage,
+                                      &s.homePageTemplateFilePath, &s.productPageTemplateFilePath,
+                                      &s.categoryPageTemplateFilePath, &s.homePageTemplateImageFilePath,
+                                      &s.productPageTemplateImageFilePath, &s.categoryPageTemplateImageFilePath};
+                 for (int i = 0; i < 20; ++i)
+                     *fields[i] = textOrEmpty(st, i + 2);
+             });
+    return s;
+}
+
+bool SQLController::updateShopProfile(const QString &column, const QString &value)
+{
+    return updateShopProfile(QList<QPair<QString, QString>>{{column, value}});
+}
+
+bool SQLController::updateShopProfile(const QList<QPair<QString, QString>> &values)
+{
+    m_error.clear();
+    for (const auto &v : values)
+        if (!profileUpdate(v.first)) {
+            m_error = QStringLiteral("not a column of the shop profile: %1").arg(v.first);
+            qCWarning(lcShop) << "Error while updating." << m_error;
+            return false;
+        }
+    Db db(*this);
+    if (!db.ok() || !db.begin())
+        return false;
+    for (const auto &v : values)
+        if (!db.exec(profileUpdate(v.first), {v.second})) {
+            qCWarning(lcShop) << "Error while updating." << m_error;
+            db.rollback();
+            return false;
+        }
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "shop/ShopFolder.h"
+
+#include "platform/Bundle.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString &overridePath()
+{
+    static QString p;
+    return p;
+}
+
+} // namespace
+
+QString ShopFolder::path()
+{
+    QString p = overridePath();
+    if (p.isEmpty()) {
+        QString base = qEnvironmentVariable("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        p = base + QStringLiteral("/zib/shop/") + Bundle::identifier();
+    }
+    QDir().mkpath(p);
+    return p;
+}
+
+void ShopFolder::setPathOverride(const QString &folder)
+{
+    overridePath() = folder;
+}
+
+QString ShopFolder::databasePath()
+{
+    return path() + QStringLiteral("/db1.sqlite");
+}
+
+QString ShopFolder::customizedFolder()
+{
+    return path() + QStringLiteral("/shopTemplatesCustomized");
+}
+
+QString ShopFolder::templatesFolder()
+{
+    return path() + QStringLiteral("/shopTemplates");
+}
+
+QString ShopFolder::profileFolder()
+{
+    return path() + QStringLiteral("/profile");
+}
+
+QString ShopFolder::phpFilePath()
+{
+    return path() + QStringLiteral("/database.php");
+}
+
+QString ShopFolder::photoFolder(const QString &code)
+{
+    if (!isSafeCode(code))
+        return {};
+    return customizedFolder() + u'/' + code;
+}
+
+bool ShopFolder::isSafeCode(const QString &code)
+{
+    return codeProblem(code).isEmpty();
+}
+
+QString ShopFolder::codeProblem(const QString &code)
+{
+    if (code.isEmpty())
+        return QStringLiteral("The product code is empty.");
+    if (code.startsWith(u'.'))
+        return QStringLiteral("A product code may not start with \".\".");
+    for (const QChar c : code) {
+        if (c == u'/' || c == u'\\')
+            return QStringLiteral("A product code may not hold \"/\" or \"\\\".");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("A product code may not hold control characters.");
+    }
+    return {};
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The shop's own folder, kept across runs and instances:
+//   $XDG_DATA_HOME/zib/shop/<bundle identifier>/
+// with "db1.sqlite", "shopTemplatesCustomized" (published pages and product
+// photos), "shopTemplates" (unpacked page templates), "profile" (featured
+// pictures) and "database.php".
+#include <QString>
+
+class ShopFolder
+{
+public:
+    // The folder (created when missing).
+    static QString path();
+    // Tests point the shop at a folder of their own; empty restores the default.
+    static void setPathOverride(const QString &folder);
+
+    static QString databasePath();          // path()/db1.sqlite
+    static QString customizedFolder();      // path()/shopTemplatesCustomized
+    static QString templatesFolder();       // path()/shopTemplates
+    static QString profileFolder();         // path()/profile
+    static QString phpFilePath();           // path()/database.php
+    // The photo folder of a product code; empty when the code is not safe.
+    static QString photoFolder(const QString &code);
+
+    // A product code names a page and a folder: it must be non-empty, hold
+    // no "/", "\" or control character and not start with ".".
+    static bool isSafeCode(const QString &code);
+    // Why a code is refused, as the user reads it; empty when it is safe.
+    static QString codeProblem(const QString &code);
+};

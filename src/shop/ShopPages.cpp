@@ -1,0 +1,365 @@
+#include "shop/ShopPages.h"
+
+#include "model/PageTextFile.h"
+#include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include "platform/ZipArchive.h"
+#include "shop/SQLController.h"
+#include "shop/ShopFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <QUrl>
+
+namespace {
+
+// Replaces every [KEY] of `values` in one pass, so a value that holds a
+// placeholder is never replaced again.
+QString fill(const QString &text, const QHash<QString, QString> &values)
+{
+    static const QRegularExpression mark(QStringLiteral("\\[([A-Z_]+)\\]"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    auto it = mark.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const auto v = values.constFind(m.captured(1));
+        if (v == values.cend())
+            continue;
+        out += QStringView(text).mid(at, m.capturedStart() - at);
+        out += *v;
+        at = m.capturedEnd();
+    }
+    out += QStringView(text).mid(at);
+    return out;
+}
+
+// Text for inside a JavaScript string literal: everything but plain
+// letters, digits and a few marks as \u escapes.
+QString jsStringContent(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ' || u == '@'
+            || u == '.' || u == '-' || u == '_' || u == '+' || u == '%' || u == ',')
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString urlPart(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    bool ok = true;
+    const QDir source(from);
+    for (const QFileInfo &info : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isSymLink())
+            continue;
+        const QString target = to + u'/' + info.fileName();
+        if (info.isDir())
+            ok = copyFolder(info.filePath(), target) && ok;
+        else
+            ok = QFile::copy(info.filePath(), target) && ok;
+    }
+    return ok;
+}
+
+QString readTemplate(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return ShopPages::normalizedLineEnds(PageTextFile::readText(path));
+}
+
+} // namespace
+
+QString ShopPages::htmlEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&#39;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString ShopPages::normalizedLineEnds(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+QString ShopPages::priceText(const QString &price)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"));
+    const auto m = number.match(price);
+    const double value = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    return QString::asprintf("%.02f", value);
+}
+
+QString ShopPages::buttonWidgetText(const Shop &shop, const QString &scriptTemplate)
+{
+    return fill(normalizedLineEnds(scriptTemplate), {{QStringLiteral("SHOP_PAYPAL_EMAIL_ADDRESS"), jsStringContent(shop.shop_Paypal_Email)},
+                                                     {QStringLiteral("SHOP_COUPON_CODE"), jsStringContent(shop.shop_Coupon_Code)},
+                                                     {QStringLiteral("SHOP_COUPON_PERCENTAGE"), jsStringContent(shop.shop_Coupon_Percentage)}});
+}
+
+QString ShopPages::productPage(const QString &templateText, const ShopProduct &product)
+{
+    QStringList lines = normalizedLineEnds(templateText).split(u'\n');
+    int counter = 0;
+    const QString folder = urlPart(product.Product_Code);
+    static const QString start = QStringLiteral("<img src=\"");
+    static const QString end = QStringLiteral("\" class=\"img-responsive");
+    for (QString &line : lines) {
+        if (!line.contains(QStringLiteral("<img")) || !line.contains(QStringLiteral("[SHOP_PHOTO]")))
+            continue;
+        if (counter >= product.Product_Photo_Count) {
+            line.clear();
+            continue;
+        }
+        ++counter;
+        const qsizetype a = line.indexOf(start);
+        const qsizetype b = a < 0 ? -1 : line.indexOf(end, a + start.size());
+        if (a < 0 || b < 0)
+            continue;
+        const QString src = line.mid(a + start.size(), b - a - start.size());
+        if (!src.isEmpty())
+            line.replace(src, QStringLiteral("%1/image%2.PNG").arg(folder, QString::number(counter)));
+    }
+    const QString price = priceText(product.Product_Price);
+    const QString button =
+        QStringLiteral("<script src=\"buttonWidget.js\" product_code=\"%1\" product_price=\"%2\" "
+                       "product_regular_price=\"%2\" product_name=\"%3\" type=\"text/javascript\"></script>"
+                       "<br><div id=\"download-button\"></div>")
+            .arg(htmlEscaped(product.Product_Code), price, htmlEscaped(product.Product_Name));
+    QString description = htmlEscaped(normalizedLineEnds(product.Product_Description));
+    description.replace(u'\n', QStringLiteral("<br>"));
+    return fill(lines.join(u'\n'), {{QStringLiteral("PRODUCT_NAME"), htmlEscaped(product.Product_Name)},
+                                    {QStringLiteral("PRODUCT_DESCRIPTION"), description},
+                                    {QStringLiteral("PRODUCT_PRICE"), htmlEscaped(product.Product_Price)},
+                                    {QStringLiteral("PRODUCT_CODE"), htmlEscaped(product.Product_Code)},
+                                    {QStringLiteral("PRODUCT_DESCRIPTION_SHORT"), htmlEscaped(product.Product_Description_Short)},
+                                    {QStringLiteral("BUY_BUTTON"), button}});
+}
+
+QString ShopPages::productListing(const QList<ShopProduct> &products)
+{
+    QString list = QStringLiteral("<ul>\n");
+    for (const ShopProduct &p : products)
+        list += QStringLiteral("\n<li><a href=\"%1.html\">%2</a></li>\n")
+                    .arg(htmlEscaped(urlPart(p.Product_Code)), htmlEscaped(p.Product_Name));
+    return list + QStringLiteral("\n</ul>\n");
+}
+
+QString ShopPages::homePage(const QString &templateText, const Shop &shop, const QString &listing)
+{
+    return fill(normalizedLineEnds(templateText), {{QStringLiteral("SHOP_NAME"), htmlEscaped(shop.shop_Name)},
+                                                   {QStringLiteral("SHOP_TAG"), htmlEscaped(shop.shop_Tagline)},
+                                                   {QStringLiteral("SHOP_DESCRIPTION"), htmlEscaped(shop.shop_Description)},
+                                                   {QStringLiteral("PRODUCT_LISTING"), listing}});
+}
+
+bool ShopPages::writeUtf8(const QString &path, const QString &text)
+{
+    // Written beside the target and renamed over it, so a reader never sees
+    // half a page; no sync to disk for each of a thousand pages.
+    const QFileInfo info(path);
+    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open())
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (tmp.write(bytes) != bytes.size() || !tmp.flush())
+        return false;
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+QString ShopPages::unpackTemplate(const QString &documentPath, const QString &folder, QString *htmlPath, QString *error)
+{
+    bool ok = false;
+    const QStringList entries = ZipArchive::listEntries(documentPath, &ok);
+    QString preview;
+    for (const QString &e : entries)
+        if (!e.contains(u'/') && e.endsWith(QStringLiteral("@2x.png"), Qt::CaseInsensitive))
+            preview = e;
+    if (!ok || preview.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The file is not a page document.");
+        return {};
+    }
+    QDir().mkpath(folder);
+    if (ZipArchive::unzip(documentPath, folder, error) < 0)
+        return {};
+    const QString previewPath = folder + u'/' + preview;
+    QString page = QFileInfo(preview).completeBaseName();
+    page.remove(QStringLiteral("@2x"));
+    if (htmlPath)
+        *htmlPath = QStringLiteral("%1/%2.html").arg(QFileInfo(previewPath).absolutePath(), page);
+    return previewPath;
+}
+
+void ShopPages::useBundledTemplatesWhereMissing(Shop &shop)
+{
+    const QString bundled = Bundle::resourcePath() + QStringLiteral("/thrisk_templates/templates/");
+    auto ensure = [&](QString &html, QString &image, const QString &name) {
+        if (!html.isEmpty() && QFileInfo::exists(html))
+            return;
+        QString page;
+        const QString preview = unpackTemplate(bundled + name + QStringLiteral(".qmt"), ShopFolder::templatesFolder(), &page);
+        if (!preview.isEmpty()) {
+            html = page;
+            image = preview;
+        }
+    };
+    ensure(shop.homePageTemplateFilePath, shop.homePageTemplateImageFilePath, QStringLiteral("Shop Home"));
+    ensure(shop.productPageTemplateFilePath, shop.productPageTemplateImageFilePath, QStringLiteral("Shop Product"));
+}
+
+ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> &products, const QString &folder)
+{
+    Result r;
+    QDir().mkpath(folder);
+
+    QFile script(Bundle::resourcePath() + QStringLiteral("/buttonWidget.js"));
+    const QString scriptText = script.open(QIODevice::ReadOnly) ? QString::fromUtf8(script.readAll()) : QString();
+    if (!writeUtf8(folder + QStringLiteral("/buttonWidget.js"), buttonWidgetText(shop, scriptText)))
+        r.messages << QStringLiteral("buttonWidget.js could not be written.");
+
+    const QString productTemplate = readTemplate(shop.productPageTemplateFilePath);
+    QList<ShopProduct> listed;
+    for (const ShopProduct &p : products) {
+        const QString problem = ShopFolder::codeProblem(p.Product_Code);
+        if (!problem.isEmpty()) {
+            r.messages << QStringLiteral("Product \"%1\" skipped: %2").arg(p.Product_Name, problem);
+            continue;
+        }
+        const QString path = folder + u'/' + p.Product_Code + QStringLiteral(".html");
+        if (!writeUtf8(path, productPage(productTemplate, p))) {
+            r.messages << QStringLiteral("%1 could not be written.").arg(path);
+            continue;
+        }
+        qCDebug(lcShop) << "product file path:" << path;
+        listed << p;
+    }
+
+    if (shop.homePageTemplateFilePath.isEmpty()) {
+        r.messages << QStringLiteral("No home page template is chosen.");
+        return r;
+    }
+    const QFileInfo home(shop.homePageTemplateFilePath);
+    const QString homePath = folder + u'/' + home.fileName();
+    // The template's own folder (styles, pictures) goes beside the page once.
+    const QString assets = home.absolutePath() + u'/' + home.completeBaseName();
+    const QString assetsCopy = folder + u'/' + home.completeBaseName();
+    if (QFileInfo(assets).isDir() && !QFileInfo::exists(assetsCopy))
+        copyFolder(assets, assetsCopy);
+    if (!writeUtf8(homePath, homePage(readTemplate(shop.homePageTemplateFilePath), shop, productListing(listed)))) {
+        r.messages << QStringLiteral("%1 could not be written.").arg(homePath);
+        return r;
+    }
+    r.homePagePath = homePath;
+    return r;
+}
+
+ShopPages::Result ShopPages::publishShop()
+{
+    SQLController store;
+    Shop shop = store.queryShopProfile().value_or(Shop());
+    useBundledTemplatesWhereMissing(shop);
+    const QList<ShopProduct> products = store.queryProducts().value_or(QList<ShopProduct>());
+    return publish(shop, products, ShopFolder::customizedFolder());
+}
+
+// ------------------------------------------------------------ database.php
+
+QString ShopPages::phpLiteral(const QString &text)
+{
+    QString t = text;
+    t.replace(u'\\', QStringLiteral("\\\\"));
+    t.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + t + u'\'';
+}
+
+QString ShopPages::cleanStringPHP(const QString &text, bool escapeDoubleQuotes)
+{
+    QString t = text;
+    t.replace(u'\\', QStringLiteral("\\\\"));
+    t.replace(u'\'', QStringLiteral("\\'"));
+    if (escapeDoubleQuotes)
+        t.replace(u'"', QStringLiteral("\\\""));
+    t.replace(u'<', QStringLiteral("&lt;"));
+    t.replace(u'>', QStringLiteral("&gt;"));
+    return t;
+}
+
+int ShopPages::storedPhotoCount(const QString &code)
+{
+    const QString folder = ShopFolder::photoFolder(code);
+    if (folder.isEmpty())
+        return 0;
+    static const QRegularExpression photo(QStringLiteral("^image[1-9][0-9]*\\.PNG$"));
+    int n = 0;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (photo.match(name).hasMatch())
+            ++n;
+    return n;
+}
+
+QString ShopPages::phpFileText(const QList<ShopProduct> &products, QStringList *)
+{
+    QString text = QStringLiteral(
+        "<?php\n$Product_Code='';\n\nif (isset($_GET['product_code']) && is_string($_GET['product_code']))\n"
+        "{$Product_Code = strip_tags($_GET['product_code']);}\n\nif (strlen($Product_Code)===0){\n"
+        "$PRODUCT_NAME='Product code not identified';\n}");
+    // The code is only compared here, never a path: every product is listed.
+    for (const ShopProduct &p : products) {
+        QString description = cleanStringPHP(normalizedLineEnds(p.Product_Description), false);
+        description.replace(u'\n', QStringLiteral("<br>"));
+        text += QStringLiteral("\n\nelse if($Product_Code === %1){\n$PRODUCT_NAME='%2';\n"
+                               "$PRODUCT_DESCRIPTION=autolink('%3');\n$PRODUCT_DESCRIPTION_SHORT=autolink(%4);\n"
+                               "$PRODUCT_PRICE=%5;\n$PRODUCT_DISCOUNTED_PRICE=%6;\n$VIDEO_STRING='';\n"
+                               "$PRODUCT_TABLE_STRING='';\n$PRODUCT_PHOTO_COUNT=%7;\n$PRODUCT_CATEGORY_KEY='%8';\n}")
+                    .arg(phpLiteral(p.Product_Code), cleanStringPHP(p.Product_Name, false), description,
+                         phpLiteral(p.Product_Description_Short), phpLiteral(p.Product_Price),
+                         phpLiteral(p.Product_Discounted_Price), QString::number(storedPhotoCount(p.Product_Code)),
+                         QString::number(p.Category_Key));
+    }
+    return text + QStringLiteral("\n?>\n");
+}
+
+bool ShopPages::prepProductDatabase(QStringList *messages)
+{
+    SQLController store;
+    const QList<ShopProduct> products = store.queryProducts().value_or(QList<ShopProduct>());
+    return writeUtf8(ShopFolder::phpFilePath(), phpFileText(products, messages));
+}

@@ -1,0 +1,429 @@
+// Print templates in the document window: the template pop-ups, the label
+// template window's choice, refreshing every page of a project with a
+// template, canvas rotation and bleed.
+#include "window/SKTWindowController.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "print/TemplateSelection.h"
+#include "platform/ImageResources.h"
+#include "window/ChooserState.h"
+#include "window/DocumentWindows.h"
+#include "window/SiteWindowState.h"
+#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+QString localized(const QString &text)
+{
+    return StringTables::localized(text);
+}
+
+using TemplateSelection::AfterChange;
+
+} // namespace
+
+// ------------------------------------------------------------ commands
+
+void SKTWindowController::installTemplateCommands()
+{
+    // Commands the main menu and toolbar reach; they sit in no window menu.
+    auto command = [this](const QString &title, const QString &selector, std::function<void()> perform,
+                          std::function<bool()> enabled) {
+        auto *a = new QAction(localized(title), this);
+        a->setObjectName(title);
+        a->setProperty("selector", selector);
+        connect(a, &QAction::triggered, this, std::move(perform));
+        m_validations.emplace_back(a, std::move(enabled));
+        return a;
+    };
+    auto hasStock = [] { return !EditionSettings::shared().selectedPrintStock.isEmpty(); };
+    command(QStringLiteral("Rotate Canvas"), QStringLiteral("rotateCanvas:"), [this] { rotateCanvas(); }, hasStock);
+    command(QStringLiteral("Select Template..."), QStringLiteral("showLabelTemplateSelectionWindow:"),
+            [this] { showLabelTemplateSelectionWindow(); },
+            [] { return !EditionSettings::shared().offeredLabelTemplates.isEmpty(); });
+    // The label maker's stock chooser, with the label maker's templates.
+    command(QStringLiteral("Open in Pelorin Label Maker"), QStringLiteral("launchLabelMaker:"),
+            [this] { showLabelTemplateSelectionWindow(); }, [] { return true; });
+
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("selectedLabelTemplate"), this,
+                   [this](const NotificationCenter::Notification &) { labelTemplateSelectionUpdated(); });
+    nc.addObserver(QStringLiteral("callRefreshTabs"), this,
+                   [this](const NotificationCenter::Notification &) { callRefreshTabs(); });
+}
+
+void SKTWindowController::connectTemplatePopups()
+{
+    for (QComboBox *popup : m_templatePopups) {
+        if (popup->property("templateActionConnected").toBool())
+            continue;
+        popup->setProperty("templateActionConnected", true);
+        const std::optional<TemplateSelection::Member> member = TemplateSelection::memberForPopup(popup->objectName());
+        if (!member)
+            continue;
+        connect(popup, &QComboBox::activated, this, [this, popup] { templatePopupUpdated(popup); });
+    }
+}
+
+// ------------------------------------------------------------ the page's template
+
+void SKTWindowController::setCurrentTemplateSelectionValue()
+{
+    LabelTemplateHelper t = m_document->labelTemplateHelper();
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(t.templateDescription);
+    t.paperSize = row ? row->paperSize : QString();
+    m_document->setLabelTemplateHelper(t);
+    DataCentre::resetPrintCanvas(row);
+    const QString title = TemplateSelection::title(t);
+    for (QComboBox *popup : m_templatePopups) {
+        const int index = popup->findText(title);
+        if (index >= 0)
+            popup->setCurrentIndex(index);
+    }
+    m_templateLabelTitle = t.templateDescription;
+}
+
+void SKTWindowController::applyTemplateZoom()
+{
+    const float factor = EditionSettings::shared().currentZoomFactor;
+    if (factor > 0)
+        m_scrollView->updateScale(TemplateSelection::zoomTitle(factor), factor);
+}
+
+void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
+{
+    DataCentre::resetPrintCanvas(row);
+    resetCanvasSize();
+}
+
+void SKTWindowController::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }
+void SKTWindowController::flyerTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("flyerTemplateSelectionPopupButton"))); }
+void SKTWindowController::manualTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("manualTemplateSelectionPopupButton"))); }
+void SKTWindowController::foldingCardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton"))); }
+void SKTWindowController::nordelCardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("nordelBusinessCardDesignerPopupButton"))); }
+void SKTWindowController::nordelEcardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("nordelEcardDesignerPopupButton"))); }
+void SKTWindowController::tolvaneEnvelopeTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("tolvaneEnvelopePopupButton"))); }
+
+void SKTWindowController::templatePopupUpdated(QComboBox *popup)
+{
+    if (!popup)
+        return;
+    const std::optional<TemplateSelection::Member> member = TemplateSelection::memberForPopup(popup->objectName());
+    if (!member)
+        return;
+    EditionSettings &e = EditionSettings::shared();
+    const int index = popup->currentIndex();
+    if (index < 0 || index >= e.offeredLabelTemplates.size())
+        return;
+    // The template at the chosen place: its title may hold "Label" in the
+    // brand or number, so the description is never cut out of the title.
+    const LabelTemplateHelper chosen = e.offeredLabelTemplates.at(index);
+    const QString description = chosen.templateDescription.trimmed();
+    if (description == e.selectedPrintStock)
+        return;
+    const int answer = Alert::run(localized(QString::fromLatin1(TemplateSelection::kChangedTitle)),
+                                  localized(TemplateSelection::changedText(description, e.selectedPrintStock)),
+                                  {localized(QString::fromLatin1(TemplateSelection::kChange)),
+                                   localized(QString::fromLatin1(TemplateSelection::kCancel))});
+    if (answer != Alert::FirstButton) {
+        if (member->rebuildListingOnCancel)
+            refreshPageListingDisplay();
+        return;
+    }
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
+    DataCentre::resetPrintCanvas(row);
+    {
+        const EditionSettings &now = EditionSettings::shared();
+        setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+    }
+    if (member->applyZoom)
+        applyTemplateZoom();
+    LabelTemplateHelper stored = chosen;
+    if (row)
+        stored.paperSize = row->paperSize;
+    m_document->setLabelTemplateHelper(stored);
+    m_templateLabelTitle = description;
+    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+    m_document->askPageToSaveItself();
+    askRefreshAfterChange(int(member->after), stored, row);
+    refreshPageListingDisplay();
+}
+
+void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHelper &t,
+                                                const std::shared_ptr<LabelHelper> &row)
+{
+    const auto kind = AfterChange(after);
+    const std::optional<TemplateSelection::Question> question = TemplateSelection::refreshQuestion(kind);
+    if (!question)
+        return;
+    const int pages = int(m_siteIconArray.size());
+    if (kind == AfterChange::RefreshAllDesigns && pages < 2)
+        return;
+    const int answer = Alert::run(localized(question->title), localized(question->text),
+                                  {localized(QStringLiteral("Yes")), localized(QStringLiteral("No"))});
+    if (answer != Alert::FirstButton)
+        return;
+    if (kind == AfterChange::RefreshTabs) {
+        refreshTabs(t, row);
+        return;
+    }
+    refreshAllDesigns(t, row);
+    if (kind == AfterChange::RefreshAllDesigns) {
+        QString error;
+        if (!m_document->refreshDocument(&error))
+            qCWarning(lcSite) << "could not read the page again" << error;
+        else
+            pageWasRead();
+        setCurrentTemplateSelectionValue();
+    }
+}
+
+void SKTWindowController::labelTemplateSelectionUpdated()
+{
+    const std::optional<LabelTemplateHelper> &chosen = LabelTemplateSelectionWindowController::chosenLabelTemplate();
+    if (!chosen)
+        return;
+    const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
+        DocumentWindowSlots::of(*m_document).labelTemplateSelectionWindowController();
+    EditionSettings &e = EditionSettings::shared();
+    const QString description = chosen->templateDescription;
+    if (description == e.selectedPrintStock) {
+        m_document->setLabelTemplateHelper(*chosen);
+        // Another window may have applied the stock just now: this canvas follows.
+        resetCanvasSize();
+        if (chooser)
+            chooser->hideThisWindow();
+        return;
+    }
+    const int answer = Alert::run(localized(QString::fromLatin1(TemplateSelection::kChangedTitle)),
+                                  localized(TemplateSelection::changedText(description, e.selectedPrintStock)),
+                                  {localized(QString::fromLatin1(TemplateSelection::kChange)),
+                                   localized(QString::fromLatin1(TemplateSelection::kCancel))});
+    if (answer == Alert::FirstButton) {
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
+        DataCentre::resetPrintCanvas(row);
+        const EditionSettings &now = EditionSettings::shared();
+        setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+        m_templateLabelTitle = description;
+        applyTemplateZoom();
+        LabelTemplateHelper stored = *chosen;
+        if (row)
+            stored.paperSize = row->paperSize;
+        m_document->setLabelTemplateHelper(stored);
+        if (chooser)
+            chooser->hideThisWindow();
+        m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+        m_document->askPageToSaveItself();
+        // The pop-ups show the new template.
+        const QString title = TemplateSelection::title(stored);
+        for (QComboBox *popup : m_templatePopups)
+            if (const int i = popup->findText(title); i >= 0)
+                popup->setCurrentIndex(i);
+        askRefreshAfterChange(int(AfterChange::RefreshAllDesigns), stored, row);
+    }
+    refreshPageListingDisplay();
+}
+
+// ------------------------------------------------------------ every page
+
+QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper &t,
+                                                      const std::shared_ptr<LabelHelper> &row, bool progress)
+{
+    QStringList failed;
+    const QList<PageTileInfo> tiles = m_siteIconArray;
+    for (int i = 0; i < tiles.size(); ++i) {
+        const PageTileInfo &tile = tiles.at(i);
+        ZibNSButton *button = grabZibButtonWithPageName(tile.documentName);
+        if (!button || !launchSelected(button)) {
+            failed << tile.pageName;
+        } else {
+            m_document->setLabelTemplateHelper(t);
+            m_document->setLoopThroughFlag(true);
+            m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
+            m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+            DataCentre::resetPrintCanvas(row);
+            const EditionSettings &e = EditionSettings::shared();
+            setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+            const bool saved = m_document->askPageToSaveItself();
+            m_document->setLoopThroughFlag(false);
+            if (!saved)
+                failed << tile.pageName;
+        }
+        if (progress)
+            DataCentre::updateProgressBar(i, int(tiles.size()), tile.pageName);
+    }
+    return failed;
+}
+
+void SKTWindowController::reportPagesNotRefreshed(const QStringList &failed)
+{
+    if (failed.isEmpty())
+        return;
+    Alert::run(localized(QStringLiteral("Some pages were not refreshed")),
+               localized(QStringLiteral("These pages could not be opened or saved with the new template:\n%1"))
+                   .arg(failed.join(QLatin1Char('\n'))));
+}
+
+void SKTWindowController::refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
+{
+    // The window is out of sight while its pages change under it; the last
+    // progress update brings it back.
+    DataCentre::showProgressIndicator();
+    setWindowOpacity(0.0);
+    const QStringList failed = giveEveryPageTemplate(t, row, true);
+    const int total = int(m_siteIconArray.size());
+    DataCentre::updateProgressBar(total, total, QString());
+    setWindowOpacity(1.0);
+    reportPagesNotRefreshed(failed);
+}
+
+void SKTWindowController::refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
+{
+    const QStringList failed = giveEveryPageTemplate(t, row, false);
+    if (QComboBox *popup = templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton")))
+        if (const int i = popup->findText(TemplateSelection::title(t)); i >= 0)
+            popup->setCurrentIndex(i);
+    if (!m_siteIconArray.isEmpty())
+        if (ZibNSButton *first = grabZibButtonWithPageName(m_siteIconArray.first().documentName))
+            launchSelected(first);
+    reportPagesNotRefreshed(failed);
+}
+
+void SKTWindowController::callRefreshTabs()
+{
+    const LabelTemplateHelper t = m_document->labelTemplateHelper();
+    refreshTabs(t, DataCentre::grabLabelHelper(t.templateDescription));
+}
+
+// ------------------------------------------------------------ rotation and bleed
+
+void SKTWindowController::rotateCanvas90Right()
+{
+    SKTDocument::setCanvasRotationDegrees(90);
+    applyStockToCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+}
+
+void SKTWindowController::rotateCanvas0()
+{
+    SKTDocument::setCanvasRotationDegrees(0);
+    applyStockToCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+}
+
+void SKTWindowController::rotateCanvas()
+{
+    if (SKTDocument::canvasRotationDegrees() == 90)
+        rotateCanvas0();
+    else
+        rotateCanvas90Right();
+    // The turn travels with the page.
+    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+}
+
+QCheckBox *SKTWindowController::bleedCheckbox() const
+{
+    return m_bleedCheckbox.data();
+}
+
+void SKTWindowController::customizeBleedSettings()
+{
+    PrintGeometry::shared().printBleedFlag = m_bleedCheckbox && m_bleedCheckbox->isChecked();
+    applyStockToCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+}
+
+// ------------------------------------------------------------ label template window
+
+void SKTWindowController::showLabelTemplateSelectionWindow()
+{
+    DocumentWindowSlots &slots = DocumentWindowSlots::of(*m_document);
+    if (const auto &old = slots.labelTemplateSelectionWindowController(); old && old->isVisible())
+        old->hide();
+    const EditionSettings &e = EditionSettings::shared();
+    // An edition without templates of its own offers the label maker's.
+    const QList<LabelTemplateHelper> offered =
+        e.offeredLabelTemplates.isEmpty() ? DataCentre::readLabelTemplates() : QList<LabelTemplateHelper>(e.offeredLabelTemplates);
+    auto chooser = std::make_shared<LabelTemplateSelectionWindowController>(offered, e.selectedPrintStock,
+                                                                            QLocale().name());
+    slots.setLabelTemplateSelectionWindowController(chooser);
+    chooser->show();
+    chooser->raise();
+}
+
+// ------------------------------------------------------------ print layout sheet
+
+void SKTWindowController::setupPrintLayoutView()
+{
+    auto *container = new QWidget;
+    container->setObjectName(QStringLiteral("printLayoutView"));
+    container->setFixedSize(500, 600);
+    // The card pop-ups show here as stand-ins: the window keeps its own, so
+    // closing the sheet takes none of them away from the toolbar.
+    const QStringList names = {QStringLiteral("nordelBusinessCardDesignerPopupButton"),
+                               QStringLiteral("nordelEcardDesignerPopupButton"),
+                               QStringLiteral("tolvaneEnvelopePopupButton")};
+    for (const QString &name : names) {
+        QComboBox *real = templatePopup(name);
+        if (!real)
+            continue;
+        auto *standIn = new QComboBox(container);
+        standIn->setObjectName(name);
+        for (int i = 0; i < real->count(); ++i)
+            standIn->addItem(real->itemText(i));
+        standIn->setCurrentIndex(real->currentIndex());
+        standIn->setGeometry(10, 0, 420, 50);
+        // Only the edition's own pop-up has templates to offer.
+        standIn->setVisible(TemplateSelection::memberForPopup(name)->edition == EditionSettings::shared().editionName);
+        connect(standIn, &QComboBox::activated, this, [this, real, standIn](int index) {
+            real->setCurrentIndex(index);
+            templatePopupUpdated(real);
+            standIn->setCurrentIndex(real->currentIndex());
+        });
+    }
+    auto *bleed = new QCheckBox(localized(QStringLiteral("Set canvas size to include 0.25\" bleed")), container);
+    bleed->setObjectName(QStringLiteral("bleedCheckbox"));
+    bleed->setGeometry(10, 70, 480, 30);
+    bleed->setChecked(PrintGeometry::shared().printBleedFlag);
+    connect(bleed, &QCheckBox::toggled, this, &SKTWindowController::customizeBleedSettings);
+    m_bleedCheckbox = bleed;
+    auto *text = new QLabel(localized(QStringLiteral(
+                                "Edge bleeding is used when images or background colors extend to the canvas edge, "
+                                "the extra padding allows edge to be trimmed without leaving white margins.\n\n***ONLY "
+                                "supported by templates that allow edge padding (such as 8 per sheet cards).")),
+                            container);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setGeometry(10, 100, 400, 100);
+    const QImage picture = ImageResources::named(QStringLiteral("businesscard"));
+    if (!picture.isNull()) {
+        auto *image = new QLabel(container);
+        image->setPixmap(QPixmap::fromImage(picture).scaled(300, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        image->setGeometry(10, 200, 300, 200);
+    }
+
+    cancelFloatWindowControllerSheet();
+    auto *sheet = new FloatWindowController(this);
+    sheet->setObjectName(QStringLiteral("printLayoutSheet"));
+    sheet->setWindowTitle(localized(QStringLiteral("Print Layout")));
+    sheet->setContentView(container, 600);
+    connect(sheet->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
+    chooserState().floatWindowController = sheet;
+    sheet->open();
+    setCurrentTemplateSelectionValue();
+}

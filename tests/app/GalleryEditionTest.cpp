@@ -1,0 +1,254 @@
+// The gallery editions through their own menus and windows: a new Tessel
+// site opens its settings window, a scan's "Next" writes the grid and
+// "Launch Now" opens it; Dirvana's Page menu catalogues a folder; Cancel in
+// the progress window stops a scan and a generation without a word.
+#include "AppTestSupport.h"
+#include "UrlRecorder.h"
+
+#include "app/MediaRunner.h"
+#include "media/MediaLibrary.h"
+#include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
+#include "widgets/SegmentedControl.h"
+
+#include "window/ApplicationCommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class GalleryEditionTest : public apptest::AppTest
+{
+protected:
+    void TearDown() override
+    {
+        if (PhotoCatalogSettingsWindowController *w = PhotoCatalogSettingsWindowController::shared())
+            w->close();
+        Bundle::setDisplayName(m_displayName);
+        AppTest::TearDown();
+    }
+    void startEdition(const QString &edition)
+    {
+        if (m_displayName.isEmpty())
+            m_displayName = Bundle::displayName();
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(edition);
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        delegate->applicationDidFinishLaunching();
+    }
+    // Chooses a shared menu item as the user does: its menu shows, it is
+    // visible and enabled, and it is triggered.
+    void choose(const QString &outlet)
+    {
+        QAction *item = delegate->menuItem(outlet);
+        ASSERT_NE(item, nullptr) << outlet.toStdString();
+        for (QObject *o : item->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(o))
+                Q_EMIT menu->aboutToShow();
+        ASSERT_TRUE(item->isVisible()) << outlet.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << outlet.toStdString();
+        item->trigger();
+    }
+    // Opens the window's menu that holds the item of `selector` and clicks the item.
+    static void chooseInWindow(SKTWindowController *w, const char *selector)
+    {
+        QAction *item = w->actionForSelector(QString::fromLatin1(selector));
+        ASSERT_NE(item, nullptr) << selector;
+        QMenu *menu = nullptr;
+        for (QAction *top : w->menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(item))
+                menu = top->menu();
+        ASSERT_NE(menu, nullptr) << selector;
+        menu->popup(w->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        ASSERT_TRUE(item->isVisible()) << selector;
+        ASSERT_TRUE(item->isEnabled()) << selector;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+    }
+    static void photos(const QString &folder, int count)
+    {
+        QDir().mkpath(folder);
+        for (int i = 0; i < count; ++i) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 7 % 360, 200, 200));
+            ASSERT_TRUE(image.save(folder + QStringLiteral("/p%1.png").arg(i, 4, 10, QLatin1Char('0'))));
+        }
+    }
+    static bool waitForRunEnd(QSignalSpy &ended, int count)
+    {
+        return QTest::qWaitFor([&] { return ended.size() >= count; }, testsupport::scaledMs(30000));
+    }
+    QString m_displayName;
+};
+
+} // namespace
+
+TEST_F(GalleryEditionTest, NewTesselPhotoSiteOpensItsWindowAndLaunchesTheGrid)
+{
+    startEdition(QStringLiteral("Tessel Photo"));
+    const QString site = root + QStringLiteral("/out/My Gallery");
+    QDir().mkpath(root + QStringLiteral("/out"));
+    FilePanel::queueAnswer(site);
+    choose(QStringLiteral("addNewBlankGroupMenuItem"));
+    PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::shared();
+    ASSERT_NE(window, nullptr) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->openWebsiteFolderPath, site);
+    EXPECT_EQ(window->openWebsiteFolderPathLabel->text(), site);
+    EXPECT_FALSE(window->filePathCheckbox->isVisible());
+    EXPECT_EQ(window->numPerPagePopupButton->itemText(0), QStringLiteral("5"));
+    EXPECT_EQ(window->numPerPagePopupButton->count(), 20);
+    apptest::saveShot(window, root, QStringLiteral("photoCatalogSettings"));
+
+    photos(root + QStringLiteral("/media/day one"), 12);
+    window->photoCatalogTitleTextField->setText(QStringLiteral("Summer"));
+    window->numPerPagePopupButton->setCurrentIndex(1); // 10
+    Alert::clearRecorded();
+    testsupport::UrlRecorder recorder;
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    FilePanel::queueAnswer(root + QStringLiteral("/media"));
+    QTest::mouseClick(window->selectFolderButton, Qt::LeftButton);
+    // Scan, "Next", generation, "Launch Now" (the scripted answers are the first buttons).
+    ASSERT_TRUE(waitForRunEnd(ended, 2)) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.isEmpty(); }, testsupport::scaledMs(10000)));
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Summary"), QStringLiteral("Done!")}));
+    EXPECT_TRUE(Alert::recorded().first().text.startsWith(QStringLiteral("Total count: 12\n")));
+    EXPECT_EQ(recorder.urls.first(), QUrl::fromLocalFile(site + QStringLiteral("/photo1.html")));
+    EXPECT_TRUE(QFile::exists(site + QStringLiteral("/photo2.html")));
+    EXPECT_TRUE(testsupport::readFile(site + QStringLiteral("/photo1.html")).contains("<title>Summer</title>"));
+}
+
+TEST_F(GalleryEditionTest, PageMenuCatalogsAFolderInEveryGalleryEdition)
+{
+    for (const QString &edition : {QStringLiteral("Tessel Photo"), QStringLiteral("Tessel Video"), QStringLiteral("Dirvana")}) {
+        SCOPED_TRACE(edition.toStdString());
+        startEdition(edition);
+        SKTWindowController *w = openWindow();
+        ASSERT_NE(w, nullptr);
+        FilePanel::queueAnswer(root + QStringLiteral("/out"));
+        chooseInWindow(w, "launchSimplifiedWindowController:");
+        QWidget *settings = EditionSettings::shared().fileCatalogEdition
+                                ? static_cast<QWidget *>(w->findChild<FileCatalogSettingsWindowController *>())
+                                : PhotoCatalogSettingsWindowController::shared();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(settings));
+        apptest::saveShot(settings, root, QStringLiteral("settings-") + edition);
+        settings->close();
+        w->close();
+    }
+}
+
+TEST_F(GalleryEditionTest, DirvanaGeneratesTheCatalogOfTheChosenFolder)
+{
+    startEdition(QStringLiteral("Dirvana"));
+    const QString folder = root + QStringLiteral("/disk");
+    ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/big one/a.bin"), QByteArray(5000001, 'a')));
+    ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/exact/a.bin"), QByteArray(5000000, 'a')));
+    ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/small/a.bin"), QByteArray(10, 'a')));
+    SKTWindowController *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    FilePanel::queueAnswer(folder);
+    chooseInWindow(w, "launchSimplifiedWindowController:");
+    auto *window = w->findChild<FileCatalogSettingsWindowController *>();
+    ASSERT_NE(window, nullptr);
+    window->skipFolderSizeSegmentedControl->setSelectedSegment(1);
+    Alert::clearRecorded();
+    testsupport::UrlRecorder recorder;
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    QTest::mouseClick(window->generateButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForRunEnd(ended, 2)) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.isEmpty(); }, testsupport::scaledMs(10000)));
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Summary"), QStringLiteral("Done!")}));
+    const QString page = QString::fromUtf8(testsupport::readFile(folder + QStringLiteral("/catalog1.html")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<tr><td>1</td>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<tr><td>2</td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"%1\"").arg(QString::fromLatin1(
+        QUrl::fromLocalFile(folder + QStringLiteral("/big one")).toEncoded()))));
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>Total: 3 folders<li>Indexed: 1 folders<li>Skipped: 2 folders")));
+    w->close();
+}
+
+TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
+{
+    startEdition(QStringLiteral("Tessel Photo"));
+    const QString media = root + QStringLiteral("/many");
+    for (int d = 0; d < 20; ++d) {
+        QDir().mkpath(media + QStringLiteral("/d%1").arg(d));
+        for (int i = 0; i < 1000; ++i)
+            QFile(media + QStringLiteral("/d%1/p%2.jpg").arg(d).arg(i)).open(QIODevice::WriteOnly);
+    }
+    // An earlier scan stays when a new one is cancelled.
+    ZibFileList earlier(1);
+    earlier[0].filePath = QStringLiteral("/earlier.jpg");
+    MediaLibrary::scannedMediaFiles() = earlier;
+    PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::showShared(root + QStringLiteral("/out"));
+    QDir().mkpath(root + QStringLiteral("/out"));
+    Alert::clearRecorded();
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    auto clickCancel = [] {
+        ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(progress->isCancellable());
+        QPushButton *cancel = nullptr;
+        for (QPushButton *b : progress->findChildren<QPushButton *>())
+            if (b->isVisible())
+                cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    FilePanel::queueAnswer(media);
+    QTest::mouseClick(window->selectFolderButton, Qt::LeftButton);
+    ASSERT_TRUE(MediaRunner::shared().isRunning());
+    clickCancel();
+    ASSERT_TRUE(waitForRunEnd(ended, 1));
+    EXPECT_FALSE(MediaRunner::shared().isRunning());
+    EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
+    QTest::qWait(200);
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(MediaLibrary::scannedMediaFiles().size(), 1);
+
+    // A generation of 1,000 copied photos.
+    ZibFileList thousand;
+    for (int i = 0; i < 1000; ++i) {
+        ZibFileHelper f;
+        f.filePath = media + QStringLiteral("/d0/p%1.jpg").arg(i);
+        thousand << f;
+    }
+    MediaLibrary::scannedMediaFiles() = thousand;
+    window->duplicateOptionSegmentedControl->setSelectedSegment(1);
+    ApplicationCommands::perform(QStringLiteral("generateGallery:"), window->selectFolderButton);
+    ASSERT_TRUE(MediaRunner::shared().isRunning());
+    clickCancel();
+    ASSERT_TRUE(waitForRunEnd(ended, 2));
+    QTest::qWait(500);
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+    EXPECT_TRUE(QDir(root + QStringLiteral("/out")).entryList({QStringLiteral("*.html")}, QDir::Files).isEmpty());
+}
+
+TEST_F(GalleryEditionTest, ChronaliaPhotosMenuScansAndOffersTheAddPhotoSettings)
+{
+    startEdition(QStringLiteral("Chronalia"));
+    photos(root + QStringLiteral("/shots"), 3);
+    Alert::clearRecorded();
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    FilePanel::queueAnswer(root + QStringLiteral("/shots"));
+    choose(QStringLiteral("selectPhotosInputFolderMenuItem"));
+    ASSERT_TRUE(waitForRunEnd(ended, 1));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Summary")});
+    AddPhotoSettingsWindowController *settings = AddPhotoSettingsWindowController::shared();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Add Photo Settings"));
+    apptest::saveShot(settings, root, QStringLiteral("addPhotoSettings"));
+    settings->hide();
+}

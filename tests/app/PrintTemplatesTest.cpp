@@ -1,0 +1,548 @@
+// Print templates in the document windows of the print editions: the
+// template pop-ups, refreshing every design, the shape of round and oval
+// stock on the canvas, rotation, and the label template window.
+#include "AppTestSupport.h"
+#include "EditionCases.h"
+#include "ZibBuildPaths.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "edition/DataCentre.h"
+#include "pagefile/PageWorkFolder.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "print/PrintStockCatalogue.h"
+#include "print/TemplateSelection.h"
+#include "window/DocumentWindows.h"
+#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+using apptest::AppTest;
+
+namespace {
+
+std::shared_ptr<LabelHelper> stockRow(int position)
+{
+    return PrintStockCatalogue::shared().at(position - 1);
+}
+
+// The seven print editions and their pop-ups.
+const std::vector<std::string> kPrintEditions = {"Pelorin Label Maker",         "Pelorin Rivuz Iruda Zur",
+                                                 "Pelorin Greeting Card Designer", "Pelorin PDF Author",
+                                                 "RI Ruvuzozu Dide Rarovadu",   "Tolvane dOrov Uvuvozozi",
+                                                 "Tolvane Envelope Designer"};
+
+} // namespace
+
+class PrintTemplatesTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_geometry = PrintGeometry::shared();
+        PrintGeometry::shared() = PrintGeometry{};
+        delegate->installApplicationCommands();
+        QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"), resources + QStringLiteral("/labels.csv"));
+        DataCentre::loadPrintLabels();
+        LabelTemplateSelectionWindowController::chosenLabelTemplate().reset();
+    }
+    void TearDown() override
+    {
+        m_second.reset();
+        AppTest::TearDown();
+        PrintGeometry::shared() = m_geometry;
+        Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
+    }
+
+    // The print settings the edition's own configuration makes, over the
+    // test edition's files and folders.
+    void usePrintEdition(const QString &name)
+    {
+        EditionSettings kept = EditionSettings::shared();
+        Bundle::setDisplayName(name);
+        EditionSettings::shared().reset();
+        DataCentre::runAppSpecificSetups();
+        const EditionSettings real = EditionSettings::shared();
+        EditionSettings::shared() = kept;
+        EditionSettings &e = EditionSettings::shared();
+        e.editionName = name;
+        e.labelTemplatePages = real.labelTemplatePages;
+        e.offeredLabelTemplates = real.offeredLabelTemplates;
+        e.defaultLabelTemplate = real.defaultLabelTemplate;
+        e.selectedPrintStock = real.selectedPrintStock;
+        e.thumbnailWidth = real.thumbnailWidth;
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
+    }
+
+    QComboBox *shownPopup(SKTWindowController *w) const
+    {
+        for (QComboBox *box : w->currentToolbar()->findChildren<QComboBox *>())
+            if (TemplateSelection::memberForPopup(box->objectName()))
+                return box;
+        return nullptr;
+    }
+
+    // The user picks the item titled `title` in the window's template pop-up.
+    void pick(SKTWindowController *w, const QString &title)
+    {
+        QComboBox *box = shownPopup(w);
+        ASSERT_TRUE(box);
+        QString why;
+        ASSERT_TRUE(testsupport::chooseComboItem(box, title, &why)) << why.toStdString();
+        QCoreApplication::processEvents();
+    }
+
+    QString savedText(const QString &docName)
+    {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), site + u'/' + docName, QStringLiteral("*.html")});
+        EXPECT_TRUE(unzip.waitForFinished(30000));
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    }
+
+    static QString marker(const QString &text, const QString &name)
+    {
+        const QString start = QStringLiteral("//====LABEL_%1_START==").arg(name);
+        const qsizetype at = text.indexOf(start);
+        if (at < 0)
+            return QStringLiteral("<none>");
+        const qsizetype from = at + start.size();
+        return text.mid(from, text.indexOf(QStringLiteral("==LABEL_%1_END").arg(name), from) - from);
+    }
+
+    void expectMarkers(const QString &docName, const LabelTemplateHelper &t)
+    {
+        const QString text = savedText(docName);
+        EXPECT_EQ(marker(text, "BRAND"), t.brand) << docName.toStdString();
+        EXPECT_EQ(marker(text, "TEMPLATENUMBER"), t.templateNumber) << docName.toStdString();
+        EXPECT_EQ(marker(text, "TEMPLATEDESCRIPTION"), t.templateDescription) << docName.toStdString();
+    }
+
+    QSizeF canvas() const { return window->graphicView()->canvasSize(); }
+
+    // A pixel of the canvas as the window shows it.
+    QColor probe(double x, double y) const
+    {
+        SKTGraphicView *view = window->graphicView();
+        const QImage image = view->grab().toImage();
+        const double f = view->zoomFactor() * image.devicePixelRatio();
+        return image.pixelColor(std::min(image.width() - 1, int(x * f)), std::min(image.height() - 1, int(y * f)));
+    }
+
+    std::unique_ptr<SKTWindowController> m_second;
+
+private:
+    PrintGeometry m_geometry;
+};
+
+// ------------------------------------------------------------ pop-ups
+
+class PrintTemplatesPopups : public PrintTemplatesTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
+{
+    const QString edition = QString::fromStdString(GetParam());
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(edition);
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    const EditionSettings &e = EditionSettings::shared();
+    QComboBox *box = shownPopup(window.get());
+    ASSERT_TRUE(box) << "no template pop-up on the toolbar";
+    const std::optional<TemplateSelection::Member> member = TemplateSelection::memberForPopup(box->objectName());
+    EXPECT_EQ(member->edition, edition);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items, TemplateSelection::titles(e.offeredLabelTemplates));
+    ASSERT_GE(items.size(), 2);
+
+    // The stock in use: no question, nothing changes.
+    const QString current = e.selectedPrintStock;
+    for (int i = 0; i < e.offeredLabelTemplates.size(); ++i)
+        if (e.offeredLabelTemplates.at(i).templateDescription == current) {
+            pick(window.get(), items.at(i));
+            break;
+        }
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+
+    // Another template: "Cancel" keeps the page as it was.
+    int other = 0;
+    while (e.offeredLabelTemplates.at(other).templateDescription == current)
+        ++other;
+    const LabelTemplateHelper chosen = e.offeredLabelTemplates.at(other);
+    const QString package = site + QStringLiteral("/page1.varudid");
+    const QByteArray bytes = testsupport::readFile(package);
+    const QDateTime modified = QFileInfo(package).lastModified();
+    const QSizeF before = canvas();
+    const int listings = window->pageListingLayoutCount();
+    Alert::queueResponse(Alert::SecondButton);
+    pick(window.get(), items.at(other));
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded().first().title, "Template Selection Changed");
+    EXPECT_EQ(Alert::recorded().first().buttons, QStringList({"Change", "Cancel"}));
+    EXPECT_EQ(canvas(), before);
+    EXPECT_EQ(testsupport::readFile(package), bytes);
+    EXPECT_EQ(QFileInfo(package).lastModified(), modified);
+    EXPECT_EQ(window->pageListingLayoutCount() > listings, member->rebuildListingOnCancel);
+
+    // "Change": the new stock's canvas, saved with the template, read back.
+    Alert::clearRecorded();
+    box->setCurrentIndex(0);
+    pick(window.get(), items.at(other));
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(chosen.templateDescription);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(canvas(), QSizeF(e.defaultCanvasWidth, e.defaultCanvasHeight));
+    EXPECT_EQ(e.selectedPrintStock, chosen.templateDescription);
+    expectMarkers("page1.varudid", chosen);
+    apptest::saveShot(window.get(), root, QStringLiteral("print-popup-") + QString(edition).remove(u' '));
+    window.reset();
+    usePrintEdition(edition);
+    openWindow();
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, chosen.templateDescription);
+    EXPECT_EQ(shownPopup(window.get())->currentText(), items.at(other));
+    EXPECT_EQ(window->templateLabelTitle(), chosen.templateDescription);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PrintTemplatesPopups, ::testing::ValuesIn(kPrintEditions),
+                         testsupport::EditionCaseName());
+
+TEST_F(PrintTemplatesTest, LabelTemplateWhoseBrandSaysLabelAppliesItsOwnStock)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    EditionSettings &e = EditionSettings::shared();
+    const LabelTemplateHelper labelCo{"LabelCo", "Label 7", stockRow(29)->printDescription, "na-letter"};
+    e.offeredLabelTemplates.append(labelCo);
+    openWindow();
+    pick(window.get(), TemplateSelection::title(labelCo));
+    EXPECT_EQ(e.selectedPrintStock, labelCo.templateDescription);
+    EXPECT_EQ(canvas(), QSizeF(stockRow(29)->canvasWidth, stockRow(29)->canvasHeight));
+    expectMarkers("page1.varudid", labelCo);
+}
+
+TEST_F(PrintTemplatesTest, GreetingCardPageWithoutMarkersGetsTheDefault)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Greeting Card Designer"));
+    openWindow();
+    EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, "US Letter - Landscape");
+    EXPECT_EQ(canvas(), QSizeF(1650, 1275));
+}
+
+// Postrel Pro offers no templates and does not read a page's template: its
+// pages open on its start-up stock.
+TEST_F(PrintTemplatesTest, PostrelProKeepsItsStartStock)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Postrel Pro"));
+    EXPECT_TRUE(EditionSettings::shared().offeredLabelTemplates.isEmpty());
+    openWindow();
+    EXPECT_EQ(shownPopup(window.get()), nullptr);
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    window.reset();
+    usePrintEdition(QStringLiteral("Postrel Pro"));
+    openWindow();
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, "Label - 30 Per Letter Sheet");
+    EXPECT_EQ(canvas(), QSizeF(1575, 600));
+}
+
+// ------------------------------------------------------------ every design
+
+TEST_F(PrintTemplatesTest, RefreshOfAllDesignsGivesEveryPageTheTemplate)
+{
+    for (int i = 1; i <= 3; ++i)
+        classicPackage(QStringLiteral("page%1.varudid").arg(i), QStringLiteral("page%1").arg(i), "P", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    EditionSettings &e = EditionSettings::shared();
+    openWindow();
+    ASSERT_EQ(window->pageTiles().size(), 3);
+    // Avery 5160 on the 30-a-sheet stock, and another one to change to.
+    LabelTemplateHelper target;
+    for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+        if (t.templateNumber == QLatin1String("5163"))
+            target = t;
+    ASSERT_FALSE(target.templateDescription.isEmpty());
+    Alert::queueResponse(Alert::FirstButton); // Change
+    Alert::queueResponse(Alert::FirstButton); // Yes
+    pick(window.get(), TemplateSelection::title(target));
+    QStringList titles;
+    for (const Alert::Record &r : Alert::recorded())
+        titles << r.title;
+    EXPECT_EQ(titles, QStringList({"Template Selection Changed", "Would you like to refresh all designs?"}));
+    EXPECT_EQ(openPage(), "page3.varudid");
+    EXPECT_EQ(window->windowOpacity(), 1.0);
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(target.templateDescription);
+    for (const QString &page : {QStringLiteral("page1.varudid"), QStringLiteral("page2.varudid"), QStringLiteral("page3.varudid")}) {
+        expectMarkers(page, target);
+        click(tile(page));
+        ASSERT_EQ(openPage(), page);
+        EXPECT_EQ(canvas(), QSizeF(row->canvasWidth, row->canvasHeight)) << page.toStdString();
+    }
+}
+
+TEST_F(PrintTemplatesTest, ManualEditionAsksAtOnePageLabelMakerFromTwo)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    for (const char *edition : {"Pelorin PDF Author", "Pelorin Label Maker"}) {
+        usePrintEdition(QString::fromLatin1(edition));
+        openWindow();
+        const EditionSettings &e = EditionSettings::shared();
+        int other = 0;
+        while (e.offeredLabelTemplates.at(other).templateDescription == e.selectedPrintStock)
+            ++other;
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::FirstButton);
+        Alert::queueResponse(Alert::SecondButton);
+        pick(window.get(), TemplateSelection::title(e.offeredLabelTemplates.at(other)));
+        EXPECT_EQ(Alert::recorded().size(), QLatin1String(edition) == QLatin1String("Pelorin PDF Author") ? 2 : 1)
+            << edition;
+        window.reset();
+    }
+}
+
+TEST_F(PrintTemplatesTest, CallRefreshTabsGivesEveryTabTheTemplate)
+{
+    for (int i = 1; i <= 4; ++i)
+        classicPackage(QStringLiteral("page%1.varudid").arg(i), QStringLiteral("page%1").arg(i), "T", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Greeting Card Designer"));
+    openWindow();
+    const LabelTemplateHelper t = EditionSettings::shared().offeredLabelTemplates.at(3);
+    window->document()->setLabelTemplateHelper(t);
+    NotificationCenter::defaultCenter().post(QStringLiteral("callRefreshTabs"));
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 4; ++i)
+        expectMarkers(QStringLiteral("page%1.varudid").arg(i), t);
+    EXPECT_EQ(openPage(), "page1.varudid");
+    EXPECT_EQ(shownPopup(window.get())->currentText(), TemplateSelection::title(t));
+}
+
+// ------------------------------------------------------------ canvas shape and rotation
+
+TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Postrel Pro"));
+    openWindow();
+    window->graphicView()->setPageColor(QColor(0, 200, 0));
+    const QColor page(0, 200, 0);
+    auto isPage = [&](const QColor &c) { return std::abs(c.green() - 200) < 8 && c.red() < 8 && c.blue() < 8; };
+    EditionSettings &e = EditionSettings::shared();
+    struct Case
+    {
+        int row;
+        QSizeF size;
+    };
+    for (const Case c : {Case{65, {487, 487}}, Case{134, {750, 450}}, Case{5, {1050, 600}}}) {
+        e.selectedPrintStock = stockRow(c.row)->printDescription;
+        DataCentre::resetPrintCanvas(stockRow(c.row));
+        window->setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        ASSERT_EQ(canvas(), c.size) << c.row;
+        const double w = c.size.width(), h = c.size.height();
+        EXPECT_TRUE(isPage(probe(w / 2, h / 2))) << c.row;
+        const bool plain = c.row == 5;
+        EXPECT_EQ(isPage(probe(4, 4)), plain) << c.row;
+        EXPECT_EQ(isPage(probe(w - 5, h - 5)), plain) << c.row;
+        // Inside the oval's bounds at its widest row, but not at the corner.
+        EXPECT_TRUE(isPage(probe(6, h / 2))) << c.row;
+        if (c.row == 65)
+            EXPECT_DOUBLE_EQ(window->graphicView()->cornerRadius(), 243.5);
+        if (c.row == 134) {
+            EXPECT_TRUE(window->graphicView()->ovalPathFlag());
+            EXPECT_EQ(window->graphicView()->ovalPath().boundingRect(), QRectF(0, 0, 750, 450));
+        }
+        apptest::saveShot(window.get(), root, QStringLiteral("stock-shape-%1").arg(c.row));
+    }
+    // No stock: only the frame changes, the shape stays as it was.
+    e.selectedPrintStock.clear();
+    window->setConfirmedCanvasSize(300, 200);
+    EXPECT_EQ(canvas(), QSizeF(300, 200));
+    EXPECT_TRUE(window->graphicView()->ovalPathFlag() == false);
+}
+
+TEST_F(PrintTemplatesTest, RoundPageThumbnailIsTransparentAtItsCorners)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Postrel Pro"));
+    EditionSettings &e = EditionSettings::shared();
+    e.selectedPrintStock = stockRow(65)->printDescription;
+    DataCentre::resetPrintCanvas(stockRow(65));
+    openWindow();
+    SKTDocument *doc = window->document();
+    QImage picture(487, 487, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(doc->saveCustomScreenshot(picture));
+    const PageWorkFolder work(doc->tempSavePathLocal(), doc->pageName(), doc->pageFileExtension());
+    for (const QString &file : {work.thumbnail(), work.thumbnail2x()}) {
+        const QImage thumb(file);
+        ASSERT_FALSE(thumb.isNull()) << file.toStdString();
+        EXPECT_EQ(thumb.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(thumb.pixelColor(thumb.width() - 1, thumb.height() - 1).alpha(), 0);
+        EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2), QColor(Qt::blue));
+    }
+}
+
+TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    EditionSettings &e = EditionSettings::shared();
+    // The window's answer to the View menu's "Rotate Canvas" item.
+    QAction *rotate = window->actionForSelector(QStringLiteral("rotateCanvas:"));
+    ASSERT_TRUE(rotate);
+    // Row 5 turns and turns back.
+    e.selectedPrintStock = stockRow(5)->printDescription;
+    SKTDocument::setCanvasRotationDegrees(0);
+    window->resetCanvasSize();
+    window->validateActions();
+    EXPECT_TRUE(rotate->isEnabled());
+    rotate->trigger();
+    EXPECT_EQ(canvas(), QSizeF(600, 1050));
+    EXPECT_EQ(PrintGeometry::shared().printCanvasRotation, 90);
+    rotate->trigger();
+    EXPECT_EQ(canvas(), QSizeF(1050, 600));
+    // Row 7 is portrait stock: setting it upright keeps it turned.
+    e.selectedPrintStock = stockRow(7)->printDescription;
+    DataCentre::resetPrintCanvas(stockRow(7));
+    window->resetCanvasSize();
+    EXPECT_EQ(canvas(), QSizeF(600, 1050));
+    window->rotateCanvas0();
+    EXPECT_EQ(canvas(), QSizeF(600, 1050));
+    // The turn travels with the page.
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    EXPECT_TRUE(savedText("page1.varudid").contains("<!--ROTATE CANVAS:90-->"));
+}
+
+TEST_F(PrintTemplatesTest, BleedAndZoomFromThePrintLayoutSheet)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    EditionSettings &e = EditionSettings::shared();
+    // Row 15 through the pop-up: the zoom follows the canvas.
+    LabelTemplateHelper avery5160;
+    for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+        if (t.templateNumber == QLatin1String("5160"))
+            avery5160 = t;
+    if (e.selectedPrintStock == avery5160.templateDescription) {
+        LabelTemplateHelper other = e.offeredLabelTemplates.first();
+        pick(window.get(), TemplateSelection::title(other));
+    }
+    pick(window.get(), TemplateSelection::title(avery5160));
+    EXPECT_EQ(canvas(), QSizeF(1575, 600));
+    EXPECT_EQ(window->scrollView()->factorPopUpButton()->currentText(), "40%");
+    EXPECT_DOUBLE_EQ(window->graphicView()->zoomFactor(), double(0.4f));
+
+    QAction *layout = window->actionForSelector(QStringLiteral("setupPrintLayoutView:"));
+    ASSERT_TRUE(layout);
+    window->validateActions();
+    ASSERT_TRUE(layout->isVisible() && layout->isEnabled());
+    layout->trigger();
+    QCoreApplication::processEvents();
+    QCheckBox *bleed = window->bleedCheckbox();
+    ASSERT_TRUE(bleed);
+    apptest::saveShot(bleed->window(), root, QStringLiteral("print-layout-sheet"));
+    QTest::mouseClick(bleed, Qt::LeftButton, {}, QPoint(8, bleed->height() / 2));
+    EXPECT_TRUE(PrintGeometry::shared().printBleedFlag);
+    EXPECT_EQ(canvas(), QSizeF(1611, 636));
+    QTest::mouseClick(bleed, Qt::LeftButton, {}, QPoint(8, bleed->height() / 2));
+    EXPECT_EQ(canvas(), QSizeF(1575, 600));
+    window->cancelFloatWindowControllerSheet();
+}
+
+// ------------------------------------------------------------ label template window
+
+TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    classicPackage("page2.varudid", "page2", "Two", Qt::white);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    EditionSettings &e = EditionSettings::shared();
+    openWindow();
+    m_second = std::make_unique<SKTWindowController>();
+    m_second->show();
+    m_second->setOpenWebsiteFolderPath(site);
+    QCoreApplication::processEvents();
+
+    QAction *item = window->currentToolbar()->findChild<QAction *>(QStringLiteral("selectTemplateToolbarItem"));
+    ASSERT_TRUE(item);
+    QWidget *button = window->currentToolbar()->widgetForAction(item);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+        DocumentWindowSlots::of(*window->document()).labelTemplateSelectionWindowController();
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    EXPECT_EQ(chooser->windowTitle(), "Select label template");
+    EXPECT_EQ(chooser->paperSizePopupButton->currentText(), "A4");
+    EXPECT_EQ(chooser->measurementPopupButton->currentText(), "MM");
+    const auto &rows = chooser->filteredLabelTemplates();
+    ASSERT_FALSE(rows.isEmpty());
+    for (int i = 1; i < rows.size(); ++i)
+        EXPECT_LE(rows.at(i - 1)->labelsPerSheet(), rows.at(i)->labelsPerSheet());
+    apptest::saveShot(chooser.get(), root, QStringLiteral("label-template-window"));
+
+    // Browsing changes nothing outside the window.
+    const int width = e.defaultCanvasWidth, height = e.defaultCanvasHeight;
+    const PrintGeometry geometry = PrintGeometry::shared();
+    const QString stock = e.selectedPrintStock;
+    int target = 0;
+    while (rows.at(target)->printDescription == stock)
+        ++target;
+    QTableView *table = chooser->tableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(target, 0)).center());
+    EXPECT_EQ(chooser->localPrintTypeString(), rows.at(target)->printDescription);
+    EXPECT_EQ(chooser->previewTiles().size(), rows.at(target)->labelsPerSheet());
+    EXPECT_EQ(e.defaultCanvasWidth, width);
+    EXPECT_EQ(e.defaultCanvasHeight, height);
+    EXPECT_EQ(PrintGeometry::shared().printSheetWidthPx, geometry.printSheetWidthPx);
+    EXPECT_EQ(e.selectedPrintStock, stock);
+
+    // Select: both windows apply it (one "Change" each).
+    Alert::clearRecorded();
+    QTest::mouseClick(chooser->selectLabelTemplateButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.selectedPrintStock, rows.at(target)->printDescription);
+    const QSizeF expected(rows.at(target)->canvasWidth, rows.at(target)->canvasHeight);
+    EXPECT_EQ(window->graphicView()->canvasSize(), expected);
+    EXPECT_EQ(m_second->graphicView()->canvasSize(), expected);
+    EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, rows.at(target)->printDescription);
+    EXPECT_EQ(m_second->document()->labelTemplateHelper().templateDescription, rows.at(target)->printDescription);
+    EXPECT_FALSE(chooser->isVisible());
+    QLocale::setDefault(previous);
+}
+
+TEST_F(PrintTemplatesTest, LabelTemplateWindowWithoutARowCannotSelect)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    LabelTemplateSelectionWindowController chooser(
+        {LabelTemplateHelper{"Avery", "5160", "Label - 30 Per Letter Sheet", "na-letter"}},
+        QStringLiteral("Label - 30 Per Letter Sheet"), QStringLiteral("en_US"));
+    EXPECT_TRUE(chooser.selectLabelTemplateButton->isEnabled());
+    // A4 lists nothing here: no row, no Select.
+    QString why;
+    ASSERT_TRUE(testsupport::chooseComboItem(chooser.paperSizePopupButton, QStringLiteral("A4"), &why)) << why.toStdString();
+    EXPECT_EQ(chooser.tableView->model()->rowCount(), 0);
+    EXPECT_FALSE(chooser.selectLabelTemplateButton->isEnabled());
+}

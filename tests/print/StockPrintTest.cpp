@@ -1,0 +1,159 @@
+// A design on round, oval and turned stock, written as PDF and printed to
+// a private CUPS server: the paper is the stock's, turned with the canvas,
+// and ink lies only inside the circle or oval.
+#include "CupsPeer.h"
+#include "TestSupport.h"
+
+#include "canvas/SKTRenderingView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "print/PrintStockCatalogue.h"
+#include "print/PrintStockShape.h"
+
+#include <QImage>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StockCase
+{
+    int row;
+    QSizeF points; // paper, as pdfinfo reports it
+    bool cut;      // round or oval
+    const char *name;
+    friend void PrintTo(const StockCase &c, std::ostream *os) { *os << "row " << c.row; }
+};
+
+class StockPrintTest : public ::testing::TestWithParam<StockCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::haveProgram(QStringLiteral("cupsd")) || QFile::exists(QStringLiteral("/usr/sbin/cupsd")))
+            s_cups = new testpeer::CupsPeer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_cups;
+        s_cups = nullptr;
+    }
+    void SetUp() override
+    {
+        m_saved = EditionSettings::shared();
+        m_geometry = PrintGeometry::shared();
+        PrintGeometry::shared() = PrintGeometry{};
+        DataCentre::loadPrintLabels();
+        const std::shared_ptr<LabelHelper> row = PrintStockCatalogue::shared().at(GetParam().row - 1);
+        EditionSettings::shared().selectedPrintStock = row->printDescription;
+        DataCentre::resetPrintCanvas(row);
+    }
+    void TearDown() override
+    {
+        EditionSettings::shared() = m_saved;
+        PrintGeometry::shared() = m_geometry;
+    }
+
+    // The page of the selected stock: red all over, cut to its outline.
+    static SKTRenderingView pageView()
+    {
+        const EditionSettings &e = EditionSettings::shared();
+        const QSizeF canvas(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        SKTRenderingView view(QRectF(QPointF(0, 0), canvas), {}, QStringLiteral("stock page"));
+        view.setPageColor(Qt::red);
+        view.setPageShape(PrintStockShape::selectedOutline(canvas));
+        view.setPageSizePoints(PrintStockShape::pageSizePoints(PrintStockShape::selectedRow().get(), canvas));
+        return view;
+    }
+
+    static QSizeF pdfPageSize(const QString &pdf)
+    {
+        const testsupport::ProcessResult r = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(QString::fromUtf8(r.out));
+        EXPECT_TRUE(m.hasMatch()) << r.out.toStdString();
+        return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+
+    // Ink at the centre; at the corners only when the stock is not cut.
+    void expectInk(const QString &pdf, const QTemporaryDir &dir)
+    {
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        const testsupport::ProcessResult r = testsupport::run(
+            QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, prefix});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage image(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(image.isNull());
+        // Ink: anything but blank paper (a grey-scale queue prints the red grey).
+        const auto red = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 200; };
+        const int w = image.width(), h = image.height();
+        EXPECT_TRUE(red(w / 2, h / 2));
+        const bool cut = GetParam().cut;
+        for (const QPoint corner : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+            EXPECT_EQ(red(corner.x(), corner.y()), !cut) << corner.x() << "," << corner.y();
+        if (cut) {
+            // Just inside the outline at the middle of each side there is ink.
+            EXPECT_TRUE(red(w / 2, 4));
+            EXPECT_TRUE(red(4, h / 2));
+        }
+    }
+
+    static inline testpeer::CupsPeer *s_cups = nullptr;
+
+private:
+    EditionSettings m_saved;
+    PrintGeometry m_geometry;
+};
+
+} // namespace
+
+TEST_P(StockPrintTest, PdfHasTheStocksPaperAndInkInsideItsOutline)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(testsupport::writeFile(pdf, pageView().dataWithPDFInsideRect()));
+    const QSizeF size = pdfPageSize(pdf);
+    EXPECT_NEAR(size.width(), GetParam().points.width(), 0.5);
+    EXPECT_NEAR(size.height(), GetParam().points.height(), 0.5);
+    expectInk(pdf, dir);
+}
+
+TEST_P(StockPrintTest, PrintReachesTheQueueOnTheStocksPaper)
+{
+    if (!s_cups) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "cupsd is not installed";
+        GTEST_SKIP() << "cupsd is not installed";
+    }
+    ASSERT_TRUE(s_cups->running()) << s_cups->error().toStdString();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    const int before = int(s_cups->jobDocuments().size());
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(s_cups->queue());
+        ASSERT_TRUE(printer.isValid()) << "no queue " << s_cups->queue().toStdString();
+        ASSERT_TRUE(pageView().print(printer));
+    }
+    const QString job = s_cups->waitForJob(before + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    const QSizeF size = pdfPageSize(job);
+    EXPECT_NEAR(size.width(), GetParam().points.width(), 1.0);
+    EXPECT_NEAR(size.height(), GetParam().points.height(), 1.0);
+    QTemporaryDir dir;
+    expectInk(job, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stocks, StockPrintTest,
+                         ::testing::Values(StockCase{65, {116.88, 116.88}, true, "Round"},
+                                           StockCase{134, {180, 108}, true, "Oval"},
+                                           StockCase{7, {144, 252}, false, "Turned"}),
+                         [](const ::testing::TestParamInfo<StockCase> &info) { return std::string(info.param.name); });

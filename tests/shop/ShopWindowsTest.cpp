@@ -1,0 +1,431 @@
+// The shop's windows in the shop edition, reached from the shop window
+// and the menu bar, driven with mouse and key events.
+#include "ShopTestSupport.h"
+
+#include "../common/UrlRecorder.h"
+#include "app/SKTAppDelegate.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "shop/ShopPages.h"
+#include "widgets/ImageWell.h"
+#include "window/dialogs/AboutShopWindowController.h"
+#include "window/dialogs/AddCategoryWindowController.h"
+#include "window/dialogs/AddProductWindowController.h"
+#include "window/dialogs/CategoryListWindowController.h"
+#include "window/dialogs/ProductListViewWindowController.h"
+#include "window/dialogs/ShopSettingsWindowController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace shoptest;
+
+namespace {
+
+QImage coloured(QColor c)
+{
+    QImage i(12, 10, QImage::Format_RGB32);
+    i.fill(c);
+    return i;
+}
+
+void typeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, lines[i]);
+    }
+}
+
+void click(QAbstractButton *b)
+{
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    QCoreApplication::processEvents();
+}
+
+// Pastes a picture into a well as the user does: focus, then Ctrl+V.
+void pasteInto(ImageWell *well, const QImage &image)
+{
+    auto *data = new QMimeData;
+    data->setImageData(image);
+    QApplication::clipboard()->setMimeData(data);
+    QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
+    QTest::keyClick(well, Qt::Key_V, Qt::ControlModifier);
+}
+
+QString shotFolder()
+{
+    return qEnvironmentVariableIsSet("ZIB_SHOTS") ? qEnvironmentVariable("ZIB_SHOTS") : QString();
+}
+
+void shoot(QWidget *w, const QString &name)
+{
+    const QString folder = shotFolder();
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+}
+
+} // namespace
+
+class ShopWindowsTest : public ShopTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        m_savedName = Bundle::displayName();
+        Alert::clearRecorded();
+        FilePanel::clearRecorded();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(QStringLiteral("Thrisk"));
+        delegate->applicationWillFinishLaunching();
+        delegate->applicationDidFinishLaunching();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delegate.reset();
+        Bundle::setDisplayName(m_savedName);
+        ShopTest::TearDown();
+    }
+    ShopSettingsWindowController *shopWindow() const { return delegate->shopSettingsWindowController(); }
+    QPushButton *button(QWidget *w, const char *name) const { return w->findChild<QPushButton *>(QLatin1String(name)); }
+    // The item of the shop window's own menu bar, validated as opening its menu does.
+    QAction *barItem(const QString &title)
+    {
+        for (QAction *top : shopWindow()->menuBar()->actions())
+            if (top->menu()) {
+                Q_EMIT top->menu()->aboutToShow();
+                for (QAction *a : top->menu()->actions())
+                    if (a->text() == title && a->isVisible())
+                        return a;
+            }
+        return nullptr;
+    }
+
+    std::unique_ptr<SKTAppDelegate> delegate;
+
+private:
+    QString m_savedName;
+};
+
+TEST_F(ShopWindowsTest, ShopEditionStartsWithTheShopWindowAndItsMenuRaisesIt)
+{
+    ASSERT_NE(shopWindow(), nullptr);
+    EXPECT_TRUE(shopWindow()->isVisible());
+    EXPECT_EQ(delegate->welcomeWindow(), nullptr);
+    shoot(shopWindow(), "shop-window");
+    QAction *settings = barItem(QStringLiteral("Shop Settings..."));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isEnabled());
+    QAction *preview = barItem(QStringLiteral("Preview Shop"));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isEnabled());
+    shopWindow()->hide();
+    settings->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shopWindow());
+    EXPECT_TRUE(shopWindow()->isVisible());
+
+    // Preview Shop writes the PHP lookup file of the store's products.
+    SQLController store;
+    ShopProduct p = product(QStringLiteral("Mug"), QStringLiteral("M-01"));
+    ASSERT_TRUE(store.addNewProduct(p));
+    barItem(QStringLiteral("Preview Shop"))->trigger();
+    EXPECT_TRUE(testsupport::readFile(ShopFolder::phpFilePath()).contains("=== 'M-01'"));
+
+    // The six buttons each open their window.
+    const struct { const char *button; std::function<QWidget *()> window; } rows[] = {
+        {"showProfileButton", [&] { return (QWidget *)delegate->aboutShopWindowController(); }},
+        {"productsButton", [&] { return (QWidget *)delegate->productListViewWindowController(); }},
+        {"categoriesButton", [&] { return (QWidget *)delegate->categoryListWindowController(); }},
+        {"addProductButton", [&] { return (QWidget *)delegate->addProductWindowController(); }},
+        {"addCategoryButton", [&] { return (QWidget *)delegate->addCategoryWindowController(); }},
+    };
+    for (const auto &r : rows) {
+        click(button(shopWindow(), r.button));
+        QWidget *w = r.window();
+        ASSERT_TRUE(w) << r.button;
+        EXPECT_TRUE(w->isVisible()) << r.button;
+        shoot(w, QString::fromLatin1(r.button));
+    }
+    testsupport::UrlRecorder opened({QStringLiteral("file")});
+    click(button(shopWindow(), "publishShopButton"));
+    ASSERT_EQ(opened.urls.size(), 1) << Alert::recorded().size();
+    EXPECT_EQ(opened.urls.first().toLocalFile(), shopWindow()->lastHomePage());
+    EXPECT_TRUE(QFile::exists(ShopFolder::customizedFolder() + QStringLiteral("/M-01.html")));
+}
+
+TEST_F(ShopWindowsTest, ProductEditorStoresPhotosAndCategoryLinks)
+{
+    SQLController store;
+    ShopCategory shirts = category(QStringLiteral("Shirts"));
+    ShopCategory mugs = category(QStringLiteral("Mugs"));
+    ShopCategory hidden = category(QStringLiteral("Hidden"));
+    hidden.Product_Category_Weight = 50;
+    for (ShopCategory *c : {&shirts, &mugs, &hidden})
+        ASSERT_TRUE(store.addNewProductCategory(*c));
+    ShopProduct existing = product(QStringLiteral("Old"), QStringLiteral("old"));
+    ASSERT_TRUE(store.addNewProduct(existing));
+
+    click(button(shopWindow(), "addProductButton"));
+    AddProductWindowController *editor = delegate->addProductWindowController();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->categoryCheckmarkArray.size(), 2) << "only weight 100 is offered";
+    EXPECT_FALSE(editor->deleteProductButton->isVisible());
+    typeInto(editor->productNameTextField, QStringLiteral("Blue Shirt"));
+    typeInto(editor->productCodeTextField, QStringLiteral("SHIRT-1"));
+    typeInto(editor->productPriceField, QStringLiteral("$ 1,2a3.5 0"));
+    EXPECT_EQ(editor->productPriceField->text(), QStringLiteral("123.50"));
+    typeInto(editor->productDescriptionTextView, QStringLiteral("Soft\ncotton"));
+    ASSERT_TRUE(testsupport::chooseComboItem(editor->numberOfPhotosPopupButton, QStringLiteral("7")));
+    for (int i = 0; i < AddProductWindowController::kWells; ++i)
+        EXPECT_EQ(editor->imageViews[i]->isVisible(), i < 7) << i;
+    ASSERT_TRUE(testsupport::chooseComboItem(editor->numberOfPhotosPopupButton, QStringLiteral("3")));
+    pasteInto(editor->imageViews[0], coloured(Qt::red));
+    pasteInto(editor->imageViews[1], coloured(Qt::green));
+    pasteInto(editor->imageViews[2], coloured(Qt::blue));
+    for (QCheckBox *box : editor->categoryCheckmarkArray)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    shoot(editor, "product-editor");
+    click(editor->saveProductButton);
+
+    auto products = store.queryProducts();
+    ASSERT_EQ(products->size(), 2);
+    const ShopProduct made = products->last();
+    EXPECT_EQ(made.Product_ID, 2);
+    EXPECT_EQ(made.Product_Name, QStringLiteral("Blue Shirt"));
+    EXPECT_EQ(made.Product_Description, QStringLiteral("Soft\ncotton"));
+    EXPECT_EQ(made.Product_Photo_Count, 3);
+    const QString photos = ShopFolder::photoFolder(QStringLiteral("SHIRT-1"));
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files, QDir::Name),
+              QStringList({"image1.PNG", "image2.PNG", "image3.PNG"}));
+    EXPECT_EQ(QImage(photos + QStringLiteral("/image2.PNG")).pixelColor(2, 2), QColor(Qt::green));
+    EXPECT_EQ(sql("SELECT group_concat(Category_ID) FROM Product_Category_Relationship WHERE Product_ID=2 ORDER BY Category_ID"),
+              QStringLiteral("1,2"));
+
+    // Search: name and code, case and accents ignored.
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    ShopProduct creme = product(QStringLiteral("Crème"), QStringLiteral("C-1"));
+    ASSERT_TRUE(store.addNewProduct(creme));
+    click(list->refreshListingButton);
+    ASSERT_EQ(list->productListingView->rowCount(), 3);
+    typeInto(list->searchField, QStringLiteral("shirt"));
+    ASSERT_EQ(list->searchArray.size(), 1);
+    list->searchField->clear();
+    typeInto(list->searchField, QStringLiteral("creme"));
+    ASSERT_EQ(list->searchArray.size(), 1);
+    EXPECT_EQ(list->searchArray.first().Product_Name, QStringLiteral("Crème"));
+    list->searchField->clear();
+    typeInto(list->searchField, QStringLiteral("1"));
+    EXPECT_EQ(list->searchArray.size(), 2) << "codes SHIRT-1 and C-1";
+    list->searchField->clear();
+
+    // Reopened from the list: untouched save keeps the photos; unticking removes one link.
+    list->productListingView->selectRow(1);
+    click(list->updateProductButton);
+    AddProductWindowController *again = list->addProductWindowController;
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->deleteProductButton->isVisible());
+    EXPECT_TRUE(again->imageViews[2]->hasImage());
+    ASSERT_EQ(again->categoryCheckmarkArray.size(), 2);
+    EXPECT_TRUE(again->categoryCheckmarkArray[0]->isChecked());
+    QCheckBox *first = again->categoryCheckmarkArray[0];
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
+    click(again->saveProductButton);
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files, QDir::Name), QStringList({"image1.PNG", "image2.PNG", "image3.PNG"}));
+    EXPECT_EQ(sql("SELECT group_concat(Category_ID) FROM Product_Category_Relationship WHERE Product_ID=2"), QStringLiteral("2"));
+
+    // Emptying well 2 removes just that photo.
+    list->productListingView->selectRow(1);
+    click(list->updateProductButton);
+    again = list->addProductWindowController;
+    ASSERT_TRUE(again);
+    again->imageViews[1]->setFocus();
+    QTest::mouseClick(again->imageViews[1], Qt::LeftButton, {}, again->imageViews[1]->rect().center());
+    QTest::keyClick(again->imageViews[1], Qt::Key_Delete);
+    click(again->saveProductButton);
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files, QDir::Name), QStringList({"image1.PNG", "image3.PNG"}));
+
+    // Unsafe codes are refused in the editor, and nothing is stored.
+    click(list->addProductButton);
+    AddProductWindowController *bad = delegate->addProductWindowController();
+    ASSERT_TRUE(bad);
+    typeInto(bad->productNameTextField, QStringLiteral("Escaper"));
+    for (const QString &code : {QStringLiteral("../x"), QStringLiteral(".hidden"), QStringLiteral("a\\b"), QString()}) {
+        bad->productCodeTextField->setText(code);
+        Alert::clearRecorded();
+        click(bad->saveProductButton);
+        EXPECT_EQ(Alert::recorded().size(), 1) << code.toStdString();
+        EXPECT_TRUE(bad->isVisible());
+    }
+    EXPECT_EQ(store.queryProducts()->size(), 3);
+    EXPECT_FALSE(QFile::exists(ShopFolder::customizedFolder() + QStringLiteral("/../x")));
+
+    // A store that refuses the save shows an error and keeps no row.
+    bad->productCodeTextField->setText(QStringLiteral("ok-code"));
+    QFile::setPermissions(ShopFolder::databasePath(), QFileDevice::ReadOwner);
+    Alert::clearRecorded();
+    click(bad->saveProductButton);
+    QFile::setPermissions(ShopFolder::databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("The product could not be saved"));
+    EXPECT_EQ(store.queryProducts()->size(), 3);
+}
+
+TEST_F(ShopWindowsTest, CategoryEditorLinksTicksToTheNewCategory)
+{
+    SQLController store;
+    for (const char *n : {"One", "Two", "Three"}) {
+        ShopProduct p = product(QLatin1String(n), QString::fromLatin1(n).toLower());
+        ASSERT_TRUE(store.addNewProduct(p));
+    }
+    click(button(shopWindow(), "addCategoryButton"));
+    AddCategoryWindowController *editor = delegate->addCategoryWindowController();
+    ASSERT_TRUE(editor);
+    typeInto(editor->categoryNameTextField, QStringLiteral("Men's"));
+    typeInto(editor->categoryCodeTextField, QStringLiteral("MEN"));
+    ASSERT_EQ(editor->productCheckmarkArray.size(), 3);
+    for (int i : {0, 2})
+        QTest::mouseClick(editor->productCheckmarkArray[i], Qt::LeftButton, {}, QPoint(8, 10));
+    click(editor->addCategoryButton);
+    const auto cats = store.queryProductCategories();
+    ASSERT_EQ(cats->size(), 1);
+    EXPECT_EQ(cats->first().Product_Category_Name, QStringLiteral("Men's"));
+    EXPECT_EQ(cats->first().Product_Category_Weight, 100);
+    EXPECT_EQ(sql("SELECT group_concat(Product_ID || ':' || Category_ID) FROM Product_Category_Relationship"),
+              QStringLiteral("1:1,3:1"));
+
+    click(button(shopWindow(), "categoriesButton"));
+    CategoryListWindowController *list = delegate->categoryListWindowController();
+    ASSERT_TRUE(list);
+    typeInto(list->searchField, QStringLiteral("men"));
+    ASSERT_EQ(list->searchArray.size(), 1);
+    list->categoryListingView->selectRow(0);
+    click(list->updateCategoryButton);
+    AddCategoryWindowController *again = list->addCategoryWindowController;
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->productCheckmarkArray[0]->isChecked());
+    EXPECT_FALSE(again->productCheckmarkArray[1]->isChecked());
+    QTest::mouseClick(again->productCheckmarkArray[2], Qt::LeftButton, {}, QPoint(8, 10));
+    click(again->addCategoryButton);
+    EXPECT_EQ(sql("SELECT group_concat(Product_ID || ':' || Category_ID) FROM Product_Category_Relationship"),
+              QStringLiteral("1:1"));
+}
+
+TEST_F(ShopWindowsTest, ProfileSavesTwentyColumnsFeaturedPicturesAndTemplates)
+{
+    click(button(shopWindow(), "showProfileButton"));
+    AboutShopWindowController *profile = delegate->aboutShopWindowController();
+    ASSERT_TRUE(profile);
+    typeInto(profile->shopNameTextField, QStringLiteral("Ann's Shop"));
+    typeInto(profile->couponCodeTextField, QStringLiteral("SAVE"));
+    typeInto(profile->couponPercentageTextField, QStringLiteral("15"));
+    typeInto(profile->shopDescriptionTextView, QStringLiteral("Two\nlines"));
+    pasteInto(profile->featuredImages[0], coloured(Qt::red));
+    pasteInto(profile->featuredImages[2], coloured(Qt::blue));
+
+    // A template page document named shop-item, packed as the editions pack them.
+    const QString staging = root + QStringLiteral("/staging");
+    QDir().mkpath(staging + QStringLiteral("/shop-item"));
+    testsupport::writeFile(staging + QStringLiteral("/shop-item.html"), "<html>[PRODUCT_NAME]</html>");
+    testsupport::writeFile(staging + QStringLiteral("/shop-item/full.css"), "body{}");
+    ASSERT_TRUE(coloured(Qt::yellow).save(staging + QStringLiteral("/shop-item@2x.png")));
+    const QString package = root + QStringLiteral("/shop-item.qmt");
+    ASSERT_EQ(testsupport::runIn(staging, "zip", {"-r", "-q", package, "."}).exitCode, 0);
+    FilePanel::queueAnswer(package);
+    click(profile->selectProductTemplateButton);
+    EXPECT_TRUE(profile->shop.productPageTemplateFilePath.endsWith(QStringLiteral("shopTemplates/shop-item.html")))
+        << profile->shop.productPageTemplateFilePath.toStdString();
+    EXPECT_FALSE(profile->selectProductTemplateButton->icon().isNull());
+    ASSERT_FALSE(FilePanel::recorded().isEmpty());
+    EXPECT_EQ(FilePanel::recorded().last().extensions, QStringList({"vizoviro", "qmt"}));
+
+    // An archive whose entry leaves the folder is refused.
+    const QString hostile = root + QStringLiteral("/hostile.qmt");
+    ASSERT_EQ(testsupport::runIn(staging, "python3",
+                                 {"-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                                        "z.writestr('../escaped.html','x'); z.writestr('evil@2x.png','x'); z.close()",
+                                  hostile})
+                  .exitCode,
+              0);
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(hostile);
+    click(profile->selectShopHomePageTemplateButton);
+    EXPECT_EQ(Alert::recorded().size(), 1);
+    EXPECT_FALSE(QFile::exists(ShopFolder::path() + QStringLiteral("/escaped.html")));
+    EXPECT_TRUE(profile->shop.homePageTemplateFilePath.isEmpty());
+    shoot(profile, "shop-profile");
+
+    click(profile->saveShopProfileButton);
+    SQLController store;
+    const auto shop = store.queryShopProfile();
+    EXPECT_EQ(shop->shop_Name, QStringLiteral("Ann's Shop"));
+    EXPECT_EQ(shop->shop_Coupon_Code, QStringLiteral("SAVE"));
+    EXPECT_EQ(shop->shop_Coupon_Percentage, QStringLiteral("15"));
+    EXPECT_EQ(shop->shop_Description, QStringLiteral("Two\nlines"));
+    EXPECT_EQ(sql("SELECT Shop_Coupon1_Code || '/' || Shop_Coupon1_Percentage FROM Shop_Profile"), QStringLiteral("SAVE/15"));
+    EXPECT_TRUE(shop->productPageTemplateFilePath.endsWith(QStringLiteral("shop-item.html")));
+    EXPECT_EQ(QDir(ShopFolder::profileFolder()).entryList(QDir::Files, QDir::Name),
+              QStringList({"featured1.PNG", "featured3.PNG"}));
+
+    // Opened again and saved untouched: the pictures stay.
+    click(button(shopWindow(), "showProfileButton"));
+    profile = delegate->aboutShopWindowController();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->shopNameTextField->text(), QStringLiteral("Ann's Shop"));
+    EXPECT_TRUE(profile->featuredImages[2]->hasImage());
+    EXPECT_FALSE(profile->selectProductTemplateButton->icon().isNull());
+    click(profile->saveShopProfileButton);
+    EXPECT_EQ(QDir(ShopFolder::profileFolder()).entryList(QDir::Files, QDir::Name),
+              QStringList({"featured1.PNG", "featured3.PNG"}));
+    EXPECT_EQ(QImage(ShopFolder::profileFolder() + QStringLiteral("/featured3.PNG")).pixelColor(1, 1), QColor(Qt::blue));
+}
+
+TEST_F(ShopWindowsTest, ImportFromTheProductListNamesSkippedLines)
+{
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    const QString file = root + QStringLiteral("/products.txt");
+    testsupport::writeFile(file, "Name|Code|Short|Long|Price\nMug|M-01|Short|Long text|9.50|extra\nbad|line\n");
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    FilePanel::queueAnswer(file);
+    click(list->importProductButton);
+    ASSERT_EQ(list->productListingView->rowCount(), 1);
+    EXPECT_EQ(list->productListingView->item(0, 0)->text(), QStringLiteral("Mug"));
+    ASSERT_EQ(Alert::recorded().size(), 2);
+    EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Import Products"));
+    EXPECT_TRUE(Alert::recorded()[1].text.contains(QStringLiteral("Line 3"))) << Alert::recorded()[1].text.toStdString();
+
+    // The sample file, saved under the name chosen, with its extension added.
+    Alert::queueResponse(Alert::SecondButton);
+    FilePanel::queueAnswer(root + QStringLiteral("/sample"));
+    click(list->importProductButton);
+    EXPECT_EQ(testsupport::readFile(root + QStringLiteral("/sample.txt")),
+              testsupport::readFile(Bundle::resourcePath() + QStringLiteral("/sampleProductFile.txt")));
+}
