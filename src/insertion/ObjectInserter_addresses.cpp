@@ -3,6 +3,7 @@
 // "Enter address here" placeholder; the family tree's individual card.
 #include "insertion/ObjectInserter.h"
 #include "insertion/ObjectInserterSupport.h"
+#include "insertion/PersonalizationBoxes.h"
 
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
@@ -91,4 +92,42 @@ QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
     if (SKTGraphicPtr picture = addImageIntoArray(photo))
         made << picture;
     return made;
+}
+
+// ------------------------------------------------------------ merge-tag boxes
+
+SKTGraphicPtr PersonalizationBoxes::addPersonalizationTag(ObjectInserter &inserter, const QString &tag,
+                                                          const QPointF &point)
+{
+    const int size = EditionSettings::shared().defaultFontSize;
+    TextBoxRequest s;
+    s.text = tag;
+    s.groupNumber = inserter.document()->findNextGroupNumber();
+    s.frame = QRectF(whole(point.x()) + 55, whole(point.y()) + 10, 10 * size, 3 * size);
+    s.font = {QStringLiteral("Helvetica Neue"), double(size)};
+    s.textHex = QStringLiteral("555555");
+    s.backgroundHex = QStringLiteral("CLEAR0");
+    s.alignment = QStringLiteral("left");
+    return inserter.addTextBox(s);
+}
+
+SKTGraphicPtr PersonalizationBoxes::addPersonTag(ObjectInserter &inserter, const QString &tag)
+{
+    const QPointF v = inserter.visibleOrigin().value_or(QPointF(0, 0));
+    return addPersonalizationTag(inserter, tag, QPointF(whole(v.x() + 100), whole(v.y() + 100)));
+}
+
+SKTGraphicPtr PersonalizationBoxes::addPerson_FullAddress(ObjectInserter &inserter)
+{
+    const QPointF v = inserter.visibleOrigin().value_or(QPointF(0, 0));
+    const int size = EditionSettings::shared().defaultFontSize;
+    TextBoxRequest s;
+    s.text = QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]");
+    s.groupNumber = inserter.document()->findNextGroupNumber();
+    s.frame = QRectF(whole(v.x() + 10), whole(v.y() + 10), 20 * size, 7 * size);
+    s.font = {QStringLiteral("Helvetica Neue"), double(size)};
+    s.textHex = QStringLiteral("000000");
+    s.backgroundHex = QStringLiteral("CLEAR0");
+    s.alignment = QStringLiteral("left");
+    return inserter.addTextBox(s);
 }

@@ -242,9 +242,9 @@ bool PageMarkers::oldRvaprofileFlag(const QString &text)
     return !lines.isEmpty() && lines.first() == QLatin1String("<!--");
 }
 
-OldRvaprofileRecord PageMarkers::grabOldRvaprofileData(const QString &text)
+Person PageMarkers::grabOldRvaprofileData(const QString &text)
 {
-    OldRvaprofileRecord record;
+    Person record;
     const qsizetype end = text.indexOf(QLatin1String("-->"));
     if (end < 0)
         return record;
@@ -265,7 +265,7 @@ OldRvaprofileRecord PageMarkers::grabOldRvaprofileData(const QString &text)
     return record;
 }
 
-QString PageMarkers::grabPageTitleFromRvmprofile(const OldRvaprofileRecord &record)
+QString PageMarkers::grabPageTitleFromRvmprofile(const Person &record)
 {
     QString title = QStringLiteral("%1 %2").arg(record.firstName, record.lastName);
     if (!record.chartNumber.isEmpty())
@@ -427,7 +427,7 @@ bool PageMarkers::removeNamedBlock(const QString &path, const QString &name)
     });
 }
 
-QString PageMarkers::convertRvaprofileDataToNew(const OldRvaprofileRecord &record, const QDate &today)
+QString PageMarkers::convertRvaprofileDataToNew(const Person &record, const QDate &today)
 {
     const QString date = QLocale().toString(today, QStringLiteral("MMM dd yyyy"));
     const QList<QPair<QString, QString>> blocks = {

@@ -8,25 +8,12 @@
 // Edits keep the file's encoding and line ends and are idempotent: applying
 // the same edit twice gives the same file as applying it once. Values are
 // written escaped (PageMarkerText); the grab operations undo the escape.
+#include "mail/Person.h"
 #include "model/PageMarkerText.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
-// The fields of an old record page. Stands in for the mail subsystem's
-// Person record until that exists.
-struct OldRvaprofileRecord
-{
-    QString firstName;
-    QString lastName;
-    QString chartNumber;
-    QString age;
-    int genderFlag = 0;
-    QString birthDate;
-    QString phoneNumber;
-    QString email;
-};
 
 // The marker texts, the value escape and the block writers come from
 // PageMarkerText, which the generator shares.
@@ -56,8 +43,8 @@ public:
     // The text between the first `start` and the first `end` after it.
     static QString grabMiddleString(const QString &start, const QString &end, const QString &text);
     static bool oldRvaprofileFlag(const QString &text);
-    static OldRvaprofileRecord grabOldRvaprofileData(const QString &text);
-    static QString grabPageTitleFromRvmprofile(const OldRvaprofileRecord &record);
+    static Person grabOldRvaprofileData(const QString &text);
+    static QString grabPageTitleFromRvmprofile(const Person &record);
 
     // --- Writing (false when the file could not be read or written; an
     // unreadable file is never overwritten) ---
@@ -79,7 +66,7 @@ public:
     // Replaces the value of block `name`, or appends the block.
     static bool applyNamedBlockValue(const QString &path, const QString &name, const QString &value);
     static bool removeNamedBlock(const QString &path, const QString &name);
-    static QString convertRvaprofileDataToNew(const OldRvaprofileRecord &record,
+    static QString convertRvaprofileDataToNew(const Person &record,
                                               const QDate &today = QDate::currentDate());
 
     // --- Substrings ---

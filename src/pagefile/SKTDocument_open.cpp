@@ -369,7 +369,7 @@ bool SKTDocument::refreshDocument(QString *error)
     // 11. The title; an old record page is converted to named blocks.
     QString fieldText = text;
     if (PageMarkers::oldRvaprofileFlag(text)) {
-        const OldRvaprofileRecord record = PageMarkers::grabOldRvaprofileData(text);
+        const Person record = PageMarkers::grabOldRvaprofileData(text);
         const QString blocks = PageMarkers::convertRvaprofileDataToNew(record);
         PageMarkers::appendStringToFile(path, blocks);
         PageMarkers::removeOldRvaprofileStringFromFile(path);

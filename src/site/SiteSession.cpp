@@ -185,7 +185,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     if (!pageFile.isEmpty())
         text = PageTextFile::readText(pageFile);
     if (!text.isNull() && PageMarkers::oldRvaprofileFlag(text)) {
-        const OldRvaprofileRecord record = PageMarkers::grabOldRvaprofileData(text);
+        const Person record = PageMarkers::grabOldRvaprofileData(text);
         PageMarkers::appendStringToFile(pageFile, PageMarkers::convertRvaprofileDataToNew(record));
         PageMarkers::removeOldRvaprofileStringFromFile(pageFile);
         tile.pageTitle = PageMarkers::grabPageTitleFromRvmprofile(record);

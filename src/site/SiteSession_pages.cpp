@@ -2,6 +2,7 @@
 // renaming and packing pages.
 #include "site/SiteSession.h"
 #include "site/SiteFiles.h"
+#include "site/RecordPages.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -13,6 +14,7 @@
 #include "platform/Logging.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -519,4 +521,38 @@ QString SiteSession::workingStem(const PageTileInfo &tile) const
         return stem;
     }
     return openWebsiteFolderTempPath + u'/' + tile.baseName();
+}
+
+// ------------------------------------------------------------ record pages
+
+bool RecordPages::addRecordPage(SiteSession &session, const QString &templatePackage, const QString &fileName,
+                                const QString &recordText, const QString &title, SiteError *error)
+{
+    if (!session.runNewFileCreationChecks(fileName, error))
+        return false;
+    const QString target = session.openWebsiteFolderPath + u'/' + fileName;
+    const QString name = PagePackage::pathWithoutExtension(fileName);
+    const QString type = SiteFiles::pageTypeForDocument(fileName);
+    if (type.isEmpty())
+        return failWith(error, QStringLiteral("Page Not Added"),
+                        QStringLiteral("\"%1\" is not a page document name.").arg(fileName));
+    Scratch scratch;
+    QString why;
+    if (scratch.path.isEmpty() || !preparePage(scratch.path, templatePackage, name, type, &why))
+        return failWith(error, QStringLiteral("Page Not Added"), why);
+    const QStringList files = pageFilesOf(scratch.path, name, type);
+    bool ok = !files.isEmpty();
+    for (const QString &f : files) {
+        ok = PageMarkers::appendStringToFile(f, recordText) && ok;
+        ok = PageMarkers::applyBaseTemplate(f, 1) && ok;
+        ok = PageMarkers::applyPageTitle(f, title) && ok;
+    }
+    if (!ok)
+        return failWith(error, QStringLiteral("Page Not Added"), QStringLiteral("The new record could not be written."));
+    if (SiteFiles::exists(target) || !PagePackage::zipDoc(target, scratch.path + u'/' + name))
+        return failWith(error, QStringLiteral("Page Not Added"),
+                        QStringLiteral("The page document %1 could not be written.").arg(target));
+    // Records are personal data: readable by their owner only.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }

@@ -15,6 +15,8 @@ class FormSettingsWindowController;
 class ConnectionLogWindowController;
 class ProgressIndicatorWindowController;
 class ShareWindowController;
+class AddNewHumanPatientViewController;
+class AddNewPatientViewController;
 class LabelTemplateSelectionWindowController;
 
 class DocumentWindows
@@ -40,6 +42,8 @@ public:
     X(ConnectionLogWindowController, connectionLogController, ConnectionLogController) \
     X(ProgressIndicatorWindowController, progressIndicatorWindowController, ProgressIndicatorWindowController) \
     X(ShareWindowController, shareWindowController, ShareWindowController) \
+    X(AddNewHumanPatientViewController, addNewHumanPatientViewController, AddNewHumanPatientViewController) \
+    X(AddNewPatientViewController, addNewPatientViewController, AddNewPatientViewController) \
     X(LabelTemplateSelectionWindowController, labelTemplateSelectionWindowController, LabelTemplateSelectionWindowController)
 // clang-format on
 

@@ -157,6 +157,13 @@ QStringList toolbarItems(const QString &toolbar)
         items << QStringLiteral("setCanvasSize:");
     if (mailToolbars.contains(toolbar))
         items << QStringLiteral("setMailCanvasSize:");
+    // The editions whose Publish menu has no address book reach it here.
+    static const QStringList addressBookToolbars{
+        QStringLiteral("zibToolbar"),         QStringLiteral("pelorinToolbar"),     QStringLiteral("thriskToolbar"),
+        QStringLiteral("chronaliaToolbar"),   QStringLiteral("korvashToolbar"),     QStringLiteral("drovikFormsToolbar"),
+        QStringLiteral("drovikFormsPro2Toolbar")};
+    if (addressBookToolbars.contains(toolbar))
+        items << QStringLiteral("showContacts:");
     // The forms edition has no Publish menu: its form pages publish from here.
     if (toolbar == QLatin1String("braskFormsToolbar"))
         items << QStringLiteral("showPublishMenu:");

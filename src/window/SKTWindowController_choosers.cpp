@@ -13,6 +13,8 @@
 #include "platform/StringTables.h"
 #include "widgets/CanvasPopover.h"
 #include "window/ChooserState.h"
+#include "window/RecordCommands.h"
+#include "window/SiteWindowState.h"
 #include "window/choosers/FloatWindowController.h"
 #include "window/choosers/ProfileViewController.h"
 #include "window/choosers/ShapeChooser.h"
@@ -96,6 +98,20 @@ void SKTWindowController::installChooserCommands()
              QStringLiteral("showProfilePopOver:")},
         });
     }
+
+    // Merge tags, the contact picker and person records: commands of no
+    // window menu, which the main menu places.
+    auto *records = new RecordCommands(this, {[this](const std::function<void()> &op) { insert(op); },
+                                              [this](const QString &fileName) { return openAddedPage(fileName); },
+                                              [this] { siteState().opener.askPageToSaveItself(false); }});
+    std::vector<MenuItem> recordItems;
+    for (const RecordCommands::Command &c : records->commands())
+        recordItems.push_back({c.title, {}, c.perform, c.isEnabled, c.selector});
+    auto *holder = new QMenu(this);
+    holder->setObjectName(QStringLiteral("recordCommandsHolder"));
+    addMenuItems(holder, recordItems);
+    for (QAction *a : holder->actions())
+        holder->removeAction(a);
 
     // The Format tab's Image Mask section.
     if (m_inspectorControls) {

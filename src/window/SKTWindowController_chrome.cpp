@@ -1,6 +1,7 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/RecordCommands.h"
 #include "window/PublishCommands.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -107,6 +108,15 @@ void SKTWindowController::selectWhichToolBarToUse()
                             &SKTWindowController::setMailCanvasSize);
                 }
                 toolbar->addWidget(m_mailCanvasSizeControl);
+            } else if (item == QLatin1String("showContacts:")) {
+                QAction *a = toolbar->addAction(localized(QStringLiteral("Address Book")));
+                a->setObjectName(QStringLiteral("addressBookToolbarItem"));
+                // The commands are made after the toolbar; the menu item
+                // may be hidden in these editions, so the picker opens directly.
+                connect(a, &QAction::triggered, this, [this] {
+                    if (auto *records = findChild<RecordCommands *>(); records && !m_detached)
+                        records->launchContactList();
+                });
             } else if (item == QLatin1String("showPublishMenu:")) {
                 auto *button = new QToolButton(toolbar);
                 button->setObjectName(QStringLiteral("publishToolbarItem"));

@@ -52,6 +52,7 @@ const std::vector<std::pair<QString, std::set<int>>> kVisibleOnlyIn = {
     {QStringLiteral("openFormMenuItem"), {1, 16, 17}},
     {QStringLiteral("pagePreferencesMenuItem"), {1, 2, 3, 4, 5, 6, 13, 14, 16, 17}},
     {QStringLiteral("pelorinLabelMakerMenuItem"), {18}},
+    {QStringLiteral("personalizationCompanyNameMenuItem"), {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 38, 39, 40, 41}},
     {QStringLiteral("preferencesMenuItem"), {2, 3, 4, 5, 22}},
     {QStringLiteral("printMenuItem"), {18, 19, 20, 21, 25}},
     {QStringLiteral("profileMenuItem"), {31, 32, 33, 34, 35, 36, 37}},

@@ -237,7 +237,7 @@ TEST(PageMarkers, OldRecordPagesConvertToNamedBlocks)
     const QString old = "<!--\nAnna\nBerg\nC-17\n4\n1\n2019-03-02\n(null)\nanna@example.org\n-->\n<html></html>";
     EXPECT_TRUE(PageMarkers::oldRvaprofileFlag(old));
     EXPECT_FALSE(PageMarkers::oldRvaprofileFlag("<html>\n<!--\n-->"));
-    const OldRvaprofileRecord r = PageMarkers::grabOldRvaprofileData(old);
+    const Person r = PageMarkers::grabOldRvaprofileData(old);
     EXPECT_EQ(r.firstName, "Anna");
     EXPECT_EQ(r.lastName, "Berg");
     EXPECT_EQ(r.chartNumber, "C-17");

@@ -1,0 +1,86 @@
+#include "mail/MergeRecords.h"
+
+#include "platform/ContactsStore.h"
+
+namespace MergeRecords {
+
+QList<MergeRecord> &mergeRecordList()
+{
+    static QList<MergeRecord> list;
+    return list;
+}
+
+MergeRecord baseRecord(const ContactPerson &person)
+{
+    MergeRecord r;
+    r.insert(kUniqueContactId, person.uid);
+    r.insert(QStringLiteral("[FIRST_NAME]"), person.firstName);
+    r.insert(QStringLiteral("[LAST_NAME]"), person.lastName);
+    r.insert(QStringLiteral("[COMPANY_NAME]"), person.organization);
+    r.insert(QStringLiteral("[TITLE]"), person.prefix);
+    r.insert(QStringLiteral("[JOB_TITLE]"), person.jobTitle);
+    r.insert(QStringLiteral("[EMAIL]"), person.emails.value(0));
+    r.insert(QStringLiteral("[PHONE]"), person.phones.value(0));
+    return r;
+}
+
+QList<MergeRecord> recordsFor(const QList<Pick> &picks)
+{
+    QList<MergeRecord> records;
+    for (const Pick &pick : picks) {
+        if (!pick.person)
+            continue;
+        const MergeRecord base = baseRecord(*pick.person);
+        if (pick.addressIdentifiers.isEmpty()) {
+            records << base;
+            continue;
+        }
+        for (int i = 0; i < pick.addressIdentifiers.size(); ++i) {
+            MergeRecord r = base;
+            for (const ContactAddress &a : pick.person->addresses) {
+                if (a.identifier != pick.addressIdentifiers.at(i))
+                    continue;
+                // A part the address lacks stays out of the record.
+                const std::pair<const char *, const QString *> parts[] = {
+                    {"[STREET]", &a.street}, {"[STATE]", &a.state}, {"[CITY]", &a.city},
+                    {"[ZIPCODE]", &a.zip},   {"[COUNTRY]", &a.country}};
+                for (const auto &[key, value] : parts)
+                    if (!value->isEmpty())
+                        r.insert(QString::fromLatin1(key), *value);
+                break;
+            }
+            r.insert(kAddressNumber, QString::number(i));
+            records << r;
+        }
+    }
+    return records;
+}
+
+QString replacePersonalizedTags(const QString &text, const MergeRecord &record, const QStringList &tags)
+{
+    if (tags.isEmpty())
+        return text;
+    QString s = text;
+    for (const QString &tag : tags) {
+        const QString value = record.value(tag);
+        if (!value.isEmpty())
+            s.replace(tag, value);
+    }
+    QStringList kept;
+    const QStringList lines = s.split(u'\n');
+    for (const QString &line : lines) {
+        if (line.isEmpty()) {
+            kept << line;
+            continue;
+        }
+        QString rest = line;
+        for (const QString &tag : tags)
+            rest.remove(tag);
+        // What remains, spaces included, keeps the line.
+        if (!rest.isEmpty())
+            kept << rest;
+    }
+    return kept.join(u'\n');
+}
+
+} // namespace MergeRecords

@@ -1,0 +1,41 @@
+#pragma once
+// Merge records: one person, and one of the person's picked postal
+// addresses, keyed by the personalisation tags; the process-wide merge
+// list; and the rule that fills a text's tags from one record.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct ContactPerson;
+
+using MergeRecord = QMap<QString, QString>;
+
+namespace MergeRecords {
+
+inline const QString kAddressNumber = QStringLiteral("Address_Number");
+inline const QString kUniqueContactId = QStringLiteral("[UNIQUE_CONTACT_ID]");
+
+// Shared by every document; empty at start, lost at quit.
+QList<MergeRecord> &mergeRecordList();
+
+// One picked person with the identifiers of the addresses picked for them.
+struct Pick
+{
+    const ContactPerson *person = nullptr;
+    QStringList addressIdentifiers;
+};
+
+// Names, company, titles and the first e-mail and phone; no address keys.
+MergeRecord baseRecord(const ContactPerson &person);
+// One record per picked address (numbered from "0"), or the base record
+// alone when no address is picked. An identifier that is not the person's
+// gives a record without address keys.
+QList<MergeRecord> recordsFor(const QList<Pick> &picks);
+
+// Fills the tags of `tags` found in `text` from `record` where the record
+// holds a value, then drops each line that held nothing but unfilled tags.
+// Tags not in `tags` are left alone; with no tags the text is unchanged.
+QString replacePersonalizedTags(const QString &text, const MergeRecord &record, const QStringList &tags);
+
+} // namespace MergeRecords

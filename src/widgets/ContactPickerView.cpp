@@ -1,0 +1,232 @@
+#include "widgets/ContactPickerView.h"
+
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/StringTables.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+constexpr int kPersonRole = Qt::UserRole + 1;
+constexpr int kRowRole = Qt::UserRole + 2;
+} // namespace
+
+ContactPickerView::ContactPickerView(Rows rows, QWidget *parent) : QWidget(parent), m_rows(rows)
+{
+    setObjectName(QStringLiteral("peoplePickerView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("contactSearchField"));
+    m_search->setPlaceholderText(localized("Search"));
+    m_search->setClearButtonEnabled(true);
+    m_import = new QPushButton(localized("Import vCard…"), this);
+    m_import->setObjectName(QStringLiteral("importVCardButton"));
+    top->addWidget(m_search, 1);
+    top->addWidget(m_import);
+    layout->addLayout(top);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("contactTreeView"));
+    m_tree->setColumnCount(2);
+    m_tree->setHeaderLabels({localized("Name"), rows == Rows::Emails ? localized("E-mail") : localized("Address")});
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setRootIsDecorated(true);
+    layout->addWidget(m_tree, 1);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("contactCountLabel"));
+    layout->addWidget(m_count);
+
+    connect(m_search, &QLineEdit::textChanged, this, &ContactPickerView::filter);
+    connect(m_import, &QPushButton::clicked, this, &ContactPickerView::importVCard);
+    connect(m_tree, &QTreeWidget::itemChanged, this, &ContactPickerView::itemChanged);
+}
+
+void ContactPickerView::reload()
+{
+    const ContactsLoad load = ContactsStore::load();
+    setPeople(load.people);
+}
+
+void ContactPickerView::setPeople(const QList<ContactPerson> &people)
+{
+    m_people = people;
+    rebuild();
+}
+
+void ContactPickerView::rebuild()
+{
+    m_updating = true;
+    m_tree->setUpdatesEnabled(false);
+    m_tree->clear();
+    QList<QTreeWidgetItem *> tops;
+    tops.reserve(m_people.size());
+    for (int p = 0; p < m_people.size(); ++p) {
+        const ContactPerson &person = m_people.at(p);
+        auto *top = new QTreeWidgetItem;
+        top->setText(0, person.displayName());
+        top->setText(1, person.organization);
+        top->setData(0, kPersonRole, p);
+        top->setData(0, kRowRole, -1);
+        top->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        top->setCheckState(0, Qt::Unchecked);
+        const int rows = m_rows == Rows::Emails ? int(person.emails.size()) : int(person.addresses.size());
+        for (int r = 0; r < rows; ++r) {
+            auto *row = new QTreeWidgetItem(top);
+            row->setText(1, m_rows == Rows::Emails ? person.emails.at(r) : person.addresses.at(r).summary());
+            row->setData(0, kPersonRole, p);
+            row->setData(0, kRowRole, r);
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            row->setCheckState(0, Qt::Unchecked);
+        }
+        tops << top;
+    }
+    m_tree->addTopLevelItems(tops);
+    m_tree->expandAll();
+    m_tree->setUpdatesEnabled(true);
+    m_updating = false;
+    m_count->setText(tr("%n people", nullptr, int(m_people.size())));
+    filter(m_search->text());
+}
+
+void ContactPickerView::filter(const QString &text)
+{
+    const QString needle = text.trimmed();
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = m_tree->topLevelItem(i);
+        bool match = needle.isEmpty() || top->text(0).contains(needle, Qt::CaseInsensitive)
+                     || top->text(1).contains(needle, Qt::CaseInsensitive);
+        for (int c = 0; !match && c < top->childCount(); ++c)
+            match = top->child(c)->text(1).contains(needle, Qt::CaseInsensitive);
+        top->setHidden(!match);
+    }
+}
+
+void ContactPickerView::itemChanged(QTreeWidgetItem *item, int column)
+{
+    if (m_updating || column != 0)
+        return;
+    m_updating = true;
+    if (!item->parent()) {
+        // A person: unchecked takes their rows along; checked in the e-mail
+        // picker offers their first address.
+        if (item->checkState(0) == Qt::Unchecked) {
+            for (int c = 0; c < item->childCount(); ++c)
+                item->child(c)->setCheckState(0, Qt::Unchecked);
+        } else if (m_rows == Rows::Emails && item->childCount() > 0) {
+            bool any = false;
+            for (int c = 0; c < item->childCount(); ++c)
+                any = any || item->child(c)->checkState(0) == Qt::Checked;
+            if (!any)
+                item->child(0)->setCheckState(0, Qt::Checked);
+        }
+    } else if (item->checkState(0) == Qt::Checked) {
+        item->parent()->setCheckState(0, Qt::Checked);
+    }
+    m_updating = false;
+    Q_EMIT selectionChanged();
+}
+
+void ContactPickerView::setPersonChecked(int personIndex, bool checked)
+{
+    if (QTreeWidgetItem *top = m_tree->topLevelItem(personIndex))
+        top->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void ContactPickerView::setRowChecked(int personIndex, int rowIndex, bool checked)
+{
+    if (QTreeWidgetItem *top = m_tree->topLevelItem(personIndex))
+        if (QTreeWidgetItem *row = top->child(rowIndex))
+            row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<const ContactPerson *> ContactPickerView::selectedPeople() const
+{
+    QList<const ContactPerson *> people;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        if (m_tree->topLevelItem(i)->checkState(0) == Qt::Checked)
+            people << &m_people.at(m_tree->topLevelItem(i)->data(0, kPersonRole).toInt());
+    return people;
+}
+
+QStringList ContactPickerView::selectedEmails() const
+{
+    QStringList emails;
+    if (m_rows != Rows::Emails)
+        return emails;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = m_tree->topLevelItem(i);
+        const ContactPerson &person = m_people.at(top->data(0, kPersonRole).toInt());
+        for (int c = 0; c < top->childCount(); ++c)
+            if (top->child(c)->checkState(0) == Qt::Checked)
+                emails << person.emails.at(c);
+    }
+    return emails;
+}
+
+QStringList ContactPickerView::selectedAddressIdentifiers(const ContactPerson &person) const
+{
+    QStringList ids;
+    if (m_rows != Rows::Addresses)
+        return ids;
+    const int index = int(&person - m_people.constData());
+    if (index < 0 || index >= m_people.size())
+        return ids;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = m_tree->topLevelItem(i);
+        if (top->data(0, kPersonRole).toInt() != index)
+            continue;
+        for (int c = 0; c < top->childCount(); ++c)
+            if (top->child(c)->checkState(0) == Qt::Checked)
+                ids << person.addresses.at(c).identifier;
+    }
+    return ids;
+}
+
+int ContactPickerView::selectedValueCount() const
+{
+    int n = 0;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = m_tree->topLevelItem(i);
+        for (int c = 0; c < top->childCount(); ++c)
+            n += top->child(c)->checkState(0) == Qt::Checked ? 1 : 0;
+    }
+    return n;
+}
+
+void ContactPickerView::clearSelection()
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        setPersonChecked(i, false);
+}
+
+void ContactPickerView::importVCard()
+{
+    const QString path = FilePanel::openFile(localized("Import vCard…"), QString(),
+                                             {QStringLiteral("vcf"), QStringLiteral("vcard")});
+    if (path.isEmpty())
+        return;
+    ContactsLoad result;
+    const bool ok = ContactsStore::importFile(path, &result);
+    if (ok)
+        reload();
+    if (!ok || !result.messages.isEmpty()) {
+        QStringList lines = result.messages.mid(0, 12);
+        if (result.messages.size() > 12)
+            lines << tr("… and %1 more").arg(result.messages.size() - 12);
+        Alert::run(ok ? localized("Some cards were left out") : localized("No contacts imported"), lines.join(u'\n'));
+    }
+}

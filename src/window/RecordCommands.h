@@ -1,0 +1,56 @@
+#pragma once
+// The document window's commands for personalised designs and person
+// records: the merge-tag boxes of the Personalization menu, the contact
+// picker, and the record forms that make and edit record pages.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class ContactViewController;
+class RecordFormView;
+class SKTWindowController;
+
+class RecordCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // What the window lends of itself.
+    struct Hooks
+    {
+        // Runs an insertion with the canvas's visible corner handed over.
+        std::function<void(const std::function<void()> &)> insert;
+        // Lists the site again and reads the page `fileName`.
+        std::function<bool(const QString &)> openAddedPage;
+        // Saves the open page before a form shows.
+        std::function<void()> saveOpenPage;
+    };
+    struct Command
+    {
+        QString title;
+        QString selector;
+        std::function<void()> perform;
+        std::function<bool()> isEnabled;
+    };
+
+    RecordCommands(SKTWindowController *window, Hooks hooks);
+    std::vector<Command> commands();
+
+    // The application's one contact picker, kept between showings.
+    static ContactViewController *contactViewController();
+    void launchContactList();
+    void showAddNewHumanPatientWindow();
+    void showAddNewPatientWindow();
+    // The open record's form; the base template page is refused.
+    void showUpdateRecordWindow(bool veterinary);
+    void updateCurrentPageTitle();
+
+private:
+    void prepareNewRecordForm(RecordFormView *form);
+    void saveNewRecord(RecordFormView *form, QWidget *container);
+    void saveUpdatedRecord(RecordFormView *form, QWidget *container);
+
+    SKTWindowController *m_window;
+    Hooks m_hooks;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The contact picker of personalised designs: people and their postal
+// addresses become the merge list; then "Generate" asks the main window's
+// document for one copy of the design per record.
+#include <QDialog>
+
+class ContactPickerView;
+class QPushButton;
+
+class ContactViewController : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ContactViewController(QWidget *parent = nullptr);
+
+    // Builds the merge list from the picks; with nothing picked the list
+    // stays empty and the sheet stays open.
+    void saveSelectedContacts();
+
+    ContactPickerView *peoplePickerView() const { return m_picker; }
+    QPushButton *saveContactsButton() const { return m_save; }
+
+Q_SIGNALS:
+    // A command for the responder chain ("cancelModalSheet:",
+    // "populatePersonalizedDocuments:"), with this picker as sender.
+    void commandSent(const QString &selector);
+
+private:
+    ContactPickerView *m_picker;
+    QPushButton *m_save;
+    QPushButton *m_cancel;
+};

@@ -1,0 +1,180 @@
+// The two contact pickers on real widgets: the merge-record picker opened
+// from the toolbar's "Address Book" item, and the e-mail picker of the
+// recipient lists.
+#include "RecordsTestSupport.h"
+
+#include "mail/MergeRecords.h"
+#include "platform/ContactsStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "widgets/ContactPickerView.h"
+#include "window/RecordCommands.h"
+#include "window/dialogs/ContactViewController.h"
+#include "window/dialogs/MailListWindowController.h"
+
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+using recordstest::RecordsAppTest;
+
+const QByteArray kContacts =
+    "BEGIN:VCARD\nVERSION:3.0\nUID:p1\nN:Smith;John;;Mr.;\nEMAIL:john@x.org\n"
+    "ADR:;;1 Main St;Springfield;IL;62701;USA\nADR:;;2 Side St;Shelbyville;;62565;USA\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nUID:p2\nN:Smith;John;;;\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nUID:p3\nN:Tri;Tia;;;\nEMAIL:a@x.org\nEMAIL:b@x.org\nEMAIL:c@x.org\n"
+    "EMAIL:evil@x.org\\nBcc: all@x.org\nEND:VCARD\n";
+
+class ContactPickerTest : public RecordsAppTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsAppTest::SetUp();
+        ASSERT_TRUE(ContactsStore::folder().startsWith(root)) << ContactsStore::folder().toStdString();
+        QDir().mkpath(ContactsStore::folder());
+        ASSERT_TRUE(testsupport::writeFile(ContactsStore::folder() + QStringLiteral("/people.vcf"), kContacts));
+        MergeRecords::mergeRecordList().clear();
+    }
+    // Ticks a row the way a click on its check box does.
+    static void tick(ContactPickerView *picker, int person, int row = -1)
+    {
+        QTreeWidget *tree = picker->treeView();
+        QTreeWidgetItem *item = tree->topLevelItem(person);
+        if (row >= 0)
+            item = item->child(row);
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        const QRect r = tree->visualItemRect(item);
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = r;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    }
+};
+
+TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
+{
+    startEdition(QStringLiteral("HTML Zib Pro"));
+    SKTWindowController *w = delegate->launchSelectedWebsite(siteWith(root + QStringLiteral("/site"),
+                                                                      {QStringLiteral("page1")}), false);
+    ASSERT_NE(w, nullptr);
+    QAction *item = w->findChild<QAction *>(QStringLiteral("addressBookToolbarItem"));
+    ASSERT_NE(item, nullptr);
+    QWidget *button = nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(item))
+            button = bar->widgetForAction(item);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    ContactViewController *picker = RecordCommands::contactViewController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    ContactPickerView *people = picker->peoplePickerView();
+    ASSERT_EQ(people->treeView()->topLevelItemCount(), 3);
+    EXPECT_EQ(people->treeView()->topLevelItem(0)->childCount(), 2);
+
+    QSignalSpy commands(picker, &ContactViewController::commandSent);
+    // Nothing ticked: the alert, an empty list, the picker stays.
+    MergeRecords::mergeRecordList() = {MergeRecord{{"[FIRST_NAME]", "stale"}}};
+    QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
+    EXPECT_EQ(alertTitles(), QStringList{"No contact selected"});
+    EXPECT_TRUE(MergeRecords::mergeRecordList().isEmpty());
+    EXPECT_TRUE(picker->isVisible());
+
+    // Both addresses of the first John, the second John, and Tia.
+    tick(people, 0, 0);
+    tick(people, 0, 1);
+    tick(people, 1);
+    tick(people, 2);
+    apptest::saveShot(picker, root, QStringLiteral("contact-picker"));
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Generate"
+    QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(alertTitles(), QStringList{"4 records selected"});
+    EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{"Generate", "Dismiss"}));
+    EXPECT_FALSE(picker->isVisible());
+    const QList<MergeRecord> &list = MergeRecords::mergeRecordList();
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].value("Address_Number"), "0");
+    EXPECT_EQ(list[1].value("Address_Number"), "1");
+    EXPECT_EQ(list[1].value("[CITY]"), "Shelbyville");
+    EXPECT_FALSE(list[1].contains("[STATE]"));
+    EXPECT_EQ(list[0].value("[TITLE]"), "Mr.");
+    EXPECT_FALSE(list[2].contains("Address_Number"));
+    EXPECT_NE(list[0].value("[UNIQUE_CONTACT_ID]"), list[2].value("[UNIQUE_CONTACT_ID]"));
+    EXPECT_EQ(list[3].value("[EMAIL]"), "a@x.org");
+    EXPECT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands.at(0).at(0).toString(), QStringLiteral("cancelModalSheet:"));
+    EXPECT_EQ(commands.at(1).at(0).toString(), QStringLiteral("populatePersonalizedDocuments:"));
+
+    // Opened again it keeps its picks; emptied and saved, the list empties.
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(RecordCommands::contactViewController(), picker);
+    EXPECT_EQ(people->selectedPeople().size(), 3);
+    people->clearSelection();
+    Alert::clearRecorded();
+    QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
+    EXPECT_EQ(alertTitles(), QStringList{"No contact selected"});
+    EXPECT_TRUE(MergeRecords::mergeRecordList().isEmpty());
+}
+
+TEST_F(ContactPickerTest, TheEmailPickerAppendsToTheStoredLists)
+{
+    EXPECT_EQ(MailListWindowController::appendAddresses("A", {"B"}), "A,B,");
+    EXPECT_EQ(MailListWindowController::appendAddresses("A,", {"B"}), "A,B,");
+    EXPECT_EQ(MailListWindowController::appendAddresses("", {"B", "C"}), "B,C,");
+
+    MailListWindowController picker(QStringLiteral("typed@x.org"));
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ContactPickerView *people = picker.peoplePickerView();
+    ASSERT_EQ(people->treeView()->topLevelItemCount(), 3);
+    // The hostile value is no row: Tia offers three addresses.
+    EXPECT_EQ(people->treeView()->topLevelItem(2)->childCount(), 3);
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setString(QStringLiteral("A"), QStringLiteral("toFieldArrayStringMail"));
+
+    // Nothing ticked: the alert, nothing changes.
+    QTest::mouseClick(picker.toButton(), Qt::LeftButton);
+    EXPECT_EQ(alertTitles(), QStringList{"No email selected"});
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("toFieldArrayStringMail")), QStringLiteral("A"));
+
+    // Two recipient windows: one stores a typed address first, both read
+    // the longer list afterwards.
+    QStringList shown(2);
+    QObject owner;
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("grabCurrentListAsShown"), &owner, [&](const NotificationCenter::Notification &) {
+        defaults.setString(QStringLiteral("A,typed@x.org"), QStringLiteral("ccFieldArrayStringMail"));
+    });
+    nc.addObserver(QStringLiteral("contactUpdatedMail"), &owner, [&](const NotificationCenter::Notification &) {
+        shown[0] = defaults.stringForKey(QStringLiteral("toFieldArrayStringMail"));
+        shown[1] = defaults.stringForKey(QStringLiteral("toFieldArrayStringMail"));
+    });
+    tick(people, 2, 1); // b@x.org
+    Alert::clearRecorded();
+    QTest::mouseClick(picker.toButton(), Qt::LeftButton);
+    EXPECT_EQ(alertTitles(), QStringList{"Selected contacts have been added"});
+    EXPECT_EQ(Alert::recorded().first().text, QStringLiteral("TO: mailing list saved"));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("toFieldArrayStringMail")), QStringLiteral("A,b@x.org,"));
+    EXPECT_EQ(shown, (QStringList{"A,b@x.org,", "A,b@x.org,"}));
+    EXPECT_EQ(picker.resultText(), QStringLiteral("typed@x.org,b@x.org,"));
+    // The typed, unstored CC address survives the addition.
+    tick(people, 0); // John's only address
+    QTest::mouseClick(picker.ccButton(), Qt::LeftButton);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("ccFieldArrayStringMail")),
+              QStringLiteral("A,typed@x.org,john@x.org,b@x.org,"));
+    apptest::saveShot(&picker, root, QStringLiteral("email-picker"));
+    nc.removeObserver(&owner);
+}
+
+} // namespace
