@@ -546,3 +546,36 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowWithoutARowCannotSelect)
     EXPECT_EQ(chooser.tableView->model()->rowCount(), 0);
     EXPECT_FALSE(chooser.selectLabelTemplateButton->isEnabled());
 }
+
+TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    classicPackage("page2.varudid", "page2", "Two", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    EditionSettings &e = EditionSettings::shared();
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    LabelTemplateHelper avery5160;
+    for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+        if (t.templateNumber == QLatin1String("5160"))
+            avery5160 = t;
+    ASSERT_EQ(avery5160.templateDescription, "Label - 30 Per Letter Sheet");
+    if (e.selectedPrintStock == avery5160.templateDescription)
+        pick(window.get(), TemplateSelection::title(e.offeredLabelTemplates.first()));
+    Alert::queueResponse(Alert::FirstButton); // Change
+    Alert::queueResponse(Alert::SecondButton); // no refresh of the other page
+    pick(window.get(), TemplateSelection::title(avery5160));
+    window->actionForSelector(QStringLiteral("rotateCanvas:"))->trigger();
+    EXPECT_EQ(canvas(), QSizeF(600, 1575));
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    // Another page upright in between, then back.
+    click(tile("page2.varudid"));
+    ASSERT_EQ(openPage(), "page2.varudid");
+    SKTDocument::setCanvasRotationDegrees(0);
+    click(tile("page1.varudid"));
+    ASSERT_EQ(openPage(), "page1.varudid");
+    EXPECT_EQ(window->document()->labelTemplateHelper().templateNumber, "5160");
+    EXPECT_EQ(e.selectedPrintStock, "Label - 30 Per Letter Sheet");
+    EXPECT_EQ(canvas(), QSizeF(600, 1575));
+    EXPECT_EQ(shownPopup(window.get())->currentText(), TemplateSelection::title(avery5160));
+}
