@@ -190,6 +190,12 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     const QByteArray bytes = testsupport::readFile(package);
     const QDateTime modified = QFileInfo(package).lastModified();
     const QSizeF before = canvas();
+    // A loaded machine lays the listing out late after opening: let that
+    // settle so only what Cancel does is counted.
+    for (int last = -1, spins = 0; last != window->pageListingLayoutCount() && spins < 50; ++spins) {
+        last = window->pageListingLayoutCount();
+        QTest::qWait(100);
+    }
     const int listings = window->pageListingLayoutCount();
     Alert::queueResponse(Alert::SecondButton);
     pick(window.get(), items.at(other));
