@@ -69,7 +69,7 @@ protected:
                 menu = top->menu();
         ASSERT_NE(menu, nullptr) << selector;
         menu->popup(w->mapToGlobal(QPoint(10, 10)));
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: menu->isVisible()";
         ASSERT_TRUE(item->isVisible()) << selector;
         ASSERT_TRUE(item->isEnabled()) << selector;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -120,7 +120,7 @@ TEST_F(GalleryEditionTest, NewTesselPhotoSiteOpensItsWindowAndLaunchesTheGrid)
     QTest::mouseClick(window->selectFolderButton, Qt::LeftButton);
     // Scan, "Next", generation, "Launch Now" (the scripted answers are the first buttons).
     ASSERT_TRUE(waitForRunEnd(ended, 2)) << alertTitles().join(u';').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.isEmpty(); }, testsupport::scaledMs(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.isEmpty(); }, testsupport::scaledMs(10000))) << "waited for: !recorder.urls.isEmpty()";
     EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Summary"), QStringLiteral("Done!")}));
     EXPECT_TRUE(Alert::recorded().first().text.startsWith(QStringLiteral("Total count: 12\n")));
     EXPECT_EQ(recorder.urls.first(), QUrl::fromLocalFile(site + QStringLiteral("/photo1.html")));
@@ -167,7 +167,7 @@ TEST_F(GalleryEditionTest, DirvanaGeneratesTheCatalogOfTheChosenFolder)
     QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
     QTest::mouseClick(window->generateButton, Qt::LeftButton);
     ASSERT_TRUE(waitForRunEnd(ended, 2)) << alertTitles().join(u';').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.isEmpty(); }, testsupport::scaledMs(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.isEmpty(); }, testsupport::scaledMs(10000))) << "waited for: !recorder.urls.isEmpty()";
     EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Summary"), QStringLiteral("Done!")}));
     const QString page = QString::fromUtf8(testsupport::readFile(folder + QStringLiteral("/catalog1.html")));
     EXPECT_TRUE(page.contains(QStringLiteral("<tr><td>1</td>")));

@@ -125,7 +125,7 @@ protected:
     {
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), site + u'/' + docName, QStringLiteral("*.html")});
-        EXPECT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_TRUE(testsupport::waitFinished(unzip, QStringLiteral("unzip -p ") + docName, 30000));
         const QString text = QString::fromUtf8(unzip.readAllStandardOutput());
         const QString start = QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START==");
         const qsizetype at = text.indexOf(start);

@@ -109,7 +109,7 @@ protected:
     {
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), site + u'/' + docName, QStringLiteral("*.html")});
-        EXPECT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_TRUE(testsupport::waitFinished(unzip, QStringLiteral("unzip -p ") + docName, 30000));
         return QString::fromUtf8(unzip.readAllStandardOutput());
     }
 

@@ -26,7 +26,7 @@ protected:
         for (QProcess *p : {&first, &second}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
-                p->waitForFinished(10000);
+                p->waitForFinished(testsupport::scaledMs(10000));
             }
         }
         Bundle::setDisplayName(m_displayName);

@@ -1,4 +1,5 @@
 // What the canvas paints, probed pixel by pixel, and how little it repaints.
+#include "TestSupport.h"
 #include "CanvasFixture.h"
 
 #include "model/SKTText.h"
@@ -93,7 +94,7 @@ TEST_F(GraphicViewPaint, IndexZeroIsOnTopAndHandlesShowOnlyWhenTheyShould)
     view->hideHandlesMomentarily();
     img = shot(view);
     EXPECT_EQ(img.pixel(corner + QPoint(1, 1)), qRgb(0, 255, 0)) << "hidden handles";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isHidingHandles(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isHidingHandles(); }, testsupport::scaledMs(2000))) << "waited for: !view->isHidingHandles()";
     img = shot(view);
     EXPECT_EQ(img.pixel(corner + QPoint(1, 1)), qRgb(255, 255, 255));
 
@@ -130,7 +131,7 @@ TEST_F(GraphicViewPaint, SelectingOneMoreRepaintsOnlyItsDrawingBounds)
     PaintRecorder recorder;
     view->installEventFilter(&recorder);
     editor.changeSelectionIndexes({0, 1});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.events > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.events > 0; }, testsupport::scaledMs(2000))) << "waited for: recorder.events > 0";
     const QRect expected = view->widgetRectFromCanvas(b->drawingBounds());
     EXPECT_TRUE(QRegion(expected).contains(recorder.painted.boundingRect()));
     EXPECT_TRUE(recorder.painted.contains(view->widgetRectFromCanvas(b->bounds())));
@@ -141,7 +142,7 @@ TEST_F(GraphicViewPaint, SelectingOneMoreRepaintsOnlyItsDrawingBounds)
     recorder.painted = QRegion();
     recorder.events = 0;
     c->setBounds(QRectF(600, 300, 50, 50));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.events > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.events > 0; }, testsupport::scaledMs(2000))) << "waited for: recorder.events > 0";
     EXPECT_TRUE(recorder.painted.contains(view->widgetRectFromCanvas(QRectF(500, 100, 50, 50))));
     EXPECT_TRUE(recorder.painted.contains(view->widgetRectFromCanvas(QRectF(600, 300, 50, 50))));
     EXPECT_FALSE(recorder.painted.intersects(view->widgetRectFromCanvas(a->bounds())));

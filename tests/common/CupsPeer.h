@@ -61,13 +61,8 @@ public:
             else
                 qputenv("CUPS_SERVER", m_previousServer);
         }
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            m_process->terminate();
-            if (!m_process->waitForFinished(10000)) {
-                m_process->kill();
-                m_process->waitForFinished(5000);
-            }
-        }
+        if (m_process)
+            testsupport::stopProcess(*m_process, 10000);
     }
     CupsPeer(const CupsPeer &) = delete;
     CupsPeer &operator=(const CupsPeer &) = delete;

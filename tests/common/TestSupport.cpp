@@ -55,6 +55,37 @@ int scaledMs(int ms)
     return ms < 0 ? ms : int(std::min(double(INT_MAX), ms * timeScale()));
 }
 
+::testing::AssertionResult waitStarted(QProcess &p, const QString &what, int timeoutMs)
+{
+    const int limit = scaledMs(timeoutMs);
+    if (p.state() == QProcess::Running || p.waitForStarted(limit))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what.toStdString() << " did not start within " << limit / 1000.0
+                                         << " s: " << p.errorString().toStdString();
+}
+
+::testing::AssertionResult waitFinished(QProcess &p, const QString &what, int timeoutMs)
+{
+    const int limit = scaledMs(timeoutMs);
+    if (p.state() == QProcess::NotRunning || p.waitForFinished(limit))
+        return ::testing::AssertionSuccess();
+    p.kill();
+    p.waitForFinished(scaledMs(2000));
+    return ::testing::AssertionFailure() << what.toStdString() << " did not end within " << limit / 1000.0
+                                         << " s and was killed";
+}
+
+void stopProcess(QProcess &p, int timeoutMs)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(scaledMs(timeoutMs))) {
+        p.kill();
+        p.waitForFinished(scaledMs(2000));
+    }
+}
+
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs, const QByteArray &input)
 {
     return runIn(QString(), program, args, timeoutMs, input);

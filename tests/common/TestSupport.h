@@ -2,8 +2,10 @@
 #include <QString>
 #include <QStringList>
 #include <QByteArray>
+#include <gtest/gtest.h>
 
 class QComboBox;
+class QProcess;
 
 namespace testsupport {
 
@@ -31,6 +33,16 @@ ProcessResult runIn(const QString &folder, const QString &program, const QString
 double timeScale();
 // `ms` scaled by timeScale().
 int scaledMs(int ms);
+
+// Waits for a started process to run; on failure the message names `what`
+// and the reason.
+::testing::AssertionResult waitStarted(QProcess &p, const QString &what, int timeoutMs = 10000);
+// Waits for a process to end within `timeoutMs` (as on an idle machine,
+// scaled by timeScale()); one that does not is killed and the message names
+// `what` and the limit it ran past.
+::testing::AssertionResult waitFinished(QProcess &p, const QString &what, int timeoutMs);
+// Ends a peer or helper: asks it to stop, then kills it if it does not.
+void stopProcess(QProcess &p, int timeoutMs = 5000);
 
 // True when a program is on PATH. Under CI a missing tool fails the test.
 bool haveProgram(const QString &program);

@@ -115,9 +115,9 @@ TEST_F(BraskFormsRoad, AFormPageMadeFromTheMenusIsPublishedAndMailsItsAnswers)
     QProcess sink;
     sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(smtpPort),
                                              sinkDir, QStringLiteral("--auth"), QStringLiteral("baker:white loaf")});
-    ASSERT_TRUE(sink.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::waitStarted(sink, QStringLiteral("the SMTP sink")));
     ASSERT_TRUE(formtest::waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
-    const auto stopSink = qScopeGuard([&sink] { sink.terminate(); sink.waitForFinished(3000); });
+    const auto stopSink = qScopeGuard([&sink] { testsupport::stopProcess(sink); });
 
     choose(w, QStringLiteral("Form"), QStringLiteral("Form Settings…"));
     auto *settings = Road::windowOf<FormSettingsWindowController>();

@@ -65,7 +65,7 @@ protected:
         const QPoint local = at(g);
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, view->mapToGlobal(local));
         QApplication::sendEvent(view, &event);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return menu->isVisible(); }, testsupport::scaledMs(2000))) << "waited for: menu->isVisible()";
     }
     void choose(const char *action)
     {

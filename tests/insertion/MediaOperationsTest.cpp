@@ -63,7 +63,7 @@ protected:
     {
         QProcess p;
         p.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), path});
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(testsupport::waitFinished(p, QStringLiteral("identify ") + path, 20000));
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
     QVariant savedMax;

@@ -176,7 +176,7 @@ TEST_P(BindingRow, EditsEverySelectedGraphicAndShowsTheSelection)
     }
     if (name == QLatin1String("rotationSlider")) {
         // The turn waits for the slider to rest, and turns text boxes and images.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->editHandlers()->isRotationPending(); }, testsupport::scaledMs(2000)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->editHandlers()->isRotationPending(); }, testsupport::scaledMs(2000))) << "waited for: !window->editHandlers()->isRotationPending()";
         reached = {text, image};
     }
     settle();

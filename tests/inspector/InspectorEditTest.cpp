@@ -186,7 +186,7 @@ TEST_F(InspectorWindow, RotationTurnsTheSelectionOnceAfterTheSliderRests)
         EXPECT_FLOAT_EQ(text->rotationAngle(), 0.0f);
         EXPECT_TRUE(window->editHandlers()->isRotationPending());
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->editHandlers()->isRotationPending(); }, testsupport::scaledMs(2000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->editHandlers()->isRotationPending(); }, testsupport::scaledMs(2000))) << "waited for: !window->editHandlers()->isRotationPending()";
     EXPECT_FLOAT_EQ(text->rotationAngle(), 20.0f);
     EXPECT_FLOAT_EQ(image->rotationAngle(), 20.0f);
     EXPECT_FLOAT_EQ(table->rotationAngle(), 0.0f);

@@ -230,8 +230,10 @@ TEST(ZipArchive, EntryNamesThatStayInside)
     }
 }
 
-// The writer of the kill test, run in a child process of this executable:
-// packs the folders named in ZIB_ZIP_CHILD ("target|folderA|folderB") in
+// Disabled on purpose: the writer of
+// ZipArchive.KilledWritesLeaveTheOldOrTheNewArchiveAndNoLeftoversAfterTheNextOpen,
+// which runs it in a child process of this executable (ctest lists it as not
+// run). It packs the folders named in ZIB_ZIP_CHILD ("target|folderA|folderB") in
 // turn over the target until it is killed.
 TEST(ZipArchiveChild, DISABLED_PacksUntilKilled)
 {
@@ -286,7 +288,7 @@ TEST(ZipArchive, KilledWritesLeaveTheOldOrTheNewArchiveAndNoLeftoversAfterTheNex
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=ZipArchiveChild.DISABLED_PacksUntilKilled"),
                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitStarted(child, QStringLiteral("the packing child process")));
         QByteArray out;
         QElapsedTimer t;
         t.start();

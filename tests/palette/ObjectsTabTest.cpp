@@ -77,7 +77,7 @@ TEST_F(ObjectsTab, AShownScrollBarCoversNoRowText)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
     QScrollArea *scroll = listScrollView(w, QStringLiteral("dragObjectsScrollView"));
     ASSERT_NE(scroll, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: scroll->verticalScrollBar()->isVisible()";
     const int visible = scroll->viewport()->width();
     ASSERT_LT(visible, w->inspectorView()->width());
     EXPECT_EQ(scroll->widget()->width(), visible);

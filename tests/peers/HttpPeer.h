@@ -59,13 +59,8 @@ public:
     }
     ~HttpPeer()
     {
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            m_process->terminate();
-            if (!m_process->waitForFinished(5000)) {
-                m_process->kill();
-                m_process->waitForFinished(5000);
-            }
-        }
+        if (m_process)
+            testsupport::stopProcess(*m_process, 5000);
     }
     HttpPeer(const HttpPeer &) = delete;
     HttpPeer &operator=(const HttpPeer &) = delete;

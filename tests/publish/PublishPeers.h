@@ -66,13 +66,8 @@ public:
     }
     void stop()
     {
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            m_process->terminate();
-            if (!m_process->waitForFinished(10000)) {
-                m_process->kill();
-                m_process->waitForFinished(5000);
-            }
-        }
+        if (m_process)
+            testsupport::stopProcess(*m_process, 10000);
     }
     bool running() const { return m_port > 0; }
     qint64 pid() const { return m_process ? m_process->processId() : 0; }

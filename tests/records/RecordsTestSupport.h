@@ -1,6 +1,7 @@
 #pragma once
 // An edition started as the application starts it (merged menus), a site
 // of pages in it, and menu items chosen with the mouse on the real menus.
+#include "TestSupport.h"
 #include "../app/AppTestSupport.h"
 #include "../site/SiteTestUtil.h"
 
@@ -83,7 +84,7 @@ protected:
             if (!found->isEnabled())
                 return fail(QStringLiteral("\"%1\" is disabled").arg(path.at(i)));
             menu->popup(window->mapToGlobal(QPoint(10, 10)));
-            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::scaledMs(5000)))
                 return fail(QStringLiteral("the menu did not open"));
             bool triggered = false;
             const auto c = QObject::connect(found, &QAction::triggered, [&triggered] { triggered = true; });

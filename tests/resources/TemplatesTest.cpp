@@ -3,6 +3,7 @@
 // and opens with the objects of its recipe.
 #include <gtest/gtest.h>
 #include "ZibBuildPaths.h"
+#include "ChromiumPages.h"
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -404,7 +405,8 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
     ZIB_REQUIRE_PROGRAM("chromium");
     const QMap<QString, QString> designOfPage = designOfPages();
     QSet<QString> designsSeen;
-    QList<std::pair<QString, std::shared_ptr<QProcess>>> loads;
+    QStringList loadedPackages;
+    QList<testsupport::ChromiumPage> pages;
     QList<std::shared_ptr<SKTDocument>> docs;
     for (const QString &folder : allFolders()) {
         const QStringList packages = packagesOf(folder);
@@ -429,21 +431,26 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
             const QString path = folderOut + '/' + doc->pageName() + ".published.html";
             ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
             ASSERT_TRUE(testsupport::copyWebLibraries(folderOut));
-            auto p = std::make_shared<QProcess>();
-            p->start("/bin/sh", {testsupport::fixturePath("../peers/chromium_load.sh"), path});
-            loads.append({package, p});
+            loadedPackages << package;
+            pages << testsupport::ChromiumPage(path, 1280, 1024);
             docs << doc;
         }
     }
-    EXPECT_GE(loads.size(), 6);
+    EXPECT_GE(pages.size(), 6);
+    // One browser start for every page.
+    QString why;
+    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(pages, &why);
+    ASSERT_EQ(results.size(), pages.size()) << why.toStdString();
     static const QRegularExpression network(QStringLiteral("^failed: https://(oss\\.maxcdn\\.com|fonts\\.googleapis\\.com)/"));
-    for (auto &[package, p] : loads) {
-        ASSERT_TRUE(p->waitForFinished(180000)) << package.toStdString();
-        const QByteArray out = p->readAllStandardOutput();
-        const QJsonObject result = QJsonDocument::fromJson(out).object();
-        ASSERT_TRUE(result["loaded"].toBool()) << package.toStdString() << ": " << out.toStdString();
-        for (const QJsonValue &e : result["errors"].toArray())
-            EXPECT_TRUE(network.match(e.toString()).hasMatch()) << package.toStdString() << ": " << e.toString().toStdString();
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const std::string package = loadedPackages.at(i).toStdString();
+        ASSERT_TRUE(results.at(i).loaded) << package;
+        for (const QString &e : results.at(i).errors) {
+            // The page's own log lines are not faults; console.error calls are.
+            if (e.startsWith(QLatin1String("console.")))
+                continue;
+            EXPECT_TRUE(network.match(e).hasMatch()) << package << ": " << e.toStdString();
+        }
     }
 }
 

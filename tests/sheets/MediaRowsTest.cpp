@@ -79,7 +79,7 @@ protected:
             QContextMenuEvent event(QContextMenuEvent::Mouse, widgetPoint(canvas), view->mapToGlobal(widgetPoint(canvas)));
             QApplication::sendEvent(view, &event);
         }
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::scaledMs(2000))) << "waited for: menu->isVisible()";
     }
     bool offered(const char *action) const
     {
@@ -212,7 +212,7 @@ TEST_F(MediaRows, PictureRowsReplaceCropAndEnlarge)
     EXPECT_NEAR(crop.right(), 190, 2);
     sheetstest::SheetsTest::shot(sheet, QStringLiteral("crop-sheet"));
     click(sheet->useButton);
-    ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isVisible(); }, testsupport::scaledMs(2000))) << "waited for: !sheet->isVisible()";
     const QImage cropped = image->inputImage();
     EXPECT_NEAR(cropped.width(), 80, 3);
     for (const QPoint p : {QPoint(0, 0), QPoint(cropped.width() - 1, 0), QPoint(0, cropped.height() - 1),

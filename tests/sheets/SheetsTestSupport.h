@@ -36,7 +36,7 @@ protected:
                 menu = top->menu();
         ASSERT_NE(menu, nullptr) << selector;
         menu->popup(w->mapToGlobal(QPoint(10, 10)));
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: menu->isVisible()";
         ASSERT_TRUE(item->isEnabled()) << selector;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QCoreApplication::processEvents();

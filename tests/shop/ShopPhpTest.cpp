@@ -164,8 +164,7 @@ TEST_F(ShopPhpTest, LookupFileIsValidPhpAndGivesBackTheStoredValues)
         "curl", {"-sS", "-g", QStringLiteral("http://127.0.0.1:%1/page.php?product_code[]=10").arg(port)}, 30000);
     EXPECT_EQ(QJsonDocument::fromJson(arrayParam.out).object()["name"].toString(), "Product code not identified")
         << arrayParam.out.toStdString();
-    php.terminate();
-    php.waitForFinished(3000);
+    testsupport::stopProcess(php);
     EXPECT_FALSE(php.readAll().contains("Fatal"));
 }
 

@@ -176,8 +176,8 @@ void runInChild(const QString &size)
     child.start("unshare", {"-rm", "sh", "-c",
                             QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$1\" && exec \"$2\" --gtest_filter=\"$3\"").arg(size),
                             "sh", mountPoint.path(), QCoreApplication::applicationFilePath(), filter});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(180000));
+    ASSERT_TRUE(testsupport::waitStarted(child, QStringLiteral("the child test process on a small disk")));
+    ASSERT_TRUE(testsupport::waitFinished(child, QStringLiteral("the child test process on a small disk"), 180000));
     const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();

@@ -67,7 +67,7 @@ protected:
         Alert::queueResponse(Alert::FirstButton);  // Summary: Next
         Alert::queueResponse(Alert::SecondButton); // Photos Added: Not right now
         MediaRunner::shared().startScan(folder, nullptr, w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 1; }, testsupport::scaledMs(20000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 1; }, testsupport::scaledMs(20000))) << "waited for: ended.size() >= 1";
         AddPhotoSettingsWindowController *settings = AddPhotoSettingsWindowController::shared();
         ASSERT_NE(settings, nullptr);
         ASSERT_TRUE(settings->isVisible());
@@ -75,7 +75,7 @@ protected:
         settings->timestampCheckbox->setChecked(true);
         settings->filepathCheckbox->setChecked(!timestampOnly);
         QTest::mouseClick(settings->addButton, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2; }, testsupport::scaledMs(60000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2; }, testsupport::scaledMs(60000))) << "waited for: ended.size() >= 2";
         EXPECT_EQ(w->windowOpacity(), 1.0);
     }
 

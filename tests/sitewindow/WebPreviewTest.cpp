@@ -39,7 +39,7 @@ QVariant evaluate(WebPreviewWindowController *c, const QString &script)
         result = v;
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << script.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, testsupport::scaledMs(20000))) << script.toStdString();
     return result;
 }
 
@@ -135,7 +135,7 @@ TEST_F(SiteWindowTest, PreviewShowsTheStagedPageWithItsPictureAndLinks)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluate(first, "Array.from(document.images).filter(i => i.complete && i.naturalWidth > 0).length")
                    .toInt() >= 1;
-    }, 20000));
+    }, testsupport::scaledMs(20000))) << "waited for: evaluate(first, \"Array.from(document.images).filter(i => i.complete && i.naturalWidth >...";
     const QString src = evaluate(first, "Array.from(document.images).find(i => i.naturalWidth > 0).src").toString();
     EXPECT_TRUE(QUrl(src).toLocalFile().startsWith(staged + "/")) << src.toStdString();
     if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
@@ -208,7 +208,7 @@ TEST_F(SiteWindowTest, FormPagesDisableTheToolbarPreviewAndWarnInPreview)
             if (r.title == QLatin1String("Web Forms Do Not Show In Preview"))
                 return true;
         return false;
-    }, 20000));
+    }, testsupport::scaledMs(20000))) << "waited for: true";
     for (const Alert::Record &r : Alert::recorded()) {
         if (r.title != QLatin1String("Web Forms Do Not Show In Preview"))
             continue;

@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         if (ImportPageWindowController *w = ImportPageWindowController::shared()) {
-            QTest::qWaitFor([w] { return !w->isImporting(); }, 30000);
+            QTest::qWaitFor([w] { return !w->isImporting(); }, testsupport::scaledMs(30000));
             w->hide();
         }
         mainWindow.reset();
@@ -137,7 +137,7 @@ protected:
                          },
                          Qt::SingleShotConnection);
         QTest::mouseClick(w->importButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, 45000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, testsupport::scaledMs(45000))) << "waited for: finished";
     }
     static bool progressShown()
     {
@@ -224,7 +224,7 @@ TEST_F(ImportPageWindowTest, AcceptedPageJoinsTheWebsiteOfTheMainWindow)
     snippettest::clickMenuBarItem(mainWindow.get(), mainWindow->action(QStringLiteral("Import Page...")));
     ImportPageWindowController *w = ImportPageWindowController::shared();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: w->isVisible()";
     import(w, peer->url(QStringLiteral("Shop.html")));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.documentPath, site + QStringLiteral("/Shop.varudid"));
@@ -291,9 +291,9 @@ TEST_F(ImportPageWindowTest, WindowsRepaintWhileThePageIsFetched)
     QTest::mouseClick(w->importButton(), Qt::LeftButton);
     EXPECT_TRUE(w->isImporting());
     EXPECT_TRUE(progressShown());
-    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 3; }, 1500)) << paints;
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 3; }, testsupport::scaledMs(1500))) << paints;
     EXPECT_FALSE(finished) << "the page came before the windows repainted";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, testsupport::scaledMs(30000))) << "waited for: finished";
     EXPECT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_FALSE(progressShown());
     mainWindow->removeEventFilter(&counter);

@@ -1,5 +1,6 @@
 // The saved-text collection through its window and the canvas's commands:
 // buttons clicked, rows clicked, texts saved from and appended to text boxes.
+#include "TestSupport.h"
 #include "SavedTextRecords.h"
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
@@ -37,7 +38,7 @@ protected:
     {
         snippettest::clickMenuBarItem(window.get(), window->actionForSelector(QStringLiteral("launchSavedTextWindow:")));
         SavedTextWindowController *w = commands()->savedTextWindowController();
-        EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: w->isVisible()";
         return w;
     }
     void clickRow(SavedTextWindowController *w, int row)
@@ -113,7 +114,7 @@ TEST_F(SavedTextWindowTest, TextBoxSavedAndAppended)
 
     command(QPointF(100, 60), "addToSavedTextWindow:");
     SavedTextWindowController *w = commands()->savedTextWindowController();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: w->isVisible()";
     const Records after = stored();
     ASSERT_EQ(after.size(), 1);
     EXPECT_TRUE(after.first().first.startsWith(QStringLiteral("Added "))) << after.first().first.toStdString();
@@ -139,7 +140,7 @@ TEST_F(SavedTextWindowTest, ChoosingForABoxThatLeftThePageChangesNothing)
     auto box = menufixtures::text(doc(), QRectF(40, 40, 300, 80));
     command(QPointF(100, 60), "launchSavedTextWindow:");
     SavedTextWindowController *w = commands()->savedTextWindowController();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: w->isVisible()";
     EXPECT_EQ(w->textView()->toPlainText(), QStringLiteral("Hello"));
     command(QPointF(100, 60), "delete:");
     ASSERT_TRUE(doc().graphics().isEmpty());

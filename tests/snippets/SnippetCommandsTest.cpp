@@ -1,6 +1,7 @@
 // The snippet commands reached from the canvas's context menu of a real
 // document window: which are offered, the code editor bound to its snippet,
 // fitting a snippet to its box and snippet formatting.
+#include "TestSupport.h"
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
 #include "platform/UndoManager.h"
@@ -117,7 +118,7 @@ TEST_F(SnippetCommandsTest, CodeEditorEditsItsSnippet)
     auto other = snippet(QRectF(400, 40, 300, 150), QStringLiteral("<p>Other</p>"));
     command(QPointF(100, 100), "showCodeEditor:");
     CodeEditorWindowController *editor = codeEditor();
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: editor->isVisible()";
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Code Editor"));
     EXPECT_EQ(editor->code(), QStringLiteral("<p>Hi</p>"));
     EXPECT_EQ(editor->codeEditorTextView()->font().pointSize(), 13);
@@ -151,7 +152,7 @@ TEST_F(SnippetCommandsTest, CodeEditorRefusesWhenItsSnippetLeftThePage)
     auto s = snippet(QRectF(40, 40, 300, 150), QStringLiteral("<p>Hi</p>"));
     command(QPointF(100, 100), "showCodeEditor:");
     CodeEditorWindowController *editor = codeEditor();
-    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: editor->isVisible()";
     // The snippet is deleted (the undo record keeps the object alive).
     command(QPointF(100, 100), "delete:");
     ASSERT_TRUE(doc().graphics().isEmpty());

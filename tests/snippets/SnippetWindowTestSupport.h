@@ -1,6 +1,7 @@
 #pragma once
 // A document window with its own settings file, and the mouse work of the
 // canvas and its context menu that the snippet tests share.
+#include "TestSupport.h"
 #include "../canvas/MenuFixtures.h"
 #include "../window/CanvasMenuClicks.h"
 #include "../window/WindowTestSupport.h"
@@ -30,7 +31,7 @@ inline void clickMenuBarItem(SKTWindowController *window, QAction *item)
             owner = top->menu();
     ASSERT_NE(owner, nullptr);
     owner->popup(window->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitFor([owner] { return owner->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([owner] { return owner->isVisible(); }, testsupport::scaledMs(5000))) << "waited for: owner->isVisible()";
     window->validateActions();
     ASSERT_TRUE(item->isEnabled());
     QTest::mouseClick(owner, Qt::LeftButton, {}, owner->actionGeometry(item).center());

@@ -1,6 +1,7 @@
 #pragma once
 // Mouse work on a document window's canvas menu: a right click that opens
 // it, and a click on one of its items (through its submenu when it has one).
+#include "TestSupport.h"
 #include "canvas/SKTGraphicView.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SKTWindowController.h"
@@ -26,7 +27,7 @@ inline void rightClick(SKTWindowController *window, const QPointF &canvasPoint)
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, view->mapToGlobal(local));
         QApplication::sendEvent(view, &event);
     }
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::scaledMs(2000))) << "waited for: menu->isVisible()";
 }
 
 // Chooses an item of the open menu (or of one of its submenus) with the mouse.
@@ -39,7 +40,7 @@ inline void choose(SKTWindowController *window, const char *action)
     for (QAction *top : menu->actions()) {
         if (top->menu() && top->menu()->actions().contains(a)) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(top).center());
-            ASSERT_TRUE(QTest::qWaitFor([top] { return top->menu()->isVisible(); }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([top] { return top->menu()->isVisible(); }, testsupport::scaledMs(2000))) << "waited for: top->menu()->isVisible()";
             owner = top->menu();
         }
     }

@@ -1,4 +1,5 @@
 // The canvas's context menu and popovers, reached by right-clicking a real canvas.
+#include "TestSupport.h"
 #include "../canvas/MenuFixtures.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -203,7 +204,7 @@ TEST_F(CanvasMenu, LinkPopoverCleansAndSaves)
     EXPECT_EQ(t->link(), QStringLiteral("my%20page.html"));
     EXPECT_EQ(t->linkOption(), QStringLiteral("_self"));
     EXPECT_EQ(t->linkType(), QStringLiteral("shape"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->canvasMenu()->popovers()->zibPopOver(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->canvasMenu()->popovers()->zibPopOver(); }, testsupport::scaledMs(2000))) << "waited for: !window->canvasMenu()->popovers()->zibPopOver()";
 
     // A single page: no chooser.
     window->canvasMenu()->popovers()->setSitePages({});
@@ -216,7 +217,7 @@ TEST_F(CanvasMenu, LinkPopoverCleansAndSaves)
     // A click elsewhere closes it without saving.
     p->linkTextbox->setText(QStringLiteral("other.html"));
     QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(-20, -20));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->canvasMenu()->popovers()->zibPopOver(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->canvasMenu()->popovers()->zibPopOver(); }, testsupport::scaledMs(2000))) << "waited for: !window->canvasMenu()->popovers()->zibPopOver()";
     EXPECT_EQ(t->link(), QStringLiteral("my%20page.html"));
 
     // Editions without the chooser lose it with the target and type controls.
@@ -274,13 +275,13 @@ TEST_F(CanvasMenu, TooltipAndLayerIndexPopovers)
     // A second popover closes the first.
     rightClick(QPointF(350, 150));
     choose("applyLayerIndex:");
-    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); }, testsupport::scaledMs(2000))) << "waited for: first.isNull()";
     // Also while it is still open.
     window->canvasMenu()->popovers()->applyTooltip();
     first = window->canvasMenu()->popovers()->tooltipViewController();
     ASSERT_TRUE(first && first->isVisible());
     window->canvasMenu()->popovers()->applyLayerIndex();
-    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); }, testsupport::scaledMs(2000))) << "waited for: first.isNull()";
     LayerArrangementViewController *layer = window->canvasMenu()->popovers()->layerArrangementViewController();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->size(), QSize(189, 59));

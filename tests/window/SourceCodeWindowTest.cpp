@@ -1,4 +1,5 @@
 // The source-code window of a page document, reached from the View menu.
+#include "TestSupport.h"
 #include "../canvas/MenuFixtures.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/PageGenerator.h"
@@ -47,7 +48,7 @@ protected:
         QAction *item = window->action(title);
         ASSERT_NE(item, nullptr);
         view->popup(window->mapToGlobal(QPoint(10, 10)));
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, testsupport::scaledMs(2000))) << "waited for: view->isVisible()";
         QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
     }
     SourceCodeWindowController *sourceWindow() { return DocumentWindowSlots::of(*window->document()).sourceCodeController().get(); }

@@ -47,7 +47,7 @@ testsupport::ProcessResult serving(const QString &program, const QStringList &ar
     const int limit = testsupport::scaledMs(30000);
     if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, limit)) {
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(testsupport::scaledMs(2000));
         r.err = QStringLiteral("%1 did not end within %2 s").arg(program).arg(limit / 1000).toUtf8();
         return r;
     }
@@ -74,7 +74,7 @@ void otherProgramOffers(const QString &type, const QString &shellInput)
     const QString command = QStringLiteral("%1 | xclip -selection clipboard -t %2 -i >/dev/null 2>&1").arg(shellInput, type);
     const testsupport::ProcessResult r = serving(QStringLiteral("sh"), {QStringLiteral("-c"), command});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Pasteboard::general().changeCount() != before; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pasteboard::general().changeCount() != before; }, testsupport::scaledMs(10000))) << "waited for: Pasteboard::general().changeCount() != before";
 }
 
 QString quoted(const QString &s)
@@ -282,9 +282,7 @@ TEST(XvfbClipboard, OtherProgramsSeeAndFeedTheClipboard)
     if (!finished)
         child.kill();
     const QString output = QString::fromUtf8(child.readAll());
-    server.terminate();
-    if (!server.waitForFinished(5000))
-        server.kill();
+    testsupport::stopProcess(server);
     ASSERT_TRUE(finished) << "the child process did not end: " << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();

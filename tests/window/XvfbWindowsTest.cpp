@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -79,7 +80,9 @@ protected:
 
 } // namespace
 
-// Run by XvfbWindows below, on its X server.
+// Disabled on purpose: XvfbWindows.WindowsLieOnASmallScreenAndKeepTheirState
+// below runs it in a process of its own, on its own X server (ctest lists it
+// as not run).
 TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -90,7 +93,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         probe.resize(100, 100);
         probe.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe, testsupport::scaledMs(20000)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, testsupport::scaledMs(20000)))
             << "no window manager framed the probe";
     }
 
@@ -131,7 +134,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     // the inspector, not only the page's.
     window->setOpenWebsiteFolder(work.path());
     window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000))) << "waited for: window->frameGeometry().width() >= screenArea().width() - 2";
     QTest::qWait(100);
     const QList<int> sizes = window->splitView()->sizes();
     ASSERT_EQ(sizes.size(), 3);
@@ -179,16 +182,17 @@ TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
     server.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>'%1'")
                                             .arg(displayFile)});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(testsupport::waitStarted(server, QStringLiteral("Xvfb")));
     QString display;
-    for (int i = 0; i < 200 && display.isEmpty(); ++i) {
+    const QDeadlineTimer ready(testsupport::scaledMs(10000));
+    while (display.isEmpty() && !ready.hasExpired() && server.state() == QProcess::Running) {
         QFile f(displayFile);
         if (f.open(QIODevice::ReadOnly))
             display = QString::fromLatin1(f.readAll()).trimmed();
         if (display.isEmpty())
             QThread::msleep(50);
     }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start: "
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number: "
                                     << testsupport::readFile(work.filePath(QStringLiteral("xvfb.log"))).toStdString();
 
     const QString runtime = work.filePath(QStringLiteral("xdg"));
@@ -205,7 +209,7 @@ TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
     manager.setStandardOutputFile(work.filePath(QStringLiteral("openbox.log")));
     manager.setStandardErrorFile(work.filePath(QStringLiteral("openbox.log")), QIODevice::Append);
     manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(manager.waitForStarted(10000));
+    ASSERT_TRUE(testsupport::waitStarted(manager, QStringLiteral("openbox")));
 
     QProcess child;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -214,17 +218,15 @@ TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=XvfbWindowsChild.DISABLED_*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(120000);
+    ASSERT_TRUE(testsupport::waitStarted(child, QStringLiteral("the child test process")));
+    const bool finished = child.waitForFinished(testsupport::scaledMs(120000));
     if (!finished)
         child.kill();
     const QString output = QString::fromUtf8(child.readAll());
-    for (QProcess *p : {&manager, &server}) {
-        p->terminate();
-        if (!p->waitForFinished(5000))
-            p->kill();
-    }
-    ASSERT_TRUE(finished) << output.toStdString();
+    for (QProcess *p : {&manager, &server})
+        testsupport::stopProcess(*p);
+    ASSERT_TRUE(finished) << "the child test process did not end within "
+                          << testsupport::scaledMs(120000) / 1000 << " s: " << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString()
                                    << testsupport::readFile(work.filePath(QStringLiteral("openbox.log"))).toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
