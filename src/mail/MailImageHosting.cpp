@@ -1,0 +1,102 @@
+#include "mail/MailImageHosting.h"
+
+#include "mail/ImageMapEmail.h"
+#include "mail/MailSettings.h"
+#include "platform/UserDefaults.h"
+
+#include <QRandomGenerator>
+
+namespace MailImageHosting {
+
+Option optionFor(const QString &value)
+{
+    if (value == QLatin1String("dropbox"))
+        return Option::Cloud;
+    if (value == QLatin1String("ftp"))
+        return Option::Ftp;
+    return Option::Attachment;
+}
+
+Option option(UserDefaults &defaults)
+{
+    return optionFor(defaults.stringForKey(MailKeys::uploadOption));
+}
+
+QString valueFor(Option option)
+{
+    switch (option) {
+    case Option::Cloud: return QStringLiteral("dropbox");
+    case Option::Ftp: return QStringLiteral("ftp");
+    case Option::Attachment: break;
+    }
+    return QStringLiteral("attachment");
+}
+
+QString recipientSheetLabel(Option option)
+{
+    switch (option) {
+    case Option::Cloud: return QStringLiteral("Dropbox");
+    case Option::Ftp: return QStringLiteral("FTP");
+    case Option::Attachment: break;
+    }
+    return QStringLiteral("Attachment");
+}
+
+QString optionSheetLabel(Option option)
+{
+    return QStringLiteral("Current option selected: ") + recipientSheetLabel(option);
+}
+
+QString remotePictureName(const QDateTime &now)
+{
+    // Sortable, 24-hour, calendar year, and a random part so two sends in the
+    // same second never share a name.
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 8; ++i)
+        suffix += QLatin1Char(digits[QRandomGenerator::system()->bounded(36)]);
+    return now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + suffix + QLatin1Char('_')
+        + ImageMapEmail::pictureFileName;
+}
+
+UploadItem uploadItem(const QString &picturePath, Option option, const QString &remoteName)
+{
+    UploadItem item = UploadItem::with(picturePath, option == Option::Ftp ? QString() : QStringLiteral("/"),
+                                       remoteName);
+    item.imageName = QStringLiteral("krandelmails");
+    item.imageIndex = 0;
+    item.originalImageFlag = false;
+    return item;
+}
+
+QString pictureSource(Option option, const QString &baseUrl, const QString &remoteName, const QString &cloudLink,
+                      QString *error)
+{
+    switch (option) {
+    case Option::Attachment:
+        return ImageMapEmail::pictureFileName;
+    case Option::Ftp: {
+        QString base = baseUrl.trimmed();
+        if (base.isEmpty() || remoteName.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The web address of the site (base URL) is missing, so the e-mail's picture "
+                                        "would have no address. Set it in the publishing settings.");
+            return {};
+        }
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        return base + QLatin1Char('/') + remoteName;
+    }
+    case Option::Cloud:
+        if (cloudLink.trimmed().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The cloud storage gave no link for the e-mail's picture, so the e-mail was "
+                                        "not sent. Sign in again and send once more.");
+            return {};
+        }
+        return cloudLink.trimmed();
+    }
+    return {};
+}
+
+} // namespace MailImageHosting
