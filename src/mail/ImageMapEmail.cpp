@@ -44,7 +44,7 @@ static bool usableLink(const QString &link)
 std::optional<ImageMapArea> pictureArea(const QRectF &bounds, double reflection, int slideShowNumber,
                                         const QString &link)
 {
-    if (!usableLink(link) || slideShowNumber != -99)
+    if (!usableLink(link) || slideShowNumber != SKTNone)
         return std::nullopt;
     const int x = int(bounds.x());
     const int y = int(bounds.y());

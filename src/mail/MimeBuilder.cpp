@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -175,12 +177,17 @@ QByteArray MimeBuilder::mailbox(const QString &name, const QString &address)
 QByteArray MimeBuilder::base64Lines(const QByteArray &data)
 {
     const QByteArray b = data.toBase64();
-    QByteArray out;
-    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    QByteArray out(b.size() + (b.size() + 75) / 76 * 2, Qt::Uninitialized);
+    char *o = out.data();
+    const char *in = b.constData();
     for (qsizetype i = 0; i < b.size(); i += 76) {
-        out += b.mid(i, 76);
-        out += kCrlf;
+        const qsizetype n = std::min<qsizetype>(76, b.size() - i);
+        memcpy(o, in + i, size_t(n));
+        o += n;
+        *o++ = '\r';
+        *o++ = '\n';
     }
+    out.resize(o - out.constData());
     return out;
 }
 
@@ -414,8 +421,11 @@ QByteArray MimeBuilder::build(const MailMessage &m)
     for (const Part &p : parts)
         m_embedded.append(p.path);
 
+    qsizetype pictureBytes = 0;
+    for (const Part &p : parts)
+        pictureBytes += p.data.size();
     QByteArray msg;
-    msg.reserve(body.size() * 2 + 4096);
+    msg.reserve(body.size() * 4 + pictureBytes * 14 / 10 + 4096);
     msg += "From: " + mailbox(m.senderName, m.senderAddress) + kCrlf;
     QList<QByteArray> to;
     for (const QString &a : m.to)

@@ -239,3 +239,61 @@ TEST(MailImageHostingTest, PictureNamesNeverRepeatAndSourcesNeedAnAddress)
     EXPECT_EQ(MailImageHosting::uploadItem(QStringLiteral("/p.png"), Option::Cloud, a).remoteFolder,
               QStringLiteral("/"));
 }
+
+#include "model/SKTDocument.h"
+#include "model/SKTImage.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/myTextView.h"
+
+TEST(ImageMapEmailTest, AreasOfAPageInOrder)
+{
+    SKTDocument doc;
+    const auto image = [&](const QString &name, QRectF r, const QString &link, int slideshow) {
+        auto g = std::make_shared<SKTImage>();
+        g->initWithProperties({});
+        g->setImageName(name);
+        g->setBounds(r);
+        g->setLink(link);
+        g->setSlideShowNumber(slideshow);
+        doc.addInGraphics(g);
+    };
+    const auto text = [&](const QString &type, QRectF r, const QString &link) {
+        auto g = std::make_shared<SKTText>();
+        g->initWithProperties({});
+        g->setTextType(type);
+        g->setBounds(r);
+        g->setLink(link);
+        doc.addInGraphics(g);
+    };
+    image(QStringLiteral("image10"), QRectF(0, 0, 10, 10), QStringLiteral("ten.html"), SKTNone);
+    image(QStringLiteral("image2"), QRectF(-20, 5, 100, 50), QStringLiteral("two.html"), SKTNone);
+    image(QStringLiteral("image3"), QRectF(0, 0, 10, 10), QStringLiteral("show.html"), 4);
+    image(QStringLiteral("image4"), QRectF(0, 0, 10, 10), QStringLiteral("http://"), SKTNone);
+    text(QStringLiteral("Text"), QRectF(1, 2, 30, 40), QStringLiteral("text.html"));
+    text(QStringLiteral("HTMLSnippet"), QRectF(1, 2, 30, 40), QStringLiteral("snippet.html"));
+    auto table = std::make_shared<SKTTable>();
+    table->initWithProperties({});
+    myTextViewList cells;
+    for (int i = 0; i < 2; ++i) {
+        auto c = std::make_shared<myTextView>();
+        c->setOriginX(100 + i * 50);
+        c->setOriginY(200);
+        c->setWidth(50);
+        c->setHeight(20);
+        c->setLink(QStringLiteral("cell%1.html").arg(i));
+        cells.append(c);
+    }
+    table->setCellHelperArray(cells);
+    doc.addInGraphics(table);
+
+    const QList<ImageMapArea> areas = ImageMapEmail::areasOf(doc);
+    QStringList links;
+    for (const ImageMapArea &a : areas)
+        links.append(a.href);
+    EXPECT_EQ(links, (QStringList{QStringLiteral("two.html"), QStringLiteral("ten.html"), QStringLiteral("text.html"),
+                                  QStringLiteral("cell1.html"), QStringLiteral("cell0.html")}));
+    ASSERT_EQ(areas.size(), 5);
+    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("two.html")}));
+    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("cell1.html")}));
+}
