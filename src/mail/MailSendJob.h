@@ -1,0 +1,75 @@
+#pragma once
+// MailSendJob: one whole e-mail send (MIME build and SMTP exchange) on a
+// worker thread. Progress and the result come back to the thread that owns
+// the job through queued calls. finished() comes exactly once per start();
+// success only when the server took the message for every recipient.
+//
+// The page must already be generated (on the main thread) before start():
+// the job only reads files.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+#include "mail/MailSettings.h"
+#include "mail/MimeBuilder.h"
+#include "mail/Recipients.h"
+
+class QThread;
+
+struct MailSendRequest
+{
+    MailAccount account;
+    QString htmlPath;
+    QString subject;
+    RecipientLists lists;   // already checked (Recipients::parse)
+    bool asWritten = false; // "coder"
+    QStringList embedFolders; // empty: the HTML file's folder
+    QString caFile;           // empty: the transferCAFile setting
+    int connectTimeoutMs = 15000;
+
+    // The account from the settings, `emailOption` and `transferCAFile` from
+    // the standard defaults.
+    static MailSendRequest fromSettings(const QString &htmlPath, const QString &subject, const RecipientLists &lists);
+};
+
+// The text the log gets after a send that went through.
+inline const QString kMailSentLog = QStringLiteral("HTML Email Sent!\n");
+
+class MailSendJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MailSendJob(QObject *parent = nullptr);
+    ~MailSendJob() override; // cancels and waits for a running send
+
+    // Starts the send on a worker; false when a send is already running.
+    bool start(const MailSendRequest &request);
+    bool isRunning() const { return m_running; }
+    // Stops the send under way; finished(false, ...) follows within a second.
+    void cancel();
+    bool wasCancelled() const { return m_cancelled; }
+    // The log of the last finished send ("HTML Email Sent!\n" or the error texts).
+    QString log() const { return m_log; }
+    bool succeeded() const { return m_success; }
+
+    // The same send on the calling thread (the test mail, tools): true when
+    // sent; `log` gets the log text. `cancel` may be set from another thread.
+    static bool sendNow(const MailSendRequest &request, QString *log, std::atomic<bool> *cancel = nullptr);
+
+Q_SIGNALS:
+    // Bytes handed to the server so far, of the message's size.
+    void progress(qint64 sent, qint64 total);
+    void finished(bool success, const QString &log);
+
+private:
+    void end(bool success, const QString &log, bool cancelled);
+
+    QThread *m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancelFlag;
+    bool m_running = false;
+    bool m_cancelled = false;
+    bool m_success = false;
+    QString m_log;
+};

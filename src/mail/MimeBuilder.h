@@ -1,0 +1,64 @@
+#pragma once
+// MimeBuilder: one e-mail message from an HTML file.
+//
+// The message is multipart/alternative: a text/plain rendering first, then
+// multipart/related holding the HTML (quoted-printable) and one inline part
+// per picture (base64 at 76 columns). Every <img src> (and background) that
+// names a file inside the allowed folders becomes "cid:"; the part's type
+// comes from the picture's bytes. Anything else (web addresses, files
+// outside the folders, missing files) stays as written. With `asWritten`
+// the HTML goes out as its own single part and no picture is embedded.
+//
+// Lines end in CRLF and never exceed 998 octets. Subject and display names
+// are RFC 2047 encoded when they are not plain ASCII or need quoting. There
+// is no Bcc header: blind copies live only in the envelope.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+struct MailMessage
+{
+    QString subject;
+    QString senderName;
+    QString senderAddress;
+    QStringList to; // addresses (the sender when empty)
+    QStringList cc;
+    QString htmlPath;       // the HTML file to send
+    bool asWritten = false; // "coder": the HTML as written, no pictures
+    // Folders whose files may be embedded; empty: the HTML file's folder.
+    QStringList embedFolders;
+    QDateTime date; // invalid: now
+};
+
+class MimeBuilder
+{
+public:
+    // The whole message (headers and body), or empty with lastError().
+    QByteArray build(const MailMessage &message);
+    QString lastError() const { return m_lastError; }
+    // The files embedded by the last build, in part order.
+    QStringList embeddedFiles() const { return m_embedded; }
+
+    // "=?UTF-8?B?...?=" words for non-ASCII text (folded), the text itself when plain.
+    static QByteArray encodeHeaderText(const QString &text);
+    // A mailbox header value: the address alone, or "name <address>" with the
+    // name quoted or RFC 2047 encoded as needed.
+    static QByteArray mailbox(const QString &name, const QString &address);
+    // Base64 in lines of 76 characters, CRLF after each.
+    static QByteArray base64Lines(const QByteArray &data);
+    // Quoted-printable with soft breaks (lines ≤ 76), CRLF line ends.
+    static QByteArray quotedPrintable(const QByteArray &data);
+    // The picture type from its first bytes ("image/png", "image/jpeg",
+    // "image/gif", "image/webp", "image/svg+xml", "image/bmp"), else
+    // "application/octet-stream".
+    static QByteArray mimeTypeOf(const QByteArray &bytes);
+    // A plain-text rendering of the HTML for the text/plain part.
+    static QString plainTextOf(const QString &html);
+    // Reads an HTML file: UTF-8, or UTF-16 when it starts with a byte-order mark.
+    static bool readHtml(const QString &path, QString *html, QString *error = nullptr);
+
+private:
+    QString m_lastError;
+    QStringList m_embedded;
+};

@@ -1,0 +1,135 @@
+#include "mail/Recipients.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace Recipients {
+
+QStringList split(const QString &text)
+{
+    QStringList out;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QString entry = part.trimmed();
+        if (!entry.isEmpty())
+            out.append(entry);
+    }
+    return out;
+}
+
+bool isValidAddress(const QString &address)
+{
+    // A practical addr-spec: dot-atom local part, dotted domain (or an IP literal).
+    static const QRegularExpression re(QStringLiteral(
+        "^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
+        "@([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"
+        "|\\[[0-9.]+\\])$"));
+    if (address.size() > 254)
+        return false;
+    return re.match(address).hasMatch();
+}
+
+static bool hasControl(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+static QString shown(const QString &entry)
+{
+    QString s = entry;
+    s.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return s;
+}
+
+QString refusedReason(const QStringList &entries)
+{
+    for (const QString &e : entries) {
+        if (hasControl(e))
+            return QStringLiteral("The recipient \"%1\" holds a line break or another control character.").arg(shown(e));
+        if (!isValidAddress(e))
+            return QStringLiteral("\"%1\" is not an e-mail address.").arg(e);
+    }
+    return {};
+}
+
+bool parse(const QString &toText, const QString &ccText, const QString &bccText, RecipientLists *lists,
+           QString *error)
+{
+    // Line breaks inside an entry are refused, not trimmed away: split at
+    // commas first, then check what stands between them.
+    RecipientLists r;
+    const auto take = [](const QString &text) {
+        QStringList out;
+        for (const QString &part : text.split(QLatin1Char(','))) {
+            QString entry = part;
+            // Leading and trailing blanks (also a final newline typed after the
+            // last address) are no part of the address.
+            entry = entry.trimmed();
+            if (!entry.isEmpty())
+                out.append(entry);
+        }
+        return out;
+    };
+    r.to = take(toText);
+    r.cc = take(ccText);
+    r.bcc = take(bccText);
+    const QString why = refusedReason(r.to + r.cc + r.bcc);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (lists)
+        *lists = r;
+    return true;
+}
+
+QStringList envelope(const RecipientLists &lists, const QString &senderAddress)
+{
+    QStringList out;
+    QSet<QString> seen;
+    const auto add = [&](const QString &a) {
+        const QString key = a.toLower();
+        if (a.isEmpty() || seen.contains(key))
+            return;
+        seen.insert(key);
+        out.append(a);
+    };
+    if (lists.to.isEmpty())
+        add(senderAddress);
+    for (const QString &a : lists.to)
+        add(a);
+    for (const QString &a : lists.cc)
+        add(a);
+    for (const QString &a : lists.bcc)
+        add(a);
+    add(senderAddress);
+    return out;
+}
+
+QString reviewText(const RecipientLists &lists, const QString &senderName, const QString &senderAddress,
+                   const QString &subject)
+{
+    const QString note = QStringLiteral("Note compatibility of HTML emails vary by mail client, always send a copy to "
+                                        "yourself first to test out the look and feel.");
+    QString lines;
+    for (const QString &e : lists.to)
+        lines += QStringLiteral("To:  %1\n").arg(e);
+    for (const QString &e : lists.cc)
+        lines += QStringLiteral("CC:  %1\n").arg(e);
+    for (const QString &e : lists.bcc)
+        lines += QStringLiteral("BCC: %1\n").arg(e);
+    const QString count = QString::number(lists.count());
+    QString text = note + QStringLiteral("\n\nFrom: ") + senderAddress + QStringLiteral("\n\nSubject: ") + subject
+        + QStringLiteral("\n\nTotal Number of Recipients: ") + count + QStringLiteral("\n\n");
+    if (lists.to.isEmpty())
+        text += QStringLiteral("There are NO RECIPIENTS specified in the To: field, ") + senderAddress
+            + QStringLiteral(" will be populated in the To: field for this email.\n\n");
+    text += QStringLiteral("The sender, ") + senderName + QStringLiteral(" (") + senderAddress
+        + QStringLiteral("), will also receive a copy of this email\n\n") + lines;
+    return text;
+}
+
+} // namespace Recipients

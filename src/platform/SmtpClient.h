@@ -1,0 +1,83 @@
+#pragma once
+// SmtpClient: sends one ready-made message to a list of envelope recipients
+// over libcurl (SMTP, SMTP with STARTTLS, SMTPS).
+//
+// Synchronous: send() holds the calling thread for the whole exchange, so the
+// application calls it on a worker. cancel() may be called from any thread;
+// the exchange under way then ends within a fraction of a second.
+//
+// Safety: "STARTTLS" requires TLS (CURLUSESSL_ALL, never the opportunistic
+// form that goes on in clear); with STARTTLS and SMTPS the peer's
+// certificate and host name are verified against the given CA file (or the
+// system CAs). Every recipient must be accepted: a refused one fails the
+// send before any data goes out, and the error names it with the server's
+// reply. The password never appears in the log, error texts or the
+// library's debug output.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+class SmtpClient
+{
+public:
+    enum class Security { None, StartTls, Ssl };
+
+    struct Options
+    {
+        QString host;
+        int port = 25; // 0 or less: the usual port of the security (25 or 465)
+        QString user;  // empty: no AUTH
+        QString password;
+        Security security = Security::StartTls;
+        QString caFile; // CA bundle for TLS; empty: the system CAs
+        int connectTimeoutMs = 15000;
+        int idleTimeoutMs = 30000; // no progress for this long fails the send
+    };
+
+    // Called while the message goes out (bytes sent so far, total); answer
+    // false to stop the send.
+    using Progress = std::function<bool(qint64 sent, qint64 total)>;
+
+    explicit SmtpClient(const Options &options);
+    ~SmtpClient();
+    SmtpClient(const SmtpClient &) = delete;
+    SmtpClient &operator=(const SmtpClient &) = delete;
+
+    const Options &options() const { return m_options; }
+    void setProgress(const Progress &progress) { m_progress = progress; }
+
+    // Sends `message` (CRLF lines, dot-stuffing is done here) from `from` to
+    // every address of `recipients`. True only when the server accepted
+    // every recipient and the message and the connection was closed cleanly.
+    bool send(const QString &from, const QStringList &recipients, const QByteArray &message);
+
+    void cancel() { m_cancelled.store(true); }
+    bool isCancelled() const { return m_cancelled.load() || (m_externalCancel && m_externalCancel->load()); }
+    // A flag owned by the caller that cancels like cancel() when set.
+    void setCancelFlag(const std::atomic<bool> *flag) { m_externalCancel = flag; }
+
+    // The last failure in words the user can read ("535 5.7.8 Authentication
+    // credentials invalid", "recipient bad@x.test refused: 550 ..."); empty
+    // after success.
+    QString lastError() const { return m_lastError; }
+    // The address refused by the server on the last send, if any.
+    QString refusedRecipient() const { return m_refusedRecipient; }
+    // The exchange of the last send as the server answered it (commands and
+    // replies, AUTH lines and message data left out).
+    QString transcript() const { return m_transcript; }
+
+    // "smtp://host:port" or "smtps://host:port".
+    QByteArray url() const;
+
+private:
+    friend struct SmtpClientCallbacks;
+    Options m_options;
+    Progress m_progress;
+    std::atomic<bool> m_cancelled{false};
+    const std::atomic<bool> *m_externalCancel = nullptr;
+    QString m_lastError;
+    QString m_refusedRecipient;
+    QString m_transcript;
+};
