@@ -36,6 +36,8 @@ QPageSize pageSizeForPaperName(const QString &paperName)
         {QStringLiteral("a3"), QPageSize::A3},
         {QStringLiteral("a4"), QPageSize::A4},
         {QStringLiteral("a5"), QPageSize::A5},
+        {QStringLiteral("b5"), QPageSize::B5},
+        {QStringLiteral("iso-b5"), QPageSize::B5},
         {QStringLiteral("tabloid"), QPageSize::Tabloid},
         {QStringLiteral("na-ledger"), QPageSize::Tabloid},
         {QStringLiteral("na-number-10-envelope"), QPageSize::Envelope10},
