@@ -11,6 +11,7 @@
 #include "window/PrintCommands.h"
 #include "window/choosers/FontOrnamentWindowController.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QToolButton>
 
 using apptest::AppTest;
 
@@ -201,4 +203,55 @@ TEST_F(PrintCommandsTest, BusinessCardSingleCardOpensTheChooser)
     ASSERT_TRUE(chooser);
     EXPECT_TRUE(chooser->isVisible());
     chooser->done(1);
+}
+
+TEST_F(PrintCommandsTest, PdfBookFromTheSharePanelHoldsThePagesInOrderAndSkipsTheUnopenable)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("qpdf"));
+    EditionSettings::shared().editionName = QStringLiteral("Pelorin PDF Author");
+    savedPackage(QStringLiteral("basetemplate"), QStringLiteral("Base"));
+    savedPackage(QStringLiteral("alpha"), QStringLiteral("Alpha"));
+    savedPackage(QStringLiteral("beta"), QStringLiteral("Beta"));
+    savedPackage(QStringLiteral("gamma"), QStringLiteral("Gamma"));
+    openWindow();
+    ASSERT_GE(window->pageTiles().size(), 4);
+    // A page that no longer opens: its package is damaged after listing.
+    ZibNSButton *beta = tile(QStringLiteral("beta.varudid"));
+    ASSERT_TRUE(beta);
+    const QString broken = site + QStringLiteral("/broken.varudid");
+    ASSERT_TRUE(testsupport::writeFile(broken, QByteArray("not a page")));
+    beta->tileInfo().pageName = QStringLiteral("broken.varudid");
+    beta->tileInfo().documentName = QStringLiteral("broken.varudid");
+    beta->tileInfo().pagePublishFileName = QStringLiteral("broken.html");
+
+    runCommand(QStringLiteral("showShareWindowController:"));
+    ShareWindowController *panel = window->findChild<ShareWindowController *>();
+    ASSERT_TRUE(panel);
+    QToolButton *book = nullptr;
+    for (QToolButton *b : panel->shareButtonArray())
+        if (b->text() == QLatin1String("Save As PDF Book"))
+            book = b;
+    ASSERT_TRUE(book) << "no PDF book button in the share panel";
+    QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+    const QString path = root + QStringLiteral("/book");
+    FilePanel::queueAnswer(path);
+    Alert::clearRecorded();
+    QTest::mouseClick(book, Qt::LeftButton);
+    const auto [output, message] = waitForRun(spy);
+    ASSERT_EQ(output, path + QStringLiteral(".PDF")) << message.toStdString();
+    const auto info = testsupport::run(QStringLiteral("pdfinfo"), {output});
+    EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.out.toStdString();
+    const auto text = testsupport::run(QStringLiteral("pdftotext"), {output, QStringLiteral("-")});
+    const QString words = QString::fromUtf8(text.out);
+    EXPECT_FALSE(words.contains(QLatin1String("Hello basetemplate")));
+    EXPECT_GE(words.indexOf(QLatin1String("Hello alpha")), 0) << words.toStdString();
+    EXPECT_GT(words.indexOf(QLatin1String("Hello gamma")), words.indexOf(QLatin1String("Hello alpha")));
+    EXPECT_EQ(testsupport::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), output}).exitCode, 0);
+    bool named = false;
+    for (const Alert::Record &r : Alert::recorded())
+        named = named || r.text.contains(QLatin1String("broken.varudid"));
+    EXPECT_TRUE(named) << "the page left out is not named";
+    EXPECT_EQ(openPage(), window->pageTiles().last()->pageName());
 }
