@@ -1,6 +1,9 @@
 #include "window/PrintCommands.h"
 
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "mail/MergeRecords.h"
+#include "model/SKTText.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "platform/Alert.h"
@@ -707,4 +710,101 @@ void PrintCommands::launchPrintSettings()
         m_settings = window;
     }
     qobject_cast<PrintSettingsWindowController *>(m_settings.data())->showValues();
+}
+
+// ------------------------------------------------------------ personalised copies
+
+QString PrintCommands::personalizedBaseName(const QMap<QString, QString> &record, int index)
+{
+    const QString joined = record.value(QStringLiteral("[FIRST_NAME]")) + record.value(QStringLiteral("[LAST_NAME]"))
+                           + record.value(MergeRecords::kUniqueContactId);
+    QString name;
+    if (!joined.isEmpty()) {
+        // A person without a picked address has no number after the name.
+        QString plain;
+        for (const QChar c : joined)
+            if (c.isLetterOrNumber())
+                plain += c;
+        if (!plain.isEmpty()) {
+            const QString number = record.value(MergeRecords::kAddressNumber);
+            name = DataCentre::generateNewFileName(number.isEmpty() ? joined : joined + u'_' + number);
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("contact%1").arg(index) : name;
+}
+
+void PrintCommands::populatePersonalizedDocuments()
+{
+    const QString siteFolder = m_window.siteSession().openWebsiteFolderPath;
+    if (siteFolder.isEmpty()) {
+        const int answer = Alert::run(
+            QStringLiteral("Please launch editor in multi-document mode"),
+            QStringLiteral("You're currently running in single document editor.  This feature requires the editor to "
+                           "be launched in multi-document mode:\nPlease choose \"Open in multi-document mode\" and "
+                           "select the \"directory\" (folder) containing saved files"),
+            {QStringLiteral("Open in multi-document mode"), QStringLiteral("Dismiss")});
+        if (answer == Alert::FirstButton)
+            if (QAction *open = m_window.actionForSelector(QStringLiteral("openWebsite:")))
+                open->trigger();
+        return;
+    }
+    const QList<MergeRecord> records = MergeRecords::mergeRecordList();
+    if (records.isEmpty()) {
+        Alert::run(QStringLiteral("Please define contact list"),
+                   QStringLiteral("You can add personalized tags to the design, then have this app automatically "
+                                  "generate customized designs selected from Contacts.\n\nSettings > Contacts > "
+                                  "Define Contacts List"),
+                   {QStringLiteral("OK")});
+        return;
+    }
+    SKTDocument &doc = *m_window.document();
+    if (!doc.askPageToSaveItself() || doc.fileURL().isEmpty()) {
+        Alert::run(QStringLiteral("The design could not be saved"),
+                   QStringLiteral("Save the design in the site before making personalised copies."));
+        return;
+    }
+    const QString design = doc.fileURL();
+    const QString extension = EditionSettings::shared().pageDocumentExtension.isEmpty()
+                                  ? QFileInfo(design).suffix()
+                                  : EditionSettings::shared().pageDocumentExtension;
+    const QStringList tags = EditionSettings::shared().personalizationTags;
+    ProgressIndicatorWindowController::show(true);
+    QStringList failed;
+    QString last;
+    for (int i = 0; i < records.size(); ++i) {
+        ProgressIndicatorWindowController::update(i, int(records.size()), QString());
+        const QString base = personalizedBaseName(records.at(i), i);
+        // Never over an existing page, the design included.
+        QString target = siteFolder + u'/' + base + u'.' + extension;
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = siteFolder + u'/' + base + QStringLiteral("-%1.").arg(n) + extension;
+        if (!QFile::copy(design, target)) {
+            failed << QFileInfo(target).fileName();
+            continue;
+        }
+        // The copy joins the listing before it is opened.
+        m_window.refreshWebsite();
+        QString error;
+        if (!m_window.openPage(target, &error)) {
+            failed << QFileInfo(target).fileName();
+            QFile::remove(target);
+            continue;
+        }
+        SKTDocument &copy = *m_window.document();
+        for (const SKTGraphicPtr &g : copy.textAreas())
+            if (auto text = std::dynamic_pointer_cast<SKTText>(g)) {
+                const QString filled = MergeRecords::replacePersonalizedTags(text->textString(), records.at(i), tags);
+                if (filled != text->textString())
+                    text->updateTextString(filled);
+            }
+        copy.updateChangeCount(SKTDocument::ChangeType::Done);
+        if (!copy.askPageToSaveItself())
+            failed << QFileInfo(target).fileName();
+        last = target;
+    }
+    ProgressIndicatorWindowController::dismiss();
+    m_window.refreshWebsite();
+    if (!failed.isEmpty())
+        Alert::run(QStringLiteral("Some copies were not made"), failed.join(QStringLiteral(", ")));
+    Q_EMIT runFinished(last, failed.isEmpty() ? QString() : failed.join(QStringLiteral(", ")));
 }

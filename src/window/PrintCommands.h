@@ -7,6 +7,7 @@
 // a message when there is nothing to place.
 #include "print/SheetLayout.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -55,6 +56,13 @@ public:
     void generateTruePDFFile();
     void generateTruePDFFileFast();
     void printManual();
+
+    // --- Personalised copies ---
+    // One copy of the design per merge record in the site folder, its tags
+    // filled; an existing page is never replaced (the name gets a number).
+    void populatePersonalizedDocuments();
+    // The copy's file name for record `index` (without collision numbering).
+    static QString personalizedBaseName(const QMap<QString, QString> &record, int index);
 
     // --- Settings ---
     void launchPrintSettings();

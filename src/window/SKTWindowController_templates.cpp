@@ -91,6 +91,8 @@ void SKTWindowController::installTemplateCommands()
             [print] { print->generateTruePDFFile(); }, siteIdle);
     command(QStringLiteral("Fast PDF Book..."), QStringLiteral("generateTruePDFFileFast:"),
             [print] { print->generateTruePDFFileFast(); }, siteIdle);
+    command(QStringLiteral("Generate Personalized Copies"), QStringLiteral("populatePersonalizedDocuments:"),
+            [print] { print->populatePersonalizedDocuments(); }, idle);
     command(QStringLiteral("Print Settings..."), QStringLiteral("launchPrintSettings:"),
             [print] { print->launchPrintSettings(); }, always);
 

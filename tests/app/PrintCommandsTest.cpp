@@ -6,6 +6,8 @@
 #include "ZibBuildPaths.h"
 
 #include "edition/DataCentre.h"
+#include "mail/MergeRecords.h"
+#include "model/SKTText.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
 #include "window/PrintCommands.h"
@@ -254,4 +256,65 @@ TEST_F(PrintCommandsTest, PdfBookFromTheSharePanelHoldsThePagesInOrderAndSkipsTh
         named = named || r.text.contains(QLatin1String("broken.varudid"));
     EXPECT_TRUE(named) << "the page left out is not named";
     EXPECT_EQ(openPage(), window->pageTiles().last()->pageName());
+}
+
+TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone)
+{
+    EditionSettings &e = EditionSettings::shared();
+    e.personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]"), QStringLiteral("[LAST_NAME]")};
+    // No records: the alert, no file.
+    MergeRecords::mergeRecordList().clear();
+    const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
+    openWindow();
+    ASSERT_TRUE(window->openPage(design));
+    std::shared_ptr<SKTText> box;
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            box = t;
+    ASSERT_TRUE(box);
+    box->updateTextString(QStringLiteral("Dear [FIRST_NAME] [LAST_NAME]"));
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Please define contact list"));
+    EXPECT_EQ(QDir(site).entryList(QDir::Files), before);
+
+    // A person with two addresses, and a name sanitised to nothing.
+    const QByteArray designBytes = sitetest::sha(design);
+    const QString existing = site + QStringLiteral("/JohnSmithid7_0.varudid");
+    ASSERT_TRUE(QFile::copy(design, existing));
+    const QByteArray existingBytes = sitetest::sha(existing);
+    MergeRecords::mergeRecordList() = {
+        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("John")}, {QStringLiteral("[LAST_NAME]"), QStringLiteral("Smith")},
+         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("id7")}, {QStringLiteral("Address_Number"), QStringLiteral("0")}},
+        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("John")}, {QStringLiteral("[LAST_NAME]"), QStringLiteral("Smith")},
+         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("id7")}, {QStringLiteral("Address_Number"), QStringLiteral("1")}},
+        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("///")}},
+    };
+    EXPECT_EQ(PrintCommands::personalizedBaseName(MergeRecords::mergeRecordList().at(1), 1), QStringLiteral("JohnSmithid7_1"));
+    EXPECT_EQ(PrintCommands::personalizedBaseName(MergeRecords::mergeRecordList().at(2), 2), QStringLiteral("contact2"));
+    Alert::clearRecorded();
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    EXPECT_EQ(sitetest::sha(design), designBytes);
+    EXPECT_EQ(sitetest::sha(existing), existingBytes);
+    const QStringList made{QStringLiteral("JohnSmithid7_0-2.varudid"), QStringLiteral("JohnSmithid7_1.varudid"),
+                           QStringLiteral("contact2.varudid")};
+    const QStringList expectedText{QStringLiteral("Dear John Smith"), QStringLiteral("Dear John Smith"),
+                                   QStringLiteral("Dear ///")};
+    for (int i = 0; i < made.size(); ++i) {
+        const QString path = site + u'/' + made.at(i);
+        ASSERT_TRUE(QFile::exists(path)) << made.at(i).toStdString();
+        SKTDocument copy;
+        copy.setFileURL(path);
+        QString error;
+        ASSERT_TRUE(window->openPage(path, &error)) << error.toStdString();
+        bool found = false;
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+                found = found || t->textString().contains(expectedText.at(i));
+        EXPECT_TRUE(found) << made.at(i).toStdString();
+    }
+    MergeRecords::mergeRecordList().clear();
 }
