@@ -310,10 +310,22 @@ TEST(SheetLayoutTest, EveryCatalogueRowWritesOneSheetOnItsPaper)
             paper.transpose();
         EXPECT_NEAR(size.width(), paper.width(), 1.0) << "row " << row << " " << stock->paperSize.toStdString();
         EXPECT_NEAR(size.height(), paper.height(), 1.0) << "row " << row;
-        if (row == 5 || row == 15 || row == 44 || row == 65 || row == 130) {
-            QTemporaryDir rasterDir;
-            expectSpotsAt(raster(pdf, rasterDir), plan);
-        }
+    }
+}
+
+TEST(SheetLayoutTest, SpotEdgesLieWhereTheCatalogueSays)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    QTemporaryDir dir;
+    const QImage design = frameDesign(QSize(315, 120));
+    for (const int row : {5, 15, 44, 65, 130}) {
+        const auto stock = stockRow(row);
+        const SheetLayout::Plan plan = planOf(row, stock->labelsPerSheet(), geometryOf(row));
+        ASSERT_TRUE(plan.ok()) << "row " << row;
+        const QString pdf = dir.filePath(QStringLiteral("row%1.pdf").arg(row));
+        ASSERT_TRUE(SheetLayout::writePdf(pdf, plan, QList<QImage>(stock->labelsPerSheet(), design), QStringLiteral("row")));
+        QTemporaryDir rasterDir;
+        expectSpotsAt(raster(pdf, rasterDir), plan);
     }
     // The design is embedded once however many spots show it.
     const QString one = dir.filePath(QStringLiteral("one.pdf"));
