@@ -169,6 +169,13 @@ QStringList toolbarItems(const QString &toolbar)
         items << QStringLiteral("showPublishMenu:");
     // Postrel Pro and Pennoc Ambrel offer no templates: they keep their
     // start-up stock, so their toolbars carry no template pop-up.
+    // The label editions hide File > Print...: their sheets' starting spot
+    // and offsets are set here.
+    static const QStringList printSettingsToolbars{QStringLiteral("labelAmbrelToolbar"),
+                                                   QStringLiteral("businessCardGrumbelToolbar"),
+                                                   QStringLiteral("labelDesignerToolbar")};
+    if (printSettingsToolbars.contains(toolbar))
+        items << QStringLiteral("launchPrintSettings:");
     if (toolbar == QLatin1String("labelAmbrelToolbar"))
         items << popups.at(0) << QStringLiteral("showLabelTemplateSelectionWindow:");
     else if (toolbar == QLatin1String("pelorinFlyerToolbar"))

@@ -1,6 +1,7 @@
 #include "window/PublishCommands.h"
 
 #include "window/SKTWindowController.h"
+#include "window/PrintCommands.h"
 #include "window/dialogs/ShareWindowController.h"
 
 #include "edition/EditionSettings.h"
@@ -757,7 +758,7 @@ void PublishCommands::showShareWindowController()
             {QStringLiteral("exportPDFPageFromShare"), closeThen(&PublishCommands::exportPDFPage)},
             {QStringLiteral("exportAllPDF"), [this] {
                  shareWindow()->hidePanel();
-                 unavailable(QStringLiteral("PDF book output"));
+                 PrintCommands::of(m_window)->generateTruePDFFile();
              }},
             {QStringLiteral("exportAllPDFFast"), [this] {
                  shareWindow()->hidePanel();
@@ -771,7 +772,7 @@ void PublishCommands::showShareWindowController()
                      != Alert::FirstButton)
                      return;
                  doc().askPageToSaveItself();
-                 unavailable(QStringLiteral("Fast PDF book output"));
+                 PrintCommands::of(m_window)->generateTruePDFFileFast();
              }},
         });
         DocumentWindowSlots::of(d).setShareWindowController(panel);

@@ -1,6 +1,7 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/PrintCommands.h"
 #include "window/RecordCommands.h"
 #include "window/PublishCommands.h"
 
@@ -142,6 +143,13 @@ void SKTWindowController::selectWhichToolBarToUse()
                 });
                 button->setMenu(menu);
                 toolbar->addWidget(button);
+            } else if (item == QLatin1String("launchPrintSettings:")) {
+                QAction *a = toolbar->addAction(localized(QStringLiteral("Print...")));
+                a->setObjectName(QStringLiteral("printSettingsToolbarItem"));
+                connect(a, &QAction::triggered, this, [this] {
+                    if (!m_detached)
+                        PrintCommands::of(*this)->launchPrintSettings();
+                });
             } else if (item == QLatin1String("showLabelTemplateSelectionWindow:")) {
                 QAction *a = toolbar->addAction(localized(QStringLiteral("Select Template...")));
                 a->setObjectName(QStringLiteral("selectTemplateToolbarItem"));

@@ -2,6 +2,8 @@
 // template window's choice, refreshing every page of a project with a
 // template, canvas rotation and bleed.
 #include "window/SKTWindowController.h"
+#include "window/PrintCommands.h"
+#include "print/PrintStockShape.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
@@ -62,6 +64,37 @@ void SKTWindowController::installTemplateCommands()
     // The label maker's stock chooser, with the label maker's templates.
     command(QStringLiteral("Open in Pelorin Label Maker"), QStringLiteral("launchLabelMaker:"),
             [this] { showLabelTemplateSelectionWindow(); }, [] { return true; });
+
+    // Printing, sheets and books.
+    PrintCommands *print = PrintCommands::of(*this);
+    auto always = [] { return true; };
+    auto idle = [print] { return !print->isRunning(); };
+    auto stockIdle = [print] { return !print->isRunning() && PrintStockShape::selectedRow() != nullptr; };
+    auto siteIdle = [this, print] { return !print->isRunning() && !pageTiles().isEmpty(); };
+    command(QStringLiteral("Print..."), QStringLiteral("printDocument:"), [print] { print->printDocument(); }, idle);
+    command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, siteIdle);
+    command(QStringLiteral("Print Manual..."), QStringLiteral("printManual:"), [print] { print->printManual(); },
+            siteIdle);
+    command(QStringLiteral("Print Business Card..."), QStringLiteral("printBusinessCard:"),
+            [print] { print->printBusinessCard(); }, stockIdle);
+    command(QStringLiteral("Print Sheet..."), QStringLiteral("printSheetWithSameLabels:"),
+            [print] { print->printSheetWithSameLabels(); }, stockIdle);
+    command(QStringLiteral("Export Single Label..."), QStringLiteral("exportSingleLabel:"),
+            [print] { print->exportSingleLabelSheet(); }, stockIdle);
+    command(QStringLiteral("Export Sheet of Same Labels..."), QStringLiteral("exportSingleLabelRepeat:"),
+            [print] { print->exportSheetSameLabel(); }, stockIdle);
+    command(QStringLiteral("Export Sheet of Different Labels..."), QStringLiteral("exportDifferentLabels:"),
+            [print] { print->exportSheetDifferentLabels(); }, stockIdle);
+    command(QStringLiteral("Export Sheet as PDF..."), QStringLiteral("exportPDFSheetCopy:"),
+            [print] { print->exportPDFSheetCopy(); }, stockIdle);
+    command(QStringLiteral("Export All Pages as PDF..."), QStringLiteral("generateTruePDFFile:"),
+            [print] { print->generateTruePDFFile(); }, siteIdle);
+    command(QStringLiteral("Fast PDF Book..."), QStringLiteral("generateTruePDFFileFast:"),
+            [print] { print->generateTruePDFFileFast(); }, siteIdle);
+    command(QStringLiteral("Generate Personalized Copies"), QStringLiteral("populatePersonalizedDocuments:"),
+            [print] { print->populatePersonalizedDocuments(); }, idle);
+    command(QStringLiteral("Print Settings..."), QStringLiteral("launchPrintSettings:"),
+            [print] { print->launchPrintSettings(); }, always);
 
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     nc.addObserver(QStringLiteral("selectedLabelTemplate"), this,

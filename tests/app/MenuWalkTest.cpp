@@ -39,17 +39,6 @@ namespace {
 const std::set<QString> &pendingSelectors()
 {
     static const std::set<QString> pending = {
-        // printing
-        QStringLiteral("printDocument:"),
-        QStringLiteral("printCard:"),
-        QStringLiteral("printManual:"),
-        QStringLiteral("printBusinessCard:"),
-        QStringLiteral("printSheetWithSameLabels:"),
-        QStringLiteral("exportPDFSheetCopy:"),
-        QStringLiteral("exportSingleLabel:"),
-        QStringLiteral("exportSingleLabelRepeat:"),
-        QStringLiteral("exportDifferentLabels:"),
-        QStringLiteral("generateTruePDFFile:"),
         // mail
         QStringLiteral("sendHTMLEmail:"),
         QStringLiteral("showMailSettings:"),

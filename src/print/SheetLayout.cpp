@@ -1,0 +1,250 @@
+#include "print/SheetLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTransform>
+
+namespace SheetLayout {
+
+namespace {
+
+// Layout pixels (144 per inch) to points.
+constexpr double kPointsPerPx = 72.0 / double(kPrintPreviewPixelsPerInch);
+
+} // namespace
+
+QRectF spotRect(const PrintGeometry &g, int row, int column)
+{
+    const float p = kPrintPreviewPixelsPerInch;
+    const float w = g.printLabelWidthInch * p;
+    const float h = g.printLabelHeightInch * p;
+    const float gap = g.printColumnSpacingInch * p;
+    const float q = g.printRowSpacingInch * p;
+    const double x = double(g.printLeftMarginInch * p) + g.printLeftOffset + double(column) * w + double(column) * gap;
+    const double y = double(g.printTopMarginInch * p) + g.printTopOffset + double(row) * h + double(row) * q;
+    return QRectF(x * kPointsPerPx, y * kPointsPerPx, double(w) * kPointsPerPx, double(h) * kPointsPerPx);
+}
+
+bool sheetIsWide(const PrintGeometry &g)
+{
+    const double width = 2.0 * g.printLeftMarginInch + g.printColumnsPerSheet * g.printLabelWidthInch
+                         + (g.printColumnsPerSheet - 1) * g.printColumnSpacingInch;
+    const double height = 2.0 * g.printTopMarginInch + g.printRowsPerSheet * g.printLabelHeightInch
+                          + (g.printRowsPerSheet - 1) * g.printRowSpacingInch;
+    return width > height + 1e-6;
+}
+
+Plan plan(const Request &r)
+{
+    Plan out;
+    const PrintGeometry &g = r.geometry;
+    const int rows = g.printRowsPerSheet;
+    const int columns = g.printColumnsPerSheet;
+    if (rows <= 0 || columns <= 0) {
+        out.refusal = QStringLiteral("No print stock is selected: choose a label template first.");
+        return out;
+    }
+    if (r.paperPoints.width() <= 0 || r.paperPoints.height() <= 0) {
+        out.refusal = QStringLiteral("The paper of the print stock is unknown.");
+        return out;
+    }
+    out.paper = r.paperPoints;
+    const bool paperPortrait = out.paper.width() < out.paper.height();
+    if (sheetIsWide(g) && paperPortrait) {
+        out.paper.transpose();
+        out.landscape = true;
+    } else {
+        out.landscape = out.paper.width() > out.paper.height();
+    }
+    if (r.imageCount <= 0) {
+        out.refusal = QStringLiteral("There is nothing to place on the sheet: the design has no page image.");
+        return out;
+    }
+    auto place = [&](int sheet, int image, int row, int column) {
+        out.placements.append(Placement{sheet, image, row, column, spotRect(g, row, column)});
+    };
+    switch (r.mode) {
+    case Mode::SingleSpot:
+        if (r.row < 0 || r.column < 0 || r.row >= rows || r.column >= columns) {
+            out.refusal = QStringLiteral("The chosen spot %1 x %2 is not on the sheet.").arg(r.row + 1).arg(r.column + 1);
+            return out;
+        }
+        place(0, 0, r.row, r.column);
+        out.sheets = 1;
+        return out;
+    case Mode::MarkedSpots:
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                if (r.marked.contains(row * columns + column))
+                    place(0, 0, row, column);
+        if (out.placements.isEmpty()) {
+            out.refusal = QStringLiteral("No spot is chosen: choose at least one spot to print on.");
+            return out;
+        }
+        out.sheets = 1;
+        return out;
+    case Mode::WholeSheets:
+        break;
+    }
+    const int firstRow = g.printStartingRow > 1 ? g.printStartingRow - 1 : 0;
+    const int firstColumn = g.printStartingColumn > 1 ? g.printStartingColumn - 1 : 0;
+    if (firstRow >= rows || firstColumn >= columns) {
+        out.refusal = QStringLiteral("The starting spot %1 x %2 is not on a sheet of %3 x %4 spots.")
+                          .arg(firstRow + 1)
+                          .arg(firstColumn + 1)
+                          .arg(rows)
+                          .arg(columns);
+        return out;
+    }
+    // The first sheet starts at the starting spot, the later ones at their
+    // first spot: every image is placed.
+    int sheet = 0;
+    int spot = firstRow * columns + firstColumn;
+    for (int image = 0; image < r.imageCount; ++image) {
+        if (spot >= rows * columns) {
+            ++sheet;
+            spot = 0;
+        }
+        place(sheet, image, spot / columns, spot % columns);
+        ++spot;
+    }
+    out.sheets = sheet + 1;
+    return out;
+}
+
+bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &images, const std::atomic_bool *cancelled,
+          QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!plan.ok())
+        return fail(plan.refusal);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return fail(QStringLiteral("The printer or PDF file could not be started."));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Points on the paper, whatever the device's resolution; the origin is
+    // the paper's corner (full page, no margins).
+    const double scale = double(device.logicalDpiX()) / 72.0;
+    for (int sheet = 0; sheet < plan.sheets; ++sheet) {
+        if (cancelled && cancelled->load()) {
+            painter.end();
+            return fail(QStringLiteral("Cancelled."));
+        }
+        if (sheet > 0 && !device.newPage()) {
+            painter.end();
+            return fail(QStringLiteral("A new sheet could not be started."));
+        }
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        for (const Placement &p : plan.placements) {
+            if (p.sheet != sheet || p.image < 0 || p.image >= images.size())
+                continue;
+            const QImage &image = images.at(p.image);
+            if (!image.isNull())
+                painter.drawImage(p.rect, image);
+        }
+    }
+    painter.end();
+    return true;
+}
+
+bool writePdf(const QString &path, const Plan &plan, const QList<QImage> &images, const QString &title,
+              const std::atomic_bool *cancelled, QString *error)
+{
+    if (!plan.ok()) {
+        if (error)
+            *error = plan.refusal;
+        return false;
+    }
+    const QString partial = path + QStringLiteral(".part");
+    bool drawn = false;
+    {
+        QPdfWriter writer(partial);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("zib"));
+        writer.setResolution(72);
+        const QPageSize size(plan.paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
+        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        drawn = draw(writer, plan, images, cancelled, error);
+    }
+    if (!drawn) {
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("The PDF file %1 could not be written.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ cards
+
+QList<CardImage> cardOrder(const QStringList &listing, CardSide side, const QString &description)
+{
+    const bool vertical = description.contains(QLatin1String("Vertical"));
+    const bool quarter = description.contains(QLatin1String("Quarter"));
+    QList<CardImage> out;
+    auto outside = [&] {
+        for (auto it = listing.crbegin(); it != listing.crend(); ++it) {
+            if (*it == QLatin1String("1"))
+                out.append({*it, 0});
+            else if (*it == QLatin1String("2"))
+                out.append({*it, (vertical || quarter) ? 0 : 180});
+        }
+    };
+    switch (side) {
+    case CardSide::FrontAndBack:
+        outside();
+        break;
+    case CardSide::Inside:
+        for (const QString &page : listing)
+            if (page == QLatin1String("3") || page == QLatin1String("4"))
+                out.append({page, 0});
+        break;
+    case CardSide::BothSidesAtOnce:
+        outside();
+        for (auto it = listing.crbegin(); it != listing.crend(); ++it)
+            if (*it == QLatin1String("3") || *it == QLatin1String("4"))
+                out.append({*it, 180});
+        break;
+    case CardSide::Quarter:
+        for (const QString &page : listing)
+            out.append({page, (page == QLatin1String("1") || page == QLatin1String("2")) ? 180 : 0});
+        break;
+    }
+    return out;
+}
+
+bool cardPrintsLandscape(const QString &description)
+{
+    const bool vertical = description.contains(QLatin1String("Vertical"));
+    const bool quarter = description.contains(QLatin1String("Quarter"));
+    return vertical != quarter;
+}
+
+bool isQuarterFold(const QString &description)
+{
+    return description.contains(QLatin1String("Quarter"));
+}
+
+QImage turned(const QImage &image, int degrees)
+{
+    const int d = ((degrees % 360) + 360) % 360;
+    if (d == 0 || image.isNull())
+        return image;
+    return image.transformed(QTransform().rotate(d));
+}
+
+} // namespace SheetLayout

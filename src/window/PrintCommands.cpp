@@ -1,0 +1,810 @@
+#include "window/PrintCommands.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "mail/MergeRecords.h"
+#include "model/SKTText.h"
+#include "model/SKTDocument.h"
+#include "model/SKTGraphic.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/Logging.h"
+#include "platform/PdfTools.h"
+#include "platform/Printer.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "print/PrintStockShape.h"
+#include "publish/PageExport.h"
+#include "site/SiteSession.h"
+#include "window/SKTWindowController.h"
+#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/choosers/FontOrnamentWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+constexpr const char *kBaseTemplatePublishName = "basetemplate.html";
+
+QString withPdfExtension(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".PDF") : path;
+}
+
+// Pictures of a book page are kept at most this many pixels per printed inch.
+constexpr double kBookPixelsPerInch = 150.0;
+
+QImage forBook(const QImage &image, const QSizeF &printedPoints)
+{
+    if (image.isNull())
+        return image;
+    const int maxWidth = int(printedPoints.width() / 72.0 * kBookPixelsPerInch);
+    const int maxHeight = int(printedPoints.height() / 72.0 * kBookPixelsPerInch);
+    QImage out = image;
+    if (out.width() > maxWidth || out.height() > maxHeight)
+        out = out.scaled(QSize(maxWidth, maxHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Opaque pictures go into the PDF as JPEG.
+    if (!out.hasAlphaChannel())
+        out = out.convertToFormat(QImage::Format_RGB32);
+    return out;
+}
+
+} // namespace
+
+PrintCommands::PrintCommands(SKTWindowController &window)
+    : QObject(&window), m_window(window)
+{
+    setObjectName(QStringLiteral("printCommands"));
+}
+
+PrintCommands::~PrintCommands()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+}
+
+PrintCommands *PrintCommands::of(SKTWindowController &window)
+{
+    if (auto *p = window.findChild<PrintCommands *>(QStringLiteral("printCommands"), Qt::FindDirectChildrenOnly))
+        return p;
+    return new PrintCommands(window);
+}
+
+// ------------------------------------------------------------ helpers
+
+bool PrintCommands::refuse(const QString &message)
+{
+    Alert::run(QStringLiteral("Nothing to print"), message);
+    Q_EMIT runFinished(QString(), message);
+    return false;
+}
+
+QString PrintCommands::paperName() const
+{
+    const QString templatePaper = m_window.document()->labelTemplateHelper().paperSize;
+    if (!templatePaper.isEmpty())
+        return templatePaper;
+    if (const auto row = PrintStockShape::selectedRow(); row && !row->paperSize.isEmpty())
+        return row->paperSize;
+    return QStringLiteral("na-letter");
+}
+
+SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
+{
+    const auto row = PrintStockShape::selectedRow();
+    if (!row) {
+        SheetLayout::Plan none;
+        none.refusal = QStringLiteral("No print stock is selected: choose a label template first.");
+        return none;
+    }
+    request.geometry = PrintGeometry::forRow(*row, PrintGeometry::shared());
+    request.paperPoints = Printer::paperPoints(paperName());
+    return SheetLayout::plan(request);
+}
+
+QImage PrintCommands::currentDesignImage(bool turnWithCanvas)
+{
+    const QImage image = PageExport::generatePNG(*m_window.document(), false);
+    const int turn = turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0;
+    return SheetLayout::turned(image, turn);
+}
+
+QImage PrintCommands::tileImage(ZibNSButton *tile, bool turnWithCanvas)
+{
+    if (!tile)
+        return {};
+    // The open page is drawn afresh; the others come from their thumbnails.
+    if (tile->pageName() == QFileInfo(m_window.document()->fileURL()).fileName())
+        return currentDesignImage(turnWithCanvas);
+    QImageReader reader(tile->imagePath());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return SheetLayout::turned(image, turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0);
+}
+
+QString PrintCommands::runFolder()
+{
+    QString base = EditionSettings::shared().tempWorkFolderPath;
+    if (base.isEmpty() || !QDir(base).exists())
+        base = QDir::tempPath();
+    const QString folder = QStringLiteral("%1/sheets-%2-%3-%4")
+                               .arg(base)
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(quintptr(&m_window), 0, 16)
+                               .arg(++m_runNumber);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString PrintCommands::askForPdfPath(const QString &suggestedName)
+{
+    const QString chosen = FilePanel::saveFile(QStringLiteral("Save as PDF"), QString(), suggestedName,
+                                               {QStringLiteral("PDF")});
+    return chosen.isEmpty() ? QString() : withPdfExtension(chosen);
+}
+
+void PrintCommands::finishRun(const QString &output, const QString &message)
+{
+    m_running = false;
+    ProgressIndicatorWindowController::dismiss();
+    if (!message.isEmpty())
+        qCInfo(lcPlatform) << "print run:" << message;
+    Q_EMIT runFinished(output, message);
+}
+
+// ------------------------------------------------------------ running
+
+void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedName)
+{
+    if (!sheet.plan.ok()) {
+        refuse(sheet.plan.refusal);
+        return;
+    }
+    if (m_running) {
+        refuse(QStringLiteral("A sheet of this window is still being made."));
+        return;
+    }
+    if (print) {
+        m_running = true;
+        const bool ok = printOnPrinter(sheet, false);
+        finishRun(QString(), ok ? QString() : QStringLiteral("The sheet was not printed."));
+        return;
+    }
+    exportOnWorker(std::move(sheet), suggestedName);
+}
+
+void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
+{
+    m_running = true;
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    ProgressIndicatorWindowController::show(false);
+    if (auto *progress = ProgressIndicatorWindowController::current()) {
+        progress->setCancellable(true);
+        std::weak_ptr<std::atomic_bool> cancel = m_cancel;
+        connect(progress, &ProgressIndicatorWindowController::cancelRequested, this, [cancel] {
+            if (auto c = cancel.lock())
+                c->store(true);
+        });
+    }
+    const QString file = runFolder() + QStringLiteral("/sheet.pdf");
+    auto result = std::make_shared<QString>();
+    auto cancel = m_cancel;
+    QThread *worker = QThread::create([sheet = std::move(sheet), file, result, cancel] {
+        QString error;
+        if (!SheetLayout::writePdf(file, sheet.plan, sheet.images, sheet.title, cancel.get(), &error))
+            *result = error.isEmpty() ? QStringLiteral("The sheet could not be written.") : error;
+    });
+    connect(worker, &QThread::finished, this, [this, worker, file, result, cancel, suggestedName] {
+        worker->deleteLater();
+        ProgressIndicatorWindowController::dismiss();
+        if (cancel->load()) {
+            QFile::remove(file);
+            finishRun(QString(), QStringLiteral("Cancelled."));
+            return;
+        }
+        if (!result->isEmpty()) {
+            Alert::run(QStringLiteral("The sheet could not be made"), *result);
+            finishRun(QString(), *result);
+            return;
+        }
+        const QString target = askForPdfPath(suggestedName);
+        if (target.isEmpty()) {
+            QFile::remove(file);
+            finishRun(QString(), QStringLiteral("Cancelled."));
+            return;
+        }
+        QFile::remove(target);
+        if (!QFile::copy(file, target)) {
+            const QString message = QStringLiteral("%1 could not be written.").arg(target);
+            Alert::run(QStringLiteral("The sheet could not be saved"), message);
+            finishRun(QString(), message);
+            return;
+        }
+        QFile::remove(file);
+        QDir().rmdir(QFileInfo(file).absolutePath());
+        finishRun(target, QString());
+    });
+    worker->start();
+}
+
+bool PrintCommands::printOnPrinter(const Sheet &sheet, bool fitToPaper)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Printer::Job job;
+    job.title = sheet.title;
+    job.paperPoints = sheet.plan.paper;
+    job.landscape = sheet.plan.landscape;
+    job.fitToPaper = fitToPaper;
+    Printer::configure(printer, job);
+    if (!Printer::runPanel(printer, &m_window))
+        return false;
+    QString error;
+    if (!SheetLayout::draw(printer, sheet.plan, sheet.images, nullptr, &error)) {
+        Alert::run(QStringLiteral("The sheet could not be printed"), error);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ sheets
+
+void PrintCommands::sameLabelSheet(bool print)
+{
+    if (print)
+        m_window.document()->askPageToSaveItself();
+    const QImage image = currentDesignImage(true);
+    SheetLayout::Request request;
+    const auto row = PrintStockShape::selectedRow();
+    request.imageCount = image.isNull() || !row ? 0 : row->labelsPerSheet();
+    Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
+    // One picture for every spot: the PDF keeps a single copy.
+    for (int i = 0; i < request.imageCount; ++i)
+        sheet.images.append(image);
+    runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
+}
+
+void PrintCommands::differentLabelSheet(bool print)
+{
+    if (print) {
+        if (m_window.openWebsiteFolder().isEmpty() && m_window.siteSession().openWebsiteFolderPath.isEmpty()) {
+            refuse(QStringLiteral("Every page of a site goes onto the sheet: open a site first."));
+            return;
+        }
+        m_window.document()->askPageToSaveItself();
+    }
+    Sheet sheet;
+    sheet.title = QStringLiteral("Label sheet");
+    QStringList unreadable;
+    for (ZibNSButton *tile : m_window.pageTiles()) {
+        const QImage image = tileImage(tile, true);
+        if (image.isNull()) {
+            unreadable << tile->pageName();
+            continue;
+        }
+        sheet.images.append(image);
+    }
+    if (!unreadable.isEmpty())
+        qCInfo(lcPlatform) << "pages without a picture left off the sheet:" << unreadable;
+    SheetLayout::Request request;
+    request.imageCount = int(sheet.images.size());
+    sheet.plan = planFor(request);
+    runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
+}
+
+void PrintCommands::printSheetWithSameLabels() { sameLabelSheet(true); }
+void PrintCommands::printSheetWithDifferentLabels() { differentLabelSheet(true); }
+void PrintCommands::exportSheetSameLabel() { sameLabelSheet(false); }
+void PrintCommands::exportSheetDifferentLabels() { differentLabelSheet(false); }
+
+void PrintCommands::exportPDFSheetCopy()
+{
+    // Card editions lay their pages out; the others repeat the design.
+    const EditionSettings &e = EditionSettings::shared();
+    if (e.editionName == QLatin1String("Pelorin Greeting Card Designer")
+        || e.editionName == QLatin1String("Pirrow Image Notes")) {
+        differentLabelSheet(false);
+        return;
+    }
+    sameLabelSheet(false);
+}
+
+void PrintCommands::showPrintSinglePopOver()
+{
+    m_window.document()->askPageToSaveItself();
+    openSpotChooser(true);
+}
+
+void PrintCommands::exportSingleLabelSheet()
+{
+    openSpotChooser(false);
+}
+
+void PrintCommands::openSpotChooser(bool print)
+{
+    const auto row = PrintStockShape::selectedRow();
+    if (!row || row->labelsPerSheet() <= 0) {
+        refuse(QStringLiteral("No print stock is selected: choose a label template first."));
+        return;
+    }
+    if (m_chooser)
+        m_chooser->deleteLater();
+    const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
+    auto *chooser = new FontOrnamentWindowController(g, &m_window);
+    m_chooser = chooser;
+    connect(chooser, &FontOrnamentWindowController::printRequested, this, [this, chooser, print] {
+        const QSet<int> marked = chooser->markedSpots();
+        chooser->done(1);
+        printMultipleSelectedLabels(marked, print);
+    });
+    connect(chooser->cancelButton, &QPushButton::clicked, chooser, [chooser] { chooser->done(1); });
+    chooser->setWindowModality(Qt::WindowModal);
+    chooser->open();
+}
+
+void PrintCommands::printMultipleSelectedLabels(const QSet<int> &marked, bool print)
+{
+    const QImage image = currentDesignImage(true);
+    SheetLayout::Request request;
+    request.mode = SheetLayout::Mode::MarkedSpots;
+    request.marked = marked;
+    request.imageCount = image.isNull() ? 0 : 1;
+    Sheet sheet{planFor(request), {image}, QStringLiteral("Label sheet")};
+    runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
+}
+
+void PrintCommands::prepSingleLabelForPrinting(int row, int column, bool print)
+{
+    const QImage image = currentDesignImage(true);
+    SheetLayout::Request request;
+    request.mode = SheetLayout::Mode::SingleSpot;
+    request.row = row;
+    request.column = column;
+    request.imageCount = image.isNull() ? 0 : 1;
+    Sheet sheet{planFor(request), {image}, QStringLiteral("Label")};
+    runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
+}
+
+// ------------------------------------------------------------ cards and pages
+
+void PrintCommands::printDocument()
+{
+    printPage();
+}
+
+void PrintCommands::printCard()
+{
+    m_window.document()->askPageToSaveItself();
+    const QString description = m_window.document()->labelTemplateHelper().templateDescription;
+    if (SheetLayout::isQuarterFold(description)) {
+        printQuarterFoldCard();
+        return;
+    }
+    const int answer = Alert::run(
+        QStringLiteral("Preview and print"),
+        QStringLiteral("Please select the side of the card you wish to print.  If you wish to print both sides at "
+                       "once, please make sure your printer supports double sided printing, and remember to select "
+                       "the \"Two Sided\" option under print settings."),
+        {QStringLiteral("Front and Back"), QStringLiteral("Inside"), QStringLiteral("Both Sides At Once"),
+         QStringLiteral("Cancel")});
+    if (answer == Alert::FirstButton)
+        printFrontPage();
+    else if (answer == Alert::SecondButton)
+        printInsidePage();
+    else if (answer == Alert::ThirdButton)
+        printEntireCardDoubleSided();
+}
+
+void PrintCommands::printFrontPage() { printCardSide(SheetLayout::CardSide::FrontAndBack); }
+void PrintCommands::printInsidePage() { printCardSide(SheetLayout::CardSide::Inside); }
+void PrintCommands::printEntireCardDoubleSided() { printCardSide(SheetLayout::CardSide::BothSidesAtOnce); }
+void PrintCommands::printQuarterFoldCard() { printCardSide(SheetLayout::CardSide::Quarter); }
+
+void PrintCommands::printCardSide(SheetLayout::CardSide side)
+{
+    m_window.document()->askPageToSaveItself();
+    const QString description = m_window.document()->labelTemplateHelper().templateDescription;
+    QStringList listing;
+    QHash<QString, ZibNSButton *> tiles;
+    for (ZibNSButton *tile : m_window.pageTiles()) {
+        const QString name = QFileInfo(tile->pageName()).completeBaseName();
+        listing << name;
+        tiles.insert(name, tile);
+    }
+    const QList<SheetLayout::CardImage> order = SheetLayout::cardOrder(listing, side, description);
+    QStringList needed;
+    if (side == SheetLayout::CardSide::FrontAndBack || side == SheetLayout::CardSide::BothSidesAtOnce)
+        needed << QStringLiteral("1") << QStringLiteral("2");
+    if (side == SheetLayout::CardSide::Inside || side == SheetLayout::CardSide::BothSidesAtOnce)
+        needed << QStringLiteral("3") << QStringLiteral("4");
+    QStringList missing;
+    for (const QString &page : needed)
+        if (!listing.contains(page))
+            missing << page;
+    if (order.isEmpty() || !missing.isEmpty()) {
+        refuse(QStringLiteral("The card has no page %1: a folding card prints its pages \"1\" to \"4\".")
+                   .arg(missing.isEmpty() ? QStringLiteral("to print") : missing.join(QStringLiteral(", "))));
+        return;
+    }
+    Sheet sheet;
+    sheet.title = QStringLiteral("Card");
+    for (const SheetLayout::CardImage &c : order) {
+        const QImage image = tileImage(tiles.value(c.page), true);
+        if (image.isNull()) {
+            refuse(QStringLiteral("The picture of page \"%1\" cannot be read.").arg(c.page));
+            return;
+        }
+        sheet.images.append(SheetLayout::turned(image, c.turn));
+    }
+    SheetLayout::Request request;
+    request.imageCount = int(sheet.images.size());
+    // Cards fill whole sheets from the first spot.
+    PrintGeometry saved = PrintGeometry::shared();
+    PrintGeometry::shared().printStartingRow = 0;
+    PrintGeometry::shared().printStartingColumn = 0;
+    sheet.plan = planFor(request);
+    PrintGeometry::shared() = saved;
+    if (sheet.plan.ok() && EditionSettings::shared().editionName == QLatin1String("Pelorin Greeting Card Designer")) {
+        const bool landscape = SheetLayout::cardPrintsLandscape(description);
+        if (landscape != (sheet.plan.paper.width() > sheet.plan.paper.height()))
+            sheet.plan.paper.transpose();
+        sheet.plan.landscape = landscape;
+    }
+    runSheet(std::move(sheet), true, QStringLiteral("Card"));
+}
+
+void PrintCommands::printBusinessCard()
+{
+    const int answer = Alert::inform(QStringLiteral("Preview and print"),
+                                     QStringLiteral("Please select how you would like to print"),
+                                     {QStringLiteral("Print A Single Card"), QStringLiteral("Print Full Sheet"),
+                                      QStringLiteral("Cancel")});
+    if (answer == Alert::FirstButton)
+        showPrintSinglePopOver();
+    else if (answer == Alert::SecondButton)
+        printSheetWithSameLabels();
+}
+
+void PrintCommands::printPage()
+{
+    SKTDocument &doc = *m_window.document();
+    const QImage image = PageExport::generatePNG(doc, false);
+    if (image.isNull()) {
+        refuse(QStringLiteral("The page has nothing to print."));
+        return;
+    }
+    const EditionSettings &e = EditionSettings::shared();
+    const QString templatePaper = doc.labelTemplateHelper().paperSize;
+    Sheet sheet;
+    sheet.title = doc.pageName().isEmpty() ? QStringLiteral("Page") : doc.pageName();
+    sheet.images = {image};
+    SheetLayout::Plan &plan = sheet.plan;
+    plan.paper = Printer::paperPoints(templatePaper.isEmpty() ? QStringLiteral("na-letter") : templatePaper);
+    if (plan.paper.isEmpty())
+        plan.paper = Printer::paperPoints(QStringLiteral("na-letter"));
+    plan.landscape = !templatePaper.isEmpty() && e.defaultCanvasWidth > e.defaultCanvasHeight;
+    if (plan.landscape)
+        plan.paper.transpose();
+    plan.sheets = 1;
+    // Fitted to the paper's width (and height for flyers, centred).
+    const bool flyer = !templatePaper.isEmpty() && e.pageNamePrefix == QLatin1String("flyer");
+    QSizeF size = QSizeF(image.size()).scaled(plan.paper, Qt::KeepAspectRatio);
+    if (!flyer && image.width() > 0) {
+        const double scale = plan.paper.width() / image.width();
+        size = QSizeF(plan.paper.width(), image.height() * scale);
+    }
+    QPointF origin(0, 0);
+    if (flyer)
+        origin = QPointF((plan.paper.width() - size.width()) / 2, (plan.paper.height() - size.height()) / 2);
+    // A page taller than the paper continues on more sheets.
+    const double pageHeight = plan.paper.height();
+    const int sheets = flyer ? 1 : qMax(1, int(std::ceil(size.height() / pageHeight - 1e-6)));
+    plan.sheets = sheets;
+    for (int s = 0; s < sheets; ++s)
+        plan.placements.append({s, 0, 0, 0, QRectF(origin - QPointF(0, s * pageHeight), size)});
+    if (m_running) {
+        refuse(QStringLiteral("A sheet of this window is still being made."));
+        return;
+    }
+    m_running = true;
+    const bool ok = printOnPrinter(sheet, true);
+    finishRun(QString(), ok ? QString() : QStringLiteral("The page was not printed."));
+}
+
+// ------------------------------------------------------------ books
+
+void PrintCommands::generateTruePDFFile() { buildBook(false, false); }
+void PrintCommands::generateTruePDFFileFast() { buildBook(true, false); }
+void PrintCommands::printManual() { buildBook(false, true); }
+
+void PrintCommands::buildBook(bool fast, bool print)
+{
+    if (m_running) {
+        refuse(QStringLiteral("A sheet of this window is still being made."));
+        return;
+    }
+    QList<ZibNSButton *> tiles;
+    for (ZibNSButton *tile : m_window.pageTiles())
+        if (tile->tileInfo().pagePublishFileName != QLatin1String(kBaseTemplatePublishName))
+            tiles << tile;
+    if (tiles.isEmpty()) {
+        refuse(QStringLiteral("The site has no pages for a book."));
+        return;
+    }
+    m_running = true;
+    ProgressIndicatorWindowController::show(true);
+    const QString folder = runFolder();
+    const QString raw = folder + QStringLiteral("/book-raw.pdf");
+    QStringList skipped;
+    int pages = 0;
+    {
+        QPdfWriter writer(raw);
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("zib"));
+        writer.setTitle(QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName());
+        QPainter painter;
+        const QList<ZibNSButton *> all = m_window.pageTiles();
+        for (int i = 0; i < all.size(); ++i) {
+            ZibNSButton *tile = all.at(i);
+            tile->tileInfo().tag = i;
+            ProgressIndicatorWindowController::update(i, int(all.size()), tile->pageName());
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const bool inBook = tiles.contains(tile);
+            QImage picture;
+            QSizeF pagePoints;
+            if (fast) {
+                if (!inBook)
+                    continue;
+                picture = QImageReader(tile->imagePath()).read();
+                if (picture.isNull()) {
+                    skipped << tile->pageName();
+                    continue;
+                }
+                pagePoints = QSizeF(picture.size());
+                picture = forBook(picture, pagePoints);
+            } else {
+                // The page is opened in the window and drawn as it is now.
+                if (!m_window.launchSelected(tile)) {
+                    skipped << tile->pageName();
+                    continue;
+                }
+                if (!inBook)
+                    continue;
+                pagePoints = QSizeF(PageExport::pageImageSize(*m_window.document()));
+                if (pagePoints.isEmpty()) {
+                    skipped << tile->pageName();
+                    continue;
+                }
+            }
+            const QPageLayout layout(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+            if (pages == 0) {
+                writer.setPageLayout(layout);
+                if (!painter.begin(&writer))
+                    break;
+            } else {
+                writer.setPageLayout(layout);
+                writer.newPage();
+            }
+            ++pages;
+            painter.resetTransform();
+            if (fast) {
+                painter.drawImage(QRectF(QPointF(0, 0), pagePoints), picture);
+                continue;
+            }
+            SKTDocument &doc = *m_window.document();
+            painter.save();
+            painter.setClipRect(QRectF(QPointF(0, 0), pagePoints));
+            painter.fillRect(QRectF(QPointF(0, 0), pagePoints),
+                             doc.pageColor().isValid() ? doc.pageColor() : QColor(Qt::white));
+            // Text stays text: the graphics draw themselves into the PDF.
+            SKTGraphic::drawGraphics(&painter, doc.graphics());
+            painter.restore();
+        }
+        if (painter.isActive())
+            painter.end();
+    }
+    ProgressIndicatorWindowController::update(int(tiles.size()), int(tiles.size()), QString());
+    ProgressIndicatorWindowController::dismiss();
+    if (pages == 0) {
+        QFile::remove(raw);
+        m_running = false;
+        refuse(QStringLiteral("No page of the site could be opened: %1.").arg(skipped.join(QStringLiteral(", "))));
+        return;
+    }
+    if (!skipped.isEmpty())
+        Alert::run(QStringLiteral("Pages left out of the book"),
+                   QStringLiteral("These pages could not be opened and are not in the book: %1")
+                       .arg(skipped.join(QStringLiteral(", "))));
+    if (print) {
+        // Printed through the pages' own drawing, fitted to the paper.
+        QPrinter printer(QPrinter::HighResolution);
+        Printer::Job job;
+        job.title = QStringLiteral("Manual");
+        job.paperPoints = Printer::paperPoints(paperName());
+        job.fitToPaper = true;
+        Printer::configure(printer, job);
+        QString message;
+        if (Printer::runPanel(printer, &m_window)) {
+            QPainter painter;
+            if (!painter.begin(&printer)) {
+                message = QStringLiteral("The printer could not be started.");
+            } else {
+                const double dpi = printer.logicalDpiX() / 72.0;
+                const QSizeF paper = job.paperPoints;
+                bool first = true;
+                for (ZibNSButton *tile : tiles) {
+                    if (skipped.contains(tile->pageName()) || !m_window.launchSelected(tile))
+                        continue;
+                    if (!first)
+                        printer.newPage();
+                    first = false;
+                    SKTDocument &doc = *m_window.document();
+                    const QSizeF page = QSizeF(PageExport::pageImageSize(doc));
+                    const QSizeF fitted = page.scaled(paper, Qt::KeepAspectRatio);
+                    const double scale = page.width() > 0 ? fitted.width() / page.width() : 1.0;
+                    painter.resetTransform();
+                    painter.scale(dpi, dpi);
+                    painter.translate((paper.width() - fitted.width()) / 2, (paper.height() - fitted.height()) / 2);
+                    painter.scale(scale, scale);
+                    painter.save();
+                    painter.setClipRect(QRectF(QPointF(0, 0), page));
+                    SKTGraphic::drawGraphics(&painter, doc.graphics());
+                    painter.restore();
+                }
+                painter.end();
+            }
+        } else {
+            message = QStringLiteral("Cancelled.");
+        }
+        QFile::remove(raw);
+        finishRun(QString(), message);
+        return;
+    }
+    const QString book = folder + QStringLiteral("/book.pdf");
+    QString error;
+    if (!PdfTools::writeCompressed(raw, book, &error)) {
+        QFile::remove(raw);
+        Alert::run(QStringLiteral("The book could not be made"), error);
+        finishRun(QString(), error);
+        return;
+    }
+    QFile::remove(raw);
+    const QString siteName = QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName();
+    const QString target = askForPdfPath(siteName.isEmpty() ? QStringLiteral("Book") : siteName);
+    if (target.isEmpty()) {
+        QFile::remove(book);
+        finishRun(QString(), QStringLiteral("Cancelled."));
+        return;
+    }
+    QFile::remove(target);
+    if (!QFile::copy(book, target)) {
+        error = QStringLiteral("%1 could not be written.").arg(target);
+        Alert::run(QStringLiteral("The book could not be saved"), error);
+        finishRun(QString(), error);
+        return;
+    }
+    QFile::remove(book);
+    finishRun(target, QString());
+}
+
+// ------------------------------------------------------------ settings
+
+void PrintCommands::launchPrintSettings()
+{
+    if (!m_settings) {
+        auto *window = new PrintSettingsWindowController(&m_window);
+        m_settings = window;
+    }
+    qobject_cast<PrintSettingsWindowController *>(m_settings.data())->showValues();
+}
+
+// ------------------------------------------------------------ personalised copies
+
+QString PrintCommands::personalizedBaseName(const QMap<QString, QString> &record, int index)
+{
+    const QString joined = record.value(QStringLiteral("[FIRST_NAME]")) + record.value(QStringLiteral("[LAST_NAME]"))
+                           + record.value(MergeRecords::kUniqueContactId);
+    QString name;
+    if (!joined.isEmpty()) {
+        // A person without a picked address has no number after the name.
+        QString plain;
+        for (const QChar c : joined)
+            if (c.isLetterOrNumber())
+                plain += c;
+        if (!plain.isEmpty()) {
+            const QString number = record.value(MergeRecords::kAddressNumber);
+            name = DataCentre::generateNewFileName(number.isEmpty() ? joined : joined + u'_' + number);
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("contact%1").arg(index) : name;
+}
+
+void PrintCommands::populatePersonalizedDocuments()
+{
+    const QString siteFolder = m_window.siteSession().openWebsiteFolderPath;
+    if (siteFolder.isEmpty()) {
+        const int answer = Alert::run(
+            QStringLiteral("Please launch editor in multi-document mode"),
+            QStringLiteral("You're currently running in single document editor.  This feature requires the editor to "
+                           "be launched in multi-document mode:\nPlease choose \"Open in multi-document mode\" and "
+                           "select the \"directory\" (folder) containing saved files"),
+            {QStringLiteral("Open in multi-document mode"), QStringLiteral("Dismiss")});
+        if (answer == Alert::FirstButton)
+            if (QAction *open = m_window.actionForSelector(QStringLiteral("openWebsite:")))
+                open->trigger();
+        return;
+    }
+    const QList<MergeRecord> records = MergeRecords::mergeRecordList();
+    if (records.isEmpty()) {
+        Alert::run(QStringLiteral("Please define contact list"),
+                   QStringLiteral("You can add personalized tags to the design, then have this app automatically "
+                                  "generate customized designs selected from Contacts.\n\nSettings > Contacts > "
+                                  "Define Contacts List"),
+                   {QStringLiteral("OK")});
+        return;
+    }
+    SKTDocument &doc = *m_window.document();
+    if (!doc.askPageToSaveItself() || doc.fileURL().isEmpty()) {
+        Alert::run(QStringLiteral("The design could not be saved"),
+                   QStringLiteral("Save the design in the site before making personalised copies."));
+        return;
+    }
+    const QString design = doc.fileURL();
+    const QString extension = EditionSettings::shared().pageDocumentExtension.isEmpty()
+                                  ? QFileInfo(design).suffix()
+                                  : EditionSettings::shared().pageDocumentExtension;
+    const QStringList tags = EditionSettings::shared().personalizationTags;
+    ProgressIndicatorWindowController::show(true);
+    QStringList failed;
+    QString last;
+    for (int i = 0; i < records.size(); ++i) {
+        ProgressIndicatorWindowController::update(i, int(records.size()), QString());
+        const QString base = personalizedBaseName(records.at(i), i);
+        // Never over an existing page, the design included.
+        QString target = siteFolder + u'/' + base + u'.' + extension;
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = siteFolder + u'/' + base + QStringLiteral("-%1.").arg(n) + extension;
+        if (!QFile::copy(design, target)) {
+            failed << QFileInfo(target).fileName();
+            continue;
+        }
+        // The copy joins the listing before it is opened.
+        m_window.refreshWebsite();
+        QString error;
+        if (!m_window.openPage(target, &error)) {
+            failed << QFileInfo(target).fileName();
+            QFile::remove(target);
+            continue;
+        }
+        SKTDocument &copy = *m_window.document();
+        for (const SKTGraphicPtr &g : copy.textAreas())
+            if (auto text = std::dynamic_pointer_cast<SKTText>(g)) {
+                const QString filled = MergeRecords::replacePersonalizedTags(text->textString(), records.at(i), tags);
+                if (filled != text->textString())
+                    text->updateTextString(filled);
+            }
+        copy.updateChangeCount(SKTDocument::ChangeType::Done);
+        if (!copy.askPageToSaveItself())
+            failed << QFileInfo(target).fileName();
+        last = target;
+    }
+    ProgressIndicatorWindowController::dismiss();
+    m_window.refreshWebsite();
+    if (!failed.isEmpty())
+        Alert::run(QStringLiteral("Some copies were not made"), failed.join(QStringLiteral(", ")));
+    Q_EMIT runFinished(last, failed.isEmpty() ? QString() : failed.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The print and sheet commands of a document window: label sheets (one
+// design or every page, chosen spots, one spot), folding and business
+// cards, a page as one picture, PDF books and the manual print. Sheets for
+// export are written on a worker thread into a folder of this run; prints
+// go through the print panel on the main thread. Every command refuses with
+// a message when there is nothing to place.
+#include "print/SheetLayout.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+#include <QDialog>
+class QPrinter;
+class SKTWindowController;
+class ZibNSButton;
+
+class PrintCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PrintCommands(SKTWindowController &window);
+    ~PrintCommands() override;
+    static PrintCommands *of(SKTWindowController &window);
+
+    // --- Sheets ---
+    void printSheetWithSameLabels();
+    void printSheetWithDifferentLabels();
+    void exportSheetSameLabel();
+    void exportSheetDifferentLabels();
+    // The edition's sheet export of File > Export > "Export Sheet as PDF...".
+    void exportPDFSheetCopy();
+    // The spot chooser; its Print button prints (or exports) the marked spots.
+    void showPrintSinglePopOver();
+    void exportSingleLabelSheet();
+    void printMultipleSelectedLabels(const QSet<int> &marked, bool print);
+    void prepSingleLabelForPrinting(int row, int column, bool print);
+
+    // --- Cards and pages ---
+    void printDocument();
+    void printCard();
+    void printFrontPage();
+    void printInsidePage();
+    void printEntireCardDoubleSided();
+    void printQuarterFoldCard();
+    void printBusinessCard();
+    void printPage();
+
+    // --- Books ---
+    void generateTruePDFFile();
+    void generateTruePDFFileFast();
+    void printManual();
+
+    // --- Personalised copies ---
+    // One copy of the design per merge record in the site folder, its tags
+    // filled; an existing page is never replaced (the name gets a number).
+    void populatePersonalizedDocuments();
+    // The copy's file name for record `index` (without collision numbering).
+    static QString personalizedBaseName(const QMap<QString, QString> &record, int index);
+
+    // --- Settings ---
+    void launchPrintSettings();
+
+    bool isRunning() const { return m_running; }
+    // The spot chooser while it is open.
+    QDialog *spotChooser() const { return m_chooser; }
+    QWidget *printSettingsWindow() const { return m_settings; }
+
+Q_SIGNALS:
+    // A run ended: the file written (empty when nothing was), and a message
+    // when it failed, was refused or was cancelled.
+    void runFinished(const QString &output, const QString &message);
+
+private:
+    struct Sheet
+    {
+        SheetLayout::Plan plan;
+        QList<QImage> images;
+        QString title;
+    };
+    SKTWindowController &m_window;
+    bool m_running = false;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    int m_runNumber = 0;
+    QPointer<QDialog> m_chooser;
+    QPointer<QWidget> m_settings;
+
+    // The current page's picture, turned by the canvas rotation.
+    QImage currentDesignImage(bool turnWithCanvas);
+    QImage tileImage(ZibNSButton *tile, bool turnWithCanvas);
+    // Plan of the selected stock for `request`, geometry and paper filled in.
+    SheetLayout::Plan planFor(SheetLayout::Request request) const;
+    QString paperName() const;
+    bool refuse(const QString &message);
+    void runSheet(Sheet sheet, bool print, const QString &suggestedName);
+    void exportOnWorker(Sheet sheet, const QString &suggestedName);
+    bool printOnPrinter(const Sheet &sheet, bool fitToPaper);
+    void finishRun(const QString &output, const QString &message);
+    void printCardSide(SheetLayout::CardSide side);
+    void buildBook(bool fast, bool print);
+    QString runFolder();
+    QString askForPdfPath(const QString &suggestedName);
+    void sameLabelSheet(bool print);
+    void differentLabelSheet(bool print);
+    void openSpotChooser(bool print);
+};

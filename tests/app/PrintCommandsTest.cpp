@@ -1,0 +1,320 @@
+// The print and sheet commands as a user reaches them in the label
+// editions: enabled in the window, the sheet written where the save panel
+// says, the spot chooser's marks, the print settings window and the
+// business card's single card.
+#include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
+
+#include "edition/DataCentre.h"
+#include "mail/MergeRecords.h"
+#include "model/SKTText.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "window/PrintCommands.h"
+#include "window/choosers/FontOrnamentWindowController.h"
+#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
+
+using apptest::AppTest;
+
+namespace {
+
+const QString kStock = QStringLiteral("Label - 30 Per Letter Sheet");
+
+} // namespace
+
+class PrintCommandsTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_geometry = PrintGeometry::shared();
+        PrintGeometry::shared() = PrintGeometry{};
+        delegate->installApplicationCommands();
+        QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"),
+                    resources + QStringLiteral("/labels.csv"));
+        Alert::setResponder(Alert::defaultTestResponder());
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        PrintGeometry::shared() = m_geometry;
+    }
+
+    void useEdition(const QString &name)
+    {
+        EditionSettings &e = EditionSettings::shared();
+        e.editionName = name;
+        e.labelTemplatePages = true;
+        e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kStock, "na-letter"};
+        e.selectedPrintStock = kStock;
+        DataCentre::loadPrintLabels();
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(kStock));
+    }
+
+    // Triggers the window's command like its menu item, after validation.
+    void runCommand(const QString &selector)
+    {
+        QAction *a = window->actionForSelector(selector);
+        ASSERT_TRUE(a) << selector.toStdString();
+        window->validateActions();
+        ASSERT_TRUE(a->isEnabled()) << selector.toStdString() << " is disabled";
+        a->trigger();
+    }
+
+    // Waits for the run of the window's print commands to end.
+    std::pair<QString, QString> waitForRun(QSignalSpy &spy)
+    {
+        if (spy.isEmpty())
+            EXPECT_TRUE(spy.wait(testsupport::scaledMs(20000))) << "the sheet run did not end";
+        if (spy.isEmpty())
+            return {};
+        return {spy.first().at(0).toString(), spy.first().at(1).toString()};
+    }
+
+    PrintGeometry m_geometry;
+};
+
+TEST_F(PrintCommandsTest, ExportSheetAsPdfWritesTheSheetWithTheExtensionAdded)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    useEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    window->document()->setPageColor(Qt::red);
+    QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+    const QString bare = root + QStringLiteral("/out/sheet");
+    QDir().mkpath(root + QStringLiteral("/out"));
+    FilePanel::queueAnswer(bare);
+    runCommand(QStringLiteral("exportPDFSheetCopy:"));
+    const auto [output, message] = waitForRun(spy);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(output, bare + QStringLiteral(".PDF"));
+    ASSERT_TRUE(QFile::exists(bare + QStringLiteral(".PDF")));
+    const auto r = testsupport::run(QStringLiteral("pdfinfo"), {output});
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792"))))
+        << r.out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    // The run's own folder is gone; nothing is left as a shared "card.pdf".
+    EXPECT_FALSE(PrintCommands::of(*window)->isRunning());
+}
+
+TEST_F(PrintCommandsTest, SpotChooserMarksAndExportsOnlyTheMarkedSpots)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    useEdition(QStringLiteral("Postrel Pro"));
+    openWindow();
+    window->document()->setPageColor(Qt::red);
+    runCommand(QStringLiteral("exportSingleLabel:"));
+    auto *chooser = qobject_cast<FontOrnamentWindowController *>(PrintCommands::of(*window)->spotChooser());
+    ASSERT_TRUE(chooser);
+    ASSERT_EQ(chooser->buttonArray.size(), 30);
+    EXPECT_EQ(chooser->buttonArray.first()->text(), QStringLiteral("1 x 1"));
+    EXPECT_EQ(chooser->buttonArray.last()->text(), QStringLiteral("10 x 3"));
+    EXPECT_EQ(chooser->buttonArray.at(5)->text(), QStringLiteral("2 x 3"));
+    EXPECT_FALSE(chooser->printButton->isEnabled());
+    // A second click unmarks.
+    QTest::mouseClick(chooser->buttonArray.at(5), Qt::LeftButton);
+    EXPECT_EQ(chooser->buttonArray.at(5)->text(), QStringLiteral("Selected"));
+    EXPECT_TRUE(chooser->printButton->isEnabled());
+    QTest::mouseClick(chooser->buttonArray.at(5), Qt::LeftButton);
+    EXPECT_EQ(chooser->buttonArray.at(5)->text(), QStringLiteral("2 x 3"));
+    EXPECT_FALSE(chooser->printButton->isEnabled());
+    QTest::mouseClick(chooser->buttonArray.first(), Qt::LeftButton);
+    QTest::mouseClick(chooser->buttonArray.last(), Qt::LeftButton);
+    QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+    const QString path = root + QStringLiteral("/spots.pdf");
+    FilePanel::queueAnswer(path);
+    QTest::mouseClick(chooser->printButton, Qt::LeftButton);
+    const auto [output, message] = waitForRun(spy);
+    ASSERT_EQ(output, path) << message.toStdString();
+    const QString prefix = root + QStringLiteral("/spots");
+    ASSERT_EQ(testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                            QStringLiteral("-singlefile"), path, prefix})
+                  .exitCode,
+              0);
+    const QImage sheet(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(sheet.isNull());
+    const PrintGeometry g = PrintGeometry::forRow(*DataCentre::grabLabelHelper(kStock), PrintGeometry{});
+    auto centre = [&](int row, int column) {
+        const double x = 72.0 * (g.printLeftMarginInch + column * (g.printLabelWidthInch + g.printColumnSpacingInch)
+                                 + g.printLabelWidthInch / 2);
+        const double y = 72.0 * (g.printTopMarginInch + row * (g.printLabelHeightInch + g.printRowSpacingInch)
+                                 + g.printLabelHeightInch / 2);
+        return sheet.pixelColor(int(x), int(y));
+    };
+    EXPECT_GT(centre(0, 0).red(), 200);
+    EXPECT_LT(centre(0, 0).green(), 80);
+    EXPECT_GT(centre(9, 2).red(), 200);
+    EXPECT_LT(centre(9, 2).green(), 80);
+    for (const auto &[row, column] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{5, 1}, std::pair{9, 1}})
+        EXPECT_GT(centre(row, column).green(), 200) << row << "," << column;
+}
+
+TEST_F(PrintCommandsTest, PrintSettingsKeepTheStartAsTypedAndReset)
+{
+    useEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    // The label maker hides File > Print...: its toolbar opens the settings.
+    QAction *item = window->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isVisible() && item->isEnabled());
+    item->trigger();
+    auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*window)->printSettingsWindow());
+    ASSERT_TRUE(settings && settings->isVisible());
+    EXPECT_EQ(settings->startingRowSpotTextField->text(), QStringLiteral("1"));
+    settings->startingRowSpotTextField->clear();
+    QTest::keyClicks(settings->startingRowSpotTextField, QStringLiteral("3"));
+    settings->topMarginOffsetTextField->clear();
+    QTest::keyClicks(settings->topMarginOffsetTextField, QStringLiteral("10"));
+    QTest::mouseClick(settings->saveButton, Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+    // Stored as typed, counted from 1.
+    EXPECT_EQ(PrintGeometry::shared().printStartingRow, 3);
+    EXPECT_EQ(PrintGeometry::shared().printTopOffset, 10);
+    item->trigger();
+    EXPECT_EQ(settings->startingRowSpotTextField->text(), QStringLiteral("3"));
+    QTest::mouseClick(settings->resetButton, Qt::LeftButton);
+    EXPECT_EQ(settings->startingRowSpotTextField->text(), QStringLiteral("1"));
+    EXPECT_EQ(settings->startingColumnSpotTextField->text(), QStringLiteral("1"));
+    EXPECT_EQ(settings->topMarginOffsetTextField->text(), QStringLiteral("0"));
+    EXPECT_EQ(settings->leftMarginOffsetTextField->text(), QStringLiteral("0"));
+    EXPECT_EQ(PrintGeometry::shared().printStartingRow, 0);
+    EXPECT_EQ(PrintGeometry::shared().printTopOffset, 0);
+}
+
+TEST_F(PrintCommandsTest, BusinessCardSingleCardOpensTheChooser)
+{
+    useEdition(QStringLiteral("RI Ruvuzozu Dide Rarovadu"));
+    openWindow();
+    Alert::queueResponse(Alert::FirstButton);
+    runCommand(QStringLiteral("printBusinessCard:"));
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Preview and print"));
+    EXPECT_TRUE(Alert::recorded().first().buttons.contains(QStringLiteral("Print A Single Card")));
+    auto *chooser = PrintCommands::of(*window)->spotChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->isVisible());
+    chooser->done(1);
+}
+
+TEST_F(PrintCommandsTest, PdfBookFromTheSharePanelHoldsThePagesInOrderAndSkipsTheUnopenable)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("qpdf"));
+    EditionSettings::shared().editionName = QStringLiteral("Pelorin PDF Author");
+    savedPackage(QStringLiteral("basetemplate"), QStringLiteral("Base"));
+    savedPackage(QStringLiteral("alpha"), QStringLiteral("Alpha"));
+    savedPackage(QStringLiteral("beta"), QStringLiteral("Beta"));
+    savedPackage(QStringLiteral("gamma"), QStringLiteral("Gamma"));
+    openWindow();
+    ASSERT_GE(window->pageTiles().size(), 4);
+    // A page that no longer opens: its package is damaged after listing.
+    ZibNSButton *beta = tile(QStringLiteral("beta.varudid"));
+    ASSERT_TRUE(beta);
+    const QString broken = site + QStringLiteral("/broken.varudid");
+    ASSERT_TRUE(testsupport::writeFile(broken, QByteArray("not a page")));
+    beta->tileInfo().pageName = QStringLiteral("broken.varudid");
+    beta->tileInfo().documentName = QStringLiteral("broken.varudid");
+    beta->tileInfo().pagePublishFileName = QStringLiteral("broken.html");
+
+    runCommand(QStringLiteral("showShareWindowController:"));
+    ShareWindowController *panel = window->findChild<ShareWindowController *>();
+    ASSERT_TRUE(panel);
+    QToolButton *book = nullptr;
+    for (QToolButton *b : panel->shareButtonArray())
+        if (b->text() == QLatin1String("Save As PDF Book"))
+            book = b;
+    ASSERT_TRUE(book) << "no PDF book button in the share panel";
+    QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+    const QString path = root + QStringLiteral("/book");
+    FilePanel::queueAnswer(path);
+    Alert::clearRecorded();
+    QTest::mouseClick(book, Qt::LeftButton);
+    const auto [output, message] = waitForRun(spy);
+    ASSERT_EQ(output, path + QStringLiteral(".PDF")) << message.toStdString();
+    const auto info = testsupport::run(QStringLiteral("pdfinfo"), {output});
+    EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.out.toStdString();
+    const auto text = testsupport::run(QStringLiteral("pdftotext"), {output, QStringLiteral("-")});
+    const QString words = QString::fromUtf8(text.out);
+    EXPECT_FALSE(words.contains(QLatin1String("Hello basetemplate")));
+    EXPECT_GE(words.indexOf(QLatin1String("Hello alpha")), 0) << words.toStdString();
+    EXPECT_GT(words.indexOf(QLatin1String("Hello gamma")), words.indexOf(QLatin1String("Hello alpha")));
+    EXPECT_EQ(testsupport::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), output}).exitCode, 0);
+    bool named = false;
+    for (const Alert::Record &r : Alert::recorded())
+        named = named || r.text.contains(QLatin1String("broken.varudid"));
+    EXPECT_TRUE(named) << "the page left out is not named";
+    EXPECT_EQ(openPage(), window->pageTiles().last()->pageName());
+}
+
+TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone)
+{
+    EditionSettings &e = EditionSettings::shared();
+    e.personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]"), QStringLiteral("[LAST_NAME]")};
+    // No records: the alert, no file.
+    MergeRecords::mergeRecordList().clear();
+    const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
+    openWindow();
+    ASSERT_TRUE(window->openPage(design));
+    std::shared_ptr<SKTText> box;
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            box = t;
+    ASSERT_TRUE(box);
+    box->updateTextString(QStringLiteral("Dear [FIRST_NAME] [LAST_NAME]"));
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Please define contact list"));
+    EXPECT_EQ(QDir(site).entryList(QDir::Files), before);
+
+    // A person with two addresses, and a name sanitised to nothing.
+    const QByteArray designBytes = sitetest::sha(design);
+    const QString existing = site + QStringLiteral("/JohnSmithid7_0.varudid");
+    ASSERT_TRUE(QFile::copy(design, existing));
+    const QByteArray existingBytes = sitetest::sha(existing);
+    MergeRecords::mergeRecordList() = {
+        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("John")}, {QStringLiteral("[LAST_NAME]"), QStringLiteral("Smith")},
+         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("id7")}, {QStringLiteral("Address_Number"), QStringLiteral("0")}},
+        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("John")}, {QStringLiteral("[LAST_NAME]"), QStringLiteral("Smith")},
+         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("id7")}, {QStringLiteral("Address_Number"), QStringLiteral("1")}},
+        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("///")}},
+    };
+    EXPECT_EQ(PrintCommands::personalizedBaseName(MergeRecords::mergeRecordList().at(1), 1), QStringLiteral("JohnSmithid7_1"));
+    EXPECT_EQ(PrintCommands::personalizedBaseName(MergeRecords::mergeRecordList().at(2), 2), QStringLiteral("contact2"));
+    Alert::clearRecorded();
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    EXPECT_EQ(sitetest::sha(design), designBytes);
+    EXPECT_EQ(sitetest::sha(existing), existingBytes);
+    const QStringList made{QStringLiteral("JohnSmithid7_0-2.varudid"), QStringLiteral("JohnSmithid7_1.varudid"),
+                           QStringLiteral("contact2.varudid")};
+    const QStringList expectedText{QStringLiteral("Dear John Smith"), QStringLiteral("Dear John Smith"),
+                                   QStringLiteral("Dear ///")};
+    for (int i = 0; i < made.size(); ++i) {
+        const QString path = site + u'/' + made.at(i);
+        ASSERT_TRUE(QFile::exists(path)) << made.at(i).toStdString();
+        SKTDocument copy;
+        copy.setFileURL(path);
+        QString error;
+        ASSERT_TRUE(window->openPage(path, &error)) << error.toStdString();
+        bool found = false;
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+                found = found || t->textString().contains(expectedText.at(i));
+        EXPECT_TRUE(found) << made.at(i).toStdString();
+    }
+    MergeRecords::mergeRecordList().clear();
+}
