@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
+
 namespace {
 
 QString localized(const QString &text)
@@ -36,6 +38,18 @@ constexpr int kStandardMailWidth = 700;
 constexpr int kWideMailWidth = 900;
 
 const QString kStandard = QStringLiteral("Standard");
+
+// The e-mail toolbar items by command: title and object name.
+const std::map<QString, std::pair<const char *, const char *>> &mailToolbarItems()
+{
+    static const std::map<QString, std::pair<const char *, const char *>> items{
+        {QStringLiteral("sendHTMLEmail:"), {"Send", "sendMailToolbarItem"}},
+        {QStringLiteral("showRecipientSettings:"), {"Recipients", "recipientsToolbarItem"}},
+        {QStringLiteral("toggleSavedMailingListDrawer:"), {"Mailing Lists", "mailingListsToolbarItem"}},
+        {QStringLiteral("showMailSettings:"), {"Sender Settings", "senderSettingsToolbarItem"}},
+    };
+    return items;
+}
 
 } // namespace
 
@@ -116,6 +130,17 @@ void SKTWindowController::selectWhichToolBarToUse()
                 connect(a, &QAction::triggered, this, [this] {
                     if (auto *records = findChild<RecordCommands *>(); records && !m_detached)
                         records->launchContactList();
+                });
+            } else if (const auto mail = mailToolbarItems().find(item); mail != mailToolbarItems().end()) {
+                QAction *a = toolbar->addAction(localized(QString::fromLatin1(mail->second.first)));
+                a->setObjectName(QString::fromLatin1(mail->second.second));
+                // The mail commands are made after the toolbar.
+                connect(a, &QAction::triggered, this, [this, item] {
+                    if (QAction *own = actionForSelector(item); own && !m_detached) {
+                        validateActions();
+                        if (own->isEnabled())
+                            own->trigger();
+                    }
                 });
             } else if (item == QLatin1String("showPublishMenu:")) {
                 auto *button = new QToolButton(toolbar);
