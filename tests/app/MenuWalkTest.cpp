@@ -51,15 +51,10 @@ const std::set<QString> &pendingSelectors()
         QStringLiteral("exportDifferentLabels:"),
         QStringLiteral("generateTruePDFFile:"),
         // mail
-        QStringLiteral("sendHTMLEmail:"),
-        QStringLiteral("showMailSettings:"),
         QStringLiteral("showMailCanvasSize:"),
-        QStringLiteral("showMailSourceCode:"),
         QStringLiteral("exportEmailTemplate:"),
         // records
         QStringLiteral("showProfileBadge:"),
-        // photos
-        QStringLiteral("showImageSettings:"),
     };
     return pending;
 }
