@@ -6,12 +6,15 @@
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
+#include "platform/ContactsStore.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "widgets/ContactPickerView.h"
 #include "widgets/SegmentedControl.h"
 #include "window/MailCommands.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/dialogs/ImageSettingsWindowController.h"
+#include "window/dialogs/MailListWindowController.h"
 #include "window/dialogs/MailRecipientWindowController.h"
 #include "window/dialogs/MailSettingWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
@@ -29,7 +32,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -342,14 +348,17 @@ TEST_F(MailWindowsTest, SavedListsWithTwoDocumentsOpen)
     ASSERT_NE(second, nullptr);
     QString why;
     std::vector<MailRecipientWindowController *> sheets;
-    for (SKTWindowController *w : {first, second}) {
+    for (SKTWindowController *w : {second, first}) {
         ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
         sheets.push_back(w->findChild<MailRecipientWindowController *>());
         ASSERT_NE(sheets.back(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheets.back()));
     }
-    // Save from the first document.
-    sheets[0]->toFieldTextView()->setPlainText(QStringLiteral("a@x.test,"));
-    QTest::mouseClick(sheets[0]->saveMailingListButton(), Qt::LeftButton);
+    // The second document's sheet is closed (its lists still follow); save from the first.
+    sheets[0]->done(1);
+    sheets[1]->toFieldTextView()->setPlainText(QStringLiteral("a@x.test,"));
+    QTest::mouseClick(sheets[1]->saveMailingListButton(), Qt::LeftButton);
+    sheets[1]->done(1);
     UserDefaults &d = UserDefaults::standard();
     ASSERT_EQ(SavedMailingLists::load(d).size(), 1);
     EXPECT_EQ(SavedMailingLists::load(d).first().to, QStringLiteral("a@x.test,"));
@@ -381,6 +390,53 @@ TEST_F(MailWindowsTest, SavedListsWithTwoDocumentsOpen)
     EXPECT_TRUE(SavedMailingLists::load(d).isEmpty());
     EXPECT_EQ(lists->tableView()->count(), 0);
     EXPECT_TRUE(lists->toTextView()->toPlainText().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, PickerAddsToTheShownListAndKeepsATypedAddress)
+{
+    ASSERT_TRUE(ContactsStore::folder().startsWith(root)) << ContactsStore::folder().toStdString();
+    QDir().mkpath(ContactsStore::folder());
+    ASSERT_TRUE(testsupport::writeFile(ContactsStore::folder() + QStringLiteral("/people.vcf"),
+                                       "BEGIN:VCARD\nVERSION:3.0\nUID:p1\nN:Smith;John;;;\nEMAIL:john@x.org\nEND:VCARD\n"));
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_TRUE(sheet->contactsButton()->isVisible());
+    // Typed, never stored.
+    sheet->toFieldTextView()->setPlainText(QStringLiteral("typed@x.test"));
+    QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+    MailListWindowController *picker = sheet->mailListWindowController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    // Nothing ticked: the alert, nothing changes.
+    Alert::clearRecorded();
+    QTest::mouseClick(picker->toButton(), Qt::LeftButton);
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("No email selected")));
+    EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test"));
+    // John's address ticked, added to To.
+    QTreeWidget *tree = picker->peoplePickerView()->treeView();
+    ASSERT_GE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *item = tree->topLevelItem(0);
+    if (item->childCount() > 0)
+        item = item->child(0);
+    tree->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(picker->toButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test,john@x.org,"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(MailKeys::toList), QStringLiteral("typed@x.test,john@x.org,"));
 }
 
 } // namespace
