@@ -440,3 +440,49 @@ TEST_F(MailWindowsTest, PickerAddsToTheShownListAndKeepsATypedAddress)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, ImageMapSendAttachesThePagePicture)
+{
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Express"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+    d.setString(QStringLiteral("Picture"), MailKeys::mailSubject);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(review->isVisible());
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->preparedHtmlPath().endsWith(QStringLiteral("/imagemap.html")));
+    const QString html = QString::fromUtf8(testsupport::readFile(mail->preparedHtmlPath()));
+    EXPECT_TRUE(html.contains(QStringLiteral("krandelmails.png"))) << html.toStdString();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    EXPECT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    ASSERT_EQ(received().size(), 1);
+    // The picture travels as an inline part that the HTML names by its content ID.
+    QProcess py;
+    py.start(testsupport::systemPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral("import email,email.policy,sys,re\n"
+                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                             "pngs=[p for p in m.walk() if p.get_content_type()=='image/png']\n"
+                             "cids=re.findall(r'cid:([^\"\\'> ]+)',html)\n"
+                             "ok=len(pngs)==1 and cids and all(('<'+c+'>')==p['content-id'] for c in cids for p in pngs)\n"
+                             "print('OK' if ok else 'BAD %d %s'%(len(pngs),cids))"),
+              m_sinkDir + u'/' + received().first()});
+    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("OK"))
+        << py.readAllStandardError().toStdString();
+}
+
+} // namespace
