@@ -103,8 +103,13 @@ MailRecipientWindowController::MailRecipientWindowController(QWidget *parent) : 
     connect(m_saveList, &QPushButton::clicked, this, &MailRecipientWindowController::saveMailingList);
     connect(m_savedLists, &QPushButton::clicked, this, &MailRecipientWindowController::toggleSavedMailingListDrawer);
     connect(m_contacts, &QPushButton::clicked, this, &MailRecipientWindowController::toggleMailingListDrawer);
+    // Only a sheet on screen stores what it shows: a closed sheet of another
+    // document would otherwise put its older lists over the ones being edited.
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("grabCurrentListAsShown"), this,
-                                                    &MailRecipientWindowController::saveAsDefault);
+                                                    [this](const NotificationCenter::Notification &) {
+                                                        if (isVisible())
+                                                            saveAsDefault();
+                                                    });
 }
 
 MailRecipientWindowController::~MailRecipientWindowController()
