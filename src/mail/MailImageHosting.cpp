@@ -2,7 +2,14 @@
 
 #include "mail/ImageMapEmail.h"
 #include "mail/MailSettings.h"
+#include "platform/CloudStorageClient.h"
 #include "platform/UserDefaults.h"
+#include "platform/TransferClient.h"
+#include "publish/PublishList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QRandomGenerator>
 
@@ -97,6 +104,43 @@ QString pictureSource(Option option, const QString &baseUrl, const QString &remo
         return cloudLink.trimmed();
     }
     return {};
+}
+
+QList<UploadItem> ftpUploadList(const QString &picturePath, const QString &remoteName, QString *error)
+{
+    if (TransferClient::refusedNameReason(remoteName).size() || remoteName.contains(QLatin1Char('/'))) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is no usable picture name.").arg(remoteName);
+        return {};
+    }
+    const QString copy = QFileInfo(picturePath).absoluteDir().filePath(remoteName);
+    QFile::remove(copy);
+    if (!QFile::copy(picturePath, copy)) {
+        if (error)
+            *error = QStringLiteral("The picture %1 could not be prepared for the upload.").arg(picturePath);
+        return {};
+    }
+    return PublishList::chosenFiles({copy}, QString());
+}
+
+bool hostOnCloud(CloudStorageClient &client, const QString &picturePath, const QString &remoteName, QString *link,
+                 QString *error)
+{
+    QFile f(picturePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The picture %1 could not be read: %2").arg(picturePath, f.errorString());
+        return false;
+    }
+    const QString remote = QLatin1Char('/') + remoteName;
+    if (!client.upload(f.readAll(), remote, error))
+        return false;
+    QString url;
+    if (!client.sharedLink(remote, &url, error))
+        return false;
+    if (link)
+        *link = CloudStorageClient::directDownloadLink(url);
+    return true;
 }
 
 } // namespace MailImageHosting

@@ -3,10 +3,12 @@
 // on the site's web server (uploaded with the publishing transfer), or in
 // cloud storage behind a shared link.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include "publish/UploadFTPS.h"
 
+class CloudStorageClient;
 class UserDefaults;
 
 namespace MailImageHosting {
@@ -33,5 +35,16 @@ UploadItem uploadItem(const QString &picturePath, Option option, const QString &
 // Empty with `error` when a hosted address is missing: the e-mail must not go out then.
 QString pictureSource(Option option, const QString &baseUrl, const QString &remoteName, const QString &cloudLink,
                       QString *error = nullptr);
+
+// FTP: the picture copied beside itself under its remote name and listed
+// with PublishList::chosenFiles for an UploadRun (remote folder "", the
+// site's remote path). Empty with `error` when the copy fails.
+QList<UploadItem> ftpUploadList(const QString &picturePath, const QString &remoteName, QString *error = nullptr);
+
+// Cloud: uploads the picture as "/<remoteName>" and gets its shared link in
+// the direct-download form. Synchronous (call on a worker); false with
+// `error` on any failure: the e-mail must not go out then.
+bool hostOnCloud(CloudStorageClient &client, const QString &picturePath, const QString &remoteName, QString *link,
+                 QString *error = nullptr);
 
 } // namespace MailImageHosting

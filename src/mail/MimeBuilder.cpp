@@ -1,14 +1,475 @@
 #include "mail/MimeBuilder.h"
 
-QByteArray MimeBuilder::build(const MailMessage &)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimeZone>
+#include <QUrl>
+
+namespace {
+
+const QByteArray kCrlf = QByteArrayLiteral("\r\n");
+
+QByteArray randomHex(int bytes)
 {
-    m_lastError = QStringLiteral("The message builder is not available in this build.");
-    return {};
+    QByteArray b(bytes, Qt::Uninitialized);
+    for (int i = 0; i < bytes; ++i)
+        b[i] = char(QRandomGenerator::system()->bounded(256));
+    return b.toHex();
 }
-QByteArray MimeBuilder::encodeHeaderText(const QString &text) { return text.toUtf8(); }
-QByteArray MimeBuilder::mailbox(const QString &, const QString &address) { return address.toUtf8(); }
-QByteArray MimeBuilder::base64Lines(const QByteArray &data) { return data.toBase64(); }
-QByteArray MimeBuilder::quotedPrintable(const QByteArray &data) { return data; }
-QByteArray MimeBuilder::mimeTypeOf(const QByteArray &) { return QByteArrayLiteral("application/octet-stream"); }
-QString MimeBuilder::plainTextOf(const QString &html) { return html; }
-bool MimeBuilder::readHtml(const QString &, QString *, QString *) { return false; }
+
+bool isPlainAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+// Control characters (a line break would start a new header) become spaces.
+QString headerSafe(const QString &s)
+{
+    QString out = s;
+    for (QChar &c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    return out;
+}
+
+// RFC 5322 atext plus space: such a phrase needs no quoting.
+bool isAtomPhrase(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~ -]*$"));
+    return re.match(s).hasMatch();
+}
+
+QByteArray dateHeader(const QDateTime &when)
+{
+    const QDateTime d = when.isValid() ? when : QDateTime::currentDateTime();
+    const int offset = d.offsetFromUtc() / 60;
+    const QString zone = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', qAbs(offset) / 60, qAbs(offset) % 60);
+    return (QLocale::c().toString(d, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QLatin1Char(' ') + zone).toLatin1();
+}
+
+// "Name: value" folded at commas so no header line gets long.
+QByteArray addressHeader(const char *name, const QList<QByteArray> &mailboxes)
+{
+    QByteArray out = QByteArray(name) + ": ";
+    int lineLength = int(out.size());
+    for (int i = 0; i < mailboxes.size(); ++i) {
+        QByteArray item = mailboxes.at(i);
+        if (i + 1 < mailboxes.size())
+            item += ',';
+        if (i > 0) {
+            if (lineLength + 1 + item.size() > 76) {
+                out += "\r\n ";
+                lineLength = 1;
+            } else {
+                out += ' ';
+                lineLength += 1;
+            }
+        }
+        out += item;
+        lineLength += int(item.size());
+    }
+    return out + kCrlf;
+}
+
+QString decodeEntities(const QString &s)
+{
+    if (!s.contains(QLatin1Char('&')))
+        return s;
+    static const QRegularExpression re(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z]+);"));
+    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
+                                               {QStringLiteral("lt"), QStringLiteral("<")},
+                                               {QStringLiteral("gt"), QStringLiteral(">")},
+                                               {QStringLiteral("quot"), QStringLiteral("\"")},
+                                               {QStringLiteral("apos"), QStringLiteral("'")},
+                                               {QStringLiteral("nbsp"), QString(QChar(0xa0))}};
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(s);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += s.mid(last, m.capturedStart() - last);
+        const QString e = m.captured(1);
+        QString rep;
+        if (e.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = (e.size() > 1 && (e.at(1) == QLatin1Char('x') || e.at(1) == QLatin1Char('X')))
+                ? e.mid(2).toUInt(&ok, 16)
+                : e.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code < 0x110000) {
+                const char32_t c = char32_t(code);
+                rep = QString::fromUcs4(&c, 1);
+            } else {
+                rep = m.captured(0);
+            }
+        } else {
+            rep = named.value(e.toLower(), m.captured(0));
+        }
+        out += rep;
+        last = m.capturedEnd();
+    }
+    out += s.mid(last);
+    return out;
+}
+
+} // namespace
+
+QByteArray MimeBuilder::encodeHeaderText(const QString &input)
+{
+    const QString text = headerSafe(input);
+    if (isPlainAscii(text) && !text.contains(QLatin1String("=?")) && text.size() <= 900)
+        return text.toLatin1();
+    // Encoded words of at most 75 characters, never splitting a character;
+    // folded onto continuation lines.
+    QList<QByteArray> words;
+    QByteArray chunk;
+    const int maxRaw = 45; // 45 bytes → 60 base64 characters + 12 of framing
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype step = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QByteArray ch = text.mid(i, step).toUtf8();
+        if (chunk.size() + ch.size() > maxRaw) {
+            words.append(chunk);
+            chunk.clear();
+        }
+        chunk += ch;
+        i += step;
+    }
+    if (!chunk.isEmpty())
+        words.append(chunk);
+    QByteArray out;
+    for (int i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + words.at(i).toBase64() + "?=";
+    }
+    return out;
+}
+
+QByteArray MimeBuilder::mailbox(const QString &name, const QString &address)
+{
+    const QString n = headerSafe(name).trimmed();
+    const QByteArray addr = headerSafe(address).trimmed().toUtf8();
+    if (n.isEmpty() || n == address.trimmed())
+        return addr;
+    QByteArray phrase;
+    if (isPlainAscii(n) && isAtomPhrase(n) && !n.contains(QLatin1String("=?"))) {
+        phrase = n.toLatin1();
+    } else if (isPlainAscii(n) && !n.contains(QLatin1String("=?")) && n.size() < 200) {
+        QByteArray q = n.toLatin1();
+        q.replace('\\', "\\\\").replace('"', "\\\"");
+        phrase = '"' + q + '"';
+    } else {
+        phrase = encodeHeaderText(n);
+    }
+    return phrase + " <" + addr + '>';
+}
+
+QByteArray MimeBuilder::base64Lines(const QByteArray &data)
+{
+    const QByteArray b = data.toBase64();
+    QByteArray out;
+    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76) {
+        out += b.mid(i, 76);
+        out += kCrlf;
+    }
+    return out;
+}
+
+QByteArray MimeBuilder::quotedPrintable(const QByteArray &data)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(data.size() + data.size() / 8);
+    // Lines of the input, whatever their ends, become CRLF hard breaks.
+    qsizetype start = 0;
+    while (start <= data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = data.size();
+        qsizetype lineEnd = end;
+        if (lineEnd > start && data.at(lineEnd - 1) == '\r')
+            --lineEnd;
+        int col = 0;
+        for (qsizetype i = start; i < lineEnd; ++i) {
+            const uchar c = uchar(data.at(i));
+            const bool atEnd = i + 1 == lineEnd;
+            QByteArray enc;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atEnd))
+                enc = QByteArray(1, char(c));
+            else
+                enc = QByteArray{"=", 1} + hex[c >> 4] + hex[c & 15];
+            // A soft break keeps every line within 76 characters.
+            if (col + enc.size() > (atEnd ? 76 : 75)) {
+                out += "=\r\n";
+                col = 0;
+            }
+            out += enc;
+            col += int(enc.size());
+        }
+        if (last)
+            break;
+        out += kCrlf;
+        start = end + 1;
+    }
+    if (!out.endsWith(kCrlf))
+        out += kCrlf;
+    return out;
+}
+
+QByteArray MimeBuilder::mimeTypeOf(const QByteArray &b)
+{
+    if (b.startsWith("\x89PNG\r\n\x1a\n"))
+        return "image/png";
+    if (b.startsWith("\xff\xd8\xff"))
+        return "image/jpeg";
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        return "image/gif";
+    if (b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
+        return "image/webp";
+    if (b.startsWith("BM") && b.size() > 14)
+        return "image/bmp";
+    if (b.startsWith(QByteArray("\x00\x00\x01\x00", 4)))
+        return "image/x-icon";
+    if (b.startsWith("II*\x00") || b.startsWith("MM\x00*"))
+        return "image/tiff";
+    const QByteArray head = b.left(1024).trimmed().toLower();
+    if ((head.startsWith("<?xml") || head.startsWith("<svg") || head.startsWith("<!doctype svg"))
+        && head.contains("<svg"))
+        return "image/svg+xml";
+    return "application/octet-stream";
+}
+
+QString MimeBuilder::plainTextOf(const QString &html)
+{
+    QString s = html;
+    static const QRegularExpression drop(QStringLiteral("<(head|script|style|title)\\b[^>]*>.*?</\\1\\s*>"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comments(QStringLiteral("<!--.*?-->"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression breaks(QStringLiteral("<(br|/p|/div|/tr|/h[1-6]|/li|/table|p|div|tr)\\b[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression spaces(QStringLiteral("[ \\t\\x{a0}]+"));
+    s.remove(comments);
+    s.remove(drop);
+    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(breaks, QStringLiteral("\n"));
+    s.remove(tags);
+    s = decodeEntities(s);
+    QStringList lines;
+    bool lastEmpty = true;
+    for (QString line : s.split(QLatin1Char('\n'))) {
+        line.replace(spaces, QStringLiteral(" "));
+        line = line.trimmed();
+        if (line.isEmpty()) {
+            if (!lastEmpty)
+                lines.append(QString());
+            lastEmpty = true;
+        } else {
+            lines.append(line);
+            lastEmpty = false;
+        }
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool MimeBuilder::readHtml(const QString &path, QString *html, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The e-mail's HTML file %1 could not be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+        auto dec = QStringDecoder(QStringDecoder::Utf16);
+        *html = dec(bytes);
+    } else {
+        QByteArray b = bytes;
+        if (b.startsWith("\xef\xbb\xbf"))
+            b.remove(0, 3);
+        auto dec = QStringDecoder(QStringDecoder::Utf8);
+        *html = dec(b);
+        if (dec.hasError())
+            *html = QString::fromLatin1(b); // an old page in a single-byte encoding
+    }
+    return true;
+}
+
+QByteArray MimeBuilder::build(const MailMessage &m)
+{
+    m_lastError.clear();
+    m_embedded.clear();
+
+    QString html;
+    if (!readHtml(m.htmlPath, &html, &m_lastError))
+        return {};
+
+    const QDir htmlDir = QFileInfo(m.htmlPath).absoluteDir();
+    QStringList roots;
+    for (const QString &f : (m.embedFolders.isEmpty() ? QStringList{htmlDir.absolutePath()} : m.embedFolders)) {
+        const QString c = QFileInfo(f).canonicalFilePath();
+        if (!c.isEmpty())
+            roots.append(c.endsWith(QLatin1Char('/')) ? c : c + QLatin1Char('/'));
+    }
+
+    const QByteArray domain = [&] {
+        const qsizetype at = m.senderAddress.lastIndexOf(QLatin1Char('@'));
+        const QString d = at >= 0 ? m.senderAddress.mid(at + 1).trimmed() : QString();
+        return d.isEmpty() || !isPlainAscii(d) ? QByteArrayLiteral("localhost") : d.toLatin1();
+    }();
+
+    struct Part
+    {
+        QString path;
+        QByteArray cid;
+        QByteArray type;
+        QByteArray data;
+    };
+    QList<Part> parts;
+    QHash<QString, int> partOf;
+
+    // The embedded file for a reference, or -1 to leave it as written.
+    const auto embed = [&](const QString &rawRef) -> int {
+        QString ref = decodeEntities(rawRef).trimmed();
+        if (ref.isEmpty() || ref.startsWith(QLatin1String("//")) || ref.startsWith(QLatin1Char('#')))
+            return -1;
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+        QString local;
+        if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            local = QUrl(ref).toLocalFile();
+        } else if (scheme.match(ref).hasMatch()) {
+            return -1; // web addresses, cid:, data: stay
+        } else {
+            const qsizetype cut = ref.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+            if (cut >= 0)
+                ref.truncate(cut);
+            local = QDir::isAbsolutePath(ref) ? ref : htmlDir.filePath(QUrl::fromPercentEncoding(ref.toUtf8()));
+        }
+        const QString canonical = QFileInfo(local).canonicalFilePath();
+        if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+            return -1;
+        bool inside = false;
+        for (const QString &r : roots)
+            inside = inside || canonical.startsWith(r);
+        if (!inside)
+            return -1;
+        if (partOf.contains(canonical))
+            return partOf.value(canonical);
+        QFile f(canonical);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        Part p;
+        p.path = canonical;
+        p.data = f.readAll();
+        p.type = mimeTypeOf(p.data);
+        if (!p.type.startsWith("image/"))
+            return -1; // only pictures travel inside the message
+        p.cid = "img" + QByteArray::number(parts.size() + 1) + '.' + randomHex(6) + '@' + domain;
+        parts.append(p);
+        partOf.insert(canonical, int(parts.size() - 1));
+        return int(parts.size() - 1);
+    };
+
+    QString body = html;
+    if (!m.asWritten) {
+        // src= and background= attributes, quoted or bare.
+        static const QRegularExpression attr(
+            QStringLiteral("(\\b(?:src|background)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString out;
+        qsizetype last = 0;
+        auto it = attr.globalMatch(html);
+        while (it.hasNext()) {
+            const auto mt = it.next();
+            const QString value = !mt.captured(2).isNull() ? mt.captured(2)
+                : !mt.captured(3).isNull()                 ? mt.captured(3)
+                                                           : mt.captured(4);
+            const int index = embed(value);
+            if (index < 0)
+                continue;
+            out += html.mid(last, mt.capturedStart() - last);
+            out += mt.captured(1) + QStringLiteral("\"cid:") + QString::fromLatin1(parts.at(index).cid)
+                + QLatin1Char('"');
+            last = mt.capturedEnd();
+        }
+        out += html.mid(last);
+        body = out;
+    }
+
+    for (const Part &p : parts)
+        m_embedded.append(p.path);
+
+    QByteArray msg;
+    msg.reserve(body.size() * 2 + 4096);
+    msg += "From: " + mailbox(m.senderName, m.senderAddress) + kCrlf;
+    QList<QByteArray> to;
+    for (const QString &a : m.to)
+        to.append(mailbox(QString(), a));
+    if (to.isEmpty())
+        to.append(mailbox(m.senderName, m.senderAddress));
+    msg += addressHeader("To", to);
+    if (!m.cc.isEmpty()) {
+        QList<QByteArray> cc;
+        for (const QString &a : m.cc)
+            cc.append(mailbox(QString(), a));
+        msg += addressHeader("Cc", cc);
+    }
+    msg += "Subject: " + encodeHeaderText(m.subject) + kCrlf;
+    msg += "Date: " + dateHeader(m.date) + kCrlf;
+    msg += "Message-ID: <" + randomHex(12) + '@' + domain + '>' + kCrlf;
+    msg += "MIME-Version: 1.0" + kCrlf;
+
+    const QByteArray htmlPart = quotedPrintable(body.toUtf8());
+    if (m.asWritten) {
+        msg += "Content-Type: text/html; charset=utf-8" + kCrlf;
+        msg += "Content-Transfer-Encoding: quoted-printable" + kCrlf + kCrlf;
+        msg += htmlPart;
+        return msg;
+    }
+
+    const QByteArray outer = "=_alt_" + randomHex(12);
+    const QByteArray inner = "=_rel_" + randomHex(12);
+    msg += "Content-Type: multipart/alternative; boundary=\"" + outer + '"' + kCrlf + kCrlf;
+    msg += "This is a multi-part message in MIME format." + kCrlf;
+    msg += "--" + outer + kCrlf;
+    msg += "Content-Type: text/plain; charset=utf-8" + kCrlf;
+    msg += "Content-Transfer-Encoding: quoted-printable" + kCrlf + kCrlf;
+    msg += quotedPrintable(plainTextOf(body).toUtf8());
+    msg += "--" + outer + kCrlf;
+    msg += "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + inner + '"' + kCrlf + kCrlf;
+    msg += "--" + inner + kCrlf;
+    msg += "Content-Type: text/html; charset=utf-8" + kCrlf;
+    msg += "Content-Transfer-Encoding: quoted-printable" + kCrlf + kCrlf;
+    msg += htmlPart;
+    for (const Part &p : parts) {
+        QString name = QFileInfo(p.path).fileName();
+        for (QChar &c : name)
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+                c = QLatin1Char('_');
+        const QByteArray fileName = isPlainAscii(name) ? name.toLatin1() : encodeHeaderText(name);
+        msg += "--" + inner + kCrlf;
+        msg += "Content-Type: " + p.type + kCrlf;
+        msg += "Content-Transfer-Encoding: base64" + kCrlf;
+        msg += "Content-ID: <" + p.cid + '>' + kCrlf;
+        msg += "Content-Disposition: inline; filename=\"" + fileName + '"' + kCrlf + kCrlf;
+        msg += base64Lines(p.data);
+    }
+    msg += "--" + inner + "--" + kCrlf;
+    msg += "--" + outer + "--" + kCrlf;
+    return msg;
+}

@@ -54,7 +54,9 @@ public:
     bool send(const QString &from, const QStringList &recipients, const QByteArray &message);
 
     void cancel() { m_cancelled.store(true); }
-    bool isCancelled() const { return m_cancelled.load(); }
+    bool isCancelled() const { return m_cancelled.load() || (m_externalCancel && m_externalCancel->load()); }
+    // A flag owned by the caller that cancels like cancel() when set.
+    void setCancelFlag(const std::atomic<bool> *flag) { m_externalCancel = flag; }
 
     // The last failure in words the user can read ("535 5.7.8 Authentication
     // credentials invalid", "recipient bad@x.test refused: 550 ..."); empty
@@ -74,6 +76,7 @@ private:
     Options m_options;
     Progress m_progress;
     std::atomic<bool> m_cancelled{false};
+    const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;
     QString m_refusedRecipient;
     QString m_transcript;

@@ -1,0 +1,241 @@
+// Headless rules of e-mail sending: recipients, sender settings and their
+// secret, saved lists, image-map HTML and picture names.
+#include <gtest/gtest.h>
+
+#include "mail/ImageMapEmail.h"
+#include "mail/MailImageHosting.h"
+#include "mail/MailSettings.h"
+#include "mail/Recipients.h"
+#include "mail/SavedMailingLists.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+TEST(MailRecipientsTest, SplitTable)
+{
+    struct Case
+    {
+        QString text;
+        QStringList entries;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("a@x.test,b@x.test,"), {QStringLiteral("a@x.test"), QStringLiteral("b@x.test")}},
+        {QStringLiteral("a@x.test,b@x.test"), {QStringLiteral("a@x.test"), QStringLiteral("b@x.test")}},
+        {QStringLiteral("a@x.test, b@x.test"), {QStringLiteral("a@x.test"), QStringLiteral("b@x.test")}},
+        {QStringLiteral(","), {}},
+        {QStringLiteral(""), {}},
+        {QStringLiteral(" ,, a@x.test ,\n"), {QStringLiteral("a@x.test")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Recipients::split(c.text), c.entries) << c.text.toStdString();
+}
+
+TEST(MailRecipientsTest, BadEntriesAreRefusedAndNamed)
+{
+    RecipientLists lists;
+    QString error;
+    EXPECT_TRUE(Recipients::parse(QStringLiteral("a@x.test,"), QStringLiteral(","), {}, &lists, &error));
+    EXPECT_EQ(lists.count(), 1);
+    const QList<QPair<QString, QString>> bad{
+        {QStringLiteral("a@x.test\r\nBcc: e@x.test"), QStringLiteral("line break")},
+        {QStringLiteral("a@x.test\nb@x.test"), QStringLiteral("line break")},
+        {QStringLiteral("not-an-address"), QStringLiteral("\"not-an-address\" is not an e-mail address")},
+        {QStringLiteral("Ann <a@x.test>"), QStringLiteral("is not an e-mail address")},
+        {QStringLiteral("a@@x.test"), QStringLiteral("a@@x.test")},
+    };
+    for (const auto &b : bad) {
+        error.clear();
+        EXPECT_FALSE(Recipients::parse({}, {}, b.first, &lists, &error)) << b.first.toStdString();
+        EXPECT_TRUE(error.contains(b.second)) << error.toStdString();
+    }
+}
+
+TEST(MailRecipientsTest, ReviewTextsWithAndWithoutTo)
+{
+    RecipientLists l;
+    l.to = {QStringLiteral("b@x.test")};
+    l.bcc = {QStringLiteral("c@x.test")};
+    const QString with = Recipients::reviewText(l, QStringLiteral("Ann"), QStringLiteral("ann@x.test"),
+                                                QStringLiteral("Hi"));
+    EXPECT_TRUE(with.startsWith(QStringLiteral("Note compatibility of HTML emails vary by mail client")));
+    EXPECT_TRUE(with.contains(QStringLiteral("\n\nFrom: ann@x.test\n\nSubject: Hi\n\nTotal Number of Recipients: 2\n\n"
+                                             "The sender, Ann (ann@x.test), will also receive a copy of this email\n\n"
+                                             "To:  b@x.test\nBCC: c@x.test\n")));
+    EXPECT_FALSE(with.contains(QStringLiteral("NO RECIPIENTS")));
+    l.to.clear();
+    const QString without = Recipients::reviewText(l, QStringLiteral("Ann"), QStringLiteral("ann@x.test"),
+                                                   QStringLiteral("Hi"));
+    EXPECT_TRUE(without.contains(QStringLiteral("Total Number of Recipients: 1\n\nThere are NO RECIPIENTS specified in "
+                                                "the To: field, ann@x.test will be populated in the To: field for "
+                                                "this email.\n\nThe sender, Ann (ann@x.test)")));
+    EXPECT_EQ(Recipients::envelope(l, QStringLiteral("ann@x.test")),
+              (QStringList{QStringLiteral("ann@x.test"), QStringLiteral("c@x.test")}));
+}
+
+struct SettingsFixture
+{
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.path() + QStringLiteral("/settings.plist")};
+    SecretStore secrets{dir.path() + QStringLiteral("/secrets.json")};
+};
+
+TEST(MailSettingsTest, PasswordLivesOnlyInTheSecretStore)
+{
+    SettingsFixture f;
+    MailSettingsFields fields{QStringLiteral("Ann"), QStringLiteral("ann@x.test"), QStringLiteral("smtp.x.test"),
+                              QString(), QStringLiteral("s3cret-Pw!"), QString()};
+    QString error;
+    ASSERT_TRUE(MailSettings::save(fields, f.defaults, f.secrets, &error)) << error.toStdString();
+    EXPECT_EQ(fields.port, QStringLiteral("25"));
+    EXPECT_EQ(f.defaults.stringForKey(MailKeys::mailPortnumber), QStringLiteral("25"));
+    const QByteArray file = testsupport::readFile(f.defaults.storagePath());
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains("s3cret-Pw!"));
+    EXPECT_FALSE(file.contains(QByteArray("s3cret-Pw!").toBase64()));
+    EXPECT_EQ(f.secrets.secret({QStringLiteral("smtp-sender"), QStringLiteral("smtp.x.test"), QStringLiteral("ann@x.test")}),
+              QStringLiteral("s3cret-Pw!"));
+    const MailAccount a = MailSettings::load(f.defaults, f.secrets);
+    EXPECT_EQ(a.user, QStringLiteral("ann@x.test")); // empty user name: the sender's address
+    EXPECT_EQ(a.password, QStringLiteral("s3cret-Pw!"));
+    EXPECT_EQ(a.port, 25);
+    EXPECT_EQ(a.security, SmtpClient::Security::StartTls); // absent connectionType
+}
+
+TEST(MailSettingsTest, AClearTextPasswordOfOldSettingsMovesIntoTheStore)
+{
+    SettingsFixture f;
+    f.defaults.setString(QStringLiteral("ann@x.test"), MailKeys::mailAddress);
+    f.defaults.setString(QStringLiteral("smtp.x.test"), MailKeys::mailSMTPServer);
+    f.defaults.setString(QStringLiteral("u1"), MailKeys::mailSMTPUsername);
+    f.defaults.setString(QStringLiteral("old-pw"), MailKeys::mailPassword);
+    f.defaults.setString(QStringLiteral("abc"), MailKeys::mailPortnumber);
+    const MailAccount a = MailSettings::load(f.defaults, f.secrets);
+    EXPECT_EQ(a.password, QStringLiteral("old-pw"));
+    EXPECT_EQ(a.port, 0);
+    EXPECT_FALSE(f.defaults.hasStoredValue(MailKeys::mailPassword));
+    EXPECT_FALSE(testsupport::readFile(f.defaults.storagePath()).contains("old-pw"));
+}
+
+TEST(MailSettingsTest, PresetsSegmentsAndWarnings)
+{
+    auto gmx = MailSettings::preset(QStringLiteral("GMX"));
+    ASSERT_TRUE(gmx.has_value());
+    EXPECT_EQ(gmx->port, QStringLiteral("465"));
+    EXPECT_EQ(gmx->segment, 1);
+    auto orange = MailSettings::preset(QStringLiteral("Orange"));
+    ASSERT_TRUE(orange.has_value());
+    EXPECT_EQ(orange->port, QStringLiteral("25"));
+    EXPECT_EQ(orange->segment, 2);
+    EXPECT_FALSE(MailSettings::preset(QStringLiteral("gmx")).has_value()); // exact titles only
+    EXPECT_FALSE(MailSettings::preset(QStringLiteral("Unknown Mail")).has_value());
+    for (const MailProviderPreset &p : MailSettings::presets())
+        EXPECT_FALSE(p.host.isEmpty()) << p.title.toStdString();
+    SettingsFixture f;
+    MailSettings::storeSegment(2, f.defaults);
+    EXPECT_EQ(f.defaults.stringForKey(MailKeys::connectionType), QStringLiteral("None"));
+    EXPECT_EQ(MailSettings::segmentForConnectionType(QStringLiteral("SSL")), 1);
+    EXPECT_EQ(MailSettings::segmentForConnectionType(QString()), 0);
+    EXPECT_FALSE(MailSettings::clearTextWarning(QStringLiteral("None"), QStringLiteral("pw")).isEmpty());
+    EXPECT_TRUE(MailSettings::clearTextWarning(QStringLiteral("SSL"), QStringLiteral("pw")).isEmpty());
+    EXPECT_TRUE(MailSettings::clearTextWarning(QStringLiteral("None"), QString()).isEmpty());
+    EXPECT_EQ(MailSettings::incompleteReason(f.defaults), QStringLiteral("Sender Mail is missing"));
+    f.defaults.setString(QStringLiteral("ann@x.test"), MailKeys::mailAddress);
+    EXPECT_EQ(MailSettings::incompleteReason(f.defaults), QStringLiteral("\nSender Mail Server is missing"));
+}
+
+TEST(SavedMailingListsTest, TitlesUseTheCalendarYearAndListsRoundTrip)
+{
+    // 30 December 2024 belongs to week-year 2025.
+    const QDateTime d(QDate(2024, 12, 30), QTime(21, 41));
+    EXPECT_EQ(SavedMailingLists::proposedTitle(d), QStringLiteral("Dec 30 2024 09:41 PM"));
+    SettingsFixture f;
+    ASSERT_TRUE(SavedMailingLists::append(f.defaults, {QStringLiteral("a@x.test,"), {}, {}, QStringLiteral("one")}));
+    ASSERT_TRUE(SavedMailingLists::append(f.defaults, {{}, {}, {}, QStringLiteral("two")}));
+    EXPECT_TRUE(SavedMailingLists::replace(f.defaults, 1, {QStringLiteral("b@x.test,"), {}, {}, QStringLiteral("2")}));
+    EXPECT_FALSE(SavedMailingLists::replace(f.defaults, 2, {}));
+    EXPECT_TRUE(SavedMailingLists::remove(f.defaults, 0));
+    const auto lists = SavedMailingLists::load(f.defaults);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first().to, QStringLiteral("b@x.test,"));
+    EXPECT_EQ(lists.first().title, QStringLiteral("2"));
+    SavedMailingLists::choose(f.defaults, lists.first());
+    EXPECT_EQ(f.defaults.stringForKey(MailKeys::toList), QStringLiteral("b@x.test,"));
+}
+
+TEST(ImageMapEmailTest, AreaEdgeCases)
+{
+    using A = std::optional<ImageMapArea>;
+    EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(-20, 10, 100, 50), 0, -99, QStringLiteral("a.html")),
+              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("a.html")}));
+    EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 300), 0.5, -99, QStringLiteral("x")),
+              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("x")}));
+    EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("http://")));
+    EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QString()));
+    EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, 3, QStringLiteral("a.html")));
+    EXPECT_TRUE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("nosheme")));
+    EXPECT_EQ(ImageMapEmail::textArea(5, -3, 20, 10, QStringLiteral("c.html")),
+              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("c.html")}));
+    EXPECT_FALSE(ImageMapEmail::textArea(5, 3, 20, 10, QStringLiteral("http://")));
+}
+
+TEST(ImageMapEmailTest, HtmlIsEscapedSizedAndNeverEmpty)
+{
+    ImageMapInput in;
+    in.imageSource = QStringLiteral("krandelmails.png");
+    in.imageWidth = 600;
+    in.imageHeight = 400;
+    in.header = QStringLiteral("Line one\nLine two");
+    in.tooltip = QStringLiteral("Say \"hi\" <b>");
+    in.areas = {{1, 2, 3, 4, QStringLiteral("https://x.test/?a=1&b=\"><script>")}};
+    const QString html = ImageMapEmail::generate(in);
+    EXPECT_TRUE(html.contains(QStringLiteral("width=650 height=450")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"krandelmails.png\" width=650 height=450")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>Line one<br>Line two<p>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("alt=\"Say &quot;hi&quot; &lt;b&gt;\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "<area shape=\"RECT\" coords=\"1,2,3,4\" href=\"https://x.test/?a=1&amp;b=&quot;&gt;&lt;script&gt;\">")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#FFFFFF\"")));
+    in.areas.clear();
+    in.exactContentExtent = true;
+    in.pageColorHex = QStringLiteral("\"><x");
+    const QString plain = ImageMapEmail::generate(in);
+    EXPECT_TRUE(plain.contains(QStringLiteral("<map name=\"map1\">\n</map>")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("width=600 height=400")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("bgcolor=\"#FFFFFF\"")));
+    EXPECT_TRUE(ImageMapEmail::templateText().contains(QStringLiteral("usemap=\"#map1\"")));
+    QTemporaryDir d;
+    QString error;
+    const QString path = ImageMapEmail::writeFile(d.path(), QStringLiteral("é"), &error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/imagemap.html")));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("\xc3\xa9"));
+}
+
+TEST(MailImageHostingTest, PictureNamesNeverRepeatAndSourcesNeedAnAddress)
+{
+    const QDateTime t(QDate(2026, 1, 2), QTime(15, 4, 5));
+    const QString a = MailImageHosting::remotePictureName(t);
+    const QString b = MailImageHosting::remotePictureName(t);
+    const QString later = MailImageHosting::remotePictureName(t.addSecs(12 * 3600));
+    static const QRegularExpression re(QStringLiteral("^20260102-150405-[a-z0-9]{8}_krandelmails\\.png$"));
+    EXPECT_TRUE(re.match(a).hasMatch()) << a.toStdString();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(later.startsWith(QStringLiteral("20260103-030405-")));
+    QString error;
+    using MailImageHosting::Option;
+    EXPECT_EQ(MailImageHosting::pictureSource(Option::Attachment, {}, {}, {}), QStringLiteral("krandelmails.png"));
+    EXPECT_EQ(MailImageHosting::pictureSource(Option::Ftp, QStringLiteral("https://s.test/"), a, {}),
+              QStringLiteral("https://s.test/") + a);
+    EXPECT_TRUE(MailImageHosting::pictureSource(Option::Cloud, {}, a, {}, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(MailImageHosting::optionFor(QString()), Option::Attachment);
+    EXPECT_EQ(MailImageHosting::optionSheetLabel(Option::Ftp), QStringLiteral("Current option selected: FTP"));
+    EXPECT_EQ(MailImageHosting::uploadItem(QStringLiteral("/p.png"), Option::Ftp, a).remoteFolder, QString());
+    EXPECT_EQ(MailImageHosting::uploadItem(QStringLiteral("/p.png"), Option::Cloud, a).remoteFolder,
+              QStringLiteral("/"));
+}

@@ -1,0 +1,201 @@
+// The message the sink receives, read back by Python's email package:
+// every cid has its part, pictures arrive byte for byte, headers decode,
+// CRLF everywhere and no line over 998 octets.
+#include <gtest/gtest.h>
+
+#include "MailPeers.h"
+#include "mail/MailSendJob.h"
+#include "mail/MimeBuilder.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QRegularExpression>
+
+using namespace mailpeer;
+
+namespace {
+
+QByteArray picture(int w, int h, QColor c, const char *format)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    for (int y = 0; y < h; y += 3)
+        img.setPixelColor((y * 7) % w, y, Qt::black);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return b;
+}
+
+QString sha(const QByteArray &b)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+struct Page
+{
+    QTemporaryDir dir;
+    QString folder;
+    QString html;
+    QString longLine;
+    QByteArray png, jpg, spaced, outside;
+    Page()
+    {
+        folder = dir.path() + QStringLiteral("/site/page");
+        QDir().mkpath(folder + QStringLiteral("/images"));
+        png = picture(40, 30, Qt::red, "PNG");
+        jpg = picture(50, 20, Qt::blue, "JPEG");
+        spaced = picture(10, 10, Qt::green, "PNG");
+        outside = picture(12, 12, Qt::yellow, "PNG");
+        // A picture named .jpg that is really a PNG: the type comes from its bytes.
+        testsupport::writeFile(folder + QStringLiteral("/images/a.jpg"), png);
+        testsupport::writeFile(folder + QStringLiteral("/images/b.jpeg"), jpg);
+        testsupport::writeFile(folder + QStringLiteral("/images/my pic.png"), spaced);
+        testsupport::writeFile(dir.path() + QStringLiteral("/outside.png"), outside);
+        longLine = QStringLiteral("<p>") + QString(5000, QLatin1Char('x')) + QStringLiteral("é</p>");
+        const QString text = QStringLiteral("<html><head><style>p{color:red}</style></head><body>\n"
+                                            "<img src=\"images/a.jpg\" width=40>\n"
+                                            "<img src='images/b.jpeg'>\n"
+                                            "<img src=images/a.jpg alt=again>\n"
+                                            "<img src=\"images/my%20pic.png\">\n"
+                                            "<img src=\"../../outside.png\">\n"
+                                            "<img src=\"https://example.test/remote.png\">\n"
+                                            "<img src=\"images/missing.png\">\n")
+            + longLine + QStringLiteral("\n<p>Grüße &amp; more</p></body></html>\n");
+        html = folder + QStringLiteral("/index.html");
+        testsupport::writeFile(html, text.toUtf8());
+    }
+};
+
+} // namespace
+
+TEST(MimeMessageTest, PythonReadsEveryPartHeaderAndLine)
+{
+    Page page;
+    SmtpSink sink({});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    MailSendRequest r;
+    r.account.senderName = QStringLiteral("Müller, \"Zed\" & Co");
+    r.account.senderAddress = QStringLiteral("zed@x.test");
+    r.account.host = QStringLiteral("127.0.0.1");
+    r.account.port = sink.port;
+    r.account.security = SmtpClient::Security::None;
+    r.htmlPath = page.html;
+    r.subject = QStringLiteral("Grüße – 東京 ✓");
+    r.lists.to = {QStringLiteral("b@x.test")};
+    QString log;
+    ASSERT_TRUE(MailSendJob::sendNow(r, &log)) << log.toStdString();
+    const QStringList mails = sink.messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject m = parseWithPython(mails.first());
+    ASSERT_FALSE(m.contains(QStringLiteral("error"))) << m.value(QStringLiteral("error")).toString().toStdString();
+
+    EXPECT_EQ(m.value(QStringLiteral("subject")).toString(), r.subject);
+    EXPECT_EQ(m.value(QStringLiteral("from_name")).toString(), r.account.senderName);
+    EXPECT_EQ(m.value(QStringLiteral("from_addr")).toString(), QStringLiteral("zed@x.test"));
+    EXPECT_EQ(m.value(QStringLiteral("content_type")).toString(), QStringLiteral("multipart/alternative"));
+    EXPECT_EQ(m.value(QStringLiteral("bare_lf")).toInt(), 0);
+    EXPECT_EQ(m.value(QStringLiteral("bare_cr")).toInt(), 0);
+    EXPECT_LE(m.value(QStringLiteral("longest")).toInt(), 998);
+    EXPECT_EQ(m.value(QStringLiteral("defects")).toInt(), 0);
+
+    // text/plain first, then related: HTML and one part per distinct picture.
+    QStringList types;
+    QMap<QString, QString> shaOfCid;
+    QMap<QString, QString> typeOfCid;
+    for (const auto &v : m.value(QStringLiteral("parts")).toArray()) {
+        const QJsonObject p = v.toObject();
+        types.append(p.value(QStringLiteral("type")).toString());
+        if (p.contains(QStringLiteral("cid"))) {
+            shaOfCid.insert(p.value(QStringLiteral("cid")).toString(), p.value(QStringLiteral("sha256")).toString());
+            typeOfCid.insert(p.value(QStringLiteral("cid")).toString(), p.value(QStringLiteral("type")).toString());
+        }
+    }
+    EXPECT_EQ(types.first(), QStringLiteral("multipart/alternative"));
+    EXPECT_TRUE(types.contains(QStringLiteral("multipart/related")));
+    EXPECT_EQ(shaOfCid.size(), 3);
+
+    const QString html = m.value(QStringLiteral("html")).toString();
+    static const QRegularExpression cidRef(QStringLiteral("src=\"cid:([^\"]+)\""));
+    QStringList refs;
+    for (auto it = cidRef.globalMatch(html); it.hasNext();)
+        refs.append(it.next().captured(1));
+    ASSERT_EQ(refs.size(), 4) << html.left(600).toStdString();
+    for (const QString &cid : refs)
+        EXPECT_TRUE(shaOfCid.contains(cid)) << cid.toStdString();
+    EXPECT_EQ(refs.at(0), refs.at(2)); // the same file twice: one part
+    EXPECT_EQ(shaOfCid.value(refs.at(0)), sha(page.png));
+    EXPECT_EQ(typeOfCid.value(refs.at(0)), QStringLiteral("image/png"));
+    EXPECT_EQ(shaOfCid.value(refs.at(1)), sha(page.jpg));
+    EXPECT_EQ(typeOfCid.value(refs.at(1)), QStringLiteral("image/jpeg"));
+    EXPECT_EQ(shaOfCid.value(refs.at(3)), sha(page.spaced));
+    // Outside the page folder, on the web or missing: left as written.
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"../../outside.png\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"https://example.test/remote.png\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"images/missing.png\"")));
+    EXPECT_TRUE(html.contains(page.longLine));
+    EXPECT_TRUE(m.value(QStringLiteral("text")).toString().contains(QStringLiteral("Grüße & more")));
+}
+
+TEST(MimeMessageTest, CoderSendsTheHtmlAsWrittenWithoutPictures)
+{
+    Page page;
+    MailMessage msg;
+    msg.subject = QStringLiteral("s");
+    msg.senderAddress = QStringLiteral("zed@x.test");
+    msg.to = {QStringLiteral("b@x.test")};
+    msg.htmlPath = page.html;
+    msg.asWritten = true;
+    MimeBuilder b;
+    const QByteArray bytes = b.build(msg);
+    ASSERT_FALSE(bytes.isEmpty()) << b.lastError().toStdString();
+    EXPECT_TRUE(b.embeddedFiles().isEmpty());
+    QTemporaryDir d;
+    const QString eml = d.path() + QStringLiteral("/m.eml");
+    testsupport::writeFile(eml, bytes);
+    const QJsonObject m = parseWithPython(eml);
+    EXPECT_EQ(m.value(QStringLiteral("content_type")).toString(), QStringLiteral("text/html"));
+    EXPECT_EQ(m.value(QStringLiteral("html")).toString(), QString::fromUtf8(testsupport::readFile(page.html)));
+    EXPECT_LE(m.value(QStringLiteral("longest")).toInt(), 998);
+}
+
+TEST(MimeMessageTest, EmbeddingStaysInsideTheAllowedFolders)
+{
+    Page page;
+    MailMessage msg;
+    msg.senderAddress = QStringLiteral("zed@x.test");
+    msg.htmlPath = page.html;
+    MimeBuilder b;
+    ASSERT_FALSE(b.build(msg).isEmpty());
+    EXPECT_EQ(b.embeddedFiles().size(), 3);
+    // A wider folder admits the outside picture too.
+    msg.embedFolders = {page.dir.path()};
+    ASSERT_FALSE(b.build(msg).isEmpty());
+    EXPECT_EQ(b.embeddedFiles().size(), 4);
+    // A symbolic link out of the folder is judged by its target.
+    QFile::link(page.dir.path() + QStringLiteral("/outside.png"), page.folder + QStringLiteral("/images/link.png"));
+    testsupport::writeFile(page.html, "<img src=\"images/link.png\">");
+    msg.embedFolders.clear();
+    ASSERT_FALSE(b.build(msg).isEmpty());
+    EXPECT_TRUE(b.embeddedFiles().isEmpty());
+}
+
+TEST(MimeMessageTest, EncodersKeepTheirLimits)
+{
+    const QByteArray qp = MimeBuilder::quotedPrintable(QByteArray(3000, 'a') + "= \r\nb\tc ");
+    for (const QByteArray &line : qp.split('\n'))
+        EXPECT_LE(line.size(), 77); // 76 + the CR
+    EXPECT_TRUE(qp.contains("=3D=20\r\nb\tc=20\r\n"));
+    const QByteArray b64 = MimeBuilder::base64Lines(QByteArray(1000, '\x01'));
+    EXPECT_EQ(b64.split('\n').first().size(), 77);
+    EXPECT_EQ(MimeBuilder::mimeTypeOf("GIF89a...."), QByteArray("image/gif"));
+    EXPECT_EQ(MimeBuilder::mimeTypeOf("<html>"), QByteArray("application/octet-stream"));
+    // A line break in a subject never starts a header of its own.
+    EXPECT_FALSE(MimeBuilder::encodeHeaderText(QStringLiteral("a\r\nBcc: x@y")).contains('\n'));
+    EXPECT_EQ(MimeBuilder::mailbox(QStringLiteral("Ann Lee"), QStringLiteral("a@x.test")),
+              QByteArray("Ann Lee <a@x.test>"));
+    EXPECT_EQ(MimeBuilder::mailbox(QStringLiteral("Lee, Ann"), QStringLiteral("a@x.test")),
+              QByteArray("\"Lee, Ann\" <a@x.test>"));
+}
