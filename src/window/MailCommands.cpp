@@ -415,10 +415,17 @@ void MailCommands::uploadPNG()
     case MailImageHosting::Option::Attachment:
         continueAfterHosting();
         return;
-    case MailImageHosting::Option::Ftp:
+    case MailImageHosting::Option::Ftp: {
+        QString error;
+        const QList<UploadItem> upload = MailImageHosting::ftpUploadList(picture, m_remotePictureName, &error);
+        if (upload.isEmpty()) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
         if (PublishCommands *publish = m_window->publishCommands())
-            publish->startMailPictureUpload(item);
+            publish->startMailPictureUpload(upload);
         return;
+    }
     case MailImageHosting::Option::Cloud:
         if (!cloudClient().isSignedIn() && !cloudClient().restoreSignIn()) {
             beginCloudSignIn();
@@ -428,29 +435,23 @@ void MailCommands::uploadPNG()
             Q_EMIT sendEnded(false);
             return;
         }
-        startCloudUpload(picture, u'/' + m_remotePictureName);
+        startCloudUpload(picture, m_remotePictureName);
         return;
     }
 }
 
-void MailCommands::startCloudUpload(const QString &picturePath, const QString &remotePath)
+void MailCommands::startCloudUpload(const QString &picturePath, const QString &remoteName)
 {
     if (m_cloudBusy)
         return;
-    QFile f(picturePath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        stopWithMessage(localized("Upload Failed"), f.errorString());
-        return;
-    }
-    const QByteArray bytes = f.readAll();
     m_cloudBusy = true;
     ProgressIndicatorWindowController::show(false);
     QPointer<MailCommands> self(this);
     CloudStorageClient *client = &cloudClient();
-    std::thread([self, client, bytes, remotePath] {
+    std::thread([self, client, picturePath, remoteName] {
         QString error;
         QString link;
-        const bool ok = client->upload(bytes, remotePath, &error) && client->sharedLink(remotePath, &link, &error);
+        const bool ok = MailImageHosting::hostOnCloud(*client, picturePath, remoteName, &link, &error);
         QMetaObject::invokeMethod(
             qApp,
             [self, ok, link, error] {
@@ -463,7 +464,7 @@ void MailCommands::startCloudUpload(const QString &picturePath, const QString &r
                                           error.isEmpty() ? localized("The cloud storage gave no link.") : error);
                     return;
                 }
-                const QString direct = CloudStorageClient::directDownloadLink(link);
+                const QString direct = link;
                 SKTDocument &d = self->doc();
                 d.setDropboxLink(direct);
                 SKTUploadItemList items = d.uploadItemArray();

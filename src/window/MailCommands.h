@@ -89,7 +89,7 @@ private:
     SKTDocument &doc() const;
     MailRecipientWindowController *ensureRecipientController();
     void continueAfterHosting();
-    void startCloudUpload(const QString &picturePath, const QString &remotePath);
+    void startCloudUpload(const QString &picturePath, const QString &remoteName);
     void mailSentSuccessfully();
     void mailSentFailed();
     void showConnectionLog(const QString &log);

@@ -417,13 +417,13 @@ void PublishCommands::startUpload()
         m_mailPicture = false;
 }
 
-void PublishCommands::startMailPictureUpload(const UploadItem &item)
+void PublishCommands::startMailPictureUpload(const QList<UploadItem> &items)
 {
     if (m_run.isRunning()) {
         Alert::run(QStringLiteral("Upload In Progress"), QStringLiteral("Please wait until the current upload has finished."));
         return;
     }
-    m_items = {item};
+    m_items = items;
     m_mailPicture = true;
     startUpload();
 }

@@ -37,7 +37,7 @@ public:
     void startUpload();
     // The picture of an image-map e-mail, sent to the remote path itself;
     // a good end emits mailPictureUploaded instead of the share window.
-    void startMailPictureUpload(const UploadItem &item);
+    void startMailPictureUpload(const QList<UploadItem> &items);
     void generateLinksToUploadedDocuments();
     void showConnectionLog();
     // The publishing settings sheet of the window, made on first use.

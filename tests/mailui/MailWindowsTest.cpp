@@ -27,6 +27,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -483,6 +485,76 @@ TEST_F(MailWindowsTest, ImageMapSendAttachesThePagePicture)
     ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("OK"))
         << py.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, ARefusedAddressEndsWithTheErrorAlertNeverMailSent)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--refuse"), QStringLiteral("bad@x.test")}));
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults::standard().setString(QStringLiteral("ok@x.test,bad@x.test"), MailKeys::toList);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton);
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Oops, we seem to have run into an error")))
+        << alertTitles().join(u'|').toStdString();
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    EXPECT_TRUE(w->document()->sendMailResults().contains(QStringLiteral("bad@x.test")))
+        << w->document()->sendMailResults().toStdString();
+    EXPECT_TRUE(received().isEmpty());
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+}
+
+TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--rcpt-delay-ms"), QStringLiteral("20")}));
+    SKTWindowController *w = openPage(QStringLiteral("Nimbel Email Templates"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    QString to;
+    for (int i = 0; i < 1000; ++i)
+        to += QStringLiteral("r%1@x.test,").arg(i);
+    UserDefaults::standard().setString(to, MailKeys::toList);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("Total Number of Recipients: 1000")));
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->isVisible());
+    EXPECT_FALSE(ended.wait(1000)) << "the send ended before Cancel";
+    QPushButton *cancel = nullptr;
+    for (QPushButton *b : progress->findChildren<QPushButton *>())
+        if (b->isVisible() && recordstest::plain(b->text()) == QLatin1String("Cancel"))
+            cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(5000))) << "Cancel did not end the send";
+    EXPECT_LT(clock.elapsed(), testsupport::scaledMs(1500));
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    EXPECT_TRUE(received().isEmpty());
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
 }
 
 } // namespace
