@@ -62,6 +62,8 @@ ImageSettingsWindowController *ImageSettingsWindowController::launchImageSetting
 {
     if (!g_sheet)
         g_sheet = new ImageSettingsWindowController(parent);
+    else if (parent && g_sheet->parentWidget() != parent)
+        g_sheet->setParent(parent, g_sheet->windowFlags());
     g_sheet->setupButtons();
     g_sheet->open();
     g_sheet->raise();
