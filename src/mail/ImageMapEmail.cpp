@@ -113,6 +113,24 @@ QList<ImageMapArea> areasOf(const SKTDocument &document)
     return out;
 }
 
+ImageMapInput inputFor(const SKTDocument &document, const QString &imageSource, const QString &pageColorHex,
+                       bool exactContentExtent)
+{
+    ImageMapInput in;
+    in.imageSource = imageSource;
+    in.pageColorHex = pageColorHex;
+    const QImage &image = document.mailImage();
+    const qreal ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    in.imageWidth = int(image.width() / ratio);
+    in.imageHeight = int(image.height() / ratio);
+    in.exactContentExtent = exactContentExtent;
+    in.header = document.mailHeader();
+    in.footer = document.mailFooter();
+    in.tooltip = document.mailTooltipText();
+    in.areas = areasOf(document);
+    return in;
+}
+
 QString withLineBreaks(const QString &text)
 {
     QString s = text;

@@ -54,6 +54,11 @@ std::optional<ImageMapArea> textArea(int x, int y, int width, int height, const 
 // text boxes, then table cells (each table's cells in reverse order).
 QList<ImageMapArea> areasOf(const SKTDocument &document);
 
+// The input of a page: its picture's size (mailImage, in points), header,
+// footer and tooltip, and its linked areas.
+ImageMapInput inputFor(const SKTDocument &document, const QString &imageSource, const QString &pageColorHex,
+                       bool exactContentExtent);
+
 // "<br>" for every newline.
 QString withLineBreaks(const QString &text);
 // The e-mail's HTML.

@@ -157,7 +157,9 @@ TEST(MimeMessageTest, CoderSendsTheHtmlAsWrittenWithoutPictures)
     testsupport::writeFile(eml, bytes);
     const QJsonObject m = parseWithPython(eml);
     EXPECT_EQ(m.value(QStringLiteral("content_type")).toString(), QStringLiteral("text/html"));
-    EXPECT_EQ(m.value(QStringLiteral("html")).toString(), QString::fromUtf8(testsupport::readFile(page.html)));
+    // Mail lines end in CRLF; otherwise the text is the file's, byte for byte.
+    EXPECT_EQ(m.value(QStringLiteral("html")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+              QString::fromUtf8(testsupport::readFile(page.html)));
     EXPECT_LE(m.value(QStringLiteral("longest")).toInt(), 998);
 }
 

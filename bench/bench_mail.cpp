@@ -1,0 +1,193 @@
+// Figures of e-mail sending: building the message of a page with 20
+// pictures (1.6 MB), and sending it to 1,000 recipients at the loopback
+// sink, plain and STARTTLS with AUTH, beside the curl command line sending
+// the same bytes. The contacts figures are in bench_contacts.
+#include "BenchSupport.h"
+#include "ZibBuildPaths.h"
+
+#include "mail/MailSendJob.h"
+#include "mail/MimeBuilder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Page
+{
+    QTemporaryDir dir;
+    QString html;
+    QString cert, key;
+    QStringList recipients;
+    Page()
+    {
+        QString body = QStringLiteral("<html><body>\n");
+        for (int i = 0; i < 20; ++i) {
+            // 80 KB each: a picture header and bytes that do not compress.
+            QByteArray b("\x89PNG\r\n\x1a\n", 8);
+            QByteArray noise(80 * 1024 - 8, Qt::Uninitialized);
+            QRandomGenerator gen(quint32(i + 1));
+            for (char &c : noise)
+                c = char(gen.bounded(256));
+            b += noise;
+            QFile f(dir.path() + QStringLiteral("/pic%1.png").arg(i));
+            f.open(QIODevice::WriteOnly);
+            f.write(b);
+            body += QStringLiteral("<p>Picture %1</p><img src=\"pic%1.png\">\n").arg(i);
+        }
+        body += QStringLiteral("</body></html>\n");
+        html = dir.path() + QStringLiteral("/index.html");
+        QFile f(html);
+        f.open(QIODevice::WriteOnly);
+        f.write(body.toUtf8());
+        for (int i = 0; i < 1000; ++i)
+            recipients.append(QStringLiteral("r%1@x.test").arg(i));
+        cert = dir.path() + QStringLiteral("/cert.pem");
+        key = dir.path() + QStringLiteral("/key.pem");
+        QProcess::execute(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                           QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                           QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
+                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    }
+};
+
+Page &page()
+{
+    static Page *p = new Page;
+    return *p;
+}
+
+struct Sink
+{
+    QTemporaryDir out;
+    QProcess process;
+    int port = 0;
+    explicit Sink(bool tls)
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        port = s.serverPort();
+        s.close();
+        QStringList args{QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(port), out.path(),
+                         QStringLiteral("--auth"), QStringLiteral("u1:p1")};
+        if (tls)
+            args << QStringLiteral("--starttls") << page().cert << page().key;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("/usr/bin/python3"), args);
+        process.waitForStarted();
+        for (int i = 0; i < 200; ++i) {
+            QTcpSocket c;
+            c.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (c.waitForConnected(100))
+                return;
+            QThread::msleep(50);
+        }
+    }
+    ~Sink()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+MailSendRequest request(int port, bool tls)
+{
+    MailSendRequest r;
+    r.account.senderAddress = QStringLiteral("ann@x.test");
+    r.account.host = QStringLiteral("127.0.0.1");
+    r.account.port = port;
+    r.account.user = QStringLiteral("u1");
+    r.account.password = QStringLiteral("p1");
+    r.account.security = tls ? SmtpClient::Security::StartTls : SmtpClient::Security::None;
+    r.caFile = page().cert;
+    r.htmlPath = page().html;
+    r.subject = QStringLiteral("Figures");
+    r.lists.bcc = page().recipients;
+    return r;
+}
+
+void BM_MimeBuild20Pictures(benchmark::State &state)
+{
+    MailMessage m;
+    m.senderAddress = QStringLiteral("ann@x.test");
+    m.to = {QStringLiteral("b@x.test")};
+    m.htmlPath = page().html;
+    qint64 size = 0;
+    for (auto _ : state) {
+        MimeBuilder b;
+        const QByteArray bytes = b.build(m);
+        if (b.embeddedFiles().size() != 20)
+            state.SkipWithError("not every picture was embedded");
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.counters["MB"] = double(size) / (1024 * 1024);
+}
+BENCHMARK(BM_MimeBuild20Pictures)->Unit(benchmark::kMillisecond);
+
+void BM_Send1000Recipients(benchmark::State &state)
+{
+    const bool tls = state.range(0) != 0;
+    Sink sink(tls);
+    const MailSendRequest r = request(sink.port, tls);
+    for (auto _ : state) {
+        QString log;
+        if (!MailSendJob::sendNow(r, &log))
+            state.SkipWithError(log.toUtf8().constData());
+    }
+    state.SetLabel(tls ? "STARTTLS+AUTH" : "plain+AUTH");
+}
+BENCHMARK(BM_Send1000Recipients)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same message bytes through the curl command line.
+void BM_CurlCommandLine1000Recipients(benchmark::State &state)
+{
+    const bool tls = state.range(0) != 0;
+    Sink sink(tls);
+    MailMessage m;
+    m.senderAddress = QStringLiteral("ann@x.test");
+    m.htmlPath = page().html;
+    MimeBuilder b;
+    const QString msg = page().dir.path() + QStringLiteral("/message.eml");
+    QFile f(msg);
+    f.open(QIODevice::WriteOnly);
+    f.write(b.build(m));
+    f.close();
+    QStringList args{QStringLiteral("-s"), QStringLiteral("--url"),
+                     QStringLiteral("smtp://127.0.0.1:%1").arg(sink.port), QStringLiteral("--user"),
+                     QStringLiteral("u1:p1"), QStringLiteral("--mail-from"), QStringLiteral("ann@x.test"),
+                     QStringLiteral("--upload-file"), msg};
+    if (tls)
+        args << QStringLiteral("--ssl-reqd") << QStringLiteral("--cacert") << page().cert;
+    // 1,000 recipients and the sender's copy, as the application sends.
+    for (const QString &rcpt : page().recipients + QStringList{QStringLiteral("ann@x.test")})
+        args << QStringLiteral("--mail-rcpt") << rcpt;
+    for (auto _ : state) {
+        if (QProcess::execute(QStringLiteral("curl"), args) != 0)
+            state.SkipWithError("curl failed");
+    }
+    state.SetLabel(tls ? "STARTTLS+AUTH" : "plain+AUTH");
+}
+BENCHMARK(BM_CurlCommandLine1000Recipients)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    benchsupport::useTemporaryHome(home);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
