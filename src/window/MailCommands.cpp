@@ -145,6 +145,18 @@ std::vector<MailCommands::Command> MailCommands::commands()
     return items;
 }
 
+bool MailCommands::perform(const QString &selector)
+{
+    for (const Command &c : commands())
+        if (c.selector == selector) {
+            if (c.isEnabled && !c.isEnabled())
+                return false;
+            c.perform();
+            return true;
+        }
+    return false;
+}
+
 // ------------------------------------------------------------ windows
 
 void MailCommands::showMailSettings()

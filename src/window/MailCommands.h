@@ -37,6 +37,9 @@ public:
     explicit MailCommands(SKTWindowController *window);
     ~MailCommands() override;
     std::vector<Command> commands();
+    // Runs the command of `selector` when it is enabled (the toolbar's items:
+    // their menu items may be hidden, and a hidden action cannot trigger).
+    bool perform(const QString &selector);
     // The commands of the window that shows `document`.
     static MailCommands *of(const SKTDocument &document);
 

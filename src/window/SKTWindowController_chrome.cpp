@@ -1,6 +1,7 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/MailCommands.h"
 #include "window/RecordCommands.h"
 #include "window/PublishCommands.h"
 
@@ -136,11 +137,8 @@ void SKTWindowController::selectWhichToolBarToUse()
                 a->setObjectName(QString::fromLatin1(mail->second.second));
                 // The mail commands are made after the toolbar.
                 connect(a, &QAction::triggered, this, [this, item] {
-                    if (QAction *own = actionForSelector(item); own && !m_detached) {
-                        validateActions();
-                        if (own->isEnabled())
-                            own->trigger();
-                    }
+                    if (auto *mail = findChild<MailCommands *>(); mail && !m_detached)
+                        mail->perform(item);
                 });
             } else if (item == QLatin1String("showPublishMenu:")) {
                 auto *button = new QToolButton(toolbar);
