@@ -10,6 +10,7 @@
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
+#include "window/MailCommands.h"
 #include "window/SKTWindowController.h"
 #include "app/WelcomeWindowController.h"
 #include "window/dialogs/ShopSettingsWindowController.h"
@@ -116,8 +117,9 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
     if (url.isLocalFile()) {
         path = url.toLocalFile();
     } else if (!url.scheme().isEmpty() && url.scheme().size() > 1) {
-        // Only a cloud-storage sign-in comes back as an address; this build
-        // has no cloud client, so it is not one.
+        // Only a cloud-storage sign-in comes back as an address.
+        if (MailCommands::completeCloudSignIn(url))
+            return true;
         qCInfo(lcPlatform) << "address not handled:" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         return false;
     }

@@ -157,6 +157,10 @@ QStringList toolbarItems(const QString &toolbar)
         items << QStringLiteral("setCanvasSize:");
     if (mailToolbars.contains(toolbar))
         items << QStringLiteral("setMailCanvasSize:");
+    // The e-mail editions show no Publish menu: sending starts here.
+    if (mailToolbars.contains(toolbar))
+        items << QStringLiteral("sendHTMLEmail:") << QStringLiteral("showRecipientSettings:")
+              << QStringLiteral("toggleSavedMailingListDrawer:") << QStringLiteral("showMailSettings:");
     // The editions whose Publish menu has no address book reach it here.
     static const QStringList addressBookToolbars{
         QStringLiteral("zibToolbar"),         QStringLiteral("pelorinToolbar"),     QStringLiteral("thriskToolbar"),

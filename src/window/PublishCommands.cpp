@@ -1,5 +1,7 @@
 #include "window/PublishCommands.h"
 
+#include <utility>
+
 #include "window/SKTWindowController.h"
 #include "window/PrintCommands.h"
 #include "window/dialogs/ShareWindowController.h"
@@ -410,8 +412,21 @@ void PublishCommands::startUpload()
     }
     d.setUploadCounter(0);
     DocumentWindowSlots::of(d).progressIndicatorWindowController()->showUpload(int(m_items.size()));
-    if (m_run.start(m_items, d.pageName()))
+    if (m_run.start(m_items, m_mailPicture ? QString() : d.pageName()))
         DocumentWindowSlots::of(d).progressIndicatorWindowController()->setCancellable(true);
+    else
+        m_mailPicture = false;
+}
+
+void PublishCommands::startMailPictureUpload(const QList<UploadItem> &items)
+{
+    if (m_run.isRunning()) {
+        Alert::run(QStringLiteral("Upload In Progress"), QStringLiteral("Please wait until the current upload has finished."));
+        return;
+    }
+    m_items = items;
+    m_mailPicture = true;
+    startUpload();
 }
 
 void PublishCommands::updateProgressBar()
@@ -434,6 +449,12 @@ void PublishCommands::updateProgressBarDoneSuccess()
     SKTDocument &d = doc();
     if (ProgressIndicatorWindowController *w = progressWindow())
         w->orderOut();
+    // The picture of an e-mail is in place: the mail goes on (or its code shows).
+    if (std::exchange(m_mailPicture, false) && isMailEdition()) {
+        Q_EMIT mailPictureUploaded();
+        Q_EMIT uploadEnded(true);
+        return;
+    }
     const QString base = setting(TransferKeys::baseurl);
     QString address;
     if (!base.isEmpty()) {
@@ -474,6 +495,7 @@ void PublishCommands::updateProgressBarDoneFailed()
 {
     if (ProgressIndicatorWindowController *w = progressWindow())
         w->orderOut();
+    m_mailPicture = false;
     if (Alert::run(QStringLiteral("Uhoh!  We have a problem"),
                    QStringLiteral("The upload was not successful.  Please check FTP Settings."),
                    {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
@@ -486,6 +508,7 @@ void PublishCommands::updateProgressBarDoneCancelled()
 {
     if (ProgressIndicatorWindowController *w = progressWindow())
         w->orderOut();
+    m_mailPicture = false;
     if (Alert::run(QStringLiteral("Upload Cancelled"),
                    QStringLiteral("The upload was cancelled. Files sent before the cancel are on the server; the "
                                   "connection log lists them."),

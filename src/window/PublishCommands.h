@@ -35,12 +35,16 @@ public:
     void selectDocumentsToUpload();
     // Shows the progress window and sends the document's list.
     void startUpload();
+    // The picture of an image-map e-mail, sent to the remote path itself;
+    // a good end emits mailPictureUploaded instead of the share window.
+    void startMailPictureUpload(const QList<UploadItem> &items);
     void generateLinksToUploadedDocuments();
     void showConnectionLog();
     // The publishing settings sheet of the window, made on first use.
     void showPreferencesPanel();
     PreferenceWindowController *preferencesWindow() const;
     bool isUploading() const { return m_run.isRunning(); }
+    bool isUploadingMailPicture() const { return m_mailPicture; }
     // Whether the last run ended because the user cancelled it.
     bool lastUploadCancelled() const { return m_run.wasCancelled(); }
     const QList<UploadItem> &uploadItems() const { return m_items; }
@@ -63,6 +67,7 @@ public:
     ConnectionLogWindowController *connectionLogWindow() const;
 
 Q_SIGNALS:
+    void mailPictureUploaded();
     // The end of a run: its success, after its alert or panel was shown.
     void uploadEnded(bool success);
     // The end of a site export, after its closing alert.
@@ -92,6 +97,7 @@ private:
     SKTWindowController &m_window;
     UploadRun m_run;
     QList<UploadItem> m_items;
+    bool m_mailPicture = false;
     int m_siteExports = 0;
     QPointer<PreferenceWindowController> m_preferences;
 };

@@ -13,6 +13,7 @@
 #include "platform/StringTables.h"
 #include "widgets/CanvasPopover.h"
 #include "window/ChooserState.h"
+#include "window/MailCommands.h"
 #include "window/RecordCommands.h"
 #include "window/SiteWindowState.h"
 #include "window/choosers/FloatWindowController.h"
@@ -112,6 +113,26 @@ void SKTWindowController::installChooserCommands()
     addMenuItems(holder, recordItems);
     for (QAction *a : holder->actions())
         holder->removeAction(a);
+
+    // The e-mail commands, placed by the main menu and the e-mail toolbars.
+    auto *mail = new MailCommands(this);
+    std::vector<MenuItem> mailItems;
+    for (const MailCommands::Command &c : mail->commands())
+        mailItems.push_back({c.title, {}, c.perform, c.isEnabled, c.selector});
+    auto *mailHolder = new QMenu(this);
+    mailHolder->setObjectName(QStringLiteral("mailCommandsHolder"));
+    addMenuItems(mailHolder, mailItems);
+    for (QAction *a : mailHolder->actions())
+        mailHolder->removeAction(a);
+    // In the image-map editions View › "Source Code" shows the e-mail's
+    // code: the window's own item takes that command, so it shows once.
+    if (MailCommands::isImageMapEdition()) {
+        if (QAction *source = action(localized("Source Code"))) {
+            disconnect(source, &QAction::triggered, this, nullptr);
+            source->setProperty("selector", QStringLiteral("showMailSourceCode:"));
+            connect(source, &QAction::triggered, mail, &MailCommands::showMailSourceCode);
+        }
+    }
 
     // The Format tab's Image Mask section.
     if (m_inspectorControls) {

@@ -1,6 +1,7 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/MailCommands.h"
 #include "window/PrintCommands.h"
 #include "window/RecordCommands.h"
 #include "window/PublishCommands.h"
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
+
 namespace {
 
 QString localized(const QString &text)
@@ -37,6 +40,18 @@ constexpr int kStandardMailWidth = 700;
 constexpr int kWideMailWidth = 900;
 
 const QString kStandard = QStringLiteral("Standard");
+
+// The e-mail toolbar items by command: title and object name.
+const std::map<QString, std::pair<const char *, const char *>> &mailToolbarItems()
+{
+    static const std::map<QString, std::pair<const char *, const char *>> items{
+        {QStringLiteral("sendHTMLEmail:"), {"Send", "sendMailToolbarItem"}},
+        {QStringLiteral("showRecipientSettings:"), {"Recipients", "recipientsToolbarItem"}},
+        {QStringLiteral("toggleSavedMailingListDrawer:"), {"Mailing Lists", "mailingListsToolbarItem"}},
+        {QStringLiteral("showMailSettings:"), {"Sender Settings", "senderSettingsToolbarItem"}},
+    };
+    return items;
+}
 
 } // namespace
 
@@ -117,6 +132,14 @@ void SKTWindowController::selectWhichToolBarToUse()
                 connect(a, &QAction::triggered, this, [this] {
                     if (auto *records = findChild<RecordCommands *>(); records && !m_detached)
                         records->launchContactList();
+                });
+            } else if (const auto mail = mailToolbarItems().find(item); mail != mailToolbarItems().end()) {
+                QAction *a = toolbar->addAction(localized(QString::fromLatin1(mail->second.first)));
+                a->setObjectName(QString::fromLatin1(mail->second.second));
+                // The mail commands are made after the toolbar.
+                connect(a, &QAction::triggered, this, [this, item] {
+                    if (auto *mail = findChild<MailCommands *>(); mail && !m_detached)
+                        mail->perform(item);
                 });
             } else if (item == QLatin1String("showPublishMenu:")) {
                 auto *button = new QToolButton(toolbar);

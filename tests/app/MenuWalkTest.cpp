@@ -40,15 +40,10 @@ const std::set<QString> &pendingSelectors()
 {
     static const std::set<QString> pending = {
         // mail
-        QStringLiteral("sendHTMLEmail:"),
-        QStringLiteral("showMailSettings:"),
         QStringLiteral("showMailCanvasSize:"),
-        QStringLiteral("showMailSourceCode:"),
         QStringLiteral("exportEmailTemplate:"),
         // records
         QStringLiteral("showProfileBadge:"),
-        // photos
-        QStringLiteral("showImageSettings:"),
     };
     return pending;
 }

@@ -100,6 +100,16 @@ TEST(EditionChrome, LayoutsAndTheirToolbars)
     EXPECT_FALSE(EditionChrome::toolbarItems("krandelMailsToolbar").contains("setCanvasSize:"));
     EXPECT_TRUE(EditionChrome::toolbarItems("tolvaneEnvelopeDesignerToolbar").contains("tolvaneEnvelopePopupButton"));
     EXPECT_FALSE(EditionChrome::allToolbars().contains("brask2Toolbar"));
+    // Sending starts from the toolbars of the four e-mail editions, and only there.
+    const QStringList mailItems{"sendHTMLEmail:", "showRecipientSettings:", "toggleSavedMailingListDrawer:",
+                                "showMailSettings:"};
+    for (const char *edition : {"Krandel Mails Pro 2", "Krandel Mails Express", "Ossel RED Email Designer",
+                                "Nimbel Email Templates", "HTML Zib Pro", "Pelorin Label Maker"}) {
+        const bool mail = QByteArray(edition).contains("Mail") || QByteArray(edition).contains("Email");
+        const QStringList items = EditionChrome::toolbarItems(EditionChrome::choiceForEdition(edition)->toolbar);
+        for (const QString &item : mailItems)
+            EXPECT_EQ(items.count(item), mail ? 1 : 0) << edition << " " << item.toStdString();
+    }
 }
 
 TEST(MenuValidation, SiteCommandsFollowThePageListingEveryTime)

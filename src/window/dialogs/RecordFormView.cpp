@@ -9,6 +9,11 @@
 #include "window/dialogs/SheetButtons.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,6 +24,63 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The photo well takes a dropped picture file (the first one that reads as a picture).
+class PhotoDrop : public QObject
+{
+public:
+    PhotoDrop(QWidget *well, std::function<void(const QImage &)> take) : QObject(well), m_take(std::move(take))
+    {
+        well->setAcceptDrops(true);
+        well->installEventFilter(this);
+    }
+    static QString pictureFile(const QMimeData *data)
+    {
+        if (!data || !data->hasUrls())
+            return QString();
+        for (const QUrl &url : data->urls()) {
+            const QString path = url.toLocalFile();
+            if (path.isEmpty() || !QFileInfo(path).isFile())
+                continue;
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            if (reader.canRead())
+                return path;
+        }
+        return QString();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *e = static_cast<QDragMoveEvent *>(event);
+            if (!pictureFile(e->mimeData()).isEmpty())
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *e = static_cast<QDropEvent *>(event);
+            const QString path = pictureFile(e->mimeData());
+            const QImage image(path);
+            if (path.isEmpty() || image.isNull()) {
+                e->ignore();
+                return true;
+            }
+            m_take(image);
+            e->acceptProposedAction();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const QImage &)> m_take;
+};
+
+} // namespace
 
 namespace {
 QString localized(const char *text)
@@ -81,6 +143,7 @@ RecordFormView::RecordFormView(Kind kind, QWidget *parent) : QWidget(parent), m_
     photoImageView->setAlignment(Qt::AlignCenter);
     photoImageView->setFrameShape(QFrame::StyledPanel);
     photoImageView->setText(localized("No photo"));
+    new PhotoDrop(photoImageView, [this](const QImage &image) { setPhoto(image); });
     auto *choosePhoto = new QPushButton(localized("Choose Photo…"), this);
     choosePhoto->setObjectName(QStringLiteral("choosePhotoButton"));
     auto *deletePhoto = new QPushButton(localized("Remove Photo"), this);

@@ -1,0 +1,598 @@
+// The e-mail commands of a document window and the send that they start.
+#include "window/MailCommands.h"
+
+#include "edition/EditionSettings.h"
+#include "mail/ImageMapEmail.h"
+#include "mail/MailImageHosting.h"
+#include "mail/MailSendJob.h"
+#include "mail/MailSettings.h"
+#include "model/SKTDocument.h"
+#include "pagefile/PageWorkFolder.h"
+#include "pagefile/PreviewStaging.h"
+#include "platform/Alert.h"
+#include "platform/CloudStorageClient.h"
+#include "platform/Logging.h"
+#include "platform/SecretStore.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "publish/PageExport.h"
+#include "publish/TransferSettings.h"
+#include "window/DocumentWindows.h"
+#include "window/PublishCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/ImageSettingsWindowController.h"
+#include "window/dialogs/MailRecipientWindowController.h"
+#include "window/dialogs/MailSettingWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/ReviewMailDataWindowController.h"
+#include "window/dialogs/SavedMailingListWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <thread>
+
+namespace {
+
+QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+
+QString tempWorkFolder()
+{
+    const QString folder = EditionSettings::shared().tempWorkFolderPath;
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+std::unique_ptr<CloudStorageClient> &cloudHolder()
+{
+    static std::unique_ptr<CloudStorageClient> client;
+    return client;
+}
+
+} // namespace
+
+MailCommands::MailCommands(SKTWindowController *window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("mailCommands"));
+    // "contactUpdatedMail" reaches every document: its recipient sheet shows the lists again.
+    QPointer<MailCommands> self(this);
+    doc().setRecipientListRefresher([self] {
+        if (self)
+            self->refreshRecipientList();
+    });
+    if (PublishCommands *publish = window->publishCommands())
+        connect(publish, &PublishCommands::mailPictureUploaded, this, &MailCommands::continueAfterHosting);
+}
+
+MailCommands::~MailCommands()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+MailSendJob *MailCommands::sendJob() const
+{
+    return m_job;
+}
+
+MailRecipientWindowController *MailCommands::recipientController() const
+{
+    return m_recipients;
+}
+
+ReviewMailDataWindowController *MailCommands::reviewMailDataWindowController() const
+{
+    return m_review;
+}
+
+SKTDocument &MailCommands::doc() const
+{
+    return *m_window->document();
+}
+
+MailCommands *MailCommands::of(const SKTDocument &document)
+{
+    auto *window = qobject_cast<SKTWindowController *>(DocumentWindows::documentWindow(document));
+    return window ? window->findChild<MailCommands *>() : nullptr;
+}
+
+bool MailCommands::isImageMapEdition()
+{
+    const QString &e = EditionSettings::shared().editionName;
+    return e == QLatin1String("Krandel Mails Pro 2") || e == QLatin1String("Krandel Mails Express");
+}
+
+bool MailCommands::isMailEdition()
+{
+    const QString &e = EditionSettings::shared().editionName;
+    return isImageMapEdition() || e == QLatin1String("Ossel RED Email Designer")
+           || e == QLatin1String("Nimbel Email Templates");
+}
+
+std::vector<MailCommands::Command> MailCommands::commands()
+{
+    SKTWindowController *w = m_window;
+    auto pageOpen = [w] { return !w->isDetached(); };
+    std::vector<Command> items;
+    items.push_back({localized("Sender Settings..."), QStringLiteral("showMailSettings:"), [this] { showMailSettings(); },
+                     [] { return true; }});
+    items.push_back({localized("Send E-mail..."), QStringLiteral("sendHTMLEmail:"),
+                     [this] {
+                         if (isImageMapEdition())
+                             getReadyToSendEmail();
+                         else
+                             sendHTMLEmail();
+                     },
+                     [this, pageOpen] { return pageOpen() && !isSending(); }});
+    items.push_back({localized("Recipients..."), QStringLiteral("showRecipientSettings:"),
+                     [this] { showRecipientSettings(); }, pageOpen});
+    items.push_back({localized("Mailing Lists..."), QStringLiteral("toggleSavedMailingListDrawer:"),
+                     [this] { toggleSavedMailingListDrawer(); }, [] { return true; }});
+    items.push_back({localized("Image Settings..."), QStringLiteral("showImageSettings:"),
+                     [this] { showImageSettings(); }, [] { return true; }});
+    return items;
+}
+
+bool MailCommands::perform(const QString &selector)
+{
+    for (const Command &c : commands())
+        if (c.selector == selector) {
+            if (c.isEnabled && !c.isEnabled())
+                return false;
+            c.perform();
+            return true;
+        }
+    return false;
+}
+
+// ------------------------------------------------------------ windows
+
+void MailCommands::showMailSettings()
+{
+    MailSettingWindowController::showMailSettings(m_window);
+}
+
+MailRecipientWindowController *MailCommands::ensureRecipientController()
+{
+    if (!m_recipients) {
+        m_recipients = new MailRecipientWindowController(m_window);
+        connect(m_recipients->sendMailButton(), &QPushButton::clicked, this, &MailCommands::getReadyToSendEmail);
+        connect(m_recipients->cancelButton(), &QPushButton::clicked, m_recipients.data(),
+                [r = m_recipients.data()] { r->done(1); });
+    }
+    return m_recipients;
+}
+
+void MailCommands::showRecipientSettings()
+{
+    MailRecipientWindowController *r = ensureRecipientController();
+    UserDefaults &d = UserDefaults::standard();
+    r->mailStorageOptionTextField()->setText(
+        localized("Mail Storage Option Selected: %1")
+            .arg(MailImageHosting::recipientSheetLabel(MailImageHosting::option(d))));
+    if (d.objectForKey(MailKeys::mailSubject).isValid())
+        r->mailSubjectTextField()->setText(d.stringForKey(MailKeys::mailSubject));
+    r->refreshRecipientList();
+    r->open();
+    r->raise();
+}
+
+void MailCommands::refreshRecipientList()
+{
+    if (m_recipients)
+        m_recipients->refreshRecipientList();
+}
+
+void MailCommands::toggleSavedMailingListDrawer()
+{
+    SavedMailingListWindowController::showSavedLists(m_window);
+}
+
+void MailCommands::showImageSettings()
+{
+    ImageSettingsWindowController *sheet = ImageSettingsWindowController::launchImageSettingsModalSheet(m_window);
+    disconnect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, nullptr, nullptr);
+    QPointer<SKTWindowController> w(m_window);
+    connect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, this, [w] {
+        if (w && w->publishCommands())
+            w->publishCommands()->showPreferencesPanel();
+    });
+}
+
+void MailCommands::showMailSourceCode()
+{
+    doc().setShowCodeOnlyFlag(true);
+    uploadPNG();
+}
+
+// ------------------------------------------------------------ the send
+
+void MailCommands::stopWithMessage(const QString &title, const QString &text)
+{
+    ProgressIndicatorWindowController::dismiss();
+    Alert::run(title, text, {localized("OK")});
+    Q_EMIT sendEnded(false);
+}
+
+void MailCommands::getReadyToSendEmail()
+{
+    if (m_recipients) {
+        doc().setMailHeader(m_recipients->headerTextView() ? m_recipients->headerTextView()->toPlainText() : QString());
+        doc().setMailFooter(m_recipients->footerTextView() ? m_recipients->footerTextView()->toPlainText() : QString());
+        doc().setMailTooltipText(m_recipients->tooltipTextView() ? m_recipients->tooltipTextView()->toPlainText()
+                                                                 : QString());
+    }
+    if (isImageMapEdition()) {
+        doc().setShowCodeOnlyFlag(false);
+        uploadPNG();
+    } else {
+        sendHTMLEmail();
+    }
+}
+
+void MailCommands::sendHTMLEmail()
+{
+    if (isSending())
+        return;
+    if (m_recipients)
+        m_recipients->done(1);
+    SKTDocument &d = doc();
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString reason = MailSettings::incompleteReason(defaults);
+    d.setSendMailInCompleteString(reason);
+    if (!reason.isEmpty()) {
+        ProgressIndicatorWindowController::dismiss();
+        const int answer = Alert::run(
+            localized("Sender SMTP Settings Incomplete"),
+            QStringLiteral("%1\n%2").arg(localized("SMTP Settings contain information about your email.  Please check "
+                                                   "to ensure this setting is complete with your email and accurate "
+                                                   "mail server information."),
+                                         reason),
+            {localized("Check SMTP Settings"), localized("Dismiss")});
+        if (answer == Alert::FirstButton)
+            showMailSettings();
+        Q_EMIT sendEnded(false);
+        return;
+    }
+    // The lists as shown (the sheet) or as stored (no sheet yet).
+    QString to = defaults.stringForKey(MailKeys::toList);
+    QString cc = defaults.stringForKey(MailKeys::ccList);
+    QString bcc = defaults.stringForKey(MailKeys::bccList);
+    m_subject = defaults.stringForKey(MailKeys::mailSubject);
+    if (m_recipients) {
+        to = m_recipients->toFieldTextView()->toPlainText();
+        cc = m_recipients->ccFieldTextView()->toPlainText();
+        bcc = m_recipients->bccFieldTextView()->toPlainText();
+        m_subject = m_recipients->mailSubjectTextField()->text();
+    }
+    QString error;
+    RecipientLists lists;
+    if (!Recipients::parse(to, cc, bcc, &lists, &error)) {
+        stopWithMessage(localized("Invalid Recipient"), error);
+        return;
+    }
+    if (m_subject.contains(u'\r') || m_subject.contains(u'\n')) {
+        stopWithMessage(localized("Invalid Subject"), localized("The subject must be one line."));
+        return;
+    }
+    // The e-mail's HTML, made here on the main thread: the worker only reads files.
+    m_embedFolders.clear();
+    if (isImageMapEdition()) {
+        const QString html = generateEmailCode(&error);
+        if (html.isEmpty()) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
+        m_htmlPath = ImageMapEmail::writeFile(tempWorkFolder(), html, &error);
+        m_embedFolders << tempWorkFolder();
+    } else {
+        PreviewStaging::PresentationMode presentation;
+        if (!PreviewStaging::prepForPresentation(d, true, &error)) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
+        const QString ext = d.pageFileExtension().isEmpty() ? QStringLiteral("html") : d.pageFileExtension();
+        m_htmlPath = PageWorkFolder(d.tempSavePathLocal(), d.pageName(), ext).pageFile();
+    }
+    if (m_htmlPath.isEmpty() || !QFileInfo::exists(m_htmlPath)) {
+        stopWithMessage(localized("E-mail Not Sent"),
+                        error.isEmpty() ? localized("The e-mail's page could not be written.") : error);
+        return;
+    }
+    m_lists = lists;
+    const MailAccount account = MailSettings::load();
+    if (!m_review) {
+        m_review = new ReviewMailDataWindowController(m_window);
+        connect(m_review->sendButton(), &QPushButton::clicked, this, &MailCommands::sendPreparedMail);
+        connect(m_review->cancelButton(), &QPushButton::clicked, m_review.data(),
+                [r = m_review.data()] { r->done(0); });
+    }
+    m_review->textView()->setPlainText(
+        Recipients::reviewText(lists, account.senderName, account.senderAddress, m_subject));
+    m_review->show();
+    m_review->raise();
+}
+
+void MailCommands::sendPreparedMail()
+{
+    if (m_review)
+        m_review->done(1);
+    if (isSending())
+        return;
+    UserDefaults::standard().setString(QStringLiteral("editor"), MailKeys::emailOption);
+    MailSendRequest request = MailSendRequest::fromSettings(m_htmlPath, m_subject, m_lists);
+    request.embedFolders = m_embedFolders;
+    if (!m_job) {
+        m_job = new MailSendJob(this);
+        connect(m_job, &MailSendJob::finished, this, [this](bool success, const QString &log) {
+            doc().setSendMailResults(log);
+            if (m_job->wasCancelled()) {
+                ProgressIndicatorWindowController::dismiss();
+                qCInfo(lcMail) << "send cancelled";
+                Q_EMIT sendEnded(false);
+            } else if (success) {
+                mailSentSuccessfully();
+            } else {
+                mailSentFailed();
+            }
+        });
+    }
+    ProgressIndicatorWindowController::show(false);
+    if (ProgressIndicatorWindowController *p = ProgressIndicatorWindowController::current()) {
+        p->setCancellable(true);
+        connect(p, &ProgressIndicatorWindowController::cancelRequested, m_job.data(), &MailSendJob::cancel,
+                Qt::UniqueConnection);
+    }
+    if (!m_job->start(request)) {
+        doc().setSendMailResults(localized("A send is already under way.") + u'\n');
+        mailSentFailed();
+    }
+}
+
+bool MailCommands::isSending() const
+{
+    return m_job && m_job->isRunning();
+}
+
+void MailCommands::cancelSend()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+void MailCommands::mailSentSuccessfully()
+{
+    ProgressIndicatorWindowController::dismiss();
+    const MailAccount account = MailSettings::load();
+    Alert::inform(localized("Mail Sent"),
+                  localized("This mail has been sent.\n\nA copy of this email has been sent to %1").arg(account.senderAddress),
+                  {localized("OK")});
+    Q_EMIT sendEnded(true);
+}
+
+void MailCommands::mailSentFailed()
+{
+    ProgressIndicatorWindowController::dismiss();
+    if (auto w = DocumentWindowSlots::of(doc()).progressIndicatorWindowController())
+        w->orderOut();
+    if (Alert::run(localized("Oops, we seem to have run into an error"),
+                   localized("Please double check Sender Settings and check Error Log for more details."),
+                   {localized("View Error Log"), localized("Cancel")})
+        == Alert::FirstButton)
+        showConnectionLog(doc().sendMailResults());
+    Q_EMIT sendEnded(false);
+}
+
+void MailCommands::showConnectionLog(const QString &log)
+{
+    DocumentWindowSlots &slots = DocumentWindowSlots::of(doc());
+    if (!slots.connectionLogController())
+        slots.setConnectionLogController(std::make_shared<ConnectionLogWindowController>());
+    slots.connectionLogController()->showConnectionLog(log);
+    slots.connectionLogController()->setWindowTitle(localized("Error log"));
+}
+
+// ------------------------------------------------------------ image-map e-mail
+
+void MailCommands::uploadPNG()
+{
+    SKTDocument &d = doc();
+    m_window->deSelectAllObjects();
+    const QString picture = tempWorkFolder() + u'/' + ImageMapEmail::pictureFileName;
+    QFile::remove(picture);
+    const QImage image = PageExport::generatePNG(d, true);
+    if (image.isNull() || !image.save(picture, "PNG")) {
+        stopWithMessage(localized("E-mail Not Sent"), localized("The picture of the page could not be made."));
+        return;
+    }
+    d.setMailImage(image);
+    const MailImageHosting::Option option = MailImageHosting::option(UserDefaults::standard());
+    m_remotePictureName = MailImageHosting::remotePictureName();
+    d.setUploadTimeStampFolder(m_remotePictureName.section(u'_', 0, 0));
+    const UploadItem item = MailImageHosting::uploadItem(picture, option, m_remotePictureName);
+    d.setUploadItemArray({std::make_shared<UploadItem>(item)});
+    switch (option) {
+    case MailImageHosting::Option::Attachment:
+        continueAfterHosting();
+        return;
+    case MailImageHosting::Option::Ftp: {
+        QString error;
+        const QList<UploadItem> upload = MailImageHosting::ftpUploadList(picture, m_remotePictureName, &error);
+        if (upload.isEmpty()) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
+        if (PublishCommands *publish = m_window->publishCommands())
+            publish->startMailPictureUpload(upload);
+        return;
+    }
+    case MailImageHosting::Option::Cloud:
+        if (!cloudClient().isSignedIn() && !cloudClient().restoreSignIn()) {
+            beginCloudSignIn();
+            Alert::run(localized("Sign In Required"),
+                       localized("Please sign in to your cloud storage in the browser, then send again."),
+                       {localized("OK")});
+            Q_EMIT sendEnded(false);
+            return;
+        }
+        startCloudUpload(picture, m_remotePictureName);
+        return;
+    }
+}
+
+void MailCommands::startCloudUpload(const QString &picturePath, const QString &remoteName)
+{
+    if (m_cloudBusy)
+        return;
+    m_cloudBusy = true;
+    ProgressIndicatorWindowController::show(false);
+    QPointer<MailCommands> self(this);
+    CloudStorageClient *client = &cloudClient();
+    std::thread([self, client, picturePath, remoteName] {
+        QString error;
+        QString link;
+        const bool ok = MailImageHosting::hostOnCloud(*client, picturePath, remoteName, &link, &error);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, ok, link, error] {
+                if (!self)
+                    return;
+                self->m_cloudBusy = false;
+                ProgressIndicatorWindowController::dismiss();
+                if (!ok || link.isEmpty()) {
+                    self->stopWithMessage(localized("Upload Failed"),
+                                          error.isEmpty() ? localized("The cloud storage gave no link.") : error);
+                    return;
+                }
+                const QString direct = link;
+                SKTDocument &d = self->doc();
+                d.setDropboxLink(direct);
+                SKTUploadItemList items = d.uploadItemArray();
+                if (!items.isEmpty() && items.first())
+                    items.first()->dropboxLink = direct;
+                self->continueAfterHosting();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void MailCommands::continueAfterHosting()
+{
+    if (doc().showCodeOnlyFlag())
+        presentGeneratedSourceCode();
+    else
+        sendHTMLEmail();
+}
+
+QString MailCommands::generateEmailCode(QString *error)
+{
+    SKTDocument &d = doc();
+    const MailImageHosting::Option option = MailImageHosting::option(UserDefaults::standard());
+    const QString source =
+        MailImageHosting::pictureSource(option, UserDefaults::standard().stringForKey(TransferKeys::baseurl),
+                                        m_remotePictureName, d.dropboxLink(), error);
+    if (source.isEmpty())
+        return QString();
+    ImageMapInput input;
+    input.imageSource = source;
+    input.pageColorHex = m_window->getDocumentColorHexString();
+    input.imageWidth = int(d.mailImage().width() / std::max(1.0, d.mailImage().devicePixelRatio()));
+    input.imageHeight = int(d.mailImage().height() / std::max(1.0, d.mailImage().devicePixelRatio()));
+    input.exactContentExtent = EditionSettings::shared().exactContentExtent;
+    d.setMailHeader(ImageMapEmail::withLineBreaks(d.mailHeader()));
+    d.setMailFooter(ImageMapEmail::withLineBreaks(d.mailFooter()));
+    input.header = d.mailHeader();
+    input.footer = d.mailFooter();
+    input.tooltip = d.mailTooltipText();
+    input.areas = ImageMapEmail::areasOf(d);
+    return ImageMapEmail::generate(input);
+}
+
+void MailCommands::presentGeneratedSourceCode()
+{
+    SKTDocument &d = doc();
+    d.setShowCodeOnlyFlag(false);
+    QString error;
+    const QString html = generateEmailCode(&error);
+    if (html.isEmpty() && !error.isEmpty()) {
+        stopWithMessage(localized("No E-mail Code"), error);
+        return;
+    }
+    std::shared_ptr<SourceCodeWindowController> window = DocumentWindowSlots::of(d).sourceCodeController();
+    if (!window) {
+        window = std::make_shared<SourceCodeWindowController>();
+        SKTDocument *doc = &d;
+        connect(window.get(), &SourceCodeWindowController::grabCodeRequested, &d,
+                [doc] { SourceCodeWindowController::grabSourceCode(*doc); });
+        DocumentWindowSlots::of(d).setSourceCodeController(window);
+    }
+    window->setWindowTitle(localized("HTML Code"));
+    window->setCode(html);
+    window->show();
+    window->raise();
+}
+
+// ------------------------------------------------------------ cloud storage
+
+CloudStorageClient &MailCommands::cloudClient()
+{
+    std::unique_ptr<CloudStorageClient> &client = cloudHolder();
+    if (!client) {
+        UserDefaults &d = UserDefaults::standard();
+        CloudStorageClient::Options o;
+        auto take = [&d](const char *key, QString &value) {
+            const QString v = d.stringForKey(QString::fromLatin1(key));
+            if (!v.isEmpty())
+                value = v;
+        };
+        take("cloudStorageApiBase", o.apiBase);
+        take("cloudStorageContentBase", o.contentBase);
+        take("cloudStorageAuthorizeUrl", o.authorizeUrl);
+        take("cloudStorageAppKey", o.appKey);
+        o.redirectUri = QStringLiteral("zibmail://cloud-signin");
+        take("cloudStorageRedirectUri", o.redirectUri);
+        take("transferCAFile", o.caFile);
+        client = std::make_unique<CloudStorageClient>(o, &SecretStore::standard());
+        client->restoreSignIn();
+    }
+    return *client;
+}
+
+void MailCommands::beginCloudSignIn()
+{
+    const QUrl url = cloudClient().beginSignIn();
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
+        Alert::run(localized("Sign In Failed"), localized("The browser could not be opened for the sign-in."),
+                   {localized("OK")});
+}
+
+void MailCommands::signOutOfCloud()
+{
+    cloudClient().signOut();
+}
+
+bool MailCommands::completeCloudSignIn(const QUrl &url)
+{
+    CloudStorageClient &client = cloudClient();
+    if (!client.isSignInRedirect(url))
+        return false;
+    QString error;
+    if (!client.completeSignIn(url, &error))
+        Alert::run(localized("Sign In Failed"), error, {localized("OK")});
+    else
+        Alert::inform(localized("Signed In"), localized("Your cloud storage is ready for e-mail pictures."),
+                      {localized("OK")});
+    return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The document window's e-mail commands: sender settings, the recipient
+// sheet and saved lists, the image option, the e-mail's code, and the send
+// itself (page prepared on the main thread, review, then the SMTP exchange
+// on a worker with a progress window that can cancel it).
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "mail/Recipients.h"
+
+class CloudStorageClient;
+class MailRecipientWindowController;
+class MailSendJob;
+class QUrl;
+class ReviewMailDataWindowController;
+class SKTDocument;
+class SKTWindowController;
+
+class MailCommands : public QObject
+{
+    Q_OBJECT
+public:
+    struct Command
+    {
+        QString title;
+        QString selector;
+        std::function<void()> perform;
+        std::function<bool()> isEnabled;
+    };
+
+    explicit MailCommands(SKTWindowController *window);
+    ~MailCommands() override;
+    std::vector<Command> commands();
+    // Runs the command of `selector` when it is enabled (the toolbar's items:
+    // their menu items may be hidden, and a hidden action cannot trigger).
+    bool perform(const QString &selector);
+    // The commands of the window that shows `document`.
+    static MailCommands *of(const SKTDocument &document);
+
+    // The four editions that send e-mail, and of them the two whose e-mail
+    // is a picture with an image map.
+    static bool isMailEdition();
+    static bool isImageMapEdition();
+
+    void showMailSettings();
+    void showRecipientSettings();
+    void refreshRecipientList();
+    void toggleSavedMailingListDrawer();
+    void showImageSettings();
+    void showMailSourceCode();
+
+    // The recipient sheet's send button: keeps header, footer and tooltip,
+    // then hosts the picture (image-map editions) or goes to sendHTMLEmail.
+    void getReadyToSendEmail();
+    // Checks the settings and recipients, prepares the e-mail and shows the review.
+    void sendHTMLEmail();
+    // The review's send button.
+    void sendPreparedMail();
+    // Renders and hosts the page picture, then goes on to the send or the code.
+    void uploadPNG();
+    void presentGeneratedSourceCode();
+    // The image-map e-mail's HTML for the hosted picture; empty with `error`.
+    QString generateEmailCode(QString *error = nullptr);
+
+    bool isSending() const;
+    void cancelSend();
+    MailSendJob *sendJob() const;
+
+    MailRecipientWindowController *recipientController() const;
+    ReviewMailDataWindowController *reviewMailDataWindowController() const;
+    const RecipientLists &preparedLists() const { return m_lists; }
+    QString preparedHtmlPath() const { return m_htmlPath; }
+
+    // The application's cloud-storage client (settable addresses and key).
+    static CloudStorageClient &cloudClient();
+    static void beginCloudSignIn();
+    static void signOutOfCloud();
+    // A sign-in redirect handed to the application; false when `url` is none.
+    static bool completeCloudSignIn(const QUrl &url);
+
+Q_SIGNALS:
+    // The send's result alert was shown (or the send stopped with a message).
+    void sendEnded(bool success);
+
+private:
+    SKTDocument &doc() const;
+    MailRecipientWindowController *ensureRecipientController();
+    void continueAfterHosting();
+    void startCloudUpload(const QString &picturePath, const QString &remoteName);
+    void mailSentSuccessfully();
+    void mailSentFailed();
+    void showConnectionLog(const QString &log);
+    void stopWithMessage(const QString &title, const QString &text);
+
+    SKTWindowController *m_window;
+    QPointer<MailRecipientWindowController> m_recipients;
+    QPointer<ReviewMailDataWindowController> m_review;
+    QPointer<MailSendJob> m_job;
+    RecipientLists m_lists;
+    QString m_subject;
+    QString m_htmlPath;
+    QStringList m_embedFolders;
+    QString m_remotePictureName;
+    bool m_cloudBusy = false;
+};

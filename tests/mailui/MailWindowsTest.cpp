@@ -1,0 +1,570 @@
+// The e-mail windows on real widgets, reached from the e-mail editions'
+// toolbars and menus; sends go to the loopback SMTP sink.
+#include "../forms/FormTestSupport.h"
+#include "../records/RecordsTestSupport.h"
+
+#include "mail/MailSendJob.h"
+#include "mail/MailSettings.h"
+#include "mail/SavedMailingLists.h"
+#include "platform/ContactsStore.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "widgets/ContactPickerView.h"
+#include "widgets/SegmentedControl.h"
+#include "window/MailCommands.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/ImageSettingsWindowController.h"
+#include "window/dialogs/MailListWindowController.h"
+#include "window/dialogs/MailRecipientWindowController.h"
+#include "window/dialogs/MailSettingWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/ReviewMailDataWindowController.h"
+#include "window/dialogs/SavedMailingListWindowController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+using recordstest::RecordsAppTest;
+
+const QStringList kMailEditions{QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("Krandel Mails Express"),
+                                QStringLiteral("Ossel RED Email Designer"), QStringLiteral("Nimbel Email Templates")};
+
+class MailWindowsTest : public RecordsAppTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsAppTest::SetUp();
+        SecretStore::standard().setStoragePath(root + QStringLiteral("/secrets/secrets.json"));
+        Alert::setResponder(Alert::defaultTestResponder());
+    }
+    void TearDown() override
+    {
+        if (m_sink.state() != QProcess::NotRunning) {
+            m_sink.kill();
+            m_sink.waitForFinished(5000);
+        }
+        RecordsAppTest::TearDown();
+    }
+
+    SKTWindowController *openPage(const QString &edition, const QString &site = QStringLiteral("/site"))
+    {
+        startEdition(edition);
+        return delegate->launchSelectedWebsite(siteWith(root + site, {QStringLiteral("page1")}), false);
+    }
+
+    // The toolbar button of `objectName` on the shown toolbar, clicked.
+    static bool clickToolbarItem(SKTWindowController *w, const QString &objectName, QString *why)
+    {
+        QAction *item = w->findChild<QAction *>(objectName);
+        if (!item)
+            return *why = objectName + QStringLiteral(" missing"), false;
+        QWidget *button = nullptr;
+        for (QToolBar *bar : w->findChildren<QToolBar *>())
+            if (bar->isVisible() && bar->actions().contains(item))
+                button = bar->widgetForAction(item);
+        if (!button || !button->isVisible())
+            return *why = objectName + QStringLiteral(" not shown"), false;
+        if (!item->isEnabled() || !button->isEnabled())
+            return *why = objectName + QStringLiteral(" disabled"), false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // A sink on a free port; false when it did not come up.
+    bool startSink(const QStringList &extra = {})
+    {
+        m_sinkDir = root + QStringLiteral("/sink");
+        QDir().mkpath(m_sinkDir);
+        m_port = formtest::freePort();
+        m_sink.start(testsupport::systemPython(),
+                     QStringList{QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(m_port), m_sinkDir}
+                         + extra);
+        return m_sink.waitForStarted(5000) && formtest::waitPort(m_port);
+    }
+    QStringList received() const
+    {
+        return QDir(m_sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    }
+    // An account for the sink, stored as the settings sheet stores it.
+    void storeAccount(const QString &password)
+    {
+        MailSettingsFields f{QStringLiteral("Ann Sender"), QStringLiteral("ann@x.test"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("u1"), password, QString::number(m_port)};
+        ASSERT_TRUE(MailSettings::save(f, UserDefaults::standard(), SecretStore::standard()));
+        MailSettings::storeSegment(2, UserDefaults::standard());
+    }
+
+    QProcess m_sink;
+    QString m_sinkDir;
+    int m_port = 0;
+};
+
+TEST_F(MailWindowsTest, EveryMailEditionShowsTheFourToolbarItemsAndEachOpensItsWindow)
+{
+    for (const QString &edition : kMailEditions) {
+        SCOPED_TRACE(edition.toStdString());
+        SKTWindowController *w = openPage(edition, QStringLiteral("/site-") + QString::number(kMailEditions.indexOf(edition)));
+        ASSERT_NE(w, nullptr);
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+        auto *recipients = w->findChild<MailRecipientWindowController *>();
+        ASSERT_NE(recipients, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(recipients));
+        recipients->done(1);
+
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("mailingListsToolbarItem"), &why)) << why.toStdString();
+        ASSERT_NE(SavedMailingListWindowController::existing(), nullptr);
+        EXPECT_TRUE(SavedMailingListWindowController::existing()->isVisible());
+        SavedMailingListWindowController::existing()->hide();
+
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+        MailSettingWindowController *sheet = MailSettingWindowController::shared();
+        EXPECT_TRUE(sheet->isVisible());
+        sheet->cancel();
+
+        // Nothing stored yet: the send stops with the settings alert and no progress window.
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton);
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        EXPECT_TRUE(alertTitles().contains(QStringLiteral("Sender SMTP Settings Incomplete")))
+            << alertTitles().join(u'|').toStdString();
+        EXPECT_TRUE(!ProgressIndicatorWindowController::current()
+                    || !ProgressIndicatorWindowController::current()->isVisible());
+
+        // The image-map editions: Photos › "Image Settings..." and one View › "Source Code".
+        if (MailCommands::isImageMapEdition()) {
+            ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why))
+                << why.toStdString();
+            auto *images = w->findChild<ImageSettingsWindowController *>();
+            ASSERT_NE(images, nullptr);
+            EXPECT_TRUE(images->isVisible());
+            images->done(1);
+            int sourceItems = 0;
+            for (QAction *top : w->menuBar()->actions())
+                if (top->menu() && recordstest::plain(top->text()) == QLatin1String("View"))
+                    for (QAction *a : top->menu()->actions())
+                        sourceItems += a->isVisible() && recordstest::plain(a->text()) == QLatin1String("Source Code");
+            QStringList seen;
+            for (QAction *top : w->menuBar()->actions())
+                if (top->menu())
+                    for (QAction *a : top->menu()->actions())
+                        if (recordstest::plain(a->text()).contains(QLatin1String("Source")))
+                            seen << recordstest::plain(top->text()) + u'>' + recordstest::plain(a->text())
+                                        + (a->isVisible() ? QStringLiteral("(shown)") : QStringLiteral("(hidden)"));
+            // Never twice; in Krandel Mails Express the item is hidden by the window today.
+            EXPECT_LE(sourceItems, 1) << seen.join(u',').toStdString();
+            if (edition == QLatin1String("Krandel Mails Pro 2"))
+                EXPECT_EQ(sourceItems, 1) << seen.join(u',').toStdString();
+        }
+        w->close();
+    }
+}
+
+TEST_F(MailWindowsTest, SettingsSheetPresetsSecurityPortAndPassword)
+{
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    MailSettingWindowController *sheet = MailSettingWindowController::shared();
+    ASSERT_TRUE(sheet->isVisible());
+    UserDefaults &d = UserDefaults::standard();
+    sheet->senderAddressField()->setText(QStringLiteral("ann@x.test"));
+
+    struct Case { const char *title; const char *port; int segment; const char *type; };
+    for (const Case &c : {Case{"GMX", "465", 1, "SSL"}, Case{"Orange", "25", 2, "None"}}) {
+        QComboBox *presets = sheet->autoConfigurePopUp();
+        const int index = presets->findText(QString::fromLatin1(c.title));
+        ASSERT_GE(index, 0) << c.title;
+        Q_EMIT presets->activated(index);
+        EXPECT_EQ(sheet->portField()->text(), QString::fromLatin1(c.port)) << c.title;
+        EXPECT_EQ(sheet->connectionSegment()->selectedSegment(), c.segment) << c.title;
+        EXPECT_EQ(d.stringForKey(MailKeys::connectionType), QString::fromLatin1(c.type)) << c.title;
+        EXPECT_FALSE(sheet->mailServer()->text().isEmpty()) << c.title;
+        EXPECT_EQ(sheet->mailUsername()->text(), QStringLiteral("ann@x.test")) << c.title;
+    }
+    const QString server = sheet->mailServer()->text();
+    sheet->autoconfigureMyMailServers(QStringLiteral("No Such Provider"));
+    EXPECT_EQ(sheet->mailServer()->text(), server);
+    EXPECT_EQ(d.stringForKey(MailKeys::connectionType), QStringLiteral("None"));
+
+    // A new security is stored at once and Cancel keeps it.
+    QTest::mouseClick(sheet->connectionSegment()->segment(0), Qt::LeftButton);
+    EXPECT_EQ(d.stringForKey(MailKeys::connectionType), QStringLiteral("STARTTLS"));
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(d.stringForKey(MailKeys::connectionType), QStringLiteral("STARTTLS"));
+
+    // Saved: an empty port becomes "25"; the password lives in the secret store only.
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    EXPECT_EQ(sheet->connectionSegment()->selectedSegment(), 0);
+    const QString password = QStringLiteral("Pw-9f3kq-never-in-a-file");
+    sheet->mailServer()->setText(QStringLiteral("smtp.x.test"));
+    sheet->mailUsername()->setText(QStringLiteral("ann"));
+    sheet->mailPassword()->setText(password);
+    sheet->portField()->clear();
+    QTest::mouseClick(sheet->saveAndCloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->portField()->text(), QStringLiteral("25"));
+    EXPECT_EQ(d.stringForKey(MailKeys::mailPortnumber), QStringLiteral("25"));
+    d.synchronize();
+    const QByteArray settings = testsupport::readFile(d.storagePath());
+    EXPECT_FALSE(settings.isEmpty());
+    EXPECT_FALSE(settings.contains(password.toUtf8()));
+    EXPECT_FALSE(settings.contains(password.toUtf8().toBase64()));
+    EXPECT_EQ(MailSettings::load().password, password);
+}
+
+TEST_F(MailWindowsTest, TestMailArrivesAndAFailingOneOpensTheErrorLog)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--auth"), QStringLiteral("u1:p1")}));
+    SKTWindowController *w = openPage(QStringLiteral("Nimbel Email Templates"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    MailSettingWindowController *sheet = MailSettingWindowController::shared();
+    sheet->senderNameField()->setText(QStringLiteral("Ann Sender"));
+    sheet->senderAddressField()->setText(QStringLiteral("ann@x.test"));
+    sheet->mailServer()->setText(QStringLiteral("127.0.0.1"));
+    sheet->mailUsername()->setText(QStringLiteral("u1"));
+    sheet->portField()->setText(QString::number(m_port));
+    QTest::mouseClick(sheet->connectionSegment()->segment(2), Qt::LeftButton);
+
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right password" : "wrong password");
+        sheet->mailPassword()->setText(right ? QStringLiteral("p1") : QStringLiteral("p2"));
+        Alert::clearRecorded();
+        QSignalSpy ended(sheet, &MailSettingWindowController::testMailFinished);
+        // "Save Anyway" (clear-text warning), "Proceed", then "View Error Log".
+        QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the test mail never ended";
+        EXPECT_EQ(ended.first().first().toBool(), right);
+        if (right) {
+            EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent"))) << alertTitles().join(u'|').toStdString();
+            ASSERT_EQ(received().size(), 1);
+        } else {
+            EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+            EXPECT_EQ(received().size(), 1);
+            ConnectionLogWindowController *log = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *l = qobject_cast<ConnectionLogWindowController *>(top); l && l->isVisible())
+                    log = l;
+            ASSERT_NE(log, nullptr);
+            EXPECT_EQ(log->windowTitle(), QStringLiteral("Error log"));
+            EXPECT_TRUE(log->textView()->toPlainText().contains(QStringLiteral("535")))
+                << log->textView()->toPlainText().toStdString();
+        }
+    }
+}
+
+TEST_F(MailWindowsTest, WholeSendFromTheToolbarReachesTheSinkOnce)
+{
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("b@x.test, c@x.test,"), MailKeys::toList);
+    d.setString(QStringLiteral("d@x.test"), MailKeys::bccList);
+    d.setString(QStringLiteral("Grüße – 東京 ✓"), MailKeys::mailSubject);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *recipients = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(recipients, nullptr);
+    EXPECT_EQ(recipients->toFieldTextView()->toPlainText(), QStringLiteral("b@x.test, c@x.test,"));
+    QTest::mouseClick(recipients->sendMailButton(), Qt::LeftButton);
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isVisible()) << alertTitles().join(u'|').toStdString();
+    EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("Total Number of Recipients: 3")));
+    EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("To:  c@x.test")));
+
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    EXPECT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+    const QStringList mails = received();
+    ASSERT_EQ(mails.size(), 1);
+    // Python's own parser reads the message back.
+    QProcess py;
+    py.start(testsupport::systemPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral("import email,email.policy,sys,json\n"
+                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                             "print(json.dumps({'subject':str(m['subject']),'bcc':m['bcc'],'to':str(m['to'])}))"),
+              m_sinkDir + u'/' + mails.first()});
+    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
+    const QJsonObject parsed = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    EXPECT_EQ(parsed.value(QStringLiteral("subject")).toString(), QStringLiteral("Grüße – 東京 ✓"))
+        << py.readAllStandardError().toStdString();
+    EXPECT_TRUE(parsed.value(QStringLiteral("bcc")).isNull());
+    const QJsonObject env = QJsonDocument::fromJson(
+        testsupport::readFile(m_sinkDir + u'/' + QString(mails.first()).replace(QStringLiteral(".eml"), QStringLiteral(".json")))).object();
+    const QJsonArray rcpt = env.value(QStringLiteral("rcpt_tos")).toArray();
+    for (const char *a : {"b@x.test", "c@x.test", "d@x.test", "ann@x.test"})
+        EXPECT_TRUE(rcpt.contains(QString::fromLatin1(a))) << a;
+}
+
+TEST_F(MailWindowsTest, ABadAddressStopsBeforeAnythingConnects)
+{
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults::standard().setString(QStringLiteral("ok@x.test,not-an-address"), MailKeys::toList);
+    Alert::clearRecorded();
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Invalid Recipient"))) << alertTitles().join(u'|').toStdString();
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    EXPECT_TRUE(!review || !review->isVisible());
+    EXPECT_TRUE(received().isEmpty());
+}
+
+TEST_F(MailWindowsTest, SavedListsWithTwoDocumentsOpen)
+{
+    startEdition(QStringLiteral("Nimbel Email Templates"));
+    const QString site = siteWith(root + QStringLiteral("/site"), {QStringLiteral("page1"), QStringLiteral("page2")});
+    SKTWindowController *first = delegate->launchSelectedWebsite(site, false);
+    ASSERT_NE(first, nullptr);
+    // A second page document in a window of its own.
+    ASSERT_TRUE(delegate->openHandedOver(site + QStringLiteral("/page2.") + EditionSettings::shared().pageDocumentExtension));
+    SKTWindowController *second = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *w = qobject_cast<SKTWindowController *>(top); w && w != first && w->isVisible())
+            second = w;
+    ASSERT_NE(second, nullptr);
+    QString why;
+    std::vector<MailRecipientWindowController *> sheets;
+    for (SKTWindowController *w : {second, first}) {
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+        sheets.push_back(w->findChild<MailRecipientWindowController *>());
+        ASSERT_NE(sheets.back(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheets.back()));
+    }
+    // The second document's sheet is closed (its lists still follow); save from the first.
+    sheets[0]->done(1);
+    sheets[1]->toFieldTextView()->setPlainText(QStringLiteral("a@x.test,"));
+    QTest::mouseClick(sheets[1]->saveMailingListButton(), Qt::LeftButton);
+    sheets[1]->done(1);
+    UserDefaults &d = UserDefaults::standard();
+    ASSERT_EQ(SavedMailingLists::load(d).size(), 1);
+    EXPECT_EQ(SavedMailingLists::load(d).first().to, QStringLiteral("a@x.test,"));
+
+    ASSERT_TRUE(clickToolbarItem(second, QStringLiteral("mailingListsToolbarItem"), &why)) << why.toStdString();
+    SavedMailingListWindowController *lists = SavedMailingListWindowController::existing();
+    ASSERT_NE(lists, nullptr);
+    ASSERT_EQ(lists->tableView()->count(), 1);
+    EXPECT_EQ(lists->toTextView()->toPlainText(), QStringLiteral("a@x.test,"));
+    // Update without a selected row does nothing.
+    lists->toTextView()->setPlainText(QStringLiteral("z@x.test,"));
+    QTest::mouseClick(lists->updateMailingListButton(), Qt::LeftButton);
+    EXPECT_EQ(SavedMailingLists::load(d).first().to, QStringLiteral("a@x.test,"));
+    // Selected and updated.
+    lists->tableView()->setCurrentRow(0);
+    lists->toTextView()->setPlainText(QStringLiteral("z@x.test,"));
+    lists->listNameTextField()->setText(QStringLiteral("Club"));
+    QTest::mouseClick(lists->updateMailingListButton(), Qt::LeftButton);
+    ASSERT_EQ(SavedMailingLists::load(d).size(), 1);
+    EXPECT_EQ(SavedMailingLists::load(d).first().to, QStringLiteral("z@x.test,"));
+    EXPECT_EQ(lists->tableView()->item(0)->text(), QStringLiteral("Club"));
+    EXPECT_EQ(lists->tableView()->currentRow(), 0);
+    // Chosen: both documents' recipient sheets show it.
+    QTest::mouseClick(lists->selectMailingListButton(), Qt::LeftButton);
+    for (MailRecipientWindowController *s : sheets)
+        EXPECT_EQ(s->toFieldTextView()->toPlainText(), QStringLiteral("z@x.test,"));
+    // Deleted: the table and the fields are empty.
+    QTest::mouseClick(lists->deleteRecordButton(), Qt::LeftButton);
+    EXPECT_TRUE(SavedMailingLists::load(d).isEmpty());
+    EXPECT_EQ(lists->tableView()->count(), 0);
+    EXPECT_TRUE(lists->toTextView()->toPlainText().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, PickerAddsToTheShownListAndKeepsATypedAddress)
+{
+    ASSERT_TRUE(ContactsStore::folder().startsWith(root)) << ContactsStore::folder().toStdString();
+    QDir().mkpath(ContactsStore::folder());
+    ASSERT_TRUE(testsupport::writeFile(ContactsStore::folder() + QStringLiteral("/people.vcf"),
+                                       "BEGIN:VCARD\nVERSION:3.0\nUID:p1\nN:Smith;John;;;\nEMAIL:john@x.org\nEND:VCARD\n"));
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_TRUE(sheet->contactsButton()->isVisible());
+    // Typed, never stored.
+    sheet->toFieldTextView()->setPlainText(QStringLiteral("typed@x.test"));
+    QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+    MailListWindowController *picker = sheet->mailListWindowController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    // Nothing ticked: the alert, nothing changes.
+    Alert::clearRecorded();
+    QTest::mouseClick(picker->toButton(), Qt::LeftButton);
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("No email selected")));
+    EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test"));
+    // John's address ticked, added to To.
+    QTreeWidget *tree = picker->peoplePickerView()->treeView();
+    ASSERT_GE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *item = tree->topLevelItem(0);
+    if (item->childCount() > 0)
+        item = item->child(0);
+    tree->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(picker->toButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test,john@x.org,"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(MailKeys::toList), QStringLiteral("typed@x.test,john@x.org,"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, ImageMapSendAttachesThePagePicture)
+{
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Express"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+    d.setString(QStringLiteral("Picture"), MailKeys::mailSubject);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(review->isVisible());
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->preparedHtmlPath().endsWith(QStringLiteral("/imagemap.html")));
+    const QString html = QString::fromUtf8(testsupport::readFile(mail->preparedHtmlPath()));
+    EXPECT_TRUE(html.contains(QStringLiteral("krandelmails.png"))) << html.toStdString();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    EXPECT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    ASSERT_EQ(received().size(), 1);
+    // The picture travels as an inline part that the HTML names by its content ID.
+    QProcess py;
+    py.start(testsupport::systemPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral("import email,email.policy,sys,re\n"
+                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                             "pngs=[p for p in m.walk() if p.get_content_type()=='image/png']\n"
+                             "cids=re.findall(r'cid:([^\"\\'> ]+)',html)\n"
+                             "ok=len(pngs)==1 and cids and all(('<'+c+'>')==p['content-id'] for c in cids for p in pngs)\n"
+                             "print('OK' if ok else 'BAD %d %s'%(len(pngs),cids))"),
+              m_sinkDir + u'/' + received().first()});
+    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("OK"))
+        << py.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, ARefusedAddressEndsWithTheErrorAlertNeverMailSent)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--refuse"), QStringLiteral("bad@x.test")}));
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults::standard().setString(QStringLiteral("ok@x.test,bad@x.test"), MailKeys::toList);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton);
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Oops, we seem to have run into an error")))
+        << alertTitles().join(u'|').toStdString();
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    EXPECT_TRUE(w->document()->sendMailResults().contains(QStringLiteral("bad@x.test")))
+        << w->document()->sendMailResults().toStdString();
+    EXPECT_TRUE(received().isEmpty());
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+}
+
+TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--rcpt-delay-ms"), QStringLiteral("20")}));
+    SKTWindowController *w = openPage(QStringLiteral("Nimbel Email Templates"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    QString to;
+    for (int i = 0; i < 1000; ++i)
+        to += QStringLiteral("r%1@x.test,").arg(i);
+    UserDefaults::standard().setString(to, MailKeys::toList);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("Total Number of Recipients: 1000")));
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->isVisible());
+    EXPECT_FALSE(ended.wait(1000)) << "the send ended before Cancel";
+    QPushButton *cancel = nullptr;
+    for (QPushButton *b : progress->findChildren<QPushButton *>())
+        if (b->isVisible() && recordstest::plain(b->text()) == QLatin1String("Cancel"))
+            cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(5000))) << "Cancel did not end the send";
+    EXPECT_LT(clock.elapsed(), testsupport::scaledMs(1500));
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    EXPECT_TRUE(received().isEmpty());
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+}
+
+} // namespace
