@@ -214,32 +214,35 @@ CodeWidgetHelperPtr generateTableCode(SKTTable &T, WriterContext &ctx)
             const QString hoverBg = !isColour(hoverHex) ? QString()
                 : (cell->backgroundOpacity() < 1.0f ? rgbaOf(hoverHex, cell->backgroundOpacity())
                                                     : QStringLiteral("background-color:#") + hoverHex + QLatin1Char(';'));
-            const QString textColour = cell ? cell->textHexColorString() : QString();
-            const QString hoverText = cell ? cell->hoverTextColorString() : QString();
+            // An unset colour writes no declaration, never "color:#;" or "color:#(null);".
+            const QString textColour = cell && isColour(cell->textHexColorString())
+                ? QStringLiteral("color:#") + cell->textHexColorString() + QLatin1Char(';') : QString();
+            const QString hoverText = cell && isColour(cell->hoverTextColorString())
+                ? QStringLiteral("color:#") + cell->hoverTextColorString() + QLatin1Char(';') : QString();
             const int radius = cell ? int(cell->cornerRadius()) : 0;
             QString cellRule;
             if (style == 1 || style < 0)
                 cellRule = rfmt(u".%@ td.row%dcolumn%d{width:%d%%; height:%dpx; border-radius:%dpx;vertical-align:%@;"
-                                              u"color:#%@;%@%@}",
+                                              u"%@%@%@}",
                                               {grid, i, j, percent, rowHeight, radius, vertical, textColour, backgroundText,
                                                opacityText},
                                               nt);
             else if (style == 6)
-                cellRule = rfmt(u".%@ td.row%dcolumn%d{border-radius:%dpx;vertical-align:%@;color:#%@;%@%@}",
+                cellRule = rfmt(u".%@ td.row%dcolumn%d{border-radius:%dpx;vertical-align:%@;%@%@%@}",
                                               {grid, i, j, radius, vertical, textColour, backgroundText, opacityText}, nt);
             else if (style == 0)
                 cellRule = rfmt(u".%@ td.row%dcolumn%d{width:%d%%;}", {grid, i, j, percent});
             else
                 cellRule = rfmt(u".%@ td.row%dcolumn%d{height:%dpx; border-radius:%dpx;vertical-align:%@;"
-                                              u"color:#%@;%@%@}",
+                                              u"%@%@%@}",
                                               {grid, i, j, rowHeight, radius, vertical, textColour, backgroundText, opacityText},
                                               nt);
             QString links[4];
             if (style != 0) {
-                links[0] = rfmt(u".%@ td.row%dcolumn%d a:visited{text-decoration:none; color:#%@;}", {grid, i, j, textColour}, nt);
-                links[1] = rfmt(u".%@ td.row%dcolumn%d:hover{color:#%@;%@}", {grid, i, j, hoverText, hoverBg}, nt);
-                links[2] = rfmt(u".%@ td.row%dcolumn%d a:link{color:#%@;}", {grid, i, j, textColour}, nt);
-                links[3] = rfmt(u".%@ td.row%dcolumn%d a:hover{color:#%@;%@}", {grid, i, j, hoverText, hoverBg}, nt);
+                links[0] = rfmt(u".%@ td.row%dcolumn%d a:visited{text-decoration:none; %@}", {grid, i, j, textColour}, nt);
+                links[1] = rfmt(u".%@ td.row%dcolumn%d:hover{%@%@}", {grid, i, j, hoverText, hoverBg}, nt);
+                links[2] = rfmt(u".%@ td.row%dcolumn%d a:link{%@}", {grid, i, j, textColour}, nt);
+                links[3] = rfmt(u".%@ td.row%dcolumn%d a:hover{%@%@}", {grid, i, j, hoverText, hoverBg}, nt);
             }
             header += QLatin1Char('\n') + cellRule + QLatin1Char('\n') + links[0] + QLatin1Char('\n') + links[1]
                 + QLatin1Char('\n') + links[2] + QLatin1Char('\n') + links[3];

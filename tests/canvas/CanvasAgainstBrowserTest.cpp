@@ -648,6 +648,13 @@ protected:
         SKTDocument reread;
         ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
+        for (const SKTGraphicPtr &g : reread.graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->gridType() == QLatin1String("collapsible_text_panel"))
+                for (const myTextViewPtr &cell : t->cellHelperArray())
+                    if (cell->rowSpot() > 0 && !simplified(cell->text()).isEmpty() && m_panelBodyText.isEmpty()) {
+                        m_panelBodyText = simplified(cell->text());
+                        m_panelBodyRect = QRectF(t->grabSelectedCellRect(cell->rowSpot(), cell->columnSpot()));
+                    }
         addPage(reread, QStringLiteral("responsive one of each kind"));
     }
 
@@ -656,7 +663,21 @@ protected:
     QString m_name;
     QList<PageUnderTest> m_pages;
     QSet<QByteArray> m_seen;
+    QString m_panelBodyText; // the collapsible panel's body, as the canvas holds it
+    QRectF m_panelBodyRect;
 };
+
+// Ink (not white) in a canvas area: text drawn there.
+int inkIn(const QImage &image, const QRect &area)
+{
+    int ink = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (!close(image.pixel(x, y), qRgb(255, 255, 255), 60))
+                ++ink;
+    return ink;
+}
 
 } // namespace
 
@@ -692,6 +713,20 @@ TEST_F(CanvasAgainstBrowser, ResponsiveKindsLookTheSameOnTheCanvasAndThePage)
     addResponsivePageOfEachKind();
     ASSERT_EQ(m_pages.size(), 1);
     compareAll(false);
+    const PageUnderTest &page = m_pages.first();
+    QString published;
+    for (const QFileInfo &f : QFileInfo(page.html).dir().entryInfoList({"*.html", "*.css"}, QDir::Files))
+        published += QString::fromUtf8(testsupport::readFile(f.filePath()));
+    // Unset cell colours write no colour at all.
+    EXPECT_FALSE(published.contains(QLatin1String("color:#;"))) << "an empty colour is published";
+    EXPECT_FALSE(published.contains(QLatin1String("color:#(null)"))) << "a null colour is published";
+    // The panel opens only on the page: the canvas shows its body for editing,
+    // the page publishes it collapsed until its heading is clicked.
+    ASSERT_FALSE(m_panelBodyText.isEmpty()) << "the panel has no body text";
+    EXPECT_GT(inkIn(page.canvas, m_panelBodyRect.toAlignedRect()), 0) << "the canvas hides the panel body";
+    const qsizetype collapse = published.indexOf(QLatin1String("class=\"panel-collapse collapse\""));
+    ASSERT_GE(collapse, 0) << "the panel is not published collapsible";
+    EXPECT_GT(published.indexOf(m_panelBodyText.left(20), collapse), collapse) << "the panel body is not inside the collapsed part";
     if (!qEnvironmentVariableIsEmpty("ZIB_KEEP")) {
         const QString to = qEnvironmentVariable("ZIB_KEEP");
         QDir().mkpath(to);

@@ -344,3 +344,31 @@ TEST(ResponsiveWriters, PanelCarouselAndCaptionWriters)
     c.ctx.imageCompression = 1;
     EXPECT_CONTAINS(generatePhotoHoverCaption(*caption, c.ctx)->bodyString, "image3@2x.PNG");
 }
+
+// Unset cell colours ("", "(null)", "CLEAR0") write no colour declaration; set
+// ones are written as they are, in every cell style.
+TEST(ResponsiveWriters, TableCellColoursOnlyWhenSet)
+{
+    for (const int style : {-1, 1, 2, 6}) {
+        auto table = grid(QStringLiteral("table"), QPointF(0, 0), {80, 80, 80}, {40},
+                          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        table->setTableStyleFlag(style);
+        const myTextViewList cells = table->cellHelperArray();
+        cells.at(0)->setTextHexColorString(QString());
+        cells.at(0)->setHoverTextColorString(QString());
+        cells.at(1)->setTextHexColorString(QStringLiteral("(null)"));
+        cells.at(1)->setHoverTextColorString(QStringLiteral("(null)"));
+        cells.at(2)->setTextHexColorString(QStringLiteral("123456"));
+        cells.at(2)->setHoverTextColorString(QStringLiteral("654321"));
+        Ctx t({table});
+        CodeWidgetHelperPtr f = generateTableCode(*table, t.ctx);
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(style);
+        EXPECT_NOT_CONTAINS(f->headerString, "color:#;");
+        EXPECT_NOT_CONTAINS(f->headerString, "color:#(null)");
+        EXPECT_NOT_CONTAINS(f->headerString, "color:#CLEAR0");
+        EXPECT_CONTAINS(f->headerString, "td.row0column2 a:link{color:#123456;}");
+        EXPECT_CONTAINS(f->headerString, "td.row0column2:hover{color:#654321;}");
+        EXPECT_CONTAINS(f->headerString, "td.row0column0 a:link{}");
+    }
+}
