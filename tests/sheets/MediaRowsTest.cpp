@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -418,6 +419,9 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
         for (const TransformViewPtr &s : reShow->imageArray())
             reNames << s->imageName();
         EXPECT_EQ(reNames, slideNames);
+        ASSERT_EQ(reShow->imageArray().size(), 3);
+        EXPECT_EQ(reShow->imageArray().at(1)->link(), QStringLiteral("https://example.org/second"));
+        EXPECT_TRUE(reShow->imageArray().at(0)->link().isEmpty());
         ASSERT_EQ(reGrids.size(), 2);
         QStringList pictures = slideNames;
         for (const auto &grid : reGrids) {
@@ -431,8 +435,8 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
         }
         ASSERT_TRUE(reSection);
         EXPECT_EQ(reSection->videoBackground(), video);
-        if (responsive)
-            EXPECT_TRUE(reSection->tableBackgroundImage());
+        ASSERT_TRUE(reSection->tableBackgroundImage());
+        EXPECT_FALSE(reSection->tableBackgroundImage()->image().isNull());
         EXPECT_TRUE(QFileInfo::exists(folder + u'/' + video));
         for (const QString &name : pictures)
             EXPECT_FALSE(QDir(folder).entryList({name + QStringLiteral(".*"), name + QStringLiteral("o.*")}).isEmpty())
@@ -454,13 +458,16 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
             })) << name.toStdString() << " not in " << sent.join(u' ').toStdString();
         EXPECT_TRUE(sent.contains(video)) << sent.join(u' ').toStdString();
 
-        // The page loads in a browser with every picture, script and style.
-        // (The fixed layout's photo-grid pictures are known to lack their
-        // published copies; that page is left out until they are written.)
-        if (!responsive) {
-            windows.clear();
-            continue;
+        // Every file the page links is written and sent.
+        const QString page = QString::fromUtf8(testsupport::readFile(doc->pagePath()));
+        static const QRegularExpression linked(QStringLiteral("album/(image[0-9]+(?:@2x|o)?\\.(?:PNG|JPG))"));
+        for (auto m = linked.globalMatch(page); m.hasNext();) {
+            const QString file = m.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + file)) << file.toStdString();
+            EXPECT_TRUE(sent.contains(file)) << file.toStdString() << " not in " << sent.join(u' ').toStdString();
         }
+
+        // The page loads in a browser with every picture, script and style.
         QString why;
         const auto loaded = testsupport::loadInChromium({{doc->pagePath(), 1280, 1600}}, &why);
         ASSERT_EQ(loaded.size(), 1) << why.toStdString();
