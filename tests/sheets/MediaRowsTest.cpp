@@ -162,6 +162,36 @@ TEST_F(MediaRows, SlideRowsAndTheSlidesWindow)
     slides->deleteCurrentSlide();
     EXPECT_EQ(show->imageArray().size(), 2);
     EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (2/2)"));
+
+    // Down to none from the window: an empty slideshow that still draws,
+    // saves, reopens and is offered slides again.
+    slides->deleteCurrentSlide();
+    slides->deleteCurrentSlide();
+    slides->deleteCurrentSlide();
+    EXPECT_TRUE(show->imageArray().isEmpty());
+    EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (0/0)"));
+    EXPECT_TRUE(slides->placeholder->isVisible());
+    EXPECT_FALSE(slides->nextButton->isVisible());
+    EXPECT_FALSE(slides->previousButton->isVisible());
+    EXPECT_FALSE(w->graphicView()->grab().isNull());
+    const QString path = savePage(w, QStringLiteral("media"));
+    SKTWindowController *again = makeWindow();
+    QString error;
+    ASSERT_TRUE(again->openPage(path, &error)) << error.toStdString();
+    std::shared_ptr<SKTSlideshow> reopened;
+    for (const SKTGraphicPtr &g : again->document()->graphics())
+        if (auto s = std::dynamic_pointer_cast<SKTSlideshow>(g))
+            reopened = s;
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->imageArray().isEmpty());
+    rightClick(inside);
+    EXPECT_TRUE(offered("addSlideshowImage:"));
+    EXPECT_FALSE(offered("deleteSlide:"));
+    FilePanel::queueAnswer(picture("six.png", {400, 200}, Qt::cyan));
+    slides->addNewSlide();
+    EXPECT_EQ(show->imageArray().size(), 1);
+    EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (1/1)"));
+    EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 
 TEST_F(MediaRows, PictureRowsReplaceCropAndEnlarge)
@@ -292,6 +322,36 @@ TEST_F(MediaRows, GridAndCellPictureRows)
     EXPECT_EQ(grid->imageArray().size(), 3);
     EXPECT_EQ(grid->grabSelectedImageAtSpot(0, 0)->image().pixelColor(4, 4), QColor(Qt::green));
 
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+TEST_F(MediaRows, CellPictureRowsOnATableInTheWindow)
+{
+    // An edition whose tables hold pictures.
+    useEdition(QStringLiteral("Brask"));
+    w = makeWindow();
+    w->resize(1400, 1000);
+    savePage(w, QStringLiteral("cells"));
+    ObjectInserter *ins = w->inserter();
+    auto table = ins->addTable_drag(ins->makeSectionForDrop(QPointF(30, 200)));
+    ASSERT_TRUE(table);
+    QCoreApplication::processEvents();
+    const QRectF cell = table->grabSelectedCellRect(0, 0);
+    const QPointF inCell =
+        table->bounds().contains(cell.center()) ? cell.center() : cell.center() + table->bounds().topLeft();
+    rightClick(inCell);
+    ASSERT_TRUE(offered("addGalleryImageToTable:"));
+    EXPECT_FALSE(offered("deleteTableImage:"));
+    FilePanel::queueAnswer(QStringList{picture("cell.png", {120, 80}, Qt::red)});
+    choose("addGalleryImageToTable:");
+    ASSERT_EQ(table->imageArray().size(), 1);
+    EXPECT_EQ(table->imageArray().first()->image().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(FilePanel::recorded().last().mode, FilePanel::OpenFiles);
+
+    rightClick(inCell);
+    ASSERT_TRUE(offered("deleteTableImage:"));
+    choose("deleteTableImage:");
+    EXPECT_TRUE(table->imageArray().isEmpty());
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 
