@@ -310,13 +310,17 @@ ImagePassTexts writeImages(WriterContext &ctx)
             HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
         r += QLatin1String("}\n\n");
 
-        // 13: retina rule.
+        // 13: retina rule. An enlargeable picture of the fixed layout keeps
+        // only its original beside the page (no retina copy is written or
+        // sent for it), so that is the file it shows.
         const QString src = WriterText::pathPart(folder);
+        const bool originalShown = !ctx.responsive && PIC_GET(p, imageEnlargeFlag, 0) == 1;
+        const QString shownFile = name + (originalShown ? QStringLiteral("o") : QStringLiteral("@2x"));
         if (PIC_GET(p, retinaFlag, false))
             HtmlFormat::append(out.retinaRules,
                                u".%@{position:%@;background-size:%dpx %dpx !important;z-index:%d;"
-                               u"background:transparent url(\"%@/%@@2x.%@\");}",
-                               {name, position, width, height, z + 1, src, name, type}, nt);
+                               u"background:transparent url(\"%@/%@.%@\");}",
+                               {name, position, width, height, z + 1, src, shownFile, type}, nt);
 
         // 14: the element. Slides are written by their slideshow. Table
         // pictures are placed by their own rule in the fixed layout, so they
@@ -328,17 +332,17 @@ ImagePassTexts writeImages(WriterContext &ctx)
         const QString alt = WriterText::escapeAttribute(altText);
         if (!WriterText::isWritableLink(link)) {
             HtmlFormat::append(out.imageBody,
-                               u"<div class=%@><img src=\"%@/%@@2x.%@\" width=100%% class=\"img-responsive\" title=\"%@\" alt=\"%@\"></div>\n",
-                               {name, src, name, type, alt, alt}, nt);
+                               u"<div class=%@><img src=\"%@/%@.%@\" width=100%% class=\"img-responsive\" title=\"%@\" alt=\"%@\"></div>\n",
+                               {name, src, shownFile, type, alt, alt}, nt);
         } else {
             if (PIC_GET(p, linkOption, QString()).isEmpty())
                 PIC_SET(p, LinkOption, QString(QStringLiteral("_self")));
             const QString target = PIC_GET(p, linkOption, QString(QStringLiteral("_self")));
             HtmlFormat::append(out.imageBody,
-                               u"<div class=%@><a href=\"%@\" target=\"%@\"><img src=\"%@/%@@2x.%@\" width=100%% "
+                               u"<div class=%@><a href=\"%@\" target=\"%@\"><img src=\"%@/%@.%@\" width=100%% "
                                u"class=\"img-responsive\" title=\"%@\" alt=\"%@\"></a></div>\n",
-                               {name, WriterText::escapeAttribute(link), WriterText::escapeAttribute(target), src, name,
-                                type, alt, alt},
+                               {name, WriterText::escapeAttribute(link), WriterText::escapeAttribute(target), src,
+                                shownFile, type, alt, alt},
                                nt);
         }
     }

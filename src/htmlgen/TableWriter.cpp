@@ -42,11 +42,14 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
 
         // 1: background picture.
         const TransformViewPtr background = t.tableBackgroundImage();
-        if (ctx.storeImageNow && t.selectable() && ctx.changed && !ctx.loopThrough && background) {
+        // Its rule is written on every pass: without it the page reopens
+        // without the picture. The files are written only when asked.
+        if (background) {
             ZIB_SET_FIELD(*background, SlideShowNumber, SKTNone);
             ZIB_SET_FIELD(*background, GalleryNumber, SKTNone);
             const PictureItem picture{nullptr, background};
-            saveImage(picture, ctx);
+            if (ctx.storeImageNow && t.selectable() && ctx.changed && !ctx.loopThrough)
+                saveImage(picture, ctx);
             ctx.imageViewArray.append(picture);
         }
         // 2-7.

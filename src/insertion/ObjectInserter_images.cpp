@@ -279,7 +279,8 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
     d.insert(QStringLiteral("backdropLightingFlag"), QStringLiteral("2"));
     d.insert(QStringLiteral("retinaFlag"), retinaFlag() ? QStringLiteral("1") : QStringLiteral("0"));
     d.insert(QStringLiteral("slideShowNumber"), QStringLiteral("-99"));
-    d.insert(QStringLiteral("contents"), SKTForms::archiveImage(s.image));
+    // The picture itself: a PNG round trip of a camera photo costs seconds.
+    d.insert(QStringLiteral("contents"), QVariant::fromValue(s.image));
     d.insert(QStringLiteral("groupNumber"), fmtInt(s.groupNumber));
     d.insert(QStringLiteral("borderStyle"), s.borderStyle);
     d.insert(QStringLiteral("borderWidth"), fmtInt(s.borderWidth));

@@ -341,13 +341,14 @@ QList<Picture> picturesOf(const SKTDocument &d, const SKTImageHolderList &extra)
             for (const auto &r : show->imageArray())
                 if (r)
                     out.append({nullptr, r});
-    if (EditionSettings::shared().tablesHoldImages) {
-        for (const auto &g : d.tables()) {
-            auto table = std::dynamic_pointer_cast<SKTTable>(g);
-            if (!table)
-                continue;
-            if (table->tableBackgroundImage())
-                out.append({nullptr, table->tableBackgroundImage()});
+    for (const auto &g : d.tables()) {
+        auto table = std::dynamic_pointer_cast<SKTTable>(g);
+        if (!table)
+            continue;
+        // A section's background picture is in every edition.
+        if (table->tableBackgroundImage())
+            out.append({nullptr, table->tableBackgroundImage()});
+        if (EditionSettings::shared().tablesHoldImages) {
             for (const auto &r : table->imageArray())
                 if (r && !r->imageName().isEmpty())
                     out.append({nullptr, r});

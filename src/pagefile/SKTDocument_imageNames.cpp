@@ -81,13 +81,14 @@ static QList<NamedImage> imagesOfPage(const SKTDocument &doc, const SKTImageHold
             }
         }
     }
-    if (EditionSettings::shared().tablesHoldImages) {
-        for (const SKTGraphicPtr &g : doc.tables()) {
-            const auto *table = dynamic_cast<const SKTTable *>(g.get());
-            if (!table)
-                continue;
-            if (const TransformViewPtr &b = table->tableBackgroundImage())
-                out.append({b.get(), b->imageName()});
+    for (const SKTGraphicPtr &g : doc.tables()) {
+        const auto *table = dynamic_cast<const SKTTable *>(g.get());
+        if (!table)
+            continue;
+        // A section's background picture is in every edition.
+        if (const TransformViewPtr &b = table->tableBackgroundImage())
+            out.append({b.get(), b->imageName()});
+        if (EditionSettings::shared().tablesHoldImages) {
             for (const TransformViewPtr &t : table->imageArray()) {
                 if (t && !t->imageName().isEmpty())
                     out.append({t.get(), t->imageName()});

@@ -193,8 +193,9 @@ QStringList imageClassesOfLine(const QString &line)
     for (qsizetype at = line.indexOf(quotedClass); at >= 0; at = line.indexOf(quotedClass, at + quotedClass.size())) {
         const qsizetype i = at + quotedClass.size();
         const qsizetype end = line.indexOf(QLatin1Char('"'), i);
+        // A slide's picture carries its name beside other classes.
         if (end > i)
-            names.append(line.mid(i, end - i));
+            names.append(line.mid(i, end - i).split(QLatin1Char(' '), Qt::SkipEmptyParts));
     }
     return names;
 }

@@ -325,7 +325,10 @@ QVariantMap tableProperties(TableGridView &t, const HolderViewList &holders, con
 
     TransformViewList pictures;
     TransformViewList backgrounds;
-    if (EditionSettings::shared().tablesHoldImages) {
+    {
+        // Every edition's sections keep their background picture; only
+        // some editions put pictures into cells.
+        const bool cellPictures = EditionSettings::shared().tablesHoldImages;
         const TransformViewList members = membersOf<TransformViewPtr>(
             holders, [&t](const TransformView &i) { return i.tableNumber() == t.tableNumber(); });
         for (const TransformViewPtr &picture : members) {
@@ -333,7 +336,7 @@ QVariantMap tableProperties(TableGridView &t, const HolderViewList &holders, con
                 // Background pictures are used at single resolution.
                 picture->setForceNonRetinaFlag(true);
                 backgrounds.append(picture);
-            } else {
+            } else if (cellPictures) {
                 pictures.append(picture);
             }
         }

@@ -264,20 +264,25 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
                     r->setSelectable(g->selectable());
                     pictures << factsOf(r);
                 }
-        if (env.tablesHoldImages) {
+        {
             auto asTableBackground = [&](const TransformViewPtr &r) {
                 r->setForceNonRetinaFlag(true);
                 r->setTableBackgroundImageFlag(true);
                 pictures << factsOf(r);
             };
+            if (env.tablesHoldImages)
+                for (const SKTGraphicPtr &g : doc.tables())
+                    if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+                        for (const TransformViewPtr &r : table->imageArray())
+                            asTableBackground(r);
+            // A section's background picture is in every edition.
             for (const SKTGraphicPtr &g : doc.tables())
                 if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
-                    for (const TransformViewPtr &r : table->imageArray())
-                        asTableBackground(r);
-            for (const SKTGraphicPtr &g : doc.tables())
-                if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
-                    if (table->tableBackgroundImage())
+                    if (table->tableBackgroundImage()) {
+                        // It lies where its section's own pictures lie.
+                        table->tableBackgroundImage()->setSelectable(g->selectable());
                         asTableBackground(table->tableBackgroundImage());
+                    }
         }
         for (const PictureFacts &p : pictures) {
             const bool own = p.selectable || env.responsiveMode;
@@ -302,7 +307,9 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
             }
             if (p.enlarge != 1) {
                 p.markRetina();
-                if (!p.forceNonRetina)
+                // The fixed layout's page shows the retina copy of every
+                // picture that is not enlargeable, section backgrounds too.
+                if (!p.forceNonRetina || !env.responsiveMode)
                     appendIfExists(items, folder + u'/' + retina, remote, retina);
             }
             if (p.enlarge == 1 && (!env.responsiveMode || env.imageCompression == 0))

@@ -476,9 +476,12 @@ TEST(HolderConversion, TableCellsAndPictures)
             EXPECT_TRUE(background->forceNonRetinaFlag());
             EXPECT_FALSE(inCell->forceNonRetinaFlag());
         } else {
+            // No cell pictures, but a section's background is every edition's.
             EXPECT_TRUE(pictures.isEmpty());
-            EXPECT_FALSE(m.contains("tableBackgroundArray"));
-            EXPECT_FALSE(background->forceNonRetinaFlag());
+            const auto backgrounds = m.value("tableBackgroundArray").value<QList<TransformViewPtr>>();
+            ASSERT_EQ(backgrounds.size(), 1);
+            EXPECT_EQ(backgrounds.first(), background);
+            EXPECT_TRUE(background->forceNonRetinaFlag());
         }
 
         const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(holders, kPage);
@@ -493,7 +496,7 @@ TEST(HolderConversion, TableCellsAndPictures)
         EXPECT_EQ(t->fillColor(), QColor(0, 0, 255));
         EXPECT_EQ(t->fontFamily(), QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(t->templateName(), kPage);
-        EXPECT_EQ(t->tableBackgroundImage() == background, holdImages);
+        EXPECT_EQ(t->tableBackgroundImage(), background);
     }
 }
 

@@ -75,6 +75,12 @@ TEST_F(CatalogueWindow, OpensForTheChosenFolderInTheCatalogueEdition)
     EXPECT_EQ(win->openWebsiteFolderPath, folder);
     EXPECT_EQ(win->openWebsiteFolderPathLabel->text(), folder);
     EXPECT_EQ(win->windowTitle(), QStringLiteral("Dirvana"));
+    // The folder shown is where the catalogue is written, not what it lists.
+    QStringList labels;
+    for (const QLabel *label : win->findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Output folder:"))) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Folder to catalog:")));
     EXPECT_EQ(win->skipFolderSizeSegmentedControl->segmentCount(), 5);
     click(win->skipFolderSizeSegmentedControl->segment(2));
     EXPECT_EQ(win->selectedThreshold(), 10000000);

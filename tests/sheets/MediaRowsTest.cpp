@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -161,6 +162,36 @@ TEST_F(MediaRows, SlideRowsAndTheSlidesWindow)
     slides->deleteCurrentSlide();
     EXPECT_EQ(show->imageArray().size(), 2);
     EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (2/2)"));
+
+    // Down to none from the window: an empty slideshow that still draws,
+    // saves, reopens and is offered slides again.
+    slides->deleteCurrentSlide();
+    slides->deleteCurrentSlide();
+    slides->deleteCurrentSlide();
+    EXPECT_TRUE(show->imageArray().isEmpty());
+    EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (0/0)"));
+    EXPECT_TRUE(slides->placeholder->isVisible());
+    EXPECT_FALSE(slides->nextButton->isVisible());
+    EXPECT_FALSE(slides->previousButton->isVisible());
+    EXPECT_FALSE(w->graphicView()->grab().isNull());
+    const QString path = savePage(w, QStringLiteral("media"));
+    SKTWindowController *again = makeWindow();
+    QString error;
+    ASSERT_TRUE(again->openPage(path, &error)) << error.toStdString();
+    std::shared_ptr<SKTSlideshow> reopened;
+    for (const SKTGraphicPtr &g : again->document()->graphics())
+        if (auto s = std::dynamic_pointer_cast<SKTSlideshow>(g))
+            reopened = s;
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->imageArray().isEmpty());
+    rightClick(inside);
+    EXPECT_TRUE(offered("addSlideshowImage:"));
+    EXPECT_FALSE(offered("deleteSlide:"));
+    FilePanel::queueAnswer(picture("six.png", {400, 200}, Qt::cyan));
+    slides->addNewSlide();
+    EXPECT_EQ(show->imageArray().size(), 1);
+    EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (1/1)"));
+    EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 
 TEST_F(MediaRows, PictureRowsReplaceCropAndEnlarge)
@@ -294,6 +325,36 @@ TEST_F(MediaRows, GridAndCellPictureRows)
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 
+TEST_F(MediaRows, CellPictureRowsOnATableInTheWindow)
+{
+    // An edition whose tables hold pictures.
+    useEdition(QStringLiteral("Brask"));
+    w = makeWindow();
+    w->resize(1400, 1000);
+    savePage(w, QStringLiteral("cells"));
+    ObjectInserter *ins = w->inserter();
+    auto table = ins->addTable_drag(ins->makeSectionForDrop(QPointF(30, 200)));
+    ASSERT_TRUE(table);
+    QCoreApplication::processEvents();
+    const QRectF cell = table->grabSelectedCellRect(0, 0);
+    const QPointF inCell =
+        table->bounds().contains(cell.center()) ? cell.center() : cell.center() + table->bounds().topLeft();
+    rightClick(inCell);
+    ASSERT_TRUE(offered("addGalleryImageToTable:"));
+    EXPECT_FALSE(offered("deleteTableImage:"));
+    FilePanel::queueAnswer(QStringList{picture("cell.png", {120, 80}, Qt::red)});
+    choose("addGalleryImageToTable:");
+    ASSERT_EQ(table->imageArray().size(), 1);
+    EXPECT_EQ(table->imageArray().first()->image().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(FilePanel::recorded().last().mode, FilePanel::OpenFiles);
+
+    rightClick(inCell);
+    ASSERT_TRUE(offered("deleteTableImage:"));
+    choose("deleteTableImage:");
+    EXPECT_TRUE(table->imageArray().isEmpty());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
 TEST(SlideShowView, ButtonsAndCaptionFollowTheSlides)
 {
     TransformViewArray slides;
@@ -418,6 +479,9 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
         for (const TransformViewPtr &s : reShow->imageArray())
             reNames << s->imageName();
         EXPECT_EQ(reNames, slideNames);
+        ASSERT_EQ(reShow->imageArray().size(), 3);
+        EXPECT_EQ(reShow->imageArray().at(1)->link(), QStringLiteral("https://example.org/second"));
+        EXPECT_TRUE(reShow->imageArray().at(0)->link().isEmpty());
         ASSERT_EQ(reGrids.size(), 2);
         QStringList pictures = slideNames;
         for (const auto &grid : reGrids) {
@@ -431,8 +495,8 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
         }
         ASSERT_TRUE(reSection);
         EXPECT_EQ(reSection->videoBackground(), video);
-        if (responsive)
-            EXPECT_TRUE(reSection->tableBackgroundImage());
+        ASSERT_TRUE(reSection->tableBackgroundImage());
+        EXPECT_FALSE(reSection->tableBackgroundImage()->image().isNull());
         EXPECT_TRUE(QFileInfo::exists(folder + u'/' + video));
         for (const QString &name : pictures)
             EXPECT_FALSE(QDir(folder).entryList({name + QStringLiteral(".*"), name + QStringLiteral("o.*")}).isEmpty())
@@ -454,13 +518,16 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
             })) << name.toStdString() << " not in " << sent.join(u' ').toStdString();
         EXPECT_TRUE(sent.contains(video)) << sent.join(u' ').toStdString();
 
-        // The page loads in a browser with every picture, script and style.
-        // (The fixed layout's photo-grid pictures are known to lack their
-        // published copies; that page is left out until they are written.)
-        if (!responsive) {
-            windows.clear();
-            continue;
+        // Every file the page links is written and sent.
+        const QString page = QString::fromUtf8(testsupport::readFile(doc->pagePath()));
+        static const QRegularExpression linked(QStringLiteral("album/(image[0-9]+(?:@2x|o)?\\.(?:PNG|JPG))"));
+        for (auto m = linked.globalMatch(page); m.hasNext();) {
+            const QString file = m.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + file)) << file.toStdString();
+            EXPECT_TRUE(sent.contains(file)) << file.toStdString() << " not in " << sent.join(u' ').toStdString();
         }
+
+        // The page loads in a browser with every picture, script and style.
         QString why;
         const auto loaded = testsupport::loadInChromium({{doc->pagePath(), 1280, 1600}}, &why);
         ASSERT_EQ(loaded.size(), 1) << why.toStdString();

@@ -52,7 +52,7 @@ FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const Q
             [this] { ApplicationCommands::perform(QStringLiteral("selectInputPhotoFolder:"), this); });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(localized("Folder to catalog:"), this));
+    layout->addWidget(new QLabel(localized("Output folder:"), this));
     layout->addWidget(openWebsiteFolderPathLabel);
     layout->addWidget(new QLabel(localized("Skip folders smaller than:"), this));
     layout->addWidget(skipFolderSizeSegmentedControl, 0, Qt::AlignLeft);

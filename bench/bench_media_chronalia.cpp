@@ -1,0 +1,127 @@
+// Figures of Chronalia's photo pages: 200 camera photos of 4000 x 3000, each
+// read, placed 200 wide with click to enlarge (its original written beside
+// the page) and captioned, 20 photos to a day page. Counters give the
+// seconds per photo and the peak resident memory after 20 and after 200
+// photos, in MiB.
+#include "BenchSupport.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "platform/Bundle.h"
+#include "platform/UndoManager.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPhotos = 200;
+constexpr int kPerDay = 20;
+
+// Peak resident set of the process (VmHWM), in MiB; 0 when unknown.
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_ChronaliaPhotoPages(benchmark::State &state)
+{
+    QTemporaryDir temp;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    {
+        QPainter p(&photo);
+        QLinearGradient g(0, 0, 4000, 3000);
+        g.setColorAt(0, QColor(0x30, 0x60, 0x20));
+        g.setColorAt(1, QColor(0xD0, 0x90, 0x50));
+        p.fillRect(photo.rect(), g);
+    }
+    const QString path = temp.path() + QStringLiteral("/camera.jpg");
+    photo.save(path, "JPG", 90);
+    photo = QImage();
+
+    Bundle::setDisplayName(QStringLiteral("Chronalia"));
+    EditionSettings::shared().reset();
+    DataCentre::runAppSpecificSetups();
+    EditionSettings &e = EditionSettings::shared();
+    e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
+    QDir().mkpath(e.tempWorkFolderPath);
+    const int widthLimit = e.defaultImageWidth > 0 ? e.defaultImageWidth : 600;
+
+    double seconds = 0, after20 = 0, after200 = 0;
+    for (auto _ : state) {
+        SKTDocument doc;
+        ObjectInserter inserter{&doc};
+        doc.undoManager()->setGroupsByEvent(false);
+        QElapsedTimer t;
+        t.start();
+        int position = 110;
+        for (int i = 0; i < kPhotos; ++i) {
+            if (i % kPerDay == 0) {
+                // The next day page.
+                const QString day = QStringLiteral("day%1").arg(i / kPerDay);
+                QDir().mkpath(temp.path() + QStringLiteral("/site/") + day);
+                doc.clearAllGraphics();
+                doc.undoManager()->removeAllActions();
+                doc.setPagePath(temp.path() + QStringLiteral("/site/") + day + QStringLiteral(".html"));
+                doc.setPageName(day);
+                position = 110;
+            }
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage picture = reader.read();
+            const QSize size = picture.size().scaled(widthLimit, 100000, Qt::KeepAspectRatio);
+            ImageRequest r;
+            r.image = picture;
+            r.imageType = QStringLiteral("JPG");
+            r.point = QPointF(100, position);
+            r.pixelSize = size;
+            r.displaySize = size;
+            r.enlargeFlag = 1;
+            r.frame = QRectF(100, position, size.width(), size.height());
+            if (!inserter.addImageIntoArray(r)) {
+                state.SkipWithError("a photo was not placed");
+                return;
+            }
+            TextBoxRequest caption;
+            caption.text = QStringLiteral("Dec 15 2026 10:00 AM Tuesday\n");
+            caption.frame = QRectF(100, position + size.height(), 800, 50);
+            inserter.addTextBox(caption);
+            position += size.height() + 60;
+            if (i + 1 == kPerDay)
+                after20 = peakMiB();
+        }
+        seconds = t.nsecsElapsed() / 1e9;
+        after200 = peakMiB();
+    }
+    state.counters["s_per_photo"] = seconds / kPhotos;
+    state.counters["peak_MiB_after_20"] = after20;
+    state.counters["peak_MiB_after_200"] = after200;
+}
+BENCHMARK(BM_ChronaliaPhotoPages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Weak: the other media figures of the same executable bring their own.
+__attribute__((weak)) int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    benchsupport::useTemporaryHome(home);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
