@@ -18,7 +18,7 @@ QStringList split(const QString &text)
 
 bool isValidAddress(const QString &address)
 {
-    // A practical addr-spec: dot-atom local part, dotted domain (or an IP literal).
+    // A practical address: a dotted local part, dotted domain (or an IP literal).
     static const QRegularExpression re(QStringLiteral(
         "^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
         "@([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"

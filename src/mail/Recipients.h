@@ -18,7 +18,7 @@ namespace Recipients {
 // "a@x.test,b@x.test," → 2 entries, "," → none.
 QStringList split(const QString &text);
 
-// Whether `address` is one plain addr-spec (local@domain, no spaces, no
+// Whether `address` is one plain address (local@domain, no spaces, no
 // control characters, no display name).
 bool isValidAddress(const QString &address);
 
