@@ -5,6 +5,7 @@
 #include "platform/Logging.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -153,6 +154,33 @@ int MainMenuTable::editionNumber(const QString &editionName) const
     return 0;
 }
 
+void MainMenuTable::showPathTo(const QString &outlet)
+{
+    // The chain of menus above the item, outermost first.
+    QList<Node *> chain;
+    Node *item = nullptr;
+    std::function<bool(QList<Node> &)> walk = [&](QList<Node> &nodes) {
+        for (Node &n : nodes) {
+            if (n.outlet == outlet) {
+                item = &n;
+                return true;
+            }
+            chain.append(&n);
+            if (walk(n.children))
+                return true;
+            chain.removeLast();
+        }
+        return false;
+    };
+    if (!walk(m_bar) || !item || item->hidden)
+        return;
+    if (std::none_of(chain.begin(), chain.end(), [](const Node *n) { return n->hidden; }))
+        return;
+    item->shownInHiddenMenu = true;
+    for (Node *menu : chain)
+        menu->onlyRetargeted = true;
+}
+
 void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty)
 {
     const int edition = editionNumber(editionName);
@@ -171,6 +199,7 @@ void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorials
             if (Node *n = find(c.outlet); n && c.editions.contains(edition)) {
                 n->action = c.value;
                 n->firstResponder = c.firstResponder;
+                showPathTo(c.outlet);
             }
     }
     if (videoTutorialsLinkEmpty)

@@ -26,6 +26,10 @@ public:
         // The action travels to the first window that answers it instead of
         // the interface's target.
         bool firstResponder = false;
+        // A menu the edition hides that still shows the items it re-targets
+        // (`shownInHiddenMenu`), and nothing else.
+        bool onlyRetargeted = false;
+        bool shownInHiddenMenu = false;
         QStringList windowMenus; // titles of a document window's own menus it joins
         QList<Node> children;
         bool hasSubmenu() const { return !children.isEmpty() || !menuOutlet.isEmpty(); }
@@ -52,6 +56,9 @@ public:
 
     // Hides, retitles and re-targets the items for the edition, then hides
     // the video tutorials item when the edition has no tutorials address.
+    // An item the edition re-targets stays reachable when only its menu is
+    // hidden there: the menu shows with that item alone (the flags below;
+    // `hidden` keeps what the tables say).
     void applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty);
 
     // The title walk of the bar: each top-level title, each item of its
@@ -64,6 +71,9 @@ public:
     static QList<int> readEditionSet(const QString &text);
 
 private:
+    // Marks `outlet` and the menus above it when one of them is hidden.
+    void showPathTo(const QString &outlet);
+
     QList<Node> m_bar;
     QStringList m_editions;
     QHash<QString, QList<int>> m_visibleOnlyIn;

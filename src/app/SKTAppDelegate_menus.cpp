@@ -164,6 +164,21 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         }
         menu->menuAction()->setProperty(kOutletProperty, top.outlet);
         fillMenu(menu, top.children, document, top.hidden);
+        bool topHidden = top.hidden;
+        if (top.onlyRetargeted && top.hidden) {
+            // A menu the edition hides shows only the items it re-targets.
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const MainMenuTable::Node *n = m_menuTable.find(a->property(kOutletProperty).toString());
+                const bool shown = n && n->shownInHiddenMenu;
+                a->setVisible(shown);
+                a->setProperty("editionHidden", !shown);
+                if (a->menu())
+                    a->setProperty("showsWithItems", false);
+            }
+            topHidden = false;
+        }
         const QList<QAction *> items = menu->actions();
         const bool anyShown =
             std::any_of(items.begin(), items.end(), [](QAction *a) { return a->isVisible() && !a->isSeparator(); });
@@ -172,9 +187,9 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         else {
             if (!bar->actions().contains(menu->menuAction()))
                 bar->addMenu(menu);
-            menu->menuAction()->setVisible(!top.hidden && anyShown);
+            menu->menuAction()->setVisible(!topHidden && anyShown);
             // Shown again once the window's state shows an item of it.
-            menu->menuAction()->setProperty("showsWithItems", !top.hidden);
+            menu->menuAction()->setProperty("showsWithItems", !topHidden);
         }
     }
     // A menu of the window whose items all moved elsewhere goes from the bar.

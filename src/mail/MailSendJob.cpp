@@ -31,7 +31,8 @@ static QString failureLog(const QString &error, const QString &transcript)
 }
 
 static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<bool> *cancel,
-                     const std::function<void(qint64, qint64)> &onProgress)
+                     const std::function<void(qint64, qint64)> &onProgress,
+                     const std::function<void(int, int)> &onRecipient = {})
 {
     const MailAccount &a = request.account;
     const auto fail = [&](const QString &why) {
@@ -79,6 +80,8 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
             onProgress(sent, total);
         return !(cancel && cancel->load());
     });
+    if (onRecipient)
+        client.setRecipientProgress(onRecipient);
     if (cancel)
         client.setCancelFlag(cancel);
     const bool ok = client.send(a.senderAddress, Recipients::envelope(request.lists, a.senderAddress), bytes);
@@ -128,14 +131,26 @@ bool MailSendJob::start(const MailSendRequest &request)
     m_thread = QThread::create([request, flag, self, this] {
         QElapsedTimer throttle;
         throttle.start();
+        QElapsedTimer recipientThrottle;
+        recipientThrottle.start();
         QString log;
-        const bool ok = sendWith(request, &log, flag.get(), [&](qint64 sent, qint64 total) {
-            if (throttle.elapsed() < 100 && sent < total)
-                return;
-            throttle.restart();
-            QMetaObject::invokeMethod(
-                this, [this, sent, total] { Q_EMIT progress(sent, total); }, Qt::QueuedConnection);
-        });
+        const bool ok = sendWith(
+            request, &log, flag.get(),
+            [&](qint64 sent, qint64 total) {
+                if (throttle.elapsed() < 100 && sent < total)
+                    return;
+                throttle.restart();
+                QMetaObject::invokeMethod(
+                    this, [this, sent, total] { Q_EMIT progress(sent, total); }, Qt::QueuedConnection);
+            },
+            [&](int accepted, int total) {
+                if (recipientThrottle.elapsed() < 50 && accepted > 1 && accepted < total)
+                    return;
+                recipientThrottle.restart();
+                QMetaObject::invokeMethod(
+                    this, [this, accepted, total] { Q_EMIT recipientsAccepted(accepted, total); },
+                    Qt::QueuedConnection);
+            });
         const bool cancelled = flag->load();
         QMetaObject::invokeMethod(
             this,

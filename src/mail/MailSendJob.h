@@ -61,6 +61,8 @@ public:
 Q_SIGNALS:
     // Bytes handed to the server so far, of the message's size.
     void progress(qint64 sent, qint64 total);
+    // Recipients the server took so far, of the whole envelope.
+    void recipientsAccepted(int accepted, int total);
     void finished(bool success, const QString &log);
 
 private:

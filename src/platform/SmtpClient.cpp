@@ -29,6 +29,8 @@ struct SmtpClientCallbacks
     QString lastRefusal;      // the last 4xx/5xx reply line
     QString refusedRecipient; // the RCPT address of the last refused RCPT
     qint64 lastUploaded = -1;
+    int recipientCount = 0;
+    int acceptedRecipients = 0;
 
     static size_t read(char *buffer, size_t size, size_t count, void *user)
     {
@@ -92,6 +94,12 @@ struct SmtpClientCallbacks
                     self->append(QStringLiteral("< 334 (challenge)"));
                 else
                     self->append(QStringLiteral("< ") + line);
+                if (line.startsWith(QLatin1Char('2'))
+                    && self->lastCommand.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive)) {
+                    ++self->acceptedRecipients;
+                    if (self->client->m_recipientProgress)
+                        self->client->m_recipientProgress(self->acceptedRecipients, self->recipientCount);
+                }
                 if (line.startsWith(QLatin1Char('4')) || line.startsWith(QLatin1Char('5'))) {
                     self->lastRefusal = line;
                     if (self->lastCommand.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive)) {
@@ -184,6 +192,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     SmtpClientCallbacks cb;
     cb.client = this;
     cb.message = &message;
+    cb.recipientCount = int(recipients.size());
     cb.sinceActivity.start();
 
     char errbuf[CURL_ERROR_SIZE] = {0};

@@ -47,6 +47,10 @@ public:
 
     const Options &options() const { return m_options; }
     void setProgress(const Progress &progress) { m_progress = progress; }
+    // Called on the sending thread each time the server accepts a recipient
+    // (how many so far, of how many).
+    using RecipientProgress = std::function<void(int accepted, int total)>;
+    void setRecipientProgress(const RecipientProgress &progress) { m_recipientProgress = progress; }
 
     // Sends `message` (CRLF lines, dot-stuffing is done here) from `from` to
     // every address of `recipients`. True only when the server accepted
@@ -75,6 +79,7 @@ private:
     friend struct SmtpClientCallbacks;
     Options m_options;
     Progress m_progress;
+    RecipientProgress m_recipientProgress;
     std::atomic<bool> m_cancelled{false};
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;

@@ -40,6 +40,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -59,6 +61,13 @@ std::unique_ptr<CloudStorageClient> &cloudHolder()
 {
     static std::unique_ptr<CloudStorageClient> client;
     return client;
+}
+
+// Set while a sign-in's token exchange runs on its worker.
+std::atomic<bool> &cloudSignInBusy()
+{
+    static std::atomic<bool> busy{false};
+    return busy;
 }
 
 } // namespace
@@ -244,6 +253,19 @@ void MailCommands::getReadyToSendEmail()
 
 void MailCommands::sendHTMLEmail()
 {
+    prepareAndReview(nullptr);
+}
+
+void MailCommands::saveEditsAndSendHTMLEmailNow(const QString &editedHtml)
+{
+    if (isSending())
+        return;
+    ProgressIndicatorWindowController::show(false);
+    prepareAndReview(&editedHtml);
+}
+
+void MailCommands::prepareAndReview(const QString *editedHtml)
+{
     if (isSending())
         return;
     if (m_recipients)
@@ -289,7 +311,25 @@ void MailCommands::sendHTMLEmail()
     }
     // The e-mail's HTML, made here on the main thread: the worker only reads files.
     m_embedFolders.clear();
-    if (isImageMapEdition()) {
+    if (editedHtml && isImageMapEdition()) {
+        // Beside the page picture, which the code names by its bare file name.
+        m_htmlPath = ImageMapEmail::writeFile(tempWorkFolder(), *editedHtml, &error);
+        m_embedFolders << tempWorkFolder();
+    } else if (editedHtml) {
+        // The generated page's pictures stay beside the edited file.
+        PreviewStaging::PresentationMode presentation;
+        if (!PreviewStaging::prepForPresentation(d, true, &error)) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
+        const QString ext = d.pageFileExtension().isEmpty() ? QStringLiteral("html") : d.pageFileExtension();
+        m_htmlPath = PageWorkFolder(d.tempSavePathLocal(), d.pageName(), ext).pageFile();
+        QFile file(m_htmlPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(editedHtml->toUtf8()) < 0) {
+            stopWithMessage(localized("E-mail Not Sent"), file.errorString());
+            return;
+        }
+    } else if (isImageMapEdition()) {
         const QString html = generateEmailCode(&error);
         if (html.isEmpty()) {
             stopWithMessage(localized("E-mail Not Sent"), error);
@@ -321,6 +361,8 @@ void MailCommands::sendHTMLEmail()
     }
     m_review->textView()->setPlainText(
         Recipients::reviewText(lists, account.senderName, account.senderAddress, m_subject));
+    // The edited send showed progress while it prepared; the review comes next.
+    ProgressIndicatorWindowController::dismiss();
     m_review->show();
     m_review->raise();
 }
@@ -349,7 +391,25 @@ void MailCommands::sendPreparedMail()
             }
         });
     }
-    ProgressIndicatorWindowController::show(false);
+    // A count instead of a bare spinner: each recipient the server takes,
+    // then the message itself; one step stays for the end.
+    ProgressIndicatorWindowController::show(true);
+    const int envelope = int(Recipients::envelope(m_lists, request.account.senderAddress).size());
+    const int steps = envelope + 1;
+    ProgressIndicatorWindowController::update(0, steps, localized("Recipient %1 of %2").arg(0).arg(envelope));
+    disconnect(m_job, &MailSendJob::recipientsAccepted, this, nullptr);
+    disconnect(m_job, &MailSendJob::progress, this, nullptr);
+    connect(m_job, &MailSendJob::recipientsAccepted, this, [steps](int accepted, int total) {
+        ProgressIndicatorWindowController::update(std::min(accepted, steps - 1), steps,
+                                                  localized("Recipient %1 of %2").arg(accepted).arg(total));
+    });
+    connect(m_job, &MailSendJob::progress, this, [steps](qint64 sent, qint64 total) {
+        if (sent <= 0)
+            return; // the transfer's first report comes before the recipients
+        ProgressIndicatorWindowController::update(
+            steps - 1, steps,
+            localized("Message: %1 of %2 KB").arg((sent + 1023) / 1024).arg((total + 1023) / 1024));
+    });
     if (ProgressIndicatorWindowController *p = ProgressIndicatorWindowController::current()) {
         p->setCancellable(true);
         connect(p, &ProgressIndicatorWindowController::cancelRequested, m_job.data(), &MailSendJob::cancel,
@@ -439,6 +499,11 @@ void MailCommands::uploadPNG()
         return;
     }
     case MailImageHosting::Option::Cloud:
+        if (isCloudSignInRunning()) {
+            stopWithMessage(localized("Sign In Required"),
+                            localized("The cloud storage sign-in is still being completed; please send again in a moment."));
+            return;
+        }
         if (!cloudClient().isSignedIn() && !cloudClient().restoreSignIn()) {
             beginCloudSignIn();
             Alert::run(localized("Sign In Required"),
@@ -540,6 +605,11 @@ void MailCommands::presentGeneratedSourceCode()
     }
     window->setWindowTitle(localized("HTML Code"));
     window->setCode(html);
+    // The code may be edited and sent from here.
+    window->setEditableForSending(true);
+    disconnect(window.get(), &SourceCodeWindowController::sendRequested, nullptr, nullptr);
+    connect(window.get(), &SourceCodeWindowController::sendRequested, this,
+            &MailCommands::saveEditsAndSendHTMLEmailNow);
     window->show();
     window->raise();
 }
@@ -572,6 +642,8 @@ CloudStorageClient &MailCommands::cloudClient()
 
 void MailCommands::beginCloudSignIn()
 {
+    if (isCloudSignInRunning())
+        return; // the client is in use by the exchange under way
     const QUrl url = cloudClient().beginSignIn();
     if (!url.isValid() || !QDesktopServices::openUrl(url))
         Alert::run(localized("Sign In Failed"), localized("The browser could not be opened for the sign-in."),
@@ -580,19 +652,44 @@ void MailCommands::beginCloudSignIn()
 
 void MailCommands::signOutOfCloud()
 {
+    if (isCloudSignInRunning())
+        return;
     cloudClient().signOut();
 }
 
 bool MailCommands::completeCloudSignIn(const QUrl &url)
 {
     CloudStorageClient &client = cloudClient();
+    // While an exchange runs the client's sign-in state is its worker's:
+    // a further answer is only recognised by its address, and dropped.
+    if (isCloudSignInRunning())
+        return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment)
+               == QUrl(client.options().redirectUri).toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (!client.isSignInRedirect(url))
         return false;
-    QString error;
-    if (!client.completeSignIn(url, &error))
-        Alert::run(localized("Sign In Failed"), error, {localized("OK")});
-    else
-        Alert::inform(localized("Signed In"), localized("Your cloud storage is ready for e-mail pictures."),
-                      {localized("OK")});
+    cloudSignInBusy().store(true);
+    // The token exchange waits on the network: off the main thread, so the
+    // windows keep answering; the result comes back to the main thread.
+    CloudStorageClient *c = &client;
+    std::thread([c, url] {
+        QString error;
+        const bool ok = c->completeSignIn(url, &error);
+        QMetaObject::invokeMethod(
+            qApp,
+            [ok, error] {
+                cloudSignInBusy().store(false);
+                if (!ok)
+                    Alert::run(localized("Sign In Failed"), error, {localized("OK")});
+                else
+                    Alert::inform(localized("Signed In"), localized("Your cloud storage is ready for e-mail pictures."),
+                                  {localized("OK")});
+            },
+            Qt::QueuedConnection);
+    }).detach();
     return true;
+}
+
+bool MailCommands::isCloudSignInRunning()
+{
+    return cloudSignInBusy().load();
 }

@@ -60,6 +60,9 @@ public:
     void getReadyToSendEmail();
     // Checks the settings and recipients, prepares the e-mail and shows the review.
     void sendHTMLEmail();
+    // The source-code window's Send: the e-mail's HTML as the user edited it
+    // goes through the same check, review and send.
+    void saveEditsAndSendHTMLEmailNow(const QString &editedHtml);
     // The review's send button.
     void sendPreparedMail();
     // Renders and hosts the page picture, then goes on to the send or the code.
@@ -82,7 +85,9 @@ public:
     static void beginCloudSignIn();
     static void signOutOfCloud();
     // A sign-in redirect handed to the application; false when `url` is none.
+    // The token exchange runs on a worker; its alert follows on the main thread.
     static bool completeCloudSignIn(const QUrl &url);
+    static bool isCloudSignInRunning();
 
 Q_SIGNALS:
     // The send's result alert was shown (or the send stopped with a message).
@@ -97,6 +102,9 @@ private:
     void mailSentFailed();
     void showConnectionLog(const QString &log);
     void stopWithMessage(const QString &title, const QString &text);
+    // The check, the e-mail's file (generated, or `editedHtml` when given)
+    // and the review window.
+    void prepareAndReview(const QString *editedHtml);
 
     SKTWindowController *m_window;
     QPointer<MailRecipientWindowController> m_recipients;

@@ -359,6 +359,32 @@ TEST(MainMenuTable, NamedCases)
     EXPECT_FALSE(forEdition(QStringLiteral("html zib pro")).find(QStringLiteral("exportAllToPDFMenuItem"))->hidden);
 }
 
+TEST(MainMenuTable, ARetargetedItemOfAHiddenMenuStaysReachableAlone)
+{
+    const MainMenuTable defaults = MainMenuTable::load();
+    for (const QString &name : kEditions) {
+        MainMenuTable m = defaults;
+        m.applyEdition(name, false);
+        const MainMenuTable::Node *view = m.find(QStringLiteral("viewMenuItem"));
+        ASSERT_NE(view, nullptr);
+        std::vector<QString> marked;
+        for (const QString &outlet : m.outlets())
+            if (m.find(outlet)->shownInHiddenMenu)
+                marked.push_back(outlet);
+        const std::string where = name.toStdString();
+        // Only the express mail edition hides View while re-targeting its Source Code.
+        if (name == QLatin1String("Krandel Mails Express")) {
+            EXPECT_TRUE(view->hidden) << where;
+            EXPECT_TRUE(view->onlyRetargeted) << where;
+            EXPECT_EQ(marked, std::vector<QString>{QStringLiteral("sourcecodeMenuItem")}) << where;
+            EXPECT_EQ(m.find(QStringLiteral("sourcecodeMenuItem"))->action, QStringLiteral("showMailSourceCode:"));
+        } else {
+            EXPECT_FALSE(view->onlyRetargeted) << where;
+            EXPECT_TRUE(marked.empty()) << where;
+        }
+    }
+}
+
 TEST(MainMenuTable, EditionSetsReadRangesAndLists)
 {
     EXPECT_EQ(MainMenuTable::readEditionSet(QStringLiteral("1-3, 7, 20-21")), (QList<int>{1, 2, 3, 7, 20, 21}));

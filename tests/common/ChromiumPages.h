@@ -2,6 +2,7 @@
 // Pages loaded in headless Chromium, one browser start for all of them.
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ struct ChromiumPage {
     // The computed `properties` of the first element `styleOf` matches.
     QString styleOf;
     QStringList properties;
+    // Points of the viewport clicked one by one, each on a fresh load; with
+    // `clickIn`, offsets from the top left of the first element it matches.
+    QList<QPoint> clicks;
+    QString clickIn;
 };
 struct ChromiumPageResult {
     bool loaded = false;
@@ -34,6 +39,8 @@ struct ChromiumPageResult {
     // Whether `styleOf` matched, and its computed style: property -> value.
     bool found = false;
     QJsonObject style;
+    // Per click: the http(s) address it navigated to, empty when none.
+    QStringList followed;
 };
 // One browser start for every page (Chromium's start costs more than a
 // load). One result per page, in order; empty, with `why`, when Chromium

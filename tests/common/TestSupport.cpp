@@ -225,20 +225,28 @@ namespace testsupport {
 QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why)
 {
     QJsonArray list;
-    for (const ChromiumPage &p : pages)
+    int clicks = 0;
+    for (const ChromiumPage &p : pages) {
+        QJsonArray points;
+        for (const QPoint &c : p.clicks)
+            points.append(QJsonArray{c.x(), c.y()});
+        clicks += int(p.clicks.size());
         list.append(QJsonObject{{"file", p.file},
                                 {"width", p.width},
                                 {"height", p.height},
                                 {"selectors", QJsonArray::fromStringList(p.selectors)},
                                 {"styleOf", p.styleOf},
-                                {"properties", QJsonArray::fromStringList(p.properties)}});
+                                {"properties", QJsonArray::fromStringList(p.properties)},
+                                {"clicks", points},
+                                {"clickIn", p.clickIn}});
+    }
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("job.json"));
     const QString out = dir.filePath(QStringLiteral("out.json"));
     writeFile(job, QJsonDocument(QJsonObject{{"pages", list}}).toJson());
     // About ten seconds a page on an idle machine at most.
     const ProcessResult r = run(systemPython(), {fixturePath(QStringLiteral("../peers/chromium_pages.py")), job, out},
-                                30000 + 10000 * int(pages.size()));
+                                30000 + 10000 * int(pages.size()) + 5000 * clicks);
     const QJsonArray got = QJsonDocument::fromJson(readFile(out)).object().value(QStringLiteral("pages")).toArray();
     if (r.exitCode != 0 || got.size() != pages.size()) {
         if (why)
@@ -259,6 +267,8 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         page.boxes = o.value(QStringLiteral("boxes")).toObject();
         page.found = o.value(QStringLiteral("found")).toBool();
         page.style = o.value(QStringLiteral("style")).toObject();
+        for (const QJsonValue &f : o.value(QStringLiteral("followed")).toArray())
+            page.followed << f.toString();
         results << page;
     }
     return results;

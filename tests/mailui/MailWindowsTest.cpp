@@ -1,25 +1,35 @@
 // The e-mail windows on real widgets, reached from the e-mail editions'
 // toolbars and menus; sends go to the loopback SMTP sink.
 #include "../forms/FormTestSupport.h"
+#include "../peers/HttpPeer.h"
+#include "../publish/PublishPeers.h"
 #include "../records/RecordsTestSupport.h"
 
+#include "ChromiumPages.h"
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "platform/CloudStorageClient.h"
 #include "platform/ContactsStore.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "publish/TransferSettings.h"
 #include "widgets/ContactPickerView.h"
 #include "widgets/SegmentedControl.h"
 #include "window/MailCommands.h"
+#include "window/DocumentWindows.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/dialogs/ImageSettingsWindowController.h"
 #include "window/dialogs/MailListWindowController.h"
 #include "window/dialogs/MailRecipientWindowController.h"
 #include "window/dialogs/MailSettingWindowController.h"
+#include "window/dialogs/PopOverViewController.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "window/dialogs/ReviewMailDataWindowController.h"
 #include "window/dialogs/SavedMailingListWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +47,9 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrlQuery>
 
 namespace {
 
@@ -112,6 +124,27 @@ protected:
         MailSettings::storeSegment(2, UserDefaults::standard());
     }
 
+    // View › "Source Code" of an image-map edition, chosen: its window shows
+    // the e-mail's code, editable, with its Send button. Null on failure.
+    std::shared_ptr<SourceCodeWindowController> openMailSourceCode(SKTWindowController *w)
+    {
+        QString why;
+        if (!choose(w, {QStringLiteral("View"), QStringLiteral("Source Code")}, &why)) {
+            ADD_FAILURE() << why.toStdString();
+            return nullptr;
+        }
+        std::shared_ptr<SourceCodeWindowController> code = DocumentWindowSlots::of(*w->document()).sourceCodeController();
+        if (!code || !code->isVisible()) {
+            ADD_FAILURE() << "no source window; alerts: " << alertTitles().join(u'|').toStdString();
+            return nullptr;
+        }
+        const QString html = code->code();
+        EXPECT_TRUE(html.contains(QStringLiteral("usemap=\"#map1\""))) << html.toStdString();
+        EXPECT_TRUE(code->isEditableForSending());
+        EXPECT_TRUE(code->sendButton()->isVisible());
+        return code;
+    }
+
     QProcess m_sink;
     QString m_sinkDir;
     int m_port = 0;
@@ -169,10 +202,8 @@ TEST_F(MailWindowsTest, EveryMailEditionShowsTheFourToolbarItemsAndEachOpensItsW
                         if (recordstest::plain(a->text()).contains(QLatin1String("Source")))
                             seen << recordstest::plain(top->text()) + u'>' + recordstest::plain(a->text())
                                         + (a->isVisible() ? QStringLiteral("(shown)") : QStringLiteral("(hidden)"));
-            // Never twice; in Krandel Mails Express the item is hidden by the window today.
-            EXPECT_LE(sourceItems, 1) << seen.join(u',').toStdString();
-            if (edition == QLatin1String("Krandel Mails Pro 2"))
-                EXPECT_EQ(sourceItems, 1) << seen.join(u',').toStdString();
+            // Exactly once, in both editions.
+            EXPECT_EQ(sourceItems, 1) << seen.join(u',').toStdString();
         }
         w->close();
     }
@@ -551,6 +582,16 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(progress->isVisible());
     EXPECT_FALSE(ended.wait(1000)) << "the send ended before Cancel";
+    // The window counts the recipients the server took, of the whole envelope
+    // (1,000 and the sender), with one step left for the message.
+    EXPECT_FALSE(progress->isLevelIndicatorHidden());
+    EXPECT_TRUE(QTest::qWaitFor([progress] { return progress->levelValue() > 0; }, testsupport::scaledMs(5000)))
+        << progress->detailText().toStdString();
+    EXPECT_EQ(progress->levelMaximum(), 1002);
+    EXPECT_LT(progress->levelValue(), 1002);
+    EXPECT_TRUE(progress->detailText().startsWith(QStringLiteral("Recipient ")))
+        << progress->detailText().toStdString();
+    EXPECT_TRUE(progress->detailText().endsWith(QStringLiteral(" of 1001"))) << progress->detailText().toStdString();
     QPushButton *cancel = nullptr;
     for (QPushButton *b : progress->findChildren<QPushButton *>())
         if (b->isVisible() && recordstest::plain(b->text()) == QLatin1String("Cancel"))
@@ -565,6 +606,353 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
     EXPECT_TRUE(received().isEmpty());
     EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+}
+
+} // namespace
+
+
+namespace {
+
+// The items of the shown View menu that are shown.
+int shownViewItems(SKTWindowController *w)
+{
+    int shown = 0;
+    for (QAction *top : w->menuBar()->actions())
+        if (top->menu() && top->isVisible() && recordstest::plain(top->text()) == QLatin1String("View"))
+            for (QAction *a : top->menu()->actions())
+                shown += a->isVisible() && !a->isSeparator();
+    return shown;
+}
+
+TEST_F(MailWindowsTest, SourceCodeInKrandelMailsProShowsTheMailCode)
+{
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    ASSERT_NE(w, nullptr);
+    UserDefaults::standard().setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    const auto code = openMailSourceCode(w);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->code().contains(QStringLiteral("src=krandelmails.png"))) << code->code().toStdString();
+    EXPECT_GE(shownViewItems(w), 1);
+}
+
+TEST_F(MailWindowsTest, SourceCodeInKrandelMailsExpressShowsTheMailCode)
+{
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Express"));
+    ASSERT_NE(w, nullptr);
+    UserDefaults::standard().setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    const auto code = openMailSourceCode(w);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->code().contains(QStringLiteral("src=krandelmails.png"))) << code->code().toStdString();
+    // The edition hides View: it shows with this one item.
+    EXPECT_EQ(shownViewItems(w), 1);
+}
+
+TEST_F(MailWindowsTest, EditedMailCodeIsSentAsEditedThroughTheReview)
+{
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+    d.setString(QStringLiteral("Edited"), MailKeys::mailSubject);
+    const auto code = openMailSourceCode(w);
+    ASSERT_NE(code, nullptr);
+    QString html = code->code();
+    ASSERT_TRUE(html.contains(QStringLiteral("</body>")));
+    html.replace(QStringLiteral("</body>"), QStringLiteral("<p id=\"hand\">Edited by hand – 東京</p></body>"));
+    code->textView()->setPlainText(html);
+    QTest::mouseClick(code->sendButton(), Qt::LeftButton);
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(review->isVisible());
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    EXPECT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    ASSERT_EQ(received().size(), 1);
+    // The received HTML is the edited text, the picture named by content ID.
+    QProcess py;
+    py.start(testsupport::systemPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral("import email,email.policy,sys,re\n"
+                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                             "pngs=[p for p in m.walk() if p.get_content_type()=='image/png']\n"
+                             "cids=re.findall(r'cid:([^\"\\'> ]+)',html)\n"
+                             "ok=('<p id=\"hand\">Edited by hand \u2013 \u6771\u4eac</p></body>' in html) and len(pngs)==1 "
+                             "and len(cids)==1 and '<'+cids[0]+'>'==pngs[0]['content-id']\n"
+                             "print('OK' if ok else 'BAD %d %s %s'%(len(pngs),cids,html[-200:]))"),
+              m_sinkDir + u'/' + received().first()});
+    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("OK"))
+        << py.readAllStandardError().toStdString();
+}
+
+TEST_F(MailWindowsTest, EditedMailCodeWithIncompleteSettingsAlertsAndTakesTheProgressDown)
+{
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Express"));
+    ASSERT_NE(w, nullptr);
+    UserDefaults::standard().setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    const auto code = openMailSourceCode(w);
+    ASSERT_NE(code, nullptr);
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton);
+    QTest::mouseClick(code->sendButton(), Qt::LeftButton);
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Sender SMTP Settings Incomplete")))
+        << alertTitles().join(u'|').toStdString();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    EXPECT_TRUE(!review || !review->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, CloudSignInExchangesTheTokenOffTheMainThread)
+{
+    const QString release = root + QStringLiteral("/release-token");
+    publishpeer::ScriptPeer peer(testsupport::systemPython(),
+                                 {publishpeer::peerScript(QStringLiteral("cloud_peer.py")), root,
+                                  QStringLiteral("--hold-token"), release});
+    ASSERT_TRUE(peer.running());
+    startEdition(QStringLiteral("Krandel Mails Pro 2"));
+    UserDefaults &d = UserDefaults::standard();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(peer.port());
+    d.setString(base, QStringLiteral("cloudStorageApiBase"));
+    d.setString(base, QStringLiteral("cloudStorageContentBase"));
+    d.setString(base + QStringLiteral("/oauth2/authorize"), QStringLiteral("cloudStorageAuthorizeUrl"));
+    d.setString(QStringLiteral("app-key-1"), QStringLiteral("cloudStorageAppKey"));
+    CloudStorageClient &client = MailCommands::cloudClient();
+    ASSERT_EQ(client.options().apiBase, base);
+    const QString state = QUrlQuery(client.beginSignIn()).queryItemValue(QStringLiteral("state"));
+    ASSERT_FALSE(state.isEmpty());
+    QUrl back(client.options().redirectUri);
+    back.setQuery(QStringLiteral("code=code-1&state=") + state);
+    Alert::clearRecorded();
+    // The peer holds its answer until told: a sign-in that waited on the main
+    // thread would not come back here before it.
+    ASSERT_TRUE(MailCommands::completeCloudSignIn(back));
+    EXPECT_TRUE(MailCommands::isCloudSignInRunning());
+    bool ticked = false;
+    QTimer::singleShot(0, [&ticked] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }, testsupport::scaledMs(5000))) << "the main thread stalled";
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Signed In")));
+    // A second answer while the first runs changes nothing.
+    EXPECT_TRUE(MailCommands::completeCloudSignIn(back));
+    QFile(release).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MailCommands::isCloudSignInRunning(); }, testsupport::scaledMs(20000)))
+        << "waited for the token exchange to end";
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Signed In"))) << alertTitles().join(u'|').toStdString();
+    EXPECT_TRUE(client.isSignedIn());
+    EXPECT_EQ(alertTitles().count(QStringLiteral("Signed In")), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, SaveAsMailingListConfirmsWithATransientSavedLabel)
+{
+    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->popOverViewController(), nullptr);
+    sheet->toFieldTextView()->setPlainText(QStringLiteral("a@x.test,"));
+    QTest::mouseClick(sheet->saveMailingListButton(), Qt::LeftButton);
+    const QList<SavedMailingList> saved = SavedMailingLists::load(UserDefaults::standard());
+    ASSERT_EQ(saved.size(), 1);
+    PopOverViewController *pop = sheet->popOverViewController();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->isVisible());
+    ASSERT_NE(pop->savedLabel(), nullptr);
+    EXPECT_TRUE(pop->savedLabel()->isVisible());
+    EXPECT_EQ(pop->savedLabel()->text(), QStringLiteral("Saved!"));
+    EXPECT_EQ(pop->savedLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(pop->savedLabel()->geometry(), pop->saveMailingListButton()->geometry());
+    EXPECT_EQ(pop->mailingListTitleTextField()->text(), saved.first().title);
+    EXPECT_EQ(recordstest::plain(sheet->saveAsDefaultButton()->text()), QStringLiteral("Saved!"));
+    // Inside the sheet, beside the save button.
+    EXPECT_TRUE(sheet->rect().contains(QRect(pop->pos(), pop->size())));
+    // A click elsewhere in the sheet closes it.
+    QTest::mouseClick(sheet->toFieldTextView()->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(pop->isVisible());
+    // A second save makes a new one.
+    QTest::mouseClick(sheet->saveMailingListButton(), Qt::LeftButton);
+    EXPECT_EQ(SavedMailingLists::load(UserDefaults::standard()).size(), 2);
+    ASSERT_NE(sheet->popOverViewController(), nullptr);
+    EXPECT_TRUE(sheet->popOverViewController()->isVisible());
+    sheet->done(1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, ReceivedImageMapAreasEachFollowTheirLinkInChromium)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+    d.setString(QStringLiteral("Areas"), MailKeys::mailSubject);
+    // Three linked text boxes apart from each other on the page.
+    struct Box { QRectF bounds; const char *link; };
+    const std::vector<Box> boxes = {{QRectF(20, 20, 120, 60), "http://one.test/a"},
+                                    {QRectF(300, 40, 150, 80), "https://two.test/b?x=1&y=2"},
+                                    {QRectF(60, 300, 200, 50), "http://three.test/"}};
+    for (const Box &b : boxes) {
+        auto g = std::make_shared<SKTText>();
+        g->initWithProperties({});
+        g->setTextType(QStringLiteral("Text"));
+        g->setBounds(b.bounds);
+        g->setLink(QString::fromLatin1(b.link));
+        w->document()->addInGraphics(g);
+    }
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    ASSERT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    ASSERT_EQ(received().size(), 1);
+
+    // The received HTML as a page, its picture beside it under the content ID's place.
+    const QString page = root + QStringLiteral("/received/mail.html");
+    QDir().mkpath(root + QStringLiteral("/received"));
+    QProcess py;
+    py.start(testsupport::systemPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral("import email,email.policy,sys,os\n"
+                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                             "for i,p in enumerate(q for q in m.walk() if q.get_content_maintype()=='image'):\n"
+                             "    name='picture%d.png'%i\n"
+                             "    open(os.path.join(os.path.dirname(sys.argv[2]),name),'wb').write(p.get_content())\n"
+                             "    html=html.replace('cid:'+p['content-id'].strip('<>'),name)\n"
+                             "open(sys.argv[2],'w',encoding='utf-8').write(html)\n"),
+              m_sinkDir + u'/' + received().first(), page});
+    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+
+    testsupport::ChromiumPage load(page, 1000, 800, {QStringLiteral("img"), QStringLiteral("area")});
+    load.clickIn = QStringLiteral("img");
+    for (const Box &b : boxes)
+        load.clicks << b.bounds.center().toPoint();
+    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium({load}, &why);
+    ASSERT_EQ(results.size(), 1) << why.toStdString();
+    const testsupport::ChromiumPageResult &r = results.first();
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
+    EXPECT_EQ(r.boxes.value(QStringLiteral("area")).toArray().size(), int(boxes.size()));
+    ASSERT_EQ(r.followed.size(), int(boxes.size()));
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(r.followed.at(int(i)), QString::fromLatin1(boxes[i].link)) << "area " << i;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, FtpHostedPictureAnswersAtTheMailsAddress)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("curl"));
+    ASSERT_TRUE(startSink());
+    const QString served = root + QStringLiteral("/ftp-root");
+    QDir().mkpath(served);
+    publishpeer::PyFtpPeer ftp(served, QStringLiteral("pub"), QStringLiteral("pw"));
+    ASSERT_TRUE(ftp.running());
+    testpeer::HttpPeer http(served);
+    ASSERT_GT(http.port(), 0);
+
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+    d.setString(QStringLiteral("Hosted"), MailKeys::mailSubject);
+    TransferSettings settings(d, SecretStore::standard());
+    settings.setValue(TransferKeys::server, QStringLiteral("127.0.0.1"));
+    settings.setValue(TransferKeys::portnumber, QString::number(ftp.port()));
+    settings.setValue(TransferKeys::username, QStringLiteral("pub"));
+    settings.setValue(TransferKeys::connectiontype, QStringLiteral("FTP"));
+    settings.setValue(TransferKeys::baseurl, QStringLiteral("http://127.0.0.1:%1/").arg(http.port()));
+    ASSERT_TRUE(settings.setPassword(QStringLiteral("pw")));
+
+    // Photos › "Image Settings..." › FTP.
+    QString why;
+    ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why)) << why.toStdString();
+    auto *images = w->findChild<ImageSettingsWindowController *>();
+    ASSERT_NE(images, nullptr);
+    auto *ftpButton = images->findChild<QPushButton *>(QStringLiteral("ftpButton"));
+    ASSERT_NE(ftpButton, nullptr);
+    Alert::queueResponse(Alert::SecondButton);
+    QTest::mouseClick(ftpButton, Qt::LeftButton);
+    EXPECT_EQ(d.stringForKey(MailKeys::uploadOption), QStringLiteral("ftp"));
+    images->done(1);
+
+    Alert::clearRecorded();
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    // The upload runs first; the review follows when the picture is in place.
+    ReviewMailDataWindowController *review = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            review = w->findChild<ReviewMailDataWindowController *>();
+            return review && review->isVisible();
+        },
+        testsupport::scaledMs(30000)))
+        << "waited for the review after the FTP upload; alerts: " << alertTitles().join(u'|').toStdString();
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
+    ASSERT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    ASSERT_EQ(received().size(), 1);
+
+    QProcess py;
+    py.start(testsupport::systemPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral("import email,email.policy,sys,re\n"
+                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                             "print(re.search(r'<img src=([^ >]+)',html).group(1))\n"),
+              m_sinkDir + u'/' + received().first()});
+    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
+    const QString source = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(source.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(http.port()))) << source.toStdString();
+    const QString body = root + QStringLiteral("/fetched.png");
+    const auto got = testsupport::run(QStringLiteral("curl"),
+                                      {QStringLiteral("-s"), QStringLiteral("-o"), body, QStringLiteral("-w"),
+                                       QStringLiteral("%{http_code}"), source},
+                                      testsupport::scaledMs(20000));
+    EXPECT_EQ(got.out.trimmed().toInt(), 200) << source.toStdString();
+    const QString temp = EditionSettings::shared().tempWorkFolderPath;
+    const QString picture = (temp.isEmpty() ? QDir::tempPath() : temp) + QStringLiteral("/krandelmails.png");
+    EXPECT_FALSE(testsupport::readFile(body).isEmpty());
+    EXPECT_EQ(testsupport::readFile(body), testsupport::readFile(picture));
+    EXPECT_TRUE(testsupport::readFile(body).startsWith("\x89PNG"));
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #   {"file", "loaded": true, "errors": [...], "boxes": {CSS: [[x, y, w, h], ...]},
 #    "found": bool, "style": {NAME: computed value}}
 # where "style" is of the first element "styleOf" matches.
+# A page may list "clicks": [[x, y], ...], points in its viewport (or, with
+# "clickIn": CSS, offsets from the top left of the first element it matches). Each is
+# clicked with the mouse on a fresh load of the page; "followed" then holds,
+# per click, the address of the http(s) document the click navigated to (the
+# request is stopped before it leaves), or null when it went nowhere.
 # "errors" holds uncaught script errors, every picture, script or style sheet
 # that failed to load and console.error calls, as chromium_load.sh reports
 # them, and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
@@ -36,6 +41,40 @@ BOXES = r"""
   if (e) { var cs = getComputedStyle(e); props.forEach(function (p) { style[p] = cs.getPropertyValue(p); }); }
   return JSON.stringify({errors: window.__zibErrors || [], boxes: o, found: !!e, style: style}); })(%s, %s, %s)
 """
+
+
+def click(pipe, session, path, x, y, within, limit):
+    """Loads the page afresh, clicks at (x, y) and answers where it led."""
+    pipe.events = [e for e in pipe.events if e.get('method') not in ('Page.loadEventFired', 'Fetch.requestPaused')]
+    click.count = getattr(click, 'count', 0) + 1
+    # A query of its own: a new load, never the same document again.
+    pipe.call('Page.navigate', {'url': 'file://%s?click=%d' % (os.path.abspath(path), click.count)}, session, timeout=limit)
+    pipe.wait_event('Page.loadEventFired', session, timeout=limit)
+    if within:
+        box = pipe.call('Runtime.evaluate', {'expression': 'JSON.stringify((function (e) { if (!e) return null; '
+                                                           'var r = e.getBoundingClientRect(); return [r.left, r.top]; })'
+                                                           '(document.querySelector(%s)))' % json.dumps(within),
+                                             'returnByValue': True}, session, timeout=limit)
+        origin = json.loads(box['result']['value'])
+        if origin is None:
+            return None
+        x, y = x + origin[0], y + origin[1]
+    pipe.call('Fetch.enable', {'patterns': [{'urlPattern': 'http*', 'resourceType': 'Document'}]}, session, timeout=limit)
+    try:
+        for kind in ('mouseMoved', 'mousePressed', 'mouseReleased'):
+            pipe.call('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y, 'button': 'left',
+                                                   'buttons': 1 if kind == 'mousePressed' else 0,
+                                                   'clickCount': 0 if kind == 'mouseMoved' else 1}, session, timeout=limit)
+        # A click that follows no link sends nothing: a short wait, scaled.
+        try:
+            paused = pipe.wait_event('Fetch.requestPaused', session, timeout=min(limit, 5 * limit / 30))
+        except TimeoutError:
+            return None
+        pipe.call('Fetch.failRequest', {'requestId': paused['params']['requestId'], 'errorReason': 'Aborted'},
+                  session, timeout=limit)
+        return paused['params']['request']['url']
+    finally:
+        pipe.call('Fetch.disable', session=session, timeout=limit)
 
 
 def main():
@@ -70,8 +109,11 @@ def main():
                                   'returnByValue': True},
                                  session, timeout=limit)
             got = json.loads(measured['result']['value'])
+            followed = [click(pipe, session, page['file'], x, y, page.get('clickIn', ''), limit)
+                        for x, y in page.get('clicks', [])]
             result['pages'].append({'file': page['file'], 'loaded': True, 'errors': got['errors'],
-                                    'boxes': got['boxes'], 'found': got['found'], 'style': got['style']})
+                                    'boxes': got['boxes'], 'found': got['found'], 'style': got['style'],
+                                    'followed': followed})
             pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
     except (TimeoutError, EOFError, RuntimeError) as e:
         sys.stderr.write('chromium_pages: %s (page %d of %d)\n' % (e, len(result['pages']) + 1, len(job['pages'])))

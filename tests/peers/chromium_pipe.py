@@ -3,6 +3,7 @@
 # chromium_probe.py and chromium_pages.py.
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -35,6 +36,10 @@ class Pipe:
         while b'\0' not in self.buf:
             if time.time() > deadline:
                 raise TimeoutError('no answer from Chromium')
+            # Never block past the deadline: a wait for an event that does not come ends.
+            ready, _, _ = select.select([self.r], [], [], max(0.0, deadline - time.time()))
+            if not ready:
+                continue
             chunk = os.read(self.r, 1 << 20)
             if not chunk:
                 raise EOFError('Chromium closed its pipe')

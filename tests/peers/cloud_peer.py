@@ -1,15 +1,16 @@
 #!/usr/bin/python3
-# cloud_peer.py ROOT [--token TOKEN] [--fail-upload] [--code CODE]
+# cloud_peer.py ROOT [--token TOKEN] [--fail-upload] [--code CODE] [--hold-token FILE]
 # A loopback stand-in for the cloud storage HTTP API: upload, shared links
 # (a second request for the same path answers "already exists"), listing of
 # links, the token exchange, and direct downloads of stored files. Prints its
 # port, then serves on 127.0.0.1 until killed. Every token request's form is
-# kept in ROOT/token-request.json.
-import argparse, json, os, secrets, sys, urllib.parse
+# kept in ROOT/token-request.json. With --hold-token the token answer waits
+# until FILE exists (at most 60 s), so a client's wait can be observed.
+import argparse, json, os, secrets, sys, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 ap = argparse.ArgumentParser(); ap.add_argument('root')
 ap.add_argument('--token', default='tok-1'); ap.add_argument('--fail-upload', action='store_true')
-ap.add_argument('--code', default='code-1')
+ap.add_argument('--code', default='code-1'); ap.add_argument('--hold-token')
 a = ap.parse_args()
 links = {}   # path -> url
 class H(BaseHTTPRequestHandler):
@@ -42,6 +43,9 @@ class H(BaseHTTPRequestHandler):
             json.dump(form, open(os.path.join(a.root, 'token-request.json'), 'w'))
             if form.get('code') != a.code or form.get('grant_type') != 'authorization_code' or not form.get('code_verifier'):
                 return self.answer(400, {'error': 'invalid_grant', 'error_description': 'code doesn\'t exist or has expired'})
+            if a.hold_token:
+                end = time.monotonic() + 60
+                while not os.path.exists(a.hold_token) and time.monotonic() < end: time.sleep(0.02)
             return self.answer(200, {'access_token': a.token, 'token_type': 'bearer'})
         if not self.authorised(): return
         if u == '/2/files/upload':

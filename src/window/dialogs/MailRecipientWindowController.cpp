@@ -8,6 +8,7 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "window/dialogs/MailListWindowController.h"
+#include "window/dialogs/PopOverViewController.h"
 #include "window/dialogs/SavedMailingListWindowController.h"
 
 #include <QFormLayout>
@@ -158,6 +159,17 @@ void MailRecipientWindowController::saveMailingList()
     saveAsDefault();
     NotificationCenter::defaultCenter().post(QStringLiteral("mailingListUpdatedMail"), this);
     m_saveAsDefault->setText(localized("Saved!"));
+    // The confirmation beside the save button: the title the list got.
+    delete m_popover;
+    m_popover = new PopOverViewController(this);
+    m_popover->mailingListTitleTextField()->setText(list.title);
+    m_popover->addSavedLabel();
+    m_popover->showRelativeTo(m_saveAsDefault);
+}
+
+PopOverViewController *MailRecipientWindowController::popOverViewController() const
+{
+    return m_popover.data();
 }
 
 void MailRecipientWindowController::toggleSavedMailingListDrawer()

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class MailListWindowController;
+class PopOverViewController;
 
 class MailRecipientWindowController : public QDialog
 {
@@ -47,6 +48,8 @@ public:
     QPushButton *saveMailingListButton() const { return m_saveList; }
     QPushButton *savedListsButton() const { return m_savedLists; }
     QPushButton *contactsButton() const { return m_contacts; }
+    // The confirmation of the last "Save as Mailing List", made anew each time.
+    PopOverViewController *popOverViewController() const;
 
 private:
     QPlainTextEdit *m_to;
@@ -64,4 +67,5 @@ private:
     QPushButton *m_savedLists;
     QPushButton *m_contacts;
     QPointer<MailListWindowController> m_picker;
+    QPointer<PopOverViewController> m_popover;
 };

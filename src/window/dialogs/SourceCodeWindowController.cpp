@@ -49,9 +49,18 @@ SourceCodeWindowController::SourceCodeWindowController(QWidget *parent) : QWidge
     m_grabCodeButton->setObjectName(QStringLiteral("grabCodeButton"));
     connect(m_grabCodeButton, &QPushButton::clicked, this, &SourceCodeWindowController::grabCodeRequested);
 
+    m_sendButton = new QPushButton(StringTables::localized(QStringLiteral("Send")), this);
+    m_sendButton->setObjectName(QStringLiteral("sendButton"));
+    m_sendButton->hide();
+    connect(m_sendButton, &QPushButton::clicked, this, [this] {
+        if (isEditableForSending())
+            Q_EMIT sendRequested(m_textView->toPlainText());
+    });
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_grabCodeButton);
+    buttons->addWidget(m_sendButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_textView, 1);
     layout->addLayout(buttons);
@@ -63,8 +72,20 @@ QString SourceCodeWindowController::emptyCodeText()
     return StringTables::localized(QStringLiteral("Oops, no source code generated, please request again"));
 }
 
+void SourceCodeWindowController::setEditableForSending(bool editable)
+{
+    m_textView->setReadOnly(!editable);
+    m_sendButton->setVisible(editable);
+}
+
+bool SourceCodeWindowController::isEditableForSending() const
+{
+    return !m_textView->isReadOnly();
+}
+
 void SourceCodeWindowController::setCode(const QString &code)
 {
+    setEditableForSending(false);
     m_textView->setPlainText(code);
     if (m_textView->toPlainText().isEmpty())
         m_textView->setPlainText(emptyCodeText());

@@ -1,6 +1,7 @@
 #pragma once
 // A window that shows generated code read-only, with a button that copies
-// it. One per page document, made on first use and reused.
+// it; the e-mail's code may also be edited and sent from it. One per page
+// document, made on first use and reused.
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +18,11 @@ public:
 
     QPlainTextEdit *textView() const { return m_textView; }
     QPushButton *grabCodeButton() const { return m_grabCodeButton; }
+    QPushButton *sendButton() const { return m_sendButton; }
+    // The e-mail's code may be edited and sent as edited (the Send button);
+    // generated page code stays read-only. setCode() turns it off.
+    void setEditableForSending(bool editable);
+    bool isEditableForSending() const;
     // The whole text, or "Oops, no source code generated, please request
     // again" when `code` is empty.
     void setCode(const QString &code);
@@ -40,8 +46,11 @@ public:
 
 Q_SIGNALS:
     void grabCodeRequested();
+    // Send pressed while the code is editable: the text as it stands now.
+    void sendRequested(const QString &code);
 
 private:
     QPlainTextEdit *m_textView = nullptr;
     QPushButton *m_grabCodeButton = nullptr;
+    QPushButton *m_sendButton = nullptr;
 };
