@@ -55,27 +55,6 @@ static void migrateClearPassword(UserDefaults &defaults, SecretStore &secrets, c
     defaults.removeObjectForKey(MailKeys::mailPassword);
 }
 
-MailAccount load(UserDefaults &defaults, SecretStore &secrets)
-{
-    MailAccount a;
-    a.senderAddress = defaults.stringForKey(MailKeys::mailAddress).trimmed();
-    a.senderName = defaults.stringForKey(MailKeys::mailName).trimmed();
-    a.host = defaults.stringForKey(MailKeys::mailSMTPServer).trimmed();
-    a.user = storeUser(defaults.stringForKey(MailKeys::mailSMTPUsername), a.senderAddress);
-    bool ok = false;
-    const int port = defaults.stringForKey(MailKeys::mailPortnumber).trimmed().toInt(&ok);
-    a.port = ok ? port : 0;
-    a.security = securityFor(defaults.stringForKey(MailKeys::connectionType));
-    migrateClearPassword(defaults, secrets, a.host, a.user);
-    a.password = secrets.secret(secretAccount(a.host, a.user)).value_or(QString());
-    return a;
-}
-
-MailAccount load()
-{
-    return load(UserDefaults::standard(), SecretStore::standard());
-}
-
 MailSettingsFields storedFields(UserDefaults &defaults, SecretStore &secrets)
 {
     MailSettingsFields f;
@@ -89,6 +68,28 @@ MailSettingsFields storedFields(UserDefaults &defaults, SecretStore &secrets)
     migrateClearPassword(defaults, secrets, host, user);
     f.password = secrets.secret(secretAccount(host, user)).value_or(QString());
     return f;
+}
+
+MailAccount load(UserDefaults &defaults, SecretStore &secrets)
+{
+    // The fields as the sheet shows them, read once: the account trims them.
+    const MailSettingsFields f = storedFields(defaults, secrets);
+    MailAccount a;
+    a.senderAddress = f.senderAddress.trimmed();
+    a.senderName = f.senderName.trimmed();
+    a.host = f.server.trimmed();
+    a.user = storeUser(f.user, a.senderAddress);
+    bool ok = false;
+    const int port = f.port.trimmed().toInt(&ok);
+    a.port = ok ? port : 0;
+    a.security = securityFor(defaults.stringForKey(MailKeys::connectionType));
+    a.password = f.password;
+    return a;
+}
+
+MailAccount load()
+{
+    return load(UserDefaults::standard(), SecretStore::standard());
 }
 
 bool save(MailSettingsFields &fields, UserDefaults &defaults, SecretStore &secrets, QString *error)
