@@ -311,28 +311,12 @@ void MailCommands::prepareAndReview(const QString *editedHtml)
     }
     // The e-mail's HTML, made here on the main thread: the worker only reads files.
     m_embedFolders.clear();
-    if (editedHtml && isImageMapEdition()) {
-        // Beside the page picture, which the code names by its bare file name.
-        m_htmlPath = ImageMapEmail::writeFile(tempWorkFolder(), *editedHtml, &error);
-        m_embedFolders << tempWorkFolder();
-    } else if (editedHtml) {
-        // The generated page's pictures stay beside the edited file.
-        PreviewStaging::PresentationMode presentation;
-        if (!PreviewStaging::prepForPresentation(d, true, &error)) {
-            stopWithMessage(localized("E-mail Not Sent"), error);
-            return;
-        }
-        const QString ext = d.pageFileExtension().isEmpty() ? QStringLiteral("html") : d.pageFileExtension();
-        m_htmlPath = PageWorkFolder(d.tempSavePathLocal(), d.pageName(), ext).pageFile();
-        QFile file(m_htmlPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(editedHtml->toUtf8()) < 0) {
-            stopWithMessage(localized("E-mail Not Sent"), file.errorString());
-            return;
-        }
-    } else if (isImageMapEdition()) {
-        const QString html = generateEmailCode(&error);
-        if (html.isEmpty()) {
-            stopWithMessage(localized("E-mail Not Sent"), error);
+    if (isImageMapEdition()) {
+        // The code names the page picture by its bare file name: it is written beside it.
+        const QString html = editedHtml ? *editedHtml : generateEmailCode(&error);
+        if (html.trimmed().isEmpty()) {
+            stopWithMessage(localized("E-mail Not Sent"),
+                            error.isEmpty() ? localized("The e-mail's code is empty.") : error);
             return;
         }
         m_htmlPath = ImageMapEmail::writeFile(tempWorkFolder(), html, &error);
@@ -345,6 +329,14 @@ void MailCommands::prepareAndReview(const QString *editedHtml)
         }
         const QString ext = d.pageFileExtension().isEmpty() ? QStringLiteral("html") : d.pageFileExtension();
         m_htmlPath = PageWorkFolder(d.tempSavePathLocal(), d.pageName(), ext).pageFile();
+        // Edited code replaces the generated page; its pictures stay beside it.
+        if (editedHtml) {
+            QFile file(m_htmlPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(editedHtml->toUtf8()) < 0) {
+                stopWithMessage(localized("E-mail Not Sent"), file.errorString());
+                return;
+            }
+        }
     }
     if (m_htmlPath.isEmpty() || !QFileInfo::exists(m_htmlPath)) {
         stopWithMessage(localized("E-mail Not Sent"),

@@ -124,6 +124,43 @@ protected:
         MailSettings::storeSegment(2, UserDefaults::standard());
     }
 
+    // The review's Send clicked; success once the send ended well in time.
+    ::testing::AssertionResult sendFromReview(SKTWindowController *w, ReviewMailDataWindowController *review)
+    {
+        MailCommands *mail = w->findChild<MailCommands *>();
+        if (!mail || !review || !review->isVisible())
+            return ::testing::AssertionFailure() << "no review on screen; alerts: " << alertTitles().join(u'|').toStdString();
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (ended.count() == 0 && !ended.wait(testsupport::scaledMs(30000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        if (!ended.first().first().toBool())
+            return ::testing::AssertionFailure() << w->document()->sendMailResults().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    // Python's own parser over the one received message: `code` runs with
+    // `m` the message, `html` its HTML part and `args` its further arguments;
+    // what it prints, trimmed (its errors after "ERR:").
+    QString readReceived(const QString &code, const QStringList &args = {})
+    {
+        const QStringList mails = received();
+        if (mails.size() != 1)
+            return QStringLiteral("ERR: %1 messages received").arg(mails.size());
+        QProcess py;
+        py.start(testsupport::systemPython(),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import email,email.policy,sys,os,re\n"
+                                            "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                                            "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                                            "args=sys.argv[2:]\n")
+                                 + code,
+                             m_sinkDir + u'/' + mails.first()}
+                     + args);
+        if (!py.waitForFinished(testsupport::scaledMs(20000)) || py.exitCode() != 0)
+            return QStringLiteral("ERR: ") + QString::fromUtf8(py.readAllStandardError());
+        return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    }
+
     // View › "Source Code" of an image-map edition, chosen: its window shows
     // the e-mail's code, editable, with its Send button. Null on failure.
     std::shared_ptr<SourceCodeWindowController> openMailSourceCode(SKTWindowController *w)
@@ -666,33 +703,18 @@ TEST_F(MailWindowsTest, EditedMailCodeIsSentAsEditedThroughTheReview)
     QTest::mouseClick(code->sendButton(), Qt::LeftButton);
     auto *review = w->findChild<ReviewMailDataWindowController *>();
     ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
-    ASSERT_TRUE(review->isVisible());
     EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
-    MailCommands *mail = w->findChild<MailCommands *>();
-    ASSERT_NE(mail, nullptr);
-    QSignalSpy ended(mail, &MailCommands::sendEnded);
     Alert::clearRecorded();
-    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
-    EXPECT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
+    ASSERT_TRUE(sendFromReview(w, review));
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent")));
-    ASSERT_EQ(received().size(), 1);
     // The received HTML is the edited text, the picture named by content ID.
-    QProcess py;
-    py.start(testsupport::systemPython(),
-             {QStringLiteral("-c"),
-              QStringLiteral("import email,email.policy,sys,re\n"
-                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
-                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
-                             "pngs=[p for p in m.walk() if p.get_content_type()=='image/png']\n"
-                             "cids=re.findall(r'cid:([^\"\\'> ]+)',html)\n"
-                             "ok=('<p id=\"hand\">Edited by hand \u2013 \u6771\u4eac</p></body>' in html) and len(pngs)==1 "
-                             "and len(cids)==1 and '<'+cids[0]+'>'==pngs[0]['content-id']\n"
-                             "print('OK' if ok else 'BAD %d %s %s'%(len(pngs),cids,html[-200:]))"),
-              m_sinkDir + u'/' + received().first()});
-    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
-    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("OK"))
-        << py.readAllStandardError().toStdString();
+    EXPECT_EQ(readReceived(QStringLiteral(
+                  "pngs=[p for p in m.walk() if p.get_content_type()=='image/png']\n"
+                  "cids=re.findall(r'cid:([^\"\\'> ]+)',html)\n"
+                  "ok=('<p id=\"hand\">Edited by hand \u2013 \u6771\u4eac</p></body>' in html) and len(pngs)==1 "
+                  "and len(cids)==1 and '<'+cids[0]+'>'==pngs[0]['content-id']\n"
+                  "print('OK' if ok else 'BAD %d %s %s'%(len(pngs),cids,html[-200:]))")),
+              QStringLiteral("OK"));
 }
 
 TEST_F(MailWindowsTest, EditedMailCodeWithIncompleteSettingsAlertsAndTakesTheProgressDown)
@@ -833,30 +855,20 @@ TEST_F(MailWindowsTest, ReceivedImageMapAreasEachFollowTheirLinkInChromium)
     ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
     auto *review = w->findChild<ReviewMailDataWindowController *>();
     ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
-    MailCommands *mail = w->findChild<MailCommands *>();
-    QSignalSpy ended(mail, &MailCommands::sendEnded);
-    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
-    ASSERT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
-    ASSERT_EQ(received().size(), 1);
+    ASSERT_TRUE(sendFromReview(w, review));
 
     // The received HTML as a page, its picture beside it under the content ID's place.
     const QString page = root + QStringLiteral("/received/mail.html");
     QDir().mkpath(root + QStringLiteral("/received"));
-    QProcess py;
-    py.start(testsupport::systemPython(),
-             {QStringLiteral("-c"),
-              QStringLiteral("import email,email.policy,sys,os\n"
-                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
-                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
-                             "for i,p in enumerate(q for q in m.walk() if q.get_content_maintype()=='image'):\n"
-                             "    name='picture%d.png'%i\n"
-                             "    open(os.path.join(os.path.dirname(sys.argv[2]),name),'wb').write(p.get_content())\n"
-                             "    html=html.replace('cid:'+p['content-id'].strip('<>'),name)\n"
-                             "open(sys.argv[2],'w',encoding='utf-8').write(html)\n"),
-              m_sinkDir + u'/' + received().first(), page});
-    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
-    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    ASSERT_EQ(readReceived(QStringLiteral(
+                               "for i,p in enumerate(q for q in m.walk() if q.get_content_maintype()=='image'):\n"
+                               "    name='picture%d.png'%i\n"
+                               "    open(os.path.join(os.path.dirname(args[0]),name),'wb').write(p.get_content())\n"
+                               "    html=html.replace('cid:'+p['content-id'].strip('<>'),name)\n"
+                               "open(args[0],'w',encoding='utf-8').write(html)\n"
+                               "print('OK')\n"),
+                           {page}),
+              QStringLiteral("OK"));
 
     testsupport::ChromiumPage load(page, 1000, 800, {QStringLiteral("img"), QStringLiteral("area")});
     load.clickIn = QStringLiteral("img");
@@ -924,23 +936,8 @@ TEST_F(MailWindowsTest, FtpHostedPictureAnswersAtTheMailsAddress)
         },
         testsupport::scaledMs(30000)))
         << "waited for the review after the FTP upload; alerts: " << alertTitles().join(u'|').toStdString();
-    MailCommands *mail = w->findChild<MailCommands *>();
-    QSignalSpy ended(mail, &MailCommands::sendEnded);
-    QTest::mouseClick(review->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the send never ended";
-    ASSERT_TRUE(ended.first().first().toBool()) << w->document()->sendMailResults().toStdString();
-    ASSERT_EQ(received().size(), 1);
-
-    QProcess py;
-    py.start(testsupport::systemPython(),
-             {QStringLiteral("-c"),
-              QStringLiteral("import email,email.policy,sys,re\n"
-                             "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
-                             "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
-                             "print(re.search(r'<img src=([^ >]+)',html).group(1))\n"),
-              m_sinkDir + u'/' + received().first()});
-    ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
-    const QString source = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(sendFromReview(w, review));
+    const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=([^ >]+)',html).group(1))\n"));
     ASSERT_TRUE(source.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(http.port()))) << source.toStdString();
     const QString body = root + QStringLiteral("/fetched.png");
     const auto got = testsupport::run(QStringLiteral("curl"),
