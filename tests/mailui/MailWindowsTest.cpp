@@ -668,7 +668,7 @@ TEST_F(MailWindowsTest, SourceCodeInKrandelMailsProShowsTheMailCode)
     UserDefaults::standard().setString(QStringLiteral("attachment"), MailKeys::uploadOption);
     const auto code = openMailSourceCode(w);
     ASSERT_NE(code, nullptr);
-    EXPECT_TRUE(code->code().contains(QStringLiteral("src=krandelmails.png"))) << code->code().toStdString();
+    EXPECT_TRUE(code->code().contains(QStringLiteral("src=\"krandelmails.png\""))) << code->code().toStdString();
     EXPECT_GE(shownViewItems(w), 1);
 }
 
@@ -679,9 +679,15 @@ TEST_F(MailWindowsTest, SourceCodeInKrandelMailsExpressShowsTheMailCode)
     UserDefaults::standard().setString(QStringLiteral("attachment"), MailKeys::uploadOption);
     const auto code = openMailSourceCode(w);
     ASSERT_NE(code, nullptr);
-    EXPECT_TRUE(code->code().contains(QStringLiteral("src=krandelmails.png"))) << code->code().toStdString();
+    EXPECT_TRUE(code->code().contains(QStringLiteral("src=\"krandelmails.png\""))) << code->code().toStdString();
     // The edition hides View: it shows with this one item.
-    EXPECT_EQ(shownViewItems(w), 1);
+    QStringList shown;
+    for (QAction *top : w->menuBar()->actions())
+        if (top->menu() && recordstest::plain(top->text()) == QLatin1String("View"))
+            for (QAction *a : top->menu()->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    shown << recordstest::plain(a->text());
+    EXPECT_EQ(shownViewItems(w), 1) << shown.join(u'|').toStdString();
 }
 
 TEST_F(MailWindowsTest, EditedMailCodeIsSentAsEditedThroughTheReview)
@@ -937,7 +943,7 @@ TEST_F(MailWindowsTest, FtpHostedPictureAnswersAtTheMailsAddress)
         testsupport::scaledMs(30000)))
         << "waited for the review after the FTP upload; alerts: " << alertTitles().join(u'|').toStdString();
     ASSERT_TRUE(sendFromReview(w, review));
-    const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=([^ >]+)',html).group(1))\n"));
+    const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=\"?([^\" >]+)',html).group(1))\n"));
     ASSERT_TRUE(source.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(http.port()))) << source.toStdString();
     const QString body = root + QStringLiteral("/fetched.png");
     const auto got = testsupport::run(QStringLiteral("curl"),

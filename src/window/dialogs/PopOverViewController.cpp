@@ -61,9 +61,8 @@ void PopOverViewController::addSavedLabel()
 void PopOverViewController::showRelativeTo(QWidget *anchor)
 {
     QWidget *sheet = parentWidget();
+    layout()->activate();
     adjustSize();
-    if (m_savedLabel)
-        m_savedLabel->setGeometry(m_save->geometry());
     QPoint at = sheet->rect().topLeft();
     if (anchor) {
         const QRect a(anchor->mapTo(sheet, QPoint(0, 0)), anchor->size());
@@ -76,6 +75,12 @@ void PopOverViewController::showRelativeTo(QWidget *anchor)
     move(at);
     raise();
     show();
+    // The label covers the button where the layout put it.
+    layout()->activate();
+    if (m_savedLabel) {
+        m_savedLabel->setGeometry(m_save->geometry());
+        m_savedLabel->raise();
+    }
     qApp->installEventFilter(this);
     QTimer::singleShot(kShownMs, this, &QWidget::hide);
 }
