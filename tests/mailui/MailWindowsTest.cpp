@@ -6,6 +6,7 @@
 #include "../records/RecordsTestSupport.h"
 
 #include "ChromiumPages.h"
+#include "UrlRecorder.h"
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
@@ -956,6 +957,77 @@ TEST_F(MailWindowsTest, FtpHostedPictureAnswersAtTheMailsAddress)
     EXPECT_FALSE(testsupport::readFile(body).isEmpty());
     EXPECT_EQ(testsupport::readFile(body), testsupport::readFile(picture));
     EXPECT_TRUE(testsupport::readFile(body).startsWith("\x89PNG"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("curl"));
+    ASSERT_TRUE(startSink());
+    QDir().mkpath(root + QStringLiteral("/cloud"));
+    publishpeer::ScriptPeer peer(testsupport::systemPython(),
+                                 {publishpeer::peerScript(QStringLiteral("cloud_peer.py")), root + QStringLiteral("/cloud")});
+    ASSERT_TRUE(peer.running());
+    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    ASSERT_NE(w, nullptr);
+    storeAccount(QString());
+    UserDefaults &d = UserDefaults::standard();
+    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+    d.setString(QStringLiteral("Cloud"), MailKeys::mailSubject);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(peer.port());
+    d.setString(base, QStringLiteral("cloudStorageApiBase"));
+    d.setString(base, QStringLiteral("cloudStorageContentBase"));
+    d.setString(base + QStringLiteral("/oauth2/authorize"), QStringLiteral("cloudStorageAuthorizeUrl"));
+    d.setString(QStringLiteral("app-key-1"), QStringLiteral("cloudStorageAppKey"));
+
+    // Photos › "Image Settings..." › Cloud Storage: the sign-in opens in the browser.
+    testsupport::UrlRecorder browser({QStringLiteral("http")});
+    QString why;
+    ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why)) << why.toStdString();
+    auto *images = w->findChild<ImageSettingsWindowController *>();
+    ASSERT_NE(images, nullptr);
+    auto *cloudButton = images->findChild<QPushButton *>(QStringLiteral("dropboxButton"));
+    ASSERT_NE(cloudButton, nullptr);
+    QTest::mouseClick(cloudButton, Qt::LeftButton);
+    EXPECT_EQ(d.stringForKey(MailKeys::uploadOption), QStringLiteral("dropbox"));
+    images->done(1);
+    ASSERT_EQ(browser.urls.size(), 1);
+    ASSERT_TRUE(browser.urls.first().toString().startsWith(base + QStringLiteral("/oauth2/authorize")));
+    // The browser comes back with the code.
+    QUrl back(MailCommands::cloudClient().options().redirectUri);
+    back.setQuery(QStringLiteral("code=code-1&state=")
+                  + QUrlQuery(browser.urls.first()).queryItemValue(QStringLiteral("state")));
+    Alert::clearRecorded();
+    ASSERT_TRUE(MailCommands::completeCloudSignIn(back));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MailCommands::isCloudSignInRunning(); }, testsupport::scaledMs(20000)));
+    ASSERT_TRUE(alertTitles().contains(QStringLiteral("Signed In"))) << alertTitles().join(u'|').toStdString();
+
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    ReviewMailDataWindowController *review = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            review = w->findChild<ReviewMailDataWindowController *>();
+            return review && review->isVisible();
+        },
+        testsupport::scaledMs(30000)))
+        << "waited for the review after the cloud upload; alerts: " << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(sendFromReview(w, review));
+    const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=\"?([^\" >]+)',html).group(1))\n"));
+    ASSERT_TRUE(source.startsWith(base) && source.endsWith(QStringLiteral("?dl=1"))) << source.toStdString();
+    EXPECT_EQ(source.count(QStringLiteral("dl=")), 1);
+    const QString body = root + QStringLiteral("/fetched.png");
+    const auto got = testsupport::run(QStringLiteral("curl"),
+                                      {QStringLiteral("-s"), QStringLiteral("-o"), body, QStringLiteral("-w"),
+                                       QStringLiteral("%{http_code}"), source},
+                                      testsupport::scaledMs(20000));
+    EXPECT_EQ(got.out.trimmed().toInt(), 200) << source.toStdString();
+    const QString temp = EditionSettings::shared().tempWorkFolderPath;
+    const QString picture = (temp.isEmpty() ? QDir::tempPath() : temp) + QStringLiteral("/krandelmails.png");
+    EXPECT_TRUE(testsupport::readFile(body).startsWith("\x89PNG"));
+    EXPECT_EQ(testsupport::readFile(body), testsupport::readFile(picture));
 }
 
 } // namespace
