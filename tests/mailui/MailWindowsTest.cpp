@@ -162,6 +162,45 @@ protected:
         return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
     }
 
+    // The toolbar's send of an image-map e-mail whose picture is hosted: the
+    // review once the upload is done, the send, then the received picture
+    // address fetched. Its address; the fetched answer must be the page picture.
+    QString sendAndFetchHostedPicture(SKTWindowController *w)
+    {
+        QString why;
+        Alert::clearRecorded();
+        if (!clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) {
+            ADD_FAILURE() << why.toStdString();
+            return {};
+        }
+        ReviewMailDataWindowController *review = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    review = w->findChild<ReviewMailDataWindowController *>();
+                    return review && review->isVisible();
+                },
+                testsupport::scaledMs(30000))) {
+            ADD_FAILURE() << "waited for the review after the upload; alerts: " << alertTitles().join(u'|').toStdString();
+            return {};
+        }
+        const ::testing::AssertionResult sent = sendFromReview(w, review);
+        EXPECT_TRUE(sent);
+        if (!sent)
+            return {};
+        const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=\"?([^\" >]+)',html).group(1))\n"));
+        const QString body = root + QStringLiteral("/fetched.png");
+        const auto got = testsupport::run(QStringLiteral("curl"),
+                                          {QStringLiteral("-s"), QStringLiteral("-o"), body, QStringLiteral("-w"),
+                                           QStringLiteral("%{http_code}"), source},
+                                          testsupport::scaledMs(20000));
+        EXPECT_EQ(got.out.trimmed().toInt(), 200) << source.toStdString();
+        const QString temp = EditionSettings::shared().tempWorkFolderPath;
+        const QString picture = (temp.isEmpty() ? QDir::tempPath() : temp) + QStringLiteral("/krandelmails.png");
+        EXPECT_TRUE(testsupport::readFile(body).startsWith("\x89PNG")) << source.toStdString();
+        EXPECT_EQ(testsupport::readFile(body), testsupport::readFile(picture));
+        return source;
+    }
+
     // View › "Source Code" of an image-map edition, chosen: its window shows
     // the e-mail's code, editable, with its Send button. Null on failure.
     std::shared_ptr<SourceCodeWindowController> openMailSourceCode(SKTWindowController *w)
@@ -932,31 +971,8 @@ TEST_F(MailWindowsTest, FtpHostedPictureAnswersAtTheMailsAddress)
     EXPECT_EQ(d.stringForKey(MailKeys::uploadOption), QStringLiteral("ftp"));
     images->done(1);
 
-    Alert::clearRecorded();
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
-    // The upload runs first; the review follows when the picture is in place.
-    ReviewMailDataWindowController *review = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            review = w->findChild<ReviewMailDataWindowController *>();
-            return review && review->isVisible();
-        },
-        testsupport::scaledMs(30000)))
-        << "waited for the review after the FTP upload; alerts: " << alertTitles().join(u'|').toStdString();
-    ASSERT_TRUE(sendFromReview(w, review));
-    const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=\"?([^\" >]+)',html).group(1))\n"));
-    ASSERT_TRUE(source.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(http.port()))) << source.toStdString();
-    const QString body = root + QStringLiteral("/fetched.png");
-    const auto got = testsupport::run(QStringLiteral("curl"),
-                                      {QStringLiteral("-s"), QStringLiteral("-o"), body, QStringLiteral("-w"),
-                                       QStringLiteral("%{http_code}"), source},
-                                      testsupport::scaledMs(20000));
-    EXPECT_EQ(got.out.trimmed().toInt(), 200) << source.toStdString();
-    const QString temp = EditionSettings::shared().tempWorkFolderPath;
-    const QString picture = (temp.isEmpty() ? QDir::tempPath() : temp) + QStringLiteral("/krandelmails.png");
-    EXPECT_FALSE(testsupport::readFile(body).isEmpty());
-    EXPECT_EQ(testsupport::readFile(body), testsupport::readFile(picture));
-    EXPECT_TRUE(testsupport::readFile(body).startsWith("\x89PNG"));
+    const QString source = sendAndFetchHostedPicture(w);
+    EXPECT_TRUE(source.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(http.port()))) << source.toStdString();
 }
 
 } // namespace
@@ -983,6 +999,8 @@ TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
     d.setString(base + QStringLiteral("/oauth2/authorize"), QStringLiteral("cloudStorageAuthorizeUrl"));
     d.setString(QStringLiteral("app-key-1"), QStringLiteral("cloudStorageAppKey"));
 
+    // The client reads its addresses once per process (ctest runs a test a process).
+    ASSERT_EQ(MailCommands::cloudClient().options().apiBase, base);
     // Photos › "Image Settings..." › Cloud Storage: the sign-in opens in the browser.
     testsupport::UrlRecorder browser({QStringLiteral("http")});
     QString why;
@@ -1005,29 +1023,9 @@ TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
     ASSERT_TRUE(QTest::qWaitFor([] { return !MailCommands::isCloudSignInRunning(); }, testsupport::scaledMs(20000)));
     ASSERT_TRUE(alertTitles().contains(QStringLiteral("Signed In"))) << alertTitles().join(u'|').toStdString();
 
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
-    ReviewMailDataWindowController *review = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            review = w->findChild<ReviewMailDataWindowController *>();
-            return review && review->isVisible();
-        },
-        testsupport::scaledMs(30000)))
-        << "waited for the review after the cloud upload; alerts: " << alertTitles().join(u'|').toStdString();
-    ASSERT_TRUE(sendFromReview(w, review));
-    const QString source = readReceived(QStringLiteral("print(re.search(r'<img src=\"?([^\" >]+)',html).group(1))\n"));
-    ASSERT_TRUE(source.startsWith(base) && source.endsWith(QStringLiteral("?dl=1"))) << source.toStdString();
+    const QString source = sendAndFetchHostedPicture(w);
+    EXPECT_TRUE(source.startsWith(base) && source.endsWith(QStringLiteral("?dl=1"))) << source.toStdString();
     EXPECT_EQ(source.count(QStringLiteral("dl=")), 1);
-    const QString body = root + QStringLiteral("/fetched.png");
-    const auto got = testsupport::run(QStringLiteral("curl"),
-                                      {QStringLiteral("-s"), QStringLiteral("-o"), body, QStringLiteral("-w"),
-                                       QStringLiteral("%{http_code}"), source},
-                                      testsupport::scaledMs(20000));
-    EXPECT_EQ(got.out.trimmed().toInt(), 200) << source.toStdString();
-    const QString temp = EditionSettings::shared().tempWorkFolderPath;
-    const QString picture = (temp.isEmpty() ? QDir::tempPath() : temp) + QStringLiteral("/krandelmails.png");
-    EXPECT_TRUE(testsupport::readFile(body).startsWith("\x89PNG"));
-    EXPECT_EQ(testsupport::readFile(body), testsupport::readFile(picture));
 }
 
 } // namespace
