@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -113,4 +114,33 @@ private:
     QByteArray m_previousServer;
 };
 
+// One server for a test suite: started by startSuitePeer() in
+// SetUpTestSuite (when cupsd is installed), stopped by stopSuitePeer() in
+// TearDownTestSuite; ZIB_REQUIRE_CUPS() skips a test without it (fails on CI).
+inline CupsPeer *&suitePeer()
+{
+    static CupsPeer *peer = nullptr;
+    return peer;
+}
+inline void startSuitePeer()
+{
+    if (!suitePeer() && (testsupport::haveProgram(QStringLiteral("cupsd")) || QFile::exists(QStringLiteral("/usr/sbin/cupsd"))))
+        suitePeer() = new CupsPeer;
+}
+inline void stopSuitePeer()
+{
+    delete suitePeer();
+    suitePeer() = nullptr;
+}
+
 } // namespace testpeer
+
+#define ZIB_REQUIRE_CUPS()                                                                                      \
+    do {                                                                                                        \
+        if (!testpeer::suitePeer()) {                                                                           \
+            if (qEnvironmentVariableIsSet("CI"))                                                                \
+                FAIL() << "cupsd is not installed";                                                             \
+            GTEST_SKIP() << "cupsd is not installed";                                                           \
+        }                                                                                                       \
+        ASSERT_TRUE(testpeer::suitePeer()->running()) << testpeer::suitePeer()->error().toStdString();         \
+    } while (false)

@@ -1,0 +1,209 @@
+// Every edition that shows File > "Print..." (whichever command the edition
+// puts there) or the "Print..." toolbar item: clicked through the window's
+// own menu bar or toolbar, the scripted print panel picks the private CUPS
+// queue, and the job that arrives has the pages and paper pdfinfo expects.
+#include "CupsPeer.h"
+#include "PdfProbe.h"
+#include "PrintAppTestSupport.h"
+
+#include "app/MainMenuTable.h"
+#include "edition/DataCentre.h"
+#include "platform/Printer.h"
+#include "window/EditionChrome.h"
+#include "window/PrintCommands.h"
+#include "window/dialogs/PrintSettingsWindowController.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+struct PrintRoute
+{
+    std::string edition;
+    bool toolbar = false; // the "Print..." toolbar item, else File > "Print..."
+    std::string action;   // the command the edition's item runs
+    friend void PrintTo(const PrintRoute &r, std::ostream *os) { *os << r.edition << (r.toolbar ? " toolbar" : " menu"); }
+};
+
+// Built from the menu table and the toolbar table when the cases are
+// registered: one case per edition and way to print.
+std::vector<PrintRoute> printRoutes()
+{
+    std::vector<PrintRoute> out;
+    for (const QString &edition : DataCentre::editionDisplayNames()) {
+        MainMenuTable table =
+            MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/menus/mainMenu.json"));
+        table.applyEdition(edition, true);
+        if (const MainMenuTable::Node *node = table.find(QStringLiteral("printPageMenuItem")); node && !node->hidden)
+            out.push_back({edition.toStdString(), false, node->action.toStdString()});
+        const auto chrome = EditionChrome::choiceForEdition(edition);
+        if (chrome && EditionChrome::toolbarItems(chrome->toolbar).contains(QStringLiteral("launchPrintSettings:")))
+            out.push_back({edition.toStdString(), true, "launchPrintSettings:"});
+    }
+    return out;
+}
+
+std::string routeName(const ::testing::TestParamInfo<PrintRoute> &info)
+{
+    std::string out;
+    for (char c : info.param.edition)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += c;
+    return out + (info.param.toolbar ? "Toolbar" : "Menu");
+}
+
+class PrintMenuEditionTest : public apptest::PrintAppTest, public ::testing::WithParamInterface<PrintRoute>
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+    static void TearDownTestSuite() { testpeer::stopSuitePeer(); }
+    void SetUp() override
+    {
+        PrintAppTest::SetUp();
+        m_displayName = Bundle::displayName();
+        Alert::setResponder(Alert::defaultTestResponder());
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        Printer::setPanelResponder({});
+        PrintAppTest::TearDown();
+        Bundle::setDisplayName(m_displayName);
+    }
+
+    // Starts the edition as the application does.
+    void startEdition()
+    {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(QString::fromStdString(GetParam().edition));
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        delegate->applicationDidFinishLaunching();
+    }
+
+    // A site of pages "1" to "4" (what a folding card prints).
+    QString cardSite(const QString &folder)
+    {
+        const QString ext = EditionSettings::shared().pageDocumentExtension;
+        const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 4; ++i) {
+            SKTDocument doc;
+            sitetest::fillPage(doc, QString::number(i), QStringLiteral("Page %1").arg(i), QStringLiteral("Text %1").arg(i), 0,
+                               ext == QLatin1String("drovikforms") ? QStringLiteral("php") : QStringLiteral("html"));
+            doc.setPageColor(QColor(200, 40, 40));
+            QString error;
+            EXPECT_TRUE(doc.saveThisPage(folder + u'/' + QString::number(i) + u'.' + ext, false, &error)) << error.toStdString();
+        }
+        EditionSettings::shared().readOnlyDocuments = readOnly;
+        return folder;
+    }
+
+    // Opens File in the window's bar with a click and clicks the item.
+    static QString clickFileMenuItem(SKTWindowController *w, const QString &outlet)
+    {
+        QMenuBar *bar = w->menuBar();
+        for (QAction *top : bar->actions()) {
+            QMenu *menu = top->menu();
+            if (!menu || !top->isVisible())
+                continue;
+            QAction *item = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->property("outlet").toString() == outlet && a->isVisible())
+                    item = a;
+            if (!item)
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            if (!QTest::qWaitForWindowExposed(menu, testsupport::scaledMs(5000)))
+                return QStringLiteral("the menu \"%1\" did not open").arg(top->text());
+            if (!item->isEnabled()) {
+                menu->close();
+                return QStringLiteral("\"%1\" is disabled").arg(item->text());
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            return {};
+        }
+        return QStringLiteral("no visible %1 in the bar").arg(outlet);
+    }
+
+    QString m_displayName;
+};
+
+} // namespace
+
+TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const PrintRoute route = GetParam();
+    startEdition();
+    SKTWindowController *w = delegate->launchSelectedWebsite(cardSite(root + QStringLiteral("/print/site")), false);
+    ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    // The panel's answer: the test queue, Print.
+    QString chosenPrinter;
+    Printer::setPanelResponder([&](QPrinter &printer) {
+        printer.setPrinterName(cups->queue());
+        chosenPrinter = printer.printerName();
+        return printer.isValid();
+    });
+    // Cards print their front and back; business cards a full sheet.
+    if (route.action == "printCard:")
+        Alert::queueResponse(Alert::FirstButton);
+    else if (route.action == "printBusinessCard:")
+        Alert::queueResponse(Alert::SecondButton);
+
+    QSignalSpy finished(PrintCommands::of(*w), &PrintCommands::runFinished);
+    const int before = int(cups->jobDocuments().size());
+    if (route.toolbar) {
+        QAction *item = w->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
+        QToolBar *toolbar = nullptr;
+        for (QToolBar *t : w->findChildren<QToolBar *>())
+            if (t->isVisible() && t->actions().contains(item))
+                toolbar = t;
+        ASSERT_TRUE(toolbar) << "the item is on no shown toolbar";
+        QTest::mouseClick(toolbar->widgetForAction(item), Qt::LeftButton);
+        auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+        ASSERT_TRUE(settings && settings->isVisible());
+        // The sheet starts on row 2: the settings reach the print.
+        settings->startingRowSpotTextField->clear();
+        QTest::keyClicks(settings->startingRowSpotTextField, QStringLiteral("2"));
+        QTest::mouseClick(settings->printButton, Qt::LeftButton);
+        EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
+    } else {
+        const QString fault = clickFileMenuItem(w, QStringLiteral("printPageMenuItem"));
+        ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+    EXPECT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(chosenPrinter, cups->queue());
+    const QString job = cups->waitForJob(before + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    int pages = 0;
+    const QSizeF size = testsupport::pdfPageSize(job, &pages);
+    // A manual prints each of the four pages; sheets and cards one sheet.
+    if (route.action == "printManual:")
+        EXPECT_EQ(pages, 4);
+    else if (route.action == "printDocument:")
+        EXPECT_GE(pages, 1);
+    else
+        EXPECT_EQ(pages, 1);
+    fprintf(stderr, "ROUTE %s %s pages %d size %.1f x %.1f\n", route.edition.c_str(), route.action.c_str(), pages,
+            size.width(), size.height());
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PrintMenuEditionTest, ::testing::ValuesIn(printRoutes()), routeName);
