@@ -3,9 +3,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSizeF>
 
+// qpdf's pointers are plain std::shared_ptr here.
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -163,6 +168,34 @@ QImage decodedImage(QPDFObjectHandle stream, bool allowRgb)
     return image;
 }
 
+// A JPEG picture read straight at about `target` (the JPEG decoder scales
+// while it decodes, far faster than decoding it whole); null when the
+// stream is not a plain JPEG of grey or RGB.
+QImage scaledJpeg(QPDFObjectHandle stream, const QSize &target)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    if (!filter.isName() || filter.getName() != "/DCTDecode" || dict.hasKey("/Decode") || dict.hasKey("/Mask"))
+        return {};
+    QPDFObjectHandle space = dict.getKey("/ColorSpace");
+    if (!space.isName() || (space.getName() != "/DeviceRGB" && space.getName() != "/DeviceGray"))
+        return {};
+    const std::shared_ptr<Buffer> data = stream.getRawStreamData();
+    if (!data)
+        return {};
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setScaledSize(target);
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != target)
+        return {};
+    return image.convertToFormat(space.getName() == "/DeviceGray" ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+}
+
 std::string rawSamples(const QImage &image)
 {
     const size_t stride = size_t(image.width()) * (image.format() == QImage::Format_RGB888 ? 3 : 1);
@@ -189,7 +222,9 @@ bool reducePicture(QPDFObjectHandle stream, const QSizeF &drawnPoints, double pi
     if (!(factor < 0.95) || needWidth < 1 || needHeight < 1)
         return false;
     const QSize target(std::max(1, int(std::lround(width * factor))), std::max(1, int(std::lround(height * factor))));
-    const QImage picture = decodedImage(stream, true);
+    QImage picture = scaledJpeg(stream, target);
+    if (picture.isNull())
+        picture = decodedImage(stream, true);
     if (picture.isNull())
         return false;
     QPDFObjectHandle mask = dict.getKey("/SMask");

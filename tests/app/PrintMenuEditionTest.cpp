@@ -14,6 +14,7 @@
 #include "window/dialogs/PrintSettingsWindowController.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -58,7 +59,9 @@ std::string routeName(const ::testing::TestParamInfo<PrintRoute> &info)
     return out + (info.param.toolbar ? "Toolbar" : "Menu");
 }
 
-class PrintMenuEditionTest : public apptest::PrintAppTest, public ::testing::WithParamInterface<PrintRoute>
+// One private CUPS server for the suite; the print panel answers with its
+// queue and records what was chosen.
+class PrintQueueTest : public apptest::PrintAppTest
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
@@ -76,6 +79,22 @@ protected:
         PrintAppTest::TearDown();
         Bundle::setDisplayName(m_displayName);
     }
+    void answerPanelWithQueue()
+    {
+        Printer::setPanelResponder([this](QPrinter &printer) {
+            printer.setPrinterName(testpeer::suitePeer()->queue());
+            m_chosenPrinter = printer.printerName();
+            return printer.isValid();
+        });
+    }
+
+    QString m_displayName;
+    QString m_chosenPrinter;
+};
+
+class PrintMenuEditionTest : public PrintQueueTest, public ::testing::WithParamInterface<PrintRoute>
+{
+protected:
 
     // Starts the edition as the application does.
     void startEdition()
@@ -132,8 +151,6 @@ protected:
         }
         return QStringLiteral("no visible %1 in the bar").arg(outlet);
     }
-
-    QString m_displayName;
 };
 
 } // namespace
@@ -151,13 +168,7 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 
-    // The panel's answer: the test queue, Print.
-    QString chosenPrinter;
-    Printer::setPanelResponder([&](QPrinter &printer) {
-        printer.setPrinterName(cups->queue());
-        chosenPrinter = printer.printerName();
-        return printer.isValid();
-    });
+    answerPanelWithQueue();
     // Cards print their front and back; business cards a full sheet.
     if (route.action == "printCard:")
         Alert::queueResponse(Alert::FirstButton);
@@ -189,7 +200,7 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     if (finished.isEmpty())
         ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
     EXPECT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
-    EXPECT_EQ(chosenPrinter, cups->queue());
+    EXPECT_EQ(m_chosenPrinter, cups->queue());
     const QString job = cups->waitForJob(before + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
     int pages = 0;
@@ -207,3 +218,52 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintMenuEditionTest, ::testing::ValuesIn(printRoutes()), routeName);
+
+// A sheet print runs on a worker behind the progress window: Cancel there
+// sends nothing, and the next print is the queue's only new job.
+TEST_F(PrintQueueTest, SheetPrintRunsOnAWorkerAndCancelSendsNothing)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const QString stock = QStringLiteral("Label - 30 Per Letter Sheet");
+    EditionSettings &e = EditionSettings::shared();
+    e.editionName = QStringLiteral("Postrel Pro");
+    e.labelTemplatePages = true;
+    e.selectedPrintStock = stock;
+    DataCentre::loadPrintLabels();
+    DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(stock));
+    openWindow();
+    window->document()->setPageColor(Qt::red);
+    answerPanelWithQueue();
+    QAction *print = window->actionForSelector(QStringLiteral("printSheetWithSameLabels:"));
+    ASSERT_TRUE(print);
+    const int before = int(cups->jobDocuments().size());
+
+    QSignalSpy finished(PrintCommands::of(*window), &PrintCommands::runFinished);
+    print->trigger();
+    // The command returns with the sheet still to draw, Cancel offered.
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(PrintCommands::of(*window)->isRunning());
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_TRUE(progress && progress->isCancellable());
+    auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the cancelled run did not end";
+    EXPECT_EQ(finished.first().at(1).toString(), QStringLiteral("Cancelled."));
+    EXPECT_FALSE(PrintCommands::of(*window)->isRunning());
+
+    finished.clear();
+    print->trigger();
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+    EXPECT_EQ(finished.first().at(1).toString(), QString());
+    const QString job = cups->waitForJob(before + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    EXPECT_EQ(int(cups->jobDocuments().size()), before + 1) << "the cancelled sheet reached the queue";
+    int pages = 0;
+    const QSizeF size = testsupport::pdfPageSize(job, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(size.width(), 612, 1);
+    EXPECT_NEAR(size.height(), 792, 1);
+}

@@ -15,21 +15,32 @@
 
 namespace {
 
-// A photo-like picture: smooth colour with grain, different on each page
-// so the PDF keeps every one.
-QImage photo(int seed, QSize size, bool withAlpha)
+// A photo-like picture: smooth colour with grain.
+QImage photo(QSize size, bool withAlpha)
 {
     QImage image(size, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    QRandomGenerator random(quint32(seed + 1));
+    QRandomGenerator random(7);
     for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(random.bounded(24));
-            const int alpha = withAlpha ? (x < size.width() / 2 ? 255 : 128) : 255;
-            line[x] = qRgba((x * 255 / size.width() + grain + seed * 20) & 255, (y * 255 / size.height() + grain) & 255,
-                            (128 + grain + seed * 7) & 255, alpha);
+        for (int x = 0; x < size.width(); x += 4) {
+            const quint32 grain = random.generate();
+            for (int i = 0; i < 4 && x + i < size.width(); ++i) {
+                const int g = int((grain >> (i * 8)) & 31);
+                const int alpha = withAlpha ? (x < size.width() / 2 ? 255 : 128) : 255;
+                line[x + i] = qRgba(((x + i) * 255 / size.width() + g) & 255, (y * 255 / size.height() + g) & 255,
+                                    (128 + g) & 255, alpha);
+            }
         }
     }
+    return image;
+}
+
+// The photo of page `page`: its own band of colour, so the PDF keeps each.
+QImage pagePhoto(const QImage &base, int page)
+{
+    QImage image = base.copy();
+    QPainter p(&image);
+    p.fillRect(QRect(page * 300, 0, 300, 200), QColor::fromHsv(page * 36, 200, 200));
     return image;
 }
 
@@ -66,6 +77,8 @@ TEST(PdfReduceTest, TenPagePhotoBookShrinksToAQuarterAndKeepsItsText)
     // Each photo is printed 400 x 300 pt: 834 x 625 px at 150 per inch.
     const QRectF printed(100, 100, 400, 300);
     {
+        const QImage opaque = photo(QSize(4000, 3000), false);
+        const QImage small = photo(QSize(60, 60), false);
         QPdfWriter writer(raw);
         writer.setResolution(72);
         writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -74,9 +87,9 @@ TEST(PdfReduceTest, TenPagePhotoBookShrinksToAQuarterAndKeepsItsText)
         for (int page = 0; page < 10; ++page) {
             if (page > 0)
                 writer.newPage();
-            painter.drawImage(printed, photo(page, QSize(4000, 3000), page == 0));
+            painter.drawImage(printed, page == 0 ? photo(QSize(4000, 3000), true) : pagePhoto(opaque, page));
             // A small picture needs no reduction.
-            painter.drawImage(QRectF(100, 500, 100, 100), photo(100 + page, QSize(60, 60), false));
+            painter.drawImage(QRectF(100, 500, 100, 100), pagePhoto(small, page));
             painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
             painter.drawText(QPointF(100, 450), QStringLiteral("Caption of page %1").arg(page + 1));
         }
@@ -106,8 +119,8 @@ TEST(PdfReduceTest, TenPagePhotoBookShrinksToAQuarterAndKeepsItsText)
         if (row.type == QLatin1String("smask")) {
             // The mask follows its picture's new size.
             ++masks;
-            EXPECT_LE(row.width, 834);
-            EXPECT_LE(row.height, 625);
+            EXPECT_NEAR(row.width, 834, 2);
+            EXPECT_NEAR(row.height, 625, 2);
         } else if (row.width == 60) {
             ++small;
         } else {
