@@ -283,6 +283,12 @@ void PrintCommands::sameLabelSheet(bool print)
     const auto row = PrintStockShape::selectedRow();
     request.imageCount = image.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
+    // A same-design print is one sheet: from a starting spot it fills the
+    // spots that remain, never a second sheet.
+    if (sheet.plan.ok() && sheet.plan.sheets > 1) {
+        sheet.plan.placements.removeIf([](const SheetLayout::Placement &p) { return p.sheet > 0; });
+        sheet.plan.sheets = 1;
+    }
     // One picture for every spot: the PDF keeps a single copy.
     for (int i = 0; i < request.imageCount; ++i)
         sheet.images.append(image);

@@ -5,6 +5,8 @@
 #include "AppTestSupport.h"
 #include "ZibBuildPaths.h"
 
+#include "edition/DataCentre.h"
+#include "platform/Bundle.h"
 #include "print/PrintGeometry.h"
 
 namespace apptest {
@@ -25,6 +27,26 @@ protected:
     {
         AppTest::TearDown();
         PrintGeometry::shared() = m_geometry;
+    }
+
+    // The print settings the edition's own configuration makes, over the
+    // test edition's files and folders.
+    void usePrintEdition(const QString &name)
+    {
+        EditionSettings kept = EditionSettings::shared();
+        Bundle::setDisplayName(name);
+        EditionSettings::shared().reset();
+        DataCentre::runAppSpecificSetups();
+        const EditionSettings real = EditionSettings::shared();
+        EditionSettings::shared() = kept;
+        EditionSettings &e = EditionSettings::shared();
+        e.editionName = name;
+        e.labelTemplatePages = real.labelTemplatePages;
+        e.offeredLabelTemplates = real.offeredLabelTemplates;
+        e.defaultLabelTemplate = real.defaultLabelTemplate;
+        e.selectedPrintStock = real.selectedPrintStock;
+        e.thumbnailWidth = real.thumbnailWidth;
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
     }
 
 private:

@@ -9,6 +9,8 @@
 #include "app/MainMenuTable.h"
 #include "edition/DataCentre.h"
 #include "platform/Printer.h"
+#include "print/LabelHelper.h"
+#include "print/PrintStockShape.h"
 #include "window/EditionChrome.h"
 #include "window/PrintCommands.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
@@ -65,7 +67,6 @@ class PrintQueueTest : public apptest::PrintAppTest
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
-    static void TearDownTestSuite() { testpeer::stopSuitePeer(); }
     void SetUp() override
     {
         PrintAppTest::SetUp();
@@ -164,6 +165,12 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     startEdition();
     SKTWindowController *w = delegate->launchSelectedWebsite(cardSite(root + QStringLiteral("/print/site")), false);
     ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    // The pages here carry no print template: the edition's stock stands in
+    // for the one its own pages would bring.
+    if (!PrintStockShape::selectedRow() && !EditionSettings::shared().selectedPrintStock.isEmpty())
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+    if (!PrintStockShape::selectedRow())
+        usePrintEdition(QString::fromStdString(route.edition));
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -195,25 +202,50 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
         EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
     } else {
         const QString fault = clickFileMenuItem(w, QStringLiteral("printPageMenuItem"));
-        ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+        ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " (stock \""
+                                     << EditionSettings::shared().selectedPrintStock.toStdString() << "\")";
     }
     if (finished.isEmpty())
         ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
-    EXPECT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
+    // An edition that brings no print stock of its own (Pirrow Image Notes)
+    // refuses its card print with a message and sends nothing.
+    if (!PrintStockShape::selectedRow() && route.action != "printDocument:" && route.action != "printManual:") {
+        EXPECT_TRUE(finished.first().at(1).toString().startsWith(QStringLiteral("No print stock is selected")))
+            << finished.first().at(1).toString().toStdString();
+        EXPECT_TRUE(alertTitles().contains(QStringLiteral("Nothing to print")));
+        EXPECT_EQ(int(cups->jobDocuments().size()), before);
+        return;
+    }
+    ASSERT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
     EXPECT_EQ(m_chosenPrinter, cups->queue());
     const QString job = cups->waitForJob(before + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
     int pages = 0;
     const QSizeF size = testsupport::pdfPageSize(job, &pages);
-    // A manual prints each of the four pages; sheets and cards one sheet.
-    if (route.action == "printManual:")
+    // A manual prints each of the four pages; a card's front and back are
+    // two pictures on the card stock's spots; a sheet of one design is one
+    // sheet, from the starting spot too.
+    if (route.action == "printManual:") {
         EXPECT_EQ(pages, 4);
-    else if (route.action == "printDocument:")
+    } else if (route.action == "printDocument:") {
         EXPECT_GE(pages, 1);
-    else
+    } else if (route.action == "printCard:") {
+        const auto stock = PrintStockShape::selectedRow();
+        ASSERT_TRUE(stock && stock->labelsPerSheet() > 0);
+        EXPECT_EQ(pages, (2 + stock->labelsPerSheet() - 1) / stock->labelsPerSheet());
+    } else {
         EXPECT_EQ(pages, 1);
-    fprintf(stderr, "ROUTE %s %s pages %d size %.1f x %.1f\n", route.edition.c_str(), route.action.c_str(), pages,
-            size.width(), size.height());
+    }
+    // The paper: the page's template paper or US Letter, either way round.
+    const auto stock = PrintStockShape::selectedRow();
+    const QString paperName = !w->document()->labelTemplateHelper().paperSize.isEmpty()
+                                  ? w->document()->labelTemplateHelper().paperSize
+                                  : stock && !stock->paperSize.isEmpty() ? stock->paperSize : QStringLiteral("na-letter");
+    QSizeF paper = Printer::paperPoints(paperName);
+    if ((paper.width() > paper.height()) != (size.width() > size.height()))
+        paper.transpose();
+    EXPECT_NEAR(size.width(), paper.width(), 1.0) << paperName.toStdString();
+    EXPECT_NEAR(size.height(), paper.height(), 1.0) << paperName.toStdString();
     w->close();
 }
 

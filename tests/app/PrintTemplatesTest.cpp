@@ -62,26 +62,6 @@ protected:
         Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
     }
 
-    // The print settings the edition's own configuration makes, over the
-    // test edition's files and folders.
-    void usePrintEdition(const QString &name)
-    {
-        EditionSettings kept = EditionSettings::shared();
-        Bundle::setDisplayName(name);
-        EditionSettings::shared().reset();
-        DataCentre::runAppSpecificSetups();
-        const EditionSettings real = EditionSettings::shared();
-        EditionSettings::shared() = kept;
-        EditionSettings &e = EditionSettings::shared();
-        e.editionName = name;
-        e.labelTemplatePages = real.labelTemplatePages;
-        e.offeredLabelTemplates = real.offeredLabelTemplates;
-        e.defaultLabelTemplate = real.defaultLabelTemplate;
-        e.selectedPrintStock = real.selectedPrintStock;
-        e.thumbnailWidth = real.thumbnailWidth;
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
-    }
-
     QComboBox *shownPopup(SKTWindowController *w) const
     {
         for (QComboBox *box : w->currentToolbar()->findChildren<QComboBox *>())

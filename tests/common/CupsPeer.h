@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <memory>
 
@@ -114,9 +115,11 @@ private:
     QByteArray m_previousServer;
 };
 
-// One server for a test suite: started by startSuitePeer() in
-// SetUpTestSuite (when cupsd is installed), stopped by stopSuitePeer() in
-// TearDownTestSuite; ZIB_REQUIRE_CUPS() skips a test without it (fails on CI).
+// One server for the whole test process: the first startSuitePeer() (from
+// a suite's SetUpTestSuite, when cupsd is installed) starts it, later ones
+// reuse it, and it stops after the last test. The CUPS client library
+// keeps the first server it was pointed at, so a process never gets a
+// second one. ZIB_REQUIRE_CUPS() skips a test without it (fails on CI).
 inline CupsPeer *&suitePeer()
 {
     static CupsPeer *peer = nullptr;
@@ -127,11 +130,19 @@ inline void startSuitePeer()
     if (!suitePeer() && (testsupport::haveProgram(QStringLiteral("cupsd")) || QFile::exists(QStringLiteral("/usr/sbin/cupsd"))))
         suitePeer() = new CupsPeer;
 }
-inline void stopSuitePeer()
+
+class SuitePeerEnvironment : public ::testing::Environment
 {
-    delete suitePeer();
-    suitePeer() = nullptr;
-}
+public:
+    void TearDown() override
+    {
+        delete suitePeer();
+        suitePeer() = nullptr;
+    }
+};
+// Registered before main runs the tests, in every program that uses the peer.
+inline ::testing::Environment *const kSuitePeerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SuitePeerEnvironment);
 
 } // namespace testpeer
 

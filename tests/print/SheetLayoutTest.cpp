@@ -361,7 +361,6 @@ class SheetPrintTest : public ::testing::TestWithParam<int>
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
-    static void TearDownTestSuite() { testpeer::stopSuitePeer(); }
 };
 
 TEST_P(SheetPrintTest, SheetReachesTheQueueOnItsPaperWithTheSpotsInPlace)

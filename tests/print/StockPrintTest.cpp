@@ -34,7 +34,6 @@ class StockPrintTest : public ::testing::TestWithParam<StockCase>
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
-    static void TearDownTestSuite() { testpeer::stopSuitePeer(); }
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
