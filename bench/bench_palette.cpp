@@ -58,13 +58,6 @@ int main(int argc, char **argv)
     benchsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     // The edition with the most palette rows ("Manual", 80).
-    Bundle::setDisplayName(QStringLiteral("Pelorin PDF Author"));
-    EditionSettings::shared().reset();
-    DataCentre::initializeData();
-    EditionSettings::shared().tempWorkFolderPath = home.path() + QStringLiteral("/work");
-    QDir().mkpath(EditionSettings::shared().tempWorkFolderPath);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::useEdition(QStringLiteral("Pelorin PDF Author"), home);
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QPdfWriter>
 #include <QTransform>
 
@@ -135,6 +136,9 @@ bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &imag
     const double scale = double(device.logicalDpiX()) / 72.0;
     for (int sheet = 0; sheet < plan.sheets; ++sheet) {
         if (cancelled && cancelled->load()) {
+            // A cancelled print job is dropped, not sent half made.
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort();
             painter.end();
             return fail(QStringLiteral("Cancelled."));
         }

@@ -9,8 +9,8 @@
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/Logging.h"
-#include "platform/PdfTools.h"
 #include "platform/Printer.h"
+#include "print/BookPdf.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
 #include "print/PrintStockShape.h"
@@ -29,10 +29,10 @@
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -41,24 +41,6 @@ constexpr const char *kBaseTemplatePublishName = "basetemplate.html";
 QString withPdfExtension(const QString &path)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".PDF") : path;
-}
-
-// Pictures of a book page are kept at most this many pixels per printed inch.
-constexpr double kBookPixelsPerInch = 150.0;
-
-QImage forBook(const QImage &image, const QSizeF &printedPoints)
-{
-    if (image.isNull())
-        return image;
-    const int maxWidth = int(printedPoints.width() / 72.0 * kBookPixelsPerInch);
-    const int maxHeight = int(printedPoints.height() / 72.0 * kBookPixelsPerInch);
-    QImage out = image;
-    if (out.width() > maxWidth || out.height() > maxHeight)
-        out = out.scaled(QSize(maxWidth, maxHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // Opaque pictures go into the PDF as JPEG.
-    if (!out.hasAlphaChannel())
-        out = out.convertToFormat(QImage::Format_RGB32);
-    return out;
 }
 
 } // namespace
@@ -179,17 +161,14 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
         return;
     }
     if (print) {
-        m_running = true;
-        const bool ok = printOnPrinter(sheet, false);
-        finishRun(QString(), ok ? QString() : QStringLiteral("The sheet was not printed."));
+        printOnWorker(std::move(sheet), false, QStringLiteral("The sheet was not printed."));
         return;
     }
     exportOnWorker(std::move(sheet), suggestedName);
 }
 
-void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
+void PrintCommands::showCancellableProgress()
 {
-    m_running = true;
     m_cancel = std::make_shared<std::atomic_bool>(false);
     ProgressIndicatorWindowController::show(false);
     if (auto *progress = ProgressIndicatorWindowController::current()) {
@@ -200,6 +179,12 @@ void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
                 c->store(true);
         });
     }
+}
+
+void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
+{
+    m_running = true;
+    showCancellableProgress();
     const QString file = runFolder() + QStringLiteral("/sheet.pdf");
     auto result = std::make_shared<QString>();
     auto cancel = m_cancel;
@@ -241,23 +226,50 @@ void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
     worker->start();
 }
 
-bool PrintCommands::printOnPrinter(const Sheet &sheet, bool fitToPaper)
+void PrintCommands::printOnWorker(Sheet sheet, bool fitToPaper, const QString &notPrinted)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    m_running = true;
+    // The panel runs here; the sheet is drawn on a worker, as exports are.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     Printer::Job job;
     job.title = sheet.title;
     job.paperPoints = sheet.plan.paper;
     job.landscape = sheet.plan.landscape;
     job.fitToPaper = fitToPaper;
-    Printer::configure(printer, job);
-    if (!Printer::runPanel(printer, &m_window))
-        return false;
-    QString error;
-    if (!SheetLayout::draw(printer, sheet.plan, sheet.images, nullptr, &error)) {
-        Alert::run(QStringLiteral("The sheet could not be printed"), error);
-        return false;
+    Printer::configure(*printer, job);
+    if (!Printer::runPanel(*printer, &m_window)) {
+        finishRun(QString(), notPrinted);
+        return;
     }
-    return true;
+    showCancellableProgress();
+    auto result = std::make_shared<QString>();
+    auto cancel = m_cancel;
+    // Started from the event loop, so a Cancel pressed at once is seen
+    // before anything is drawn.
+    QTimer::singleShot(0, this, [this, sheet = std::move(sheet), printer, result, cancel, notPrinted] {
+        QThread *worker = QThread::create([sheet, printer, result, cancel] {
+            if (cancel->load())
+                return;
+            QString error;
+            if (!SheetLayout::draw(*printer, sheet.plan, sheet.images, cancel.get(), &error))
+                *result = error.isEmpty() ? QStringLiteral("The printer could not be started.") : error;
+        });
+        connect(worker, &QThread::finished, this, [this, worker, printer, result, cancel, notPrinted] {
+            worker->deleteLater();
+            ProgressIndicatorWindowController::dismiss();
+            if (cancel->load()) {
+                finishRun(QString(), QStringLiteral("Cancelled."));
+                return;
+            }
+            if (!result->isEmpty()) {
+                Alert::run(QStringLiteral("The sheet could not be printed"), *result);
+                finishRun(QString(), notPrinted + u' ' + *result);
+                return;
+            }
+            finishRun(QString(), QString());
+        });
+        worker->start();
+    });
 }
 
 // ------------------------------------------------------------ sheets
@@ -271,6 +283,12 @@ void PrintCommands::sameLabelSheet(bool print)
     const auto row = PrintStockShape::selectedRow();
     request.imageCount = image.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
+    // A same-design print is one sheet: from a starting spot it fills the
+    // spots that remain, never a second sheet.
+    if (sheet.plan.ok() && sheet.plan.sheets > 1) {
+        sheet.plan.placements.removeIf([](const SheetLayout::Placement &p) { return p.sheet > 0; });
+        sheet.plan.sheets = 1;
+    }
     // One picture for every spot: the PDF keeps a single copy.
     for (int i = 0; i < request.imageCount; ++i)
         sheet.images.append(image);
@@ -519,9 +537,7 @@ void PrintCommands::printPage()
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
-    m_running = true;
-    const bool ok = printOnPrinter(sheet, true);
-    finishRun(QString(), ok ? QString() : QStringLiteral("The page was not printed."));
+    printOnWorker(std::move(sheet), true, QStringLiteral("The page was not printed."));
 }
 
 // ------------------------------------------------------------ books
@@ -549,78 +565,35 @@ void PrintCommands::buildBook(bool fast, bool print)
     const QString folder = runFolder();
     const QString raw = folder + QStringLiteral("/book-raw.pdf");
     QStringList skipped;
-    int pages = 0;
-    {
-        QPdfWriter writer(raw);
-        writer.setResolution(72);
-        writer.setCreator(QStringLiteral("zib"));
-        writer.setTitle(QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName());
-        QPainter painter;
-        const QList<ZibNSButton *> all = m_window.pageTiles();
-        for (int i = 0; i < all.size(); ++i) {
-            ZibNSButton *tile = all.at(i);
-            tile->tileInfo().tag = i;
-            ProgressIndicatorWindowController::update(i, int(all.size()), tile->pageName());
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            const bool inBook = tiles.contains(tile);
-            QImage picture;
-            QSizeF pagePoints;
-            if (fast) {
-                if (!inBook)
-                    continue;
-                picture = QImageReader(tile->imagePath()).read();
-                if (picture.isNull()) {
-                    skipped << tile->pageName();
-                    continue;
-                }
-                pagePoints = QSizeF(picture.size());
-                picture = forBook(picture, pagePoints);
-            } else {
-                // The page is opened in the window and drawn as it is now.
-                if (!m_window.launchSelected(tile)) {
-                    skipped << tile->pageName();
-                    continue;
-                }
-                if (!inBook)
-                    continue;
-                pagePoints = QSizeF(PageExport::pageImageSize(*m_window.document()));
-                if (pagePoints.isEmpty()) {
-                    skipped << tile->pageName();
-                    continue;
-                }
-            }
-            const QPageLayout layout(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-            if (pages == 0) {
-                writer.setPageLayout(layout);
-                if (!painter.begin(&writer))
-                    break;
-            } else {
-                writer.setPageLayout(layout);
-                writer.newPage();
-            }
-            ++pages;
-            painter.resetTransform();
-            if (fast) {
-                painter.drawImage(QRectF(QPointF(0, 0), pagePoints), picture);
+    auto writer = std::make_unique<BookPdf>(raw, QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName());
+    const QList<ZibNSButton *> all = m_window.pageTiles();
+    for (int i = 0; i < all.size(); ++i) {
+        ZibNSButton *tile = all.at(i);
+        tile->tileInfo().tag = i;
+        ProgressIndicatorWindowController::update(i, int(all.size()), tile->pageName());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const bool inBook = tiles.contains(tile);
+        if (fast) {
+            if (!inBook)
                 continue;
-            }
-            SKTDocument &doc = *m_window.document();
-            painter.save();
-            painter.setClipRect(QRectF(QPointF(0, 0), pagePoints));
-            painter.fillRect(QRectF(QPointF(0, 0), pagePoints),
-                             doc.pageColor().isValid() ? doc.pageColor() : QColor(Qt::white));
-            // Text stays text: the graphics draw themselves into the PDF.
-            SKTGraphic::drawGraphics(&painter, doc.graphics());
-            painter.restore();
+            const QImage picture = QImageReader(tile->imagePath()).read();
+            if (picture.isNull() || !writer->addPicture(picture, QSizeF(picture.size())))
+                skipped << tile->pageName();
+            continue;
         }
-        if (painter.isActive())
-            painter.end();
+        // The page is opened in the window and drawn as it is now.
+        if (!m_window.launchSelected(tile)) {
+            skipped << tile->pageName();
+            continue;
+        }
+        if (inBook && !writer->addDocument(*m_window.document()))
+            skipped << tile->pageName();
     }
+    const int pages = writer->pages();
     ProgressIndicatorWindowController::update(int(tiles.size()), int(tiles.size()), QString());
     ProgressIndicatorWindowController::dismiss();
     if (pages == 0) {
-        QFile::remove(raw);
+        writer.reset();
         m_running = false;
         refuse(QStringLiteral("No page of the site could be opened: %1.").arg(skipped.join(QStringLiteral(", "))));
         return;
@@ -630,6 +603,7 @@ void PrintCommands::buildBook(bool fast, bool print)
                    QStringLiteral("These pages could not be opened and are not in the book: %1")
                        .arg(skipped.join(QStringLiteral(", "))));
     if (print) {
+        writer.reset();
         // Printed through the pages' own drawing, fitted to the paper.
         QPrinter printer(QPrinter::HighResolution);
         Printer::Job job;
@@ -670,19 +644,16 @@ void PrintCommands::buildBook(bool fast, bool print)
         } else {
             message = QStringLiteral("Cancelled.");
         }
-        QFile::remove(raw);
         finishRun(QString(), message);
         return;
     }
     const QString book = folder + QStringLiteral("/book.pdf");
     QString error;
-    if (!PdfTools::writeCompressed(raw, book, &error)) {
-        QFile::remove(raw);
+    if (!writer->finish(book, &error)) {
         Alert::run(QStringLiteral("The book could not be made"), error);
         finishRun(QString(), error);
         return;
     }
-    QFile::remove(raw);
     const QString siteName = QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName();
     const QString target = askForPdfPath(siteName.isEmpty() ? QStringLiteral("Book") : siteName);
     if (target.isEmpty()) {
@@ -708,6 +679,8 @@ void PrintCommands::launchPrintSettings()
     if (!m_settings) {
         auto *window = new PrintSettingsWindowController(&m_window);
         m_settings = window;
+        connect(window, &PrintSettingsWindowController::printRequested, this,
+                &PrintCommands::printSheetWithSameLabels);
     }
     qobject_cast<PrintSettingsWindowController *>(m_settings.data())->showValues();
 }

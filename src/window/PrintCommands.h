@@ -2,9 +2,10 @@
 // The print and sheet commands of a document window: label sheets (one
 // design or every page, chosen spots, one spot), folding and business
 // cards, a page as one picture, PDF books and the manual print. Sheets for
-// export are written on a worker thread into a folder of this run; prints
-// go through the print panel on the main thread. Every command refuses with
-// a message when there is nothing to place.
+// export are written on a worker thread into a folder of this run; sheet
+// prints go through the print panel, then are drawn on the printer by a
+// worker. Every command refuses with a message when there is nothing to
+// place.
 #include "print/SheetLayout.h"
 
 #include <QMap>
@@ -100,7 +101,10 @@ private:
     bool refuse(const QString &message);
     void runSheet(Sheet sheet, bool print, const QString &suggestedName);
     void exportOnWorker(Sheet sheet, const QString &suggestedName);
-    bool printOnPrinter(const Sheet &sheet, bool fitToPaper);
+    // The print panel, then the sheet drawn on the printer by a worker with
+    // the progress window's Cancel; `notPrinted` is the message when not.
+    void printOnWorker(Sheet sheet, bool fitToPaper, const QString &notPrinted);
+    void showCancellableProgress();
     void finishRun(const QString &output, const QString &message);
     void printCardSide(SheetLayout::CardSide side);
     void buildBook(bool fast, bool print);

@@ -2,7 +2,7 @@
 // editions: enabled in the window, the sheet written where the save panel
 // says, the spot chooser's marks, the print settings window and the
 // business card's single card.
-#include "AppTestSupport.h"
+#include "PrintAppTestSupport.h"
 #include "ZibBuildPaths.h"
 
 #include "edition/DataCentre.h"
@@ -23,32 +23,20 @@
 #include <QToolBar>
 #include <QToolButton>
 
-using apptest::AppTest;
-
 namespace {
 
 const QString kStock = QStringLiteral("Label - 30 Per Letter Sheet");
 
 } // namespace
 
-class PrintCommandsTest : public AppTest
+class PrintCommandsTest : public apptest::PrintAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        m_geometry = PrintGeometry::shared();
-        PrintGeometry::shared() = PrintGeometry{};
-        delegate->installApplicationCommands();
-        QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"),
-                    resources + QStringLiteral("/labels.csv"));
+        PrintAppTest::SetUp();
         Alert::setResponder(Alert::defaultTestResponder());
         Alert::clearRecorded();
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        PrintGeometry::shared() = m_geometry;
     }
 
     void useEdition(const QString &name)
@@ -81,8 +69,6 @@ protected:
             return {};
         return {spy.first().at(0).toString(), spy.first().at(1).toString()};
     }
-
-    PrintGeometry m_geometry;
 };
 
 TEST_F(PrintCommandsTest, ExportSheetAsPdfWritesTheSheetWithTheExtensionAdded)

@@ -1,7 +1,7 @@
 // Print templates in the document windows of the print editions: the
 // template pop-ups, refreshing every design, the shape of round and oval
 // stock on the canvas, rotation, and the label template window.
-#include "AppTestSupport.h"
+#include "PrintAppTestSupport.h"
 #include "EditionCases.h"
 #include "ZibBuildPaths.h"
 
@@ -46,45 +46,20 @@ const std::vector<std::string> kPrintEditions = {"Pelorin Label Maker",         
 
 } // namespace
 
-class PrintTemplatesTest : public AppTest
+class PrintTemplatesTest : public apptest::PrintAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        m_geometry = PrintGeometry::shared();
-        PrintGeometry::shared() = PrintGeometry{};
-        delegate->installApplicationCommands();
-        QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"), resources + QStringLiteral("/labels.csv"));
+        PrintAppTest::SetUp();
         DataCentre::loadPrintLabels();
         LabelTemplateSelectionWindowController::chosenLabelTemplate().reset();
     }
     void TearDown() override
     {
         m_second.reset();
-        AppTest::TearDown();
-        PrintGeometry::shared() = m_geometry;
+        PrintAppTest::TearDown();
         Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
-    }
-
-    // The print settings the edition's own configuration makes, over the
-    // test edition's files and folders.
-    void usePrintEdition(const QString &name)
-    {
-        EditionSettings kept = EditionSettings::shared();
-        Bundle::setDisplayName(name);
-        EditionSettings::shared().reset();
-        DataCentre::runAppSpecificSetups();
-        const EditionSettings real = EditionSettings::shared();
-        EditionSettings::shared() = kept;
-        EditionSettings &e = EditionSettings::shared();
-        e.editionName = name;
-        e.labelTemplatePages = real.labelTemplatePages;
-        e.offeredLabelTemplates = real.offeredLabelTemplates;
-        e.defaultLabelTemplate = real.defaultLabelTemplate;
-        e.selectedPrintStock = real.selectedPrintStock;
-        e.thumbnailWidth = real.thumbnailWidth;
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
     }
 
     QComboBox *shownPopup(SKTWindowController *w) const
@@ -143,9 +118,6 @@ protected:
     }
 
     std::unique_ptr<SKTWindowController> m_second;
-
-private:
-    PrintGeometry m_geometry;
 };
 
 // ------------------------------------------------------------ pop-ups

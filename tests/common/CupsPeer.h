@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <memory>
 
@@ -113,4 +115,43 @@ private:
     QByteArray m_previousServer;
 };
 
+// One server for the whole test process: the first startSuitePeer() (from
+// a suite's SetUpTestSuite, when cupsd is installed) starts it, later ones
+// reuse it, and it stops after the last test. The CUPS client library
+// keeps the first server it was pointed at, so a process never gets a
+// second one. ZIB_REQUIRE_CUPS() skips a test without it (fails on CI).
+inline CupsPeer *&suitePeer()
+{
+    static CupsPeer *peer = nullptr;
+    return peer;
+}
+inline void startSuitePeer()
+{
+    if (!suitePeer() && (testsupport::haveProgram(QStringLiteral("cupsd")) || QFile::exists(QStringLiteral("/usr/sbin/cupsd"))))
+        suitePeer() = new CupsPeer;
+}
+
+class SuitePeerEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete suitePeer();
+        suitePeer() = nullptr;
+    }
+};
+// Registered before main runs the tests, in every program that uses the peer.
+inline ::testing::Environment *const kSuitePeerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SuitePeerEnvironment);
+
 } // namespace testpeer
+
+#define ZIB_REQUIRE_CUPS()                                                                                      \
+    do {                                                                                                        \
+        if (!testpeer::suitePeer()) {                                                                           \
+            if (qEnvironmentVariableIsSet("CI"))                                                                \
+                FAIL() << "cupsd is not installed";                                                             \
+            GTEST_SKIP() << "cupsd is not installed";                                                           \
+        }                                                                                                       \
+        ASSERT_TRUE(testpeer::suitePeer()->running()) << testpeer::suitePeer()->error().toStdString();         \
+    } while (false)

@@ -3,6 +3,7 @@
 // every catalogue row written as a PDF sheet on its paper, and rows printed
 // to a private CUPS queue with the spots where the catalogue puts them.
 #include "CupsPeer.h"
+#include "PdfProbe.h"
 #include "TestSupport.h"
 
 #include "edition/DataCentre.h"
@@ -64,29 +65,11 @@ QImage frameDesign(QSize size)
     return image;
 }
 
-QSizeF pdfPageSize(const QString &pdf, int *pages = nullptr)
-{
-    const testsupport::ProcessResult r = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString out = QString::fromUtf8(r.out);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
-    EXPECT_TRUE(m.hasMatch()) << r.out.toStdString();
-    if (pages) {
-        const QRegularExpressionMatch pm = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
-        *pages = pm.hasMatch() ? pm.captured(1).toInt() : -1;
-    }
-    return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-}
+using testsupport::pdfPageSize;
 
 QImage raster(const QString &pdf, const QTemporaryDir &dir, int dpi = 288)
 {
-    const QString prefix = dir.filePath(QStringLiteral("sheet"));
-    const testsupport::ProcessResult r = testsupport::run(
-        QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    return QImage(prefix + QStringLiteral(".png"));
+    return testsupport::pdfFirstPage(pdf, dir, dpi);
 }
 
 bool ink(const QImage &image, double xPt, double yPt, double dpi = 288)
@@ -377,27 +360,13 @@ TEST(SheetLayoutTest, PdfToolsJoinAndCompress)
 class SheetPrintTest : public ::testing::TestWithParam<int>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (testsupport::haveProgram(QStringLiteral("cupsd")) || QFile::exists(QStringLiteral("/usr/sbin/cupsd")))
-            s_cups = new testpeer::CupsPeer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_cups;
-        s_cups = nullptr;
-    }
-    static inline testpeer::CupsPeer *s_cups = nullptr;
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
 };
 
 TEST_P(SheetPrintTest, SheetReachesTheQueueOnItsPaperWithTheSpotsInPlace)
 {
-    if (!s_cups) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "cupsd is not installed";
-        GTEST_SKIP() << "cupsd is not installed";
-    }
-    ASSERT_TRUE(s_cups->running()) << s_cups->error().toStdString();
+    ZIB_REQUIRE_CUPS();
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     const int row = GetParam();
@@ -405,7 +374,7 @@ TEST_P(SheetPrintTest, SheetReachesTheQueueOnItsPaperWithTheSpotsInPlace)
     const PrintGeometry g = geometryOf(row);
     const SheetLayout::Plan plan = planOf(row, stock->labelsPerSheet(), g);
     ASSERT_TRUE(plan.ok());
-    const int before = int(s_cups->jobDocuments().size());
+    const int before = int(cups->jobDocuments().size());
     {
         // A page print first leaves a fitted, centred job behind; the sheet
         // sets every setting of its own.
@@ -418,7 +387,7 @@ TEST_P(SheetPrintTest, SheetReachesTheQueueOnItsPaperWithTheSpotsInPlace)
         QPrinter printer(QPrinter::HighResolution);
         Printer::Job job;
         job.title = QStringLiteral("sheet row %1").arg(row);
-        job.printerName = s_cups->queue();
+        job.printerName = cups->queue();
         job.paperPoints = plan.paper;
         job.landscape = plan.landscape;
         Printer::configure(printer, job);
@@ -428,7 +397,7 @@ TEST_P(SheetPrintTest, SheetReachesTheQueueOnItsPaperWithTheSpotsInPlace)
                                       nullptr, &error))
             << error.toStdString();
     }
-    const QString job = s_cups->waitForJob(before + 1);
+    const QString job = cups->waitForJob(before + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
     const QSizeF size = pdfPageSize(job);
     QSizeF expected = plan.paper;

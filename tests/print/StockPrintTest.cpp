@@ -2,6 +2,7 @@
 // a private CUPS server: the paper is the stock's, turned with the canvas,
 // and ink lies only inside the circle or oval.
 #include "CupsPeer.h"
+#include "PdfProbe.h"
 #include "TestSupport.h"
 
 #include "canvas/SKTRenderingView.h"
@@ -32,16 +33,7 @@ struct StockCase
 class StockPrintTest : public ::testing::TestWithParam<StockCase>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (testsupport::haveProgram(QStringLiteral("cupsd")) || QFile::exists(QStringLiteral("/usr/sbin/cupsd")))
-            s_cups = new testpeer::CupsPeer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_cups;
-        s_cups = nullptr;
-    }
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
@@ -70,25 +62,10 @@ protected:
         return view;
     }
 
-    static QSizeF pdfPageSize(const QString &pdf)
-    {
-        const testsupport::ProcessResult r = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(QString::fromUtf8(r.out));
-        EXPECT_TRUE(m.hasMatch()) << r.out.toStdString();
-        return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    }
-
     // Ink at the centre; at the corners only when the stock is not cut.
     void expectInk(const QString &pdf, const QTemporaryDir &dir)
     {
-        const QString prefix = dir.filePath(QStringLiteral("page"));
-        const testsupport::ProcessResult r = testsupport::run(
-            QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, prefix});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QImage image(prefix + QStringLiteral(".png"));
+        const QImage image = testsupport::pdfFirstPage(pdf, dir, 144);
         ASSERT_FALSE(image.isNull());
         // Ink: anything but blank paper (a grey-scale queue prints the red grey).
         const auto red = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 200; };
@@ -104,8 +81,6 @@ protected:
         }
     }
 
-    static inline testpeer::CupsPeer *s_cups = nullptr;
-
 private:
     EditionSettings m_saved;
     PrintGeometry m_geometry;
@@ -120,7 +95,7 @@ TEST_P(StockPrintTest, PdfHasTheStocksPaperAndInkInsideItsOutline)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     ASSERT_TRUE(testsupport::writeFile(pdf, pageView().dataWithPDFInsideRect()));
-    const QSizeF size = pdfPageSize(pdf);
+    const QSizeF size = testsupport::pdfPageSize(pdf);
     EXPECT_NEAR(size.width(), GetParam().points.width(), 0.5);
     EXPECT_NEAR(size.height(), GetParam().points.height(), 0.5);
     expectInk(pdf, dir);
@@ -128,24 +103,20 @@ TEST_P(StockPrintTest, PdfHasTheStocksPaperAndInkInsideItsOutline)
 
 TEST_P(StockPrintTest, PrintReachesTheQueueOnTheStocksPaper)
 {
-    if (!s_cups) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "cupsd is not installed";
-        GTEST_SKIP() << "cupsd is not installed";
-    }
-    ASSERT_TRUE(s_cups->running()) << s_cups->error().toStdString();
+    ZIB_REQUIRE_CUPS();
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
-    const int before = int(s_cups->jobDocuments().size());
+    const int before = int(cups->jobDocuments().size());
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(s_cups->queue());
-        ASSERT_TRUE(printer.isValid()) << "no queue " << s_cups->queue().toStdString();
+        printer.setPrinterName(cups->queue());
+        ASSERT_TRUE(printer.isValid()) << "no queue " << cups->queue().toStdString();
         ASSERT_TRUE(pageView().print(printer));
     }
-    const QString job = s_cups->waitForJob(before + 1);
+    const QString job = cups->waitForJob(before + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
-    const QSizeF size = pdfPageSize(job);
+    const QSizeF size = testsupport::pdfPageSize(job);
     EXPECT_NEAR(size.width(), GetParam().points.width(), 1.0);
     EXPECT_NEAR(size.height(), GetParam().points.height(), 1.0);
     QTemporaryDir dir;

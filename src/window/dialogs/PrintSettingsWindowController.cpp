@@ -55,9 +55,17 @@ PrintSettingsWindowController::PrintSettingsWindowController(QWidget *parent)
     resetButton = new QPushButton(localized("Reset"), this);
     connect(saveButton, &QPushButton::clicked, this, &PrintSettingsWindowController::savePrintSettings);
     connect(resetButton, &QPushButton::clicked, this, &PrintSettingsWindowController::resetAllPrintSettingValues);
+    // The editions that hide File > Print... print their sheet from here.
+    printButton = new QPushButton(localized("Print Sheet..."), this);
+    printButton->setObjectName(QStringLiteral("printSheetButton"));
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        savePrintSettings();
+        Q_EMIT printRequested();
+    });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(resetButton);
     buttons->addStretch();
+    buttons->addWidget(printButton);
     buttons->addWidget(saveButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

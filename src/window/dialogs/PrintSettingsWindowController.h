@@ -20,9 +20,14 @@ public:
     QLineEdit *leftMarginOffsetTextField = nullptr;
     QPushButton *saveButton = nullptr;
     QPushButton *resetButton = nullptr;
+    // Saves, then asks for a sheet print with the saved values.
+    QPushButton *printButton = nullptr;
 
     // Fills the fields from the PrintGeometry and shows the window.
     void showValues();
     void savePrintSettings();
     void resetAllPrintSettingValues();
+
+Q_SIGNALS:
+    void printRequested();
 };

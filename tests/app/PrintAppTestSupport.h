@@ -1,0 +1,56 @@
+#pragma once
+// The application fixture of the print editions: the real print stock
+// catalogue in the test's resources, the application's commands installed
+// and the process-wide print geometry fresh for each test and put back.
+#include "AppTestSupport.h"
+#include "ZibBuildPaths.h"
+
+#include "edition/DataCentre.h"
+#include "platform/Bundle.h"
+#include "print/PrintGeometry.h"
+
+namespace apptest {
+
+class PrintAppTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_geometry = PrintGeometry::shared();
+        PrintGeometry::shared() = PrintGeometry{};
+        delegate->installApplicationCommands();
+        QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"),
+                    resources + QStringLiteral("/labels.csv"));
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        PrintGeometry::shared() = m_geometry;
+    }
+
+    // The print settings the edition's own configuration makes, over the
+    // test edition's files and folders.
+    void usePrintEdition(const QString &name)
+    {
+        EditionSettings kept = EditionSettings::shared();
+        Bundle::setDisplayName(name);
+        EditionSettings::shared().reset();
+        DataCentre::runAppSpecificSetups();
+        const EditionSettings real = EditionSettings::shared();
+        EditionSettings::shared() = kept;
+        EditionSettings &e = EditionSettings::shared();
+        e.editionName = name;
+        e.labelTemplatePages = real.labelTemplatePages;
+        e.offeredLabelTemplates = real.offeredLabelTemplates;
+        e.defaultLabelTemplate = real.defaultLabelTemplate;
+        e.selectedPrintStock = real.selectedPrintStock;
+        e.thumbnailWidth = real.thumbnailWidth;
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
+    }
+
+private:
+    PrintGeometry m_geometry;
+};
+
+} // namespace apptest

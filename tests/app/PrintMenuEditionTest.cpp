@@ -1,0 +1,301 @@
+// Every edition that shows File > "Print..." (whichever command the edition
+// puts there) or the "Print..." toolbar item: clicked through the window's
+// own menu bar or toolbar, the scripted print panel picks the private CUPS
+// queue, and the job that arrives has the pages and paper pdfinfo expects.
+#include "CupsPeer.h"
+#include "PdfProbe.h"
+#include "PrintAppTestSupport.h"
+
+#include "app/MainMenuTable.h"
+#include "edition/DataCentre.h"
+#include "platform/Printer.h"
+#include "print/LabelHelper.h"
+#include "print/PrintStockShape.h"
+#include "window/EditionChrome.h"
+#include "window/PrintCommands.h"
+#include "window/dialogs/PrintSettingsWindowController.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+struct PrintRoute
+{
+    std::string edition;
+    bool toolbar = false; // the "Print..." toolbar item, else File > "Print..."
+    std::string action;   // the command the edition's item runs
+    friend void PrintTo(const PrintRoute &r, std::ostream *os) { *os << r.edition << (r.toolbar ? " toolbar" : " menu"); }
+};
+
+// Built from the menu table and the toolbar table when the cases are
+// registered: one case per edition and way to print.
+std::vector<PrintRoute> printRoutes()
+{
+    std::vector<PrintRoute> out;
+    for (const QString &edition : DataCentre::editionDisplayNames()) {
+        MainMenuTable table =
+            MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/menus/mainMenu.json"));
+        table.applyEdition(edition, true);
+        if (const MainMenuTable::Node *node = table.find(QStringLiteral("printPageMenuItem")); node && !node->hidden)
+            out.push_back({edition.toStdString(), false, node->action.toStdString()});
+        const auto chrome = EditionChrome::choiceForEdition(edition);
+        if (chrome && EditionChrome::toolbarItems(chrome->toolbar).contains(QStringLiteral("launchPrintSettings:")))
+            out.push_back({edition.toStdString(), true, "launchPrintSettings:"});
+    }
+    return out;
+}
+
+std::string routeName(const ::testing::TestParamInfo<PrintRoute> &info)
+{
+    std::string out;
+    for (char c : info.param.edition)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += c;
+    return out + (info.param.toolbar ? "Toolbar" : "Menu");
+}
+
+// One private CUPS server for the suite; the print panel answers with its
+// queue and records what was chosen.
+class PrintQueueTest : public apptest::PrintAppTest
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+    void SetUp() override
+    {
+        PrintAppTest::SetUp();
+        m_displayName = Bundle::displayName();
+        Alert::setResponder(Alert::defaultTestResponder());
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        Printer::setPanelResponder({});
+        PrintAppTest::TearDown();
+        Bundle::setDisplayName(m_displayName);
+    }
+    void answerPanelWithQueue()
+    {
+        Printer::setPanelResponder([this](QPrinter &printer) {
+            printer.setPrinterName(testpeer::suitePeer()->queue());
+            m_chosenPrinter = printer.printerName();
+            return printer.isValid();
+        });
+    }
+
+    QString m_displayName;
+    QString m_chosenPrinter;
+};
+
+class PrintMenuEditionTest : public PrintQueueTest, public ::testing::WithParamInterface<PrintRoute>
+{
+protected:
+
+    // Starts the edition as the application does.
+    void startEdition()
+    {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(QString::fromStdString(GetParam().edition));
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        delegate->applicationDidFinishLaunching();
+    }
+
+    // A site of pages "1" to "4" (what a folding card prints).
+    QString cardSite(const QString &folder)
+    {
+        const QString ext = EditionSettings::shared().pageDocumentExtension;
+        const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 4; ++i) {
+            SKTDocument doc;
+            sitetest::fillPage(doc, QString::number(i), QStringLiteral("Page %1").arg(i), QStringLiteral("Text %1").arg(i), 0,
+                               ext == QLatin1String("drovikforms") ? QStringLiteral("php") : QStringLiteral("html"));
+            doc.setPageColor(QColor(200, 40, 40));
+            QString error;
+            EXPECT_TRUE(doc.saveThisPage(folder + u'/' + QString::number(i) + u'.' + ext, false, &error)) << error.toStdString();
+        }
+        EditionSettings::shared().readOnlyDocuments = readOnly;
+        return folder;
+    }
+
+    // Opens File in the window's bar with a click and clicks the item.
+    static QString clickFileMenuItem(SKTWindowController *w, const QString &outlet)
+    {
+        QMenuBar *bar = w->menuBar();
+        for (QAction *top : bar->actions()) {
+            QMenu *menu = top->menu();
+            if (!menu || !top->isVisible())
+                continue;
+            QAction *item = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->property("outlet").toString() == outlet && a->isVisible())
+                    item = a;
+            if (!item)
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            if (!QTest::qWaitForWindowExposed(menu, testsupport::scaledMs(5000)))
+                return QStringLiteral("the menu \"%1\" did not open").arg(top->text());
+            if (!item->isEnabled()) {
+                menu->close();
+                return QStringLiteral("\"%1\" is disabled").arg(item->text());
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            return {};
+        }
+        return QStringLiteral("no visible %1 in the bar").arg(outlet);
+    }
+};
+
+} // namespace
+
+TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const PrintRoute route = GetParam();
+    startEdition();
+    SKTWindowController *w = delegate->launchSelectedWebsite(cardSite(root + QStringLiteral("/print/site")), false);
+    ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    // The pages here carry no print template: the edition's stock stands in
+    // for the one its own pages would bring.
+    if (!PrintStockShape::selectedRow() && !EditionSettings::shared().selectedPrintStock.isEmpty())
+        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+    if (!PrintStockShape::selectedRow())
+        usePrintEdition(QString::fromStdString(route.edition));
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    answerPanelWithQueue();
+    // Cards print their front and back; business cards a full sheet.
+    if (route.action == "printCard:")
+        Alert::queueResponse(Alert::FirstButton);
+    else if (route.action == "printBusinessCard:")
+        Alert::queueResponse(Alert::SecondButton);
+
+    QSignalSpy finished(PrintCommands::of(*w), &PrintCommands::runFinished);
+    const int before = int(cups->jobDocuments().size());
+    if (route.toolbar) {
+        QAction *item = w->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
+        QToolBar *toolbar = nullptr;
+        for (QToolBar *t : w->findChildren<QToolBar *>())
+            if (t->isVisible() && t->actions().contains(item))
+                toolbar = t;
+        ASSERT_TRUE(toolbar) << "the item is on no shown toolbar";
+        QTest::mouseClick(toolbar->widgetForAction(item), Qt::LeftButton);
+        auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+        ASSERT_TRUE(settings && settings->isVisible());
+        // The sheet starts on row 2: the settings reach the print.
+        settings->startingRowSpotTextField->clear();
+        QTest::keyClicks(settings->startingRowSpotTextField, QStringLiteral("2"));
+        QTest::mouseClick(settings->printButton, Qt::LeftButton);
+        EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
+    } else {
+        const QString fault = clickFileMenuItem(w, QStringLiteral("printPageMenuItem"));
+        ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " (stock \""
+                                     << EditionSettings::shared().selectedPrintStock.toStdString() << "\")";
+    }
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+    // An edition that brings no print stock of its own (Pirrow Image Notes)
+    // refuses its card print with a message and sends nothing.
+    if (!PrintStockShape::selectedRow() && route.action != "printDocument:" && route.action != "printManual:") {
+        EXPECT_TRUE(finished.first().at(1).toString().startsWith(QStringLiteral("No print stock is selected")))
+            << finished.first().at(1).toString().toStdString();
+        EXPECT_TRUE(alertTitles().contains(QStringLiteral("Nothing to print")));
+        EXPECT_EQ(int(cups->jobDocuments().size()), before);
+        return;
+    }
+    ASSERT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(m_chosenPrinter, cups->queue());
+    const QString job = cups->waitForJob(before + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    int pages = 0;
+    const QSizeF size = testsupport::pdfPageSize(job, &pages);
+    // A manual prints each of the four pages; a card's front and back are
+    // two pictures on the card stock's spots; a sheet of one design is one
+    // sheet, from the starting spot too.
+    if (route.action == "printManual:") {
+        EXPECT_EQ(pages, 4);
+    } else if (route.action == "printDocument:") {
+        EXPECT_GE(pages, 1);
+    } else if (route.action == "printCard:") {
+        const auto stock = PrintStockShape::selectedRow();
+        ASSERT_TRUE(stock && stock->labelsPerSheet() > 0);
+        EXPECT_EQ(pages, (2 + stock->labelsPerSheet() - 1) / stock->labelsPerSheet());
+    } else {
+        EXPECT_EQ(pages, 1);
+    }
+    // The paper: the page's template paper or US Letter, either way round.
+    const auto stock = PrintStockShape::selectedRow();
+    const QString paperName = !w->document()->labelTemplateHelper().paperSize.isEmpty()
+                                  ? w->document()->labelTemplateHelper().paperSize
+                                  : stock && !stock->paperSize.isEmpty() ? stock->paperSize : QStringLiteral("na-letter");
+    QSizeF paper = Printer::paperPoints(paperName);
+    if ((paper.width() > paper.height()) != (size.width() > size.height()))
+        paper.transpose();
+    EXPECT_NEAR(size.width(), paper.width(), 1.0) << paperName.toStdString();
+    EXPECT_NEAR(size.height(), paper.height(), 1.0) << paperName.toStdString();
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PrintMenuEditionTest, ::testing::ValuesIn(printRoutes()), routeName);
+
+// A sheet print runs on a worker behind the progress window: Cancel there
+// sends nothing, and the next print is the queue's only new job.
+TEST_F(PrintQueueTest, SheetPrintRunsOnAWorkerAndCancelSendsNothing)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const QString stock = QStringLiteral("Label - 30 Per Letter Sheet");
+    EditionSettings &e = EditionSettings::shared();
+    e.editionName = QStringLiteral("Postrel Pro");
+    e.labelTemplatePages = true;
+    e.selectedPrintStock = stock;
+    DataCentre::loadPrintLabels();
+    DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(stock));
+    openWindow();
+    window->document()->setPageColor(Qt::red);
+    answerPanelWithQueue();
+    QAction *print = window->actionForSelector(QStringLiteral("printSheetWithSameLabels:"));
+    ASSERT_TRUE(print);
+    const int before = int(cups->jobDocuments().size());
+
+    QSignalSpy finished(PrintCommands::of(*window), &PrintCommands::runFinished);
+    print->trigger();
+    // The command returns with the sheet still to draw, Cancel offered.
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(PrintCommands::of(*window)->isRunning());
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_TRUE(progress && progress->isCancellable());
+    auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the cancelled run did not end";
+    EXPECT_EQ(finished.first().at(1).toString(), QStringLiteral("Cancelled."));
+    EXPECT_FALSE(PrintCommands::of(*window)->isRunning());
+
+    finished.clear();
+    print->trigger();
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+    EXPECT_EQ(finished.first().at(1).toString(), QString());
+    const QString job = cups->waitForJob(before + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    EXPECT_EQ(int(cups->jobDocuments().size()), before + 1) << "the cancelled sheet reached the queue";
+    int pages = 0;
+    const QSizeF size = testsupport::pdfPageSize(job, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(size.width(), 612, 1);
+    EXPECT_NEAR(size.height(), 792, 1);
+}
