@@ -18,14 +18,21 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <ctime>
 #include <memory>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kPhotos = 200;
 constexpr int kPerDay = 20;
+
+// 200 photos; ZIB_BENCH_PHOTOS asks for fewer on a busy machine.
+int photoCount()
+{
+    const int asked = qEnvironmentVariableIntValue("ZIB_BENCH_PHOTOS");
+    return asked > 0 ? asked : 200;
+}
 
 // Peak resident set of the process (VmHWM), in MiB; 0 when unknown.
 double peakMiB()
@@ -39,6 +46,19 @@ double peakMiB()
     return 0;
 }
 
+// Processor time of the whole process since construction, in seconds.
+struct ProcessCpu
+{
+    double start = now();
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec + ts.tv_nsec / 1e9;
+    }
+    double elapsed() const { return now() - start; }
+};
+
 void BM_ChronaliaPhotoPages(benchmark::State &state)
 {
     fixture::EditionPage page(QStringLiteral("Chronalia"));
@@ -50,12 +70,15 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
     const int widthLimit = e.defaultImageWidth > 0 ? e.defaultImageWidth : 600;
     const QString extension = e.pageDocumentExtension.isEmpty() ? QStringLiteral("html") : e.pageDocumentExtension;
 
+    const int kPhotos = photoCount();
+    double cpuSeconds = 0;
     double seconds = 0, after20 = 0, after200 = 0;
     for (auto _ : state) {
         std::unique_ptr<SKTDocument> doc;
         std::unique_ptr<ObjectInserter> inserter;
         QElapsedTimer t;
         t.start();
+        ProcessCpu cpu;
         int position = 110;
         for (int i = 0; i < kPhotos; ++i) {
             if (i % kPerDay == 0) {
@@ -107,9 +130,12 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
             return;
         }
         seconds = t.nsecsElapsed() / 1e9;
+        cpuSeconds = cpu.elapsed();
         after200 = peakMiB();
     }
     state.counters["s_per_photo"] = seconds / kPhotos;
+    // On a busy machine the processor time tells more than the clock.
+    state.counters["cpu_s_per_photo"] = cpuSeconds / kPhotos;
     state.counters["peak_MiB_after_20"] = after20;
     state.counters["peak_MiB_after_200"] = after200;
 }
