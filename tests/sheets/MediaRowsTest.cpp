@@ -99,6 +99,33 @@ protected:
     SKTWindowController *w = nullptr;
 };
 
+// The slideshow's next arrow shows slide 2: only the shown slide has a box.
+void nextArrowShowsTheSecondSlide(const QString &pagePath)
+{
+    const QString items = QStringLiteral(".carousel-inner .item");
+    const auto click = testsupport::run(QStringLiteral("sh"),
+                                        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/chromium_click.sh"), pagePath,
+                                         QStringLiteral("1280"), QStringLiteral("1600"),
+                                         QStringLiteral(".right.carousel-control"), items},
+                                        60000);
+    ASSERT_EQ(click.exitCode, 0) << click.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(click.out.trimmed().split('\n').last()).object();
+    ASSERT_TRUE(o.value(QStringLiteral("clicked")).toBool()) << click.out.toStdString();
+    auto widths = [&](const char *when) {
+        QList<double> out;
+        for (const QJsonValue &b : o.value(QLatin1String(when)).toObject().value(items).toArray())
+            out << b.toArray().at(2).toDouble();
+        return out;
+    };
+    const QList<double> before = widths("before"), after = widths("after");
+    ASSERT_EQ(before.size(), 3) << click.out.toStdString();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_GT(before[0], 0);
+    EXPECT_EQ(before[1], 0);
+    EXPECT_EQ(after[0], 0) << click.out.toStdString();
+    EXPECT_GT(after[1], 0) << click.out.toStdString();
+}
+
 // The responsive photo grid viewer in one page, several clicks: picture 2 of
 // the first grid opens that grid's viewer, "next" shows its picture 3 and
 // hides there, "previous" hides on the first; the second grid's viewer shows
@@ -627,6 +654,8 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
             EXPECT_TRUE(e.startsWith(QLatin1String("console.log")) || e.endsWith(video)) << e.toStdString();
         if (responsive)
             viewerPagesThroughEachGridOnItsOwn(doc->pagePath());
+        if (responsive)
+            nextArrowShowsTheSecondSlide(doc->pagePath());
         windows.clear();
     }
 }
