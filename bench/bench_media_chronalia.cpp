@@ -1,9 +1,10 @@
 // Figures of Chronalia's photo pages: 200 camera photos of 4000 x 3000, each
 // read, placed 200 wide with click to enlarge (its original written beside
-// the page) and captioned, 20 photos to a day page. Counters give the
-// seconds per photo and the peak resident memory after 20 and after 200
-// photos, in MiB.
+// the page) and captioned, 20 photos to a day page, each day page saved when
+// the next begins, as the builder does. Counters give the seconds per photo
+// and the peak resident memory after 20 and after 200 photos, in MiB.
 #include "BenchSupport.h"
+#include "EditionPage.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -17,13 +18,21 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <ctime>
+#include <memory>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kPhotos = 200;
 constexpr int kPerDay = 20;
+
+// 200 photos; ZIB_BENCH_PHOTOS asks for fewer on a busy machine.
+int photoCount()
+{
+    const int asked = qEnvironmentVariableIntValue("ZIB_BENCH_PHOTOS");
+    return asked > 0 ? asked : 200;
+}
 
 // Peak resident set of the process (VmHWM), in MiB; 0 when unknown.
 double peakMiB()
@@ -37,46 +46,59 @@ double peakMiB()
     return 0;
 }
 
+// Processor time of the whole process since construction, in seconds.
+struct ProcessCpu
+{
+    double start = now();
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec + ts.tv_nsec / 1e9;
+    }
+    double elapsed() const { return now() - start; }
+};
+
 void BM_ChronaliaPhotoPages(benchmark::State &state)
 {
-    QTemporaryDir temp;
-    QImage photo(4000, 3000, QImage::Format_RGB32);
-    {
-        QPainter p(&photo);
-        QLinearGradient g(0, 0, 4000, 3000);
-        g.setColorAt(0, QColor(0x30, 0x60, 0x20));
-        g.setColorAt(1, QColor(0xD0, 0x90, 0x50));
-        p.fillRect(photo.rect(), g);
-    }
-    const QString path = temp.path() + QStringLiteral("/camera.jpg");
-    photo.save(path, "JPG", 90);
-    photo = QImage();
-
-    Bundle::setDisplayName(QStringLiteral("Chronalia"));
-    EditionSettings::shared().reset();
-    DataCentre::runAppSpecificSetups();
-    EditionSettings &e = EditionSettings::shared();
-    e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
-    QDir().mkpath(e.tempWorkFolderPath);
+    fixture::EditionPage page(QStringLiteral("Chronalia"));
+    const QString path = page.temp.path() + QStringLiteral("/camera.jpg");
+    fixture::writeGradientPhoto(path, QSize(4000, 3000), QColor(0x30, 0x60, 0x20), QColor(0xD0, 0x90, 0x50));
+    const QString site = page.temp.path() + QStringLiteral("/site/");
+    QDir().mkpath(site);
+    const EditionSettings &e = EditionSettings::shared();
     const int widthLimit = e.defaultImageWidth > 0 ? e.defaultImageWidth : 600;
+    const QString extension = e.pageDocumentExtension.isEmpty() ? QStringLiteral("html") : e.pageDocumentExtension;
 
+    const int kPhotos = photoCount();
+    double cpuSeconds = 0;
     double seconds = 0, after20 = 0, after200 = 0;
     for (auto _ : state) {
-        SKTDocument doc;
-        ObjectInserter inserter{&doc};
-        doc.undoManager()->setGroupsByEvent(false);
+        std::unique_ptr<SKTDocument> doc;
+        std::unique_ptr<ObjectInserter> inserter;
         QElapsedTimer t;
         t.start();
+        ProcessCpu cpu;
         int position = 110;
         for (int i = 0; i < kPhotos; ++i) {
             if (i % kPerDay == 0) {
-                // The next day page.
-                const QString day = QStringLiteral("day%1").arg(i / kPerDay);
-                QDir().mkpath(temp.path() + QStringLiteral("/site/") + day);
-                doc.clearAllGraphics();
-                doc.undoManager()->removeAllActions();
-                doc.setPagePath(temp.path() + QStringLiteral("/site/") + day + QStringLiteral(".html"));
-                doc.setPageName(day);
+                // The day page before is saved; the next one starts empty.
+                if (doc && !doc->saveThisPage(doc->fileURL(), false)) {
+                    state.SkipWithError("a day page was not saved");
+                    return;
+                }
+                inserter.reset();
+                doc = std::make_unique<SKTDocument>();
+                doc->undoManager()->setGroupsByEvent(false);
+                inserter = std::make_unique<ObjectInserter>(doc.get());
+                // As a page read from its package: a work folder of its own.
+                const QString day = QStringLiteral("2026%1").arg(1201 + i / kPerDay);
+                const QString work = page.temp.path() + QStringLiteral("/unzip/") + day;
+                QDir().mkpath(work + u'/' + day);
+                doc->setTempSavePathLocal(work);
+                doc->setPageName(day);
+                doc->setPagePath(work + u'/' + day + QStringLiteral(".html"));
+                doc->setFileURL(site + day + u'.' + extension);
                 position = 110;
             }
             QImageReader reader(path);
@@ -91,22 +113,29 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
             r.displaySize = size;
             r.enlargeFlag = 1;
             r.frame = QRectF(100, position, size.width(), size.height());
-            if (!inserter.addImageIntoArray(r)) {
+            if (!inserter->addImageIntoArray(r)) {
                 state.SkipWithError("a photo was not placed");
                 return;
             }
             TextBoxRequest caption;
             caption.text = QStringLiteral("Dec 15 2026 10:00 AM Tuesday\n");
             caption.frame = QRectF(100, position + size.height(), 800, 50);
-            inserter.addTextBox(caption);
+            inserter->addTextBox(caption);
             position += size.height() + 60;
-            if (i + 1 == kPerDay)
-                after20 = peakMiB();
+            if (i + 1 == kPerDay + 1)
+                after20 = peakMiB(); // the first day page saved too
+        }
+        if (!doc->saveThisPage(doc->fileURL(), false)) {
+            state.SkipWithError("the last day page was not saved");
+            return;
         }
         seconds = t.nsecsElapsed() / 1e9;
+        cpuSeconds = cpu.elapsed();
         after200 = peakMiB();
     }
     state.counters["s_per_photo"] = seconds / kPhotos;
+    // On a busy machine the processor time tells more than the clock.
+    state.counters["cpu_s_per_photo"] = cpuSeconds / kPhotos;
     state.counters["peak_MiB_after_20"] = after20;
     state.counters["peak_MiB_after_200"] = after200;
 }

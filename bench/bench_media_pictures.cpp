@@ -3,6 +3,7 @@
 // photos of 6000 x 4000 put into a photo grid (each original scaled to
 // 5000 wide). Counters give the seconds per page and per photo.
 #include "BenchSupport.h"
+#include "EditionPage.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -26,26 +27,7 @@ namespace {
 constexpr int kPages = 20;
 constexpr int kPhotos = 20;
 
-struct Page
-{
-    QTemporaryDir temp;
-    SKTDocument doc;
-    ObjectInserter inserter{&doc};
-
-    Page()
-    {
-        Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
-        EditionSettings::shared().reset();
-        DataCentre::runAppSpecificSetups();
-        EditionSettings &e = EditionSettings::shared();
-        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
-        QDir().mkpath(e.tempWorkFolderPath);
-        QDir().mkpath(temp.path() + QStringLiteral("/pw/page1"));
-        doc.setPagePath(temp.path() + QStringLiteral("/pw/page1.html"));
-        doc.setPageName(QStringLiteral("page1"));
-        doc.undoManager()->setGroupsByEvent(false);
-    }
-};
+using Page = fixture::EditionPage;
 
 QString makePdf(const QString &path)
 {
@@ -64,15 +46,8 @@ QString makePdf(const QString &path)
 
 QStringList makePhotos(const QString &folder)
 {
-    QImage photo(6000, 4000, QImage::Format_RGB32);
-    QPainter p(&photo);
-    QLinearGradient g(0, 0, 6000, 4000);
-    g.setColorAt(0, QColor(0x20, 0x50, 0x90));
-    g.setColorAt(1, QColor(0xE0, 0xA0, 0x40));
-    p.fillRect(photo.rect(), g);
-    p.end();
     const QString first = folder + QStringLiteral("/photo0.jpg");
-    photo.save(first, "JPG", 90);
+    fixture::writeGradientPhoto(first, QSize(6000, 4000), QColor(0x20, 0x50, 0x90), QColor(0xE0, 0xA0, 0x40));
     QStringList paths{first};
     for (int i = 1; i < kPhotos; ++i) {
         const QString path = folder + QStringLiteral("/photo%1.jpg").arg(i);

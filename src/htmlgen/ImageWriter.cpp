@@ -1,5 +1,6 @@
 #include "htmlgen/ImageWriter.h"
 #include "edition/DataCentre.h"
+#include "edition/WrittenImageFiles.h"
 
 #include "model/SKTImage.h"
 
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // A field of either kind of picture, typed as `fallback`.
 #define PIC_GET(p, name, fallback) \
@@ -117,13 +119,24 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
     const QString ext = WriterText::isSafeFileToken(type) ? type : QStringLiteral("PNG");
     const char *format = jpeg ? "jpg" : "png";
     const QDir dir(ctx.pageFolder);
-    bool ok = writeImageFile(dir.filePath(name + QLatin1String("o.") + ext), image, format, ctx);
+    // A file this process wrote from the same picture and left untouched
+    // since is kept: a page saved again does not encode its photos again.
+    auto write = [&](const QString &path, int copyWidth, const std::function<QImage()> &copy) {
+        const writtenimages::Content content = writtenimages::contentOf(image, copyWidth, format);
+        if (writtenimages::isUpToDate(path, content)) {
+            ++ctx.imagesSaved;
+            return true;
+        }
+        const bool written = writeImageFile(path, copy(), format, ctx);
+        writtenimages::noteWritten(path, written ? content : writtenimages::Content{});
+        return written;
+    };
+    bool ok = write(dir.filePath(name + QLatin1String("o.") + ext), 0, [&] { return image; });
     // The retina copy holds at most twice the drawn width in pixels.
-    QImage retina = image;
     const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
-    if (retina.width() > twice)
-        retina = retina.scaledToWidth(twice, Qt::SmoothTransformation);
-    ok = writeImageFile(dir.filePath(name + QLatin1String("@2x.") + ext), retina, format, ctx) && ok;
+    ok = write(dir.filePath(name + QLatin1String("@2x.") + ext), twice,
+               [&] { return image.width() > twice ? image.scaledToWidth(twice, Qt::SmoothTransformation) : image; })
+         && ok;
     return ok;
 }
 

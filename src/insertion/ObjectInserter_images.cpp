@@ -5,6 +5,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "edition/WrittenImageFiles.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -233,6 +234,12 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
         qCWarning(lcModel) << "original not written" << path << why;
         if (error)
             *error = why.isEmpty() ? QStringLiteral("The picture could not be encoded.") : why;
+        writtenimages::forget(path);
+    } else if (image.size() == imageIn.size()) {
+        // The page's next save finds the original written from this picture.
+        writtenimages::noteWritten(path, writtenimages::contentOf(imageIn, 0, type == QLatin1String("JPG") ? "jpg" : "png"));
+    } else {
+        writtenimages::forget(path);
     }
     return path;
 }

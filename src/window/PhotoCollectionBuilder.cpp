@@ -10,6 +10,7 @@
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
+#include "window/SKTWindowController_runState.h"
 #include "window/dialogs/ProgressWindow.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ PhotoCollectionBuilder *PhotoCollectionBuilder::start(SKTWindowController *windo
     if (!window || files.isEmpty() || window->siteSession().openWebsiteFolderPath.isEmpty())
         return nullptr;
     auto *builder = new PhotoCollectionBuilder(window, files, options);
-    window->graphicView()->setPauseDrawGraphicFlag(true);
+    windowrun::pauseDrawGraphicsForRun(*window);
     DataCentre::showProgressIndicator();
     builder->m_cancel = std::make_shared<std::atomic_bool>(false);
     if (ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current()) {
@@ -65,8 +66,6 @@ PhotoCollectionBuilder *PhotoCollectionBuilder::start(SKTWindowController *windo
         connect(progress, &ProgressIndicatorWindowController::cancelRequested, builder,
                 [builder] { builder->m_cancel->store(true); });
     }
-    window->lower();
-    window->setWindowOpacity(0.0);
     QTimer::singleShot(0, builder, &PhotoCollectionBuilder::step);
     return builder;
 }
@@ -200,12 +199,10 @@ void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
     SKTWindowController *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
         doc->askPageToSaveItself();
-    window->setWindowOpacity(1.0);
     DataCentre::dismissProgressIndicator();
-    window->graphicView()->setPauseDrawGraphicFlag(false);
+    windowrun::restoreDrawGraphicFlag(*window);
     window->refreshWebsite();
     generateIndexSheet();
-    window->raise();
     if (!m_failures.isEmpty())
         Alert::run(localized("Some photos were not added"), m_failures.mid(0, 10).join(u'\n'), {localized("OK")});
     if (completed

@@ -11,6 +11,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include "EditionPage.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -25,21 +26,11 @@ namespace instest {
 
 // The page of one test: an edition chosen by name, a temporary work folder
 // and page folder, a document, its inserter and a selection.
-class Page
+class Page : public fixture::EditionPage
 {
 public:
-    explicit Page(const QString &edition = QStringLiteral("HTML Zib Pro"))
+    explicit Page(const QString &edition = QStringLiteral("HTML Zib Pro")) : EditionPage(edition)
     {
-        Bundle::setDisplayName(edition);
-        EditionSettings::shared().reset();
-        DataCentre::runAppSpecificSetups();
-        EditionSettings &e = EditionSettings::shared();
-        e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");
-        QDir().mkpath(e.tempWorkFolderPath);
-        QDir().mkpath(temp.path() + QStringLiteral("/pw/page1"));
-        doc.setPagePath(temp.path() + QStringLiteral("/pw/page1.html"));
-        doc.setPageName(QStringLiteral("page1"));
-        doc.undoManager()->setGroupsByEvent(false);
         ObjectInserter::Hooks hooks;
         hooks.selectionIndexes = [this] { return selection; };
         hooks.changeSelectionIndexes = [this](const QList<int> &s) { selection = s; };
@@ -47,19 +38,9 @@ public:
         inserter.setHooks(hooks);
         UserDefaults::standard().removeObjectForKey(QStringLiteral("InsertNewAtEndFlag"));
     }
-    ~Page()
-    {
-        Bundle::setDisplayName(Bundle::kDefaultDisplayName);
-        EditionSettings::shared().reset();
-    }
 
-    QString pageFolder() const { return temp.path() + QStringLiteral("/pw/page1"); }
-    const SKTGraphicList &graphics() const { return doc.graphics(); }
     void select(const SKTGraphicPtr &g) { selection.append(doc.indexOfGraphic(g.get())); }
 
-    QTemporaryDir temp;
-    SKTDocument doc;
-    ObjectInserter inserter{&doc};
     QList<int> selection;
     QList<PageTile> tiles;
 };

@@ -13,6 +13,7 @@
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "ChromiumPages.h"
+#include "ZibBuildPaths.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/FilePanel.h"
 #include "publish/PublishList.h"
@@ -27,6 +28,9 @@
 
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +98,119 @@ protected:
     }
     SKTWindowController *w = nullptr;
 };
+
+// The slideshow's next arrow shows slide 2: only the shown slide has a box.
+void nextArrowShowsTheSecondSlide(const QString &pagePath)
+{
+    const QString items = QStringLiteral(".carousel-inner .item");
+    const auto click = testsupport::run(QStringLiteral("sh"),
+                                        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/chromium_click.sh"), pagePath,
+                                         QStringLiteral("1280"), QStringLiteral("1600"),
+                                         QStringLiteral(".right.carousel-control"), items},
+                                        60000);
+    ASSERT_EQ(click.exitCode, 0) << click.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(click.out.trimmed().split('\n').last()).object();
+    ASSERT_TRUE(o.value(QStringLiteral("clicked")).toBool()) << click.out.toStdString();
+    auto widths = [&](const char *when) {
+        QList<double> out;
+        for (const QJsonValue &b : o.value(QLatin1String(when)).toObject().value(items).toArray())
+            out << b.toArray().at(2).toDouble();
+        return out;
+    };
+    const QList<double> before = widths("before"), after = widths("after");
+    ASSERT_EQ(before.size(), 3) << click.out.toStdString();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_GT(before[0], 0);
+    EXPECT_EQ(before[1], 0);
+    EXPECT_EQ(after[0], 0) << click.out.toStdString();
+    EXPECT_GT(after[1], 0) << click.out.toStdString();
+}
+
+// The responsive photo grid viewer in one page, several clicks: picture 2 of
+// the first grid opens that grid's viewer, "next" shows its picture 3 and
+// hides there, "previous" hides on the first; the second grid's viewer shows
+// only its own pictures.
+void viewerPagesThroughEachGridOnItsOwn(const QString &pagePath)
+{
+    const QString html = QString::fromUtf8(testsupport::readFile(pagePath));
+    static const QRegularExpression gridClass(QStringLiteral("ul class=\"[^\"]*?(\\w+_galleryGrid\\d+)"));
+    static const QRegularExpression modalId(QStringLiteral("id=\"(\\w+_myModal\\d+)\""));
+    QStringList grids, modals;
+    for (auto m = gridClass.globalMatch(html); m.hasNext();)
+        grids << m.next().captured(1);
+    for (auto m = modalId.globalMatch(html); m.hasNext();)
+        modals << m.next().captured(1);
+    grids.removeDuplicates();
+    modals.removeDuplicates();
+    ASSERT_EQ(grids.size(), 2) << html.toStdString();
+    ASSERT_EQ(modals.size(), 2);
+    auto step = [](const QString &click, const QString &modal, const QString &grid, bool wait) {
+        QJsonObject o;
+        o.insert(QStringLiteral("click"), click);
+        if (wait)
+            o.insert(QStringLiteral("waitVisible"), u'#' + modal + QStringLiteral(" .modal-body img"));
+        o.insert(QStringLiteral("src"), u'#' + modal + QStringLiteral(" .modal-body img"));
+        o.insert(QStringLiteral("list"), QStringLiteral("ul.row.") + grid + QStringLiteral(" li img"));
+        o.insert(QStringLiteral("shown"), QJsonArray{u'#' + modal + QStringLiteral(" a.controls.next"),
+                                                     u'#' + modal + QStringLiteral(" a.controls.previous")});
+        return o;
+    };
+    const QString a = grids[0], b = grids[1], ma = modals[0], mb = modals[1];
+    const QJsonArray steps{
+        step(QStringLiteral("ul.row.") + a + QStringLiteral(" li:nth-child(2) img"), ma, a, true),
+        step(u'#' + ma + QStringLiteral(" a.controls.next"), ma, a, false),
+        step(u'#' + ma + QStringLiteral(" a.controls.previous"), ma, a, false),
+        step(u'#' + ma + QStringLiteral(" a.controls.previous"), ma, a, false),
+        [&] {
+            QJsonObject close;
+            close.insert(QStringLiteral("click"), u'#' + ma + QStringLiteral(" button.close"));
+            return close;
+        }(),
+        step(QStringLiteral("ul.row.") + b + QStringLiteral(" li:nth-child(1) img"), mb, b, true),
+        step(u'#' + mb + QStringLiteral(" a.controls.next"), mb, b, false),
+        step(u'#' + mb + QStringLiteral(" a.controls.next"), mb, b, false),
+    };
+    const auto probe = testsupport::run(
+        QStringLiteral("node"),
+        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/click_probe.js"), pagePath, QStringLiteral("MAP * ~NOTFOUND"),
+         QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact))},
+        60000);
+    ASSERT_EQ(probe.exitCode, 0) << probe.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(probe.out.trimmed().split('\n').last()).object();
+    const QJsonArray done = result.value(QStringLiteral("steps")).toArray();
+    ASSERT_EQ(done.size(), steps.size()) << probe.out.toStdString();
+    for (const QJsonValue &e : result.value(QStringLiteral("errors")).toArray())
+        EXPECT_FALSE(e.toString().startsWith(QLatin1String("pageerror"))) << e.toString().toStdString();
+    auto list = [&](int i) {
+        QStringList out;
+        for (const QJsonValue &v : done.at(i).toObject().value(QStringLiteral("list")).toArray())
+            out << v.toString();
+        return out;
+    };
+    const QStringList pa = list(0), pb = list(5);
+    ASSERT_EQ(pa.size(), 3);
+    ASSERT_EQ(pb.size(), 3);
+    struct Expect
+    {
+        int step;
+        QString src;
+        bool next, previous;
+    } const expect[] = {
+        {0, pa[1], true, true}, {1, pa[2], false, true}, {2, pa[1], true, true}, {3, pa[0], true, false},
+        {5, pb[0], true, false}, {6, pb[1], true, true}, {7, pb[2], false, true},
+    };
+    for (const Expect &x : expect) {
+        const QJsonObject st = done.at(x.step).toObject();
+        const QJsonObject shown = st.value(QStringLiteral("shown")).toObject();
+        const QString modal = x.step < 5 ? ma : mb;
+        EXPECT_EQ(st.value(QStringLiteral("src")).toString(), x.src) << "step " << x.step;
+        EXPECT_EQ(shown.value(u'#' + modal + QStringLiteral(" a.controls.next")).toBool(), x.next) << "step " << x.step;
+        EXPECT_EQ(shown.value(u'#' + modal + QStringLiteral(" a.controls.previous")).toBool(), x.previous)
+            << "step " << x.step;
+        if (x.step >= 5)
+            EXPECT_FALSE(pa.contains(st.value(QStringLiteral("src")).toString())) << "step " << x.step;
+    }
+}
 
 } // namespace
 
@@ -535,6 +652,10 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
         // The test's video is bytes, not a movie a browser can play.
         for (const QString &e : loaded.first().errors)
             EXPECT_TRUE(e.startsWith(QLatin1String("console.log")) || e.endsWith(video)) << e.toStdString();
+        if (responsive)
+            viewerPagesThroughEachGridOnItsOwn(doc->pagePath());
+        if (responsive)
+            nextArrowShowsTheSecondSlide(doc->pagePath());
         windows.clear();
     }
 }

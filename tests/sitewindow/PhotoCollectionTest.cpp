@@ -9,7 +9,9 @@
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "platform/Bundle.h"
+#include "window/SKTWindowController_runState.h"
 #include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -182,4 +184,53 @@ TEST_F(PhotoCollectionTest, DayPagesIndexAndASecondRunBelow)
     }
     EXPECT_EQ(summaries, 1);
     EXPECT_EQ(tables, 1);
+}
+
+// While the builder runs the window is transparent and its canvas draws no
+// graphics; Cancel ends the run with both restored and no summary alert.
+TEST_F(PhotoCollectionTest, RunPausesTheCanvasAndCancelRestoresIt)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    savedPackage("alpha", "Alpha");
+    settle();
+    const QString photos = root + QStringLiteral("/photos");
+    const QDateTime day(QDate(2021, 3, 4), QTime(9, 0));
+    for (int i = 0; i < 30; ++i)
+        photo(photos + QStringLiteral("/p%1.png").arg(i), {40, 30}, day.addSecs(i));
+
+    SKTWindowController *w = openWindow();
+    EXPECT_FALSE(windowrun::getPauseDrawGraphicsFlag(*w));
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    Alert::queueResponse(Alert::FirstButton); // Summary: Next
+    MediaRunner::shared().startScan(photos, nullptr, w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 1; }, testsupport::scaledMs(20000)))
+        << "waited for: the scan to end";
+    AddPhotoSettingsWindowController *settings = AddPhotoSettingsWindowController::shared();
+    ASSERT_NE(settings, nullptr);
+    const qsizetype alertsBefore = Alert::recorded().size();
+    QTest::mouseClick(settings->addButton, Qt::LeftButton);
+    // The first photo steps on the next turn: the run has begun.
+    EXPECT_TRUE(windowrun::getPauseDrawGraphicsFlag(*w));
+    EXPECT_EQ(w->windowOpacity(), 0.0);
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_NE(progress, nullptr);
+    auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2; }, testsupport::scaledMs(20000)))
+        << "waited for: the cancelled run to end";
+    EXPECT_FALSE(windowrun::getPauseDrawGraphicsFlag(*w));
+    EXPECT_EQ(w->windowOpacity(), 1.0);
+    for (qsizetype i = alertsBefore; i < Alert::recorded().size(); ++i)
+        EXPECT_NE(Alert::recorded().at(i).title, QStringLiteral("Photos Added To Collection"));
+}
+
+TEST(WindowRunState, ResidentMemoryIsReported)
+{
+    const qint64 bytes = windowrun::getMemoryUsedInBytes();
+    EXPECT_GT(bytes, 1024 * 1024) << "a Qt process holds more than 1 MiB";
+    const qint64 mib = windowrun::getMemoryUsedInMegaBytes();
+    EXPECT_NEAR(double(mib), double(bytes) / 1048576.0, 16.0) << "the same figure in whole MiB";
 }
