@@ -22,6 +22,12 @@ struct ChromiumPage {
     // The computed `properties` of the first element `styleOf` matches.
     QString styleOf;
     QStringList properties;
+    // The element whose text's drawn faces are asked for.
+    QString fontsOf;
+    // Loaded from this address (a loopback server) instead of `file`.
+    QString url;
+    // Whether to answer the document after its scripts ran.
+    bool dom = false;
 };
 struct ChromiumPageResult {
     bool loaded = false;
@@ -34,6 +40,9 @@ struct ChromiumPageResult {
     // Whether `styleOf` matched, and its computed style: property -> value.
     bool found = false;
     QJsonObject style;
+    // The families of the faces Chromium drew `fontsOf`'s text with.
+    QStringList fonts;
+    QString dom;
 };
 // One browser start for every page (Chromium's start costs more than a
 // load). One result per page, in order; empty, with `why`, when Chromium

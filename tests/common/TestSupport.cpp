@@ -231,7 +231,10 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
                                 {"height", p.height},
                                 {"selectors", QJsonArray::fromStringList(p.selectors)},
                                 {"styleOf", p.styleOf},
-                                {"properties", QJsonArray::fromStringList(p.properties)}});
+                                {"properties", QJsonArray::fromStringList(p.properties)},
+                                {"fontsOf", p.fontsOf},
+                                {"url", p.url},
+                                {"dom", p.dom}});
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("job.json"));
     const QString out = dir.filePath(QStringLiteral("out.json"));
@@ -259,6 +262,9 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         page.boxes = o.value(QStringLiteral("boxes")).toObject();
         page.found = o.value(QStringLiteral("found")).toBool();
         page.style = o.value(QStringLiteral("style")).toObject();
+        for (const QJsonValue &f : o.value(QStringLiteral("fonts")).toArray())
+            page.fonts << f.toString();
+        page.dom = o.value(QStringLiteral("dom")).toString();
         results << page;
     }
     return results;
