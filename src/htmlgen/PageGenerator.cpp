@@ -1,4 +1,5 @@
 #include "htmlgen/PageGenerator.h"
+#include "model/FontFallback.h"
 
 #include "edition/DataCentre.h"
 #include "htmlgen/FormHandlerWriter.h"
@@ -728,8 +729,12 @@ QString PageGenerator::generate(GeneratorRun &run)
     page += namedBlocks(run);
     // Published pages carry the entity forms; the design form keeps the
     // user's own characters so that reading and writing it changes nothing.
-    if (run.publishFlag)
+    if (run.publishFlag) {
+        // A browser without a named family draws the kind of face the
+        // canvas draws, not its default serif.
+        page = FontFallback::completeFontStacks(page);
         HtmlEscape::applyEntityTable(page);
+    }
     if (run.inputs.cleanUpPageFolder && run.inputs.writeFiles)
         cleanUpPageFolder(run);
     setGeneratedPageSource(page);

@@ -1,6 +1,7 @@
 // Table geometry: cell rectangles, totals, resizing, and the one layout
 // computation that drawing and the page generator share.
 #include "model/SKTTable.h"
+#include "model/FontFallback.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -76,7 +77,7 @@ QFont SKTTable::cellFont(const QString &family, int size)
 {
     QFont f;
     if (!family.isEmpty())
-        f.setFamily(family);
+        FontFallback::applyStack(f, family);
     // Canvas units are points drawn one to one, so sizes are pixel sizes.
     f.setPixelSize(size > 0 ? size : 12);
     return f;

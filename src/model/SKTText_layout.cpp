@@ -1,5 +1,6 @@
 #include "model/SKTTextLayout.h"
 
+#include "model/FontFallback.h"
 #include "model/SKTDrawing.h"
 #include "model/SKTText.h"
 
@@ -24,7 +25,7 @@ QFont fontForText(const SKTText &text)
 {
     QFont font;
     if (!text.fontFamily().isEmpty())
-        font.setFamily(text.fontFamily());
+        FontFallback::applyStack(font, text.fontFamily());
     // Canvas units are points drawn one to one, so sizes are pixel sizes.
     font.setPixelSize(text.fontSize() > 0 ? text.fontSize() : kDefaultFontSize);
     return font;

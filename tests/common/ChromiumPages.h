@@ -27,6 +27,12 @@ struct ChromiumPage {
     // `clickIn`, offsets from the top left of the first element it matches.
     QList<QPoint> clicks;
     QString clickIn;
+    // The element whose text's drawn faces are asked for.
+    QString fontsOf;
+    // Loaded from this address (a loopback server) instead of `file`.
+    QString url;
+    // Whether to answer the document after its scripts ran.
+    bool dom = false;
 };
 struct ChromiumPageResult {
     bool loaded = false;
@@ -41,6 +47,9 @@ struct ChromiumPageResult {
     QJsonObject style;
     // Per click: the http(s) address it navigated to, empty when none.
     QStringList followed;
+    // The families of the faces Chromium drew `fontsOf`'s text with.
+    QStringList fonts;
+    QString dom;
 };
 // One browser start for every page (Chromium's start costs more than a
 // load). One result per page, in order; empty, with `why`, when Chromium

@@ -238,7 +238,10 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
                                 {"styleOf", p.styleOf},
                                 {"properties", QJsonArray::fromStringList(p.properties)},
                                 {"clicks", points},
-                                {"clickIn", p.clickIn}});
+                                {"clickIn", p.clickIn},
+                                {"fontsOf", p.fontsOf},
+                                {"url", p.url},
+                                {"dom", p.dom}});
     }
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("job.json"));
@@ -269,6 +272,9 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         page.style = o.value(QStringLiteral("style")).toObject();
         for (const QJsonValue &f : o.value(QStringLiteral("followed")).toArray())
             page.followed << f.toString();
+        for (const QJsonValue &f : o.value(QStringLiteral("fonts")).toArray())
+            page.fonts << f.toString();
+        page.dom = o.value(QStringLiteral("dom")).toString();
         results << page;
     }
     return results;

@@ -2,6 +2,7 @@
 // with text, a picture and a line, saved, regenerated, previewed, published
 // to a loopback FTP server, and found again after a restart.
 #include "RoadTest.h"
+#include "ChromiumPages.h"
 #include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include <QRegularExpression>
@@ -125,16 +126,15 @@ protected:
 
     // The load errors of the page's own files and scripts; the web
     // libraries and fonts it links on the internet may be out of reach.
-    static QStringList ownErrors(const QByteArray &json)
+    // Console lines other than errors are no load errors.
+    static QStringList ownErrors(const testsupport::ChromiumPageResult &load)
     {
         QStringList out;
-        const QJsonArray errors = QJsonDocument::fromJson(json).object().value(QStringLiteral("errors")).toArray();
-        for (const QJsonValue &e : errors) {
-            const QString text = e.toString();
-            if (!text.startsWith(QLatin1String("failed: http")))
+        for (const QString &text : load.errors) {
+            if (!text.startsWith(QLatin1String("failed: http")) && !text.startsWith(QLatin1String("console.")))
                 out << text;
         }
-        if (!QJsonDocument::fromJson(json).object().value(QStringLiteral("loaded")).toBool())
+        if (!load.loaded)
             out << QStringLiteral("not loaded");
         return out;
     }
@@ -142,15 +142,9 @@ protected:
     // In Chromium, the text box and the picture have their model's sizes
     // and stand apart as in the model (the page may be centred), and the
     // picture is drawn.
-    void placesAsInTheModel(const QString &page, const QRectF &text, const QRectF &picture)
+    static void placesAsInTheModel(const QJsonObject &boxes, const QRectF &text, const QRectF &picture)
     {
-        const auto r = testsupport::run(QStringLiteral("/bin/sh"),
-                                        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/chromium_bbox.sh"), page,
-                                         QStringLiteral("1280"), QStringLiteral("900"), QStringLiteral("#content div"),
-                                         QStringLiteral("#content img")},
-                                        90000);
-        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        const QJsonObject boxes = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("boxes")).toObject();
+        const std::string shown = QJsonDocument(boxes).toJson(QJsonDocument::Compact).toStdString();
         auto find = [](const QJsonArray &list, const QSizeF &size) {
             for (const QJsonValue &v : list) {
                 const QJsonArray b = v.toArray();
@@ -161,7 +155,7 @@ protected:
             return QRectF();
         };
         const QRectF pictureBox = find(boxes.value(QStringLiteral("#content img")).toArray(), picture.size());
-        ASSERT_FALSE(pictureBox.isNull()) << "no picture of the model's size: " << r.out.toStdString();
+        ASSERT_FALSE(pictureBox.isNull()) << "no picture of the model's size: " << shown;
         // The text box's own box adds its padding to the model's size.
         const QPointF textAt = pictureBox.topLeft() - (picture.topLeft() - text.topLeft());
         bool placed = false;
@@ -172,24 +166,41 @@ protected:
                      || (qAbs(box.x() - textAt.x()) <= 2 && qAbs(box.y() - textAt.y()) <= 2
                          && box.width() >= text.width() - 2 && box.height() >= text.height() - 2);
         }
-        EXPECT_TRUE(placed) << "no text box at " << textAt.x() << "," << textAt.y() << ": " << r.out.toStdString();
+        EXPECT_TRUE(placed) << "no text box at " << textAt.x() << "," << textAt.y() << ": " << shown;
     }
 
-    // Each published page over HTTP: nothing fails to load, the text box
-    // stands where the model put it, the picture shows, the pages link.
-    void publishedPageChecks(testpeer::HttpPeer &http, const QString &www, const QString &firstHtml)
+    // Each published page over HTTP: nothing fails to load, the pages link;
+    // on "Menu.html" the text box stands where the model put it and the
+    // picture shows. One browser start for all of it.
+    void publishedPageChecks(testpeer::HttpPeer &http, const QString &www, const QString &firstHtml, const QRectF &text,
+                             const QRectF &picture)
     {
-        for (const QString &page : {firstHtml, QStringLiteral("Menu.html")}) {
+        const QStringList names{firstHtml, QStringLiteral("Menu.html")};
+        QList<testsupport::ChromiumPage> pages;
+        for (const QString &page : names) {
+            testsupport::ChromiumPage served;
+            served.url = http.url(QStringLiteral("www/") + page);
+            served.dom = true;
+            pages << served;
+            // The file itself for its load errors (over HTTP the page's own
+            // files would fail as "http" ones).
+            pages << testsupport::ChromiumPage(www + u'/' + page, 1280, 900,
+                                               page == QLatin1String("Menu.html")
+                                                   ? QStringList{QStringLiteral("#content div"), QStringLiteral("#content img")}
+                                                   : QStringList{});
+        }
+        QString why;
+        const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(pages, &why);
+        ASSERT_EQ(loaded.size(), pages.size()) << why.toStdString();
+        for (int i = 0; i < int(names.size()); ++i) {
+            const QString &page = names.at(i);
             SCOPED_TRACE(page.toStdString());
-            const auto dom = exporttest::chromiumDom(http.url(QStringLiteral("www/") + page), root);
-            ASSERT_EQ(dom.exitCode, 0) << dom.err.toStdString();
-            EXPECT_TRUE(dom.out.contains(page == firstHtml ? "Menu.html" : firstHtml.toUtf8().constData()))
+            const testsupport::ChromiumPageResult &dom = loaded.at(2 * i);
+            EXPECT_TRUE(dom.loaded);
+            EXPECT_TRUE(dom.dom.contains(page == firstHtml ? QStringLiteral("Menu.html") : firstHtml))
                 << "no link to the other page";
-            const auto load = testsupport::run(QStringLiteral("/bin/sh"),
-                                               {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/chromium_load.sh"),
-                                                www + u'/' + page}, 90000);
-            EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
-            EXPECT_EQ(ownErrors(load.out), QStringList()) << load.out.toStdString();
+            const testsupport::ChromiumPageResult &load = loaded.at(2 * i + 1);
+            EXPECT_EQ(ownErrors(load), QStringList()) << load.errors.join(u'\n').toStdString();
             // No missing title, keywords or description shows as "(null)".
             const QString served = QString::fromUtf8(testsupport::readFile(www + u'/' + page));
             static const QRegularExpression missing(QStringLiteral("<title>\\(null\\)|content=\"\\(null\\)\""));
@@ -197,6 +208,7 @@ protected:
         }
         const QByteArray log = http.log();
         EXPECT_FALSE(log.contains("\" 404 ")) << log.toStdString();
+        placesAsInTheModel(loaded.at(3).boxes, text, picture);
     }
 };
 
@@ -366,8 +378,7 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
 
     // Every page loads over HTTP with all it asks for; the text stands
     // where the model put it; the picture shows; the pages link each other.
-    publishedPageChecks(http, www, firstHtml);
-    placesAsInTheModel(www + QStringLiteral("/Menu.html"), text->bounds(), picture->bounds());
+    publishedPageChecks(http, www, firstHtml, text->bounds(), picture->bounds());
 
     // Quit, start again and open the site: everything as it was left.
     const QByteArray menuBefore = sha(menuPage);

@@ -1,6 +1,7 @@
 // The published form page against real PHP: php -l, php -S with a sendmail
 // stand-in, PEAR Mail to an SMTP sink, and headless Chromium for the checks
 // in the browser.
+#include "ChromiumPages.h"
 #include "FormTestSupport.h"
 #include "ZibBuildPaths.h"
 
@@ -321,9 +322,10 @@ TEST(FormHandler, ChromiumRefusesAnEmptyRequiredField)
     ASSERT_TRUE(server.ready);
     server.publish(page.generate(true));
     const QString html = server.get();
-    // The served page with a probe that fills every field but one and asks validateForm.
+    // The served page with a probe that fills every field but one and asks
+    // validateForm; both probes in one browser start, offline.
     auto probe = [&](bool fillRequired) {
-        const QString path = page.temp.path() + QStringLiteral("/probe.html");
+        const QString path = page.temp.path() + (fillRequired ? QStringLiteral("/filled.html") : QStringLiteral("/empty.html"));
         QString p = html;
         p.replace(QStringLiteral("</body>"),
                   QStringLiteral("<script>window.alert=function(){};var f=document.forms['page1'];"
@@ -331,16 +333,16 @@ TEST(FormHandler, ChromiumRefusesAnEmptyRequiredField)
                                  "document.title='RESULT:'+validateForm();</script></body>")
                       .arg(fillRequired ? QStringLiteral("'Ann'") : QStringLiteral("''")));
         testsupport::writeFile(path, p.toUtf8());
-        const auto r = testsupport::run(QStringLiteral("chromium"),
-                                        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                                         QStringLiteral("--disable-gpu"), QStringLiteral("--dump-dom"),
-                                         QStringLiteral("file://") + path},
-                                        60000);
-        const QRegularExpression re(QStringLiteral("<title>RESULT:(\\w+)</title>"));
-        return re.match(QString::fromUtf8(r.out)).captured(1);
+        testsupport::ChromiumPage load(path, 1280, 800);
+        load.dom = true;
+        return load;
     };
-    EXPECT_EQ(probe(false), QStringLiteral("false"));
-    EXPECT_EQ(probe(true), QStringLiteral("true"));
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium({probe(false), probe(true)}, &why);
+    ASSERT_EQ(loaded.size(), 2) << why.toStdString();
+    const QRegularExpression re(QStringLiteral("<title>RESULT:(\\w+)</title>"));
+    EXPECT_EQ(re.match(loaded.at(0).dom).captured(1), QStringLiteral("false")) << loaded.at(0).errors.join(u'\n').toStdString();
+    EXPECT_EQ(re.match(loaded.at(1).dom).captured(1), QStringLiteral("true")) << loaded.at(1).errors.join(u'\n').toStdString();
 }
 
 TEST(FormHandler, LongTitlesGiveFoldedSubjectsWithinTheLineLimit)

@@ -4,11 +4,15 @@
 # DevTools pipe, with every host name unresolvable (nothing reaches the
 # network). JOB is a JSON file
 #   {"pages": [{"file": PATH, "width": W, "height": H, "selectors": [CSS, ...],
-#               "styleOf": CSS, "properties": [NAME, ...]}]}
+#               "styleOf": CSS, "properties": [NAME, ...], "fontsOf": CSS, "dom": bool}]}
+# A page may give "url" (http://127.0.0.1:PORT/...) instead of "file": the
+# loopback address alone is then reachable.
 # Each page is loaded at a viewport of W x H. OUT gets, per page in order,
 #   {"file", "loaded": true, "errors": [...], "boxes": {CSS: [[x, y, w, h], ...]},
-#    "found": bool, "style": {NAME: computed value}}
-# where "style" is of the first element "styleOf" matches.
+#    "found": bool, "style": {NAME: computed value}, "fonts": [FAMILY, ...], "dom": HTML}
+# where "style" is of the first element "styleOf" matches, "fonts" the
+# families of the faces Chromium drew the text of the first element
+# "fontsOf" matches with, and "dom" the document after its scripts ran.
 # A page may list "clicks": [[x, y], ...], points in its viewport (or, with
 # "clickIn": CSS, offsets from the top left of the first element it matches). Each is
 # clicked with the mouse on a fresh load of the page; "followed" then holds,
@@ -79,7 +83,10 @@ def click(pipe, session, path, x, y, within, limit):
 
 def main():
     job = json.load(open(sys.argv[1]))
-    browser = Browser(['--host-resolver-rules=MAP * ~NOTFOUND'], prefix='zib-pages-')
+    rules = 'MAP * ~NOTFOUND'
+    if any(page.get('url', '').startswith('http://127.0.0.1:') for page in job['pages']):
+        rules += ', EXCLUDE 127.0.0.1'
+    browser = Browser(['--host-resolver-rules=' + rules], prefix='zib-pages-')
     pipe = browser.pipe
     # Limits for an idle machine, scaled as the tests scale theirs.
     scale = float(os.environ.get('ZIB_TEST_TIME_SCALE') or 0) or max(1.0, min(10.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
@@ -96,7 +103,8 @@ def main():
             pipe.call('Emulation.setDeviceMetricsOverride',
                       {'width': w, 'height': h, 'deviceScaleFactor': 1, 'mobile': False}, session, timeout=limit)
             pipe.events = [e for e in pipe.events if e.get('method') != 'Page.loadEventFired']
-            pipe.call('Page.navigate', {'url': 'file://' + os.path.abspath(page['file'])}, session, timeout=limit)
+            url = page.get('url') or 'file://' + os.path.abspath(page['file'])
+            pipe.call('Page.navigate', {'url': url}, session, timeout=limit)
             pipe.wait_event('Page.loadEventFired', session, timeout=limit)
             pipe.call('Runtime.evaluate', {'expression': 'document.fonts.ready.then(function () { return 1; })',
                                            'awaitPromise': True}, session, timeout=limit)
@@ -109,11 +117,31 @@ def main():
                                   'returnByValue': True},
                                  session, timeout=limit)
             got = json.loads(measured['result']['value'])
+            fonts = []
+            if page.get('fontsOf'):
+                pipe.call('DOM.enable', session=session, timeout=limit)
+                pipe.call('CSS.enable', session=session, timeout=limit)
+                root = pipe.call('DOM.getDocument', {'depth': 0}, session, timeout=limit)['root']['nodeId']
+                # The element and everything inside it, most glyphs first.
+                sel = page['fontsOf']
+                nodes = pipe.call('DOM.querySelectorAll', {'nodeId': root, 'selector': '%s, %s *' % (sel, sel)}, session,
+                                  timeout=limit)['nodeIds']
+                glyphs = {}
+                for node in nodes:
+                    used = pipe.call('CSS.getPlatformFontsForNode', {'nodeId': node}, session, timeout=limit)
+                    for f in used.get('fonts', []):
+                        glyphs[f['familyName']] = glyphs.get(f['familyName'], 0) + f.get('glyphCount', 0)
+                fonts = sorted(glyphs, key=lambda name: (-glyphs[name], name))
+            dom = ''
+            if page.get('dom'):
+                dom = pipe.call('Runtime.evaluate', {'expression': 'document.documentElement.outerHTML',
+                                                     'returnByValue': True}, session, timeout=limit)['result']['value']
+            # Clicks load the page afresh: after everything read from this load.
             followed = [click(pipe, session, page['file'], x, y, page.get('clickIn', ''), limit)
                         for x, y in page.get('clicks', [])]
-            result['pages'].append({'file': page['file'], 'loaded': True, 'errors': got['errors'],
-                                    'boxes': got['boxes'], 'found': got['found'], 'style': got['style'],
-                                    'followed': followed})
+            result['pages'].append({'file': page.get('file', ''), 'url': page.get('url', ''), 'loaded': True,
+                                    'errors': got['errors'], 'boxes': got['boxes'], 'found': got['found'],
+                                    'style': got['style'], 'fonts': fonts, 'dom': dom, 'followed': followed})
             pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
     except (TimeoutError, EOFError, RuntimeError) as e:
         sys.stderr.write('chromium_pages: %s (page %d of %d)\n' % (e, len(result['pages']) + 1, len(job['pages'])))

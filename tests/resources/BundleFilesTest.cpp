@@ -232,25 +232,22 @@ print("ok")
     EXPECT_EQ(r.out.trimmed(), "ok");
 }
 
-// The build's own generator run and a second one, made now into another
-// folder, give the same files with the same bytes. The second run starts
-// from a copy of the build's cache (the minified scripts), so it redoes
-// everything the generator makes itself.
+// The build's own generator run and a second one, made by the build into
+// another folder, give the same files with the same bytes. The second run
+// starts from a copy of the build's cache (the minified scripts), so it
+// redoes everything the generator makes itself.
 TEST(BundleFiles, TwoGeneratorRunsAreByteIdentical)
 {
     const QString resgen = QCoreApplication::applicationDirPath() + "/resgen";
     ASSERT_TRUE(QFileInfo(resgen).isExecutable());
     const QString built = bundle();
-    QTemporaryDir work;
-    const QString cache = work.path() + "/cache";
-    QDir().mkpath(cache);
-    for (const QFileInfo &f : QDir(QCoreApplication::applicationDirPath() + "/resgen-cache").entryInfoList({"uglify-*.js"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(f.filePath(), cache + '/' + f.fileName())) << f.fileName().toStdString();
-    const QString again = work.path() + "/again";
-    const auto r = testsupport::run(resgen, {"--source", kSourceRoot + "/resources", "--tools", kSourceRoot + "/tools/resgen",
-                                             "--node-modules", kSourceRoot + "/node_modules", "--cache", cache, "--out", again},
-                                    300000);
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString again = QCoreApplication::applicationDirPath() + "/resgen-again/resources";
+    const QString stamp = QCoreApplication::applicationDirPath() + "/resgen-again/again.stamp";
+    ASSERT_TRUE(QFileInfo(stamp).isFile()) << "the build made no second run: " << stamp.toStdString();
+    // Made after the generator and the build's own run, so from the same sources.
+    EXPECT_GE(QFileInfo(stamp).lastModified(), QFileInfo(resgen).lastModified());
+    EXPECT_GE(QFileInfo(stamp).lastModified(),
+              QFileInfo(QCoreApplication::applicationDirPath() + "/resgen-cache/bundle.stamp").lastModified());
     auto filesIn = [](const QString &root) {
         QStringList files;
         QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);

@@ -454,9 +454,9 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
     }
 }
 
-// A recipe slip stops the generator with a message that names it. The
-// three runs go side by side, each in its own folder, starting from a copy
-// of the build's cache (the minified scripts).
+// A recipe slip stops the generator with a message that names it, before
+// it has drawn anything. The runs go side by side, each in its
+// own folder, starting from a copy of the build's cache (the minified scripts).
 TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
 {
     const QString resgen = QCoreApplication::applicationDirPath() + "/resgen";
@@ -467,6 +467,9 @@ TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
         {"\"name\": \"Newsletter\"", "\"name\": \"Newsletter\", \"colour\": \"red\"", "unknown key \"colour\""},
         {"\"flyers_templates/posters\": \"US Letter - Landscape\"", "\"flyers_templates/posters\": \"US Letter - Sideways\"",
          "unknown print stock \"US Letter - Sideways\""},
+        {"\"image\": \"flower_square\"", "\"image\": \"flower_squared\"", "unknown image \"flower_squared\""},
+        {"\"item\": \"zib_paragraph\"", "\"item\": \"zib_paragraf\"", "unknown palette item \"zib_paragraf\""},
+        {"\"Owner First Name\": \"Marla\"", "\"Owner Nickname\": \"Marla\"", "unknown record field \"Owner Nickname\""},
     };
     const QFileInfoList cached = QDir(QCoreApplication::applicationDirPath() + "/resgen-cache").entryInfoList({"uglify-*.js"}, QDir::Files);
     QTemporaryDir work;
@@ -497,5 +500,12 @@ TEST(TemplateRecipes, AnUnknownKeyFontOrStockStopsTheGeneratorNamed)
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_FALSE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << slips[i].to;
         EXPECT_TRUE(err.contains(slips[i].message)) << err.toStdString();
+        // Stopped before the first picture or template page was drawn.
+        const QString out = work.path() + QString("/slip%1/out").arg(i + 1);
+        EXPECT_FALSE(QFileInfo::exists(out + "/images")) << slips[i].to;
+        for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            EXPECT_FALSE(testsupport::readFile(file).startsWith("PK\x03\x04")) << slips[i].to << ": a page " << file.toStdString();
+        }
     }
 }

@@ -33,37 +33,43 @@ protected:
         }
         return out;
     }
-    // Every library the page asks for loads, and the three columns lay out
-    // side by side at 1280 px and one under another at 400 px.
-    static void checkOffline(const QString &page)
+    // Every library the pages ask for loads, and the three columns lay out
+    // side by side at 1280 px and one under another at 400 px. One browser
+    // for every page and both widths.
+    static void checkOffline(const QStringList &pages)
     {
-        SCOPED_TRACE(page.toStdString());
-        ASSERT_TRUE(QFileInfo::exists(page));
-        const QString html = QString::fromUtf8(testsupport::readFile(page));
-        EXPECT_FALSE(html.contains(QLatin1String("code.jquery.com")));
-        EXPECT_FALSE(html.contains(QLatin1String("bootstrapcdn")));
-        // One browser for the load and both widths.
         const QString columns = QStringLiteral(".row > [class*=col-]");
-        QString why;
-        const QList<testsupport::ChromiumPageResult> loaded =
-            testsupport::loadInChromium({{page, 1280, 800, {columns}}, {page, 400, 700, {columns}}}, &why);
-        ASSERT_EQ(loaded.size(), 2) << why.toStdString();
-        for (const testsupport::ChromiumPageResult &load : loaded) {
-            EXPECT_TRUE(load.loaded);
-            for (const QString &error : load.errors)
-                EXPECT_FALSE(error.contains(QLatin1String(".js")) || error.contains(QLatin1String(".css")))
-                    << error.toStdString();
+        QList<testsupport::ChromiumPage> loads;
+        for (const QString &page : pages) {
+            SCOPED_TRACE(page.toStdString());
+            ASSERT_TRUE(QFileInfo::exists(page));
+            const QString html = QString::fromUtf8(testsupport::readFile(page));
+            EXPECT_FALSE(html.contains(QLatin1String("code.jquery.com")));
+            EXPECT_FALSE(html.contains(QLatin1String("bootstrapcdn")));
+            loads << testsupport::ChromiumPage(page, 1280, 800, {columns}) << testsupport::ChromiumPage(page, 400, 700, {columns});
         }
-        const QList<QRectF> side = boxes(loaded.at(0).boxes, columns);
-        ASSERT_GE(side.size(), 3) << QJsonDocument(loaded.at(0).boxes).toJson().toStdString();
-        const QList<QRectF> stacked = boxes(loaded.at(1).boxes, columns);
-        ASSERT_EQ(stacked.size(), side.size());
-        const int n = int(side.size());
-        for (int i = n - 2; i < n; ++i) {
-            EXPECT_DOUBLE_EQ(side.at(i - 1).top(), side.at(i).top()) << i;
-            EXPECT_LT(side.at(i - 1).right(), side.at(i).left() + 1) << i;
-            EXPECT_DOUBLE_EQ(stacked.at(i - 1).left(), stacked.at(i).left()) << i;
-            EXPECT_LE(stacked.at(i - 1).bottom(), stacked.at(i).top() + 0.5) << i;
+        QString why;
+        const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(loads, &why);
+        ASSERT_EQ(loaded.size(), loads.size()) << why.toStdString();
+        for (int k = 0; k < int(pages.size()); ++k) {
+            SCOPED_TRACE(pages.at(k).toStdString());
+            for (const testsupport::ChromiumPageResult &load : {loaded.at(2 * k), loaded.at(2 * k + 1)}) {
+                EXPECT_TRUE(load.loaded);
+                for (const QString &error : load.errors)
+                    EXPECT_FALSE(error.contains(QLatin1String(".js")) || error.contains(QLatin1String(".css")))
+                        << error.toStdString();
+            }
+            const QList<QRectF> side = boxes(loaded.at(2 * k).boxes, columns);
+            ASSERT_GE(side.size(), 3) << QJsonDocument(loaded.at(2 * k).boxes).toJson().toStdString();
+            const QList<QRectF> stacked = boxes(loaded.at(2 * k + 1).boxes, columns);
+            ASSERT_EQ(stacked.size(), side.size());
+            const int n = int(side.size());
+            for (int i = n - 2; i < n; ++i) {
+                EXPECT_DOUBLE_EQ(side.at(i - 1).top(), side.at(i).top()) << i;
+                EXPECT_LT(side.at(i - 1).right(), side.at(i).left() + 1) << i;
+                EXPECT_DOUBLE_EQ(stacked.at(i - 1).left(), stacked.at(i).left()) << i;
+                EXPECT_LE(stacked.at(i - 1).bottom(), stacked.at(i).top() + 0.5) << i;
+            }
         }
     }
 };
@@ -101,7 +107,7 @@ TEST_F(OfflinePage, PreviewAndFolderExportLoadWithoutTheInternet)
     preview->trigger();
     ASSERT_TRUE(DocumentWindowSlots::of(*w->document()).webPreviewWindowController());
     const QString previewed = DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->webURLString();
-    checkOffline(previewed);
+    ASSERT_TRUE(QFileInfo::exists(previewed)) << previewed.toStdString();
     DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
 
     // The folder export, as the menu item makes it.
@@ -114,5 +120,6 @@ TEST_F(OfflinePage, PreviewAndFolderExportLoadWithoutTheInternet)
     exportItem->trigger();
     ASSERT_FALSE(Alert::recorded().isEmpty());
     EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Export Complete"));
-    checkOffline(folder + QStringLiteral("/offline.html"));
+    // The preview's page stays where it was made: both load in one browser.
+    checkOffline({previewed, folder + QStringLiteral("/offline.html")});
 }

@@ -33,6 +33,9 @@ struct Options
     QStringList templateFolders; // set in a template worker: only these folders
 };
 
+// Stops on a slip in the template recipes before anything is drawn (after
+// the copies: it reads the bundle's fonts).
+void checkRecipes(const Options &o);
 void copySourceTree(const Options &o);
 void copyThirdParty(const Options &o);
 void copyOwnScripts(const Options &o);

@@ -1,0 +1,28 @@
+#pragma once
+// The font stack a text is published with and drawn with: its own family,
+// the bundle's substitutes for it (fontSubstitutions.json) and a generic
+// family last, so a browser without the family draws a face of the same kind
+// the canvas draws, not its default serif.
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace FontFallback {
+
+// "serif", "monospace", "cursive" or "sans-serif", from the family's name.
+QString genericFamily(const QString &family);
+QFont::StyleHint styleHint(const QString &family);
+// The substitutes the bundle names for the family (none for most).
+QStringList substitutes(const QString &family);
+// True for a generic family or a CSS-wide keyword ("inherit", ...).
+bool isGenericOrKeyword(const QString &name);
+// A CSS font-family value with the substitutes and the generic family
+// appended, when it names no generic family or keyword. `written` is the
+// value as written (quoted or not, "&quot;" quotes allowed).
+QString completedStack(const QString &written);
+// Every "font-family:" declaration of a published page completed so.
+QString completeFontStacks(const QString &page);
+// The canvas font for a family: the same stack, the generic as its hint.
+void applyStack(QFont &font, const QString &family);
+
+} // namespace FontFallback
