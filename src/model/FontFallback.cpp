@@ -217,6 +217,16 @@ bool isGenericOrKeyword(const QString &name)
     return words.contains(name.trimmed().toLower());
 }
 
+QString familyOfStack(const QString &written)
+{
+    if (!written.contains(QLatin1Char(',')))
+        return written;
+    const QList<Part> parts = partsOf(written);
+    if (parts.size() > 1 && !parts.first().name.isEmpty() && isGenericOrKeyword(parts.last().name))
+        return parts.first().name;
+    return written;
+}
+
 QString completedStack(const QString &written)
 {
     const QList<Part> parts = partsOf(written);

@@ -20,6 +20,9 @@ bool isGenericOrKeyword(const QString &name);
 // appended, when it names no generic family or keyword. `written` is the
 // value as written (quoted or not, "&quot;" quotes allowed).
 QString completedStack(const QString &written);
+// The family a completed stack was made from (its first entry, unquoted),
+// so a published page read back keeps the family alone; else `written`.
+QString familyOfStack(const QString &written);
 // Every "font-family:" declaration of a published page completed so.
 QString completeFontStacks(const QString &page);
 // The canvas font for a family: the same stack, the generic as its hint.

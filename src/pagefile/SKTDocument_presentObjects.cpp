@@ -8,6 +8,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
+#include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/SKTPropertyForms.h"
 #include "model/SKTTable.h"
@@ -766,7 +767,7 @@ static myTextViewPtr readLegacyCellRule(const QString &line)
 {
     Rule r(line);
     const int fontSize = boundExtent(r.needInt("font-size"));
-    const QString family = r.needText("font-family");
+    const QString family = FontFallback::familyOfStack(r.needText("font-family"));
     const QString colour = r.needText("color");
     const QString borderStyle = r.needText("border-style");
     const int tableNumber = r.needInt("tableNumber");

@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
+#include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/myTextView.h"
 #include "pagefile/TextRuleValues.h"
@@ -146,7 +147,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
     v.fixed = r.truncated(QStringLiteral("fixed"), 0);
     v.fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
     v.writtenFamily = HtmlEscape::unescapeRuleValue(r.text(QStringLiteral("font-family"), kFallbackFamily));
-    v.family = v.writtenFamily;
+    v.family = FontFallback::familyOfStack(v.writtenFamily);
     if (!TextRuleValues::isFontFamilyInstalled(v.family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(v.family))

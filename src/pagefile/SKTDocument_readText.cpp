@@ -9,6 +9,7 @@
 #include "edition/DataCentre.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/HtmlFormat.h"
+#include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
@@ -311,7 +312,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
 
     // 2: font.
     const int fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
-    QString family = rv(r.text(QStringLiteral("font-family"), kFallbackFamily));
+    QString family = FontFallback::familyOfStack(rv(r.text(QStringLiteral("font-family"), kFallbackFamily)));
     if (!TextRuleValues::isFontFamilyInstalled(family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(family))

@@ -40,6 +40,25 @@ TEST(FontStacks, PublishedDeclarationsGetTheSubstitutesAndAGenericFamily)
         EXPECT_EQ(FontFallback::completeFontStacks(QString::fromUtf8(c.page)), QString::fromUtf8(c.published)) << c.page;
 }
 
+// A published page read back (page import) keeps the family alone.
+TEST(FontStacks, AReadStackGivesBackItsFamily)
+{
+    const struct
+    {
+        const char *written, *family;
+    } cases[] = {
+        {"DejaVu Sans, sans-serif", "DejaVu Sans"},
+        {"\"Helvetica Neue\", Arimo, sans-serif", "Helvetica Neue"},
+        {"'Old Standard TT', serif", "Old Standard TT"},
+        {"Lato", "Lato"},
+        {"\"Helvetica Neue\"", "\"Helvetica Neue\""},
+        // Not a completed stack: left as written.
+        {"Arial, Baskerville", "Arial, Baskerville"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FontFallback::familyOfStack(QString::fromUtf8(c.written)), QString::fromUtf8(c.family)) << c.written;
+}
+
 // The page a text box in "Helvetica Neue" publishes: the design form keeps
 // the family alone (the reader takes it back), the published form ends in
 // the generic family, and Chromium draws it with the canvas's face.

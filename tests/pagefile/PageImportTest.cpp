@@ -170,7 +170,8 @@ TEST_F(PageImportTest, AcceptedPageWithItsPicturesOpens)
     const PageImport::Result r = PageImport::syncPageAction(peer->url("Shop.html"), siteOptions(), doc);
     NotificationCenter::defaultCenter().removeObserver(token);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(Alert::recorded().isEmpty());
+    EXPECT_TRUE(Alert::recorded().isEmpty())
+        << Alert::recorded().first().title.toStdString() << ": " << Alert::recorded().first().text.toStdString();
     EXPECT_EQ(updated, 1);
     EXPECT_EQ(r.pageName, "Shop");
     EXPECT_EQ(r.documentPath, site + "/Shop.varudid");
