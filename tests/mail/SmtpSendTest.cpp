@@ -1,5 +1,6 @@
 // Real SMTP exchanges against the loopback sink: every security mode with
 // AUTH, refusals that must fail the send, and a cancel that ends quickly.
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "MailPeers.h"
@@ -108,7 +109,11 @@ TEST_P(SmtpSecurityTest, SendsOneMessageWithAuthToEveryRecipient)
     EXPECT_EQ(strings(parsed.value(QStringLiteral("to")).toArray()),
               (QStringList{QStringLiteral("b@x.test"), QStringLiteral("c@x.test")}));
     EXPECT_EQ(strings(parsed.value(QStringLiteral("cc")).toArray()), QStringList{QStringLiteral("d@x.test")});
-    EXPECT_FALSE(testsupport::readFile(mails.first()).contains("e@x.test"));
+    // The Bcc address is nowhere in the message (the Message-ID's random
+    // part may end in "e" before "@x.test": not an address).
+    const QString received = QString::fromUtf8(testsupport::readFile(mails.first()));
+    EXPECT_FALSE(received.contains(QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9._%+-])e@x\\.test"))))
+        << received.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SmtpSecurityTest,
