@@ -37,15 +37,15 @@ namespace {
 QTemporaryDir *g_home = nullptr;
 
 // A photo-like picture: gradients with grain, so files have real sizes.
-QImage photo(int w, int h, quint32 seed)
+QImage photo(int w, int h, quint32 variant)
 {
     QImage img(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
+    QRandomGenerator rng(variant);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int grain = int(rng.bounded(32));
-            line[x] = qRgb((x * 255 / w + grain) & 0xFF, (y * 255 / h + int(seed) * 9) & 0xFF, (96 + grain) & 0xFF);
+            line[x] = qRgb((x * 255 / w + grain) & 0xFF, (y * 255 / h + int(variant) * 9) & 0xFF, (96 + grain) & 0xFF);
         }
     }
     return img;
