@@ -78,12 +78,8 @@ TEST(MailHostingTest, FtpUploadMakesThePictureAnswerAtTheBaseAddress)
     UserDefaults defaults(work.path() + QStringLiteral("/settings.plist"));
     SecretStore secrets(work.path() + QStringLiteral("/secrets.json"));
     TransferSettings settings(defaults, secrets);
-    settings.setValue(TransferKeys::server, QStringLiteral("127.0.0.1"));
-    settings.setValue(TransferKeys::portnumber, QString::number(ftp.port()));
-    settings.setValue(TransferKeys::username, QStringLiteral("pub"));
-    settings.setValue(TransferKeys::connectiontype, QStringLiteral("FTP"));
-    settings.setValue(TransferKeys::baseurl, QStringLiteral("http://127.0.0.1:%1/").arg(http.port()));
-    ASSERT_TRUE(settings.setPassword(QStringLiteral("pw")));
+    ASSERT_TRUE(publishpeer::useLoopbackFtp(settings, ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"),
+                                            QStringLiteral("http://127.0.0.1:%1/").arg(http.port())));
 
     const QString name = MailImageHosting::remotePictureName();
     QString error;

@@ -125,6 +125,24 @@ protected:
         MailSettings::storeSegment(2, UserDefaults::standard());
     }
 
+    // A page of `edition` ready to send through the sink: its account stored, To, subject and the picture's
+    // upload option set where given; null when the page did not open.
+    SKTWindowController *openMailPage(const QString &edition, const QString &to, const QString &subject = {},
+                                      const QString &upload = {})
+    {
+        SKTWindowController *w = openPage(edition);
+        if (!w)
+            return nullptr;
+        storeAccount(QString());
+        UserDefaults &d = UserDefaults::standard();
+        if (!upload.isEmpty())
+            d.setString(upload, MailKeys::uploadOption);
+        d.setString(to, MailKeys::toList);
+        if (!subject.isEmpty())
+            d.setString(subject, MailKeys::mailSubject);
+        return w;
+    }
+
     // The review's Send clicked; success once the send ended well in time.
     ::testing::AssertionResult sendFromReview(SKTWindowController *w, ReviewMailDataWindowController *review)
     {
@@ -386,11 +404,10 @@ TEST_F(MailWindowsTest, TestMailArrivesAndAFailingOneOpensTheErrorLog)
 TEST_F(MailWindowsTest, WholeSendFromTheToolbarReachesTheSinkOnce)
 {
     ASSERT_TRUE(startSink());
-    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    SKTWindowController *w =
+        openMailPage(QStringLiteral("Ossel RED Email Designer"), QStringLiteral("b@x.test, c@x.test,"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
     UserDefaults &d = UserDefaults::standard();
-    d.setString(QStringLiteral("b@x.test, c@x.test,"), MailKeys::toList);
     d.setString(QStringLiteral("d@x.test"), MailKeys::bccList);
     d.setString(QStringLiteral("Grüße – 東京 ✓"), MailKeys::mailSubject);
     QString why;
@@ -439,10 +456,9 @@ TEST_F(MailWindowsTest, WholeSendFromTheToolbarReachesTheSinkOnce)
 TEST_F(MailWindowsTest, ABadAddressStopsBeforeAnythingConnects)
 {
     ASSERT_TRUE(startSink());
-    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    SKTWindowController *w =
+        openMailPage(QStringLiteral("Ossel RED Email Designer"), QStringLiteral("ok@x.test,not-an-address"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
-    UserDefaults::standard().setString(QStringLiteral("ok@x.test,not-an-address"), MailKeys::toList);
     Alert::clearRecorded();
     QString why;
     ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
@@ -566,13 +582,9 @@ namespace {
 TEST_F(MailWindowsTest, ImageMapSendAttachesThePagePicture)
 {
     ASSERT_TRUE(startSink());
-    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Express"));
+    SKTWindowController *w = openMailPage(QStringLiteral("Krandel Mails Express"), QStringLiteral("b@x.test"),
+                                          QStringLiteral("Picture"), QStringLiteral("attachment"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
-    UserDefaults &d = UserDefaults::standard();
-    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
-    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-    d.setString(QStringLiteral("Picture"), MailKeys::mailSubject);
     QString why;
     ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
     auto *review = w->findChild<ReviewMailDataWindowController *>();
@@ -612,10 +624,9 @@ namespace {
 TEST_F(MailWindowsTest, ARefusedAddressEndsWithTheErrorAlertNeverMailSent)
 {
     ASSERT_TRUE(startSink({QStringLiteral("--refuse"), QStringLiteral("bad@x.test")}));
-    SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+    SKTWindowController *w =
+        openMailPage(QStringLiteral("Ossel RED Email Designer"), QStringLiteral("ok@x.test,bad@x.test"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
-    UserDefaults::standard().setString(QStringLiteral("ok@x.test,bad@x.test"), MailKeys::toList);
     QString why;
     ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
     auto *review = w->findChild<ReviewMailDataWindowController *>();
@@ -733,13 +744,9 @@ TEST_F(MailWindowsTest, SourceCodeInKrandelMailsExpressShowsTheMailCode)
 TEST_F(MailWindowsTest, EditedMailCodeIsSentAsEditedThroughTheReview)
 {
     ASSERT_TRUE(startSink());
-    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    SKTWindowController *w = openMailPage(QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("b@x.test"),
+                                          QStringLiteral("Edited"), QStringLiteral("attachment"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
-    UserDefaults &d = UserDefaults::standard();
-    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
-    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-    d.setString(QStringLiteral("Edited"), MailKeys::mailSubject);
     const auto code = openMailSourceCode(w);
     ASSERT_NE(code, nullptr);
     QString html = code->code();
@@ -877,13 +884,9 @@ TEST_F(MailWindowsTest, ReceivedImageMapAreasEachFollowTheirLinkInChromium)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     ASSERT_TRUE(startSink());
-    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    SKTWindowController *w = openMailPage(QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("b@x.test"),
+                                          QStringLiteral("Areas"), QStringLiteral("attachment"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
-    UserDefaults &d = UserDefaults::standard();
-    d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
-    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-    d.setString(QStringLiteral("Areas"), MailKeys::mailSubject);
     // Three linked text boxes apart from each other on the page.
     struct Box { QRectF bounds; const char *link; };
     const std::vector<Box> boxes = {{QRectF(20, 20, 120, 60), "http://one.test/a"},
@@ -945,19 +948,13 @@ TEST_F(MailWindowsTest, FtpHostedPictureAnswersAtTheMailsAddress)
     testpeer::HttpPeer http(served);
     ASSERT_GT(http.port(), 0);
 
-    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    SKTWindowController *w =
+        openMailPage(QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("b@x.test"), QStringLiteral("Hosted"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
     UserDefaults &d = UserDefaults::standard();
-    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-    d.setString(QStringLiteral("Hosted"), MailKeys::mailSubject);
     TransferSettings settings(d, SecretStore::standard());
-    settings.setValue(TransferKeys::server, QStringLiteral("127.0.0.1"));
-    settings.setValue(TransferKeys::portnumber, QString::number(ftp.port()));
-    settings.setValue(TransferKeys::username, QStringLiteral("pub"));
-    settings.setValue(TransferKeys::connectiontype, QStringLiteral("FTP"));
-    settings.setValue(TransferKeys::baseurl, QStringLiteral("http://127.0.0.1:%1/").arg(http.port()));
-    ASSERT_TRUE(settings.setPassword(QStringLiteral("pw")));
+    ASSERT_TRUE(publishpeer::useLoopbackFtp(settings, ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"),
+                                            QStringLiteral("http://127.0.0.1:%1/").arg(http.port())));
 
     // Photos › "Image Settings..." › FTP.
     QString why;
@@ -987,12 +984,10 @@ TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
     publishpeer::ScriptPeer peer(testsupport::systemPython(),
                                  {publishpeer::peerScript(QStringLiteral("cloud_peer.py")), root + QStringLiteral("/cloud")});
     ASSERT_TRUE(peer.running());
-    SKTWindowController *w = openPage(QStringLiteral("Krandel Mails Pro 2"));
+    SKTWindowController *w =
+        openMailPage(QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("b@x.test"), QStringLiteral("Cloud"));
     ASSERT_NE(w, nullptr);
-    storeAccount(QString());
     UserDefaults &d = UserDefaults::standard();
-    d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-    d.setString(QStringLiteral("Cloud"), MailKeys::mailSubject);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(peer.port());
     d.setString(base, QStringLiteral("cloudStorageApiBase"));
     d.setString(base, QStringLiteral("cloudStorageContentBase"));

@@ -3,6 +3,7 @@
 // loopback ports and stopped (by their own process) when the object goes.
 #include "TestSupport.h"
 #include "ZibBuildPaths.h"
+#include "publish/TransferSettings.h"
 #include <cstdio>
 
 #include <QDir>
@@ -128,6 +129,18 @@ public:
     QString home() const { return dir() + QStringLiteral("/home"); }
     QString certFile() const { return dir() + QStringLiteral("/cert.pem"); }
 };
+
+// Settings for an FTP peer on this machine whose files are served back at `baseUrl`.
+inline bool useLoopbackFtp(TransferSettings &settings, int port, const QString &user, const QString &password,
+                           const QString &baseUrl)
+{
+    settings.setValue(TransferKeys::server, QStringLiteral("127.0.0.1"));
+    settings.setValue(TransferKeys::portnumber, QString::number(port));
+    settings.setValue(TransferKeys::username, user);
+    settings.setValue(TransferKeys::connectiontype, QStringLiteral("FTP"));
+    settings.setValue(TransferKeys::baseurl, baseUrl);
+    return settings.setPassword(password);
+}
 
 } // namespace publishpeer
 
