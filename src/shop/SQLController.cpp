@@ -68,17 +68,27 @@ public:
         return true;
     }
 
-    bool begin() { return exec("BEGIN IMMEDIATE"); }
-    bool commit() { return exec("COMMIT"); }
+    // Runs `work` in one transaction: all it does is stored, or nothing is.
+    template<typename F>
+    bool transaction(F work)
+    {
+        if (!ok() || !exec("BEGIN IMMEDIATE"))
+            return false;
+        if (!work() || !exec("COMMIT")) {
+            rollback();
+            return false;
+        }
+        return true;
+    }
+    sqlite3_int64 lastRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+private:
     void rollback()
     {
         const QString kept = m_owner.m_error;
         exec("ROLLBACK");
         m_owner.m_error = kept;
     }
-    sqlite3_int64 lastRowId() const { return sqlite3_last_insert_rowid(m_db); }
-
-private:
     sqlite3_stmt *prepare(const char *sql, const QList<Value> &values)
     {
         sqlite3_stmt *st = nullptr;
@@ -291,20 +301,17 @@ bool SQLController::addNewProducts(QList<ShopProduct> &products)
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok() || !db.begin())
-        return false;
     QList<int> ids;
-    for (const ShopProduct &p : products) {
-        if (!db.exec(kInsertProduct, productValues(p))) {
-            db.rollback();
-            return false;
+    const bool stored = db.transaction([&] {
+        for (const ShopProduct &p : products) {
+            if (!db.exec(kInsertProduct, productValues(p)))
+                return false;
+            ids.append(int(db.lastRowId()));
         }
-        ids.append(int(db.lastRowId()));
-    }
-    if (!db.commit()) {
-        db.rollback();
+        return true;
+    });
+    if (!stored)
         return false;
-    }
     for (int i = 0; i < products.size(); ++i)
         products[i].Product_ID = ids[i];
     return true;
@@ -321,26 +328,25 @@ bool SQLController::saveProductWithLinks(ShopProduct &product, bool isNew, const
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok() || !db.begin())
-        return false;
     int id = product.Product_ID;
-    bool ok;
-    if (isNew) {
-        ok = db.exec(kInsertProduct, productValues(product));
-        id = int(db.lastRowId());
-    } else {
-        QList<Value> values = productValues(product);
-        values.append(id);
-        ok = db.exec(kUpdateProduct, values);
-    }
-    for (int c : addCategoryIDs)
-        ok = ok && db.exec(kAddLink, {id, c});
-    for (int c : removeCategoryIDs)
-        ok = ok && db.exec(kRemoveLink, {id, c});
-    if (!ok || !db.commit()) {
-        db.rollback();
+    const bool stored = db.transaction([&] {
+        bool ok;
+        if (isNew) {
+            ok = db.exec(kInsertProduct, productValues(product));
+            id = int(db.lastRowId());
+        } else {
+            QList<Value> values = productValues(product);
+            values.append(id);
+            ok = db.exec(kUpdateProduct, values);
+        }
+        for (int c : addCategoryIDs)
+            ok = ok && db.exec(kAddLink, {id, c});
+        for (int c : removeCategoryIDs)
+            ok = ok && db.exec(kRemoveLink, {id, c});
+        return ok;
+    });
+    if (!stored)
         return false;
-    }
     product.Product_ID = id;
     return true;
 }
@@ -350,17 +356,12 @@ bool SQLController::deleteProduct(const ShopProduct &product)
     m_error.clear();
     qCInfo(lcShop) << "going to delete:" << product.Product_ID;
     Db db(*this);
-    if (!db.ok() || !db.begin())
-        return false;
     // Its links go with it: a later product may get the same ID.
-    const bool ok = db.exec("DELETE FROM Product_Category_Relationship WHERE Product_ID=?", {product.Product_ID})
-                    && db.exec("DELETE FROM Product_Attribute_Relationship WHERE Product_ID=?", {product.Product_ID})
-                    && db.exec("DELETE FROM Products WHERE Product_ID=?", {product.Product_ID});
-    if (!ok || !db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    return db.transaction([&] {
+        return db.exec("DELETE FROM Product_Category_Relationship WHERE Product_ID=?", {product.Product_ID})
+               && db.exec("DELETE FROM Product_Attribute_Relationship WHERE Product_ID=?", {product.Product_ID})
+               && db.exec("DELETE FROM Products WHERE Product_ID=?", {product.Product_ID});
+    });
 }
 
 // ------------------------------------------------------------ categories
@@ -446,30 +447,30 @@ bool SQLController::saveCategoryWithLinks(ShopCategory &category, bool isNew, co
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok() || !db.begin())
-        return false;
     int id = category.Product_Category_ID;
-    bool ok;
-    if (isNew) {
-        ok = db.exec("INSERT INTO Product_Category (Product_Category_ID, Product_Category_Description,"
-                     " Product_Category_Code, Product_Category_Name, Product_Category_Weight) VALUES (NULL, ?, ?, ?, ?)",
-                     {category.Product_Category_Description, category.Product_Category_Code,
-                      category.Product_Category_Name, category.Product_Category_Weight});
-        id = int(db.lastRowId());
-    } else {
-        ok = db.exec("UPDATE Product_Category SET Product_Category_Name=?, Product_Category_Description=?,"
-                     " Product_Category_Code=? WHERE Product_Category_ID=?",
-                     {category.Product_Category_Name, category.Product_Category_Description,
-                      category.Product_Category_Code, id});
-    }
-    for (int p : addProductIDs)
-        ok = ok && db.exec(kAddLink, {p, id});
-    for (int p : removeProductIDs)
-        ok = ok && db.exec(kRemoveLink, {p, id});
-    if (!ok || !db.commit()) {
-        db.rollback();
+    const bool stored = db.transaction([&] {
+        bool ok;
+        if (isNew) {
+            ok = db.exec("INSERT INTO Product_Category (Product_Category_ID, Product_Category_Description,"
+                         " Product_Category_Code, Product_Category_Name, Product_Category_Weight)"
+                         " VALUES (NULL, ?, ?, ?, ?)",
+                         {category.Product_Category_Description, category.Product_Category_Code,
+                          category.Product_Category_Name, category.Product_Category_Weight});
+            id = int(db.lastRowId());
+        } else {
+            ok = db.exec("UPDATE Product_Category SET Product_Category_Name=?, Product_Category_Description=?,"
+                         " Product_Category_Code=? WHERE Product_Category_ID=?",
+                         {category.Product_Category_Name, category.Product_Category_Description,
+                          category.Product_Category_Code, id});
+        }
+        for (int p : addProductIDs)
+            ok = ok && db.exec(kAddLink, {p, id});
+        for (int p : removeProductIDs)
+            ok = ok && db.exec(kRemoveLink, {p, id});
+        return ok;
+    });
+    if (!stored)
         return false;
-    }
     category.Product_Category_ID = id;
     return true;
 }
@@ -478,16 +479,11 @@ bool SQLController::deleteCategory(const ShopCategory &category)
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok() || !db.begin())
-        return false;
-    const bool ok =
-        db.exec("DELETE FROM Product_Category WHERE Product_Category_ID=?", {category.Product_Category_ID})
-        && db.exec("DELETE FROM Product_Category_Relationship WHERE Category_ID=?", {category.Product_Category_ID});
-    if (!ok || !db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    return db.transaction([&] {
+        return db.exec("DELETE FROM Product_Category WHERE Product_Category_ID=?", {category.Product_Category_ID})
+               && db.exec("DELETE FROM Product_Category_Relationship WHERE Category_ID=?",
+                          {category.Product_Category_ID});
+    });
 }
 
 bool SQLController::deleteAllProductRelationshipAssociatedToCategory(const ShopCategory &category)
@@ -569,17 +565,12 @@ bool SQLController::updateShopProfile(const QList<QPair<QString, QString>> &valu
             return false;
         }
     Db db(*this);
-    if (!db.ok() || !db.begin())
-        return false;
-    for (const auto &v : values)
-        if (!db.exec(profileUpdate(v.first), {v.second})) {
-            qCWarning(lcShop) << "Error while updating." << m_error;
-            db.rollback();
-            return false;
-        }
-    if (!db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    return db.transaction([&] {
+        for (const auto &v : values)
+            if (!db.exec(profileUpdate(v.first), {v.second})) {
+                qCWarning(lcShop) << "Error while updating." << m_error;
+                return false;
+            }
+        return true;
+    });
 }
