@@ -292,73 +292,69 @@ bool duplicatePhotoRepository(ZibFileList &files, const Settings &settings, cons
     return true;
 }
 
-Result generatePhotoGalleryCode(ZibFileList files, const Settings &settings, const MediaScan::Progress &progress,
-                                const std::atomic_bool *cancel)
+namespace {
+
+// Copies the media where asked, makes one grid entry per file and writes the pages; a cancelled run writes nothing.
+template<typename EntryOf>
+Result generateGrid(ZibFileList &files, const Settings &settings, const MediaScan::Progress &progress,
+                    const std::atomic_bool *cancel, const QString &stepText, bool stepByInterval, const QString &head,
+                    const QString &tail, const QString &modal, EntryOf entryOf)
 {
+    Result cancelled;
+    cancelled.cancelled = true;
     QStringList failures;
-    if (settings.copyMedia && !duplicatePhotoRepository(files, settings, progress, cancel, &failures)) {
-        Result result;
-        result.cancelled = true;
-        return result;
-    }
+    if (settings.copyMedia && !duplicatePhotoRepository(files, settings, progress, cancel, &failures))
+        return cancelled;
     QStringList entries;
     entries.reserve(files.size());
     for (int i = 0; i < files.size(); ++i) {
-        if (stopped(cancel)) {
-            Result result;
-            result.cancelled = true;
-            return result;
-        }
-        step(progress, i, files.size(), QStringLiteral("Step 2: Generating Photo Grid"));
-        const ZibFileHelper &file = files.at(i);
-        entries.append(QStringLiteral("<li class=\"col-lg-2 col-md-2 col-sm-3 col-xs-4\"><img class=\"img-responsive\" "
-                                      "src=\"%1\">")
-                           .arg(esc(mediaAddress(file)))
-                       + captions(file, settings) + QStringLiteral("\n</li>"));
+        if (stopped(cancel))
+            return cancelled;
+        step(progress, i, files.size(), stepText, stepByInterval);
+        entries.append(entryOf(files.at(i)));
     }
-    Result result = writeGrid(entries, settings, photoHead(settings.title, themeFor(settings.theme)), kViewerScript,
-                              kModal, cancel);
+    Result result = writeGrid(entries, settings, head, tail, modal, cancel);
     result.failures = failures + result.failures;
     return result;
+}
+
+} // namespace
+
+Result generatePhotoGalleryCode(ZibFileList files, const Settings &settings, const MediaScan::Progress &progress,
+                                const std::atomic_bool *cancel)
+{
+    return generateGrid(files, settings, progress, cancel, QStringLiteral("Step 2: Generating Photo Grid"), true,
+                        photoHead(settings.title, themeFor(settings.theme)), kViewerScript, kModal,
+                        [&](const ZibFileHelper &file) {
+                            return QStringLiteral("<li class=\"col-lg-2 col-md-2 col-sm-3 col-xs-4\"><img "
+                                                  "class=\"img-responsive\" src=\"%1\">")
+                                       .arg(esc(mediaAddress(file)))
+                                   + captions(file, settings) + QStringLiteral("\n</li>");
+                        });
 }
 
 Result generateVideoGalleryCode(ZibFileList files, const Settings &settings, const MediaScan::Progress &progress,
                                 const std::atomic_bool *cancel)
 {
-    QStringList failures;
-    if (settings.copyMedia && !duplicatePhotoRepository(files, settings, progress, cancel, &failures)) {
-        Result result;
-        result.cancelled = true;
-        return result;
-    }
-    QStringList entries;
-    for (int i = 0; i < files.size(); ++i) {
-        if (stopped(cancel)) {
-            Result result;
-            result.cancelled = true;
-            return result;
-        }
-        step(progress, i, files.size(), QStringLiteral("Generating Grid"), false);
-        const ZibFileHelper &file = files.at(i);
-        QString entry = QStringLiteral("<li class=\"col-lg-4 col-md-4 col-sm-6 col-xs-12\">\n"
-                                       "<div class=\"embed-responsive embed-responsive-16by9\">\n"
-                                       "<video width=\"100%\" height=\"100%\" controls>\n"
-                                       "<source src=\"%1\" type=\"video/mp4\">\n</video>\n</div>")
-                            .arg(esc(mediaAddress(file)));
-        entry += captions(file, settings);
-        if (settings.filePath) {
-            const QString plain = file.updatedFilePath.isEmpty() ? file.filePath : file.updatedFilePath;
-            // The popover shows its content as text, never as markup.
-            entry += QStringLiteral("\n<button type=\"button\" class=\"btn btn-md btn-success\" data-toggle=\"popover\" "
-                                    "data-html=\"false\" title=\"%1\" data-content=\"%2\">Path</button>")
-                         .arg(esc(QFileInfo(file.filePath).fileName()), esc(plain));
-        }
-        entries.append(entry + QStringLiteral("\n</li>"));
-    }
-    Result result =
-        writeGrid(entries, settings, videoHead(settings.title, themeFor(settings.theme)), kPopoverScript, QString(), cancel);
-    result.failures = failures + result.failures;
-    return result;
+    return generateGrid(
+        files, settings, progress, cancel, QStringLiteral("Generating Grid"), false,
+        videoHead(settings.title, themeFor(settings.theme)), kPopoverScript, QString(), [&](const ZibFileHelper &file) {
+            QString entry = QStringLiteral("<li class=\"col-lg-4 col-md-4 col-sm-6 col-xs-12\">\n"
+                                           "<div class=\"embed-responsive embed-responsive-16by9\">\n"
+                                           "<video width=\"100%\" height=\"100%\" controls>\n"
+                                           "<source src=\"%1\" type=\"video/mp4\">\n</video>\n</div>")
+                                .arg(esc(mediaAddress(file)));
+            entry += captions(file, settings);
+            if (settings.filePath) {
+                const QString plain = file.updatedFilePath.isEmpty() ? file.filePath : file.updatedFilePath;
+                // The popover shows its content as text, never as markup.
+                entry += QStringLiteral("\n<button type=\"button\" class=\"btn btn-md btn-success\" "
+                                        "data-toggle=\"popover\" data-html=\"false\" title=\"%1\" "
+                                        "data-content=\"%2\">Path</button>")
+                             .arg(esc(QFileInfo(file.filePath).fileName()), esc(plain));
+            }
+            return entry + QStringLiteral("\n</li>");
+        });
 }
 
 Result generateFileGalleryCode(const ZibFileList &files, const Settings &settings, const MediaScan::Progress &progress,
