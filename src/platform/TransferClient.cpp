@@ -45,6 +45,43 @@ size_t discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
+size_t collect(char *data, size_t size, size_t count, void *out)
+{
+    static_cast<QByteArray *>(out)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// One line of an SFTP listing in the long form servers give ("-rw-r--r--
+// 1 user group 1234 Dec 16 01:00 name"): the name and size of a regular
+// file; false for anything else.
+bool parseListingLine(const QByteArray &line, QString &name, qint64 &size)
+{
+    if (line.size() < 12 || line[0] != '-')
+        return false;
+    // Nine fields; the name is the rest of the line after the eighth.
+    qsizetype pos = 0;
+    QByteArrayList fields;
+    for (int field = 0; field < 8; ++field) {
+        while (pos < line.size() && line[pos] == ' ')
+            ++pos;
+        const qsizetype start = pos;
+        while (pos < line.size() && line[pos] != ' ')
+            ++pos;
+        if (pos == start)
+            return false;
+        fields << line.mid(start, pos - start);
+    }
+    if (pos >= line.size() || line[pos] != ' ')
+        return false;
+    bool ok = false;
+    size = fields[4].toLongLong(&ok);
+    if (!ok || size < 0 || fields[0].size() < 10)
+        return false;
+    // One separating space (the date field pads before, not after).
+    name = QString::fromUtf8(line.mid(pos + 1));
+    return !name.isEmpty();
+}
+
 // libcurl blocks inside a transfer while it waits for the server's final
 // answer (all data may sit in socket buffers already); it asks this between
 // waits, so a cancel ends that wait too.
@@ -117,6 +154,8 @@ QByteArray quotedSftpPath(QString path)
     path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     return '"' + path.toUtf8() + '"';
 }
+
+constexpr int kSftpUploadBuffer = 1024 * 1024;
 
 } // namespace
 
@@ -229,6 +268,9 @@ void TransferClient::setCommonOptions()
         curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, m_handle->knownHosts.constData());
         curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION, &TransferClientKeys::callback);
         curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, this);
+        // Larger writes keep more SFTP packets in flight: the default 64 kB
+        // stalls on every acknowledgement.
+        curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, long(kSftpUploadBuffer));
     } else {
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
@@ -284,6 +326,7 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
         m_lastError = QStringLiteral("Cancelled");
         return false;
     }
+    ++m_requests;
     m_handle->errorBuffer[0] = 0;
     m_handle->answers.refusal.clear();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -448,22 +491,31 @@ bool TransferClient::createDirectory(const QString &dir)
     // SFTP: mkdir each level (an existing one is no failure), then look at the result.
     if (connect() != Stage::Connected || m_entryPath.isEmpty())
         return false;
+    // Levels made earlier on this client are not asked for again.
     curl_slist *quote = nullptr;
-    QStringList done;
+    QStringList done, levels;
     QList<QByteArray> keep;
     for (const QString &part : rel.split(u'/', Qt::SkipEmptyParts)) {
         done << part;
-        QString path = m_entryPath + u'/' + done.join(u'/');
+        levels << done.join(u'/');
+        if (m_madeFolders.contains(levels.last()))
+            continue;
+        QString path = m_entryPath + u'/' + levels.last();
         path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
         keep << (QByteArray("*mkdir \"") + path.toUtf8() + '"');
         quote = curl_slist_append(quote, keep.last().constData());
     }
+    if (!quote)
+        return true;
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_QUOTE, quote);
     bool ok = perform(urlFor(rel, true));
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(quote);
+    if (ok)
+        for (const QString &level : std::as_const(levels))
+            m_madeFolders.insert(level);
     return ok;
 }
 
@@ -576,7 +628,8 @@ bool TransferClient::checkStoredSize(const QString &remote, qint64 size, bool an
     return false;
 }
 
-bool TransferClient::store(const QString &localPath, const QString &remote, const QString &name, qint64 size)
+bool TransferClient::store(const QString &localPath, const QString &remote, const QString &name, qint64 size,
+                           bool checkSize)
 {
     CURL *c = m_handle->curl;
     FILE *file = std::fopen(QFile::encodeName(localPath).constData(), "rb");
@@ -603,8 +656,12 @@ bool TransferClient::store(const QString &localPath, const QString &remote, cons
     curl_slist_free_all(postquote);
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    if (!ok)
+    if (!ok) {
+        forgetFolder(remote.section(u'/', 0, -2));
         return false;
+    }
+    if (!checkSize)
+        return true;
     // Some servers and client versions report success for a store that lost data.
     bool answered = false;
     const qint64 stored = askSize ? m_handle->answers.size.toLongLong(&answered) : -1;
@@ -633,28 +690,47 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
     if (m_renameRefused || m_entryPath.isEmpty() || temp.toUtf8().size() > 250)
         return store(localPath, remote, name, size);
 
-    const bool sftp = m_options.protocol == Protocol::SFTP;
-    const QByteArray from = absoluteRemote(remoteTemp).toUtf8();
-    const QByteArray to = absoluteRemote(remote).toUtf8();
     if (!store(localPath, remoteTemp, temp, size)) {
         // Leave no temporary file where the connection still allows.
         const QString error = m_lastError;
         if (!m_cancelled.load() && m_connected)
-            runCommands(dir, {sftp ? "*rm " + quotedSftpPath(QString::fromUtf8(from)) : "*DELE " + from});
+            runCommands(dir, {m_options.protocol == Protocol::SFTP
+                                  ? "*rm " + quotedSftpPath(absoluteRemote(remoteTemp))
+                                  : "*DELE " + absoluteRemote(remoteTemp).toUtf8()});
         m_lastError = error;
         return false;
     }
+    return placeStored(localPath, dir, name, size, true);
+}
+
+bool TransferClient::placeStored(const QString &localPath, const QString &dir, const QString &name, qint64 size,
+                                 bool nameMayExist)
+{
+    CURL *c = m_handle->curl;
+    const QString remote = joinPath({dir, name});
+    const QString remoteTemp = joinPath({dir, temporaryNameFor(name)});
+    const bool sftp = m_options.protocol == Protocol::SFTP;
+    const QByteArray from = absoluteRemote(remoteTemp).toUtf8();
+    const QByteArray to = absoluteRemote(remote).toUtf8();
     // OpenSSH's rename does not replace an existing file: remove it first.
-    const QList<QByteArray> rename = sftp ? QList<QByteArray>{"*rm " + quotedSftpPath(QString::fromUtf8(to)),
-                                                              "rename " + quotedSftpPath(QString::fromUtf8(from)) + ' '
-                                                                  + quotedSftpPath(QString::fromUtf8(to))}
-                                          : QList<QByteArray>{"RNFR " + from, "RNTO " + to};
+    const QByteArray removeTarget = "*rm " + quotedSftpPath(QString::fromUtf8(to));
+    const QByteArray renameCommand = "rename " + quotedSftpPath(QString::fromUtf8(from)) + ' ' + quotedSftpPath(QString::fromUtf8(to));
+    const QList<QByteArray> rename = !sftp         ? QList<QByteArray>{"RNFR " + from, "RNTO " + to}
+                                     : nameMayExist ? QList<QByteArray>{removeTarget, renameCommand}
+                                                    : QList<QByteArray>{renameCommand};
     int code = 0;
     if (runCommands(dir, rename, &code))
         return true;
     // Only a server that answered "no" is a refusal; a lost connection is a failure.
     if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
         return false;
+    // A file that came under the name since the folder was listed.
+    if (sftp && !nameMayExist) {
+        if (runCommands(dir, {removeTarget, renameCommand}, &code))
+            return true;
+        if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
+            return false;
+    }
     if (sftp) {
         // The library reports a session lost during a rename as a refused
         // command: a refusal leaves the session and the temporary file there.
@@ -675,6 +751,143 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
     return store(localPath, remote, name, size);
 }
 
+void TransferClient::forgetFolder(const QString &dir)
+{
+    // A failed store may mean the folder went: ask for it and its parents again.
+    QString level = joinPath({dir});
+    while (!level.isEmpty()) {
+        m_madeFolders.remove(level);
+        level = level.section(u'/', 0, -2);
+    }
+}
+
+bool TransferClient::listFolder(const QString &dir, QHash<QString, qint64> &sizes)
+{
+    sizes.clear();
+    if (refuseFolder(dir))
+        return false;
+    CURL *c = m_handle->curl;
+    if (!c || m_options.protocol != Protocol::SFTP)
+        return false;
+    QByteArray body;
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    const bool ok = perform(urlFor(dir, true));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (!ok)
+        return false;
+    for (QByteArray line : body.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QString name;
+        qint64 size = -1;
+        if (parseListingLine(line, name, size))
+            sizes.insert(name, size);
+    }
+    return true;
+}
+
+int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &files, const std::function<void(int)> &placed)
+{
+    const int count = int(files.size());
+    auto oneByOne = [&](int from) {
+        for (int i = from; i < count; ++i) {
+            if (!upload(files[i].localPath, dir, files[i].name))
+                return i;
+            if (placed)
+                placed(i);
+        }
+        return count;
+    };
+    if (m_options.protocol != Protocol::SFTP || m_renameRefused)
+        return oneByOne(0);
+    if (refuseFolder(dir) || connect() != Stage::Connected)
+        return 0;
+    if (m_entryPath.isEmpty())
+        return oneByOne(0);
+    createDirectory(dir); // a failure shows on the first store
+    // 1. Every file under its temporary name, up to the first that fails.
+    QList<qint64> sizes;
+    QString failure;
+    for (int i = 0; i < count; ++i) {
+        const FileToSend &f = files[i];
+        if (const QString why = refusedNameReason(f.name); !why.isEmpty()) {
+            failure = why + QStringLiteral(" Nothing was sent under it.");
+            break;
+        }
+        const QFileInfo info(f.localPath);
+        if (!info.isFile()) {
+            failure = QStringLiteral("Cannot read the local file %1").arg(f.localPath);
+            break;
+        }
+        const QString temp = temporaryNameFor(f.name);
+        if (temp.toUtf8().size() > 250)
+            break; // stored under its own name by upload() below
+        if (!store(f.localPath, joinPath({dir, temp}), temp, info.size(), false)) {
+            failure = m_lastError;
+            const QString error = m_lastError;
+            if (!m_cancelled.load() && m_connected)
+                runCommands(dir, {"*rm " + quotedSftpPath(absoluteRemote(joinPath({dir, temp})))});
+            m_lastError = error;
+            break;
+        }
+        sizes << info.size();
+    }
+    // 2. One listing checks the stored sizes and shows which names stand
+    // already; then each file goes under its name.
+    const int stored = int(sizes.size());
+    int done = 0;
+    if (stored > 0 && !m_cancelled.load()) {
+        QHash<QString, qint64> listed;
+        const bool haveListing = listFolder(dir, listed);
+        for (; done < stored; ++done) {
+            const FileToSend &f = files[done];
+            const QString temp = temporaryNameFor(f.name);
+            const QString remoteTemp = joinPath({dir, temp});
+            // A size the listing does not confirm is asked for on its own.
+            if (listed.value(temp, -1) != sizes[done] && !checkStoredSize(remoteTemp, sizes[done], false, -1)) {
+                failure = m_lastError;
+                break;
+            }
+            const bool mayExist = !haveListing || listed.contains(f.name);
+            if (!placeStored(f.localPath, dir, f.name, sizes[done], mayExist)) {
+                failure = m_lastError;
+                break;
+            }
+            if (placed)
+                placed(done);
+            if (m_renameRefused) {
+                // The rest were stored under temporary names: store them directly.
+                ++done;
+                QList<QByteArray> removeTemps;
+                for (int i = done; i < stored; ++i)
+                    removeTemps << "*rm " + quotedSftpPath(absoluteRemote(joinPath({dir, temporaryNameFor(files[i].name)})));
+                if (!removeTemps.isEmpty())
+                    runCommands(dir, removeTemps);
+                return oneByOne(done);
+            }
+        }
+        if (done < stored && !m_cancelled.load() && m_connected) {
+            // Leave no temporary files where the connection still allows.
+            QList<QByteArray> removeTemps;
+            for (int i = done; i < stored; ++i)
+                removeTemps << "*rm " + quotedSftpPath(absoluteRemote(joinPath({dir, temporaryNameFor(files[i].name)})));
+            runCommands(dir, removeTemps);
+        }
+    }
+    if (done < stored || !failure.isEmpty() || m_cancelled.load()) {
+        m_lastError = m_cancelled.load() ? QStringLiteral("Cancelled") : failure;
+        return done;
+    }
+    // A name too long for a temporary one goes the direct way.
+    return oneByOne(done);
+}
+
 void TransferClient::disconnect()
 {
     if (m_handle->curl) {
@@ -686,4 +899,5 @@ void TransferClient::disconnect()
         setCommonOptions();
     }
     m_connected = false;
+    m_madeFolders.clear();
 }

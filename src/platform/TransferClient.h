@@ -14,7 +14,9 @@
 // SFTP checks the server's host key against a known_hosts file of our own;
 // an unknown key is offered to a confirmation callback (SHA-256
 // fingerprint), a changed key is refused. After every store the remote size
-// is compared with the local one. Passwords never appear in URLs, logs,
+// is compared with the local one (for SFTP files sent together, by one
+// listing of their folder; a size the listing does not confirm is asked
+// for on its own). Passwords never appear in URLs, logs,
 // error texts or the library's debug output (ZIB_CURL_VERBOSE=1).
 //
 // Names are checked here whatever the caller sends: a remote folder may not
@@ -23,6 +25,9 @@
 // renamed over the final name once complete, so a broken connection never
 // leaves a cut file under the final name; a server that refuses renames
 // gets direct stores (noted in notices()).
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -86,12 +91,32 @@ public:
     // Size of a remote file, or -1.
     qint64 remoteSize(const QString &path);
 
+    // Several files for one folder. SFTP stores each under its temporary
+    // name, checks all stored sizes with one listing of the folder, then
+    // renames each into place; other protocols send them one by one with
+    // upload(). `placed(i)` runs for each file once it stands under its name,
+    // in order. Answers how many were placed; lastError() says why the next
+    // one was not.
+    struct FileToSend
+    {
+        QString localPath;
+        QString name;
+    };
+    int uploadFiles(const QString &dir, const QList<FileToSend> &files, const std::function<void(int)> &placed);
+    // Regular files of a remote folder with their sizes, from one listing;
+    // false when the folder could not be listed.
+    bool listFolder(const QString &dir, QHash<QString, qint64> &sizes);
+
     void disconnect();
 
     // Stops the call in progress (from any thread) and refuses later calls
     // with lastError() "Cancelled".
     void cancel() { m_cancelled.store(true); }
     bool isCancelled() const { return m_cancelled.load(); }
+
+    // Requests made on this client so far (a store, a listing, a list of
+    // commands): what a run costs in waits for the server.
+    int requestCount() const { return m_requests; }
 
     // Remarks for the connection log (a server refusing renames ...),
     // handed out once.
@@ -122,7 +147,9 @@ public:
 private:
     struct Handle;
     bool perform(const QByteArray &url, int *curlCode = nullptr);
-    bool store(const QString &localPath, const QString &remote, const QString &name, qint64 size);
+    bool store(const QString &localPath, const QString &remote, const QString &name, qint64 size, bool checkSize = true);
+    bool placeStored(const QString &localPath, const QString &dir, const QString &name, qint64 size, bool nameMayExist);
+    void forgetFolder(const QString &dir);
     bool checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored);
     bool runCommands(const QString &dir, const QList<QByteArray> &commands, int *curlCode = nullptr);
     QString absoluteRemote(const QString &relative) const;
@@ -144,4 +171,8 @@ private:
     std::atomic<bool> m_cancelled{false};
     bool m_renameRefused = false;
     QStringList m_notices;
+    // SFTP folders made (or found) on this client: not asked for again. A
+    // folder removed behind our back is made again by the store itself.
+    QSet<QString> m_madeFolders;
+    int m_requests = 0;
 };

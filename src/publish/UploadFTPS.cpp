@@ -4,6 +4,7 @@
 #include "publish/TransferSettings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
@@ -12,6 +13,9 @@ namespace {
 const QString kLogStart = QStringLiteral("Connection Log");
 const QString kPassive = QStringLiteral("Passive");
 const QString kActive = QStringLiteral("Active");
+// How many files (and bytes) of one folder an SFTP run sends before their check.
+constexpr int kSftpGroupFiles = 32;
+constexpr qint64 kSftpGroupBytes = 8 * 1024 * 1024;
 
 QString connectedFtpText(const QString &log, const QString &host, const QString &port, const QString &label)
 {
@@ -387,27 +391,41 @@ void UploadFTPS::uploadFTPS()
         return;
     }
     log = initialisedText(log);
-    for (int i = 0; i < uploadItemArray.size(); ++i) {
+    const int count = int(uploadItemArray.size());
+    for (int i = 0; i < count;) {
         if (stopIfCancelled(log, i))
             return;
-        const UploadItem &item = uploadItemArray.at(i);
-        const QString rel = remoteDirectoryFor(item);
-        const QString full = TransferClient::joinPath({rel, item.remoteFileName});
-        c.createDirectory(rel); // usually there already
-        if (!c.upload(item.localPath, rel, item.remoteFileName)) {
-            if (stopIfCancelled(log, i))
-                return;
-            // A refused name is named with its reason.
-            log = sftpUploadFailureText(withNotices(log), full);
-            const QString why = TransferClient::refusedFolderReason(rel).isEmpty()
-                                    ? TransferClient::refusedNameReason(item.remoteFileName)
-                                    : TransferClient::refusedFolderReason(rel);
-            if (!why.isEmpty())
-                log += QStringLiteral("\n\n") + why;
-            report(false, log, i);
-            return;
+        // The next files for the same folder go together (their sizes are
+        // checked with one listing); a bounded group keeps progress moving.
+        const QString rel = remoteDirectoryFor(uploadItemArray.at(i));
+        QList<TransferClient::FileToSend> group;
+        qint64 groupBytes = 0;
+        for (int j = i; j < count && group.size() < kSftpGroupFiles && groupBytes < kSftpGroupBytes; ++j) {
+            const UploadItem &item = uploadItemArray.at(j);
+            if (remoteDirectoryFor(item) != rel)
+                break;
+            group.append({item.localPath, item.remoteFileName});
+            groupBytes += QFileInfo(item.localPath).size();
         }
-        log = uploadedText(withNotices(log), full);
-        report(true, QStringLiteral("Success"), i);
+        const int first = i;
+        const int placed = c.uploadFiles(rel, group, [&](int k) {
+            log = uploadedText(withNotices(log), TransferClient::joinPath({rel, group.at(k).name}));
+            report(true, QStringLiteral("Success"), first + k);
+        });
+        i = first + placed;
+        if (placed == group.size())
+            continue;
+        if (stopIfCancelled(log, i))
+            return;
+        // A refused name is named with its reason.
+        const UploadItem &item = uploadItemArray.at(i);
+        log = sftpUploadFailureText(withNotices(log), TransferClient::joinPath({rel, item.remoteFileName}));
+        const QString why = TransferClient::refusedFolderReason(rel).isEmpty()
+                                ? TransferClient::refusedNameReason(item.remoteFileName)
+                                : TransferClient::refusedFolderReason(rel);
+        if (!why.isEmpty())
+            log += QStringLiteral("\n\n") + why;
+        report(false, log, i);
+        return;
     }
 }
