@@ -1,5 +1,8 @@
 // Figures of the document window: opening a page document of 200 objects
-// into its window, up to the canvas's first paint (offscreen).
+// into its window, up to the canvas's first paint (offscreen), in this
+// process and in a fresh `zib` process. Beside the fresh process, its floor:
+// the same `zib` started to its first window without a page. The
+// application is found beside this benchmark's folder or at $ZIB_APP.
 #include "BenchSupport.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -15,6 +18,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -94,6 +99,65 @@ void BM_OpenPageToFirstPaint(benchmark::State &state)
     state.counters["objects"] = double(objects);
 }
 BENCHMARK(BM_OpenPageToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+QString appPath()
+{
+    const QString own = qEnvironmentVariable("ZIB_APP");
+    if (!own.isEmpty())
+        return own;
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + QStringLiteral("/../zib"), dir + QStringLiteral("/zib")})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    return {};
+}
+
+// From exec to the line `zib` prints at the moment measured; the process
+// processor time comes from its own accounting after it ends.
+void startZibUntil(benchmark::State &state, const QStringList &arguments, const QByteArray &line)
+{
+    const QString zib = appPath();
+    if (zib.isEmpty()) {
+        state.SkipWithError("zib not found; set ZIB_APP");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        p.start(zib, arguments);
+        QByteArray out;
+        double seconds = -1;
+        while (seconds < 0 && p.waitForReadyRead(30000)) {
+            out += p.readAllStandardOutput();
+            if (out.contains(line))
+                seconds = timer.nsecsElapsed() / 1e9;
+        }
+        if (!p.waitForFinished(30000))
+            p.kill();
+        if (seconds < 0) {
+            state.SkipWithError(("zib never printed " + line + ": " + out + p.readAllStandardError()).constData());
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_FreshProcessOpenPageToFirstPaint(benchmark::State &state)
+{
+    startZibUntil(state, {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), g_page,
+                          QStringLiteral("--exit-when-painted")},
+                  "Canvas painted");
+}
+BENCHMARK(BM_FreshProcessOpenPageToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor: the same start-up to the welcome window, no page.
+void BM_FreshProcessToFirstWindow(benchmark::State &state)
+{
+    startZibUntil(state, {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), QStringLiteral("--exit-when-shown")},
+                  "Welcome window shown");
+}
+BENCHMARK(BM_FreshProcessToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
