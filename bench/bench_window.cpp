@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 QTemporaryDir *g_home = nullptr;
@@ -112,10 +114,22 @@ QString appPath()
     return {};
 }
 
-// From exec to the line `zib` prints at the moment measured; the process
-// processor time comes from its own accounting after it ends.
+double childProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// From exec to the line `zib` prints at the moment measured. Counters: the
+// processor time of the whole `zib` process, and the figure the line gives
+// (the time from the start of the open to the paint, wall and processor)
+// when it gives them.
 void startZibUntil(benchmark::State &state, const QStringList &arguments, const QByteArray &line)
 {
+    const double cpuBefore = childProcessorMs();
+    double reported = 0, reportedCpu = 0;
+    int rounds = 0;
     const QString zib = appPath();
     if (zib.isEmpty()) {
         state.SkipWithError("zib not found; set ZIB_APP");
@@ -140,6 +154,19 @@ void startZibUntil(benchmark::State &state, const QStringList &arguments, const 
             return;
         }
         state.SetIterationTime(seconds);
+        const qsizetype at = out.indexOf(line);
+        // "<ms> ms after the open began, <ms> ms of processor time"
+        const QList<QByteArray> words = out.mid(at + line.size()).trimmed().split(' ');
+        reported += words.value(0).toDouble();
+        reportedCpu += words.value(6).toDouble();
+        ++rounds;
+    }
+    if (rounds > 0) {
+        state.counters["zib_cpu_ms"] = (childProcessorMs() - cpuBefore) / rounds;
+        if (reported > 0) {
+            state.counters["open_to_paint_ms"] = reported / rounds;
+            state.counters["open_to_paint_cpu_ms"] = reportedCpu / rounds;
+        }
     }
 }
 

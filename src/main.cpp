@@ -13,11 +13,14 @@
 // handing over, and ends once the first window shows (for checks and timing);
 // `--exit-when-painted` likewise ends once a page's canvas has first painted.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+#include <ctime>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -54,13 +57,25 @@ QString handOverArgument(const QString &argument)
 class FirstCanvasPaint : public QObject
 {
 public:
+    // The open of the page starts now: the paint line says how long after.
+    void openStarts()
+    {
+        m_open.start();
+        m_openCpuMs = processorMs();
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!m_seen && event->type() == QEvent::Paint && watched->inherits("SKTGraphicView")) {
             m_seen = true;
             // Queued: the paint this event asks for happens first.
-            QTimer::singleShot(0, qApp, [] {
-                QTextStream(stdout) << "Canvas painted" << Qt::endl;
+            QTimer::singleShot(0, qApp, [this] {
+                QTextStream(stdout) << "Canvas painted "
+                                    << (m_open.isValid() ? QString::number(m_open.nsecsElapsed() / 1e6, 'f', 1)
+                                                         : QStringLiteral("?"))
+                                    << " ms after the open began, "
+                                    << QString::number(processorMs() - m_openCpuMs, 'f', 1) << " ms of processor time"
+                                    << Qt::endl;
                 QApplication::exit(0);
             });
         }
@@ -68,7 +83,15 @@ public:
     }
 
 private:
+    static double processorMs()
+    {
+        // Processor time of the whole process, every thread.
+        return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
+    }
+
     bool m_seen = false;
+    QElapsedTimer m_open;
+    double m_openCpuMs = 0;
 };
 
 int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QString &pagePath)
@@ -202,6 +225,7 @@ int main(int argc, char **argv)
             out << "Could not open " << argument << Qt::endl;
     };
     if (!pagePath.isEmpty()) {
+        firstPaint.openStarts();
         open(handed);
         // Nothing could be opened: the user starts from the welcome window.
         if (SKTAppDelegate::visibleWindowCount() == 0) {
