@@ -1,5 +1,8 @@
 // Figures of the document window: opening a page document of 200 objects
-// into its window, up to the canvas's first paint (offscreen).
+// into its window, up to the canvas's first paint (offscreen), in this
+// process and in a fresh `zib` process. Beside the fresh process, its floor:
+// the same `zib` started to its first window without a page. The
+// application is found beside this benchmark's folder or at $ZIB_APP.
 #include "BenchSupport.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -15,8 +18,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -94,6 +101,90 @@ void BM_OpenPageToFirstPaint(benchmark::State &state)
     state.counters["objects"] = double(objects);
 }
 BENCHMARK(BM_OpenPageToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+QString appPath()
+{
+    const QString own = qEnvironmentVariable("ZIB_APP");
+    if (!own.isEmpty())
+        return own;
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + QStringLiteral("/../zib"), dir + QStringLiteral("/zib")})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    return {};
+}
+
+double childProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// From exec to the line `zib` prints at the moment measured. Counters: the
+// processor time of the whole `zib` process, and the figure the line gives
+// (the time from the start of the open to the paint, wall and processor)
+// when it gives them.
+void startZibUntil(benchmark::State &state, const QStringList &arguments, const QByteArray &line)
+{
+    const double cpuBefore = childProcessorMs();
+    double reported = 0, reportedCpu = 0;
+    int rounds = 0;
+    const QString zib = appPath();
+    if (zib.isEmpty()) {
+        state.SkipWithError("zib not found; set ZIB_APP");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        p.start(zib, arguments);
+        QByteArray out;
+        double seconds = -1;
+        while (seconds < 0 && p.waitForReadyRead(30000)) {
+            out += p.readAllStandardOutput();
+            if (out.contains(line))
+                seconds = timer.nsecsElapsed() / 1e9;
+        }
+        if (!p.waitForFinished(30000))
+            p.kill();
+        if (seconds < 0) {
+            state.SkipWithError(("zib never printed " + line + ": " + out + p.readAllStandardError()).constData());
+            return;
+        }
+        state.SetIterationTime(seconds);
+        const qsizetype at = out.indexOf(line);
+        // "<ms> ms after the open began, <ms> ms of processor time"
+        const QList<QByteArray> words = out.mid(at + line.size()).trimmed().split(' ');
+        reported += words.value(0).toDouble();
+        reportedCpu += words.value(6).toDouble();
+        ++rounds;
+    }
+    if (rounds > 0) {
+        state.counters["zib_cpu_ms"] = (childProcessorMs() - cpuBefore) / rounds;
+        if (reported > 0) {
+            state.counters["open_to_paint_ms"] = reported / rounds;
+            state.counters["open_to_paint_cpu_ms"] = reportedCpu / rounds;
+        }
+    }
+}
+
+void BM_FreshProcessOpenPageToFirstPaint(benchmark::State &state)
+{
+    startZibUntil(state, {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), g_page,
+                          QStringLiteral("--exit-when-painted")},
+                  "Canvas painted");
+}
+BENCHMARK(BM_FreshProcessOpenPageToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor: the same start-up to the welcome window, no page.
+void BM_FreshProcessToFirstWindow(benchmark::State &state)
+{
+    startZibUntil(state, {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), QStringLiteral("--exit-when-shown")},
+                  "Welcome window shown");
+}
+BENCHMARK(BM_FreshProcessToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

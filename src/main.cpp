@@ -10,13 +10,17 @@
 // regenerates it, both without a window; `--publishing-settings` opens the
 // publishing settings window; `--window` opens a page window on an empty page
 // (or on the page given); `--exit-when-shown` starts on its own, without
-// handing over, and ends once the first window shows (for checks and timing).
+// handing over, and ends once the first window shows (for checks and timing);
+// `--exit-when-painted` likewise ends once a page's canvas has first painted.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+#include <ctime>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -47,6 +51,48 @@ QString handOverArgument(const QString &argument)
         return argument;
     return QFileInfo(argument).absoluteFilePath();
 }
+
+// Ends the application once a page's canvas has painted for the first time:
+// a timing hook that tells the measuring process when the page is seen.
+class FirstCanvasPaint : public QObject
+{
+public:
+    // The open of the page starts now: the paint line says how long after.
+    void openStarts()
+    {
+        m_open.start();
+        m_openCpuMs = processorMs();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->inherits("SKTGraphicView")) {
+            m_seen = true;
+            // Queued: the paint this event asks for happens first.
+            QTimer::singleShot(0, qApp, [this] {
+                QTextStream(stdout) << "Canvas painted "
+                                    << (m_open.isValid() ? QString::number(m_open.nsecsElapsed() / 1e6, 'f', 1)
+                                                         : QStringLiteral("?"))
+                                    << " ms after the open began, "
+                                    << QString::number(processorMs() - m_openCpuMs, 'f', 1) << " ms of processor time"
+                                    << Qt::endl;
+                QApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    static double processorMs()
+    {
+        // Processor time of the whole process, every thread.
+        return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
+    }
+
+    bool m_seen = false;
+    QElapsedTimer m_open;
+    double m_openCpuMs = 0;
+};
 
 int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QString &pagePath)
 {
@@ -117,6 +163,7 @@ int main(int argc, char **argv)
 
     bool emptyPageWindow = false;
     bool exitWhenShown = false;
+    bool exitWhenPainted = false;
     QString pagePath;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
@@ -126,6 +173,8 @@ int main(int argc, char **argv)
             emptyPageWindow = true;
         } else if (arg == QLatin1String("--exit-when-shown")) {
             exitWhenShown = true;
+        } else if (arg == QLatin1String("--exit-when-painted")) {
+            exitWhenPainted = true;
         } else if (!arg.startsWith(QLatin1Char('-')) && pagePath.isEmpty()) {
             pagePath = arg;
         }
@@ -136,7 +185,10 @@ int main(int argc, char **argv)
     SingleInstance instance;
     const QString socket = SingleInstance::serverPath(Bundle::identifier());
     const QString handed = handOverArgument(pagePath);
-    if (!exitWhenShown && !emptyPageWindow) {
+    FirstCanvasPaint firstPaint;
+    if (exitWhenPainted)
+        app.installEventFilter(&firstPaint);
+    if (!exitWhenShown && !exitWhenPainted && !emptyPageWindow) {
         if (SingleInstance::handOff(socket, handed))
             return 0;
         if (!instance.listen(socket)) {
@@ -173,10 +225,14 @@ int main(int argc, char **argv)
             out << "Could not open " << argument << Qt::endl;
     };
     if (!pagePath.isEmpty()) {
+        firstPaint.openStarts();
         open(handed);
         // Nothing could be opened: the user starts from the welcome window.
-        if (SKTAppDelegate::visibleWindowCount() == 0)
+        if (SKTAppDelegate::visibleWindowCount() == 0) {
+            if (exitWhenPainted)
+                return 1; // no canvas will ever paint
             delegate.applicationDidBecomeActive();
+        }
     }
     QObject::connect(&instance, &SingleInstance::received, &delegate, open);
     if (exitWhenShown) {

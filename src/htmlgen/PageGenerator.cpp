@@ -54,6 +54,13 @@ bool localLibraries(const GeneratorInputs &inputs)
     return inputs.preparingPresentationFlag && !inputs.internetConnection.value_or(false);
 }
 
+// A published responsive page is assembled from the writers' fragments, not
+// from the fixed page's text.
+bool responsivePageReplaces(const GeneratorRun &run)
+{
+    return run.publishFlag && run.edition.responsiveMode && run.writerContext;
+}
+
 bool isFormPage(const SKTDocument &d)
 {
     return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
@@ -546,27 +553,32 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         run.writePageFile(d.mobileVersionFlag() ? QStringLiteral("mobile.css") : QStringLiteral("full.css"), bytes);
     }
 
-    // 5. Head, variant A (no background image) or B.
+    // 5. Head, variant A (no background image) or B. A published responsive
+    // page is made anew from its fragments: this text would only be thrown
+    // away, and copying megabytes of it costs more than all the writers.
     const bool variantB = d.backgroundImageFlag() >= 1;
+    const bool textDiscarded = responsivePageReplaces(run);
     // An untitled page has an empty title, not "(null)".
     const QString title = HtmlEscape::escapeText(d.pageOfficialName().isNull() ? QStringLiteral("") : d.pageOfficialName());
     QString head;
-    head.reserve(4096 + t.textBoxRules.size() + t.imageRules.size() + t.tableRules.size());
-    HtmlFormat::append(head,
-                       variantB ? u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
-                                  u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
-                                  u"type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n"
-                                : u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
-                                  u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
-                                  u"type=text/css>\n%@\n\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n",
-                       {title, viewport, generatorLine, metaBlock, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                        t.slideshowScript, baseLines, baseCode, customLines, customText, fontLink, popup,
-                        t.contentRule, variantB ? backgroundRule : colourRule, kTabRule, t.textBoxRules,
-                        t.slideshowRules, t.slideshowButtonRules, t.imageRules, kTableRule, t.galleryCaptionRule,
-                        t.snippetRules, QStringLiteral(""), variantB ? t.galleryRules : QStringLiteral(""),
-                        variantB ? t.tableRules : t.galleryRules, variantB ? t.lineRules : t.tableRules,
-                        variantB ? QStringLiteral("") : t.lineRules, QStringLiteral("")},
-                       nt);
+    if (!textDiscarded) {
+        head.reserve(4096 + t.textBoxRules.size() + t.imageRules.size() + t.tableRules.size());
+        HtmlFormat::append(head,
+                           variantB ? u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
+                                      u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
+                                      u"type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n"
+                                    : u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
+                                      u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
+                                      u"type=text/css>\n%@\n\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n",
+                           {title, viewport, generatorLine, metaBlock, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                            t.slideshowScript, baseLines, baseCode, customLines, customText, fontLink, popup,
+                            t.contentRule, variantB ? backgroundRule : colourRule, kTabRule, t.textBoxRules,
+                            t.slideshowRules, t.slideshowButtonRules, t.imageRules, kTableRule, t.galleryCaptionRule,
+                            t.snippetRules, QStringLiteral(""), variantB ? t.galleryRules : QStringLiteral(""),
+                            variantB ? t.tableRules : t.galleryRules, variantB ? t.lineRules : t.tableRules,
+                            variantB ? QStringLiteral("") : t.lineRules, QStringLiteral("")},
+                           nt);
+    }
 
     // 6. Background image file.
     if (variantB) {
@@ -596,6 +608,11 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
 
     // 9. Body tag. 10. PageMarkers. 11. Assembly.
     const QString bodyTag = HtmlFormat::format(u"<body bgcolor=#%@ leftmargin=0 topmargin=0>", {run.pageColor});
+    if (textDiscarded) {
+        // The markers step keeps its effect on the document (the publishing extension).
+        pageMarkers(run);
+        return {};
+    }
     QString page;
     page.reserve(head.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
                  + t.slideshowBody.size() + 2048);
@@ -723,7 +740,7 @@ QString PageGenerator::generate(GeneratorRun &run)
     runPasses(run);
     styleStep(run);
     QString page = assembleFixedPage(run);
-    if (run.publishFlag && run.edition.responsiveMode && run.writerContext)
+    if (responsivePageReplaces(run))
         page = ResponsivePage::assemble(run);
     page.prepend(run.texts.formHandlerPrelude);
     page += namedBlocks(run);

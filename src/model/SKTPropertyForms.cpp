@@ -62,7 +62,18 @@ double leadingNumber(const QString &s, bool integer)
     }
     if (!haveDigits)
         return 0;
-    return s.mid(start, i - start).toDouble();
+    // A plain whole number of up to 15 ASCII digits is exact as a double:
+    // read it here, without the general conversion (most values of a read
+    // page are such numbers).
+    if (i - digitsStart <= 15) {
+        double whole = 0;
+        int k = digitsStart;
+        for (; k < i && s.at(k).unicode() >= u'0' && s.at(k).unicode() <= u'9'; ++k)
+            whole = whole * 10 + (s.at(k).unicode() - u'0');
+        if (k == i)
+            return s.at(start) == u'-' ? -whole : whole;
+    }
+    return QStringView(s).mid(start, i - start).toDouble();
 }
 
 } // namespace
