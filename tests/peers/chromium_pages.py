@@ -20,13 +20,14 @@
 # request is stopped before it leaves), or null when it went nowhere.
 # A page may list "steps", run one by one in the one load after everything
 # above was read:
-#   {"click": CSS, "waitVisible": CSS, "waitFor": JS, "src": CSS, "list": CSS,
-#    "shown": [CSS, ...], "boxes": [CSS, ...]}
+#   {"click": CSS, "waitVisible": CSS, "waitFor": JS, "src": CSS, "href": CSS,
+#    "list": CSS, "shown": [CSS, ...], "boxes": [CSS, ...]}
 # "click" clicks the middle of the first element it matches with the mouse,
 # once it is visible, still and on top; "waitVisible" and "waitFor" (an
 # expression) then wait until it holds. "steps" in the result holds, per
 # step, {"clicked", "waited", "src" (the src attribute of the first element of
-# "src"), "list" (those of every element of "list"), "shown": {CSS: whether
+# "src"), "href" (the href attribute of the first element of "href"), "list"
+# (the src attributes of every element of "list"), "shown": {CSS: whether
 # an element of it is visible}, "boxes", "errors" (as below, so far)}.
 # The job may give "hostRules" (mapping library hosts to a loopback stand-in,
 # whose certificate is then not checked) instead of "nothing resolves".
@@ -89,7 +90,8 @@ READ = r"""
   (s.shown || []).forEach(function (sel) { shown[sel] = visible(sel); });
   (s.boxes || []).forEach(function (sel) { boxes[sel] = [].map.call(document.querySelectorAll(sel), function (e) {
     var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }); });
-  return JSON.stringify({src: img ? img.getAttribute("src") : null,
+  var link = s.href ? document.querySelector(s.href) : null;
+  return JSON.stringify({src: img ? img.getAttribute("src") : null, href: link ? link.getAttribute("href") : null,
     list: s.list ? [].map.call(document.querySelectorAll(s.list), function (e) { return e.getAttribute("src"); }) : [],
     shown: shown, boxes: boxes, errors: window.__zibErrors || []}); })(%s)
 """
