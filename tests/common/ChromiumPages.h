@@ -1,5 +1,6 @@
 #pragma once
 // Pages loaded in headless Chromium, one browser start for all of them.
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
@@ -33,6 +34,11 @@ struct ChromiumPage {
     QString url;
     // Whether to answer the document after its scripts ran.
     bool dom = false;
+    // Clicks and waits in the one load, after everything above was read:
+    // objects of "click", "waitVisible", "waitFor" (a script expression),
+    // and what to read after each: "src", "list", "shown", "boxes" (see
+    // tests/peers/chromium_pages.py).
+    QJsonArray steps;
 };
 struct ChromiumPageResult {
     bool loaded = false;
@@ -50,10 +56,14 @@ struct ChromiumPageResult {
     // The families of the faces Chromium drew `fontsOf`'s text with.
     QStringList fonts;
     QString dom;
+    // Per step: {"clicked", "waited", "src", "list", "shown", "boxes", "errors"}.
+    QJsonArray steps;
 };
 // One browser start for every page (Chromium's start costs more than a
 // load). One result per page, in order; empty, with `why`, when Chromium
-// gave no answer.
-QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why = nullptr);
+// gave no answer. `hostRules` maps library hosts to a loopback stand-in
+// (whose certificate is then not checked); by default nothing resolves.
+QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why = nullptr,
+                                         const QString &hostRules = {});
 
 } // namespace testsupport

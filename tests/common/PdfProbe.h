@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QImage>
+#include <QPdfDocument>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -25,6 +26,18 @@ inline QSizeF pdfPageSize(const QString &pdf, int *pages = nullptr)
         *pages = pm.hasMatch() ? pm.captured(1).toInt() : -1;
     }
     return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+}
+
+// The same, read inside the test process by the PDF library Qt brings (no
+// process start): for tests that ask it of many files.
+inline QSizeF pdfPageSizeHere(const QString &pdf, int *pages = nullptr)
+{
+    QPdfDocument doc;
+    const QPdfDocument::Error error = doc.load(pdf);
+    EXPECT_EQ(error, QPdfDocument::Error::None) << pdf.toStdString();
+    if (pages)
+        *pages = error == QPdfDocument::Error::None ? doc.pageCount() : -1;
+    return doc.pageCount() > 0 ? doc.pagePointSize(0) : QSizeF();
 }
 
 // The first page at `dpi`, drawn into `dir`.

@@ -222,11 +222,12 @@ bool chooseComboItem(QComboBox *box, const QString &text, QString *why)
 
 namespace testsupport {
 
-QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why)
+QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QString *why, const QString &hostRules)
 {
     QJsonArray list;
     int clicks = 0;
     for (const ChromiumPage &p : pages) {
+        clicks += int(p.steps.size());
         QJsonArray points;
         for (const QPoint &c : p.clicks)
             points.append(QJsonArray{c.x(), c.y()});
@@ -241,12 +242,16 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
                                 {"clickIn", p.clickIn},
                                 {"fontsOf", p.fontsOf},
                                 {"url", p.url},
-                                {"dom", p.dom}});
+                                {"dom", p.dom},
+                                {"steps", p.steps}});
     }
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("job.json"));
     const QString out = dir.filePath(QStringLiteral("out.json"));
-    writeFile(job, QJsonDocument(QJsonObject{{"pages", list}}).toJson());
+    QJsonObject jobObject{{"pages", list}};
+    if (!hostRules.isEmpty())
+        jobObject.insert(QStringLiteral("hostRules"), hostRules);
+    writeFile(job, QJsonDocument(jobObject).toJson());
     // About ten seconds a page on an idle machine at most.
     const ProcessResult r = run(systemPython(), {fixturePath(QStringLiteral("../peers/chromium_pages.py")), job, out},
                                 30000 + 10000 * int(pages.size()) + 5000 * clicks);
@@ -275,6 +280,7 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         for (const QJsonValue &f : o.value(QStringLiteral("fonts")).toArray())
             page.fonts << f.toString();
         page.dom = o.value(QStringLiteral("dom")).toString();
+        page.steps = o.value(QStringLiteral("steps")).toArray();
         results << page;
     }
     return results;

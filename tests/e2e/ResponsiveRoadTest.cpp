@@ -4,6 +4,7 @@
 // confirmed once), and laid out by Chromium side by side at 1280 px and
 // stacked at 375 px, where the navigation toggle opens the menu.
 #include "RoadTest.h"
+#include "ChromiumPages.h"
 #include "ZibBuildPaths.h"
 
 #include "canvas/SKTZoomingScrollView.h"
@@ -12,7 +13,6 @@
 #include "widgets/SegmentedControl.h"
 
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <unistd.h>
@@ -20,14 +20,6 @@
 using namespace e2e;
 
 namespace {
-
-QJsonObject probe(const QString &script, const QStringList &args)
-{
-    const auto r = testsupport::run(QStringLiteral("/bin/sh"),
-                                    QStringList{QStringLiteral(ZIB_TEST_PEERS) + u'/' + script} + args, 120000);
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    return QJsonDocument::fromJson(r.out).object();
-}
 
 QRectF box(const QJsonObject &boxes, const QString &selector, int index = 0)
 {
@@ -136,21 +128,32 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     publishpeer::ScriptPeer cdn(testsupport::systemPython(),
                                 {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/cdn_peer.py"), Bundle::resourcePath()});
     ASSERT_TRUE(cdn.running()) << cdn.errorOutput().toStdString();
-    qputenv("ZIB_CHROMIUM_HOST_RULES", QStringLiteral("MAP code.jquery.com 127.0.0.1:%1, MAP maxcdn.bootstrapcdn.com "
-                                                      "127.0.0.1:%1, MAP * ~NOTFOUND").arg(cdn.port()).toUtf8());
-    const auto rules = qScopeGuard([] { qunsetenv("ZIB_CHROMIUM_HOST_RULES"); });
-    const QJsonObject wide = probe(QStringLiteral("chromium_click.sh"),
-                                   {page, QStringLiteral("1280"), QStringLiteral("800"), QStringLiteral("#none"), columns});
-    const QJsonArray wideCols = wide.value(QStringLiteral("before")).toObject().value(columns).toArray();
-    ASSERT_GE(wideCols.size(), 3) << QJsonDocument(wide).toJson().toStdString();
-    const QJsonObject narrow = probe(QStringLiteral("chromium_click.sh"),
-                                     {page, QStringLiteral("375"), QStringLiteral("667"), QStringLiteral(".navbar-toggle"),
-                                      columns, QStringLiteral(".navbar-collapse")});
-    const QJsonObject before = narrow.value(QStringLiteral("before")).toObject();
-    const QJsonObject after = narrow.value(QStringLiteral("after")).toObject();
+    const QString rules = QStringLiteral("MAP code.jquery.com 127.0.0.1:%1, MAP maxcdn.bootstrapcdn.com 127.0.0.1:%1, "
+                                         "MAP * ~NOTFOUND")
+                              .arg(cdn.port());
+    // One browser: the page wide, then narrow before and after a click on the
+    // navigation toggle, once the menu stopped unfolding.
+    const QString collapse = QStringLiteral(".navbar-collapse");
+    testsupport::ChromiumPage widePage(page, 1280, 800, {columns}), narrowPage(page, 375, 667);
+    QJsonObject beforeClick, afterClick;
+    beforeClick.insert(QStringLiteral("boxes"), QJsonArray{columns, collapse});
+    afterClick.insert(QStringLiteral("click"), QStringLiteral(".navbar-toggle"));
+    afterClick.insert(QStringLiteral("waitFor"),
+                      QStringLiteral("document.querySelector('.navbar-collapse.in') && !document.querySelector('.collapsing')"));
+    afterClick.insert(QStringLiteral("boxes"), QJsonArray{columns, collapse});
+    narrowPage.steps = QJsonArray{beforeClick, afterClick};
+    QString why;
+    const auto laid = testsupport::loadInChromium({widePage, narrowPage}, &why, rules);
+    ASSERT_EQ(laid.size(), 2) << why.toStdString();
+    const QJsonObject wideBoxes = laid.at(0).boxes;
+    const QJsonArray wideCols = wideBoxes.value(columns).toArray();
+    ASSERT_GE(wideCols.size(), 3) << QJsonDocument(wideBoxes).toJson().toStdString();
+    const QJsonArray narrow = laid.at(1).steps;
+    ASSERT_EQ(narrow.size(), 2) << QJsonDocument(narrow).toJson().toStdString();
+    const QJsonObject before = narrow.at(0).toObject().value(QStringLiteral("boxes")).toObject();
+    const QJsonObject after = narrow.at(1).toObject().value(QStringLiteral("boxes")).toObject();
     // The last three columns are ours: side by side wide, stacked narrow.
     const int n = int(wideCols.size());
-    const QJsonObject wideBoxes = wide.value(QStringLiteral("before")).toObject();
     for (int i = n - 2; i < n; ++i) {
         const QRectF left = box(wideBoxes, columns, i - 1), right = box(wideBoxes, columns, i);
         EXPECT_DOUBLE_EQ(left.top(), right.top()) << i;
@@ -159,8 +162,9 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
         EXPECT_DOUBLE_EQ(upper.left(), lower.left()) << i;
         EXPECT_LE(upper.bottom(), lower.top() + 0.5) << i;
     }
-    EXPECT_TRUE(narrow.value(QStringLiteral("clicked")).toBool()) << "no navigation toggle at 375 px";
-    EXPECT_LT(box(before, QStringLiteral(".navbar-collapse")).height(), 1.0);
-    EXPECT_GT(box(after, QStringLiteral(".navbar-collapse")).height(), 20.0)
-        << QJsonDocument(narrow).toJson().toStdString();
+    EXPECT_TRUE(narrow.at(1).toObject().value(QStringLiteral("clicked")).toBool()) << "no navigation toggle at 375 px";
+    EXPECT_LT(box(before, collapse).height(), 1.0);
+    EXPECT_GT(box(after, collapse).height(), 20.0) << QJsonDocument(narrow).toJson().toStdString();
+    EXPECT_TRUE(narrow.at(1).toObject().value(QStringLiteral("waited")).toBool())
+        << "waited for the menu to unfold: " << QJsonDocument(narrow).toJson().toStdString();
 }

@@ -1,6 +1,7 @@
 // Publishing from the document window to a real FTP server on loopback,
 // the site then served over HTTP and loaded by headless Chromium.
 #include "ExportTestSupport.h"
+#include "ChromiumPages.h"
 
 #include "window/dialogs/ProgressWindow.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
@@ -51,14 +52,27 @@ TEST_F(PublishWindowTest, PublishedSiteLoadsInChromiumWithEveryFileFound)
               QStringLiteral("Successfully published!\n\nhttp://127.0.0.1:%1/%2.html").arg(http.port()).arg(current));
     EXPECT_TRUE(Alert::recorded().first().text.contains(QStringLiteral("Server: 127.0.0.1")));
 
-    for (const QString &page : {QStringLiteral("home"), QStringLiteral("about")}) {
-        EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/") + page + QStringLiteral("/image1@2x.PNG"))) << page.toStdString();
-        const auto dom = chromiumDom(http.url(page + QStringLiteral(".html")), root);
-        ASSERT_EQ(dom.exitCode, 0) << dom.err.toStdString();
-        EXPECT_TRUE(dom.out.contains(page == QLatin1String("home") ? "Welcome home" : "About us")) << page.toStdString();
-        EXPECT_TRUE(dom.out.contains("image1")) << "the page shows its picture";
+    // One browser for both pages and the icon; the icon's address is asked
+    // last, with a query of its own, so its line closes the server's log.
+    const QString lastRequest = QStringLiteral("favicon.ico?after-the-pages");
+    QList<testsupport::ChromiumPage> pages;
+    for (const QString &page : {QStringLiteral("home"), QStringLiteral("about"), lastRequest}) {
+        testsupport::ChromiumPage p;
+        p.url = http.url(page == lastRequest ? page : page + QStringLiteral(".html"));
+        p.dom = true;
+        pages << p;
     }
-    EXPECT_EQ(chromiumDom(http.url(QStringLiteral("favicon.ico")), root).exitCode, 0);
+    QString why;
+    const auto loaded = testsupport::loadInChromium(pages, &why);
+    ASSERT_EQ(loaded.size(), 3) << why.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const QString page = i == 0 ? QStringLiteral("home") : QStringLiteral("about");
+        EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/") + page + QStringLiteral("/image1@2x.PNG"))) << page.toStdString();
+        ASSERT_TRUE(loaded.at(i).loaded) << page.toStdString();
+        EXPECT_TRUE(loaded.at(i).dom.contains(i == 0 ? QStringLiteral("Welcome home") : QStringLiteral("About us"))) << page.toStdString();
+        EXPECT_TRUE(loaded.at(i).dom.contains(QStringLiteral("image1"))) << "the page shows its picture";
+    }
+    EXPECT_TRUE(loaded.at(2).loaded);
     EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/favicon.ico")));
     EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/background.PNG")));
     EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/basetemplate/image1@2x.PNG")));
@@ -67,9 +81,9 @@ TEST_F(PublishWindowTest, PublishedSiteLoadsInChromiumWithEveryFileFound)
         << "the shared header is not a page of its own";
     // The peer's log arrives through the event loop (each read takes what came).
     QByteArray log;
-    QTest::qWaitFor([&] { log += http.log(); return log.contains("GET /home/image1"); }, testsupport::scaledMs(5000));
-    QTest::qWait(300);
-    log += http.log();
+    const QByteArray last = "GET /" + lastRequest.toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor([&] { log += http.log(); return log.contains(last); }, testsupport::scaledMs(5000)))
+        << "waited for the server's line of " << last.toStdString();
     EXPECT_TRUE(log.contains("GET /home/image1")) << log.toStdString();
     EXPECT_FALSE(log.contains(" 404 ")) << log.toStdString();
 }

@@ -3,6 +3,7 @@
 // its large span's share of the row, at 400 the columns are full-width and
 // stacked, and a text box put into a cell lies inside that column.
 #include "InsertionTestSupport.h"
+#include "ChromiumPages.h"
 
 #include "htmlgen/ObjectWriters.h"
 
@@ -14,16 +15,24 @@ using namespace instest;
 
 namespace {
 
-QJsonObject probe(const QString &page, int width, const QStringList &selectors)
+// The boxes of `selectors` at widths `wide` and `narrow`, one browser start
+// for both; neither load may log an error or a console line.
+QList<QJsonObject> probe(const QString &page, const QList<int> &widths, const QStringList &selectors)
 {
-    QStringList args = {testsupport::fixturePath(QStringLiteral("../peers/chromium_bbox.sh")), page,
-                        QString::number(width), QStringLiteral("900")};
-    args << selectors;
-    const auto result = testsupport::run(QStringLiteral("/bin/sh"), args, 90000);
-    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
-    const QJsonObject json = QJsonDocument::fromJson(result.out).object();
-    EXPECT_TRUE(json.value(QStringLiteral("errors")).toArray().isEmpty()) << result.out.toStdString();
-    return json.value(QStringLiteral("boxes")).toObject();
+    QList<testsupport::ChromiumPage> pages;
+    for (int width : widths)
+        pages << testsupport::ChromiumPage(page, width, 900, selectors);
+    QString why;
+    const auto loaded = testsupport::loadInChromium(pages, &why);
+    EXPECT_EQ(loaded.size(), pages.size()) << why.toStdString();
+    QList<QJsonObject> out;
+    for (const auto &got : loaded) {
+        EXPECT_TRUE(got.errors.isEmpty()) << got.errors.join(u'\n').toStdString();
+        out << got.boxes;
+    }
+    while (out.size() < widths.size())
+        out << QJsonObject();
+    return out;
 }
 
 QRectF boxAt(const QJsonObject &boxes, const QString &selector, int i)
@@ -97,8 +106,8 @@ TEST(SectionPresets, ColumnsTakeTheirSpansInChromium)
     for (int n = 0; n <= 2 * int(sections.size()) + 2; ++n)
         candidates << QStringLiteral(".brask_section%1_column").arg(n);
     const QString text = QStringLiteral("[id^=brask_text]");
-    const QJsonObject wide = probe(path, 1280, candidates + QStringList{text});
-    const QJsonObject narrow = probe(path, 400, candidates);
+    const QList<QJsonObject> laid = probe(path, {1280, 400}, candidates + QStringList{text});
+    const QJsonObject wide = laid.at(0), narrow = laid.at(1);
     QStringList selectors;
     for (const QString &c : candidates)
         if (!wide.value(c).toArray().isEmpty())

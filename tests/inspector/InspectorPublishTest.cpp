@@ -2,6 +2,7 @@
 // read back, published, and loaded in headless Chromium.
 #include "InspectorFixture.h"
 
+#include "ChromiumPages.h"
 #include "TestSupport.h"
 #include "htmlgen/ObjectWriters.h"
 #include "platform/Alert.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -44,25 +46,50 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
-    // The computed style of the published text box.
-    QJsonObject publishedStyle(SKTDocument &doc)
+    // The published page of `doc`, written as `name`.html.
+    QString published(SKTDocument &doc, const QString &name)
     {
         GeneratorInputs in;
         in.internetConnection = false;
         in.pageColorHexString = QStringLiteral("FFFFFF");
         const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, false, in);
-        const QString path = m_temp.filePath(QStringLiteral("probe.html"));
+        const QString path = m_temp.filePath(name + QStringLiteral(".html"));
         EXPECT_TRUE(testsupport::writeFile(path, page.toUtf8()));
-        const auto result = testsupport::run(
-            QStringLiteral("/bin/sh"),
-            {testsupport::fixturePath(QStringLiteral("../peers/chromium_computed.sh")), path, QStringLiteral("div.text0"),
-             QStringLiteral("border-top-style"), QStringLiteral("border-top-width"), QStringLiteral("opacity"),
-             QStringLiteral("font-family"), QStringLiteral("text-align"), QStringLiteral("border-top-left-radius")},
-            90000);
-        EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
-        const QJsonObject json = QJsonDocument::fromJson(result.out).object();
-        EXPECT_TRUE(json.value(QStringLiteral("found")).toBool()) << page.toStdString();
-        return json;
+        return path;
+    }
+
+    // The computed style of each page's text box and the href of the link
+    // inside or around it ({"found", "style", "href"}), one browser start.
+    QList<QJsonObject> publishedStyles(const QStringList &paths)
+    {
+        QList<testsupport::ChromiumPage> pages;
+        for (const QString &path : paths) {
+            testsupport::ChromiumPage p(path, 1280, 800);
+            p.styleOf = QStringLiteral("div.text0");
+            p.properties = {QStringLiteral("border-top-style"), QStringLiteral("border-top-width"), QStringLiteral("opacity"),
+                            QStringLiteral("font-family"), QStringLiteral("text-align"), QStringLiteral("border-top-left-radius")};
+            QJsonObject link;
+            link.insert(QStringLiteral("href"), QStringLiteral("div.text0 a, a:has(div.text0)"));
+            p.steps = QJsonArray{link};
+            pages << p;
+        }
+        QString why;
+        const auto loaded = testsupport::loadInChromium(pages, &why);
+        EXPECT_EQ(loaded.size(), pages.size()) << why.toStdString();
+        QList<QJsonObject> out;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            QJsonObject json;
+            if (i < loaded.size()) {
+                const auto &got = loaded.at(i);
+                EXPECT_TRUE(got.found) << testsupport::readFile(paths.at(i)).toStdString();
+                json.insert(QStringLiteral("found"), got.found);
+                json.insert(QStringLiteral("style"), got.style);
+                json.insert(QStringLiteral("href"), got.steps.isEmpty() ? QJsonValue()
+                                                                        : got.steps.at(0).toObject().value(QStringLiteral("href")));
+            }
+            out << json;
+        }
+        return out;
     }
 
     QTemporaryDir m_temp;
@@ -99,7 +126,14 @@ TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
     SKTDocument reread;
     ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
 
-    QJsonObject json = publishedStyle(reread);
+    const QString first = published(reread, QStringLiteral("probe"));
+
+    // "none" takes the border away.
+    QTest::mouseClick(controls()->segmentedControl(QStringLiteral("borderSegmentedControl"))->segment(3), Qt::LeftButton);
+    const QString second = published(*document(), QStringLiteral("probe-none"));
+    const QList<QJsonObject> styles = publishedStyles({first, second});
+
+    QJsonObject json = styles.at(0);
     QJsonObject style = json.value(QStringLiteral("style")).toObject();
     EXPECT_EQ(style.value(QStringLiteral("border-top-style")).toString(), QStringLiteral("dashed"));
     EXPECT_EQ(style.value(QStringLiteral("border-top-width")).toString(), QStringLiteral("2px"));
@@ -110,9 +144,7 @@ TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
     EXPECT_EQ(style.value(QStringLiteral("border-top-left-radius")).toString(), QStringLiteral("10px"));
     EXPECT_EQ(json.value(QStringLiteral("href")).toString(), QStringLiteral("About.html"));
 
-    // "none" takes the border away.
-    QTest::mouseClick(controls()->segmentedControl(QStringLiteral("borderSegmentedControl"))->segment(3), Qt::LeftButton);
-    json = publishedStyle(*document());
+    json = styles.at(1);
     style = json.value(QStringLiteral("style")).toObject();
     EXPECT_EQ(style.value(QStringLiteral("border-top-width")).toString(), QStringLiteral("0px"));
 }

@@ -18,6 +18,19 @@
 # clicked with the mouse on a fresh load of the page; "followed" then holds,
 # per click, the address of the http(s) document the click navigated to (the
 # request is stopped before it leaves), or null when it went nowhere.
+# A page may list "steps", run one by one in the one load after everything
+# above was read:
+#   {"click": CSS, "waitVisible": CSS, "waitFor": JS, "src": CSS, "href": CSS,
+#    "list": CSS, "shown": [CSS, ...], "boxes": [CSS, ...]}
+# "click" clicks the middle of the first element it matches with the mouse,
+# once it is visible, still and on top; "waitVisible" and "waitFor" (an
+# expression) then wait until it holds. "steps" in the result holds, per
+# step, {"clicked", "waited", "src" (the src attribute of the first element of
+# "src"), "href" (the href attribute of the first element of "href"), "list"
+# (the src attributes of every element of "list"), "shown": {CSS: whether
+# an element of it is visible}, "boxes", "errors" (as below, so far)}.
+# The job may give "hostRules" (mapping library hosts to a loopback stand-in,
+# whose certificate is then not checked) instead of "nothing resolves".
 # "errors" holds uncaught script errors, every picture, script or style sheet
 # that failed to load and console.error calls, as chromium_load.sh reports
 # them, and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
@@ -45,6 +58,75 @@ BOXES = r"""
   if (e) { var cs = getComputedStyle(e); props.forEach(function (p) { style[p] = cs.getPropertyValue(p); }); }
   return JSON.stringify({errors: window.__zibErrors || [], boxes: o, found: !!e, style: style}); })(%s, %s, %s)
 """
+
+
+# Resolves, once the element is visible, has kept its box for a few frames
+# and is the one a click in its middle reaches, to that middle point; null
+# when it never is within the limit.
+TARGET = r"""
+new Promise(function (done) { var last = null, still = 0, end = Date.now() + %d;
+  (function look() { var e = document.querySelector(%s), at = null;
+    if (e) { if (still === 0) e.scrollIntoView({block: "center", inline: "center"});
+      var r = e.getBoundingClientRect(), s = getComputedStyle(e);
+      if (r.width > 0 && r.height > 0 && s.visibility !== "hidden") {
+        var key = [r.left, r.top, r.width, r.height].join();
+        still = key === last ? still + 1 : 1; last = key;
+        var x = r.left + r.width / 2, y = r.top + r.height / 2, hit = document.elementFromPoint(x, y);
+        if (still >= 3 && hit && (hit === e || e.contains(hit))) at = [x, y]; } }
+    if (at || Date.now() > end) done(JSON.stringify(at)); else requestAnimationFrame(look); })(); })
+"""
+
+# Resolves to true once the expression holds, false when the limit passed.
+UNTIL = r"""
+new Promise(function (done) { var end = Date.now() + %d;
+  (function look() { var ok = false; try { ok = !!(%s); } catch (e) {}
+    if (ok || Date.now() > end) done(ok); else setTimeout(look, 30); })(); })
+"""
+
+READ = r"""
+(function (s) { function visible(sel) { return [].some.call(document.querySelectorAll(sel), function (e) {
+    var cs = getComputedStyle(e); return e.offsetParent !== null && cs.display !== "none" && cs.visibility !== "hidden"; }); }
+  var img = s.src ? document.querySelector(s.src) : null, shown = {}, boxes = {};
+  (s.shown || []).forEach(function (sel) { shown[sel] = visible(sel); });
+  (s.boxes || []).forEach(function (sel) { boxes[sel] = [].map.call(document.querySelectorAll(sel), function (e) {
+    var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }); });
+  var link = s.href ? document.querySelector(s.href) : null;
+  return JSON.stringify({src: img ? img.getAttribute("src") : null, href: link ? link.getAttribute("href") : null,
+    list: s.list ? [].map.call(document.querySelectorAll(s.list), function (e) { return e.getAttribute("src"); }) : [],
+    shown: shown, boxes: boxes, errors: window.__zibErrors || []}); })(%s)
+"""
+
+
+def evaluate(pipe, session, expression, limit):
+    got = pipe.call('Runtime.evaluate', {'expression': expression, 'awaitPromise': True, 'returnByValue': True},
+                    session, timeout=limit + 5)
+    return got['result'].get('value')
+
+
+def run_steps(pipe, session, steps, limit):
+    """Runs the steps in the loaded page and answers what each found."""
+    done = []
+    ms = int(limit * 1000)
+    for step in steps:
+        clicked = False
+        if step.get('click'):
+            at = json.loads(evaluate(pipe, session, TARGET % (ms, json.dumps(step['click'])), limit))
+            if at is not None:
+                for kind in ('mouseMoved', 'mousePressed', 'mouseReleased'):
+                    pipe.call('Input.dispatchMouseEvent', {'type': kind, 'x': at[0], 'y': at[1], 'button': 'left',
+                                                           'buttons': 1 if kind == 'mousePressed' else 0,
+                                                           'clickCount': 0 if kind == 'mouseMoved' else 1},
+                              session, timeout=limit)
+                clicked = True
+        waited = True
+        if step.get('waitVisible'):
+            waited = json.loads(evaluate(pipe, session, TARGET % (ms, json.dumps(step['waitVisible'])), limit)) is not None
+        if step.get('waitFor'):
+            waited = bool(evaluate(pipe, session, UNTIL % (ms, step['waitFor']), limit)) and waited
+        got = json.loads(evaluate(pipe, session, READ % json.dumps(step), limit))
+        got.update({'clicked': clicked, 'waited': waited})
+        done.append(got)
+    return done
 
 
 def click(pipe, session, path, x, y, within, limit):
@@ -83,10 +165,13 @@ def click(pipe, session, path, x, y, within, limit):
 
 def main():
     job = json.load(open(sys.argv[1]))
-    rules = 'MAP * ~NOTFOUND'
+    rules = job.get('hostRules') or 'MAP * ~NOTFOUND'
     if any(page.get('url', '').startswith('http://127.0.0.1:') for page in job['pages']):
         rules += ', EXCLUDE 127.0.0.1'
-    browser = Browser(['--host-resolver-rules=' + rules], prefix='zib-pages-')
+    flags = ['--host-resolver-rules=' + rules]
+    if job.get('hostRules'):
+        flags.append('--ignore-certificate-errors')
+    browser = Browser(flags, prefix='zib-pages-')
     pipe = browser.pipe
     # Limits for an idle machine, scaled as the tests scale theirs.
     scale = float(os.environ.get('ZIB_TEST_TIME_SCALE') or 0) or max(1.0, min(10.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
@@ -136,12 +221,14 @@ def main():
             if page.get('dom'):
                 dom = pipe.call('Runtime.evaluate', {'expression': 'document.documentElement.outerHTML',
                                                      'returnByValue': True}, session, timeout=limit)['result']['value']
+            steps = run_steps(pipe, session, page.get('steps', []), limit)
             # Clicks load the page afresh: after everything read from this load.
             followed = [click(pipe, session, page['file'], x, y, page.get('clickIn', ''), limit)
                         for x, y in page.get('clicks', [])]
             result['pages'].append({'file': page.get('file', ''), 'url': page.get('url', ''), 'loaded': True,
                                     'errors': got['errors'], 'boxes': got['boxes'], 'found': got['found'],
-                                    'style': got['style'], 'fonts': fonts, 'dom': dom, 'followed': followed})
+                                    'style': got['style'], 'fonts': fonts, 'dom': dom, 'followed': followed,
+                                    'steps': steps})
             pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
     except (TimeoutError, EOFError, RuntimeError) as e:
         sys.stderr.write('chromium_pages: %s (page %d of %d)\n' % (e, len(result['pages']) + 1, len(job['pages'])))

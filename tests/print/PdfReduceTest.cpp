@@ -40,7 +40,8 @@ QImage pagePhoto(const QImage &base, int page)
 {
     QImage image = base.copy();
     QPainter p(&image);
-    p.fillRect(QRect(page * 300, 0, 300, 200), QColor::fromHsv(page * 36, 200, 200));
+    const int band = base.width() / 10;
+    p.fillRect(QRect(page * band, 0, band, 200), QColor::fromHsv(page * 36, 200, 200));
     return image;
 }
 
@@ -74,10 +75,11 @@ TEST(PdfReduceTest, TenPagePhotoBookShrinksToAQuarterAndKeepsItsText)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfimages"));
     QTemporaryDir dir;
     const QString raw = dir.filePath(QStringLiteral("raw.pdf"));
-    // Each photo is printed 400 x 300 pt: 834 x 625 px at 150 per inch.
+    // Each photo is printed 400 x 300 pt: 834 x 625 px at 150 per inch, from
+    // 2000 x 1500 (360 per inch).
     const QRectF printed(100, 100, 400, 300);
     {
-        const QImage opaque = photo(QSize(4000, 3000), false);
+        const QImage opaque = photo(QSize(2000, 1500), false);
         const QImage small = photo(QSize(60, 60), false);
         QPdfWriter writer(raw);
         writer.setResolution(72);
@@ -87,7 +89,7 @@ TEST(PdfReduceTest, TenPagePhotoBookShrinksToAQuarterAndKeepsItsText)
         for (int page = 0; page < 10; ++page) {
             if (page > 0)
                 writer.newPage();
-            painter.drawImage(printed, page == 0 ? photo(QSize(4000, 3000), true) : pagePhoto(opaque, page));
+            painter.drawImage(printed, page == 0 ? photo(QSize(2000, 1500), true) : pagePhoto(opaque, page));
             // A small picture needs no reduction.
             painter.drawImage(QRectF(100, 500, 100, 100), pagePhoto(small, page));
             painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));

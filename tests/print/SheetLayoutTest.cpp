@@ -286,8 +286,16 @@ TEST(SheetLayoutTest, EveryCatalogueRowWritesOneSheetOnItsPaper)
         QString error;
         ASSERT_TRUE(SheetLayout::writePdf(pdf, plan, images, QStringLiteral("row"), nullptr, &error)) << error.toStdString();
         int pages = 0;
-        const QSizeF size = pdfPageSize(pdf, &pages);
+        const QSizeF size = testsupport::pdfPageSizeHere(pdf, &pages);
         EXPECT_EQ(pages, 1) << "row " << row;
+        // Poppler reads a sample of them the same (a process per file).
+        if (row % 16 == 1 || row == rows) {
+            int popplerPages = 0;
+            const QSizeF popplerSize = pdfPageSize(pdf, &popplerPages);
+            EXPECT_EQ(popplerPages, pages) << "row " << row;
+            EXPECT_NEAR(popplerSize.width(), size.width(), 0.5) << "row " << row;
+            EXPECT_NEAR(popplerSize.height(), size.height(), 0.5) << "row " << row;
+        }
         QSizeF paper = Printer::paperPoints(stock->paperSize);
         if (SheetLayout::sheetIsWide(g) && paper.width() < paper.height())
             paper.transpose();

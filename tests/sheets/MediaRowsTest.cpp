@@ -100,37 +100,57 @@ protected:
 };
 
 // The slideshow's next arrow shows slide 2: only the shown slide has a box.
-void nextArrowShowsTheSecondSlide(const QString &pagePath)
+// The arrow's slide has settled once no slide is on its way in.
+testsupport::ChromiumPage nextArrowPage(const QString &pagePath)
 {
     const QString items = QStringLiteral(".carousel-inner .item");
-    const auto click = testsupport::run(QStringLiteral("sh"),
-                                        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/chromium_click.sh"), pagePath,
-                                         QStringLiteral("1280"), QStringLiteral("1600"),
-                                         QStringLiteral(".right.carousel-control"), items},
-                                        60000);
-    ASSERT_EQ(click.exitCode, 0) << click.err.toStdString();
-    const QJsonObject o = QJsonDocument::fromJson(click.out.trimmed().split('\n').last()).object();
-    ASSERT_TRUE(o.value(QStringLiteral("clicked")).toBool()) << click.out.toStdString();
-    auto widths = [&](const char *when) {
+    testsupport::ChromiumPage page(pagePath, 1280, 1600);
+    QJsonObject before, after;
+    before.insert(QStringLiteral("boxes"), QJsonArray{items});
+    after.insert(QStringLiteral("click"), QStringLiteral(".right.carousel-control"));
+    after.insert(QStringLiteral("waitFor"), QStringLiteral("document.querySelector('%1.active:not(:first-child)') && "
+                                                           "!document.querySelector('%1.next, %1.prev')")
+                                                .arg(items));
+    after.insert(QStringLiteral("boxes"), QJsonArray{items});
+    page.steps = QJsonArray{before, after};
+    return page;
+}
+
+void nextArrowShowsTheSecondSlide(const testsupport::ChromiumPageResult &got)
+{
+    const QString items = QStringLiteral(".carousel-inner .item");
+    const QString all = QString::fromUtf8(QJsonDocument(got.steps).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(got.steps.size(), 2) << all.toStdString();
+    const QJsonObject clicked = got.steps.at(1).toObject();
+    ASSERT_TRUE(clicked.value(QStringLiteral("clicked")).toBool()) << all.toStdString();
+    auto widths = [&](int step) {
         QList<double> out;
-        for (const QJsonValue &b : o.value(QLatin1String(when)).toObject().value(items).toArray())
+        for (const QJsonValue &b : got.steps.at(step).toObject().value(QStringLiteral("boxes")).toObject().value(items).toArray())
             out << b.toArray().at(2).toDouble();
         return out;
     };
-    const QList<double> before = widths("before"), after = widths("after");
-    ASSERT_EQ(before.size(), 3) << click.out.toStdString();
+    const QList<double> before = widths(0), after = widths(1);
+    ASSERT_EQ(before.size(), 3) << all.toStdString();
     ASSERT_EQ(after.size(), 3);
     EXPECT_GT(before[0], 0);
     EXPECT_EQ(before[1], 0);
-    EXPECT_EQ(after[0], 0) << click.out.toStdString();
-    EXPECT_GT(after[1], 0) << click.out.toStdString();
+    EXPECT_EQ(after[0], 0) << all.toStdString();
+    EXPECT_GT(after[1], 0) << all.toStdString();
+    EXPECT_TRUE(clicked.value(QStringLiteral("waited")).toBool()) << "waited for the second slide to settle: "
+                                                                  << all.toStdString();
 }
 
 // The responsive photo grid viewer in one page, several clicks: picture 2 of
 // the first grid opens that grid's viewer, "next" shows its picture 3 and
 // hides there, "previous" hides on the first; the second grid's viewer shows
 // only its own pictures.
-void viewerPagesThroughEachGridOnItsOwn(const QString &pagePath)
+struct Viewer
+{
+    QString grids[2], modals[2];
+    QJsonArray steps;
+};
+
+void viewerPage(const QString &pagePath, Viewer *v, testsupport::ChromiumPage *page)
 {
     const QString html = QString::fromUtf8(testsupport::readFile(pagePath));
     static const QRegularExpression gridClass(QStringLiteral("ul class=\"[^\"]*?(\\w+_galleryGrid\\d+)"));
@@ -156,7 +176,11 @@ void viewerPagesThroughEachGridOnItsOwn(const QString &pagePath)
         return o;
     };
     const QString a = grids[0], b = grids[1], ma = modals[0], mb = modals[1];
-    const QJsonArray steps{
+    v->grids[0] = a;
+    v->grids[1] = b;
+    v->modals[0] = ma;
+    v->modals[1] = mb;
+    v->steps = QJsonArray{
         step(QStringLiteral("ul.row.") + a + QStringLiteral(" li:nth-child(2) img"), ma, a, true),
         step(u'#' + ma + QStringLiteral(" a.controls.next"), ma, a, false),
         step(u'#' + ma + QStringLiteral(" a.controls.previous"), ma, a, false),
@@ -170,21 +194,26 @@ void viewerPagesThroughEachGridOnItsOwn(const QString &pagePath)
         step(u'#' + mb + QStringLiteral(" a.controls.next"), mb, b, false),
         step(u'#' + mb + QStringLiteral(" a.controls.next"), mb, b, false),
     };
-    const auto probe = testsupport::run(
-        QStringLiteral("node"),
-        {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/click_probe.js"), pagePath, QStringLiteral("MAP * ~NOTFOUND"),
-         QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact))},
-        60000);
-    ASSERT_EQ(probe.exitCode, 0) << probe.err.toStdString();
-    const QJsonObject result = QJsonDocument::fromJson(probe.out.trimmed().split('\n').last()).object();
-    const QJsonArray done = result.value(QStringLiteral("steps")).toArray();
-    ASSERT_EQ(done.size(), steps.size()) << probe.out.toStdString();
-    for (const QJsonValue &e : result.value(QStringLiteral("errors")).toArray())
-        EXPECT_FALSE(e.toString().startsWith(QLatin1String("pageerror"))) << e.toString().toStdString();
+    *page = testsupport::ChromiumPage(pagePath, 1280, 900);
+    page->steps = v->steps;
+}
+
+void viewerPagesThroughEachGridOnItsOwn(const Viewer &v, const testsupport::ChromiumPageResult &got)
+{
+    const QJsonArray &done = got.steps;
+    const QString all = QString::fromUtf8(QJsonDocument(done).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(done.size(), v.steps.size()) << all.toStdString();
+    for (int i = 0; i < done.size(); ++i) {
+        EXPECT_TRUE(done.at(i).toObject().value(QStringLiteral("clicked")).toBool()) << "step " << i;
+        EXPECT_TRUE(done.at(i).toObject().value(QStringLiteral("waited")).toBool()) << "step " << i;
+    }
+    // Uncaught script errors, up to the last step.
+    for (const QJsonValue &e : done.last().toObject().value(QStringLiteral("errors")).toArray())
+        EXPECT_FALSE(e.toString().startsWith(QLatin1String("error: "))) << e.toString().toStdString();
     auto list = [&](int i) {
         QStringList out;
-        for (const QJsonValue &v : done.at(i).toObject().value(QStringLiteral("list")).toArray())
-            out << v.toString();
+        for (const QJsonValue &x : done.at(i).toObject().value(QStringLiteral("list")).toArray())
+            out << x.toString();
         return out;
     };
     const QStringList pa = list(0), pb = list(5);
@@ -202,7 +231,7 @@ void viewerPagesThroughEachGridOnItsOwn(const QString &pagePath)
     for (const Expect &x : expect) {
         const QJsonObject st = done.at(x.step).toObject();
         const QJsonObject shown = st.value(QStringLiteral("shown")).toObject();
-        const QString modal = x.step < 5 ? ma : mb;
+        const QString modal = x.step < 5 ? v.modals[0] : v.modals[1];
         EXPECT_EQ(st.value(QStringLiteral("src")).toString(), x.src) << "step " << x.step;
         EXPECT_EQ(shown.value(u'#' + modal + QStringLiteral(" a.controls.next")).toBool(), x.next) << "step " << x.step;
         EXPECT_EQ(shown.value(u'#' + modal + QStringLiteral(" a.controls.previous")).toBool(), x.previous)
@@ -522,9 +551,20 @@ TEST(SlideShowView, ButtonsAndCaptionFollowTheSlides)
 TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    struct Published
+    {
+        QString edition, page, video;
+        bool responsive;
+        Viewer viewer;
+    };
+    QList<Published> published;
+    QList<testsupport::ChromiumPage> pages;
     for (const char *edition : {"HTML Zib Pro", "Brask"}) {
         SCOPED_TRACE(edition);
         useEdition(QString::fromLatin1(edition));
+        // A folder per edition: both pages stay until the browser loads them.
+        docs = temp.path() + QStringLiteral("/docs-%1").arg(published.size());
+        ASSERT_TRUE(QDir().mkpath(docs));
         SKTWindowController *maker = makeWindow();
         const QString path = savePage(maker, QStringLiteral("album"));
         ObjectInserter *ins = maker->inserter();
@@ -644,18 +684,36 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
             EXPECT_TRUE(sent.contains(file)) << file.toStdString() << " not in " << sent.join(u' ').toStdString();
         }
 
-        // The page loads in a browser with every picture, script and style.
-        QString why;
-        const auto loaded = testsupport::loadInChromium({{doc->pagePath(), 1280, 1600}}, &why);
-        ASSERT_EQ(loaded.size(), 1) << why.toStdString();
-        EXPECT_TRUE(loaded.first().loaded);
-        // The test's video is bytes, not a movie a browser can play.
-        for (const QString &e : loaded.first().errors)
-            EXPECT_TRUE(e.startsWith(QLatin1String("console.log")) || e.endsWith(video)) << e.toStdString();
-        if (responsive)
-            viewerPagesThroughEachGridOnItsOwn(doc->pagePath());
-        if (responsive)
-            nextArrowShowsTheSecondSlide(doc->pagePath());
+        // Loaded in a browser below, one start for both editions.
+        Published p{QString::fromLatin1(edition), doc->pagePath(), video, responsive, {}};
+        if (responsive) {
+            testsupport::ChromiumPage viewer;
+            viewerPage(doc->pagePath(), &p.viewer, &viewer);
+            if (HasFatalFailure())
+                return;
+            pages << testsupport::ChromiumPage(doc->pagePath(), 1280, 1600) << viewer << nextArrowPage(doc->pagePath());
+        } else {
+            pages << testsupport::ChromiumPage(doc->pagePath(), 1280, 1600);
+        }
+        published << p;
         windows.clear();
+    }
+
+    // Each page loads in a browser with every picture, script and style.
+    QString why;
+    const auto loaded = testsupport::loadInChromium(pages, &why);
+    ASSERT_EQ(loaded.size(), pages.size()) << why.toStdString();
+    qsizetype at = 0;
+    for (const Published &p : published) {
+        SCOPED_TRACE(p.edition.toStdString());
+        const testsupport::ChromiumPageResult &page = loaded.at(at++);
+        EXPECT_TRUE(page.loaded);
+        // The test's video is bytes, not a movie a browser can play.
+        for (const QString &e : page.errors)
+            EXPECT_TRUE(e.startsWith(QLatin1String("console.log")) || e.endsWith(p.video)) << e.toStdString();
+        if (p.responsive) {
+            viewerPagesThroughEachGridOnItsOwn(p.viewer, loaded.at(at++));
+            nextArrowShowsTheSecondSlide(loaded.at(at++));
+        }
     }
 }
