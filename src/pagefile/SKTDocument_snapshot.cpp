@@ -10,6 +10,9 @@
 #include "platform/NotificationCenter.h"
 #include "print/PrintStockShape.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -62,6 +65,37 @@ QImage editionLogo()
     return ImageResources::named(name);
 }
 
+// The larger thumbnail carries a fingerprint of its pixels in a text chunk, so
+// a save whose drawing did not change finds it without decoding the picture.
+const char *const kThumbnailFingerprintKey = "ZibDrawing";
+
+QString pixelFingerprint(const QImage &image)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QByteArray header = QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ':'
+        + QByteArray::number(int(image.format())) + ':';
+    hash.addData(header);
+    const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool carriesFingerprint(const QString &path, const QString &fingerprint)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    QImageReader reader(path, "png");
+    return reader.canRead() && reader.text(QString::fromLatin1(kThumbnailFingerprintKey)) == fingerprint;
+}
+
+// Both thumbnails are on disk and were drawn from these pixels.
+bool thumbnailsShow(const PageWorkFolder &work, const QString &fingerprint)
+{
+    return carriesFingerprint(work.thumbnail2x(), fingerprint) && carriesFingerprint(work.thumbnail(), fingerprint);
+}
+
 bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::function<QImage(const QSize &)> &scaled,
                      QString *error)
 {
@@ -79,10 +113,19 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
     const QSize large = DataCentre::returnNewSize(pictureSize, 2 * width);
     // The picture is drawn once at the larger size; the smaller thumbnail is
     // scaled from it.
-    const QImage largeImage = scaled(large);
-    const QImage smallImage = largeImage.isNull() ? QImage()
+    QImage largeImage = scaled(large);
+    // An unchanged drawing leaves both files as they are: encoding them is
+    // most of a save's time.
+    const QString fingerprint = largeImage.isNull() ? QString() : pixelFingerprint(largeImage);
+    if (!fingerprint.isEmpty() && thumbnailsShow(work, fingerprint))
+        return true;
+    QImage smallImage = largeImage.isNull() ? QImage()
                                                   : largeImage.scaled(small.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
                                                                       Qt::SmoothTransformation);
+    if (!fingerprint.isEmpty()) {
+        largeImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
+        smallImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
+    }
     // Each replaces the old thumbnail in one step.
     const QByteArray smallBytes = DataCentre::PNGRepresentationOfImage(smallImage);
     const QByteArray largeBytes = DataCentre::PNGRepresentationOfImage(largeImage);

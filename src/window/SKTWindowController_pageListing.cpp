@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -128,12 +129,11 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
     m_siteIconArray = tiles;
     // New tiles: a listing never reuses the tiles of the one before, only
     // their scaled thumbnails whose files did not change.
-    QHash<QString, QImage> thumbnails;
-    for (const QPointer<ZibNSButton> &tile : state.tiles) {
+    QHash<QString, ZibNSButton *> thumbnails;
+    const QList<QPointer<ZibNSButton>> oldTiles = state.tiles;
+    for (const QPointer<ZibNSButton> &tile : oldTiles)
         if (tile && !tile->thumbnailKey().isEmpty())
-            thumbnails.insert(tile->thumbnailKey(), tile->image());
-        delete tile.data();
-    }
+            thumbnails.insert(tile->thumbnailKey(), tile.data());
     state.tiles.clear();
     state.pageIconViews.clear();
     for (const PageTileInfo &info : tiles) {
@@ -144,12 +144,14 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
         if (!thumbnails.isEmpty()) {
             const QString key = thumbnailKey(info.imagePath);
             if (const auto found = thumbnails.constFind(key); !key.isEmpty() && found != thumbnails.cend())
-                tile->setThumbnail(*found, key);
+                tile->shareThumbnail(**found);
         }
         // Opened after the click has finished: the opening lays the listing out anew.
         connect(tile, &QAbstractButton::clicked, this, [this, tile] { openTileFromListing(tile); }, Qt::QueuedConnection);
         state.tiles.append(tile);
     }
+    for (const QPointer<ZibNSButton> &tile : oldTiles)
+        delete tile.data();
     refreshPageListingDisplay();
     validateActions();
 }
@@ -307,13 +309,21 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         ZibNSButton *tile = tiles[i];
         const QString key = thumbnailKey(tile->imagePath());
         if (key.isEmpty() || key != tile->thumbnailKey()) {
-            QImage image;
-            if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
-                image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
-            tile->setThumbnail(image, key);
+            // The file's header gives the size for the grid; its pixels are
+            // read when the tile is first drawn, so only the tiles in view
+            // are decoded when a large site opens.
+            const QSize fileSize = key.isEmpty() ? QSize() : QImageReader(tile->imagePath()).size();
+            if (fileSize.isValid() && !fileSize.isEmpty()) {
+                tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(fileSize, kThumbnailSide), key);
+            } else {
+                QImage image;
+                if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+                    image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+                tile->setThumbnail(image, key);
+            }
         }
-        sizes.append(tile->image().size());
+        sizes.append(tile->thumbnailSize());
     }
 
     // 5-8. The grid.

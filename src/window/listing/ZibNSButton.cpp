@@ -21,9 +21,22 @@ ZibNSButton::~ZibNSButton()
             delete label;
 }
 
+QImage ZibNSButton::image() const
+{
+    if (!m_pendingPath.isEmpty()) {
+        QImage image;
+        if (image.load(m_pendingPath))
+            image = image.scaled(m_pendingSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_image = image;
+        m_pendingPath.clear();
+    }
+    return m_image;
+}
+
 void ZibNSButton::setImage(const QImage &image)
 {
     m_image = image;
+    m_pendingPath.clear();
     m_thumbnailKey.clear();
     update();
 }
@@ -31,7 +44,31 @@ void ZibNSButton::setImage(const QImage &image)
 void ZibNSButton::setThumbnail(const QImage &image, const QString &key)
 {
     m_image = image;
+    m_pendingPath.clear();
     m_thumbnailKey = key;
+    update();
+}
+
+void ZibNSButton::setThumbnailFile(const QString &path, const QSize &size, const QString &key)
+{
+    m_image = QImage();
+    m_pendingPath = path;
+    m_pendingSize = size;
+    m_thumbnailKey = key;
+    update();
+}
+
+QSize ZibNSButton::thumbnailSize() const
+{
+    return m_pendingPath.isEmpty() ? m_image.size() : m_pendingSize;
+}
+
+void ZibNSButton::shareThumbnail(const ZibNSButton &other)
+{
+    m_image = other.m_image;
+    m_pendingPath = other.m_pendingPath;
+    m_pendingSize = other.m_pendingSize;
+    m_thumbnailKey = other.m_thumbnailKey;
     update();
 }
 
@@ -50,8 +87,8 @@ void ZibNSButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, Qt::white);
-    if (!m_image.isNull())
-        p.drawImage(r, m_image);
+    if (const QImage shown = image(); !shown.isNull())
+        p.drawImage(r, shown);
     // Edit mode lasts until the tile is next drawn.
     m_editModeFlag = false;
     if (m_borderFlag) {

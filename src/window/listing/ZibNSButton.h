@@ -33,12 +33,19 @@ public:
     const QString &documentName() const { return m_info.documentName; }
     const QString &imagePath() const { return m_info.imagePath; }
 
-    QImage image() const { return m_image; }
+    // A thumbnail named by its file is read when first drawn or asked for.
+    QImage image() const;
     void setImage(const QImage &image);
     // The thumbnail file (path, time and size) the image was scaled from;
     // empty when the image came from anywhere else.
     const QString &thumbnailKey() const { return m_thumbnailKey; }
     void setThumbnail(const QImage &image, const QString &key);
+    // The file `path` scaled to `size`, read when needed.
+    void setThumbnailFile(const QString &path, const QSize &size, const QString &key);
+    // The image's size, without reading a pending thumbnail.
+    QSize thumbnailSize() const;
+    // Takes the other tile's thumbnail, read or still pending.
+    void shareThumbnail(const ZibNSButton &other);
 
     bool borderFlag() const { return m_borderFlag; }
     void setBorderFlag(bool flag) { m_borderFlag = flag; }
@@ -73,7 +80,9 @@ protected:
 
 private:
     PageTileInfo m_info;
-    QImage m_image;
+    mutable QImage m_image;
+    mutable QString m_pendingPath;
+    QSize m_pendingSize;
     QString m_thumbnailKey;
     bool m_borderFlag = false;
     bool m_editModeFlag = false;

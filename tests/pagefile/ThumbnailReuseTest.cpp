@@ -1,0 +1,134 @@
+// Page thumbnails are encoded again only when the drawing, their size or the
+// files on disk changed; an unchanged drawing leaves both files as they are.
+#include <gtest/gtest.h>
+#include "PageFileTestUtil.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "pagefile/PageWorkFolder.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
+
+using namespace pagefiletest;
+
+namespace {
+
+// The file's identity: a replaced file (written and renamed over) has a new one.
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QImage pixels(const QString &path)
+{
+    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+
+class ThumbnailReuseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = EditionSettings::shared();
+        EditionSettings &e = usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
+        e.thumbnailWidth = 300;
+        e.logoAsPageThumbnail = false;
+        e.printCanvasWidth = 0;
+        e.printCanvasHeight = 0;
+        work = m_temp.path() + QStringLiteral("/pw");
+        QDir().mkpath(work);
+        package = m_temp.path() + QStringLiteral("/Home.varudid");
+    }
+    void TearDown() override { EditionSettings::shared() = m_saved; }
+
+    void buildPage(SKTDocument &doc)
+    {
+        doc.setTempSavePathLocal(work);
+        doc.setPageName(QStringLiteral("Home"));
+        doc.setPageFileExtension(QStringLiteral("html"));
+        doc.setPagePath(work + QStringLiteral("/Home.html"));
+        doc.setPageColor(Qt::white);
+        for (int i = 0; i < 3; ++i) {
+            auto box = std::make_shared<SKTText>();
+            box->setTextType(QStringLiteral("Text"));
+            box->setTextString(QStringLiteral("Opening hours %1").arg(i));
+            box->setBackgroundHexColorString(QStringLiteral("3366CC"));
+            box->setBounds(QRectF(20, 20 + i * 120, 400, 80));
+            doc.insertGraphic(box, 0);
+        }
+    }
+
+    QString work;
+    QString package;
+
+private:
+    QTemporaryDir m_temp;
+    EditionSettings m_saved;
+};
+
+TEST_F(ThumbnailReuseTest, SavesRewriteThumbnailsOnlyWhenTheirPictureChanges)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    SKTDocument doc;
+    buildPage(doc);
+    ASSERT_TRUE(doc.saveThisPage(package, false));
+    const PageWorkFolder folder(work, QStringLiteral("Home"), QStringLiteral("html"));
+    const QString small = folder.thumbnail();
+    const QString large = folder.thumbnail2x();
+    const QImage firstLarge = pixels(large);
+    const QImage firstSmall = pixels(small);
+    ASSERT_FALSE(firstLarge.isNull());
+    ASSERT_FALSE(firstSmall.isNull());
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+        bool rewritten;
+        bool samePictures; // the pictures are those of the first save
+    };
+    const Case cases[] = {
+        {"a change that leaves the drawing as it was", [] {}, false, true},
+        {"the small thumbnail removed", [&] { QFile::remove(small); }, true, true},
+        {"the large thumbnail replaced by another picture",
+         [&] {
+             QImage other(firstLarge.size(), QImage::Format_ARGB32);
+             other.fill(Qt::red);
+             ASSERT_TRUE(other.save(large, "PNG"));
+         },
+         true, true},
+        {"the small thumbnail replaced by an empty file", [&] { ASSERT_TRUE(put(small, QByteArray())); }, true, true},
+        {"a text box moved",
+         [&] {
+             const SKTGraphicPtr g = doc.graphics().first();
+             g->setBounds(g->bounds().translated(300, 200));
+         },
+         true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ino_t smallBefore = inodeOf(small);
+        const ino_t largeBefore = inodeOf(large);
+        c.change();
+        doc.setDocumentChangedCounter(1);
+        ASSERT_TRUE(doc.saveThisPage(package, false));
+        EXPECT_EQ(inodeOf(large) != largeBefore, c.rewritten);
+        EXPECT_EQ(inodeOf(small) != smallBefore, c.rewritten);
+        EXPECT_EQ(pixels(large) == firstLarge, c.samePictures);
+        EXPECT_EQ(pixels(small) == firstSmall, c.samePictures);
+        EXPECT_TRUE(unzipNames(package).contains(QStringLiteral("Home@2x.png")));
+        EXPECT_TRUE(unzipNames(package).contains(QStringLiteral("Home.png")));
+    }
+    // Another thumbnail width draws both again at their new sizes.
+    EditionSettings::shared().thumbnailWidth = 200;
+    doc.setDocumentChangedCounter(1);
+    ASSERT_TRUE(doc.saveThisPage(package, false));
+    EXPECT_EQ(QImage(large).width(), 400);
+    EXPECT_EQ(QImage(small).width(), 200);
+}
+
+} // namespace
