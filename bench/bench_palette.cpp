@@ -17,11 +17,11 @@
 
 namespace {
 
-void BM_LayersTabOf1000Graphics(benchmark::State &state)
+void layersTab(benchmark::State &state, int count)
 {
     SKTWindowController window;
     window.show();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::shared_ptr<SKTGraphic> g;
         if (i % 3 == 2)
             g = std::make_shared<SKTLine>();
@@ -36,7 +36,20 @@ void BM_LayersTabOf1000Graphics(benchmark::State &state)
     }
     state.counters["rows"] = double(window.layerIconViews().size());
 }
+
+void BM_LayersTabOf1000Graphics(benchmark::State &state)
+{
+    layersTab(state, 1000);
+}
 BENCHMARK(BM_LayersTabOf1000Graphics)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same at 100 and 1,000 graphics: the growth.
+void BM_LayersTab(benchmark::State &state)
+{
+    layersTab(state, int(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LayersTab)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20)->Complexity(benchmark::oN);
 
 void BM_ObjectsTabOfManualEdition(benchmark::State &state)
 {
