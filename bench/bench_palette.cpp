@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -43,13 +44,37 @@ void BM_LayersTabOf1000Graphics(benchmark::State &state)
 }
 BENCHMARK(BM_LayersTabOf1000Graphics)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The same at 100 and 1,000 graphics: the growth.
+// The tab as a click shows it, at 100 and 1,000 graphics (the growth): the
+// rows built and the events they posted handled (polish, layout, paint of
+// what shows), from a settled event loop as a user's click finds it.
 void BM_LayersTab(benchmark::State &state)
 {
-    layersTab(state, int(state.range(0)));
-    state.SetComplexityN(state.range(0));
+    const int count = int(state.range(0));
+    SKTWindowController window;
+    window.show();
+    for (int i = 0; i < count; ++i) {
+        std::shared_ptr<SKTGraphic> g;
+        if (i % 3 == 2)
+            g = std::make_shared<SKTLine>();
+        else
+            g = std::make_shared<SKTText>();
+        g->setBounds(QRectF(i % 40 * 20.5, i * 7.25, 120, 40));
+        window.document()->addInGraphics(g);
+    }
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        window.showLayers();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(window.layerIconViews().size());
+    }
+    state.counters["rows"] = double(window.layerIconViews().size());
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_LayersTab)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20)->Complexity(benchmark::oN);
+BENCHMARK(BM_LayersTab)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->Complexity(benchmark::oN);
 
 void BM_ObjectsTabOfManualEdition(benchmark::State &state)
 {
