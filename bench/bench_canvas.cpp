@@ -1,6 +1,7 @@
 // Figures of the canvas: a full repaint of a 1,000-graphic page at 100 %,
 // and one mouse-move step of a 50-graphic selection (translate plus the
-// repaint of the area it touched).
+// repaint of the area it touched). Each row shows a 60 Hz frame beside it
+// (frame_ms), and the sized rows at 100 and 1,000 graphics give the growth.
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTGrid.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr unsigned kPageSeed = 1234;
+// One frame at 60 Hz, the floor a step must stay under.
+constexpr double kFrameMs = 1000.0 / 60.0;
 
 // A page of mixed kinds spread over a 1,200 by 1,600 canvas.
 void fillPage(SKTDocument &doc, int count)
@@ -69,22 +72,36 @@ struct Canvas
     }
 };
 
-void BM_FullRepaint1000(benchmark::State &state)
+void fullRepaint(benchmark::State &state, int count)
 {
-    Canvas canvas(1000);
+    Canvas canvas(count);
     QImage target(canvas.view->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         canvas.view->render(&target);
         benchmark::DoNotOptimize(target.bits());
     }
+    state.counters["frame_ms"] = kFrameMs;
+}
+
+void BM_FullRepaint1000(benchmark::State &state)
+{
+    fullRepaint(state, 1000);
 }
 BENCHMARK(BM_FullRepaint1000)->Unit(benchmark::kMillisecond);
 
-void BM_DragStep50Selected(benchmark::State &state)
+void BM_FullRepaint(benchmark::State &state)
 {
-    Canvas canvas(1000);
+    fullRepaint(state, int(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// One step of a drag of every twentieth graphic of a `count`-graphic page.
+void dragStep(benchmark::State &state, int count)
+{
+    Canvas canvas(count);
     QList<int> selected;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < count / 20; ++i)
         selected.append(i * 20);
     canvas.editor.changeSelectionIndexes(selected);
     QImage target(canvas.view->size(), QImage::Format_ARGB32_Premultiplied);
@@ -103,8 +120,21 @@ void BM_DragStep50Selected(benchmark::State &state)
         benchmark::DoNotOptimize(target.bits());
     }
     canvas.document.undoManager()->endUndoGrouping();
+    state.counters["frame_ms"] = kFrameMs;
+}
+
+void BM_DragStep50Selected(benchmark::State &state)
+{
+    dragStep(state, 1000);
 }
 BENCHMARK(BM_DragStep50Selected)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep(benchmark::State &state)
+{
+    dragStep(state, int(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DragStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Figures of the inspector: 1,000 selected graphics, their bindings
 // restored with merged values, then one opacity edit through the field.
+// The sized rows at 100 and 1,000 graphics give the growth.
 #include "BenchSupport.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
@@ -23,11 +24,11 @@ namespace {
 
 constexpr int kGraphics = 1000;
 
-std::unique_ptr<SKTWindowController> windowWithGraphics()
+std::unique_ptr<SKTWindowController> windowWithGraphics(int count = kGraphics)
 {
     auto window = std::make_unique<SKTWindowController>();
     window->show();
-    for (int i = 0; i < kGraphics; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto t = std::make_shared<SKTText>();
         t->setBounds(QRectF(10 + (i % 40) * 20, 10 + (i / 40) * 20, 18, 18));
         t->setSelectable(true);
@@ -40,18 +41,18 @@ std::unique_ptr<SKTWindowController> windowWithGraphics()
     return window;
 }
 
-QList<int> everyIndex()
+QList<int> everyIndex(int count = kGraphics)
 {
     QList<int> all;
-    for (int i = 0; i < kGraphics; ++i)
+    for (int i = 0; i < count; ++i)
         all.append(i);
     return all;
 }
 
-void BM_SelectAndRestoreBindings(benchmark::State &state)
+void selectAndRestoreBindings(benchmark::State &state, int count)
 {
-    auto window = windowWithGraphics();
-    const QList<int> all = everyIndex();
+    auto window = windowWithGraphics(count);
+    const QList<int> all = everyIndex(count);
     for (auto _ : state) {
         window->editor()->changeSelectionIndexes({});
         QCoreApplication::processEvents();
@@ -63,12 +64,25 @@ void BM_SelectAndRestoreBindings(benchmark::State &state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
+
+void BM_SelectAndRestoreBindings(benchmark::State &state)
+{
+    selectAndRestoreBindings(state, kGraphics);
+}
 BENCHMARK(BM_SelectAndRestoreBindings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_SetOpacityOfAllThroughTheField(benchmark::State &state)
+void BM_SelectAndBind(benchmark::State &state)
 {
-    auto window = windowWithGraphics();
-    window->editor()->changeSelectionIndexes(everyIndex());
+    selectAndRestoreBindings(state, int(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SelectAndBind)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->Complexity(benchmark::oN);
+
+void setOpacityOfAll(benchmark::State &state, int count)
+{
+    auto window = windowWithGraphics(count);
+    window->editor()->changeSelectionIndexes(everyIndex(count));
     QCoreApplication::processEvents();
     QLineEdit *field = window->inspectorControls()->textField(QStringLiteral("opacityTextField"));
     int round = 0;
@@ -83,7 +97,20 @@ void BM_SetOpacityOfAllThroughTheField(benchmark::State &state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
+
+void BM_SetOpacityOfAllThroughTheField(benchmark::State &state)
+{
+    setOpacityOfAll(state, kGraphics);
+}
 BENCHMARK(BM_SetOpacityOfAllThroughTheField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SetOpacityOfAll(benchmark::State &state)
+{
+    setOpacityOfAll(state, int(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SetOpacityOfAll)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

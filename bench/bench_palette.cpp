@@ -12,16 +12,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void BM_LayersTabOf1000Graphics(benchmark::State &state)
+void layersTab(benchmark::State &state, int count)
 {
     SKTWindowController window;
     window.show();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::shared_ptr<SKTGraphic> g;
         if (i % 3 == 2)
             g = std::make_shared<SKTLine>();
@@ -36,7 +37,44 @@ void BM_LayersTabOf1000Graphics(benchmark::State &state)
     }
     state.counters["rows"] = double(window.layerIconViews().size());
 }
+
+void BM_LayersTabOf1000Graphics(benchmark::State &state)
+{
+    layersTab(state, 1000);
+}
 BENCHMARK(BM_LayersTabOf1000Graphics)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The tab as a click shows it, at 100 and 1,000 graphics (the growth): the
+// rows built and the events they posted handled (polish, layout, paint of
+// what shows), from a settled event loop as a user's click finds it.
+void BM_LayersTab(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    SKTWindowController window;
+    window.show();
+    for (int i = 0; i < count; ++i) {
+        std::shared_ptr<SKTGraphic> g;
+        if (i % 3 == 2)
+            g = std::make_shared<SKTLine>();
+        else
+            g = std::make_shared<SKTText>();
+        g->setBounds(QRectF(i % 40 * 20.5, i * 7.25, 120, 40));
+        window.document()->addInGraphics(g);
+    }
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        window.showLayers();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(window.layerIconViews().size());
+    }
+    state.counters["rows"] = double(window.layerIconViews().size());
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_LayersTab)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->Complexity(benchmark::oN);
 
 void BM_ObjectsTabOfManualEdition(benchmark::State &state)
 {
