@@ -24,6 +24,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSaveFile>
+#include <climits>
 #include <cmath>
 
 using namespace insertion;
@@ -108,6 +109,29 @@ QImage drawnPicture(const QString &name)
     p.setPen(Qt::white);
     p.drawText(image.rect(), Qt::AlignCenter, label);
     return image;
+}
+
+// An opaque `image` drawn at `size` points straight into an opaque picture,
+// as imageWithImage draws it and a JPEG holds it (uncovered pixels black):
+// one picture of the new size instead of a transparent one and its
+// conversion, each tens of megabytes for a camera photo.
+QImage opaqueScaled(const QImage &image, const QSizeF &size)
+{
+    const QSizeF points(float(size.width()), float(size.height()));
+    const qreal w = std::round(points.width());
+    const qreal h = std::round(points.height());
+    if (image.isNull() || image.hasAlphaChannel() || !(w >= 1 && h >= 1) || w > INT_MAX || h > INT_MAX)
+        return DataCentre::imageWithImage(image, size, 1);
+    QImage canvas(int(w), int(h), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return DataCentre::imageWithImage(image, size, 1);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), points), image);
+    painter.end();
+    return canvas;
 }
 
 struct ReadPicture
@@ -224,11 +248,14 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
     }
     QImage image = imageIn;
     const int max = maxImageSize();
-    if (float(pixelSize.width()) > float(max) && pixelSize.width() > 0)
-        image = DataCentre::imageWithImage(image, QSizeF(max, pixelSize.height() / (double(pixelSize.width()) / max)), 1);
-    const QByteArray data = type == QLatin1String("JPG")
-                                ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
-                                : DataCentre::PNGRepresentationOfImage(image);
+    const bool jpeg = type == QLatin1String("JPG");
+    if (float(pixelSize.width()) > float(max) && pixelSize.width() > 0) {
+        const QSizeF size(max, pixelSize.height() / (double(pixelSize.width()) / max));
+        image = jpeg ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
+    }
+    // convertToFormat hands back the picture itself when it is RGB32 already.
+    const QByteArray data = jpeg ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
+                                 : DataCentre::PNGRepresentationOfImage(image);
     QString why;
     if (data.isEmpty() || !writeWhole(path, data, &why)) {
         qCWarning(lcModel) << "original not written" << path << why;
