@@ -134,6 +134,17 @@ QImage opaqueScaled(const QImage &image, const QSizeF &size)
     return canvas;
 }
 
+// The picture an original of `pixelSize` is written from: `image` itself,
+// or drawn at the largest width when it is wider.
+QImage originalAtMostMaxSize(const QImage &image, const QString &type, const QSize &pixelSize)
+{
+    const int max = maxImageSize();
+    if (!(float(pixelSize.width()) > float(max) && pixelSize.width() > 0))
+        return image;
+    const QSizeF size(max, pixelSize.height() / (double(pixelSize.width()) / max));
+    return type == QLatin1String("JPG") ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
+}
+
 struct ReadPicture
 {
     QImage image;
@@ -246,13 +257,8 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
             *error = QStringLiteral("The page folder does not exist.");
         return path;
     }
-    QImage image = imageIn;
-    const int max = maxImageSize();
+    const QImage image = originalAtMostMaxSize(imageIn, type, pixelSize);
     const bool jpeg = type == QLatin1String("JPG");
-    if (float(pixelSize.width()) > float(max) && pixelSize.width() > 0) {
-        const QSizeF size(max, pixelSize.height() / (double(pixelSize.width()) / max));
-        image = jpeg ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
-    }
     // convertToFormat hands back the picture itself when it is RGB32 already.
     const QByteArray data = jpeg ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
                                  : DataCentre::PNGRepresentationOfImage(image);
@@ -378,11 +384,14 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     }
     bool first = true;
     for (const QString &path : paths) {
-        const std::optional<ReadPicture> picture = readPicture(path);
+        std::optional<ReadPicture> picture = readPicture(path);
         if (!picture) {
             unreadable << path;
             continue;
         }
+        // A picture over the largest width is held as its original is
+        // written; the full camera photo goes at once.
+        picture->image = originalAtMostMaxSize(picture->image, picture->type, picture->image.size());
         if (!first) {
             const QPoint next = table ? table->grabNextSpot(row, column) : grid->grabNextSpot(row, column);
             row = next.x();
