@@ -104,7 +104,8 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
             }
             QImageReader reader(path);
             reader.setAutoTransform(true);
-            const QImage picture = reader.read();
+            // As the builder reads them.
+            const QImage picture = picturememory::readPicture(reader);
             const QSize size = picture.size().scaled(widthLimit, 100000, Qt::KeepAspectRatio);
             ImageRequest r;
             r.image = picture;

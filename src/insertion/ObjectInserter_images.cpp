@@ -15,6 +15,7 @@
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -122,7 +123,7 @@ QImage opaqueScaled(const QImage &image, const QSizeF &size)
     const qreal h = std::round(points.height());
     if (image.isNull() || image.hasAlphaChannel() || !(w >= 1 && h >= 1) || w > INT_MAX || h > INT_MAX)
         return DataCentre::imageWithImage(image, size, 1);
-    QImage canvas(int(w), int(h), QImage::Format_RGB32);
+    QImage canvas = picturememory::newPicture(QSize(int(w), int(h)), QImage::Format_RGB32);
     if (canvas.isNull())
         return DataCentre::imageWithImage(image, size, 1);
     canvas.fill(Qt::black);
@@ -158,7 +159,7 @@ std::optional<ReadPicture> readPicture(const QString &path)
     if (path.isEmpty() || !info.isFile())
         return std::nullopt;
     QImageReader reader(path);
-    const QImage image = reader.read();
+    const QImage image = picturememory::readPicture(reader);
     if (image.isNull())
         return std::nullopt;
     // Transparent pictures stay PNG, whatever their file is called.
