@@ -1,6 +1,10 @@
 #include "platform/PictureMemory.h"
 
 #include <QImageReader>
+#include <QMutex>
+
+#include <optional>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,11 +37,65 @@ struct Mapping
     std::size_t bytes;
 };
 
-void unmap(void *info)
+// Mappings of pictures let go, kept for the next pictures (a photo grid
+// reads every photo into a picture of the same size): at most kKeptBytes.
+struct Pool
+{
+    QMutex lock;
+    std::vector<Mapping> free;
+    std::size_t bytes = 0;
+};
+
+Pool &pool()
+{
+    // Never destroyed: pictures may be let go during the exit.
+    static Pool *p = new Pool;
+    return *p;
+}
+
+// A kept mapping of `bytes` or a little more, taken from the pool.
+std::optional<Mapping> takeKept(std::size_t bytes)
+{
+    Pool &p = pool();
+    QMutexLocker guard(&p.lock);
+    for (auto it = p.free.begin(); it != p.free.end(); ++it) {
+        if (it->bytes >= bytes && it->bytes - bytes <= bytes / 4) {
+            const Mapping m = *it;
+            p.free.erase(it);
+            p.bytes -= m.bytes;
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+void release(void *info)
 {
     auto *m = static_cast<Mapping *>(info);
+    {
+        Pool &p = pool();
+        QMutexLocker guard(&p.lock);
+        if (p.bytes + m->bytes <= kKeptBytes) {
+            p.free.push_back(*m);
+            p.bytes += m->bytes;
+            delete m;
+            return;
+        }
+    }
     munmap(m->address, m->bytes);
     delete m;
+}
+
+std::optional<Mapping> mapped(std::size_t bytes)
+{
+    if (std::optional<Mapping> kept = takeKept(bytes))
+        return kept;
+    void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return std::nullopt;
+    // Advice only: without huge pages the memory is still good.
+    madvise(address, bytes, MADV_HUGEPAGE);
+    return Mapping{address, bytes};
 }
 #endif
 
@@ -53,16 +111,13 @@ QImage newPicture(QSize size, QImage::Format format)
     const qint64 line = ((qint64(size.width()) * bits + 31) / 32) * 4;
     const qint64 bytes = line * size.height();
     if (bits > 0 && line <= INT_MAX && bytes >= kLargeBytes && bytes / line == size.height()) {
-        void *address = mmap(nullptr, std::size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (address != MAP_FAILED) {
-            // Advice only: without huge pages the memory is still good.
-            madvise(address, std::size_t(bytes), MADV_HUGEPAGE);
-            auto *mapping = new Mapping{address, std::size_t(bytes)};
-            QImage picture(static_cast<uchar *>(address), size.width(), size.height(), qsizetype(line), format, unmap,
-                           mapping);
+        if (const std::optional<Mapping> m = mapped(std::size_t(bytes))) {
+            auto *mapping = new Mapping(*m);
+            QImage picture(static_cast<uchar *>(mapping->address), size.width(), size.height(), qsizetype(line), format,
+                           release, mapping);
             if (!picture.isNull())
                 return picture;
-            unmap(mapping);
+            release(mapping);
         }
     }
 #endif

@@ -14,7 +14,8 @@ class QImageReader;
 
 namespace picturememory {
 
-// The freed memory the process keeps for later pictures at most.
+// The freed memory the process keeps for later pictures at most: at the
+// top of its heap, and in the mappings of large pictures let go.
 constexpr std::size_t kKeptBytes = std::size_t(256) << 20;
 // Pictures from this many bytes on get memory of their own.
 constexpr qsizetype kLargeBytes = qsizetype(8) << 20;
@@ -25,8 +26,9 @@ constexpr qsizetype kLargeBytes = qsizetype(8) << 20;
 bool reuseFreedPictureMemory();
 
 // A new picture of `size` and `format`, uninitialised, in memory of its own
-// that huge pages may back when it is large; an ordinary QImage otherwise
-// or when that memory cannot be had. Null when no picture can be made.
+// that huge pages may back when it is large (a kept mapping of a picture
+// let go when one fits); an ordinary QImage otherwise or when that memory
+// cannot be had. Null when no picture can be made.
 QImage newPicture(QSize size, QImage::Format format);
 
 // Reads `reader`'s picture into a newPicture when its size and format are

@@ -72,6 +72,17 @@ TEST(PictureMemory, ReadPicturesAreTheOrdinaryReadAndBehaveAsAnyPicture)
         }
         EXPECT_EQ(picture, expected);
         EXPECT_NE(picture, plain);
+
+        // A large picture's memory, let go, serves the next read of its size,
+        // which fills it anew.
+        const uchar *memory = picture.constBits();
+        picture = QImage();
+        QImageReader again(path);
+        const QImage next = picturememory::readPicture(again);
+        EXPECT_EQ(next, plain);
+        if (qstrcmp(c.file, "large.jpg") == 0) {
+            EXPECT_EQ(next.constBits(), memory);
+        }
     }
 
     // Nothing to read gives a null picture.
