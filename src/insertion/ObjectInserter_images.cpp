@@ -269,11 +269,10 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
         if (error)
             *error = why.isEmpty() ? QStringLiteral("The picture could not be encoded.") : why;
         writtenimages::forget(path);
-    } else if (image.size() == imageIn.size()) {
-        // The page's next save finds the original written from this picture.
-        writtenimages::noteWritten(path, writtenimages::contentOf(imageIn, 0, type == QLatin1String("JPG") ? "jpg" : "png"));
     } else {
-        writtenimages::forget(path);
+        // The page's next save finds the original written from this picture,
+        // at most the largest width, and keeps it.
+        writtenimages::noteWritten(path, writtenimages::contentOf(imageIn, 0, type == QLatin1String("JPG") ? "jpg" : "png"));
     }
     return path;
 }

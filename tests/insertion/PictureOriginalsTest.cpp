@@ -99,3 +99,24 @@ TEST(PictureOriginals, GridPicturesOverTheLargestWidthAreHeldAsTheirOriginalIsWr
         EXPECT_EQ(QImageReader(original).size(), c.held);
     }
 }
+
+TEST(PictureOriginals, AnImageOriginalOverTheLargestWidthStaysThereWhenThePageIsSaved)
+{
+    instest::Page p;
+    p.doc.setTempSavePathLocal(p.temp.path() + QStringLiteral("/pw"));
+    EditionSettings::shared().responsiveMode = false;
+    EditionSettings::shared().maxImageSizeOverride = 1000;
+    QImage photo(1500, 1000, QImage::Format_RGB32);
+    photo.fill(QColor(0x30, 0x60, 0x20));
+    ImageRequest r;
+    r.image = photo;
+    r.imageType = QStringLiteral("JPG");
+    r.pixelSize = r.displaySize = QSizeF(1500, 1000);
+    r.frame = QRectF(10, 10, 300, 200);
+    const SKTGraphicPtr image = p.inserter.addImageIntoArray(r);
+    ASSERT_TRUE(image);
+    const QString original = p.pageFolder() + u'/' + image->value(QStringLiteral("imageName")).toString() + QStringLiteral("o.JPG");
+    EXPECT_EQ(QImageReader(original).size(), QSize(1000, 667));
+    p.doc.generateSourceCode(p.doc.pageName(), false, true);
+    EXPECT_EQ(QImageReader(original).size(), QSize(1000, 667));
+}
