@@ -124,6 +124,17 @@ QImage newPicture(QSize size, QImage::Format format)
     return QImage(size, format);
 }
 
+std::size_t keptBytes()
+{
+#if defined(Q_OS_LINUX)
+    Pool &p = pool();
+    QMutexLocker guard(&p.lock);
+    return p.bytes;
+#else
+    return 0;
+#endif
+}
+
 QImage readPicture(QImageReader &reader)
 {
     QImage picture;

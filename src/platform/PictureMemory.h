@@ -31,6 +31,9 @@ bool reuseFreedPictureMemory();
 // cannot be had. Null when no picture can be made.
 QImage newPicture(QSize size, QImage::Format format);
 
+// The bytes of picture mappings kept for later pictures now.
+std::size_t keptBytes();
+
 // Reads `reader`'s picture into a newPicture when its size and format are
 // known beforehand; an ordinary read otherwise. Null when nothing is read.
 QImage readPicture(QImageReader &reader);

@@ -75,13 +75,17 @@ TEST(PictureMemory, ReadPicturesAreTheOrdinaryReadAndBehaveAsAnyPicture)
 
         // A large picture's memory, let go, serves the next read of its size,
         // which fills it anew.
-        const uchar *memory = picture.constBits();
+        const bool large = picture.sizeInBytes() >= picturememory::kLargeBytes;
+        const std::size_t keptBefore = picturememory::keptBytes();
         picture = QImage();
+        const std::size_t keptAfter = picturememory::keptBytes();
+        EXPECT_EQ(keptAfter >= keptBefore + std::size_t(plain.sizeInBytes()), large);
         QImageReader again(path);
         const QImage next = picturememory::readPicture(again);
         EXPECT_EQ(next, plain);
-        if (qstrcmp(c.file, "large.jpg") == 0) {
-            EXPECT_EQ(next.constBits(), memory);
+        // The kept mapping was taken again.
+        if (large) {
+            EXPECT_EQ(picturememory::keptBytes(), keptBefore);
         }
     }
 
