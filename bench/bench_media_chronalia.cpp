@@ -11,6 +11,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "platform/Bundle.h"
+#include "platform/PictureMemory.h"
 #include "platform/UndoManager.h"
 
 #include <QElapsedTimer>
@@ -103,7 +104,8 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
             }
             QImageReader reader(path);
             reader.setAutoTransform(true);
-            const QImage picture = reader.read();
+            // As the builder reads them.
+            const QImage picture = picturememory::readPicture(reader);
             const QSize size = picture.size().scaled(widthLimit, 100000, Qt::KeepAspectRatio);
             ImageRequest r;
             r.image = picture;
@@ -146,6 +148,8 @@ BENCHMARK(BM_ChronaliaPhotoPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Weak: the other media figures of the same executable bring their own.
 __attribute__((weak)) int main(int argc, char **argv)
 {
+    // As the application starts.
+    picturememory::reuseFreedPictureMemory();
     QTemporaryDir home;
     benchsupport::useTemporaryHome(home);
     QGuiApplication app(argc, argv);

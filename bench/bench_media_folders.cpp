@@ -4,6 +4,7 @@
 
 #include "media/GalleryGenerator.h"
 #include "media/MediaScan.h"
+#include "platform/PictureMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +71,8 @@ BENCHMARK(BM_PhotoGridTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5)
 // Weak: another benchmark file of this executable may bring its own main.
 __attribute__((weak)) int main(int argc, char **argv)
 {
+    // As the application starts.
+    picturememory::reuseFreedPictureMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

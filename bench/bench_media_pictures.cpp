@@ -12,6 +12,7 @@
 #include "model/SKTGalleryGrid.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
+#include "platform/PictureMemory.h"
 #include "platform/UndoManager.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -28,6 +30,15 @@ constexpr int kPages = 20;
 constexpr int kPhotos = 20;
 
 using Page = fixture::EditionPage;
+
+// Processor time of the whole process (Qt converts large pictures on
+// pooled threads), in seconds.
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
 
 QString makePdf(const QString &path)
 {
@@ -62,18 +73,21 @@ void BM_PdfPagesPlaced(benchmark::State &state)
     QTemporaryDir files;
     const QString pdf = makePdf(files.path() + QStringLiteral("/brochure.pdf"));
     FilePanel::setResponder([pdf](const FilePanel::Request &) { return QStringList{pdf}; });
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Page page;
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = processCpuSeconds();
         page.inserter.addNewPDF_drag(QPointF(50, 80));
         seconds = t.nsecsElapsed() / 1e9;
+        cpuSeconds = processCpuSeconds() - cpuStart;
         benchmark::DoNotOptimize(page.doc.graphics().size());
     }
     state.counters["s_per_page"] = seconds / kPages;
+    state.counters["cpu_s_per_page"] = cpuSeconds / kPages;
 }
 BENCHMARK(BM_PdfPagesPlaced)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +95,7 @@ void BM_PhotosIntoAGrid(benchmark::State &state)
 {
     QTemporaryDir files;
     const QStringList photos = makePhotos(files.path());
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Page page;
@@ -94,12 +108,15 @@ void BM_PhotosIntoAGrid(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = processCpuSeconds();
         page.inserter.proceedsToAddGalleryImages(photos);
         seconds = t.nsecsElapsed() / 1e9;
+        cpuSeconds = processCpuSeconds() - cpuStart;
         if (grid->imageArray().size() != kPhotos)
             state.SkipWithError("not every photo was placed");
     }
     state.counters["s_per_photo"] = seconds / kPhotos;
+    state.counters["cpu_s_per_photo"] = cpuSeconds / kPhotos;
 }
 BENCHMARK(BM_PhotosIntoAGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -108,6 +125,8 @@ BENCHMARK(BM_PhotosIntoAGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Weak: the folder-scan figures of the same executable may bring their own.
 __attribute__((weak)) int main(int argc, char **argv)
 {
+    // As the application starts.
+    picturememory::reuseFreedPictureMemory();
     QTemporaryDir home;
     benchsupport::useTemporaryHome(home);
     QGuiApplication app(argc, argv);

@@ -30,6 +30,7 @@
 #include "platform/Bundle.h"
 #include "platform/FilePanelWindow.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 #include "app/SKTAppDelegate.h"
 #include "app/SingleInstance.h"
 #include "window/dialogs/PreferenceWindowController.h"
@@ -117,6 +118,8 @@ int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QStri
 
 int main(int argc, char **argv)
 {
+    // Before any picture is made.
+    picturememory::reuseFreedPictureMemory();
     bool printSettings = false;
     bool siteCommand = false;
     bool publishingSettings = false;

@@ -6,6 +6,7 @@
 #include "platform/Logging.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
@@ -20,13 +21,33 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr double kMetersPerInch = 0.0254;
 
-// Records the image's point size as its resolution: pixels / points at 72
-// dpi, so a bitmap of twice the point size says 144 dpi.
+// The resolution that records the image's point size: pixels / points at
+// 72 dpi, so a bitmap of twice the point size says 144 dpi.
+int pointResolution(const QImage &image)
+{
+    const qreal ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    return qRound(kPointsPerInch * ratio / kMetersPerInch);
+}
+
+// `image` with its point size as its resolution. Setting the resolution on
+// a shared image copies every pixel (a camera photo is 50-100 MB), so the
+// pixels are lent to a picture of its own instead; it must not outlive
+// `image`, and the writers only read it.
 QImage withPointResolution(const QImage &image)
 {
-    QImage out = image;
-    const qreal ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
-    const int dotsPerMeter = qRound(kPointsPerInch * ratio / kMetersPerInch);
+    const int dotsPerMeter = pointResolution(image);
+    if (image.dotsPerMeterX() == dotsPerMeter && image.dotsPerMeterY() == dotsPerMeter)
+        return image;
+    QImage out(const_cast<uchar *>(image.constBits()), image.width(), image.height(), image.bytesPerLine(),
+               image.format());
+    if (out.isNull())
+        return {};
+    out.setColorTable(image.colorTable());
+    out.setColorSpace(image.colorSpace());
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.setOffset(image.offset());
+    for (const QString &key : image.textKeys())
+        out.setText(key, image.text(key));
     out.setDotsPerMeterX(dotsPerMeter);
     out.setDotsPerMeterY(dotsPerMeter);
     return out;
@@ -42,7 +63,8 @@ QByteArray encode(const QImage &image, const char *format, int quality)
     QImageWriter writer(&buffer, format);
     if (quality >= 0)
         writer.setQuality(quality);
-    if (!writer.write(withPointResolution(image))) {
+    const QImage resolved = withPointResolution(image);
+    if (resolved.isNull() || !writer.write(resolved)) {
         qCWarning(lcEdition) << "could not encode image as" << format << ":" << writer.errorString();
         return {};
     }

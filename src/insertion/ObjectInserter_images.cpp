@@ -15,6 +15,7 @@
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSaveFile>
+#include <climits>
 #include <cmath>
 
 using namespace insertion;
@@ -110,6 +112,40 @@ QImage drawnPicture(const QString &name)
     return image;
 }
 
+// An opaque `image` drawn at `size` points straight into an opaque picture,
+// as imageWithImage draws it and a JPEG holds it (uncovered pixels black):
+// one picture of the new size instead of a transparent one and its
+// conversion, each tens of megabytes for a camera photo.
+QImage opaqueScaled(const QImage &image, const QSizeF &size)
+{
+    const QSizeF points(float(size.width()), float(size.height()));
+    const qreal w = std::round(points.width());
+    const qreal h = std::round(points.height());
+    if (image.isNull() || image.hasAlphaChannel() || !(w >= 1 && h >= 1) || w > INT_MAX || h > INT_MAX)
+        return DataCentre::imageWithImage(image, size, 1);
+    QImage canvas = picturememory::newPicture(QSize(int(w), int(h)), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return DataCentre::imageWithImage(image, size, 1);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), points), image);
+    painter.end();
+    return canvas;
+}
+
+// The picture an original of `pixelSize` is written from: `image` itself,
+// or drawn at the largest width when it is wider.
+QImage originalAtMostMaxSize(const QImage &image, const QString &type, const QSize &pixelSize)
+{
+    const int max = maxImageSize();
+    if (!(float(pixelSize.width()) > float(max) && pixelSize.width() > 0))
+        return image;
+    const QSizeF size(max, pixelSize.height() / (double(pixelSize.width()) / max));
+    return type == QLatin1String("JPG") ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
+}
+
 struct ReadPicture
 {
     QImage image;
@@ -123,7 +159,7 @@ std::optional<ReadPicture> readPicture(const QString &path)
     if (path.isEmpty() || !info.isFile())
         return std::nullopt;
     QImageReader reader(path);
-    const QImage image = reader.read();
+    const QImage image = picturememory::readPicture(reader);
     if (image.isNull())
         return std::nullopt;
     // Transparent pictures stay PNG, whatever their file is called.
@@ -222,24 +258,21 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
             *error = QStringLiteral("The page folder does not exist.");
         return path;
     }
-    QImage image = imageIn;
-    const int max = maxImageSize();
-    if (float(pixelSize.width()) > float(max) && pixelSize.width() > 0)
-        image = DataCentre::imageWithImage(image, QSizeF(max, pixelSize.height() / (double(pixelSize.width()) / max)), 1);
-    const QByteArray data = type == QLatin1String("JPG")
-                                ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
-                                : DataCentre::PNGRepresentationOfImage(image);
+    const QImage image = originalAtMostMaxSize(imageIn, type, pixelSize);
+    const bool jpeg = type == QLatin1String("JPG");
+    // convertToFormat hands back the picture itself when it is RGB32 already.
+    const QByteArray data = jpeg ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
+                                 : DataCentre::PNGRepresentationOfImage(image);
     QString why;
     if (data.isEmpty() || !writeWhole(path, data, &why)) {
         qCWarning(lcModel) << "original not written" << path << why;
         if (error)
             *error = why.isEmpty() ? QStringLiteral("The picture could not be encoded.") : why;
         writtenimages::forget(path);
-    } else if (image.size() == imageIn.size()) {
-        // The page's next save finds the original written from this picture.
-        writtenimages::noteWritten(path, writtenimages::contentOf(imageIn, 0, type == QLatin1String("JPG") ? "jpg" : "png"));
     } else {
-        writtenimages::forget(path);
+        // The page's next save finds the original written from this picture,
+        // at most the largest width, and keeps it.
+        writtenimages::noteWritten(path, writtenimages::contentOf(imageIn, 0, type == QLatin1String("JPG") ? "jpg" : "png"));
     }
     return path;
 }
@@ -351,11 +384,14 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     }
     bool first = true;
     for (const QString &path : paths) {
-        const std::optional<ReadPicture> picture = readPicture(path);
+        std::optional<ReadPicture> picture = readPicture(path);
         if (!picture) {
             unreadable << path;
             continue;
         }
+        // A picture over the largest width is held as its original is
+        // written; the full camera photo goes at once.
+        picture->image = originalAtMostMaxSize(picture->image, picture->type, picture->image.size());
         if (!first) {
             const QPoint next = table ? table->grabNextSpot(row, column) : grid->grabNextSpot(row, column);
             row = next.x();

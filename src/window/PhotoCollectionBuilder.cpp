@@ -7,6 +7,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "platform/Alert.h"
+#include "platform/PictureMemory.h"
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
@@ -172,7 +173,7 @@ int PhotoCollectionBuilder::addPhotoToPage(const ZibFileHelper &file, int positi
         // One picture at a time: released before the next photo.
         QImageReader reader(file.filePath);
         reader.setAutoTransform(true);
-        QImage picture = reader.read();
+        QImage picture = picturememory::readPicture(reader);
         if (!picture.isNull()) {
             size = limitedSize(picture.size(), EditionSettings::shared().defaultImageWidth);
             if (m_options.thumbnail) {

@@ -1,0 +1,120 @@
+// Pictures read into memory of their own are the pictures an ordinary read
+// gives, and behave as any QImage: copies share, a change detaches, and the
+// memory outlives the reader.
+#include <gtest/gtest.h>
+#include "platform/PictureMemory.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+QImage gradient(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(20, 80, 160, format == QImage::Format_ARGB32 ? 90 : 255));
+    g.setColorAt(1, QColor(230, 160, 60));
+    p.fillRect(image.rect(), g);
+    p.end();
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+TEST(PictureMemory, ReadPicturesAreTheOrdinaryReadAndBehaveAsAnyPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char *file;
+        QSize size;
+        QImage::Format format;
+        const char *type;
+    } const cases[] = {
+        {"large.jpg", {2600, 1700}, QImage::Format_RGB32, "JPG"},     // memory of its own
+        {"small.jpg", {300, 200}, QImage::Format_RGB32, "JPG"},       // an ordinary picture
+        {"grey.jpg", {3000, 3000}, QImage::Format_Grayscale8, "JPG"}, // one byte a pixel
+        {"odd.png", {2049, 1031}, QImage::Format_ARGB32, "PNG"},      // padded lines, transparency
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QLatin1String(c.file));
+        ASSERT_TRUE(gradient(c.size, c.format).save(path, c.type));
+        const QImage plain = QImageReader(path).read();
+        ASSERT_FALSE(plain.isNull());
+
+        QImage picture;
+        {
+            QImageReader reader(path);
+            picture = picturememory::readPicture(reader);
+        }
+        ASSERT_EQ(picture.size(), plain.size());
+        EXPECT_EQ(picture.format(), plain.format());
+        EXPECT_EQ(picture, plain);
+
+        // A copy shares; changing it leaves the read picture alone.
+        QImage copy = picture;
+        copy.setPixel(0, 0, qRgb(1, 2, 3));
+        EXPECT_EQ(picture, plain);
+        EXPECT_NE(copy, plain);
+        // The picture can be drawn on, as an ordinary one.
+        QImage expected = plain.copy();
+        for (QImage *target : {&picture, &expected}) {
+            QPainter p(target);
+            p.fillRect(QRect(0, 0, 10, 10), Qt::red);
+        }
+        EXPECT_EQ(picture, expected);
+        EXPECT_NE(picture, plain);
+
+        // A large picture's memory, let go, serves the next read of its size,
+        // which fills it anew.
+        const bool large = picture.sizeInBytes() >= picturememory::kLargeBytes;
+        const std::size_t keptBefore = picturememory::keptBytes();
+        picture = QImage();
+        const std::size_t keptAfter = picturememory::keptBytes();
+        EXPECT_EQ(keptAfter >= keptBefore + std::size_t(plain.sizeInBytes()), large);
+        QImageReader again(path);
+        const QImage next = picturememory::readPicture(again);
+        EXPECT_EQ(next, plain);
+        // The kept mapping was taken again.
+        if (large) {
+            EXPECT_EQ(picturememory::keptBytes(), keptBefore);
+        }
+    }
+
+    // Nothing to read gives a null picture.
+    QImageReader missing(dir.filePath(QStringLiteral("missing.jpg")));
+    EXPECT_TRUE(picturememory::readPicture(missing).isNull());
+    QByteArray junk("not a picture");
+    QBuffer buffer(&junk);
+    QImageReader broken(&buffer);
+    EXPECT_TRUE(picturememory::readPicture(broken).isNull());
+}
+
+TEST(PictureMemory, NewPicturesHaveTheirSizeAndFormat)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
+                                        QImage::Format_Grayscale8}) {
+        for (const QSize size : {QSize(4001, 3000), QSize(64, 48)}) {
+            SCOPED_TRACE(::testing::Message() << "format " << int(format) << " " << size.width());
+            QImage picture = picturememory::newPicture(size, format);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.size(), size);
+            EXPECT_EQ(picture.format(), format);
+            picture.fill(Qt::darkCyan);
+            QImage ordinary(1, 1, format);
+            ordinary.fill(Qt::darkCyan);
+            EXPECT_EQ(picture.pixel(0, 0), ordinary.pixel(0, 0));
+            EXPECT_EQ(picture.pixel(size.width() - 1, size.height() - 1), ordinary.pixel(0, 0));
+        }
+    }
+    EXPECT_TRUE(picturememory::newPicture(QSize(0, 10), QImage::Format_RGB32).isNull());
+    EXPECT_TRUE(picturememory::newPicture(QSize(10, 10), QImage::Format_Invalid).isNull());
+}
