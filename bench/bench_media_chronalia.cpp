@@ -144,17 +144,3 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
 BENCHMARK(BM_ChronaliaPhotoPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Weak: the other media figures of the same executable bring their own.
-__attribute__((weak)) int main(int argc, char **argv)
-{
-    // As the application starts.
-    picturememory::reuseFreedPictureMemory();
-    QTemporaryDir home;
-    benchsupport::useTemporaryHome(home);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -67,15 +67,3 @@ void BM_PhotoGridTenThousand(benchmark::State &state)
 BENCHMARK(BM_PhotoGridTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-// Weak: another benchmark file of this executable may bring its own main.
-__attribute__((weak)) int main(int argc, char **argv)
-{
-    // As the application starts.
-    picturememory::reuseFreedPictureMemory();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -121,17 +121,3 @@ void BM_PhotosIntoAGrid(benchmark::State &state)
 BENCHMARK(BM_PhotosIntoAGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Weak: the folder-scan figures of the same executable may bring their own.
-__attribute__((weak)) int main(int argc, char **argv)
-{
-    // As the application starts.
-    picturememory::reuseFreedPictureMemory();
-    QTemporaryDir home;
-    benchsupport::useTemporaryHome(home);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

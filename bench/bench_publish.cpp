@@ -1,6 +1,7 @@
 // Publishing 500 files of 1-4 kB in 5 folders to a pyftpdlib server on
 // loopback: our transfer (one connection for the whole list) against
 // `lftp mirror -R` on the same tree, over plain FTP and over FTPS.
+#include "BenchPublish.h"
 #include "publish/UploadFTPS.h"
 #include "ZibBuildPaths.h"
 
@@ -87,15 +88,7 @@ struct Peer
         }
     }
     QString nextTarget() { return QStringLiteral("dst%1").arg(++run); }
-    bool sameTree(const QString &target) const
-    {
-        for (const UploadItem &item : items) {
-            QFile a(item.localPath), b(root + u'/' + target + u'/' + item.remoteFolder + u'/' + item.remoteFileName);
-            if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
-                return false;
-        }
-        return true;
-    }
+    bool sameTree(const QString &target) const { return benchpublish::sameTree(items, root + u'/' + target); }
 };
 
 Peer &peer()
@@ -103,18 +96,6 @@ Peer &peer()
     static Peer p;
     return p;
 }
-
-class CountingDelegate : public UploadFTPSViewDelegate
-{
-public:
-    int stored = 0;
-    bool failed = false;
-    QString log;
-    void UploadUpdate(UploadFTPS *, bool ok, const QString &details, int) override
-    {
-        ok ? ++stored : (failed = true, log = details, 0);
-    }
-};
 
 void runOurs(benchmark::State &state, bool tls)
 {
@@ -126,7 +107,7 @@ void runOurs(benchmark::State &state, bool tls)
     }
     for (auto _ : state) {
         const QString target = p.nextTarget();
-        CountingDelegate d;
+        benchpublish::StoreCounter d;
         UploadFTPS t;
         t.delegate = &d;
         t.server_local = QStringLiteral("127.0.0.1");

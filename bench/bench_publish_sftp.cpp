@@ -2,6 +2,7 @@
 // over SFTP to an empty folder of a loopback OpenSSH sshd: our transfer
 // against `lftp mirror -R` over sftp on the same tree in the same run.
 // The server is tests/peers/sshd_peer.sh (needs root).
+#include "BenchPublish.h"
 #include "publish/UploadFTPS.h"
 #include "ZibBuildPaths.h"
 
@@ -78,15 +79,7 @@ struct SftpPeer
         sshd.waitForFinished(10000);
     }
     QString nextTarget() { return QStringLiteral("sftp%1").arg(++run); }
-    bool sameTree(const QString &target) const
-    {
-        for (const UploadItem &item : items) {
-            QFile a(item.localPath), b(home + u'/' + target + u'/' + item.remoteFolder + u'/' + item.remoteFileName);
-            if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
-                return false;
-        }
-        return true;
-    }
+    bool sameTree(const QString &target) const { return benchpublish::sameTree(items, home + u'/' + target); }
     // Leaves the server's disk as it was: only the run's own folder goes.
     void remove(const QString &target) const { QDir(home + u'/' + target).removeRecursively(); }
 };
@@ -96,18 +89,6 @@ SftpPeer &sftpPeer()
     static SftpPeer p;
     return p;
 }
-
-class StoreCounter : public UploadFTPSViewDelegate
-{
-public:
-    int stored = 0;
-    bool failed = false;
-    QString log;
-    void UploadUpdate(UploadFTPS *, bool ok, const QString &details, int) override
-    {
-        ok ? ++stored : (failed = true, log = details, 0);
-    }
-};
 
 // Processor seconds of this process and its waited-for children (lftp and its ssh).
 double processorSeconds()
@@ -155,7 +136,7 @@ void BM_PublishSftp_UploadFTPS(benchmark::State &state)
 {
     const QTemporaryDir keys;
     timeRuns(state, [&keys](SftpPeer &p, const QString &target) {
-        StoreCounter d;
+        benchpublish::StoreCounter d;
         UploadFTPS t;
         t.delegate = &d;
         t.server_local = QStringLiteral("127.0.0.1");

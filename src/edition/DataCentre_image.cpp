@@ -4,6 +4,7 @@
 #include "edition/DataCentre.h"
 #include "platform/ImageResources.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -170,12 +171,7 @@ QImage DataCentre::imageWithImage(const QImage &image, const QSizeF &size, qreal
         qCWarning(lcEdition) << "cannot redraw image at" << size;
         return clearIconImage();
     }
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(QPointF(0, 0), points), image);
-    painter.end();
-    return canvas;
+    return picturememory::drawnOver(std::move(canvas), points, image);
 }
 
 QImage DataCentre::cropImage(const QImage &image, const QRectF &sourceRect, const QRectF &targetRect)

@@ -127,12 +127,7 @@ QImage opaqueScaled(const QImage &image, const QSizeF &size)
     if (canvas.isNull())
         return DataCentre::imageWithImage(image, size, 1);
     canvas.fill(Qt::black);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(QPointF(0, 0), points), image);
-    painter.end();
-    return canvas;
+    return picturememory::drawnOver(std::move(canvas), points, image);
 }
 
 // The picture an original of `pixelSize` is written from: `image` itself,

@@ -1,6 +1,7 @@
 #include "platform/PictureMemory.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <QMutex>
 
 #include <optional>
@@ -148,6 +149,16 @@ QImage readPicture(QImageReader &reader)
     if (!reader.read(&picture))
         return {};
     return picture;
+}
+
+QImage drawnOver(QImage canvas, const QSizeF &points, const QImage &image)
+{
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), points), image);
+    painter.end();
+    return canvas;
 }
 
 } // namespace picturememory

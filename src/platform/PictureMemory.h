@@ -38,4 +38,8 @@ std::size_t keptBytes();
 // known beforehand; an ordinary read otherwise. Null when nothing is read.
 QImage readPicture(QImageReader &reader);
 
+// Draws `image` smoothly over the top-left `points` of `canvas`, replacing
+// what lies there (alpha included), and returns the canvas.
+QImage drawnOver(QImage canvas, const QSizeF &points, const QImage &image);
+
 } // namespace picturememory
