@@ -24,6 +24,7 @@
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "platform/Printer.h"
+#include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"

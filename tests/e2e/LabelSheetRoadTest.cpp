@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTableView>
@@ -35,6 +36,10 @@ const QString kLetterStock = QStringLiteral("Label - 30 Per Letter Sheet");
 const QString kA4Stock = QStringLiteral("Label - 21 Per A4 Sheet");
 const QString kAddress = QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland, OR 97201");
 constexpr int kDpi = 96;
+// The most a spot may differ from the thumbnail, in mean grey levels at the
+// probe size (measured: under 4, from drawing and scaling alone); the design itself
+// differs from blank paper by more, so a blank or misplaced spot fails.
+constexpr double kSameSpot = 6.0;
 
 // The spot at (row, column) in points, from the catalogue row's own
 // margins, sizes and gaps.
@@ -50,9 +55,12 @@ QRectF spotOf(const LabelHelper &stock, int row, int column)
 // over white paper.
 QImage small(const QImage &image, QSize size)
 {
-    QImage flat(image.size(), QImage::Format_RGB32);
+    // A "@2x" thumbnail loads with a pixel ratio of 2: drawn pixel for pixel.
+    QImage pixels = image;
+    pixels.setDevicePixelRatio(1.0);
+    QImage flat(pixels.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
-    QPainter(&flat).drawImage(0, 0, image);
+    QPainter(&flat).drawImage(0, 0, pixels);
     return flat.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
 }
 
@@ -91,7 +99,7 @@ int expectSheet(const QString &pdf, const LabelHelper &stock, QSizeF paper, int 
     const QImage design = small(thumbnail, probe);
     const QImage white = blankLike(probe);
     // The design must tell itself from blank paper for the match to mean anything.
-    EXPECT_GT(meanDifference(design, white), 20.0) << "the thumbnail is nearly blank";
+    EXPECT_GT(meanDifference(design, white), kSameSpot) << "the thumbnail is nearly blank";
     int matching = 0;
     for (int row = 0; row < stock.printNumOfRowsPerSheet; ++row)
         for (int column = 0; column < stock.printNumOfColumnsPerSheet; ++column) {
@@ -103,8 +111,8 @@ int expectSheet(const QString &pdf, const LabelHelper &stock, QSizeF paper, int 
             if (row < firstRow) {
                 EXPECT_LT(toBlank, 2.0) << "ink on the blank spot " << row + 1 << "," << column + 1;
             } else {
-                EXPECT_LT(toDesign, 14.0) << "spot " << row + 1 << "," << column + 1 << " is not the page";
-                matching += toDesign < 14.0 ? 1 : 0;
+                EXPECT_LT(toDesign, kSameSpot) << "spot " << row + 1 << "," << column + 1 << " is not the page";
+                matching += toDesign < kSameSpot ? 1 : 0;
             }
         }
     return matching;
