@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using e2e::Road;
 
@@ -74,6 +75,7 @@ struct LabelStep
 {
     QString name;
     double seconds = 0;
+    double cpu = 0; // processor time of the whole process, every thread
     bool progress = false;
 };
 
@@ -87,9 +89,11 @@ bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &step
         const int before = watch.shown;
         QElapsedTimer t;
         t.start();
+        const std::clock_t cpu = std::clock();
         const bool ok = body();
         Road::settle();
-        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
+        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, double(std::clock() - cpu) / CLOCKS_PER_SEC,
+                      watch.shown > before});
         if (!ok)
             *why = QString::fromLatin1(name);
         return ok;
@@ -240,6 +244,12 @@ void BM_LabelRoadToPrintedSheet(benchmark::State &state)
     }
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    // The built resources (with the editions' templates) sit beside the test
+    // programs, one folder up from this one.
+    const QString previousResources = Bundle::resourcePath();
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../resources");
+    if (QFileInfo(built).isDir())
+        Bundle::setResourcePath(QDir(built).absolutePath());
     const QString home = QDir::tempPath() + QStringLiteral("/zibbench-labels-%1").arg(QCoreApplication::applicationPid());
     int run = 0;
     for (auto _ : state) {
@@ -259,7 +269,7 @@ void BM_LabelRoadToPrintedSheet(benchmark::State &state)
         }
         std::printf("\nlabel road, start to the A4 sheet: %.2f s\n", seconds);
         for (const LabelStep &s : steps)
-            std::printf("  %-28s %7.3f s%s\n", qPrintable(s.name), s.seconds,
+            std::printf("  %-28s %7.3f s wall %7.3f s cpu%s\n", qPrintable(s.name), s.seconds, s.cpu,
                         s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
         QList<LabelStep> slowest = steps;
         std::sort(slowest.begin(), slowest.end(), [](const LabelStep &a, const LabelStep &b) { return a.seconds > b.seconds; });
@@ -273,6 +283,7 @@ void BM_LabelRoadToPrintedSheet(benchmark::State &state)
     }
     QDir(home).removeRecursively();
     QLocale::setDefault(previous);
+    Bundle::setResourcePath(previousResources);
 }
 BENCHMARK(BM_LabelRoadToPrintedSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
