@@ -51,8 +51,8 @@ QRectF spotOf(const LabelHelper &stock, int row, int column)
     return QRectF(x * 72.0, y * 72.0, stock.printSingleLabelWidthInch * 72.0, stock.printSingleLabelHeightInch * 72.0);
 }
 
-// Grey levels of `image` drawn at a small common size, transparent parts
-// over white paper.
+// Grey levels of `image` averaged over the cells of a small common grid,
+// transparent parts over white paper.
 QImage small(const QImage &image, QSize size)
 {
     // A "@2x" thumbnail loads with a pixel ratio of 2: drawn pixel for pixel.
@@ -61,7 +61,22 @@ QImage small(const QImage &image, QSize size)
     QImage flat(pixels.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter(&flat).drawImage(0, 0, pixels);
-    return flat.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+    QImage out(size, QImage::Format_Grayscale8);
+    const int w = flat.width(), h = flat.height();
+    for (int cy = 0; cy < size.height(); ++cy) {
+        const int y0 = cy * h / size.height(), y1 = qMax(y0 + 1, (cy + 1) * h / size.height());
+        for (int cx = 0; cx < size.width(); ++cx) {
+            const int x0 = cx * w / size.width(), x1 = qMax(x0 + 1, (cx + 1) * w / size.width());
+            qint64 sum = 0;
+            for (int y = y0; y < y1; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(flat.constScanLine(y));
+                for (int x = x0; x < x1; ++x)
+                    sum += qGray(line[x]);
+            }
+            out.scanLine(cy)[cx] = uchar(sum / ((y1 - y0) * (x1 - x0)));
+        }
+    }
+    return out;
 }
 
 // The mean difference of two equally sized grey pictures, 0..255.
