@@ -1,0 +1,344 @@
+// The road of "Pelorin Label Maker" (en_US): a new site whose first page is
+// an Avery 5160 address label, an address typed and a picture dropped on
+// it, the sheet started at row 2 from the toolbar's print settings, printed
+// to a private CUPS queue and exported as "LabelSheet.PDF": both sheets are
+// one US Letter page whose spots, where the catalogue row puts them, show
+// the page's thumbnail, the first row left blank. Then the label template
+// window moves the page to A4 stock with 21 labels a sheet.
+#include "RoadTest.h"
+#include "CupsPeer.h"
+#include "PdfProbe.h"
+
+#include "model/SKTImage.h"
+#include "model/SKTText.h"
+#include "platform/Printer.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "window/DocumentWindows.h"
+#include "window/PrintCommands.h"
+#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "window/dialogs/PrintSettingsWindowController.h"
+#include "canvas/SKTTextEditingView.h"
+
+#include <QComboBox>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QToolBar>
+
+using namespace e2e;
+
+namespace {
+
+const QString kLetterStock = QStringLiteral("Label - 30 Per Letter Sheet");
+const QString kA4Stock = QStringLiteral("Label - 21 Per A4 Sheet");
+const QString kAddress = QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland, OR 97201");
+constexpr int kDpi = 96;
+// The most a spot may differ from the thumbnail, in mean grey levels at the
+// probe size (measured: under 4, from drawing and scaling alone); the design itself
+// differs from blank paper by more, so a blank or misplaced spot fails.
+constexpr double kSameSpot = 6.0;
+
+// The spot at (row, column) in points, from the catalogue row's own
+// margins, sizes and gaps.
+QRectF spotOf(const LabelHelper &stock, int row, int column)
+{
+    const double x = stock.printSheetLeftMarginInch
+                     + column * (stock.printSingleLabelWidthInch + stock.printLabelColumnSpacingInch);
+    const double y = stock.printSheetTopMarginInch + row * (stock.printSingleLabelHeightInch + stock.printLabelRowSpacingInch);
+    return QRectF(x * 72.0, y * 72.0, stock.printSingleLabelWidthInch * 72.0, stock.printSingleLabelHeightInch * 72.0);
+}
+
+// Grey levels of `image` averaged over the cells of a small common grid,
+// transparent parts over white paper.
+QImage small(const QImage &image, QSize size)
+{
+    // A "@2x" thumbnail loads with a pixel ratio of 2: drawn pixel for pixel.
+    QImage pixels = image;
+    pixels.setDevicePixelRatio(1.0);
+    QImage flat(pixels.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, pixels);
+    QImage out(size, QImage::Format_Grayscale8);
+    const int w = flat.width(), h = flat.height();
+    for (int cy = 0; cy < size.height(); ++cy) {
+        const int y0 = cy * h / size.height(), y1 = qMax(y0 + 1, (cy + 1) * h / size.height());
+        for (int cx = 0; cx < size.width(); ++cx) {
+            const int x0 = cx * w / size.width(), x1 = qMax(x0 + 1, (cx + 1) * w / size.width());
+            qint64 sum = 0;
+            for (int y = y0; y < y1; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(flat.constScanLine(y));
+                for (int x = x0; x < x1; ++x)
+                    sum += qGray(line[x]);
+            }
+            out.scanLine(cy)[cx] = uchar(sum / ((y1 - y0) * (x1 - x0)));
+        }
+    }
+    return out;
+}
+
+// The mean difference of two equally sized grey pictures, 0..255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / double(a.width() * a.height());
+}
+
+QImage blankLike(QSize size)
+{
+    QImage white(size, QImage::Format_Grayscale8);
+    white.fill(Qt::white);
+    return white;
+}
+
+// The sheet `pdf`: one page of `paper` points; each spot from `firstRow` on
+// shows `thumbnail`, the rows above are blank paper. The spots that show it.
+int expectSheet(const QString &pdf, const LabelHelper &stock, QSizeF paper, int firstRow, const QImage &thumbnail)
+{
+    int pages = 0;
+    const QSizeF size = testsupport::pdfPageSize(pdf, &pages);
+    EXPECT_EQ(pages, 1) << pdf.toStdString();
+    EXPECT_NEAR(size.width(), paper.width(), 1.0) << pdf.toStdString();
+    EXPECT_NEAR(size.height(), paper.height(), 1.0) << pdf.toStdString();
+    QTemporaryDir dir;
+    const QImage raster = testsupport::pdfFirstPage(pdf, dir, kDpi);
+    EXPECT_FALSE(raster.isNull()) << pdf.toStdString();
+    if (raster.isNull())
+        return 0;
+    const QSize probe(64, qMax(8, int(64 * stock.printSingleLabelHeightInch / stock.printSingleLabelWidthInch)));
+    const QImage design = small(thumbnail, probe);
+    const QImage white = blankLike(probe);
+    // The design must tell itself from blank paper for the match to mean anything.
+    EXPECT_GT(meanDifference(design, white), kSameSpot) << "the thumbnail is nearly blank";
+    int matching = 0;
+    for (int row = 0; row < stock.printNumOfRowsPerSheet; ++row)
+        for (int column = 0; column < stock.printNumOfColumnsPerSheet; ++column) {
+            const QRectF pt = spotOf(stock, row, column);
+            const QRect px(qRound(pt.x() * kDpi / 72.0), qRound(pt.y() * kDpi / 72.0), qRound(pt.width() * kDpi / 72.0),
+                           qRound(pt.height() * kDpi / 72.0));
+            const QImage spot = small(raster.copy(px), probe);
+            const double toDesign = meanDifference(spot, design), toBlank = meanDifference(spot, white);
+            if (row < firstRow) {
+                EXPECT_LT(toBlank, 2.0) << "ink on the blank spot " << row + 1 << "," << column + 1;
+            } else {
+                EXPECT_LT(toDesign, kSameSpot) << "spot " << row + 1 << "," << column + 1 << " is not the page";
+                matching += toDesign < kSameSpot ? 1 : 0;
+            }
+        }
+    return matching;
+}
+
+} // namespace
+
+class LabelSheetRoad : public RoadTest
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+};
+
+TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const QLocale previousLocale;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const PrintGeometry previousGeometry = PrintGeometry::shared();
+    const auto restore = qScopeGuard([&] {
+        Printer::setPanelResponder({});
+        QLocale::setDefault(previousLocale);
+        PrintGeometry::shared() = previousGeometry;
+    });
+    PrintGeometry::shared() = PrintGeometry{};
+    mergedMenus = true;
+    Road road(QStringLiteral("label-sheet"));
+    SKTWindowController *w = makeSite(road, QStringLiteral("Pelorin Label Maker"), QStringLiteral("Address Labels"));
+    ASSERT_NE(w, nullptr);
+    road.shot(w, QStringLiteral("site-opened"));
+
+    // The first page: Avery 5160 on the 30-a-sheet stock, with its address box.
+    const LabelTemplateHelper first = w->document()->labelTemplateHelper();
+    EXPECT_EQ(first.brand, QStringLiteral("Avery"));
+    EXPECT_EQ(first.templateNumber, QStringLiteral("5160"));
+    EXPECT_EQ(first.templateDescription, kLetterStock);
+    const std::shared_ptr<LabelHelper> letter = DataCentre::grabLabelHelper(kLetterStock);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(w->graphicView()->canvasSize(), QSizeF(letter->canvasWidth, letter->canvasHeight));
+    std::shared_ptr<SKTText> address;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString() == QLatin1String("Enter address here"))
+            address = t;
+    ASSERT_TRUE(address) << "the first page shows no \"Enter address here\"";
+
+    // The address typed into the box.
+    Road::doubleClick(canvas(w), centreOf(w, *address));
+    SKTTextEditingView *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+    ASSERT_NE(editing, nullptr);
+    ASSERT_TRUE(editing->isVisible());
+    Road::type(editing, kAddress);
+    road.shot(w, QStringLiteral("address-typed"));
+    const QRect view = canvas(w)->rect();
+    Road::click(canvas(w), QPoint(view.width() - 5, view.height() - 5));
+    EXPECT_EQ(address->textString(), kAddress);
+
+    // A picture dropped from the file manager on the label's right part.
+    const QString png = root + QStringLiteral("/Pictures/stamp.png");
+    QDir().mkpath(QFileInfo(png).path());
+    QImage stamp(260, 260, QImage::Format_RGB32);
+    stamp.fill(QColor(20, 40, 150));
+    QPainter(&stamp).fillRect(60, 60, 140, 140, QColor(230, 190, 20));
+    ASSERT_TRUE(stamp.save(png));
+    const QRectF right(letter->canvasWidth * 0.78, letter->canvasHeight * 0.3, 10, 10);
+    ASSERT_TRUE(dropFiles(canvas(w), {png}, w->graphicView()->widgetRectFromCanvas(right).center()));
+    std::shared_ptr<SKTImage> picture;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
+            picture = i;
+    ASSERT_TRUE(picture) << "the dropped picture is not on the page";
+    Road::click(canvas(w), QPoint(view.width() - 5, view.height() - 5));
+    road.shot(w, QStringLiteral("picture-dropped"));
+
+    // The toolbar's print settings: start at row 2, column 1, and print.
+    QAction *settingsItem = w->currentToolbar()->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+    ASSERT_NE(settingsItem, nullptr);
+    ASSERT_TRUE(settingsItem->isVisible() && settingsItem->isEnabled());
+    Road::click(w->currentToolbar()->widgetForAction(settingsItem));
+    auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000)) << "the print settings window";
+    Road::type(settings->startingRowSpotTextField, QStringLiteral("2"));
+    Road::type(settings->startingColumnSpotTextField, QStringLiteral("1"));
+    road.shot(settings, QStringLiteral("print-settings"));
+    // The print panel: the user picks the test printer.
+    QString panelPrinter;
+    Printer::setPanelResponder([&](QPrinter &printer) {
+        printer.setPrinterName(cups->queue());
+        panelPrinter = printer.printerName();
+        return true;
+    });
+    QString runOutput, runMessage;
+    bool runEnded = false;
+    QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, w, [&](const QString &o, const QString &m) {
+        runEnded = true;
+        runOutput = o;
+        runMessage = m;
+    });
+    const int jobsBefore = int(cups->jobDocuments().size());
+    Road::click(settings->printButton);
+    ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the sheet print did not end";
+    EXPECT_TRUE(runMessage.isEmpty()) << runMessage.toStdString();
+    EXPECT_EQ(panelPrinter, cups->queue());
+    EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
+    const QString job = cups->waitForJob(jobsBefore + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
+
+    // The page's thumbnail, written when the print saved the page.
+    ZibNSButton *pageTile = tile(w, QFileInfo(w->document()->fileURL()).fileName());
+    ASSERT_NE(pageTile, nullptr);
+    const QImage thumbnail(pageTile->imagePath());
+    ASSERT_FALSE(thumbnail.isNull()) << pageTile->imagePath().toStdString();
+    const QSizeF letterPaper(612, 792);
+    EXPECT_EQ(expectSheet(job, *letter, letterPaper, 1, thumbnail), 27) << "the printed sheet";
+
+    // File > Export > "Export Sheet as PDF...", kept under the offered name.
+    runEnded = false;
+    FilePanel::clearRecorded();
+    FilePanel::queueAnswer(root + QStringLiteral("/LabelSheet"));
+    choose(w, QStringLiteral("File"), QStringLiteral("Export Sheet as PDF..."));
+    ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the sheet export did not end";
+    EXPECT_TRUE(runMessage.isEmpty()) << runMessage.toStdString();
+    ASSERT_FALSE(FilePanel::recorded().isEmpty());
+    EXPECT_EQ(FilePanel::recorded().last().suggestedName, QStringLiteral("LabelSheet"));
+    const QString exported = root + QStringLiteral("/LabelSheet.PDF");
+    ASSERT_EQ(runOutput, exported);
+    EXPECT_EQ(expectSheet(exported, *letter, letterPaper, 1, thumbnail), 27) << "the exported sheet";
+
+    // The label template window: A4, "Label - 21 Per A4 Sheet", "Change".
+    QAction *templateItem = w->currentToolbar()->findChild<QAction *>(QStringLiteral("selectTemplateToolbarItem"));
+    ASSERT_NE(templateItem, nullptr);
+    ASSERT_TRUE(templateItem->isVisible() && templateItem->isEnabled());
+    Road::click(w->currentToolbar()->widgetForAction(templateItem));
+    const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+        DocumentWindowSlots::of(*w->document()).labelTemplateSelectionWindowController();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(Road::waitFor([&] { return chooser->isVisible(); }, 5000)) << "the label template window";
+    EXPECT_EQ(chooser->paperSizePopupButton->currentText(), QStringLiteral("Letter"));
+    road.shot(chooser.get(), QStringLiteral("label-templates-letter"));
+    QString why;
+    ASSERT_TRUE(testsupport::chooseComboItem(chooser->paperSizePopupButton, QStringLiteral("A4"), &why)) << why.toStdString();
+    int a4Row = -1;
+    for (int i = 0; i < chooser->filteredLabelTemplates().size(); ++i)
+        if (chooser->filteredLabelTemplates().at(i)->printDescription == kA4Stock)
+            a4Row = i;
+    ASSERT_GE(a4Row, 0) << "A4 lists no " << kA4Stock.toStdString();
+    QTableView *table = chooser->tableView;
+    Road::click(table->viewport(), table->visualRect(table->model()->index(a4Row, 0)).center());
+    EXPECT_EQ(chooser->localPrintTypeString(), kA4Stock);
+    EXPECT_EQ(chooser->previewTiles().size(), 21);
+    road.shot(chooser.get(), QStringLiteral("label-templates-a4"));
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Change"
+    Road::click(chooser->selectLabelTemplateButton);
+    ASSERT_FALSE(Alert::recorded().isEmpty()) << "no question before the change";
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Template Selection Changed"));
+    EXPECT_EQ(Alert::recorded().first().buttons.value(0), QStringLiteral("Change"));
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelper(kA4Stock);
+    ASSERT_TRUE(a4);
+    const QSizeF a4Canvas(a4->canvasWidth, a4->canvasHeight);
+    EXPECT_EQ(w->graphicView()->canvasSize(), a4Canvas);
+    EXPECT_EQ(w->document()->labelTemplateHelper().templateDescription, kA4Stock);
+    road.shot(w, QStringLiteral("a4-canvas"));
+
+    // Quit, start again and open the site: the page opens on the new stock.
+    const QString labelPage = QFileInfo(w->document()->fileURL()).fileName();
+    const QString site = w->openWebsiteFolder();
+    quitApplication();
+    WelcomeWindowController *welcome = startApplication(QStringLiteral("Pelorin Label Maker"));
+    ASSERT_NE(welcome, nullptr);
+    FilePanel::queueAnswer(site);
+    Road::click(welcome->openNewWebsiteButton());
+    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000)) << "the site did not open again";
+    w = documentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), labelPage);
+    EXPECT_EQ(w->document()->labelTemplateHelper().templateDescription, kA4Stock);
+    EXPECT_EQ(w->graphicView()->canvasSize(), a4Canvas);
+    bool addressKept = false;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            addressKept = addressKept || t->textString() == kAddress;
+    EXPECT_TRUE(addressKept) << "the reopened page lost its address";
+    road.shot(w, QStringLiteral("a4-page-reopened"));
+    settingsItem = w->currentToolbar()->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+    ASSERT_NE(settingsItem, nullptr);
+    runEnded = false;
+    QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, w, [&](const QString &o, const QString &m) {
+        runEnded = true;
+        runOutput = o;
+        runMessage = m;
+    });
+
+    // A new sheet from the first spot: A4 with 21 spots of the page.
+    Road::click(w->currentToolbar()->widgetForAction(settingsItem));
+    settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000));
+    Road::click(settings->resetButton);
+    Road::click(settings->saveButton);
+    runEnded = false;
+    FilePanel::queueAnswer(root + QStringLiteral("/A4Sheet"));
+    choose(w, QStringLiteral("File"), QStringLiteral("Export Sheet as PDF..."));
+    ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the A4 sheet export did not end";
+    ASSERT_EQ(runOutput, root + QStringLiteral("/A4Sheet.PDF")) << runMessage.toStdString();
+    const QImage a4Thumbnail(tile(w, labelPage)->imagePath());
+    ASSERT_FALSE(a4Thumbnail.isNull());
+    EXPECT_EQ(expectSheet(runOutput, *a4, Printer::paperPoints(QStringLiteral("A4")), 0, a4Thumbnail), 21)
+        << "the A4 sheet";
+    road.shotAll(QStringLiteral("end"));
+}
