@@ -184,7 +184,7 @@ bool runMailRoad(const QString &root, const QString &edition, const QString &tem
         Road::type(recipients->toFieldTextView(), QStringLiteral("bo@x.test, cy@x.test"));
         Road::type(recipients->ccFieldTextView(), QStringLiteral("di@x.test"));
         Road::type(recipients->bccFieldTextView(), QStringLiteral("ed@x.test"));
-        Road::type(recipients->mailSubjectTextField(), QStringLiteral("Grüße ✓"));
+        Road::type(recipients->mailSubjectTextField(), QStringLiteral("Spring news"));
         return true;
     });
     ReviewMailDataWindowController *review = nullptr;

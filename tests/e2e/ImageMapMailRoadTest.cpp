@@ -219,7 +219,8 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
                                    {QStringLiteral("img"), QStringLiteral("area")});
     page.clickIn = QStringLiteral("img");
     page.clicks << body->bounds().center().toPoint();
-    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium({page}, &why);
+    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(
+        {page}, &why, QStringLiteral("MAP * ~NOTFOUND, EXCLUDE 127.0.0.1")); // the picture comes from the HTTP peer
     ASSERT_EQ(results.size(), 1) << why.toStdString();
     const testsupport::ChromiumPageResult &r = results.first();
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
