@@ -234,11 +234,18 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     second.fill(QColor(0x2e, 0x8b, 0x57));
     const QString png = root + QStringLiteral("/meadow.png");
     ASSERT_TRUE(second.save(png));
-    ASSERT_TRUE(dropFiles(canvas(w), {png}, canvas(w)->rect().center() + QPoint(0, 120)));
+    // Dropped below the template's last line, on the page's shown part.
+    const QPoint below = w->graphicView()->widgetRectFromCanvas(QRectF(100, 420, 1, 1)).topLeft();
+    ASSERT_TRUE(dropFiles(canvas(w), {png}, below));
     pictures = 0;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
     ASSERT_EQ(pictures, 2);
+    QRectF dropped;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (std::dynamic_pointer_cast<SKTImage>(g) && g->bounds().top() >= 400)
+            dropped = g->bounds();
+    EXPECT_LT(dropped.top(), 700) << "the picture landed far from where it was dropped";
     contextMenuItem(w, centreOf(w, *body), QStringLiteral("Link..."));
     HyperLinkViewController *link = w->canvasMenu()->popovers()->hyperLinkViewController();
     ASSERT_NE(link, nullptr);
