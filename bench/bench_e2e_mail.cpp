@@ -1,0 +1,315 @@
+// The two mailing roads timed from start to the message in the sink (the
+// sink, FTP and HTTP peers are started before the clock runs):
+//  - "Ossel RED Email Designer": welcome window, template chooser, a page from
+//    the Newsletter template, the account and the recipients typed, the
+//    review, the send over STARTTLS with AUTH;
+//  - "Krandel Mails Pro 2": the same with the page picture hosted over FTP.
+// Reports each step and whether every step a user waits over a second for
+// showed the progress window.
+#include "../bench/BenchSupport.h"
+#include "ZibBuildPaths.h"
+#include "../tests/e2e/Road.h"
+#include "../tests/mail/MailPeers.h"
+
+#include "app/SKTAppDelegate.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
+#include "app/ImportPageWindowController.h"
+#include "edition/EditionSettings.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "platform/UserDefaults.h"
+#include "site/SiteSession.h"
+#include "widgets/SegmentedControl.h"
+#include "window/MailCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/dialogs/ImageSettingsWindowController.h"
+#include "window/dialogs/MailRecipientWindowController.h"
+#include "window/dialogs/MailSettingWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/ReviewMailDataWindowController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using e2e::Road;
+
+namespace {
+
+class MailProgressWatch : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+struct MailStep
+{
+    QString name;
+    double seconds = 0;
+    bool progress = false;
+};
+
+struct MailPeers
+{
+    QString ftpRoot;
+    int ftpPort = 0;
+    int httpPort = 0;
+    int smtpPort = 0;
+    QString caFile;
+};
+
+bool clickToolbar(SKTWindowController *w, const char *objectName)
+{
+    QAction *item = w->findChild<QAction *>(QString::fromLatin1(objectName));
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (item && bar->isVisible() && bar->actions().contains(item))
+            if (QWidget *button = bar->widgetForAction(item); button && button->isEnabled()) {
+                Road::click(button);
+                return true;
+            }
+    std::fprintf(stderr, "toolbar: %s not reachable\n", objectName);
+    return false;
+}
+
+// One run of a mailing road; false (with `why`) where it could not go on.
+bool runMailRoad(const QString &root, const QString &edition, const QString &templateFile, const MailPeers &peers,
+                 QList<MailStep> &steps, QString *why)
+{
+    MailProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    std::unique_ptr<SKTAppDelegate> delegate;
+    SKTWindowController *w = nullptr;
+    auto step = [&](const char *name, const std::function<bool()> &body) {
+        const int before = watch.shown;
+        QElapsedTimer t;
+        t.start();
+        const bool ok = body();
+        Road::settle();
+        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
+        if (!ok)
+            *why = QString::fromLatin1(name);
+        return ok;
+    };
+    const bool imageMap = !peers.ftpRoot.isEmpty();
+    bool ok = step("start to welcome window", [&] {
+        Bundle::setDisplayName(edition);
+        EditionSettings::shared().reset();
+        SiteSession::emptyReceivedPagesFolder();
+        delegate = std::make_unique<SKTAppDelegate>();
+        delegate->applicationWillFinishLaunching();
+        ImportPageWindowController::installApplicationCommand();
+        delegate->installApplicationCommands();
+        return delegate->showWelcomeWindow() != nullptr;
+    });
+    ok = ok && step("template chooser", [&] {
+        Road::click(delegate->welcomeWindow()->addNewWebsiteButton());
+        return Road::waitFor([&] {
+            return delegate->templateWindow() && delegate->templateWindow()->isVisible() && !delegate->isPreparingTemplates();
+        });
+    });
+    ok = ok && step("page from a template", [&] {
+        for (TemplateIconButton *i : delegate->siteIconArray())
+            if (i->fileName() == templateFile) {
+                if (!i->isVisibleTo(delegate->templateWindow()))
+                    Road::click(delegate->templateWindow()->findChild<QPushButton *>(QStringLiteral("category:")
+                                                                                      + i->categoryFolder()));
+                Road::click(i);
+                break;
+            }
+        FilePanel::queueAnswer(root + QStringLiteral("/News"));
+        Road::click(delegate->templateWindow()->selectButton());
+        return Road::waitFor([&] {
+            return !delegate->documentWindows().isEmpty() && (w = delegate->documentWindows().last()) != nullptr;
+        });
+    });
+    if (imageMap)
+        ok = ok && step("image settings and FTP settings", [&] {
+            if (!Road::chooseMenuItem(w, QStringLiteral("Photos"), QStringLiteral("Image Settings..."), why))
+                return false;
+            auto *images = w->findChild<ImageSettingsWindowController *>();
+            Road::click(images->findChild<QPushButton *>(QStringLiteral("ftpButton")));
+            QWidget *sheet = w->findChild<QWidget *>(QStringLiteral("Preferences"));
+            if (!sheet || !sheet->isVisible())
+                return false;
+            const QList<std::pair<const char *, QString>> fields = {
+                {"FTPServer", QStringLiteral("127.0.0.1")}, {"FTPUsername", QStringLiteral("pub")},
+                {"FTPPassword", QStringLiteral("pw")}, {"FTPRemotePath", QString()},
+                {"FTPWebsiteBaseURL", QStringLiteral("http://127.0.0.1:%1/").arg(peers.httpPort)},
+                {"FTPServerPortNumber", QString::number(peers.ftpPort)}};
+            for (const auto &[name, value] : fields)
+                Road::type(Road::control<QLineEdit>(QString::fromLatin1(name), sheet), value);
+            Road::click(Road::control<QAbstractButton>(QStringLiteral("saveAndCloseButton"), sheet));
+            return !sheet->isVisible();
+        });
+    ok = ok && step("sender settings", [&] {
+        if (!clickToolbar(w, "senderSettingsToolbarItem"))
+            return false;
+        MailSettingWindowController *s = MailSettingWindowController::shared();
+        Road::type(s->senderNameField(), QStringLiteral("Ann Sender"));
+        Road::type(s->senderAddressField(), QStringLiteral("ann@sender.test"));
+        Road::type(s->mailServer(), QStringLiteral("127.0.0.1"));
+        Road::type(s->mailUsername(), QStringLiteral("ann"));
+        Road::type(s->mailPassword(), QStringLiteral("pw-bench"));
+        Road::click(s->connectionSegment()->segment(0));
+        Road::type(s->portField(), QString::number(peers.smtpPort));
+        Road::click(s->saveAndCloseButton());
+        UserDefaults::standard().setString(peers.caFile, QStringLiteral("transferCAFile"));
+        return !s->isVisible();
+    });
+    MailRecipientWindowController *recipients = nullptr;
+    ok = ok && step("recipients", [&] {
+        if (!clickToolbar(w, "recipientsToolbarItem"))
+            return false;
+        recipients = w->findChild<MailRecipientWindowController *>();
+        Road::type(recipients->toFieldTextView(), QStringLiteral("bo@x.test, cy@x.test"));
+        Road::type(recipients->ccFieldTextView(), QStringLiteral("di@x.test"));
+        Road::type(recipients->bccFieldTextView(), QStringLiteral("ed@x.test"));
+        Road::type(recipients->mailSubjectTextField(), QStringLiteral("Spring news"));
+        return true;
+    });
+    ReviewMailDataWindowController *review = nullptr;
+    ok = ok && step(imageMap ? "picture upload to the review" : "page to the review", [&] {
+        Road::click(recipients->sendMailButton());
+        return Road::waitFor([&] {
+            review = w->findChild<ReviewMailDataWindowController *>();
+            return review && review->isVisible();
+        }, 60000);
+    });
+    ok = ok && step("send", [&] {
+        MailCommands *mail = w->findChild<MailCommands *>();
+        bool ended = false, sent = false;
+        QObject::connect(mail, &MailCommands::sendEnded, mail, [&](bool s) {
+            ended = true;
+            sent = s;
+        });
+        Road::click(review->sendButton());
+        Road::waitFor([&] { return ended; }, 60000);
+        return sent;
+    });
+    qApp->removeEventFilter(&watch);
+    for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
+        d->close();
+    Road::settle();
+    delegate.reset();
+    Road::settle();
+    return ok;
+}
+
+QTemporaryDir *mailHome()
+{
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-mail-XXXXXX"));
+    return &home;
+}
+
+void report(benchmark::State &state, const char *title, const QList<MailStep> &steps, double seconds)
+{
+    std::printf("\n%s: %.2f s\n", title, seconds);
+    for (const MailStep &s : steps)
+        std::printf("  %-32s %7.3f s%s\n", qPrintable(s.name), s.seconds,
+                    s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
+    QList<MailStep> slowest = steps;
+    std::sort(slowest.begin(), slowest.end(), [](const MailStep &a, const MailStep &b) { return a.seconds > b.seconds; });
+    std::printf("three slowest steps:");
+    for (int i = 0; i < 3 && i < slowest.size(); ++i)
+        std::printf(" %s (%.2f s)%s", qPrintable(slowest.at(i).name), slowest.at(i).seconds, i < 2 ? "," : "\n");
+    int unmarked = 0;
+    for (const MailStep &s : steps)
+        unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
+    state.counters["steps"] = double(steps.size());
+    state.counters["slow_steps_without_progress"] = unmarked;
+}
+
+void runBench(benchmark::State &state, const QString &edition, const QString &templateFile, bool imageMap)
+{
+    // The templates are made by the build: its resources, unless told otherwise.
+    const QString built = QStringLiteral(ZIB_BUILD_PLUGINS "/../resources");
+    if (qEnvironmentVariableIsEmpty("ZIB_RESOURCES") && QFileInfo(built).isDir())
+        Bundle::setResourcePath(QDir(built).absolutePath());
+    int run = 0;
+    for (auto _ : state) {
+        const QString root = mailHome()->path() + QStringLiteral("/%1-%2").arg(imageMap ? "map" : "html").arg(++run);
+        QDir().mkpath(root + QStringLiteral("/ftproot"));
+        const mailpeer::Cert cert =
+            mailpeer::makeCert(root, QStringLiteral("localhost"), QStringLiteral("DNS:localhost,IP:127.0.0.1"));
+        mailpeer::SmtpSink sink({QStringLiteral("--starttls"), cert.cert, cert.key, QStringLiteral("--auth"),
+                                 QStringLiteral("ann:pw-bench")});
+        QProcess ftp, http;
+        MailPeers peers;
+        peers.smtpPort = sink.port;
+        peers.caFile = cert.cert;
+        if (imageMap) {
+            peers.ftpRoot = root + QStringLiteral("/ftproot");
+            ftp.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(ZIB_TEST_PEERS "/ftp_server.py"), peers.ftpRoot, QStringLiteral("pub"),
+                       QStringLiteral("pw")});
+            if (ftp.waitForStarted(10000) && ftp.waitForReadyRead(20000))
+                peers.ftpPort = ftp.readLine().trimmed().toInt();
+            peers.httpPort = mailpeer::freePort();
+            http.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                                            QString::number(peers.httpPort), QStringLiteral("--bind"),
+                                                            QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                                                            peers.ftpRoot});
+            if (!mailpeer::waitPort(peers.httpPort, 20000))
+                peers.httpPort = 0;
+        }
+        if (!cert.ok || !sink.ready || (imageMap && (peers.ftpPort <= 0 || peers.httpPort <= 0))) {
+            state.SkipWithError("a peer did not start");
+            return;
+        }
+        QList<MailStep> steps;
+        QString why;
+        QElapsedTimer total;
+        total.start();
+        bool ok = runMailRoad(root, edition, templateFile, peers, steps, &why);
+        const double seconds = total.nsecsElapsed() / 1e9;
+        ok = ok && sink.messages().size() == 1;
+        for (QProcess *p : {&ftp, &http})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
+        state.SetIterationTime(seconds);
+        if (!ok) {
+            state.SkipWithError(qPrintable(QStringLiteral("the road stopped at: ") + why));
+            return;
+        }
+        report(state, imageMap ? "image-map mailing, start to the message in the sink"
+                                : "mailing, start to the message in the sink",
+               steps, seconds);
+    }
+}
+
+void BM_MailingRoadToSentMessage(benchmark::State &state)
+{
+    runBench(state, QStringLiteral("Ossel RED Email Designer"), QStringLiteral("Newsletter.xlv"), false);
+}
+BENCHMARK(BM_MailingRoadToSentMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImageMapMailRoadToSentMessage(benchmark::State &state)
+{
+    runBench(state, QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("Newsletter.krandelmails"), true);
+}
+BENCHMARK(BM_ImageMapMailRoadToSentMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
