@@ -214,11 +214,6 @@ bool recordsRoad(const QString &root, Steps &step)
     step("start to welcome window", [&] { return (delegate = start(edition)) && delegate->welcomeWindow(); });
     step("template chooser", [&] { return chooserShown(*delegate); });
     step("new records database", [&] {
-        for (TemplateIconButton *i : delegate->siteIconArray())
-            if (i->isVisibleTo(delegate->templateWindow())) {
-                Road::click(i);
-                break;
-            }
         FilePanel::queueAnswer(site);
         Road::click(delegate->templateWindow()->selectButton());
         return Road::waitFor([&] { return (w = lastWindow(*delegate)) != nullptr; });
@@ -227,7 +222,7 @@ bool recordsRoad(const QString &root, Steps &step)
         if (!openPage(w, QStringLiteral("basetemplate.rvaprofile")))
             return false;
         const SKTGraphicList before = w->document()->graphics();
-        if (!choose(w, "Insert", "Text Box"))
+        if (!choose(w, "Add New", "Text Box"))
             return false;
         std::shared_ptr<SKTText> text;
         for (const SKTGraphicPtr &g : w->document()->graphics())
@@ -252,9 +247,9 @@ bool recordsRoad(const QString &root, Steps &step)
         if (!form)
             return false;
         Road::click(form->fileNameGenerationSegmentedControl->segment(1));
-        Road::type(form->pageFileNameTextField, QStringLiteral("Luna Berg"));
+        Road::type(form->pageFileNameTextField, QStringLiteral("LunaBerg"));
         Road::click(form->parentWidget()->findChild<QPushButton *>(QStringLiteral("saveButton")));
-        return Road::waitFor([&] { return fileNameOf(w) == QLatin1String("Luna Berg.rvaprofile"); }, 20000);
+        return Road::waitFor([&] { return fileNameOf(w) == QLatin1String("LunaBerg.rvaprofile"); }, 20000);
     });
     step("record profile", [&] {
         if (!choose(w, "View", "Record Profile"))

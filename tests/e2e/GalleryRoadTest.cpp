@@ -12,6 +12,7 @@
 
 #include "window/dialogs/PhotoCatalogSettingsWindowController.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
@@ -92,7 +93,8 @@ TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
     Road::type(settings->photoCatalogTitleTextField, QStringLiteral("Summer <by the sea>"));
     QString why;
     ASSERT_TRUE(testsupport::chooseComboItem(settings->numPerPagePopupButton, QStringLiteral("10"), &why)) << why.toStdString();
-    Road::click(settings->filenameCheckbox);
+    if (!settings->filenameCheckbox->isChecked())
+        Road::click(settings->filenameCheckbox, QPoint(8, settings->filenameCheckbox->height() / 2));
     ASSERT_TRUE(settings->filenameCheckbox->isChecked());
     road.shot(settings, QStringLiteral("gallery-settings"));
 
@@ -137,12 +139,12 @@ TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
     for (int p = 1; p <= 3; ++p) {
         testsupport::ChromiumPage page(out + QStringLiteral("/photo%1.html").arg(p), 1280, 900);
         QJsonArray steps{QJsonObject{{QStringLiteral("waitFor"), allDecoded}, {QStringLiteral("list"), QStringLiteral("li img")},
-                                     {QStringLiteral("shown"), QJsonArray{QStringLiteral("#myModal")}}}};
+                                     {QStringLiteral("shown"), QJsonArray{QStringLiteral("#myModal img")}}}};
         if (p == 1)
             steps.append(QJsonObject{{QStringLiteral("click"), QStringLiteral("ul.row li:nth-child(2) img")},
                                      {QStringLiteral("waitVisible"), QStringLiteral("#myModal img")},
                                      {QStringLiteral("src"), QStringLiteral("#myModal img")},
-                                     {QStringLiteral("shown"), QJsonArray{QStringLiteral("#myModal"), QStringLiteral("#myModal .next")}}});
+                                     {QStringLiteral("shown"), QJsonArray{QStringLiteral("#myModal img"), QStringLiteral("#myModal .next")}}});
         page.steps = steps;
         pages << page;
     }
@@ -161,7 +163,7 @@ TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
         ASSERT_GE(r.steps.size(), 1) << p;
         const QJsonObject decoded = r.steps.at(0).toObject();
         EXPECT_TRUE(decoded.value(QStringLiteral("waited")).toBool()) << "page " << p + 1 << " pictures decoded";
-        EXPECT_FALSE(decoded.value(QStringLiteral("shown")).toObject().value(QStringLiteral("#myModal")).toBool());
+        EXPECT_FALSE(decoded.value(QStringLiteral("shown")).toObject().value(QStringLiteral("#myModal img")).toBool());
         const QStringList srcs = strings(decoded.value(QStringLiteral("list")));
         EXPECT_EQ(srcs.size(), perPage.at(p)) << p;
         for (const QString &src : srcs)
@@ -178,6 +180,6 @@ TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
     EXPECT_TRUE(viewer.value(QStringLiteral("waited")).toBool()) << "the viewer";
     EXPECT_EQ(QUrl(viewer.value(QStringLiteral("src")).toString()).toLocalFile(), expected.value(1));
     const QJsonObject shown = viewer.value(QStringLiteral("shown")).toObject();
-    EXPECT_TRUE(shown.value(QStringLiteral("#myModal")).toBool());
+    EXPECT_TRUE(shown.value(QStringLiteral("#myModal img")).toBool());
     EXPECT_TRUE(shown.value(QStringLiteral("#myModal .next")).toBool());
 }

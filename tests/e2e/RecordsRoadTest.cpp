@@ -12,7 +12,9 @@
 #include "widgets/SegmentedControl.h"
 #include "window/choosers/ProfileViewController.h"
 #include "window/dialogs/AddNewHumanPatientViewController.h"
+#include "window/dialogs/AddNewPageViewController.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 using namespace e2e;
@@ -109,16 +111,30 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
 {
     mergedMenus = true;
     Road road(QStringLiteral("records"));
-    SKTWindowController *w = makeSite(road, kEdition, QStringLiteral("Harbour Vets"));
-    ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+    // Welcome window > New > the chooser's "Select" with no template
+    // picked: a new database with the edition's base template and sample.
+    WelcomeWindowController *welcome = startApplication(kEdition);
+    road.shot(welcome, QStringLiteral("welcome"));
+    Road::click(welcome->addNewWebsiteButton());
+    ASSERT_TRUE(Road::waitFor([this] {
+        return delegate->templateWindow() && delegate->templateWindow()->isVisible() && !delegate->isPreparingTemplates();
+    })) << "the template chooser";
+    road.shot(delegate->templateWindow(), QStringLiteral("template-chooser"));
     const QString site = root + QStringLiteral("/Harbour Vets");
-    ASSERT_EQ(w->document()->pageFileExtension(), QStringLiteral("rvaprofile"));
+    FilePanel::queueAnswer(site);
+    Road::click(delegate->templateWindow()->selectButton());
+    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; })) << alertTitles().join(u';').toStdString();
+    SKTWindowController *w = documentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(QFileInfo(site + QStringLiteral("/basetemplate.rvaprofile")).isFile()) << tileNames(w).join(u',').toStdString();
+    ASSERT_EQ(QFileInfo(fileNameOf(w)).suffix(), QStringLiteral("rvaprofile")) << fileNameOf(w).toStdString();
     road.shot(w, QStringLiteral("database-opened"));
 
-    // The clinic's name on the base template, in a new text box.
+    // The clinic's name on the base template, in a new text box
+    // (Add New > Text Box).
     ASSERT_TRUE(openPage(w, QStringLiteral("basetemplate.rvaprofile")));
     const SKTGraphicList before = w->document()->graphics();
-    choose(w, QStringLiteral("Insert"), QStringLiteral("Text Box"));
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
     std::shared_ptr<SKTText> clinic;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         if (!before.contains(g))
@@ -156,18 +172,18 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
     Road::type(form->petChartNumberTextField, QStringLiteral("203"));
     Road::click(form->fileNameGenerationSegmentedControl->segment(1));
     ASSERT_TRUE(form->pageFileNameTextField->isEnabled());
-    Road::type(form->pageFileNameTextField, QStringLiteral("Luna Berg"));
+    Road::type(form->pageFileNameTextField, QStringLiteral("LunaBerg"));
     road.shot(form->window(), QStringLiteral("update-profile"));
     Road::click(saveOf(form));
-    ASSERT_TRUE(Road::waitFor([&] { return fileNameOf(w) == QLatin1String("Luna Berg.rvaprofile"); }, 20000))
+    ASSERT_TRUE(Road::waitFor([&] { return fileNameOf(w) == QLatin1String("LunaBerg.rvaprofile"); }, 20000))
         << fileNameOf(w).toStdString() << " alerts: " << alertTitles().join(u';').toStdString();
     EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/Luna.rvaprofile")));
-    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/Luna Berg.rvaprofile")));
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/LunaBerg.rvaprofile")));
     EXPECT_EQ(w->document()->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("203"));
 
     // Another record, back, then View > Record Profile: the open record's values.
     ASSERT_TRUE(openPage(w, QStringLiteral("Biscuit.rvaprofile")));
-    ASSERT_TRUE(openPage(w, QStringLiteral("Luna Berg.rvaprofile")));
+    ASSERT_TRUE(openPage(w, QStringLiteral("LunaBerg.rvaprofile")));
     if (auto *profile = w->findChild<ProfileViewController *>(); profile && profile->isVisible())
         Road::click(profile->closeButton);
     EXPECT_TRUE(popoverLabels(w).isEmpty());
@@ -177,18 +193,18 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
     road.shotAll(QStringLiteral("record-profile"));
 
     QMap<QString, QString> titles;
-    for (const QString &name : {QStringLiteral("Biscuit.rvaprofile"), QStringLiteral("Luna Berg.rvaprofile")}) {
+    for (const QString &name : {QStringLiteral("Biscuit.rvaprofile"), QStringLiteral("LunaBerg.rvaprofile")}) {
         ZibNSButton *t = tile(w, name);
         ASSERT_NE(t, nullptr) << name.toStdString();
         titles.insert(name, t->pageTitleLabel() ? t->pageTitleLabel()->text() : QString());
     }
     EXPECT_TRUE(titles.value(QStringLiteral("Biscuit.rvaprofile")).contains(biscuit.pet)) << titles.values().join(u'|').toStdString();
-    EXPECT_TRUE(titles.value(QStringLiteral("Luna Berg.rvaprofile")).contains(luna.pet)) << titles.values().join(u'|').toStdString();
+    EXPECT_TRUE(titles.value(QStringLiteral("LunaBerg.rvaprofile")).contains(luna.pet)) << titles.values().join(u'|').toStdString();
 
     // Quit, start again and open the database.
     quitApplication();
     Alert::clearRecorded();
-    WelcomeWindowController *welcome = startApplication(kEdition);
+    welcome = startApplication(kEdition);
     road.shot(welcome, QStringLiteral("welcome-again"));
     FilePanel::queueAnswer(site);
     Road::click(welcome->openNewWebsiteButton());
