@@ -187,7 +187,19 @@ RecordFormView *shownForm(SKTWindowController *w)
     for (RecordFormView *f : w->findChildren<RecordFormView *>())
         if (f->isVisible())
             return f;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (RecordFormView *f : top->findChildren<RecordFormView *>())
+            if (f->isVisible())
+                return f;
     return nullptr;
+}
+
+// The titles of the alerts shown, in order.
+QStringList g_alerts;
+
+bool alerted(const char *title)
+{
+    return g_alerts.contains(QString::fromUtf8(title));
 }
 
 bool addPatient(SKTWindowController *w, const QString &pet, const QString &breed)
@@ -271,11 +283,8 @@ bool recordsRoad(const QString &root, Steps &step)
     step("base template refused", [&] {
         if (!openPage(w, QStringLiteral("basetemplate.rvaprofile")))
             return false;
-        Alert::clearRecorded();
-        if (!choose(w, "Profile", "Update Profile..."))
-            return false;
-        const QList<Alert::Record> alerts = Alert::recorded();
-        return !alerts.isEmpty() && alerts.last().title == QLatin1String("This is the base template");
+        g_alerts.clear();
+        return choose(w, "Profile", "Update Profile...") && alerted("This is the base template");
     });
     quit(delegate);
     return step.why.isEmpty();
@@ -310,15 +319,10 @@ bool galleryRoad(const QString &root, Steps &step)
         return ten >= 0;
     });
     step("scan, summary and pages written", [&] {
-        Alert::clearRecorded();
+        g_alerts.clear();
         FilePanel::queueAnswer(photos);
         Road::click(settings->selectFolderButton);
-        const bool done = Road::waitFor([] {
-            for (const Alert::Record &r : Alert::recorded())
-                if (r.title == QLatin1String("Done!"))
-                    return true;
-            return false;
-        }, 60000);
+        const bool done = Road::waitFor([] { return alerted("Done!"); }, 60000);
         return done && QFileInfo::exists(out + QStringLiteral("/photo3.html"));
     });
     if (settings)
@@ -334,6 +338,7 @@ void runRoad(benchmark::State &state, const char *name, bool (*road)(const QStri
     int run = 0;
     // "Done!" is dismissed: no browser starts; every other alert takes its first answer.
     Alert::setResponder([](const Alert::Record &r) {
+        g_alerts << r.title;
         return int(r.title == QLatin1String("Done!") ? Alert::SecondButton : Alert::FirstButton);
     });
     for (auto _ : state) {
