@@ -7,6 +7,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/PageTextFile.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageWorkFolder.h"
@@ -525,6 +526,28 @@ QString SiteSession::workingStem(const PageTileInfo &tile) const
 
 // ------------------------------------------------------------ record pages
 
+namespace {
+
+bool removeRecordFields(const QString &pageFile)
+{
+    for (const QString &field : EditionSettings::shared().recordFieldNames) {
+        for (;;) {
+            QString text;
+            if (!PageTextFile::read(pageFile, &text))
+                return false;
+            bool found = false;
+            PageMarkers::grabNamedBlockValue(text, field, &found);
+            if (!found)
+                break;
+            if (!PageMarkers::removeNamedBlock(pageFile, field))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool RecordPages::addRecordPage(SiteSession &session, const QString &templatePackage, const QString &fileName,
                                 const QString &recordText, const QString &title, SiteError *error)
 {
@@ -543,6 +566,10 @@ bool RecordPages::addRecordPage(SiteSession &session, const QString &templatePac
     const QStringList files = pageFilesOf(scratch.path, name, type);
     bool ok = !files.isEmpty();
     for (const QString &f : files) {
+        // A template page may carry record fields of its own (empty ones in
+        // the blank page): the reader takes a field's first block, so they
+        // go before the new record's are added.
+        ok = removeRecordFields(f) && ok;
         ok = PageMarkers::appendStringToFile(f, recordText) && ok;
         ok = PageMarkers::applyBaseTemplate(f, 1) && ok;
         ok = PageMarkers::applyPageTitle(f, title) && ok;
