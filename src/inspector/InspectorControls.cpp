@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 
+#include <utility>
+
 namespace {
 
 const char *const kScaleProperty = "inspectorScale";
@@ -115,6 +117,65 @@ QHash<QString, QStringList> segmentLabels()
     };
 }
 
+// The font pop-up. Looking up every face is costly (each opens its font
+// file), so a new window only lists the names and the faces are looked up
+// just before the list first opens.
+class FontPopupButton : public QComboBox
+{
+public:
+    // Faces still to look up: item index, family, web font.
+    struct PendingFace
+    {
+        int index;
+        QString family;
+        bool isCustomFont;
+    };
+    void setPendingFaces(QList<PendingFace> faces) { m_pending = std::move(faces); }
+    void applyPendingFaces();
+    void showPopup() override
+    {
+        applyPendingFaces();
+        QComboBox::showPopup();
+    }
+
+private:
+    QList<PendingFace> m_pending;
+};
+
+// A face is set only when the font database gives that very family: a
+// stand-in would pass for a font the machine lacks.
+void FontPopupButton::applyPendingFaces()
+{
+    const QList<PendingFace> pending = std::exchange(m_pending, {});
+    const QColor black = DataCentre::colorWithHexString(QStringLiteral("000000"));
+    for (const PendingFace &item : pending) {
+        if (item.index >= count() || itemText(item.index) != item.family)
+            continue;
+        QFont face(item.family);
+        face.setPointSize(15);
+        if (InspectorFontList::familyWithoutFoundry(QFontInfo(face).family()) != item.family)
+            continue;
+        setItemData(item.index, face, Qt::FontRole);
+        if (item.isCustomFont)
+            setItemData(item.index, black, Qt::ForegroundRole);
+    }
+}
+
+// The offered names, with the faces to show when the list first opens.
+void listFontNames(FontPopupButton *popup, const QList<CustomFont> &fonts, bool previewAllFontsInMenu)
+{
+    popup->clear();
+    const QStringList installed = InspectorFontList::installedFamilies();
+    const QSet<QString> known(installed.cbegin(), installed.cend());
+    QList<FontPopupButton::PendingFace> pending;
+    for (const CustomFont &font : fonts) {
+        popup->addItem(font.fontName);
+        if (known.contains(font.fontName) && (font.isCustomFont || previewAllFontsInMenu))
+            pending.append({int(popup->count() - 1), font.fontName, font.isCustomFont});
+    }
+    popup->setPendingFaces(std::move(pending));
+}
+
 struct SliderRange
 {
     double minimum, maximum;
@@ -192,7 +253,10 @@ void InspectorControls::initializeInspectorElements()
             break;
         }
         case InspectorControlKind::PopUpButton:
-            make(name, new QComboBox)->addItems(items.value(name));
+            if (name == QLatin1String("fontPopupButton"))
+                make(name, static_cast<QComboBox *>(new FontPopupButton));
+            else
+                make(name, new QComboBox)->addItems(items.value(name));
             break;
         case InspectorControlKind::Stepper: {
             auto *stepper = make(name, new QSpinBox);
@@ -237,35 +301,17 @@ void InspectorControls::initializeInspectorElements()
     link->setPlaceholderText(QStringLiteral("http://"));
     link->setAcceptDrops(true);
     textField(QStringLiteral("altTextField"))->setPlaceholderText(localized("Image Tooltip Text"));
-    fillFontPopup(InspectorFontList::offeredFonts(), EditionSettings::shared().previewAllFontsInMenu);
+    if (auto *fonts = dynamic_cast<FontPopupButton *>(popUpButton(QStringLiteral("fontPopupButton"))))
+        listFontNames(fonts, InspectorFontList::offeredFonts(), EditionSettings::shared().previewAllFontsInMenu);
 }
 
 void InspectorControls::fillFontPopup(const QList<CustomFont> &fonts, bool previewAllFontsInMenu)
 {
-    QComboBox *popup = popUpButton(QStringLiteral("fontPopupButton"));
+    auto *popup = dynamic_cast<FontPopupButton *>(popUpButton(QStringLiteral("fontPopupButton")));
     if (!popup)
         return;
-    popup->clear();
-    const QStringList installed = InspectorFontList::installedFamilies();
-    const QSet<QString> known(installed.cbegin(), installed.cend());
-    const QColor black = DataCentre::colorWithHexString(QStringLiteral("000000"));
-    for (const CustomFont &font : fonts) {
-        popup->addItem(font.fontName);
-        const int i = popup->count() - 1;
-        // A family the machine lacks keeps the menu's own face rather than
-        // a stand-in that would pass for it.
-        if (!known.contains(font.fontName))
-            continue;
-        if (font.isCustomFont || previewAllFontsInMenu) {
-            QFont face(font.fontName);
-            face.setPointSize(15);
-            if (InspectorFontList::familyWithoutFoundry(QFontInfo(face).family()) != font.fontName)
-                continue;
-            popup->setItemData(i, face, Qt::FontRole);
-        }
-        if (font.isCustomFont)
-            popup->setItemData(i, black, Qt::ForegroundRole);
-    }
+    listFontNames(popup, fonts, previewAllFontsInMenu);
+    popup->applyPendingFaces();
 }
 
 QWidget *InspectorControls::control(const QString &name) const

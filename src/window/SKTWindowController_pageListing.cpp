@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -24,6 +25,9 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
+#include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,22 +46,42 @@ bool isSharedHeaderOrFooter(const QString &name)
     return names.contains(name);
 }
 
-QLabel *makeLabel(const QString &name, const QString &text, int pointSize, bool highlighted)
+// The fonts and palettes of the tile labels, made once per listing rather
+// than once for each of thousands of labels.
+struct LabelLooks
+{
+    QFont title;
+    QFont small;
+    QPalette plain;
+    QPalette highlighted;
+
+    LabelLooks()
+    {
+        title = QFont(QStringLiteral("Heiti TC"));
+        title.setPointSize(12);
+        small = QFont(QStringLiteral("Heiti TC"));
+        small.setPointSize(10);
+        const QPalette base = QLabel().palette();
+        plain = base;
+        plain.setColor(QPalette::WindowText, QColor(Qt::darkGray));
+        plain.setColor(QPalette::Window, QColor(Qt::transparent));
+        highlighted = base;
+        highlighted.setColor(QPalette::WindowText, QColor(Qt::white));
+        highlighted.setColor(QPalette::Window, QColor(Qt::blue));
+    }
+};
+
+QLabel *makeLabel(const QString &name, const QString &text, const QFont &font, bool highlighted, const LabelLooks &looks)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
-    QFont font(QStringLiteral("Heiti TC"));
-    font.setPointSize(pointSize);
     label->setFont(font);
     // Clicks on a label are clicks on its tile (the cell answers them).
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAutoFillBackground(highlighted);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, highlighted ? QColor(Qt::white) : QColor(Qt::darkGray));
-    palette.setColor(QPalette::Window, highlighted ? QColor(Qt::blue) : QColor(Qt::transparent));
-    label->setPalette(palette);
+    label->setPalette(highlighted ? looks.highlighted : looks.plain);
     label->resize(0, kLabelHeight);
     return label;
 }
@@ -80,6 +104,46 @@ QString thumbnailKey(const QString &path)
     if (!info.exists())
         return {};
     return path + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(info.size());
+}
+
+// A thumbnail file's key and size (invalid when the header gives none). A
+// PNG's size is read from its header chunk; one open and one stat per tile
+// matter when a site of a thousand pages is listed.
+struct ThumbnailFile
+{
+    QString key;
+    QSize size;
+};
+
+ThumbnailFile thumbnailFile(const QString &path, bool withSize = true)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    struct stat st{};
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString key = thumbnailKey(path);
+        return {key, key.isEmpty() || !withSize ? QSize() : QImageReader(path).size()};
+    }
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    ThumbnailFile out{path + u'|' + QString::number(modified) + u'|' + QString::number(qint64(st.st_size)), QSize()};
+    if (!withSize)
+        return out;
+    // Signature, then the IHDR chunk: length 13, type, width and height.
+    static const QByteArray signature = QByteArrayLiteral("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR");
+    const QByteArray head = file.read(24);
+    if (head.size() == 24 && head.startsWith(signature)) {
+        const auto word = [&head](int at) {
+            return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(head.constData() + at));
+        };
+        const quint32 w = word(16), h = word(20);
+        if (w > 0 && h > 0 && w <= 0x7fffffffu && h <= 0x7fffffffu)
+            out.size = QSize(int(w), int(h));
+        return out;
+    }
+    file.close();
+    out.size = QImageReader(path).size();
+    return out;
 }
 
 QString tileTimeNow()
@@ -142,7 +206,7 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
         tile->setTileInfo(info);
         // Else the thumbnail is read, scaled, when the tiles are laid out.
         if (!thumbnails.isEmpty()) {
-            const QString key = thumbnailKey(info.imagePath);
+            const QString key = thumbnailFile(info.imagePath, false).key;
             if (const auto found = thumbnails.constFind(key); !key.isEmpty() && found != thumbnails.cend())
                 tile->shareThumbnail(**found);
         }
@@ -196,6 +260,7 @@ void SKTWindowController::refreshPageListingDisplay()
     PageListingClipView *clip = newClipView(state.delegate, m_pageListingMenu);
     clip->resize(kClipViewWidth, N * kTileRowHeight + 150);
 
+    const LabelLooks looks;
     for (int i = 0; i < N; ++i) {
         ZibNSButton *tile = state.tiles[i];
         const PageTileInfo &info = tile->tileInfo();
@@ -204,9 +269,10 @@ void SKTWindowController::refreshPageListingDisplay()
         if (!e.showPublishExtensionInListing)
             name = QFileInfo(name).completeBaseName();
         const bool isBaseTemplate = info.pageName == e.baseTemplateFileName;
-        tile->setLabels(makeLabel(QStringLiteral("pageTitleLabel"), info.pageTitle, 12, isSharedHeaderOrFooter(info.pageName)),
-                        makeLabel(QStringLiteral("pageNameLabel"), name, 10, isBaseTemplate),
-                        makeLabel(QStringLiteral("fileTimeLabel"), info.fileTime, 10, false));
+        tile->setLabels(makeLabel(QStringLiteral("pageTitleLabel"), info.pageTitle, looks.title,
+                                  isSharedHeaderOrFooter(info.pageName), looks),
+                        makeLabel(QStringLiteral("pageNameLabel"), name, looks.small, isBaseTemplate, looks),
+                        makeLabel(QStringLiteral("fileTimeLabel"), info.fileTime, looks.small, false, looks));
     }
 
     // The summary label.
@@ -307,12 +373,13 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     sizes.reserve(passing.size());
     for (int i : passing) {
         ZibNSButton *tile = tiles[i];
-        const QString key = thumbnailKey(tile->imagePath());
+        const ThumbnailFile thumbnail = thumbnailFile(tile->imagePath());
+        const QString &key = thumbnail.key;
         if (key.isEmpty() || key != tile->thumbnailKey()) {
             // The file's header gives the size for the grid; its pixels are
             // read when the tile is first drawn, so only the tiles in view
             // are decoded when a large site opens.
-            const QSize fileSize = key.isEmpty() ? QSize() : QImageReader(tile->imagePath()).size();
+            const QSize fileSize = thumbnail.size;
             if (fileSize.isValid() && !fileSize.isEmpty()) {
                 tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(fileSize, kThumbnailSide), key);
             } else {

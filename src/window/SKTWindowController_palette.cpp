@@ -204,8 +204,8 @@ void SKTWindowController::showObjectsList()
         entry->iconImageView->setPixmap(iconPixmap(row.createOwnImageFlag ? entry->createShapeImage()
                                                                           : ImageResources::named(row.imageName)));
         entry->iconLabelString = SideBarLabel::paletteText(entry->objectTitle, entry->objectDescription);
+        entry->iconLabelFormat = Qt::RichText;
         entry->setupSubViews();
-        entry->iconLabel->setTextFormat(Qt::RichText);
         entry->setObjectName(QStringLiteral("paletteEntry_%1").arg(row.number));
         addDragIconView(entry);
         ++k;
@@ -248,8 +248,8 @@ void SKTWindowController::showLayers()
                                      .arg(int(double(g.opacity()) * 100));
         row->iconLabelString = SideBarLabel::layerText(word, QStringLiteral("Layer %1\n%2").arg(i).arg(geometry));
         row->objectIndex = i;
+        row->iconLabelFormat = Qt::RichText;
         row->setupSubViews();
-        row->iconLabel->setTextFormat(Qt::RichText);
         row->setObjectName(QStringLiteral("layerRow_%1").arg(i));
         addLayerIconView(row);
     }

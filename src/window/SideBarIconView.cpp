@@ -19,9 +19,6 @@ void SideBarIconView::setHighlightFlag(bool flag)
 
 void SideBarIconView::setupSubViews()
 {
-    separatorLine = new QFrame;
-    separatorLine->setParent(this);
-    separatorLine->hide();
     if (!iconImageView)
         iconImageView = new QLabel(this);
     iconImageView->setParent(this);
@@ -32,6 +29,7 @@ void SideBarIconView::setupSubViews()
     iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     iconLabel->setWordWrap(true);
     iconLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    iconLabel->setTextFormat(iconLabelFormat);
     iconLabel->setText(iconLabelString);
     iconLabel->setAttribute(Qt::WA_TranslucentBackground);
     if (takesMouseForChildren()) {

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QFrame;
 class QLabel;
 
 class SideBarIconView : public QWidget
@@ -23,12 +22,12 @@ public:
     QString imageName;
     QLabel *iconLabel = nullptr;
     QString iconLabelString;
+    // The label's text format, set before its text so the text is read once.
+    Qt::TextFormat iconLabelFormat = Qt::AutoText;
     QString objectTitle;
     QString objectDescription;
     QString dragAndDropCodeName;
     QStringList typeArray;
-    // Made by setupSubViews and never placed.
-    QFrame *separatorLine = nullptr;
 
     bool highlightFlag() const { return m_highlightFlag; }
     void setHighlightFlag(bool flag);

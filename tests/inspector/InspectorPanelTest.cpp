@@ -53,6 +53,25 @@ class KorvashPanel : public InspectorWindow
     void configureEdition(EditionSettings &e) override { e.editionName = QStringLiteral("Korvash Recipe Manager"); }
 };
 
+class PreviewFontsPanel : public InspectorWindow
+{
+    void configureEdition(EditionSettings &e) override { e.previewAllFontsInMenu = true; }
+};
+
+// Each item's title, face and colour, as the list draws them.
+QStringList drawnItems(QComboBox *popup)
+{
+    QStringList items;
+    for (int i = 0; i < popup->count(); ++i) {
+        const QVariant face = popup->itemData(i, Qt::FontRole);
+        const QVariant colour = popup->itemData(i, Qt::ForegroundRole);
+        items << QStringLiteral("%1|%2|%3").arg(popup->itemText(i),
+                                                face.isValid() ? face.value<QFont>().toString() : QString(),
+                                                colour.isValid() ? colour.value<QColor>().name() : QString());
+    }
+    return items;
+}
+
 class BorderLinePanel : public InspectorWindow
 {
     void configureEdition(EditionSettings &e) override { e.borderLineLabels = true; }
@@ -255,6 +274,20 @@ TEST_F(ClassicPanel, FontMenuOffersEveryFamilyOnceInItsOwnFace)
         EXPECT_EQ(InspectorFontList::familyWithoutFoundry(QFontInfo(face.value<QFont>()).family()), titles.at(i))
             << titles.at(i).toStdString();
     }
+}
+
+// A new window lists the names at once; the faces are there when the list
+// opens, the same as a full fill gives.
+TEST_F(PreviewFontsPanel, FontMenuHasItsFacesWhenTheListOpens)
+{
+    QComboBox *popup = controls()->popUpButton(QStringLiteral("fontPopupButton"));
+    ASSERT_GT(popup->count(), 51);
+    popup->showPopup();
+    const QStringList opened = drawnItems(popup);
+    popup->hidePopup();
+    EXPECT_GT(opened.filter(QRegularExpression(QStringLiteral("\\|.+\\|"))).size(), 0) << "no item drawn in its face";
+    controls()->fillFontPopup(InspectorFontList::offeredFonts(), true);
+    EXPECT_EQ(opened, drawnItems(popup));
 }
 
 TEST_F(ClassicPanel, EveryTabReadsCleanlyForEachKind)

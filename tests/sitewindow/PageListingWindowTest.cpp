@@ -7,6 +7,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTText.h"
 #include "platform/UserDefaults.h"
+#include "window/listing/PageListingLayout.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -333,4 +334,38 @@ TEST_F(SiteWindowTest, ARefreshShowsAThumbnailThatChangedOnDisk)
     EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2),
               onDisk.pixelColor(onDisk.width() / 2, onDisk.height() / 2));
+}
+
+// The grid takes a tile's size from its thumbnail file's header; the pixels
+// read later must fill exactly that size, whatever the file holds.
+TEST_F(SiteWindowTest, TileSizesMatchTheirThumbnailsPixels)
+{
+    savedPackage("index", "Home");
+    SKTWindowController *w = openWindow();
+    ASSERT_EQ(w->pageTiles().size(), 1);
+    ZibNSButton *tile = w->pageTiles().first();
+    const QString path = tile->imagePath();
+    ASSERT_FALSE(path.isEmpty());
+    struct Case
+    {
+        QSize size;
+        const char *format;
+    };
+    int round = 0;
+    for (const Case &c : {Case{{300, 200}, "PNG"}, Case{{150, 400}, "PNG"}, Case{{190, 190}, "PNG"},
+                          Case{{400, 300}, "JPEG"}, Case{{7, 500}, "PNG"}}) {
+        QImage picture(c.size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(path, c.format));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(++round * 5), QFileDevice::FileModificationTime));
+        file.close();
+        w->refreshPageIcons(QString());
+        const QSize listed = tile->thumbnailSize();
+        const QImage shown = tile->image();
+        ASSERT_FALSE(shown.isNull()) << c.format;
+        EXPECT_EQ(listed, shown.size()) << c.format << ' ' << c.size.width() << 'x' << c.size.height();
+        EXPECT_EQ(listed, PageListingLayout::fitInSquare(c.size, 190));
+    }
 }
