@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -294,6 +295,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     UserDefaults::standard().setStoragePath(home.path() + QStringLiteral("/config/defaults.json"));
     SecretStore::standard().setStoragePath(home.path() + QStringLiteral("/secrets/secrets.json"));
+    // The templates are made by the build: its resources, unless told otherwise.
+    const QString built = QStringLiteral(ZIB_BUILD_PLUGINS "/../resources");
+    if (qEnvironmentVariableIsEmpty("ZIB_RESOURCES") && QFileInfo(built).isDir())
+        Bundle::setResourcePath(QDir(built).absolutePath());
     // Every alert takes its first answer ("Proceed", "OK"); panels answer from the queue.
     Alert::setResponder([](const Alert::Record &) { return int(Alert::FirstButton); });
     FilePanel::setResponder(FilePanel::defaultTestResponder());

@@ -244,12 +244,6 @@ void BM_LabelRoadToPrintedSheet(benchmark::State &state)
     }
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    // The built resources (with the editions' templates) sit beside the test
-    // programs, one folder up from this one.
-    const QString previousResources = Bundle::resourcePath();
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../resources");
-    if (QFileInfo(built).isDir())
-        Bundle::setResourcePath(QDir(built).absolutePath());
     const QString home = QDir::tempPath() + QStringLiteral("/zibbench-labels-%1").arg(QCoreApplication::applicationPid());
     int run = 0;
     for (auto _ : state) {
@@ -283,7 +277,6 @@ void BM_LabelRoadToPrintedSheet(benchmark::State &state)
     }
     QDir(home).removeRecursively();
     QLocale::setDefault(previous);
-    Bundle::setResourcePath(previousResources);
 }
 BENCHMARK(BM_LabelRoadToPrintedSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

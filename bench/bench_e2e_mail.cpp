@@ -242,10 +242,6 @@ void report(benchmark::State &state, const char *title, const QList<MailStep> &s
 
 void runBench(benchmark::State &state, const QString &edition, const QString &templateFile, bool imageMap)
 {
-    // The templates are made by the build: its resources, unless told otherwise.
-    const QString built = QStringLiteral(ZIB_BUILD_PLUGINS "/../resources");
-    if (qEnvironmentVariableIsEmpty("ZIB_RESOURCES") && QFileInfo(built).isDir())
-        Bundle::setResourcePath(QDir(built).absolutePath());
     int run = 0;
     for (auto _ : state) {
         const QString root = mailHome()->path() + QStringLiteral("/%1-%2").arg(imageMap ? "map" : "html").arg(++run);
