@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <map>
 
 namespace {
 
@@ -122,6 +123,80 @@ std::unique_ptr<Unpacked> unpack(const QString &package)
     return u;
 }
 
+// unzip's own test of the packages of a folder named `*.suffix`, one run for
+// them all: per package, whether it tested sound, and its entries' names.
+struct TestedPackage
+{
+    bool sound = false;
+    QStringList entries;
+};
+QMap<QString, TestedPackage> testPackagesOf(const QString &folder, const QString &suffix, int *exitCode, QString *output)
+{
+    // The folder is matched literally: unzip reads the name as a pattern.
+    QString pattern;
+    for (const QChar c : folder)
+        pattern += (c == '[' || c == '?' || c == '*') ? QStringLiteral("[%1]").arg(c) : QString(c);
+    pattern += "/*." + suffix;
+    const auto r = testsupport::run("unzip", {"-t", pattern}, 120000);
+    *exitCode = r.exitCode;
+    *output = QString::fromLocal8Bit(r.out + r.err);
+    QMap<QString, TestedPackage> tested;
+    static const QRegularExpression archive(QStringLiteral("^Archive:  (.*)$"));
+    static const QRegularExpression entry(QStringLiteral("^\\s+testing: (.*\\S)\\s+OK$"));
+    static const QRegularExpression sound(QStringLiteral("^No errors detected in compressed data of (.*)\\.$"));
+    QString current;
+    for (const QString &line : output->split('\n')) {
+        if (const auto m = archive.match(line); m.hasMatch())
+            current = m.captured(1);
+        else if (const auto e = entry.match(line); e.hasMatch() && !current.isEmpty())
+            tested[current].entries << e.captured(1);
+        else if (const auto s = sound.match(line); s.hasMatch())
+            tested[s.captured(1)].sound = true;
+    }
+    return tested;
+}
+
+// The packages of one folder and suffix unpacked side by side into one
+// folder (their entries start with their own base names), as unpack() finds
+// them: the page file at the top, the stored page as N/N.html beside it.
+struct UnpackedFolder
+{
+    QTemporaryDir dir;
+    QMap<QString, QString> storedPage; // package -> its stored page
+    QString failure;
+};
+std::unique_ptr<UnpackedFolder> unpackFolder(const QString &folder, const QString &suffix)
+{
+    auto u = std::make_unique<UnpackedFolder>();
+    int exitCode = -1;
+    QString output;
+    const QMap<QString, TestedPackage> tested = testPackagesOf(folder, suffix, &exitCode, &output);
+    if (exitCode != 0) {
+        u->failure = output;
+        return u;
+    }
+    QString pattern;
+    for (const QChar c : folder)
+        pattern += (c == '[' || c == '?' || c == '*') ? QStringLiteral("[%1]").arg(c) : QString(c);
+    const auto r = testsupport::run("unzip", {"-q", "-n", pattern + "/*." + suffix, "-d", u->dir.path()}, 120000);
+    if (r.exitCode != 0) {
+        u->failure = QString::fromLocal8Bit(r.out + r.err);
+        return u;
+    }
+    for (auto it = tested.cbegin(); it != tested.cend(); ++it) {
+        QStringList pageFiles;
+        for (const QString &e : it->entries)
+            if (!e.contains('/') && (e.endsWith(".html", Qt::CaseInsensitive) || e.endsWith(".php", Qt::CaseInsensitive)))
+                pageFiles << e;
+        if (pageFiles.size() != 1)
+            continue; // not one page file: the package finds no stored page
+        const QString base = QFileInfo(pageFiles.first()).completeBaseName();
+        const QString inner = base + '/' + pageFiles.first();
+        u->storedPage.insert(it.key(), u->dir.path() + '/' + (it->entries.contains(inner) ? inner : pageFiles.first()));
+    }
+    return u;
+}
+
 // "" for equal texts, else the first line where they part.
 std::string firstDifference(const QString &a, const QString &b)
 {
@@ -206,14 +281,30 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
             if (seen.contains(folder))
                 continue;
             seen.insert(folder);
+            // One unzip run per kind of package tests them all and lists their entries.
+            QMap<QString, TestedPackage> tested;
+            QString output;
+            for (const QString &suffix : {ext, QStringLiteral("drovikforms")}) {
+                if (packages.filter(QRegularExpression("\\." + suffix + '$')).isEmpty())
+                    continue;
+                int exitCode = -1;
+                QString out;
+                tested.insert(testPackagesOf(folder, suffix, &exitCode, &out));
+                EXPECT_EQ(exitCode, 0) << folder.toStdString() << "/*." << suffix.toStdString() << out.toStdString();
+                output += out;
+            }
             for (const QString &package : packages) {
                 const QString path = folder + '/' + package;
-                const auto test = testsupport::run("unzip", {"-tq", path});
-                EXPECT_EQ(test.exitCode, 0) << path.toStdString() << test.out.toStdString();
-                const auto u = unpack(path);
-                ASSERT_TRUE(u) << path.toStdString() << ": not one page file";
+                const TestedPackage test = tested.value(path);
+                EXPECT_TRUE(test.sound) << path.toStdString() << output.toStdString();
+                // The package as unpacked: one page file and the large thumbnail at its top.
+                QStringList pageFiles;
+                for (const QString &e : test.entries)
+                    if (!e.contains('/') && (e.endsWith(".html", Qt::CaseInsensitive) || e.endsWith(".php", Qt::CaseInsensitive)))
+                        pageFiles << e;
+                ASSERT_EQ(pageFiles.size(), 1) << path.toStdString() << ": not one page file " << test.entries.join(", ").toStdString();
                 const QString base = QFileInfo(package).completeBaseName();
-                EXPECT_TRUE(QFileInfo(u->dir.path() + '/' + base + "@2x.png").isFile()) << path.toStdString();
+                EXPECT_TRUE(test.entries.contains(base + "@2x.png")) << path.toStdString();
                 SKTDocument doc;
                 QString error;
                 ASSERT_TRUE(doc.readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
@@ -233,8 +324,15 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
     ZIB_REQUIRE_PROGRAM("unzip");
     int checked = 0;
     for (const QString &folder : allFolders()) {
+        // Each folder's packages unpacked by one unzip run, not one per package.
+        std::map<QString, std::unique_ptr<UnpackedFolder>> unpacked;
         for (const QString &package : packagesOf(folder)) {
             const std::string name = package.toStdString();
+            const QString group = QFileInfo(package).path() + "/*." + QFileInfo(package).suffix();
+            if (!unpacked.count(group))
+                unpacked[group] = unpackFolder(QFileInfo(package).path(), QFileInfo(package).suffix());
+            const UnpackedFolder &u = *unpacked[group];
+            ASSERT_TRUE(u.failure.isEmpty()) << name << ": " << u.failure.toStdString();
             const QString copy = m_temp.path() + "/copy/" + QFileInfo(package).fileName();
             QDir().mkpath(QFileInfo(copy).path());
             QFile::remove(copy);
@@ -244,8 +342,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
                 QFile f(copy);
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
             }
-            const auto u = unpack(package);
-            ASSERT_TRUE(u) << name;
+            ASSERT_TRUE(u.storedPage.contains(package)) << name << ": not one page file";
             SKTDocument doc;
             QString error;
             ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
@@ -257,7 +354,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             if (EditionSettings::shared().responsiveMode)
                 doc.generateSourceCode(doc.pageName(), true, false, inputs);
             const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
-            EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
+            EXPECT_EQ(firstDifference(again, PageTextFile::readText(u.storedPage.value(package))), "") << name;
             const QByteArray before = testsupport::readFile(copy);
             ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(testsupport::readFile(copy), before) << name;
