@@ -27,7 +27,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <map>
 
 namespace {
 
@@ -154,47 +153,6 @@ QMap<QString, TestedPackage> testPackagesOf(const QString &folder, const QString
             tested[s.captured(1)].sound = true;
     }
     return tested;
-}
-
-// The packages of one folder and suffix unpacked side by side into one
-// folder (their entries start with their own base names), as unpack() finds
-// them: the page file at the top, the stored page as N/N.html beside it.
-struct UnpackedFolder
-{
-    QTemporaryDir dir;
-    QMap<QString, QString> storedPage; // package -> its stored page
-    QString failure;
-};
-std::unique_ptr<UnpackedFolder> unpackFolder(const QString &folder, const QString &suffix)
-{
-    auto u = std::make_unique<UnpackedFolder>();
-    int exitCode = -1;
-    QString output;
-    const QMap<QString, TestedPackage> tested = testPackagesOf(folder, suffix, &exitCode, &output);
-    if (exitCode != 0) {
-        u->failure = output;
-        return u;
-    }
-    QString pattern;
-    for (const QChar c : folder)
-        pattern += (c == '[' || c == '?' || c == '*') ? QStringLiteral("[%1]").arg(c) : QString(c);
-    const auto r = testsupport::run("unzip", {"-q", "-n", pattern + "/*." + suffix, "-d", u->dir.path()}, 120000);
-    if (r.exitCode != 0) {
-        u->failure = QString::fromLocal8Bit(r.out + r.err);
-        return u;
-    }
-    for (auto it = tested.cbegin(); it != tested.cend(); ++it) {
-        QStringList pageFiles;
-        for (const QString &e : it->entries)
-            if (!e.contains('/') && (e.endsWith(".html", Qt::CaseInsensitive) || e.endsWith(".php", Qt::CaseInsensitive)))
-                pageFiles << e;
-        if (pageFiles.size() != 1)
-            continue; // not one page file: the package finds no stored page
-        const QString base = QFileInfo(pageFiles.first()).completeBaseName();
-        const QString inner = base + '/' + pageFiles.first();
-        u->storedPage.insert(it.key(), u->dir.path() + '/' + (it->entries.contains(inner) ? inner : pageFiles.first()));
-    }
-    return u;
 }
 
 // "" for equal texts, else the first line where they part.
@@ -324,15 +282,8 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
     ZIB_REQUIRE_PROGRAM("unzip");
     int checked = 0;
     for (const QString &folder : allFolders()) {
-        // Each folder's packages unpacked by one unzip run, not one per package.
-        std::map<QString, std::unique_ptr<UnpackedFolder>> unpacked;
         for (const QString &package : packagesOf(folder)) {
             const std::string name = package.toStdString();
-            const QString group = QFileInfo(package).path() + "/*." + QFileInfo(package).suffix();
-            if (!unpacked.count(group))
-                unpacked[group] = unpackFolder(QFileInfo(package).path(), QFileInfo(package).suffix());
-            const UnpackedFolder &u = *unpacked[group];
-            ASSERT_TRUE(u.failure.isEmpty()) << name << ": " << u.failure.toStdString();
             const QString copy = m_temp.path() + "/copy/" + QFileInfo(package).fileName();
             QDir().mkpath(QFileInfo(copy).path());
             QFile::remove(copy);
@@ -342,7 +293,8 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
                 QFile f(copy);
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
             }
-            ASSERT_TRUE(u.storedPage.contains(package)) << name << ": not one page file";
+            const auto u = unpack(package);
+            ASSERT_TRUE(u) << name;
             SKTDocument doc;
             QString error;
             ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
@@ -354,7 +306,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             if (EditionSettings::shared().responsiveMode)
                 doc.generateSourceCode(doc.pageName(), true, false, inputs);
             const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
-            EXPECT_EQ(firstDifference(again, PageTextFile::readText(u.storedPage.value(package))), "") << name;
+            EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
             const QByteArray before = testsupport::readFile(copy);
             ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(testsupport::readFile(copy), before) << name;
