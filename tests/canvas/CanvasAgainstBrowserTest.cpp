@@ -28,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -168,8 +169,23 @@ protected:
     }
     void TearDown() override
     {
+        if (m_probe && m_probe->state() != QProcess::NotRunning) {
+            // No job: the probe closes its browser and ends.
+            m_probe->closeWriteChannel();
+            m_probe->waitForFinished(testsupport::scaledMs(30000));
+        }
         EditionSettings::shared() = m_saved;
         Bundle::setDisplayName(m_name);
+    }
+
+    // Chromium starts while the canvas draws and publishes the pages;
+    // compareAll() hands it the job.
+    void startBrowser()
+    {
+        m_probe = std::make_unique<QProcess>();
+        m_probe->start(testsupport::systemPython(),
+                       {testsupport::fixturePath(QStringLiteral("../peers/chromium_probe.py")), QStringLiteral("-"),
+                        m_temp.path() + "/out.json"});
     }
 
     void useEdition(const QString &name)
@@ -324,12 +340,18 @@ protected:
         for (const PageUnderTest &p : m_pages)
             jobPages.append(QJsonObject{{"file", p.html}, {"width", p.size.width()}, {"height", p.size.height()},
                                         {"png", p.png}});
-        const QString job = m_temp.path() + "/job.json", out = m_temp.path() + "/out.json";
-        ASSERT_TRUE(testsupport::writeFile(job, QJsonDocument(QJsonObject{{"pages", jobPages}}).toJson()));
-        const auto r = testsupport::run(testsupport::systemPython(),
-                                        {testsupport::fixturePath(QStringLiteral("../peers/chromium_probe.py")), job, out},
-                                        120000);
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString out = m_temp.path() + "/out.json";
+        ASSERT_TRUE(m_probe) << "startBrowser() was not called";
+        ASSERT_TRUE(m_probe->waitForStarted(testsupport::scaledMs(10000))) << "chromium_probe.py did not start";
+        m_probe->write(QJsonDocument(QJsonObject{{"pages", jobPages}}).toJson());
+        m_probe->closeWriteChannel();
+        const int limit = testsupport::scaledMs(120000);
+        const bool finished = m_probe->waitForFinished(limit);
+        if (!finished)
+            m_probe->kill();
+        ASSERT_TRUE(finished) << "chromium_probe.py did not finish " << m_pages.size() << " pages within " << limit / 1000 << " s";
+        const int exitCode = m_probe->exitStatus() == QProcess::NormalExit ? m_probe->exitCode() : -1;
+        ASSERT_EQ(exitCode, 0) << m_probe->readAllStandardError().toStdString();
         const QJsonArray results = QJsonDocument::fromJson(testsupport::readFile(out)).object().value("pages").toArray();
         ASSERT_EQ(results.size(), m_pages.size());
 
@@ -659,6 +681,7 @@ protected:
     }
 
     QTemporaryDir m_temp;
+    std::unique_ptr<QProcess> m_probe; // chromium_probe.py, started early
     EditionSettings m_saved;
     QString m_name;
     QList<PageUnderTest> m_pages;
@@ -686,6 +709,7 @@ int inkIn(const QImage &image, const QRect &area)
 TEST_F(CanvasAgainstBrowser, EachKindLooksTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    startBrowser();
     addPageOfEachKind();
     ASSERT_EQ(m_pages.size(), 1);
     compareAll(true);
@@ -694,6 +718,7 @@ TEST_F(CanvasAgainstBrowser, EachKindLooksTheSameOnTheCanvasAndThePage)
 TEST_F(CanvasAgainstBrowser, FixedTemplatePagesLookTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    startBrowser();
     addTemplatesOf(QStringLiteral("HTML Zib Pro"));
     ASSERT_GE(m_pages.size(), 3);
     compareAll(true);
@@ -702,6 +727,7 @@ TEST_F(CanvasAgainstBrowser, FixedTemplatePagesLookTheSameOnTheCanvasAndThePage)
 TEST_F(CanvasAgainstBrowser, ResponsiveTemplatePagesLookTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    startBrowser();
     addTemplatesOf(QStringLiteral("Brask"));
     ASSERT_GE(m_pages.size(), 1);
     compareAll(false);
@@ -710,6 +736,7 @@ TEST_F(CanvasAgainstBrowser, ResponsiveTemplatePagesLookTheSameOnTheCanvasAndThe
 TEST_F(CanvasAgainstBrowser, ResponsiveKindsLookTheSameOnTheCanvasAndThePage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    startBrowser();
     addResponsivePageOfEachKind();
     ASSERT_EQ(m_pages.size(), 1);
     compareAll(false);

@@ -1,6 +1,7 @@
 // Saving pages: compare-before-write, Save As, picture files, thumbnails,
 // failed writes that keep the previous page document, published copies.
 #include <gtest/gtest.h>
+#include "ChromiumPages.h"
 #include "PageFileTestUtil.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
@@ -645,21 +646,15 @@ TEST_F(PageSaveTest, CyrillicPageInWindows1251AndUtf8)
     EXPECT_TRUE(QString::fromUtf8(fromWin.out).contains(QStringLiteral("Привет, мир! Ёжик в тумане &#10003;")));
     EXPECT_TRUE(QString::fromUtf8(fromUtf.out).contains(words));
 
-    // What a browser shows: the same words from both files.
+    // What a browser shows: the same words from both files, both read in one browser start.
     ZIB_REQUIRE_PROGRAM("chromium");
-    auto shown = [](const QString &path) {
-        QTemporaryDir profile;
-        const auto r = testsupport::run(
-            QStringLiteral("chromium"),
-            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-             QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-             QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--virtual-time-budget=1000"),
-             QStringLiteral("--dump-dom"), QUrl::fromLocalFile(path).toString()},
-            90000);
-        return QString::fromUtf8(r.out);
-    };
-    const QString winDom = shown(win);
-    const QString utfDom = shown(utf);
+    testsupport::ChromiumPage winPage(win, 1280, 800), utfPage(utf, 1280, 800);
+    winPage.dom = utfPage.dom = true;
+    QString why;
+    const QList<testsupport::ChromiumPageResult> shown = testsupport::loadInChromium({winPage, utfPage}, &why);
+    ASSERT_EQ(shown.size(), 2) << why.toStdString();
+    const QString winDom = shown.at(0).dom;
+    const QString utfDom = shown.at(1).dom;
     EXPECT_TRUE(winDom.contains(words)) << winDom.toStdString();
     EXPECT_TRUE(utfDom.contains(words)) << utfDom.toStdString();
 

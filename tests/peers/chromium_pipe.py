@@ -92,11 +92,10 @@ class Browser:
         self.pipe = Pipe(to_chrome_w, from_chrome_r)
 
     def close(self):
-        """Asks Chromium to quit and waits for it."""
-        try:
-            self.pipe.call('Browser.close', timeout=5)
-        except Exception:
-            pass
+        """Asks Chromium to quit and waits for it. SIGTERM is its orderly
+        shutdown too (every child gone, exit code 0), and under load it ends
+        in about a second where Browser.close took four to six."""
+        self.proc.terminate()
         try:
             self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# chromium_probe.py JOB OUT
+# chromium_probe.py JOB OUT   (JOB "-": read from standard input once the browser is up)
 # One headless Chromium for many pages, driven over its DevTools pipe. JOB is
 # a JSON file {"pages": [{"file": PATH, "width": W, "height": H, "png": PATH}]}.
 # Each page is loaded offline at a viewport of W x H, shot to its PNG, and
@@ -61,7 +61,9 @@ MEASURE = r"""
 
 
 def main():
-    job = json.load(open(sys.argv[1]))
+    # JOB "-": the browser starts at once and the job follows on standard
+    # input, so a test can start it before its pages are written.
+    job = None if sys.argv[1] == '-' else json.load(open(sys.argv[1]))
     browser = Browser(['--font-render-hinting=none'], prefix='zib-probe-')
     pipe = browser.pipe
     result = {'pages': []}
@@ -69,6 +71,14 @@ def main():
         target = pipe.call('Target.createTarget', {'url': 'about:blank'})['targetId']
         session = pipe.call('Target.attachToTarget', {'targetId': target, 'flatten': True})['sessionId']
         pipe.call('Page.enable', session=session)
+        if job is None:
+            text = sys.stdin.read()
+            if not text.strip():
+                # The test gave up before it had pages.
+                sys.stderr.write('chromium_probe: no job on standard input\n')
+                browser.close()
+                sys.exit(3)
+            job = json.loads(text)
         for page in job['pages']:
             w, h = int(page['width']), int(page['height'])
             pipe.call('Emulation.setDeviceMetricsOverride',

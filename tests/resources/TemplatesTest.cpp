@@ -122,6 +122,39 @@ std::unique_ptr<Unpacked> unpack(const QString &package)
     return u;
 }
 
+// unzip's own test of the packages of a folder named `*.suffix`, one run for
+// them all: per package, whether it tested sound, and its entries' names.
+struct TestedPackage
+{
+    bool sound = false;
+    QStringList entries;
+};
+QMap<QString, TestedPackage> testPackagesOf(const QString &folder, const QString &suffix, int *exitCode, QString *output)
+{
+    // The folder is matched literally: unzip reads the name as a pattern.
+    QString pattern;
+    for (const QChar c : folder)
+        pattern += (c == '[' || c == '?' || c == '*') ? QStringLiteral("[%1]").arg(c) : QString(c);
+    pattern += "/*." + suffix;
+    const auto r = testsupport::run("unzip", {"-t", pattern}, 120000);
+    *exitCode = r.exitCode;
+    *output = QString::fromLocal8Bit(r.out + r.err);
+    QMap<QString, TestedPackage> tested;
+    static const QRegularExpression archive(QStringLiteral("^Archive:  (.*)$"));
+    static const QRegularExpression entry(QStringLiteral("^\\s+testing: (.*\\S)\\s+OK$"));
+    static const QRegularExpression sound(QStringLiteral("^No errors detected in compressed data of (.*)\\.$"));
+    QString current;
+    for (const QString &line : output->split('\n')) {
+        if (const auto m = archive.match(line); m.hasMatch())
+            current = m.captured(1);
+        else if (const auto e = entry.match(line); e.hasMatch() && !current.isEmpty())
+            tested[current].entries << e.captured(1);
+        else if (const auto s = sound.match(line); s.hasMatch())
+            tested[s.captured(1)].sound = true;
+    }
+    return tested;
+}
+
 // "" for equal texts, else the first line where they part.
 std::string firstDifference(const QString &a, const QString &b)
 {
@@ -206,14 +239,30 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
             if (seen.contains(folder))
                 continue;
             seen.insert(folder);
+            // One unzip run per kind of package tests them all and lists their entries.
+            QMap<QString, TestedPackage> tested;
+            QString output;
+            for (const QString &suffix : {ext, QStringLiteral("drovikforms")}) {
+                if (packages.filter(QRegularExpression("\\." + suffix + '$')).isEmpty())
+                    continue;
+                int exitCode = -1;
+                QString out;
+                tested.insert(testPackagesOf(folder, suffix, &exitCode, &out));
+                EXPECT_EQ(exitCode, 0) << folder.toStdString() << "/*." << suffix.toStdString() << out.toStdString();
+                output += out;
+            }
             for (const QString &package : packages) {
                 const QString path = folder + '/' + package;
-                const auto test = testsupport::run("unzip", {"-tq", path});
-                EXPECT_EQ(test.exitCode, 0) << path.toStdString() << test.out.toStdString();
-                const auto u = unpack(path);
-                ASSERT_TRUE(u) << path.toStdString() << ": not one page file";
+                const TestedPackage test = tested.value(path);
+                EXPECT_TRUE(test.sound) << path.toStdString() << output.toStdString();
+                // The package as unpacked: one page file and the large thumbnail at its top.
+                QStringList pageFiles;
+                for (const QString &e : test.entries)
+                    if (!e.contains('/') && (e.endsWith(".html", Qt::CaseInsensitive) || e.endsWith(".php", Qt::CaseInsensitive)))
+                        pageFiles << e;
+                ASSERT_EQ(pageFiles.size(), 1) << path.toStdString() << ": not one page file " << test.entries.join(", ").toStdString();
                 const QString base = QFileInfo(package).completeBaseName();
-                EXPECT_TRUE(QFileInfo(u->dir.path() + '/' + base + "@2x.png").isFile()) << path.toStdString();
+                EXPECT_TRUE(test.entries.contains(base + "@2x.png")) << path.toStdString();
                 SKTDocument doc;
                 QString error;
                 ASSERT_TRUE(doc.readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();

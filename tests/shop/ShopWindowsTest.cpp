@@ -366,7 +366,7 @@ TEST_F(ShopWindowsTest, ProfileSavesTwentyColumnsFeaturedPicturesAndTemplates)
 
     // An archive whose entry leaves the folder is refused.
     const QString hostile = root + QStringLiteral("/hostile.qmt");
-    ASSERT_EQ(testsupport::runIn(staging, "python3",
+    ASSERT_EQ(testsupport::runIn(staging, testsupport::systemPython(),
                                  {"-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
                                         "z.writestr('../escaped.html','x'); z.writestr('evil@2x.png','x'); z.close()",
                                   hostile})

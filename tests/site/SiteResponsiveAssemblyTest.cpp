@@ -1,21 +1,30 @@
 // Responsive pages assembled from their part files and the shared header
 // and footer parts, checked in headless Chromium.
+#include "ChromiumPages.h"
 #include "SiteTestUtil.h"
 
 using namespace sitetest;
 
 namespace {
 
-QString dumpDom(const QString &file)
+// The documents of `files` after their scripts ran, read in one Chromium start.
+QStringList dumpDoms(const QStringList &files)
 {
-    QTemporaryDir profile;
-    const auto r = testsupport::run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                                                 "--no-first-run", "--disable-background-networking",
-                                                 "--disable-component-update", "--disable-sync",
-                                                 "--user-data-dir=" + profile.path(), "--dump-dom",
-                                                 "file://" + file},
-                                    120000);
-    return QString::fromUtf8(r.out);
+    QList<testsupport::ChromiumPage> pages;
+    for (const QString &file : files) {
+        testsupport::ChromiumPage page(file, 1280, 800);
+        page.dom = true;
+        pages << page;
+    }
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(pages, &why);
+    QStringList doms;
+    for (const testsupport::ChromiumPageResult &r : loaded)
+        doms << r.dom;
+    EXPECT_EQ(doms.size(), files.size()) << why.toStdString();
+    while (doms.size() < files.size())
+        doms << QString();
+    return doms;
 }
 
 void touchRef(const QString &path, const QString &reference)
@@ -85,7 +94,10 @@ TEST_F(SiteResponsiveTest, AssembledPagesReadInChromium)
     EXPECT_TRUE(text.contains("bootstrap.min.css"));
     EXPECT_TRUE(text.contains("<meta charset=\"UTF-8\">"));
 
-    const QString dom = dumpDom(W + "/index.html");
+    // Chromium reads .php files as plain text: look at the form through a copy.
+    ASSERT_TRUE(QFile::copy(W + "/contact.php", W + "/contact-copy.html"));
+    const QStringList doms = dumpDoms({W + "/index.html", W + "/contact-copy.html"});
+    const QString dom = doms.at(0);
     ASSERT_FALSE(dom.isEmpty());
     const qsizetype header = dom.indexOf("<div id=\"header\">HEADER</div>");
     const qsizetype body = dom.indexOf("<p id=\"body\">Grüße von Zoë</p>");
@@ -100,9 +112,7 @@ TEST_F(SiteResponsiveTest, AssembledPagesReadInChromium)
         << dom.toStdString();
     EXPECT_TRUE(dom.contains("content=\"cakes, Zoë\""));
 
-    // Chromium reads .php files as plain text: look at the form through a copy.
-    ASSERT_TRUE(QFile::copy(W + "/contact.php", W + "/contact-copy.html"));
-    const QString formDom = dumpDom(W + "/contact-copy.html");
+    const QString formDom = doms.at(1);
     EXPECT_TRUE(formDom.contains("<form name=\"contact\" action=\"contact.php\"")) << formDom.toStdString();
     EXPECT_TRUE(formDom.contains("<input name=\"msg\" id=\"msg\">"));
     EXPECT_TRUE(formDom.contains("<input type=\"hidden\" name=\"email\" value=\"email\"></form>"));
