@@ -261,10 +261,16 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
 
     // One Chromium walks every product link, presses each buy button and reads the lookups.
     const QStringList codes = {kMugCode, QStringLiteral("APRON1"), QStringLiteral("SCARF2")};
+    // The pages' libraries from local copies, as their hosts would serve them.
+    const QJsonObject libs{
+        {QStringLiteral("jquery-2.2.2.min.js"), Bundle::pathForResource(QStringLiteral("jquery-2.2.2.min.js"))},
+        {QStringLiteral("bootstrap.min.js"), Bundle::pathForResource(QStringLiteral("bootstrap.min.js"))},
+        {QStringLiteral("bootstrap.min.css"), Bundle::pathForResource(QStringLiteral("bootstrap.min.css"))}};
     const auto probe = testsupport::run(
         QStringLiteral("node"),
         {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/shop_probe.js"), homeUrl, base + QStringLiteral("lookup.php"),
-         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact))},
+         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)),
+         QString::fromUtf8(QJsonDocument(libs).toJson(QJsonDocument::Compact))},
         60000);
     testsupport::stopProcess(php);
     const QByteArray phpLog = php.readAll();

@@ -1,8 +1,9 @@
-// node shop_probe.js HOME_URL LOOKUP_URL CODES_JSON
+// node shop_probe.js HOME_URL LOOKUP_URL CODES_JSON LIBS_JSON
 // Walks a published shop in one headless Chromium (over a pipe: no port).
 // Only the local server is reached: the buy button's request to the payment
 // service is caught in the browser and answered there, every other outside
-// request is refused. From the home page it follows each product link, reads
+// request is refused, but for the libraries LIBS_JSON maps by file name to
+// local copies. From the home page it follows each product link, reads
 // the product's name as shown and its pictures, presses "Buy Now" and keeps
 // the fields the request carried, then goes back. Then it loads LOOKUP_URL
 // with each code of CODES_JSON as "product_code" and keeps the text shown.
@@ -12,7 +13,8 @@
 const { chromium } = require('playwright-core');
 
 (async () => {
-  const [homeUrl, lookupUrl, codesJson] = process.argv.slice(2);
+  const [homeUrl, lookupUrl, codesJson, libsJson] = process.argv.slice(2);
+  const libs = JSON.parse(libsJson || '{}');
   const local = new URL(homeUrl).origin;
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -33,6 +35,9 @@ const { chromium } = require('playwright-core');
           buyWaiter({ url: request.url(), method: request.method(), fields });
         return route.fulfill({ status: 200, contentType: 'text/html', body: '<p>payment caught</p>' });
       }
+      const file = new URL(request.url()).pathname.split('/').pop();
+      if (request.method() === 'GET' && libs[file])
+        return route.fulfill({ path: libs[file] });
       return route.abort();
     });
     const page = await context.newPage();
