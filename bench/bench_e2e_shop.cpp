@@ -71,9 +71,10 @@ bool runShopRoad(const QString &root, QList<ShopStep> &steps, QString *why)
     QTextBrowser opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "setSource");
     auto click = [](QPushButton *b) {
-        if (b && b->isVisible() && b->isEnabled())
+        const bool usable = b && b->isVisible() && b->isEnabled();
+        if (usable)
             Road::click(b);
-        return b && b->isVisible() && b->isEnabled();
+        return usable;
     };
 
     bool ok = step(QStringLiteral("start"), [&] {
@@ -100,6 +101,8 @@ bool runShopRoad(const QString &root, QList<ShopStep> &steps, QString *why)
         Road::click(p->selectShopHomePageTemplateButton);
         FilePanel::queueAnswer(shipped + QStringLiteral("Shop Product.qmt"));
         Road::click(p->selectProductTemplateButton);
+        if (p->shop.productPageTemplateFilePath.isEmpty() || p->shop.homePageTemplateFilePath.isEmpty())
+            std::printf("a shipped template was not taken from %s\n", qPrintable(shipped));
         return click(p->saveShopProfileButton);
     });
     ok = ok && step(QStringLiteral("two categories"), [&] {
@@ -146,7 +149,10 @@ bool runShopRoad(const QString &root, QList<ShopStep> &steps, QString *why)
         ProductListViewWindowController *list = delegate->productListViewWindowController();
         FilePanel::queueAnswer(file);
         Road::click(list->importProductButton);
-        return list->productListingView->rowCount() == 3;
+        const int rows = list->productListingView->rowCount();
+        if (rows != 3)
+            std::printf("products listed after the import: %d\n", rows);
+        return rows == 3;
     });
     ok = ok && step(QStringLiteral("Preview Shop"), [&] {
         return Road::chooseMenuItem(shop, QStringLiteral("Shop"), QStringLiteral("Preview Shop"), why)
