@@ -181,8 +181,11 @@ QStringList toolbarItems(const QString &toolbar)
                                                    QStringLiteral("labelDesignerToolbar")};
     if (printSettingsToolbars.contains(toolbar))
         items << QStringLiteral("launchPrintSettings:");
+    // The label maker's menus show no sheet of different labels: the sheet
+    // of every page (merged copies included) is made from here.
     if (toolbar == QLatin1String("labelAmbrelToolbar"))
-        items << popups.at(0) << QStringLiteral("showLabelTemplateSelectionWindow:");
+        items << popups.at(0) << QStringLiteral("showLabelTemplateSelectionWindow:")
+              << QStringLiteral("exportDifferentLabels:");
     else if (toolbar == QLatin1String("pelorinFlyerToolbar"))
         items << popups.at(1);
     else if (toolbar == QLatin1String("pelorinManualToolbar"))

@@ -243,8 +243,8 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
                                              }();
     EXPECT_EQ(sha(design), designBytes);
 
-    // File > Export > "Export Sheet of Different Labels...": every page on
-    // one sheet, in listing order.
+    // "Export Sheet of Different Labels...": every page on one sheet, in
+    // listing order.
     QList<ZibNSButton *> tiles = w->pageTiles();
     bool ended = false;
     QString output, message;
@@ -255,11 +255,16 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     });
     const QString pdf = root + QStringLiteral("/Letters sheet.pdf");
     FilePanel::queueAnswer(pdf);
-    // This edition's menus do not show the item yet: a known dead end.
-    if (!Road::menuItem(w, QStringLiteral("File"), QStringLiteral("Export Sheet of Different Labels..."))
-        || !Road::menuItem(w, QStringLiteral("File"), QStringLiteral("Export Sheet of Different Labels..."))->isVisible())
-        GTEST_SKIP() << "File > Export > \"Export Sheet of Different Labels...\" is not shown in this edition";
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Sheet of Different Labels..."));
+    // The label maker's menus do not show the item: its toolbar does.
+    QAction *sheetItem = w->findChild<QAction *>(QStringLiteral("exportDifferentLabelsToolbarItem"));
+    ASSERT_NE(sheetItem, nullptr);
+    QWidget *sheetButton = nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(sheetItem))
+            sheetButton = bar->widgetForAction(sheetItem);
+    ASSERT_NE(sheetButton, nullptr) << "the sheet of every page is not in the toolbar";
+    ASSERT_TRUE(sheetButton->isVisible() && sheetItem->isEnabled());
+    Road::click(sheetButton);
     ASSERT_TRUE(Road::waitFor([&] { return ended; }, 30000)) << "the sheet run did not end";
     QObject::disconnect(c);
     road.shotAll(QStringLiteral("sheet-exported"));
