@@ -141,8 +141,12 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
         const bool ok = body();
         Road::settle();
         steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
-        if (!ok)
-            *why = QString::fromLatin1(name);
+        if (!ok) {
+            QStringList alerts;
+            for (const Alert::Record &r : Alert::recorded())
+                alerts << r.title;
+            *why = QString::fromLatin1(name) + QStringLiteral(" (alerts: ") + alerts.join(u';') + u')';
+        }
         return ok;
     };
     bool ok = step("start to welcome window", [&] {
@@ -161,11 +165,20 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
                                           && !delegate->isPreparingTemplates(); });
     });
     ok = ok && step("new site", [&] {
+        QWidget *chooser = delegate->templateWindow();
+        QTest::qWaitForWindowExposed(chooser);
+        TemplateIconButton *icon = nullptr;
         for (TemplateIconButton *i : delegate->siteIconArray())
-            if (i->isVisibleTo(delegate->templateWindow())) {
-                Road::click(i);
-                break;
-            }
+            if (!icon && i->isVisibleTo(chooser))
+                icon = i;
+        if (!icon && !delegate->siteIconArray().isEmpty()) {
+            // Its category first.
+            icon = delegate->siteIconArray().first();
+            Road::click(chooser->findChild<QPushButton *>(QStringLiteral("category:") + icon->categoryFolder()));
+        }
+        if (!icon)
+            return false;
+        Road::click(icon);
         FilePanel::queueAnswer(root + QStringLiteral("/Letters"));
         Road::click(delegate->templateWindow()->selectButton());
         return Road::waitFor([&] {
