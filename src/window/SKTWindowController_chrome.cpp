@@ -173,6 +173,13 @@ void SKTWindowController::selectWhichToolBarToUse()
                     if (!m_detached)
                         PrintCommands::of(*this)->launchPrintSettings();
                 });
+            } else if (item == QLatin1String("exportDifferentLabels:")) {
+                QAction *a = toolbar->addAction(localized(QStringLiteral("Export Sheet of Different Labels...")));
+                a->setObjectName(QStringLiteral("exportDifferentLabelsToolbarItem"));
+                connect(a, &QAction::triggered, this, [this] {
+                    if (!m_detached && !PrintCommands::of(*this)->isRunning())
+                        PrintCommands::of(*this)->exportSheetDifferentLabels();
+                });
             } else if (item == QLatin1String("showLabelTemplateSelectionWindow:")) {
                 QAction *a = toolbar->addAction(localized(QStringLiteral("Select Template...")));
                 a->setObjectName(QStringLiteral("selectTemplateToolbarItem"));

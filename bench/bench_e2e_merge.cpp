@@ -1,0 +1,317 @@
+// The merge road of "Pelorin Label Maker", timed from start to its checked
+// sheet: welcome window, template chooser, new site, the full-address block
+// and a greeting on the label page, three cards imported through the
+// address book, four records picked and generated, each new page opened,
+// the sheet of every page exported and drawn by pdftoppm. Reports each step
+// and whether every step a user waits over a second for showed progress.
+#include "../bench/BenchSupport.h"
+#include "../tests/e2e/Road.h"
+
+#include "app/ImportPageWindowController.h"
+#include "app/SKTAppDelegate.h"
+#include "app/TemplateChooser.h"
+#include "app/WelcomeWindowController.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTTextEditingView.h"
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "site/SiteSession.h"
+#include "widgets/ContactPickerView.h"
+#include "widgets/SegmentedControl.h"
+#include "window/DragIconView.h"
+#include "window/PrintCommands.h"
+#include "window/RecordCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/dialogs/ContactViewController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using e2e::Road;
+
+namespace {
+
+const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-arne\r\nN:Lindqvist;Arne;;Dr.;\r\n"
+                               "ADR:;;12 Birch Lane;Portland;OR;97201;USA\r\nADR:;;400 Harbor Blvd;Astoria;;97103;USA\r\n"
+                               "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-zoe\r\nN:\xc3\x98" "deg\xc3\xa5rd;Zo\xc3\xab;;Ms.;\r\n"
+                               "ADR:;;Storgata 5;Troms\xc3\xb8;;9008;Norway\r\nEND:VCARD\r\n"
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-chidi\r\nN:Okafor;Chidi;;Mr.;\r\n"
+                               "ADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
+
+class MergeProgressWatch : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+struct MergeStep
+{
+    QString name;
+    double seconds = 0;
+    bool progress = false;
+};
+
+bool chooseItem(QMainWindow *w, const char *menu, const char *item)
+{
+    QString why;
+    const bool ok = Road::chooseMenuItem(w, QString::fromUtf8(menu), QString::fromUtf8(item), &why);
+    if (!ok)
+        std::fprintf(stderr, "menu: %s\n", qPrintable(why));
+    return ok;
+}
+
+// The palette entry dropped on the canvas at `at`, as the drag loop would.
+bool paletteDrop(SKTWindowController *w, const QString &dragName, QPoint at)
+{
+    DragIconView *entry = nullptr;
+    for (DragIconView *e : w->dragIconViews())
+        if (!entry && e->dragAndDropCodeName == dragName)
+            entry = e;
+    if (!entry)
+        return false;
+    bool dropped = false;
+    QWidget *canvas = w->graphicView();
+    DragIconView::setDragRunner([&](QDrag *drag) {
+        QMimeData data;
+        for (const QString &f : drag->mimeData()->formats())
+            data.setData(f, drag->mimeData()->data(f));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &drop);
+        dropped = drop.isAccepted();
+        return dropped ? Qt::CopyAction : Qt::IgnoreAction;
+    });
+    Road::drag(entry, entry->rect().center(), entry->rect().center() + QPoint(40, 10));
+    DragIconView::setDragRunner({});
+    return dropped;
+}
+
+void tickRow(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    Road::click(tree->viewport(),
+                tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center());
+}
+
+bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
+{
+    MergeProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    std::unique_ptr<SKTAppDelegate> delegate;
+    SKTWindowController *w = nullptr;
+    auto step = [&](const char *name, const std::function<bool()> &body) {
+        const int before = watch.shown;
+        QElapsedTimer t;
+        t.start();
+        const bool ok = body();
+        Road::settle();
+        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
+        if (!ok) {
+            QStringList alerts;
+            for (const Alert::Record &r : Alert::recorded())
+                alerts << r.title;
+            *why = QString::fromLatin1(name) + QStringLiteral(" (alerts: ") + alerts.join(u';') + u')';
+        }
+        return ok;
+    };
+    bool ok = step("start to welcome window", [&] {
+        Bundle::setDisplayName(QStringLiteral("Pelorin Label Maker"));
+        EditionSettings::shared().reset();
+        SiteSession::emptyReceivedPagesFolder();
+        delegate = std::make_unique<SKTAppDelegate>();
+        delegate->applicationWillFinishLaunching();
+        ImportPageWindowController::installApplicationCommand();
+        delegate->installApplicationCommands();
+        return delegate->showWelcomeWindow() != nullptr;
+    });
+    ok = ok && step("template chooser", [&] {
+        Road::click(delegate->welcomeWindow()->addNewWebsiteButton());
+        return Road::waitFor([&] { return delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                                          && !delegate->isPreparingTemplates(); });
+    });
+    ok = ok && step("new site", [&] {
+        QWidget *chooser = delegate->templateWindow();
+        QTest::qWaitForWindowExposed(chooser);
+        TemplateIconButton *icon = nullptr;
+        for (TemplateIconButton *i : delegate->siteIconArray())
+            if (!icon && i->isVisibleTo(chooser))
+                icon = i;
+        if (!icon && !delegate->siteIconArray().isEmpty()) {
+            // Its category first.
+            icon = delegate->siteIconArray().first();
+            Road::click(chooser->findChild<QPushButton *>(QStringLiteral("category:") + icon->categoryFolder()));
+        }
+        if (!icon)
+            return false;
+        Road::click(icon);
+        FilePanel::queueAnswer(root + QStringLiteral("/Letters"));
+        Road::click(delegate->templateWindow()->selectButton());
+        return Road::waitFor([&] {
+            w = delegate->documentWindows().isEmpty() ? nullptr : delegate->documentWindows().last();
+            return w != nullptr;
+        });
+    });
+    ok = ok && step("address block and greeting", [&] {
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g)) {
+                Road::click(w->graphicView(), w->graphicView()->widgetRectFromCanvas(t->bounds()).center());
+                QTest::keyClick(w->graphicView(), Qt::Key_Delete);
+                Road::settle();
+                break;
+            }
+        Road::click(w->sidebarSwitchSegmentedControl()->segment(0));
+        const QPoint corner = w->graphicView()->widgetRectFromCanvas(QRectF(8, 6, 1, 1)).topLeft();
+        if (!paletteDrop(w, QStringLiteral("zib_personaltag_fulladdress"), corner) || w->document()->graphics().isEmpty())
+            return false;
+        auto block = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().last());
+        if (!block)
+            return false;
+        Road::doubleClick(w->graphicView(), w->graphicView()->widgetRectFromCanvas(block->bounds()).center());
+        auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+        if (!editing)
+            return false;
+        QTest::keyClick(editing, Qt::Key_End, Qt::ControlModifier);
+        Road::type(editing, QStringLiteral("\nDear [TITLE] [LAST_NAME],"));
+        Road::click(w->graphicView(), QPoint(w->graphicView()->width() - 5, w->graphicView()->height() - 5));
+        return chooseItem(w, "File", "Save");
+    });
+    ContactViewController *picker = nullptr;
+    ok = ok && step("address book and vCard import", [&] {
+        const QString vcf = root + QStringLiteral("/people.vcf");
+        QFile f(vcf);
+        if (!f.open(QIODevice::WriteOnly) || f.write(kMergeCards) != kMergeCards.size())
+            return false;
+        f.close();
+        if (!chooseItem(w, "Publish", "Address Book..."))
+            return false;
+        picker = RecordCommands::contactViewController();
+        if (!picker)
+            return false;
+        FilePanel::queueAnswer(vcf);
+        Road::click(picker->findChild<QAbstractButton *>(QStringLiteral("importVCardButton")));
+        QTreeWidget *tree = picker->peoplePickerView()->treeView();
+        return Road::waitFor([tree] { return tree->topLevelItemCount() == 3; }, 10000);
+    });
+    ok = ok && step("pick four records and generate", [&] {
+        QTreeWidget *tree = picker->peoplePickerView()->treeView();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            for (int c = 0; c < tree->topLevelItem(i)->childCount(); ++c)
+                tickRow(tree, tree->topLevelItem(i)->child(c));
+        Alert::queueResponse(Alert::FirstButton);
+        Road::click(picker->saveContactsButton());
+        return Road::waitFor([w] { return w->pageTiles().size() == 5; }, 60000);
+    });
+    ok = ok && step("open each new page", [&] {
+        const QString design = QFileInfo(w->document()->fileURL()).fileName();
+        for (ZibNSButton *t : w->pageTiles()) {
+            if (t->pageName() == design)
+                continue;
+            const QString name = t->pageName();
+            Road::click(t);
+            if (!Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == name; }, 20000))
+                return false;
+        }
+        return true;
+    });
+    const QString pdf = root + QStringLiteral("/sheet.pdf");
+    ok = ok && step("export sheet of different labels", [&] {
+        bool ended = false;
+        QString output;
+        auto c = QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished,
+                                  [&](const QString &o, const QString &) {
+                                      ended = true;
+                                      output = o;
+                                  });
+        FilePanel::queueAnswer(pdf);
+        const bool chosen = chooseItem(w, "File", "Export Sheet of Different Labels...");
+        const bool done = chosen && Road::waitFor([&] { return ended; }, 60000);
+        QObject::disconnect(c);
+        return done && output == pdf;
+    });
+    ok = ok && step("sheet drawn by pdftoppm", [&] {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, root + QStringLiteral("/sheet")});
+        return p.waitForFinished(60000) && p.exitCode() == 0
+               && !QImage(root + QStringLiteral("/sheet.png")).isNull();
+    });
+    qApp->removeEventFilter(&watch);
+    for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
+        d->close();
+    Road::settle();
+    delegate.reset();
+    Road::settle();
+    return ok;
+}
+
+void BM_MergeRoadToCheckedSheet(benchmark::State &state)
+{
+    int run = 0;
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/zibmerge-XXXXXX"));
+    for (auto _ : state) {
+        const QString root = work.path() + QStringLiteral("/run%1").arg(++run);
+        QDir().mkpath(root);
+        QList<MergeStep> steps;
+        QString why;
+        QElapsedTimer total;
+        total.start();
+        const bool ok = runMergeRoad(root, steps, &why);
+        const double seconds = total.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        if (!ok) {
+            state.SkipWithError(qPrintable(QStringLiteral("the road stopped at: ") + why));
+            return;
+        }
+        std::printf("\nmerge road, start to checked sheet: %.2f s\n", seconds);
+        for (const MergeStep &s : steps)
+            std::printf("  %-34s %7.3f s%s\n", qPrintable(s.name), s.seconds,
+                        s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
+        QList<MergeStep> slowest = steps;
+        std::sort(slowest.begin(), slowest.end(), [](const MergeStep &a, const MergeStep &b) { return a.seconds > b.seconds; });
+        std::printf("three slowest steps:");
+        for (int i = 0; i < 3 && i < slowest.size(); ++i)
+            std::printf(" %s (%.2f s)%s", qPrintable(slowest.at(i).name), slowest.at(i).seconds, i < 2 ? "," : "\n");
+        int unmarked = 0;
+        for (const MergeStep &s : steps)
+            unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
+        state.counters["slow_steps_without_progress"] = unmarked;
+    }
+}
+BENCHMARK(BM_MergeRoadToCheckedSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,315 @@
+// The merge road of "Pelorin Label Maker": three people imported from a
+// vCard file through the address book, a label page holding the full-address
+// block and a greeting, four personalised pages generated from the picked
+// people and addresses, and a sheet of every page exported as PDF whose
+// spots, drawn by poppler, match the pages' thumbnails in listing order.
+#include "RoadTest.h"
+#include "PdfProbe.h"
+
+#include "canvas/SKTTextEditingView.h"
+#include "model/SKTText.h"
+#include "print/LabelHelper.h"
+#include "widgets/ContactPickerView.h"
+#include "widgets/SegmentedControl.h"
+#include "window/PrintCommands.h"
+#include "window/RecordCommands.h"
+#include "window/dialogs/ContactViewController.h"
+
+#include <QCryptographicHash>
+#include <QStyleOptionViewItem>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace e2e;
+
+namespace {
+
+const QString kStock = QStringLiteral("Label - 30 Per Letter Sheet");
+const QString kGreeting = QStringLiteral("Dear [TITLE] [LAST_NAME],");
+
+// Our own cards: one person with two addresses (the second without a
+// state), one with a name beyond ASCII, a job and a company.
+const QByteArray kCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:road-arne\r\nFN:Dr. Arne Lindqvist\r\n"
+                          "N:Lindqvist;Arne;;Dr.;\r\n"
+                          "ADR;TYPE=HOME:;;12 Birch Lane;Portland;OR;97201;USA\r\n"
+                          "ADR;TYPE=WORK:;;400 Harbor Blvd;Astoria;;97103;USA\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:road-zoe\r\nFN:Zo\xc3\xab \xc3\x98" "deg\xc3\xa5rd\r\n"
+                          "N:\xc3\x98" "deg\xc3\xa5rd;Zo\xc3\xab;;Ms.;\r\nTITLE:Curator\r\nORG:Nordlys Museum\r\n"
+                          "ADR:;;Storgata 5;Troms\xc3\xb8;;9008;Norway\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:road-chidi\r\nFN:Chidi Okafor\r\n"
+                          "N:Okafor;Chidi;;Mr.;\r\nADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
+
+// What each generated page must say, line by line (spaces aside).
+const QList<QStringList> kLetters{
+    {QStringLiteral("Arne Lindqvist"), QStringLiteral("12 Birch Lane"), QStringLiteral("Portland OR 97201"),
+     QStringLiteral("Dear Dr. Lindqvist,")},
+    {QStringLiteral("Arne Lindqvist"), QStringLiteral("400 Harbor Blvd"), QStringLiteral("Astoria 97103"),
+     QStringLiteral("Dear Dr. Lindqvist,")},
+    {QStringLiteral("Zoë Ødegård"), QStringLiteral("Curator"), QStringLiteral("Nordlys Museum"),
+     QStringLiteral("Storgata 5"), QStringLiteral("Tromsø 9008"), QStringLiteral("Dear Ms. Ødegård,")},
+    {QStringLiteral("Chidi Okafor"), QStringLiteral("77 Elm Street"), QStringLiteral("Springfield IL 62701"),
+     QStringLiteral("Dear Mr. Okafor,")},
+};
+
+QByteArray sha(const QString &path)
+{
+    return QCryptographicHash::hash(testsupport::readFile(path), QCryptographicHash::Sha256);
+}
+
+// Every text of the page, its lines spaced as words.
+QList<QStringList> pageTexts(SKTDocument *doc)
+{
+    QList<QStringList> out;
+    for (const SKTGraphicPtr &g : doc->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g)) {
+            QStringList lines;
+            for (const QString &line : t->textString().split(u'\n'))
+                lines << line.simplified();
+            out << lines;
+        }
+    return out;
+}
+
+// The mean difference of two pictures, both drawn at `size` (0..255).
+double difference(const QImage &a, const QImage &b, QSize size)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    for (int j = 0; j < size.height(); ++j)
+        for (int i = 0; i < size.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * size.width() * size.height());
+}
+
+} // namespace
+
+class MergeRoad : public RoadTest
+{
+protected:
+    // Ticks a row of the picker with a click on its check box.
+    static void tick(QTreeWidget *tree, QTreeWidgetItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = tree->visualItemRect(item);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        Road::click(tree->viewport(), box.center());
+        EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString() << item->text(1).toStdString();
+    }
+    static QTreeWidgetItem *person(QTreeWidget *tree, const QString &name)
+    {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0).contains(name))
+                return tree->topLevelItem(i);
+        ADD_FAILURE() << "no person " << name.toStdString();
+        return nullptr;
+    }
+    QString openPageName(SKTWindowController *w) const { return QFileInfo(w->document()->fileURL()).fileName(); }
+};
+
+TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    mergedMenus = true;
+    Road road(QStringLiteral("merge"));
+    SKTWindowController *w = makeSite(road, QStringLiteral("Pelorin Label Maker"), QStringLiteral("Letters"));
+    ASSERT_NE(w, nullptr);
+    const QString site = root + QStringLiteral("/Letters");
+    ASSERT_EQ(w->pageTiles().size(), 1) << tileNames(w).join(u',').toStdString();
+    const QString design = w->document()->fileURL();
+    const QString designName = QFileInfo(design).fileName();
+    EXPECT_EQ(w->document()->labelTemplateHelper().templateDescription, kStock);
+    road.shot(w, QStringLiteral("site-opened"));
+
+    // The address placeholder goes; the full-address block comes from the
+    // palette's Objects tab.
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString() == QLatin1String("Enter address here")) {
+            Road::click(canvas(w), centreOf(w, *t));
+            QTest::keyClick(canvas(w), Qt::Key_Delete);
+            Road::settle();
+        }
+    ASSERT_TRUE(w->document()->graphics().isEmpty()) << "the placeholder is still there";
+    Road::click(w->sidebarSwitchSegmentedControl()->segment(0));
+    const QPoint corner = w->graphicView()->widgetRectFromCanvas(QRectF(8, 6, 1, 1)).topLeft();
+    ASSERT_TRUE(dragFromPalette(w, QStringLiteral("zib_personaltag_fulladdress"), corner))
+        << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(w->document()->graphics().size(), 1);
+    auto block = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().first());
+    ASSERT_TRUE(block) << "the block is no text box";
+    ASSERT_TRUE(block->textString().contains(QLatin1String("[STREET]"))) << block->textString().toStdString();
+
+    // The greeting typed on a line of its own below the address.
+    const QString tags = block->textString();
+    Road::doubleClick(canvas(w), centreOf(w, *block));
+    SKTTextEditingView *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+    ASSERT_NE(editing, nullptr);
+    ASSERT_TRUE(editing->isVisible());
+    editing->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(editing->toPlainText(), tags);
+    QTest::keyClick(editing, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editing, Qt::Key_Return);
+    QTest::keyClicks(editing, kGreeting);
+    Road::settle();
+    road.shot(w, QStringLiteral("typing"));
+    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+    const QString typed = block->textString();
+    ASSERT_EQ(typed, tags + u'\n' + kGreeting);
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    const QByteArray designBytes = sha(design);
+    road.shot(w, QStringLiteral("letter"));
+
+    // The toolbar's "Address Book": the cards imported through its button.
+    const QString vcf = root + QStringLiteral("/Downloads/people.vcf");
+    QDir().mkpath(QFileInfo(vcf).path());
+    ASSERT_TRUE(testsupport::writeFile(vcf, kCards));
+    QAction *book = w->findChild<QAction *>(QStringLiteral("addressBookToolbarItem"));
+    ASSERT_NE(book, nullptr) << "no Address Book in the toolbar";
+    QWidget *bookButton = nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(book))
+            bookButton = bar->widgetForAction(book);
+    ASSERT_NE(bookButton, nullptr) << "the Address Book is not shown in the toolbar";
+    ASSERT_TRUE(bookButton->isVisible() && book->isEnabled());
+    Road::click(bookButton);
+    ContactViewController *picker = RecordCommands::contactViewController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
+    QTreeWidget *tree = picker->peoplePickerView()->treeView();
+    FilePanel::queueAnswer(vcf);
+    Road::click(Road::control<QAbstractButton>(QStringLiteral("importVCardButton"), picker));
+    ASSERT_TRUE(Road::waitFor([tree] { return tree->topLevelItemCount() == 3; }, 10000))
+        << tree->topLevelItemCount() << " people; alerts " << alertTitles().join(u';').toStdString();
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+    QTreeWidgetItem *arne = person(tree, QStringLiteral("Lindqvist"));
+    QTreeWidgetItem *zoe = person(tree, QStringLiteral("Zoë Ødegård"));
+    QTreeWidgetItem *chidi = person(tree, QStringLiteral("Okafor"));
+    ASSERT_TRUE(arne && zoe && chidi);
+    ASSERT_EQ(arne->childCount(), 2);
+    ASSERT_EQ(zoe->childCount(), 1);
+    ASSERT_EQ(chidi->childCount(), 1);
+    road.shot(picker, QStringLiteral("address-book"));
+
+    // Both of Arne's addresses, Zoë's and Chidi's: four records.
+    tick(tree, arne->child(0));
+    tick(tree, arne->child(1));
+    tick(tree, zoe->child(0));
+    tick(tree, chidi->child(0));
+    road.shot(picker, QStringLiteral("picked"));
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Generate"
+    Road::click(picker->saveContactsButton());
+    ASSERT_TRUE(Road::waitFor([this, w] { return w->pageTiles().size() == 5 && !alertTitles().isEmpty(); }, 30000))
+        << tileNames(w).join(u',').toStdString() << "; alerts " << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("4 records selected")});
+    EXPECT_EQ(Alert::recorded().first().buttons.value(0), QStringLiteral("Generate"));
+    EXPECT_FALSE(picker->isVisible());
+    road.shot(w, QStringLiteral("generated"));
+
+    // The design is as it was saved.
+    EXPECT_EQ(sha(design), designBytes);
+
+    // Each new page opened from the listing shows one address, no tag and
+    // no empty line.
+    QList<QStringList> found;
+    for (ZibNSButton *t : w->pageTiles()) {
+        const QString name = t->pageName();
+        if (name == designName)
+            continue;
+        Road::click(t);
+        ASSERT_TRUE(Road::waitFor([&] { return openPageName(w) == name; }, 20000)) << name.toStdString();
+        road.shot(w, QStringLiteral("page-") + QFileInfo(name).completeBaseName());
+        const QList<QStringList> texts = pageTexts(w->document());
+        ASSERT_EQ(texts.size(), 1) << name.toStdString();
+        const QString whole = texts.first().join(u'\n');
+        EXPECT_FALSE(whole.contains(u'[') || whole.contains(u']')) << name.toStdString() << ": " << whole.toStdString();
+        EXPECT_FALSE(texts.first().contains(QString())) << name.toStdString() << ": " << whole.toStdString();
+        found << texts.first();
+    }
+    for (const QStringList &letter : kLetters)
+        EXPECT_EQ(found.count(letter), 1) << letter.join(u'/').toStdString() << " in "
+                                          << [&] {
+                                                 QStringList all;
+                                                 for (const QStringList &f : found)
+                                                     all << f.join(u'/');
+                                                 return all.join(QStringLiteral(" | ")).toStdString();
+                                             }();
+    EXPECT_EQ(sha(design), designBytes);
+
+    // "Export Sheet of Different Labels...": every page on one sheet, in
+    // listing order.
+    QList<ZibNSButton *> tiles = w->pageTiles();
+    bool ended = false;
+    QString output, message;
+    auto c = QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, [&](const QString &o, const QString &m) {
+        ended = true;
+        output = o;
+        message = m;
+    });
+    const QString pdf = root + QStringLiteral("/Letters sheet.pdf");
+    FilePanel::queueAnswer(pdf);
+    // The label maker's menus do not show the item: its toolbar does.
+    QAction *sheetItem = w->findChild<QAction *>(QStringLiteral("exportDifferentLabelsToolbarItem"));
+    ASSERT_NE(sheetItem, nullptr);
+    QWidget *sheetButton = nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(sheetItem))
+            sheetButton = bar->widgetForAction(sheetItem);
+    ASSERT_NE(sheetButton, nullptr) << "the sheet of every page is not in the toolbar";
+    ASSERT_TRUE(sheetButton->isVisible() && sheetItem->isEnabled());
+    Road::click(sheetButton);
+    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 30000)) << "the sheet run did not end";
+    QObject::disconnect(c);
+    road.shotAll(QStringLiteral("sheet-exported"));
+    ASSERT_EQ(output, pdf) << message.toStdString();
+    int pages = 0;
+    const QSizeF paper = testsupport::pdfPageSize(pdf, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(paper.width(), 612, 0.5);
+    EXPECT_NEAR(paper.height(), 792, 0.5);
+
+    // The spots of the stock's catalogue row, drawn at 144 dpi.
+    QTemporaryDir rasterDir;
+    const int dpi = 144;
+    const QImage sheet = testsupport::pdfFirstPage(pdf, rasterDir, dpi);
+    ASSERT_FALSE(sheet.isNull());
+    sheet.save(road.shotFolder() + QStringLiteral("/sheet.png"));
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(kStock);
+    ASSERT_TRUE(row);
+    auto spot = [&](int index) {
+        const int r = index / row->printNumOfColumnsPerSheet, col = index % row->printNumOfColumnsPerSheet;
+        const double x = row->printSheetLeftMarginInch + col * (row->printSingleLabelWidthInch + row->printLabelColumnSpacingInch);
+        const double y = row->printSheetTopMarginInch + r * (row->printSingleLabelHeightInch + row->printLabelRowSpacingInch);
+        return sheet.copy(QRectF(x * dpi, y * dpi, row->printSingleLabelWidthInch * dpi, row->printSingleLabelHeightInch * dpi)
+                              .toAlignedRect());
+    };
+    QList<QImage> thumbs;
+    for (ZibNSButton *t : tiles) {
+        ASSERT_TRUE(Road::waitFor([t] { return !QImage(t->imagePath()).isNull(); }, 10000)) << t->pageName().toStdString();
+        thumbs << QImage(t->imagePath());
+    }
+    const QSize probe(thumbs.first().width() / 2, thumbs.first().height() / 2);
+    for (int i = 0; i < int(tiles.size()); ++i) {
+        SCOPED_TRACE(tiles.at(i)->pageName().toStdString());
+        const QImage printed = spot(i);
+        printed.save(road.shotFolder() + QStringLiteral("/spot-%1.png").arg(i));
+        const double own = difference(printed, thumbs.at(i), probe);
+        EXPECT_LT(own, 12.0);
+        // Closer to its own page than to any other: the order holds.
+        for (int j = 0; j < int(tiles.size()); ++j)
+            if (j != i)
+                EXPECT_LT(own, difference(printed, thumbs.at(j), probe)) << "spot " << i << " against page " << j;
+    }
+    // The spots after the last page are blank paper.
+    QImage blank(probe, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    for (int i = int(tiles.size()); i < row->labelsPerSheet(); ++i)
+        EXPECT_LT(difference(spot(i), blank, probe), 1.0) << "spot " << i;
+}
