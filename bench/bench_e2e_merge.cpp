@@ -42,6 +42,7 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -126,6 +127,22 @@ void tickRow(QTreeWidget *tree, QTreeWidgetItem *item)
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     Road::click(tree->viewport(),
                 tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center());
+}
+
+// The label maker reaches the address book and the sheet of every page
+// from its toolbar, as a user clicks them.
+bool clickToolbarItem(SKTWindowController *w, const char *objectName)
+{
+    QAction *item = w->findChild<QAction *>(QString::fromLatin1(objectName));
+    if (!item || !item->isEnabled())
+        return false;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(item))
+            if (QWidget *button = bar->widgetForAction(item)) {
+                Road::click(button);
+                return true;
+            }
+    return false;
 }
 
 bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
@@ -217,7 +234,7 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
         if (!f.open(QIODevice::WriteOnly) || f.write(kMergeCards) != kMergeCards.size())
             return false;
         f.close();
-        if (!chooseItem(w, "Publish", "Address Book..."))
+        if (!clickToolbarItem(w, "addressBookToolbarItem"))
             return false;
         picker = RecordCommands::contactViewController();
         if (!picker)
@@ -258,7 +275,7 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
                                       output = o;
                                   });
         FilePanel::queueAnswer(pdf);
-        const bool chosen = chooseItem(w, "File", "Export Sheet of Different Labels...");
+        const bool chosen = clickToolbarItem(w, "exportDifferentLabelsToolbarItem");
         const bool done = chosen && Road::waitFor([&] { return ended; }, 60000);
         QObject::disconnect(c);
         return done && output == pdf;

@@ -33,6 +33,10 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,6 +46,46 @@ QString withPdfExtension(const QString &path)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".PDF") : path;
 }
+
+// While a run keeps the main thread and lets events through between its
+// steps, only the progress window takes the user's input: its Cancel is
+// pressed, nothing else starts under the run.
+class OnlyProgressTakesInput : public QObject
+{
+public:
+    OnlyProgressTakesInput() { qApp->installEventFilter(this); }
+    ~OnlyProgressTakesInput() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        // An alert the run raises is answered too.
+        for (QWidget *open : {static_cast<QWidget *>(ProgressIndicatorWindowController::current()),
+                              QApplication::activeModalWidget()}) {
+            if (!open)
+                continue;
+            if (auto *window = qobject_cast<QWindow *>(watched); window && window == open->windowHandle())
+                return false;
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && (widget == open || open->isAncestorOf(widget)))
+                return false;
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -742,10 +786,21 @@ void PrintCommands::populatePersonalizedDocuments()
                                   : EditionSettings::shared().pageDocumentExtension;
     const QStringList tags = EditionSettings::shared().personalizationTags;
     ProgressIndicatorWindowController::show(true);
+    // The copies are made on this thread; between copies the progress
+    // window's Cancel is heard and stops the run, keeping the copies made.
+    auto cancelled = std::make_shared<bool>(false);
+    if (ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current()) {
+        progress->setCancellable(true);
+        connect(progress, &ProgressIndicatorWindowController::cancelRequested, this, [cancelled] { *cancelled = true; });
+    }
+    std::optional<OnlyProgressTakesInput> onlyProgress(std::in_place);
     QStringList failed;
     QString last;
     for (int i = 0; i < records.size(); ++i) {
         ProgressIndicatorWindowController::update(i, int(records.size()), QString());
+        QCoreApplication::processEvents();
+        if (*cancelled)
+            break;
         const QString base = personalizedBaseName(records.at(i), i);
         // Never over an existing page, the design included.
         QString target = siteFolder + u'/' + base + u'.' + extension;
@@ -775,9 +830,13 @@ void PrintCommands::populatePersonalizedDocuments()
             failed << QFileInfo(target).fileName();
         last = target;
     }
+    onlyProgress.reset();
     ProgressIndicatorWindowController::dismiss();
     m_window.refreshWebsite();
     if (!failed.isEmpty())
         Alert::run(QStringLiteral("Some copies were not made"), failed.join(QStringLiteral(", ")));
-    Q_EMIT runFinished(last, failed.isEmpty() ? QString() : failed.join(QStringLiteral(", ")));
+    if (*cancelled && failed.isEmpty())
+        Q_EMIT runFinished(last, QStringLiteral("Cancelled."));
+    else
+        Q_EMIT runFinished(last, failed.isEmpty() ? QString() : failed.join(QStringLiteral(", ")));
 }

@@ -13,6 +13,7 @@
 #include "window/PrintCommands.h"
 #include "window/choosers/FontOrnamentWindowController.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "window/dialogs/ShareWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -304,3 +307,53 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     }
     MergeRecords::mergeRecordList().clear();
 }
+
+TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKeepWhatWasMade)
+{
+    EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
+    const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
+    openWindow();
+    ASSERT_TRUE(window->openPage(design));
+    // The run saves the design first; from then on it stays as it is.
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    const QByteArray designBytes = sitetest::sha(design);
+    MergeRecords::mergeRecordList().clear();
+    for (int i = 0; i < 6; ++i)
+        MergeRecords::mergeRecordList().append({{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Person%1").arg(i)}});
+    const QStringList before = QDir(site).entryList(QDir::Files);
+
+    // The user presses Cancel as soon as the run lets events through.
+    bool cancelShown = false;
+    bool cancelPressed = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+        if (!progress)
+            return;
+        for (QPushButton *b : progress->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Cancel") && b->isVisible() && b->isEnabled()) {
+                cancelShown = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+                cancelPressed = true;
+            }
+    });
+    QSignalSpy finished(PrintCommands::of(*window), &PrintCommands::runFinished);
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(cancelShown) << "the progress window showed no Cancel";
+    ASSERT_TRUE(cancelPressed);
+    EXPECT_EQ(finished.first().at(1).toString(), QStringLiteral("Cancelled."));
+    const QStringList after = QDir(site).entryList(QDir::Files);
+    const int made = int(after.size() - before.size());
+    EXPECT_GE(made, 0);
+    EXPECT_LT(made, 6) << "every copy was made after Cancel";
+    // What was made is whole: each copy opens and carries its own name.
+    for (const QString &name : after) {
+        if (before.contains(name) || !name.startsWith(QStringLiteral("Person")))
+            continue;
+        ASSERT_TRUE(window->openPage(site + u'/' + name)) << name.toStdString();
+    }
+    EXPECT_EQ(sitetest::sha(design), designBytes);
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    EXPECT_TRUE(!progress || !progress->isVisible()) << "the progress window stayed";
+}
+
