@@ -18,6 +18,7 @@
 #include "site/SiteSession.h"
 #include "window/ApplicationCommands.h"
 #include "window/SKTWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "widgets/SegmentedControl.h"
 #include "app/TemplateChooser.h"
 #include "app/WelcomeWindowController.h"
@@ -35,6 +36,9 @@
 #include <functional>
 
 namespace {
+
+// Set on the chooser while a Cancel of its preparation stands.
+constexpr const char *kPreparationCancelled = "zibPreparationCancelled";
 
 SKTAppDelegate *g_shared = nullptr;
 
@@ -341,10 +345,23 @@ void SKTAppDelegate::startNewTemplate(SKTWindowController *requester)
 
 void SKTAppDelegate::launchTemplatePreparation()
 {
+    // Asked again after a Cancel: the chooser shows when the work ends.
+    if (m_chooser)
+        m_chooser->setProperty(kPreparationCancelled, false);
     if (m_preparing)
         return;
     m_preparing = true;
     DataCentre::showProgressIndicator();
+    // A first unpacking takes seconds: Cancel gives the user back the window
+    // they came from at once; the work still ends on the worker and is kept.
+    if (ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current()) {
+        progress->setCancellable(true);
+        connect(progress, &ProgressIndicatorWindowController::cancelRequested, this, [this] {
+            if (m_chooser)
+                m_chooser->setProperty(kPreparationCancelled, true);
+            ProgressIndicatorWindowController::dismiss();
+        });
+    }
     const bool haveWorkingCopy = !m_icons.isEmpty();
     const QString edition = EditionSettings::shared().editionName;
     // Unpacking and thumbnails on a worker; widgets are made on this thread.
@@ -409,6 +426,10 @@ void SKTAppDelegate::displayTemplate()
         m_chooser->baseTemplateCheckbox()->setChecked(true);
         m_chooser->openButton()->setText(localized(EditionSettings::shared().singleDocumentMode ? "Open..."
                                                                                               : "Open Website..."));
+    }
+    if (m_chooser->property(kPreparationCancelled).toBool()) {
+        m_chooser->setProperty(kPreparationCancelled, false);
+        return;
     }
     m_chooser->show();
     m_chooser->raise();

@@ -7,11 +7,13 @@
 #include "app/WelcomeEdition.h"
 #include "edition/EditionTables.h"
 #include "app/WelcomeWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -229,3 +231,35 @@ TEST_F(WelcomeWindowTest, NoGettingStartedPageHidesItsButton)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_FALSE(w->gettingStartedGuideButton()->isVisible());
 }
+
+TEST_F(WelcomeWindowTest, CancelWhileTheTemplatesArePreparedLeavesTheChooserClosedUntilAskedAgain)
+{
+    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    tenTemplates();
+    WelcomeWindowController *w = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+    delegate->showTemplateWebsite();
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    ASSERT_NE(progress, nullptr) << "no progress window while the templates are prepared";
+    QPushButton *cancel = nullptr;
+    for (QPushButton *b : progress->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Cancel") && b->isVisible() && b->isEnabled())
+            cancel = b;
+    ASSERT_NE(cancel, nullptr) << "the progress window offers no Cancel";
+    cancel->click();
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current()
+                || !ProgressIndicatorWindowController::current()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!delegate->isPreparingTemplates(), 30000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(delegate->templateWindow() && delegate->templateWindow()->isVisible());
+    EXPECT_TRUE(w->isVisible());
+
+    // Asked again, the chooser opens with the templates.
+    QTest::mouseClick(w->addNewWebsiteButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_TRUE(delegate->templateWindow()->isVisible());
+    EXPECT_FALSE(delegate->siteIconArray().isEmpty());
+}
+
