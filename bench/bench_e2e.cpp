@@ -4,6 +4,7 @@
 // publishing settings and the upload to a loopback FTP server (started
 // before the clock runs). Reports the whole figure, each step, and whether
 // every step a user waits over a second for showed the progress window.
+#include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "ZibBuildPaths.h"
 #include "../tests/e2e/Road.h"
@@ -54,27 +55,8 @@ namespace {
 
 QTemporaryDir *g_home = nullptr;
 
-// Notes every progress window that shows, whatever the step.
-class ProgressWatch : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
-            ++shown;
-        return false;
-    }
-};
-
-struct Step
-{
-    QString name;
-    double seconds = 0;
-    bool progress = false;
-};
+using ProgressWatch = benchroad::ProgressWatch;
+using Step = benchroad::Step;
 
 // The loopback FTP server (pyftpdlib), started before the clock.
 struct FtpPeer

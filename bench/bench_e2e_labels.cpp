@@ -5,6 +5,7 @@
 // label template window moving the page to A4. Reports the whole figure,
 // each step, and whether every step a user waits over a second for showed
 // the progress window.
+#include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "ZibBuildPaths.h"
 #include "../tests/e2e/Road.h"
@@ -57,27 +58,8 @@ using e2e::Road;
 
 namespace {
 
-class LabelProgressWatch : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
-            ++shown;
-        return false;
-    }
-};
-
-struct LabelStep
-{
-    QString name;
-    double seconds = 0;
-    double cpu = 0; // processor time of the whole process, every thread
-    bool progress = false;
-};
+using LabelProgressWatch = benchroad::ProgressWatch;
+using LabelStep = benchroad::Step;
 
 bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &steps, QString *why)
 {
@@ -92,8 +74,8 @@ bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &step
         const std::clock_t cpu = std::clock();
         const bool ok = body();
         Road::settle();
-        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, double(std::clock() - cpu) / CLOCKS_PER_SEC,
-                      watch.shown > before});
+        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before,
+                      double(std::clock() - cpu) / CLOCKS_PER_SEC});
         if (!ok)
             *why = QString::fromLatin1(name);
         return ok;

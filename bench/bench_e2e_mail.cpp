@@ -6,6 +6,7 @@
 //  - "Krandel Mails Pro 2": the same with the page picture hosted over FTP.
 // Reports each step and whether every step a user waits over a second for
 // showed the progress window.
+#include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "ZibBuildPaths.h"
 #include "../tests/e2e/Road.h"
@@ -49,26 +50,8 @@ using e2e::Road;
 
 namespace {
 
-class MailProgressWatch : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
-            ++shown;
-        return false;
-    }
-};
-
-struct MailStep
-{
-    QString name;
-    double seconds = 0;
-    bool progress = false;
-};
+using MailProgressWatch = benchroad::ProgressWatch;
+using MailStep = benchroad::Step;
 
 struct MailPeers
 {

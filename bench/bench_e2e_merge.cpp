@@ -4,6 +4,7 @@
 // address book, four records picked and generated, each new page opened,
 // the sheet of every page exported and drawn by pdftoppm. Reports each step
 // and whether every step a user waits over a second for showed progress.
+#include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "../tests/e2e/Road.h"
 
@@ -61,26 +62,8 @@ const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-arne\r\nN:Li
                                "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-chidi\r\nN:Okafor;Chidi;;Mr.;\r\n"
                                "ADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
 
-class MergeProgressWatch : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
-            ++shown;
-        return false;
-    }
-};
-
-struct MergeStep
-{
-    QString name;
-    double seconds = 0;
-    bool progress = false;
-};
+using MergeProgressWatch = benchroad::ProgressWatch;
+using MergeStep = benchroad::Step;
 
 bool chooseItem(QMainWindow *w, const char *menu, const char *item)
 {

@@ -6,6 +6,7 @@
 // written as three pages). Each reports its whole figure, its three
 // slowest steps and whether every step over a second showed the progress
 // window.
+#include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "../tests/e2e/Road.h"
 
@@ -53,26 +54,8 @@ using e2e::Road;
 
 namespace {
 
-class ProgressSeen : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<ProgressIndicatorWindowController *>(watched))
-            ++shown;
-        return false;
-    }
-};
-
-struct Step
-{
-    QString name;
-    double seconds = 0;
-    bool progress = false;
-};
+using ProgressSeen = benchroad::ProgressWatch;
+using Step = benchroad::Step;
 
 // Times named steps; the first that fails stops the road.
 class Steps

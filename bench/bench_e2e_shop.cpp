@@ -3,6 +3,7 @@
 // templates, two categories, a product typed with two pasted photos, two
 // imported from a file, the lookup file and the published pages, checked on
 // disk. Reports the whole figure and each step a user waits for.
+#include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "../tests/e2e/Road.h"
 #include "TestSupport.h"
@@ -46,11 +47,7 @@ using e2e::Road;
 
 namespace {
 
-struct ShopStep
-{
-    QString name;
-    double seconds = 0;
-};
+using ShopStep = benchroad::Step;
 
 bool runShopRoad(const QString &root, QList<ShopStep> &steps, QString *why)
 {
