@@ -1,11 +1,22 @@
 #pragma once
 // What the end-to-end road figures share: a watch on progress windows and
 // the record of one timed step.
+#include "../tests/e2e/Road.h"
 #include "window/dialogs/ProgressWindow.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace benchroad {
 
@@ -31,5 +42,61 @@ struct Step
     bool progress = false;
     double cpu = 0; // processor time of the whole process, where a road notes it
 };
+
+// Times named steps, each until its events settle; the first that fails
+// stops the road and names itself in `why`.
+class Steps
+{
+public:
+    Steps() { qApp->installEventFilter(&m_watch); }
+    ~Steps() { qApp->removeEventFilter(&m_watch); }
+    Steps(const Steps &) = delete;
+    Steps &operator=(const Steps &) = delete;
+
+    bool operator()(const char *name, const std::function<bool()> &body)
+    {
+        if (!m_ok)
+            return false;
+        const int before = m_watch.shown;
+        QElapsedTimer t;
+        t.start();
+        const std::clock_t cpu = std::clock();
+        m_ok = body();
+        e2e::Road::settle();
+        list.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, m_watch.shown > before,
+                     double(std::clock() - cpu) / CLOCKS_PER_SEC});
+        if (!m_ok)
+            why = QString::fromLatin1(name);
+        return m_ok;
+    }
+
+    QList<Step> list;
+    QString why;
+
+private:
+    ProgressWatch m_watch;
+    bool m_ok = true;
+};
+
+// Prints the road's figure, each step with its processor time, and the
+// three slowest; counts the steps over a second that showed no progress.
+inline void report(const char *road, double seconds, const QList<Step> &steps, benchmark::State &state)
+{
+    std::printf("\n%s: %.2f s\n", road, seconds);
+    for (const Step &s : steps)
+        std::printf("  %-34s %7.3f s wall %7.3f s cpu%s\n", qPrintable(s.name), s.seconds, s.cpu,
+                    s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
+    QList<Step> slowest = steps;
+    std::sort(slowest.begin(), slowest.end(), [](const Step &a, const Step &b) { return a.seconds > b.seconds; });
+    std::printf("three slowest steps:");
+    for (int i = 0; i < 3 && i < slowest.size(); ++i)
+        std::printf(" %s (%.2f s)%s", qPrintable(slowest.at(i).name), slowest.at(i).seconds,
+                    i < 2 && i + 1 < slowest.size() ? "," : "\n");
+    int unmarked = 0;
+    for (const Step &s : steps)
+        unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
+    state.counters["steps"] = double(steps.size());
+    state.counters["slow_steps_without_progress"] = unmarked;
+}
 
 } // namespace benchroad

@@ -55,7 +55,6 @@ namespace {
 
 QTemporaryDir *g_home = nullptr;
 
-using ProgressWatch = benchroad::ProgressWatch;
 using Step = benchroad::Step;
 
 // The loopback FTP server (pyftpdlib), started before the clock.
@@ -98,21 +97,9 @@ bool choose(QMainWindow *w, const char *menu, const char *item)
 // One run of the road; false (with `why`) where it could not go on.
 bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
 {
-    ProgressWatch watch;
-    qApp->installEventFilter(&watch);
     std::unique_ptr<SKTAppDelegate> delegate;
     SKTWindowController *w = nullptr;
-    auto step = [&](const char *name, const std::function<bool()> &body) {
-        const int before = watch.shown;
-        QElapsedTimer t;
-        t.start();
-        const bool ok = body();
-        Road::settle();
-        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
-        if (!ok)
-            *why = QString::fromLatin1(name);
-        return ok;
-    };
+    benchroad::Steps step;
     const QString site = root + QStringLiteral("/Harbour Bakery");
     bool ok = step("start to welcome window", [&] {
         Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
@@ -219,7 +206,9 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
         Road::waitFor([&] { return ended; }, 120000);
         return success;
     });
-    qApp->removeEventFilter(&watch);
+    steps = step.list;
+    if (!step.why.isEmpty())
+        *why = step.why;
     for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
         d->close();
     delegate.reset();

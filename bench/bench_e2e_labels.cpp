@@ -58,28 +58,13 @@ using e2e::Road;
 
 namespace {
 
-using LabelProgressWatch = benchroad::ProgressWatch;
 using LabelStep = benchroad::Step;
 
 bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &steps, QString *why)
 {
-    LabelProgressWatch watch;
-    qApp->installEventFilter(&watch);
     std::unique_ptr<SKTAppDelegate> delegate;
     SKTWindowController *w = nullptr;
-    auto step = [&](const char *name, const std::function<bool()> &body) {
-        const int before = watch.shown;
-        QElapsedTimer t;
-        t.start();
-        const std::clock_t cpu = std::clock();
-        const bool ok = body();
-        Road::settle();
-        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before,
-                      double(std::clock() - cpu) / CLOCKS_PER_SEC});
-        if (!ok)
-            *why = QString::fromLatin1(name);
-        return ok;
-    };
+    benchroad::Steps step;
     bool ended = false;
     QString output;
     auto watchRun = [&] {
@@ -207,7 +192,9 @@ bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &step
             return false;
         return Road::waitFor([&] { return ended; }, 60000) && QFileInfo::exists(output);
     });
-    qApp->removeEventFilter(&watch);
+    steps = step.list;
+    if (!step.why.isEmpty())
+        *why = step.why;
     Printer::setPanelResponder({});
     for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
         d->close();

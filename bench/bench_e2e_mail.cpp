@@ -50,7 +50,6 @@ using e2e::Road;
 
 namespace {
 
-using MailProgressWatch = benchroad::ProgressWatch;
 using MailStep = benchroad::Step;
 
 struct MailPeers
@@ -79,21 +78,9 @@ bool clickToolbar(SKTWindowController *w, const char *objectName)
 bool runMailRoad(const QString &root, const QString &edition, const QString &templateFile, const MailPeers &peers,
                  QList<MailStep> &steps, QString *why)
 {
-    MailProgressWatch watch;
-    qApp->installEventFilter(&watch);
     std::unique_ptr<SKTAppDelegate> delegate;
     SKTWindowController *w = nullptr;
-    auto step = [&](const char *name, const std::function<bool()> &body) {
-        const int before = watch.shown;
-        QElapsedTimer t;
-        t.start();
-        const bool ok = body();
-        Road::settle();
-        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
-        if (!ok)
-            *why = QString::fromLatin1(name);
-        return ok;
-    };
+    benchroad::Steps step;
     const bool imageMap = !peers.ftpRoot.isEmpty();
     bool ok = step("start to welcome window", [&] {
         Bundle::setDisplayName(edition);
@@ -190,7 +177,9 @@ bool runMailRoad(const QString &root, const QString &edition, const QString &tem
         Road::waitFor([&] { return ended; }, 60000);
         return sent;
     });
-    qApp->removeEventFilter(&watch);
+    steps = step.list;
+    if (!step.why.isEmpty())
+        *why = step.why;
     for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
         d->close();
     Road::settle();
@@ -203,24 +192,6 @@ QTemporaryDir *mailHome()
 {
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-mail-XXXXXX"));
     return &home;
-}
-
-void report(benchmark::State &state, const char *title, const QList<MailStep> &steps, double seconds)
-{
-    std::printf("\n%s: %.2f s\n", title, seconds);
-    for (const MailStep &s : steps)
-        std::printf("  %-32s %7.3f s%s\n", qPrintable(s.name), s.seconds,
-                    s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
-    QList<MailStep> slowest = steps;
-    std::sort(slowest.begin(), slowest.end(), [](const MailStep &a, const MailStep &b) { return a.seconds > b.seconds; });
-    std::printf("three slowest steps:");
-    for (int i = 0; i < 3 && i < slowest.size(); ++i)
-        std::printf(" %s (%.2f s)%s", qPrintable(slowest.at(i).name), slowest.at(i).seconds, i < 2 ? "," : "\n");
-    int unmarked = 0;
-    for (const MailStep &s : steps)
-        unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
-    state.counters["steps"] = double(steps.size());
-    state.counters["slow_steps_without_progress"] = unmarked;
 }
 
 void runBench(benchmark::State &state, const QString &edition, const QString &templateFile, bool imageMap)
@@ -273,9 +244,9 @@ void runBench(benchmark::State &state, const QString &edition, const QString &te
             state.SkipWithError(qPrintable(QStringLiteral("the road stopped at: ") + why));
             return;
         }
-        report(state, imageMap ? "image-map mailing, start to the message in the sink"
-                                : "mailing, start to the message in the sink",
-               steps, seconds);
+        benchroad::report(imageMap ? "image-map mailing, start to the message in the sink"
+                                   : "mailing, start to the message in the sink",
+                          seconds, steps, state);
     }
 }
 

@@ -62,7 +62,6 @@ const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-arne\r\nN:Li
                                "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-chidi\r\nN:Okafor;Chidi;;Mr.;\r\n"
                                "ADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
 
-using MergeProgressWatch = benchroad::ProgressWatch;
 using MergeStep = benchroad::Step;
 
 bool chooseItem(QMainWindow *w, const char *menu, const char *item)
@@ -130,25 +129,9 @@ bool clickToolbarItem(SKTWindowController *w, const char *objectName)
 
 bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
 {
-    MergeProgressWatch watch;
-    qApp->installEventFilter(&watch);
     std::unique_ptr<SKTAppDelegate> delegate;
     SKTWindowController *w = nullptr;
-    auto step = [&](const char *name, const std::function<bool()> &body) {
-        const int before = watch.shown;
-        QElapsedTimer t;
-        t.start();
-        const bool ok = body();
-        Road::settle();
-        steps.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, watch.shown > before});
-        if (!ok) {
-            QStringList alerts;
-            for (const Alert::Record &r : Alert::recorded())
-                alerts << r.title;
-            *why = QString::fromLatin1(name) + QStringLiteral(" (alerts: ") + alerts.join(u';') + u')';
-        }
-        return ok;
-    };
+    benchroad::Steps step;
     bool ok = step("start to welcome window", [&] {
         Bundle::setDisplayName(QStringLiteral("Pelorin Label Maker"));
         EditionSettings::shared().reset();
@@ -270,7 +253,13 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
         return p.waitForFinished(60000) && p.exitCode() == 0
                && !QImage(root + QStringLiteral("/sheet.png")).isNull();
     });
-    qApp->removeEventFilter(&watch);
+    steps = step.list;
+    if (!step.why.isEmpty()) {
+        QStringList alerts;
+        for (const Alert::Record &r : Alert::recorded())
+            alerts << r.title;
+        *why = step.why + QStringLiteral(" (alerts: ") + alerts.join(u';') + u')';
+    }
     for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
         d->close();
     Road::settle();

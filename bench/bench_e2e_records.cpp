@@ -54,54 +54,8 @@ using e2e::Road;
 
 namespace {
 
-using ProgressSeen = benchroad::ProgressWatch;
-using Step = benchroad::Step;
-
-// Times named steps; the first that fails stops the road.
-class Steps
-{
-public:
-    Steps() { qApp->installEventFilter(&m_seen); }
-    ~Steps() { qApp->removeEventFilter(&m_seen); }
-    bool operator()(const char *name, const std::function<bool()> &body)
-    {
-        if (!m_ok)
-            return false;
-        const int before = m_seen.shown;
-        QElapsedTimer t;
-        t.start();
-        m_ok = body();
-        Road::settle();
-        list.append({QString::fromLatin1(name), t.nsecsElapsed() / 1e9, m_seen.shown > before});
-        if (!m_ok)
-            why = QString::fromLatin1(name);
-        return m_ok;
-    }
-    QList<Step> list;
-    QString why;
-
-private:
-    ProgressSeen m_seen;
-    bool m_ok = true;
-};
-
-void report(const char *road, double seconds, const QList<Step> &steps, benchmark::State &state)
-{
-    std::printf("\n%s: %.2f s\n", road, seconds);
-    for (const Step &s : steps)
-        std::printf("  %-32s %7.3f s%s\n", qPrintable(s.name), s.seconds,
-                    s.seconds > 1.0 ? (s.progress ? "  (progress shown)" : "  (NO PROGRESS SHOWN)") : "");
-    QList<Step> slowest = steps;
-    std::sort(slowest.begin(), slowest.end(), [](const Step &a, const Step &b) { return a.seconds > b.seconds; });
-    std::printf("three slowest steps:");
-    for (int i = 0; i < 3 && i < slowest.size(); ++i)
-        std::printf(" %s (%.2f s)%s", qPrintable(slowest.at(i).name), slowest.at(i).seconds, i < 2 ? "," : "\n");
-    int unmarked = 0;
-    for (const Step &s : steps)
-        unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
-    state.counters["steps"] = double(steps.size());
-    state.counters["slow_steps_without_progress"] = unmarked;
-}
+using benchroad::report;
+using benchroad::Steps;
 
 bool choose(QMainWindow *w, const char *menu, const char *item)
 {
