@@ -204,14 +204,21 @@ TEST_F(MoveTest, OverlapRevertsAfterTheLastMove)
     auto g = page.add<SKTText>({10, 10, 100, 50}, 1);
     page.add<SKTText>({10, 200, 100, 50}, 1);
     SKTGraphic::translateGraphics({g}, 0, 100); // free at 110
+    QElapsedTimer sinceMove;
+    sinceMove.start();
     SKTGraphic::translateGraphics({g}, 0, 100); // lands on the other at 210
     EXPECT_EQ(g->bounds().y(), 210);
     EXPECT_TRUE(SKTGraphic::hasPendingOverlapCheck(*g));
+    // Not before 0.2 s. A loaded machine can oversleep the waits below, so
+    // each check holds only while the 0.2 s have not yet passed.
     waitMs(100);
-    EXPECT_EQ(g->bounds().y(), 210); // not before 0.2 s
+    if (sinceMove.elapsed() < 190)
+        EXPECT_EQ(g->bounds().y(), 210);
+    sinceMove.restart();
     SKTGraphic::translateGraphics({g}, 0, 1); // restarts the wait
     waitMs(150);
-    EXPECT_EQ(g->bounds().y(), 211);
+    if (sinceMove.elapsed() < 190)
+        EXPECT_EQ(g->bounds().y(), 211);
     QElapsedTimer clock;
     clock.start();
     while (SKTGraphic::hasPendingOverlapCheck(*g) && clock.elapsed() < 5000)

@@ -364,7 +364,8 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
     } resume{listener};
     const QList<UploadItem> items = site(20, 21, 200000);
     QRandomGenerator gen = QRandomGenerator::securelySeeded();
-    for (int round = 0; round < 3; ++round) {
+    int killedRounds = 0;
+    for (int round = 0; killedRounds < 3 && round < 12; ++round) {
         const int killAfter = 1 + int(gen.bounded(10));
         UploadRun run;
         std::optional<ActWhenStored> killer;
@@ -378,9 +379,16 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
         ::kill(listener, SIGCONT);
         const std::string what = "round " + std::to_string(round) + " kill after " + std::to_string(killAfter);
         ASSERT_TRUE(r.ended) << what;
-        EXPECT_FALSE(r.success) << what;
+        if (r.success) {
+            // On a busy machine the run can end before the kill lands; a
+            // success must then have stored every file whole. Try again.
+            EXPECT_EQ(expectNoCutFile(items, peer.home(), what), 20) << what;
+            continue;
+        }
+        ++killedRounds;
         EXPECT_GE(expectNoCutFile(items, peer.home(), what), killAfter) << what;
     }
+    EXPECT_EQ(killedRounds, 3) << "the session was never killed before the run ended";
     UploadRun run;
     const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
     expectAllStored(r, 20);
