@@ -24,6 +24,10 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -167,6 +171,89 @@ LayerKind layerKind(const SKTGraphic &g)
     return {QString(), QStringLiteral("selection_elliptical_black")};
 }
 
+// What a layer row shows of its graphic, read when the list is built.
+struct LayerEntry
+{
+    LayerKind kind;
+    QRectF bounds;
+    double opacity;
+};
+
+// Makes the layer rows as they come into view: a long page opens its list
+// at the cost of the rows that show, not of all of them. Rows once made
+// stay until the list is rebuilt. Owned by the list's document view.
+class LayerRowMaker : public QObject
+{
+public:
+    LayerRowMaker(std::vector<LayerEntry> entries, QScrollArea *scroll, std::function<void(FormatIconView *)> adopt)
+        : QObject(scroll->widget()), m_entries(std::move(entries)), m_made(m_entries.size(), false), m_scroll(scroll),
+          m_adopt(std::move(adopt))
+    {
+        scroll->viewport()->installEventFilter(this);
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsInView(); });
+        makeRowsInView();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            makeRowsInView();
+        return false;
+    }
+
+private:
+    void makeRowsInView()
+    {
+        const int n = int(m_entries.size());
+        const int top = m_scroll->verticalScrollBar()->value() - kLayerTop;
+        const int bottom = top + m_scroll->viewport()->height();
+        const int first = qMax(0, top / kLayerRowHeight);
+        const int last = qMin(n - 1, (bottom - 1) / kLayerRowHeight);
+        for (int i = first; i <= last; ++i)
+            if (!m_made[size_t(i)])
+                makeRow(i);
+    }
+
+    void makeRow(int i)
+    {
+        m_made[size_t(i)] = true;
+        const LayerEntry &e = m_entries[size_t(i)];
+        QWidget *list = m_scroll->widget();
+        auto *row = new FormatIconView(QRect(0, kLayerTop + kLayerRowHeight * i, list->width(), kLayerRowHeight), list);
+        row->supportsHightlightFlag = true;
+        row->imageName = e.kind.image;
+        row->iconImageView = new QLabel(row);
+        row->iconImageView->resize(kLayerIconSide, kLayerIconSide);
+        row->iconImageView->setScaledContents(true);
+        // A handful of kinds among many rows: each icon is converted once.
+        auto icon = m_icons.constFind(e.kind.image);
+        if (icon == m_icons.constEnd())
+            icon = m_icons.insert(e.kind.image, iconPixmap(ImageResources::named(e.kind.image)));
+        row->iconImageView->setPixmap(*icon);
+        const QString word = e.kind.word.isEmpty() ? QString() : StringTables::localized(e.kind.word);
+        const QString geometry = QStringLiteral("x:%1 y:%2 size:%3x%4 opacity:%5%")
+                                     .arg(int(e.bounds.x()))
+                                     .arg(int(e.bounds.y()))
+                                     .arg(int(e.bounds.width()))
+                                     .arg(int(e.bounds.height()))
+                                     .arg(int(e.opacity * 100));
+        row->iconLabelString = SideBarLabel::layerText(word, QStringLiteral("Layer %1\n%2").arg(i).arg(geometry));
+        row->objectIndex = i;
+        row->iconLabelFormat = Qt::RichText;
+        row->setupSubViews();
+        row->setObjectName(QStringLiteral("layerRow_%1").arg(i));
+        m_adopt(row);
+        // Children added to a shown list stay hidden unless shown.
+        if (list->isVisible())
+            row->show();
+    }
+
+    std::vector<LayerEntry> m_entries;
+    std::vector<bool> m_made;
+    QScrollArea *m_scroll;
+    std::function<void(FormatIconView *)> m_adopt;
+    QHash<QString, QPixmap> m_icons;
+};
+
 } // namespace
 
 void SKTWindowController::showObjectsList()
@@ -224,39 +311,23 @@ void SKTWindowController::showLayers()
 
     FlippedNSView *documentView = listDocumentView();
     documentView->setObjectName(QStringLiteral("dragObjectsClipView"));
-    // A handful of kinds among many rows: each icon is converted once.
-    QHash<QString, QPixmap> icons;
-    for (int i = 0; i < n; ++i) {
-        const SKTGraphic &g = *graphics.at(i);
-        auto *row = new FormatIconView(QRect(0, kLayerTop + kLayerRowHeight * i, W, kLayerRowHeight), documentView);
-        row->supportsHightlightFlag = true;
-        const LayerKind kind = layerKind(g);
-        row->imageName = kind.image;
-        row->iconImageView = new QLabel(row);
-        row->iconImageView->resize(kLayerIconSide, kLayerIconSide);
-        row->iconImageView->setScaledContents(true);
-        if (!icons.contains(kind.image))
-            icons.insert(kind.image, iconPixmap(ImageResources::named(kind.image)));
-        row->iconImageView->setPixmap(icons.value(kind.image));
-        const QString word = kind.word.isEmpty() ? QString() : StringTables::localized(kind.word);
-        const QRectF b = g.bounds();
-        const QString geometry = QStringLiteral("x:%1 y:%2 size:%3x%4 opacity:%5%")
-                                     .arg(int(b.x()))
-                                     .arg(int(b.y()))
-                                     .arg(int(b.width()))
-                                     .arg(int(b.height()))
-                                     .arg(int(double(g.opacity()) * 100));
-        row->iconLabelString = SideBarLabel::layerText(word, QStringLiteral("Layer %1\n%2").arg(i).arg(geometry));
-        row->objectIndex = i;
-        row->iconLabelFormat = Qt::RichText;
-        row->setupSubViews();
-        row->setObjectName(QStringLiteral("layerRow_%1").arg(i));
-        addLayerIconView(row);
-    }
+    std::vector<LayerEntry> entries;
+    entries.reserve(size_t(n));
+    for (const SKTGraphicPtr &g : graphics)
+        entries.push_back({layerKind(*g), g->bounds(), double(g->opacity())});
     headerLabel((n >= 2 ? QStringLiteral("%1 layers") : QStringLiteral("%1 layer")).arg(n), W, kLayerHeaderHeight,
                 documentView);
     documentView->setGeometry(0, 0, W, kLayerRowHeight * n + 60);
-    listScrollView(m_inspectorView, m_sidebarSwitch->height(), QStringLiteral("layersScrollView"), documentView);
+    QScrollArea *scroll =
+        listScrollView(m_inspectorView, m_sidebarSwitch->height(), QStringLiteral("layersScrollView"), documentView);
+    new LayerRowMaker(std::move(entries), scroll, [this](FormatIconView *row) {
+        addLayerIconView(row);
+        // Rows scrolled up into view come after those below them: keep row order.
+        qsizetype at = m_layerIconViews.size() - 1;
+        while (at > 0 && m_layerIconViews[at - 1] && m_layerIconViews[at - 1]->objectIndex > row->objectIndex)
+            --at;
+        m_layerIconViews.move(m_layerIconViews.size() - 1, at);
+    });
 }
 
 void SKTWindowController::refreshLayerListing()

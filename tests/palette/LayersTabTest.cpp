@@ -10,6 +10,9 @@
 #include "platform/ImageResources.h"
 
 #include <QAction>
+#include <QScrollBar>
+
+#include <functional>
 
 using namespace palettetest;
 
@@ -196,4 +199,84 @@ TEST_F(LayersTab, AnotherPageOpenedInTheWindowIsListed)
     ASSERT_EQ(other->document()->graphics().size(), 3);
     EXPECT_EQ(other->sidebarSwitchSegmentedControl()->selectedSegment(), 2);
     EXPECT_EQ(other->layerIconViews().size(), 3);
+}
+
+TEST_F(LayersTab, ALongListShowsEveryRowItScrollsTo)
+{
+    SKTWindowController *w = braskWindow();
+    const int n = 1000;
+    for (int i = 0; i < n; ++i)
+        addText(w, QRectF(i % 40, 3 * i, 100 + i, 30), i % 2 ? 0.5 : 1.0);
+    chooseTab(w, 2);
+    QScrollArea *scroll = listScrollView(w, QStringLiteral("layersScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget()->height(), 50 * n + 60);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const SKTGraphicList &graphics = w->document()->graphics();
+    auto expectedText = [&](int i) {
+        const QRectF b = graphics.at(i)->bounds();
+        return QStringLiteral("Text Layer %1\nx:%2 y:%3 size:%4x30 opacity:%5%")
+            .arg(i)
+            .arg(int(b.x()))
+            .arg(int(b.y()))
+            .arg(int(b.width()))
+            .arg(int(double(graphics.at(i)->opacity()) * 100));
+    };
+    auto jump = [&](int value) { bar->setValue(value); };
+    auto taller = [&](int) { scroll->resize(scroll->width(), scroll->height() + 200); };
+    const struct
+    {
+        const char *step;
+        std::function<void(int)> act;
+        int value;
+    } steps[] = {
+        {"bottom", jump, bar->maximum()},
+        {"middle", jump, bar->maximum() / 2 + 25},
+        {"top", jump, 0},
+        {"a taller list", taller, 0},
+        {"middle again", jump, bar->maximum() / 2},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act(s.value);
+        QWidget *viewport = scroll->viewport();
+        const QRect shown(0, bar->value(), viewport->width(), viewport->height());
+        QHash<int, FormatIconView *> made;
+        int previous = -1;
+        for (FormatIconView *row : w->layerIconViews()) {
+            // In row order, each row once, in its place and as wide as the others.
+            EXPECT_GT(row->objectIndex, previous);
+            previous = row->objectIndex;
+            made.insert(row->objectIndex, row);
+            EXPECT_EQ(row->geometry(), QRect(0, 30 + 50 * row->objectIndex, scroll->widget()->width(), 50));
+        }
+        const QImage picture = viewport->grab().toImage();
+        for (int i = qMax(0, (shown.top() - 30) / 50); i < n && 30 + 50 * i <= shown.bottom(); ++i) {
+            FormatIconView *row = made.value(i);
+            ASSERT_NE(row, nullptr) << "row " << i;
+            EXPECT_TRUE(row->isVisible()) << "row " << i;
+            EXPECT_EQ(plainText(row->iconLabel), expectedText(i));
+            // Drawn: the label's ink differs from the row's blank corner.
+            const QRect onScreen = QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()).intersected(picture.rect());
+            const QPoint corner = row->mapTo(viewport, QPoint(3, 45));
+            if (!onScreen.contains(corner) || !onScreen.contains(row->mapTo(viewport, QPoint(60, 20))))
+                continue;
+            bool ink = false;
+            for (int x = 50; x < 150 && !ink; ++x)
+                for (int y = 10; y < 40 && !ink; ++y)
+                    ink = picture.pixelColor(row->mapTo(viewport, QPoint(x, y))) != picture.pixelColor(corner);
+            EXPECT_TRUE(ink) << "row " << i;
+        }
+    }
+
+    bar->setValue(bar->maximum());
+    FormatIconView *last = w->layerIconViews().last();
+    ASSERT_EQ(last->objectIndex, n - 1);
+    w->editor()->changeSelectionIndexes({0});
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(120, 25));
+    EXPECT_EQ(w->editor()->selectionIndexes(), QList<int>({0, n - 1}));
+    EXPECT_TRUE(last->highlightFlag());
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        w->inspectorView()->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + QStringLiteral("/layers-tab-bottom.png"));
 }
