@@ -259,7 +259,8 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
         WelcomeWindowController::Setup s;
         s.editionName = e.editionName;
         s.version = e.bundleVersion;
-        s.logo = ImageResources::named(e.editionLogoImage);
+        // At the size shown, from the picture cache after the first start.
+        s.logo = ImageResources::scaledNamed(e.editionLogoImage, WelcomeWindowController::logoSize());
         const WelcomeEdition::MainButtons buttons = WelcomeEdition::mainButtonsFor(e.editionName);
         s.newCaption = buttons.newButton.caption;
         s.newAction = buttons.newButton.action;

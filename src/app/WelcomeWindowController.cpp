@@ -28,7 +28,7 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("logoImageView"));
-    m_logo->setFixedSize(128, 128);
+    m_logo->setFixedSize(logoSize());
     m_logo->setAlignment(Qt::AlignCenter);
     m_appTitle = new QLabel(this);
     m_appTitle->setObjectName(QStringLiteral("appTitleTextField"));

@@ -57,6 +57,7 @@ public:
     void refreshTableData();
     // The title field's size, which the title font is fitted to.
     static QSize titleFieldSize() { return {360, 44}; }
+    static QSize logoSize() { return {128, 128}; }
 
 Q_SIGNALS:
     void actionRequested(const QString &action);

@@ -1,5 +1,6 @@
 #include "htmlgen/ObjectWriters.h"
 
+#include "edition/ReceivedPages.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/PageGenerator.h"
 #include "htmlgen/WriterSupport.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 GeneratorRun::GeneratorRun(SKTDocument &doc, const EditionSettings &ed, const QString &name, bool publish, bool changed,
@@ -67,14 +67,8 @@ bool GeneratorRun::writeFileAtomically(const QString &path, const QByteArray &by
         return false;
     if (info.isSymLink() || info.isDir())
         return false; // never write through a link or over a folder
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The received pages are emptied at every start: no flush to disk there.
+    return ReceivedPages::replaceFile(path, bytes);
 }
 
 bool GeneratorRun::writePageFile(const QString &fileName, const QByteArray &bytes)

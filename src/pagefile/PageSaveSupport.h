@@ -3,6 +3,7 @@
 // safe names, folders, whole-file replacement and picture encoding. Every
 // write reports its failure with a sentence the save shows to the user.
 #include "edition/DataCentre.h"
+#include "edition/ReceivedPages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
 
 namespace PageSaveSupport {
@@ -53,29 +53,12 @@ inline bool ensureFolder(const QString &path, QString *error)
 }
 
 // Replaces the file in one step (a temporary file renamed over it), so a
-// failed write leaves the old file whole. Never writes through a link.
+// failed write leaves the old file whole. Never writes through a link. Files
+// of the received-pages folder, emptied at every start, are not flushed to
+// disk: a save's durable copy is its page document.
 inline bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isDir()) {
-        setError(error, QStringLiteral("%1 cannot be replaced.").arg(path));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    return ReceivedPages::replaceFile(path, bytes, error);
 }
 
 // JPEG for the type "JPG" (or "JPEG"), PNG for every other type.

@@ -1,6 +1,14 @@
 #include "platform/ImageResources.h"
+#include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
+#include <QColorSpace>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -42,7 +50,80 @@ QImage load(const QString &path, qreal ratio)
     return image;
 }
 
+// A scaled picture kept as its raw pixels: reading it back gives exactly the
+// picture scaled at first, with no decoding.
+constexpr quint32 kScaledMagic = 0x5a534331; // "ZSC1"
+
+QString scaledCachePath(const QFileInfo &source, const QSize &box)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (folder.isEmpty())
+        return {};
+    const QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
+        + QByteArray::number(source.lastModified().toMSecsSinceEpoch()) + '\n' + QByteArray::number(box.width()) + 'x'
+        + QByteArray::number(box.height());
+    return folder + QStringLiteral("/zib/scaled-pictures/")
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + QStringLiteral(".img");
+}
+
+QImage readScaled(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream in(&f);
+    quint32 magic = 0, format = 0;
+    qint32 width = 0, height = 0;
+    QByteArray icc;
+    in >> magic >> width >> height >> format >> icc;
+    if (in.status() != QDataStream::Ok || magic != kScaledMagic || width <= 0 || height <= 0 || width > 4096
+        || height > 4096 || format == QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return {};
+    QImage image(width, height, QImage::Format(format));
+    if (image.isNull() || image.colorCount() != 0)
+        return {};
+    if (!icc.isEmpty())
+        image.setColorSpace(QColorSpace::fromIccProfile(icc));
+    const qsizetype rowBytes = qsizetype(width) * image.depth() / 8;
+    for (int y = 0; y < height; ++y)
+        if (in.readRawData(reinterpret_cast<char *>(image.scanLine(y)), int(rowBytes)) != rowBytes)
+            return {};
+    return f.atEnd() ? image : QImage();
+}
+
+void writeScaled(const QString &path, const QImage &image)
+{
+    if (path.isEmpty() || image.isNull() || image.colorCount() != 0 || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << kScaledMagic << qint32(image.width()) << qint32(image.height()) << quint32(image.format())
+        << image.colorSpace().iccProfile();
+    const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y)
+        out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), int(rowBytes));
+    // A cache: made again when lost.
+    AtomicFile::replace(path, bytes, AtomicFile::Flush::None);
+}
+
 } // namespace
+
+QImage ImageResources::scaledNamed(const QString &name, const QSize &box)
+{
+    const QString path = pathForName(name);
+    if (path.isEmpty() || box.isEmpty())
+        return {};
+    const QString cached = scaledCachePath(QFileInfo(path), box);
+    QImage image = readScaled(cached);
+    if (!image.isNull())
+        return image;
+    const QImage source = named(name);
+    if (source.isNull())
+        return {};
+    image = source.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    writeScaled(cached, image);
+    return image;
+}
 
 QString ImageResources::pathForName(const QString &name, bool highResolution)
 {

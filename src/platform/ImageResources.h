@@ -14,6 +14,11 @@ public:
     static QImage named(const QString &name);
     // The @2x form (device pixel ratio 2) when it exists, else named(name).
     static QImage named2x(const QString &name);
+    // named(name) scaled smoothly into `box`, keeping its aspect ratio. The
+    // result is kept in the user's cache folder, keyed by the file's path,
+    // size and time, so a later start reads the small picture instead of
+    // decoding and scaling the large one.
+    static QImage scaledNamed(const QString &name, const QSize &box);
     // Path of the file behind named(name), or an empty string.
     static QString pathForName(const QString &name, bool highResolution = false);
     static void clearCache();
