@@ -23,6 +23,7 @@
 #include "window/DocumentWindows.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,10 +112,20 @@ protected:
             Road::waitFor([&] { return done; }, 10000);
             return shown.contains(text);
         }, 30000)) << shown.toStdString();
-        // The web view draws a moment after its script answers.
-        Road::waitFor([preview] {
-            const QImage shown = preview->grab().toImage();
-            return !shown.isNull() && shown.pixel(0, 0) != shown.pixel(shown.width() / 3, 40);
+        // The web view draws a moment after its script answers: until then
+        // its picture is of one colour. (A fixed point of the page may stay
+        // white, so any pixel unlike the corner counts.)
+        Road::waitFor([view] {
+            const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (shown.isNull())
+                return false;
+            const QRgb corner = shown.pixel(0, 0);
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+                if (std::any_of(line, line + shown.width(), [corner](QRgb p) { return p != corner; }))
+                    return true;
+            }
+            return false;
         }, 5000);
         road.shot(preview, QStringLiteral("preview"));
 #else

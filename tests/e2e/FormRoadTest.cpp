@@ -47,45 +47,55 @@ void contextMenuItem(SKTWindowController *w, QPoint at, const QString &title)
     EXPECT_TRUE(triggered) << title.toStdString();
 }
 
-// Submits the served form from headless Chromium: a probe page beside it
+// Submits the served form from headless Chromium, once per (e-mail,
+// message) answer in turn, in one browser start: a probe page beside it
 // (same origin) loads it in a frame, fills the fields, runs the form's own
 // check and, when that passes, posts what the browser makes of the form
 // (a navigation would stop at the page's alert, which headless Chromium
-// cannot dismiss).
-QJsonObject submitFromChromium(const QString &www, int port, const QString &page, const QString &email,
-                               const QString &message, const QString &scratch)
+// cannot dismiss), then loads it afresh for the next answer. One result
+// per answer, in order.
+QList<QJsonObject> submitFromChromium(const QString &www, int port, const QString &page,
+                                      const QList<std::pair<QString, QString>> &answers, const QString &scratch)
 {
-    auto js = [](const QString &text) {
-        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    };
+    QJsonArray cases;
+    for (const auto &[email, message] : answers)
+        cases.append(QJsonArray{email, message});
     const QString probe = QStringLiteral(
-        "<!doctype html><body><iframe id=f src=\"%1\" style=\"width:900px;height:900px\"></iframe><pre id=out></pre>"
-        "<script>var f = document.getElementById('f');"
-        "function done(state) { document.getElementById('out').textContent = JSON.stringify(state); }"
-        "var t = setInterval(function () { var d = f.contentDocument;"
-        "  if (!d || !d.forms.length) return; var form = d.forms[0];"
+        "<!doctype html><body><iframe id=f style=\"width:900px;height:900px\"></iframe><pre id=out></pre>"
+        "<script>var f = document.getElementById('f'), cases = %2, results = [];"
+        "function done(state) { results.push(state);"
+        "  if (results.length < cases.length) next(); else document.getElementById('out').textContent = JSON.stringify(results); }"
+        "function next() { var answer = cases[results.length]; f.src = '%1?answer=' + results.length;"
+        " var t = setInterval(function () { var d = f.contentDocument;"
+        "  if (!d || d.location.search !== '?answer=' + results.length || !d.forms.length) return; var form = d.forms[0];"
         "  var submit = form.querySelector('input[type=submit], button[type=submit]'); if (!submit) return;"
         "  clearInterval(t); d.defaultView.alert = function () {};"
         "  var email = form.querySelector('input[type=email], input[name=form1]'); var area = form.querySelector('textarea');"
-        "  if (email) email.value = %2; if (area) area.value = %3;"
+        "  if (email) email.value = answer[0]; if (area) area.value = answer[1];"
         "  if (form.onsubmit && form.onsubmit() === false) { done({submitted: false}); return; }"
         "  var data = new URLSearchParams(new FormData(form)); data.append(submit.name, submit.value);"
         "  fetch(form.getAttribute('action') || '%1', {method: 'POST', body: data})"
         "    .then(function (r) { return r.text().then(function (text) { done({submitted: true, status: r.status, text: text.slice(0, 4000)}); }); })"
         "    .catch(function (e) { done({error: String(e)}); });"
-        "}, 100);</script></body>")
-                              .arg(page, js(email), js(message));
+        " }, 100); }"
+        "next();</script></body>")
+                              .arg(page, QString::fromUtf8(QJsonDocument(cases).toJson(QJsonDocument::Compact)));
     testsupport::writeFile(www + QStringLiteral("/probe.html"), probe.toUtf8());
     const auto dom = exporttest::chromiumDom(QStringLiteral("http://127.0.0.1:%1/probe.html").arg(port), scratch);
     const QRegularExpression re(QStringLiteral("<pre id=\"out\">(.*?)</pre>"), QRegularExpression::DotMatchesEverythingOption);
     const QString out = re.match(QString::fromUtf8(dom.out)).captured(1);
     QTextDocument unescape;
     unescape.setHtml(out);
-    QJsonObject result = QJsonDocument::fromJson(unescape.toPlainText().toUtf8()).object();
-    if (result.isEmpty())
-        result.insert(QStringLiteral("dom"), QString::fromUtf8(dom.out.left(3000)) + QStringLiteral(" exit %1 ").arg(dom.exitCode)
-                                                 + QString::fromUtf8(dom.err).split(u'\n').filter(QStringLiteral("CONSOLE")).join(u'\n'));
-    return result;
+    const QJsonArray got = QJsonDocument::fromJson(unescape.toPlainText().toUtf8()).array();
+    QList<QJsonObject> results;
+    for (int i = 0; i < int(answers.size()); ++i) {
+        QJsonObject result = got.at(i).toObject();
+        if (result.isEmpty())
+            result.insert(QStringLiteral("dom"), QString::fromUtf8(dom.out.left(3000)) + QStringLiteral(" exit %1 ").arg(dom.exitCode)
+                                                     + QString::fromUtf8(dom.err).split(u'\n').filter(QStringLiteral("CONSOLE")).join(u'\n'));
+        results << result;
+    }
+    return results;
 }
 
 } // namespace
@@ -198,16 +208,16 @@ TEST_F(FormRoad, AContactFormMailsItsAnswersThroughTheSinkAndKeepsItsPassword)
     EXPECT_TRUE(served.out.contains("<form")) << served.out.left(400).toStdString();
     EXPECT_FALSE(served.out.contains(kSmtpPassword.toUtf8()));
 
-    // The mandatory field left empty: nothing is sent.
-    QJsonObject result = submitFromChromium(www, php.port, page, QString(), QStringLiteral("Two loaves, please"), root);
-    EXPECT_FALSE(result.value(QStringLiteral("submitted")).toBool()) << QJsonDocument(result).toJson().toStdString();
-    EXPECT_TRUE(QDir(sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files).isEmpty());
-
-    // Both answers: one mail with both.
-    result = submitFromChromium(www, php.port, page, QStringLiteral("ann@example.test"),
-                                QStringLiteral("Two loaves, please"), root);
-    EXPECT_TRUE(result.value(QStringLiteral("submitted")).toBool()) << QJsonDocument(result).toJson().toStdString()
-                                                                     << php.log().toStdString();
+    // The mandatory field left empty: nothing is sent. Then both answers:
+    // one mail with both (so none came of the empty one). One browser start.
+    const QList<QJsonObject> results = submitFromChromium(
+        www, php.port, page,
+        {{QString(), QStringLiteral("Two loaves, please")}, {QStringLiteral("ann@example.test"), QStringLiteral("Two loaves, please")}},
+        root);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_FALSE(results.at(0).value(QStringLiteral("submitted")).toBool()) << QJsonDocument(results.at(0)).toJson().toStdString();
+    EXPECT_TRUE(results.at(1).value(QStringLiteral("submitted")).toBool()) << QJsonDocument(results.at(1)).toJson().toStdString()
+                                                                          << php.log().toStdString();
     ASSERT_TRUE(Road::waitFor([&] { return !QDir(sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files).isEmpty(); }, 20000))
         << php.log().toStdString();
     Road::settle();

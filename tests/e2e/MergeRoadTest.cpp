@@ -70,18 +70,26 @@ QList<QStringList> pageTexts(SKTDocument *doc)
     return out;
 }
 
-// The mean difference of two pictures, both drawn at `size` (0..255).
-double difference(const QImage &a, const QImage &b, QSize size)
+// A picture drawn at `size`, as the comparison reads it. Each picture is
+// scaled once: the pictures are large and every pair is compared.
+QImage atProbeSize(const QImage &image, QSize size)
 {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The mean difference of two pictures of the same size (0..255).
+double difference(const QImage &x, const QImage &y)
+{
     double sum = 0;
-    for (int j = 0; j < size.height(); ++j)
-        for (int i = 0; i < size.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+    for (int j = 0; j < x.height(); ++j) {
+        const auto *a = reinterpret_cast<const QRgb *>(x.constScanLine(j));
+        const auto *b = reinterpret_cast<const QRgb *>(y.constScanLine(j));
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = a[i], q = b[i];
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
-    return sum / (3.0 * size.width() * size.height());
+    }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 } // namespace
@@ -290,26 +298,32 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
         return sheet.copy(QRectF(x * dpi, y * dpi, row->printSingleLabelWidthInch * dpi, row->printSingleLabelHeightInch * dpi)
                               .toAlignedRect());
     };
+    // Each thumbnail read once, when it is there.
     QList<QImage> thumbs;
     for (ZibNSButton *t : tiles) {
-        ASSERT_TRUE(Road::waitFor([t] { return !QImage(t->imagePath()).isNull(); }, 10000)) << t->pageName().toStdString();
-        thumbs << QImage(t->imagePath());
+        QImage thumb;
+        ASSERT_TRUE(Road::waitFor([&thumb, t] { return !(thumb = QImage(t->imagePath())).isNull(); }, 10000))
+            << t->pageName().toStdString();
+        thumbs << thumb;
     }
     const QSize probe(thumbs.first().width() / 2, thumbs.first().height() / 2);
+    for (QImage &thumb : thumbs)
+        thumb = atProbeSize(thumb, probe);
     for (int i = 0; i < int(tiles.size()); ++i) {
         SCOPED_TRACE(tiles.at(i)->pageName().toStdString());
         const QImage printed = spot(i);
         printed.save(road.shotFolder() + QStringLiteral("/spot-%1.png").arg(i));
-        const double own = difference(printed, thumbs.at(i), probe);
+        const QImage small = atProbeSize(printed, probe);
+        const double own = difference(small, thumbs.at(i));
         EXPECT_LT(own, 12.0);
         // Closer to its own page than to any other: the order holds.
         for (int j = 0; j < int(tiles.size()); ++j)
             if (j != i)
-                EXPECT_LT(own, difference(printed, thumbs.at(j), probe)) << "spot " << i << " against page " << j;
+                EXPECT_LT(own, difference(small, thumbs.at(j))) << "spot " << i << " against page " << j;
     }
     // The spots after the last page are blank paper.
     QImage blank(probe, QImage::Format_RGB32);
     blank.fill(Qt::white);
     for (int i = int(tiles.size()); i < row->labelsPerSheet(); ++i)
-        EXPECT_LT(difference(spot(i), blank, probe), 1.0) << "spot " << i;
+        EXPECT_LT(difference(atProbeSize(spot(i), probe), blank), 1.0) << "spot " << i;
 }
