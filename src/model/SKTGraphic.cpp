@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -353,13 +355,26 @@ PropertyDictionary SKTGraphic::properties() const
 
 void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
 {
-#define SKT_READ(Type, name, Name, init, virt, form, def)                              \
-    {                                                                                  \
-        const auto it = dict.constFind(QStringLiteral(#name));                         \
-        readForm<Type>(m_##name, SKTDictForm::form, it == dict.constEnd() ? nullptr : &*it, def); \
+    // One reader per table row, in the dictionary's key order: a single walk
+    // over both finds each key's value (or its absence) without a lookup.
+    // Every reader sets its own member only, so the order does not matter.
+    using Reader = std::pair<QString, void (*)(SKTGraphic &, const QVariant *)>;
+    static const std::vector<Reader> readers = [] {
+#define SKT_READER(Type, name, Name, init, virt, form, def)                                           \
+    Reader{QStringLiteral(#name),                                                                     \
+           [](SKTGraphic &g, const QVariant *v) { readForm<Type>(g.m_##name, SKTDictForm::form, v, def); }},
+        std::vector<Reader> r = {SKT_GRAPHIC_PROPERTIES(SKT_READER)};
+#undef SKT_READER
+        std::sort(r.begin(), r.end(), [](const Reader &a, const Reader &b) { return a.first < b.first; });
+        return r;
+    }();
+    auto it = dict.constBegin();
+    const auto end = dict.constEnd();
+    for (const Reader &reader : readers) {
+        while (it != end && it.key() < reader.first)
+            ++it;
+        reader.second(*this, (it != end && it.key() == reader.first) ? &it.value() : nullptr);
     }
-    SKT_GRAPHIC_PROPERTIES(SKT_READ)
-#undef SKT_READ
     // A graphic made from a dictionary is always filled.
     m_drawingFill = true;
     // The font colour also strokes.

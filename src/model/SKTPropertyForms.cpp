@@ -6,6 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
+#include <cmath>
+
 namespace SKTForms {
 
 namespace {
@@ -17,8 +20,61 @@ QString shortest(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The numbers of an ASCII text by the pattern of numbersIn below, found by
+// hand: rectangles and points are read for every graphic of a page.
+QList<double> asciiNumbersIn(QStringView s)
+{
+    QList<double> out;
+    const qsizetype n = s.size();
+    auto digitsFrom = [&](qsizetype i) {
+        while (i < n && isAsciiDigit(s.at(i)))
+            ++i;
+        return i;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        if (s.at(j) == u'-' || s.at(j) == u'+')
+            ++j;
+        qsizetype end = -1;
+        if (j < n && isAsciiDigit(s.at(j))) {
+            end = digitsFrom(j);
+            if (end < n && s.at(end) == u'.')
+                end = digitsFrom(end + 1);
+        } else if (j + 1 < n && s.at(j) == u'.' && isAsciiDigit(s.at(j + 1))) {
+            end = digitsFrom(j + 1);
+        }
+        if (end < 0) {
+            ++i;
+            continue;
+        }
+        if (end + 1 < n && (s.at(end) == u'e' || s.at(end) == u'E')) {
+            qsizetype k = end + 1;
+            if (s.at(k) == u'-' || s.at(k) == u'+')
+                ++k;
+            if (k < n && isAsciiDigit(s.at(k)))
+                end = digitsFrom(k);
+        }
+        const QStringView number = s.mid(i, end - i);
+        const std::optional<double> v = shortDecimal(number);
+        out.append(v ? *v : number.toDouble());
+        i = end;
+    }
+    return out;
+}
+
 QList<double> numbersIn(const QString &s)
 {
+    bool ascii = true;
+    for (QChar c : s)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return asciiNumbersIn(s);
     static const QRegularExpression number(QStringLiteral("[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
     QList<double> out;
     auto it = number.globalMatch(s);
@@ -62,21 +118,50 @@ double leadingNumber(const QString &s, bool integer)
     }
     if (!haveDigits)
         return 0;
-    // A plain whole number of up to 15 ASCII digits is exact as a double:
-    // read it here, without the general conversion (most values of a read
-    // page are such numbers).
-    if (i - digitsStart <= 15) {
-        double whole = 0;
-        int k = digitsStart;
-        for (; k < i && s.at(k).unicode() >= u'0' && s.at(k).unicode() <= u'9'; ++k)
-            whole = whole * 10 + (s.at(k).unicode() - u'0');
-        if (k == i)
-            return s.at(start) == u'-' ? -whole : whole;
-    }
-    return QStringView(s).mid(start, i - start).toDouble();
+    // Most values of a read page are short plain numbers: read them here,
+    // without the general conversion.
+    const QStringView number = QStringView(s).mid(start, i - start);
+    if (const std::optional<double> v = shortDecimal(number))
+        return *v;
+    return number.toDouble();
 }
 
 } // namespace
+
+std::optional<double> shortDecimal(QStringView s)
+{
+    // Powers of ten up to 1e15 are exact doubles.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    bool negative = false;
+    if (i < n && (s.at(i) == u'-' || s.at(i) == u'+'))
+        negative = s.at(i++) == u'-';
+    quint64 mantissa = 0;
+    int digits = 0;
+    int fraction = -1; // digits after the point, -1 before it
+    for (; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - u'0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == u'.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    // Both operands are exact (below 2^53 and 1e15), so the quotient is the
+    // correctly rounded value, as the general conversion gives it.
+    const double v = fraction > 0 ? double(mantissa) / kPowers[fraction] : double(mantissa);
+    return negative ? -v : v;
+}
 
 QString stringFromRect(const QRectF &r)
 {
@@ -112,6 +197,19 @@ QString intString(qint64 v)
 
 QString fractionString(double v)
 {
+    // std::to_chars gives the same characters as the general formatter's
+    // "%f" at a fraction of its cost, within this range and away from exact
+    // halves of the sixth decimal (the formatter rounds those up, to_chars
+    // to even). Values that round to zero keep the formatter too: it writes
+    // no minus sign there.
+    const double scaled = v * 2e6;
+    const bool exactHalf = std::fma(v, 2e6, -scaled) == 0 && scaled == std::trunc(scaled) && std::fmod(scaled, 2.0) != 0;
+    if (std::fabs(v) >= 1e-6 && std::fabs(v) < 1e9 && !exactHalf) {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
+        if (ec == std::errc())
+            return QString::fromLatin1(buffer, end - buffer);
+    }
     return QString::asprintf("%f", v);
 }
 

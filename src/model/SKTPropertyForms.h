@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace SKTForms {
 
 // "{{10, 20}, {100, 50}}", numbers in their shortest decimal form.
@@ -22,6 +24,11 @@ QPointF pointFromString(const QString &s);
 // "%d" and "%f" (six decimals).
 QString intString(qint64 v);
 QString fractionString(double v);
+
+// The value of a plain decimal "[-+]digits[.digits]" of at most 15 digits,
+// exactly as the general conversion gives it (one correctly rounded
+// division); nothing for any other text, which then needs the general one.
+std::optional<double> shortDecimal(QStringView s);
 
 // Integer and float conversions of a value: numbers as they are, strings by
 // the number at their start (leading blanks skipped), 0 otherwise.

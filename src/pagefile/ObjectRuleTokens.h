@@ -5,9 +5,17 @@
 // ";", "=" and "{" become ":", then every "px", "#", double quote and "}" is
 // removed (inside values too) and the result is split at ":". Tokens are not
 // trimmed. Key lookups on the tokens are SKTDocument::parseForItemType*.
+#include "model/SKTPropertyForms.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <optional>
 
 #include <utility>
 #include <vector>
@@ -68,6 +76,71 @@ inline qsizetype valueIndex(const QStringList &tokens, const QString &key)
         return at + 1 < tokens.size() ? at + 1 : -1;
     }
     return -1;
+}
+
+// The leading decimal integer of a token (sign allowed), 0 when there is
+// none; saturates at the int range.
+inline int leadingInt(QStringView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 v = 0;
+    for (; i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9'); ++i)
+        v = std::min<qint64>(qint64(INT_MAX) + 1, v * 10 + (s.at(i).unicode() - '0'));
+    if (negative)
+        return int(std::max<qint64>(INT_MIN, -v));
+    return int(std::min<qint64>(INT_MAX, v));
+}
+
+// The leading floating-point number of a token, 0 when there is none;
+// always finite.
+inline double leadingDouble(QStringView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
+        ++i;
+    auto digits = [&]() {
+        qsizetype c = 0;
+        while (i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9')) {
+            ++i;
+            ++c;
+        }
+        return c;
+    };
+    qsizetype count = digits();
+    if (i < n && s.at(i) == QLatin1Char('.')) {
+        ++i;
+        count += digits();
+    }
+    if (count == 0)
+        return 0.0;
+    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        const qsizetype mark = i++;
+        if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
+            ++i;
+        if (digits() == 0)
+            i = mark;
+    }
+    const QStringView number = s.mid(start, i - start);
+    // Short plain numbers, most of a page's values, skip the general conversion.
+    if (const std::optional<double> v = SKTForms::shortDecimal(number))
+        return std::clamp(*v, -double(FLT_MAX), double(FLT_MAX));
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    if (!ok || std::isnan(v))
+        return 0.0;
+    return std::clamp(v, -double(FLT_MAX), double(FLT_MAX));
 }
 
 // The tokens of one tokenised rule as views into its text, with the value

@@ -55,66 +55,8 @@ constexpr int kMaxImageFileTransfers = 1000;
 int boundExtent(int v) { return std::clamp(v, -kMaxExtent, kMaxExtent); }
 int boundCount(int v) { return SKTForms::boundGridCount(v); }
 
-// The leading decimal integer of a token (sign allowed), 0 when there is
-// none; saturates at the int range.
-int leadingInt(QStringView s)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n && s.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
-        negative = s.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 v = 0;
-    for (; i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9'); ++i)
-        v = std::min<qint64>(qint64(INT_MAX) + 1, v * 10 + (s.at(i).unicode() - '0'));
-    if (negative)
-        return int(std::max<qint64>(INT_MIN, -v));
-    return int(std::min<qint64>(INT_MAX, v));
-}
-
-// The leading floating-point number of a token, 0 when there is none;
-// always finite.
-double leadingDouble(QStringView s)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n && s.at(i).isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
-        ++i;
-    auto digits = [&]() {
-        qsizetype c = 0;
-        while (i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9')) {
-            ++i;
-            ++c;
-        }
-        return c;
-    };
-    qsizetype count = digits();
-    if (i < n && s.at(i) == QLatin1Char('.')) {
-        ++i;
-        count += digits();
-    }
-    if (count == 0)
-        return 0.0;
-    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
-        const qsizetype mark = i++;
-        if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
-            ++i;
-        if (digits() == 0)
-            i = mark;
-    }
-    bool ok = false;
-    const double v = s.mid(start, i - start).toDouble(&ok);
-    if (!ok || std::isnan(v))
-        return 0.0;
-    return std::clamp(v, -double(FLT_MAX), double(FLT_MAX));
-}
+using ObjectRuleTokens::leadingDouble;
+using ObjectRuleTokens::leadingInt;
 
 int truncatedInt(double v)
 {

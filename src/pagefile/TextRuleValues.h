@@ -30,11 +30,11 @@ public:
 
     // The lookups answer what SKTDocument::parseForItemType* answer for the
     // whole rule: the value after the first token equal to the key, else
-    // the null value. They hand it only that key and value.
+    // the null value; numbers are read from the value's view, not a copy.
     QString text(const QString &key, const QString &nullValue) const
     {
-        const std::optional<QString> v = valueAfterToken(key);
-        return v ? SKTDocument::parseForItemTypeString(key, {key, *v}, key, nullValue) : nullValue;
+        const qsizetype at = valueIndexOf(key);
+        return at < 0 ? nullValue : m_tokens.at(at).toString();
     }
     // A value the writer escaped as a rule value ("%" as "%25").
     QString ruleText(const QString &key, const QString &nullValue) const
@@ -43,13 +43,13 @@ public:
     }
     int integer(const QString &key, int nullValue) const
     {
-        const std::optional<QString> v = valueAfterToken(key);
-        return v ? SKTDocument::parseForItemTypeInt(key, {key, *v}, key, nullValue) : nullValue;
+        const qsizetype at = valueIndexOf(key);
+        return at < 0 ? nullValue : ObjectRuleTokens::leadingInt(m_tokens.at(at));
     }
     float number(const QString &key, float nullValue) const
     {
-        const std::optional<QString> v = valueAfterToken(key);
-        const float f = v ? SKTDocument::parseForItemTypeFloat(key, {key, *v}, key, nullValue) : nullValue;
+        const qsizetype at = valueIndexOf(key);
+        const float f = at < 0 ? nullValue : float(ObjectRuleTokens::leadingDouble(m_tokens.at(at)));
         return std::isfinite(f) ? f : nullValue;
     }
     int truncated(const QString &key, int nullValue) const
@@ -116,6 +116,9 @@ public:
     Box box(bool usingBootStrap) const;
 
 private:
+    // An empty key names no value.
+    qsizetype valueIndexOf(const QString &key) const { return key.isEmpty() ? -1 : m_tokens.valueIndex(QStringView(key)); }
+
     static constexpr int kMaxInt = 2000000000;
     ObjectRuleTokens::TokenIndex m_tokens;
 };
