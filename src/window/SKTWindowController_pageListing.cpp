@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kLabelHeight = 18;
+constexpr int kLabelHeight = ListingIconView::kLabelHeight;
 constexpr int kClipViewWidth = 200;
 constexpr int kTileRowHeight = 210;
 constexpr int kThumbnailSide = 190;
@@ -44,46 +44,6 @@ bool isSharedHeaderOrFooter(const QString &name)
     static const QStringList names = {QStringLiteral("website_shared_header.qmt"), QStringLiteral("website_shared_header.vizoviro"),
                                       QStringLiteral("website_shared_footer.qmt"), QStringLiteral("website_shared_footer.vizoviro")};
     return names.contains(name);
-}
-
-// The fonts and palettes of the tile labels, made once per listing rather
-// than once for each of thousands of labels.
-struct LabelLooks
-{
-    QFont title;
-    QFont small;
-    QPalette plain;
-    QPalette highlighted;
-
-    LabelLooks()
-    {
-        title = QFont(QStringLiteral("Heiti TC"));
-        title.setPointSize(12);
-        small = QFont(QStringLiteral("Heiti TC"));
-        small.setPointSize(10);
-        const QPalette base = QLabel().palette();
-        plain = base;
-        plain.setColor(QPalette::WindowText, QColor(Qt::darkGray));
-        plain.setColor(QPalette::Window, QColor(Qt::transparent));
-        highlighted = base;
-        highlighted.setColor(QPalette::WindowText, QColor(Qt::white));
-        highlighted.setColor(QPalette::Window, QColor(Qt::blue));
-    }
-};
-
-QLabel *makeLabel(const QString &name, const QString &text, const QFont &font, bool highlighted, const LabelLooks &looks)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    // Clicks on a label are clicks on its tile (the cell answers them).
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setAutoFillBackground(highlighted);
-    label->setPalette(highlighted ? looks.highlighted : looks.plain);
-    label->resize(0, kLabelHeight);
-    return label;
 }
 
 PageListingClipView *newClipView(const PageListingClipViewDelegate &delegate, QMenu *menu)
@@ -260,7 +220,7 @@ void SKTWindowController::refreshPageListingDisplay()
     PageListingClipView *clip = newClipView(state.delegate, m_pageListingMenu);
     clip->resize(kClipViewWidth, N * kTileRowHeight + 150);
 
-    const LabelLooks looks;
+    const auto looks = std::make_shared<const PageTileLooks>();
     for (int i = 0; i < N; ++i) {
         ZibNSButton *tile = state.tiles[i];
         const PageTileInfo &info = tile->tileInfo();
@@ -268,11 +228,8 @@ void SKTWindowController::refreshPageListingDisplay()
         QString name = info.pagePublishFileName;
         if (!e.showPublishExtensionInListing)
             name = QFileInfo(name).completeBaseName();
-        const bool isBaseTemplate = info.pageName == e.baseTemplateFileName;
-        tile->setLabels(makeLabel(QStringLiteral("pageTitleLabel"), info.pageTitle, looks.title,
-                                  isSharedHeaderOrFooter(info.pageName), looks),
-                        makeLabel(QStringLiteral("pageNameLabel"), name, looks.small, isBaseTemplate, looks),
-                        makeLabel(QStringLiteral("fileTimeLabel"), info.fileTime, looks.small, false, looks));
+        tile->setLabelTexts({info.pageTitle, name, info.fileTime}, isSharedHeaderOrFooter(info.pageName),
+                            info.pageName == e.baseTemplateFileName, looks);
     }
 
     // The summary label.
@@ -349,11 +306,7 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
             continue;
         }
         tile->setParent(nullptr);
-        for (QLabel *label : {tile->pageTitleLabel(), tile->pageNameLabel(), tile->fileTimeLabel()})
-            if (label) {
-                label->setParent(nullptr);
-                label->hide();
-            }
+        tile->detachLabels();
     }
     // Cells whose tile went, or that hold another tile now, go.
     for (ListingIconView *cell : clip->findChildren<ListingIconView *>(Qt::FindDirectChildrenOnly))
@@ -422,27 +375,10 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         cell->setGeometry(c.cellFrame);
         tile->setGeometry(c.tileFrame);
         tile->show();
-        auto place = [cell](QLabel *label, const QRect &frame) {
-            if (!label)
-                return;
-            if (frame.width() == 0 || frame.height() == 0) {
-                label->hide();
-                return;
-            }
-            if (label->parentWidget() != cell)
-                label->setParent(cell);
-            label->setGeometry(frame);
-            label->show();
-        };
-        if (QLabel *title = tile->pageTitleLabel()) {
-            if (greetingCard && rowInColumn < greetingCardTitles.size())
-                title->setText(greetingCardTitles[rowInColumn]);
-            else
-                title->setText(tile->tileInfo().pageTitle);
-        }
-        place(tile->pageTitleLabel(), c.titleFrame);
-        place(tile->pageNameLabel(), c.nameFrame);
-        place(tile->fileTimeLabel(), c.timeFrame);
+        tile->setLabelText(ZibNSButton::TitleLabel, greetingCard && rowInColumn < greetingCardTitles.size()
+                                                        ? greetingCardTitles[rowInColumn]
+                                                        : tile->tileInfo().pageTitle);
+        cell->setLabelFrames(c.titleFrame, c.nameFrame, c.timeFrame);
         cell->show();
         state.pageIconViews.append(cell);
     }
@@ -559,12 +495,10 @@ void SKTWindowController::updateCurrentlySelectedZibButton()
     if (!tile)
         return;
     tile->tileInfo().pageTitle = m_document->pageOfficialName();
-    if (QLabel *title = tile->pageTitleLabel())
-        title->setText(m_document->pageOfficialName());
+    tile->setLabelText(ZibNSButton::TitleLabel, m_document->pageOfficialName());
     const QString now = tileTimeNow();
     tile->tileInfo().fileTime = now;
-    if (QLabel *time = tile->fileTimeLabel())
-        time->setText(now);
+    tile->setLabelText(ZibNSButton::TimeLabel, now);
     const int i = state.session.indexOfTile(tile->pageName());
     if (i >= 0) {
         state.session.siteIconArray[i].pageTitle = tile->tileInfo().pageTitle;
