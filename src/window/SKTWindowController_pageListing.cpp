@@ -66,6 +66,23 @@ QString thumbnailKey(const QString &path)
     return path + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(info.size());
 }
 
+QString keyOf(const QString &path, const struct stat &st)
+{
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return path + u'|' + QString::number(modified) + u'|' + QString::number(qint64(st.st_size));
+}
+
+// The key alone, from one stat: a search keystroke checks every tile.
+QString currentThumbnailKey(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return thumbnailKey(path);
+    return keyOf(path, st);
+}
+
 // A thumbnail file's key and size (invalid when the header gives none). A
 // PNG's size is read from its header chunk; one open and one stat per tile
 // matter when a site of a thousand pages is listed.
@@ -75,20 +92,18 @@ struct ThumbnailFile
     QSize size;
 };
 
-ThumbnailFile thumbnailFile(const QString &path, bool withSize = true)
+ThumbnailFile thumbnailFile(const QString &path)
 {
     if (path.isEmpty())
         return {};
     QFile file(path);
     struct stat st{};
-    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Unbuffered: the header is 24 bytes, not a buffer's worth.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
         const QString key = thumbnailKey(path);
-        return {key, key.isEmpty() || !withSize ? QSize() : QImageReader(path).size()};
+        return {key, key.isEmpty() ? QSize() : QImageReader(path).size()};
     }
-    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    ThumbnailFile out{path + u'|' + QString::number(modified) + u'|' + QString::number(qint64(st.st_size)), QSize()};
-    if (!withSize)
-        return out;
+    ThumbnailFile out{keyOf(path, st), QSize()};
     // Signature, then the IHDR chunk: length 13, type, width and height.
     static const QByteArray signature = QByteArrayLiteral("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR");
     const QByteArray head = file.read(24);
@@ -166,7 +181,7 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
         tile->setTileInfo(info);
         // Else the thumbnail is read, scaled, when the tiles are laid out.
         if (!thumbnails.isEmpty()) {
-            const QString key = thumbnailFile(info.imagePath, false).key;
+            const QString key = currentThumbnailKey(info.imagePath);
             if (const auto found = thumbnails.constFind(key); !key.isEmpty() && found != thumbnails.cend())
                 tile->shareThumbnail(**found);
         }
@@ -326,22 +341,24 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     sizes.reserve(passing.size());
     for (int i : passing) {
         ZibNSButton *tile = tiles[i];
+        // A file whose stat shows no change is not opened.
+        if (!tile->thumbnailKey().isEmpty() && currentThumbnailKey(tile->imagePath()) == tile->thumbnailKey()) {
+            sizes.append(tile->thumbnailSize());
+            continue;
+        }
+        // The file's header gives the size for the grid; its pixels are read
+        // when the tile is first drawn, so only the tiles in view are decoded
+        // when a large site opens.
         const ThumbnailFile thumbnail = thumbnailFile(tile->imagePath());
-        const QString &key = thumbnail.key;
-        if (key.isEmpty() || key != tile->thumbnailKey()) {
-            // The file's header gives the size for the grid; its pixels are
-            // read when the tile is first drawn, so only the tiles in view
-            // are decoded when a large site opens.
-            const QSize fileSize = thumbnail.size;
-            if (fileSize.isValid() && !fileSize.isEmpty()) {
-                tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(fileSize, kThumbnailSide), key);
-            } else {
-                QImage image;
-                if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
-                    image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
-                tile->setThumbnail(image, key);
-            }
+        if (thumbnail.size.isValid() && !thumbnail.size.isEmpty()) {
+            tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(thumbnail.size, kThumbnailSide),
+                                   thumbnail.key);
+        } else {
+            QImage image;
+            if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+                image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            tile->setThumbnail(image, thumbnail.key);
         }
         sizes.append(tile->thumbnailSize());
     }
