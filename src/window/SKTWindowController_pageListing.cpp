@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kLabelHeight = 18;
+constexpr int kLabelHeight = ListingIconView::kLabelHeight;
 constexpr int kClipViewWidth = 200;
 constexpr int kTileRowHeight = 210;
 constexpr int kThumbnailSide = 190;
@@ -44,46 +44,6 @@ bool isSharedHeaderOrFooter(const QString &name)
     static const QStringList names = {QStringLiteral("website_shared_header.qmt"), QStringLiteral("website_shared_header.vizoviro"),
                                       QStringLiteral("website_shared_footer.qmt"), QStringLiteral("website_shared_footer.vizoviro")};
     return names.contains(name);
-}
-
-// The fonts and palettes of the tile labels, made once per listing rather
-// than once for each of thousands of labels.
-struct LabelLooks
-{
-    QFont title;
-    QFont small;
-    QPalette plain;
-    QPalette highlighted;
-
-    LabelLooks()
-    {
-        title = QFont(QStringLiteral("Heiti TC"));
-        title.setPointSize(12);
-        small = QFont(QStringLiteral("Heiti TC"));
-        small.setPointSize(10);
-        const QPalette base = QLabel().palette();
-        plain = base;
-        plain.setColor(QPalette::WindowText, QColor(Qt::darkGray));
-        plain.setColor(QPalette::Window, QColor(Qt::transparent));
-        highlighted = base;
-        highlighted.setColor(QPalette::WindowText, QColor(Qt::white));
-        highlighted.setColor(QPalette::Window, QColor(Qt::blue));
-    }
-};
-
-QLabel *makeLabel(const QString &name, const QString &text, const QFont &font, bool highlighted, const LabelLooks &looks)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    // Clicks on a label are clicks on its tile (the cell answers them).
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setAutoFillBackground(highlighted);
-    label->setPalette(highlighted ? looks.highlighted : looks.plain);
-    label->resize(0, kLabelHeight);
-    return label;
 }
 
 PageListingClipView *newClipView(const PageListingClipViewDelegate &delegate, QMenu *menu)
@@ -106,6 +66,23 @@ QString thumbnailKey(const QString &path)
     return path + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(info.size());
 }
 
+QString keyOf(const QString &path, const struct stat &st)
+{
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return path + u'|' + QString::number(modified) + u'|' + QString::number(qint64(st.st_size));
+}
+
+// The key alone, from one stat: a search keystroke checks every tile.
+QString currentThumbnailKey(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return thumbnailKey(path);
+    return keyOf(path, st);
+}
+
 // A thumbnail file's key and size (invalid when the header gives none). A
 // PNG's size is read from its header chunk; one open and one stat per tile
 // matter when a site of a thousand pages is listed.
@@ -115,20 +92,18 @@ struct ThumbnailFile
     QSize size;
 };
 
-ThumbnailFile thumbnailFile(const QString &path, bool withSize = true)
+ThumbnailFile thumbnailFile(const QString &path)
 {
     if (path.isEmpty())
         return {};
     QFile file(path);
     struct stat st{};
-    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Unbuffered: the header is 24 bytes, not a buffer's worth.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
         const QString key = thumbnailKey(path);
-        return {key, key.isEmpty() || !withSize ? QSize() : QImageReader(path).size()};
+        return {key, key.isEmpty() ? QSize() : QImageReader(path).size()};
     }
-    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    ThumbnailFile out{path + u'|' + QString::number(modified) + u'|' + QString::number(qint64(st.st_size)), QSize()};
-    if (!withSize)
-        return out;
+    ThumbnailFile out{keyOf(path, st), QSize()};
     // Signature, then the IHDR chunk: length 13, type, width and height.
     static const QByteArray signature = QByteArrayLiteral("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR");
     const QByteArray head = file.read(24);
@@ -206,7 +181,7 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
         tile->setTileInfo(info);
         // Else the thumbnail is read, scaled, when the tiles are laid out.
         if (!thumbnails.isEmpty()) {
-            const QString key = thumbnailFile(info.imagePath, false).key;
+            const QString key = currentThumbnailKey(info.imagePath);
             if (const auto found = thumbnails.constFind(key); !key.isEmpty() && found != thumbnails.cend())
                 tile->shareThumbnail(**found);
         }
@@ -260,7 +235,7 @@ void SKTWindowController::refreshPageListingDisplay()
     PageListingClipView *clip = newClipView(state.delegate, m_pageListingMenu);
     clip->resize(kClipViewWidth, N * kTileRowHeight + 150);
 
-    const LabelLooks looks;
+    const auto looks = std::make_shared<const PageTileLooks>();
     for (int i = 0; i < N; ++i) {
         ZibNSButton *tile = state.tiles[i];
         const PageTileInfo &info = tile->tileInfo();
@@ -268,11 +243,8 @@ void SKTWindowController::refreshPageListingDisplay()
         QString name = info.pagePublishFileName;
         if (!e.showPublishExtensionInListing)
             name = QFileInfo(name).completeBaseName();
-        const bool isBaseTemplate = info.pageName == e.baseTemplateFileName;
-        tile->setLabels(makeLabel(QStringLiteral("pageTitleLabel"), info.pageTitle, looks.title,
-                                  isSharedHeaderOrFooter(info.pageName), looks),
-                        makeLabel(QStringLiteral("pageNameLabel"), name, looks.small, isBaseTemplate, looks),
-                        makeLabel(QStringLiteral("fileTimeLabel"), info.fileTime, looks.small, false, looks));
+        tile->setLabelTexts({info.pageTitle, name, info.fileTime}, isSharedHeaderOrFooter(info.pageName),
+                            info.pageName == e.baseTemplateFileName, looks);
     }
 
     // The summary label.
@@ -349,11 +321,7 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
             continue;
         }
         tile->setParent(nullptr);
-        for (QLabel *label : {tile->pageTitleLabel(), tile->pageNameLabel(), tile->fileTimeLabel()})
-            if (label) {
-                label->setParent(nullptr);
-                label->hide();
-            }
+        tile->detachLabels();
     }
     // Cells whose tile went, or that hold another tile now, go.
     for (ListingIconView *cell : clip->findChildren<ListingIconView *>(Qt::FindDirectChildrenOnly))
@@ -373,22 +341,24 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     sizes.reserve(passing.size());
     for (int i : passing) {
         ZibNSButton *tile = tiles[i];
+        // A file whose stat shows no change is not opened.
+        if (!tile->thumbnailKey().isEmpty() && currentThumbnailKey(tile->imagePath()) == tile->thumbnailKey()) {
+            sizes.append(tile->thumbnailSize());
+            continue;
+        }
+        // The file's header gives the size for the grid; its pixels are read
+        // when the tile is first drawn, so only the tiles in view are decoded
+        // when a large site opens.
         const ThumbnailFile thumbnail = thumbnailFile(tile->imagePath());
-        const QString &key = thumbnail.key;
-        if (key.isEmpty() || key != tile->thumbnailKey()) {
-            // The file's header gives the size for the grid; its pixels are
-            // read when the tile is first drawn, so only the tiles in view
-            // are decoded when a large site opens.
-            const QSize fileSize = thumbnail.size;
-            if (fileSize.isValid() && !fileSize.isEmpty()) {
-                tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(fileSize, kThumbnailSide), key);
-            } else {
-                QImage image;
-                if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
-                    image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
-                tile->setThumbnail(image, key);
-            }
+        if (thumbnail.size.isValid() && !thumbnail.size.isEmpty()) {
+            tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(thumbnail.size, kThumbnailSide),
+                                   thumbnail.key);
+        } else {
+            QImage image;
+            if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+                image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            tile->setThumbnail(image, thumbnail.key);
         }
         sizes.append(tile->thumbnailSize());
     }
@@ -422,27 +392,10 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         cell->setGeometry(c.cellFrame);
         tile->setGeometry(c.tileFrame);
         tile->show();
-        auto place = [cell](QLabel *label, const QRect &frame) {
-            if (!label)
-                return;
-            if (frame.width() == 0 || frame.height() == 0) {
-                label->hide();
-                return;
-            }
-            if (label->parentWidget() != cell)
-                label->setParent(cell);
-            label->setGeometry(frame);
-            label->show();
-        };
-        if (QLabel *title = tile->pageTitleLabel()) {
-            if (greetingCard && rowInColumn < greetingCardTitles.size())
-                title->setText(greetingCardTitles[rowInColumn]);
-            else
-                title->setText(tile->tileInfo().pageTitle);
-        }
-        place(tile->pageTitleLabel(), c.titleFrame);
-        place(tile->pageNameLabel(), c.nameFrame);
-        place(tile->fileTimeLabel(), c.timeFrame);
+        tile->setLabelText(ZibNSButton::TitleLabel, greetingCard && rowInColumn < greetingCardTitles.size()
+                                                        ? greetingCardTitles[rowInColumn]
+                                                        : tile->tileInfo().pageTitle);
+        cell->setLabelFrames(c.titleFrame, c.nameFrame, c.timeFrame);
         cell->show();
         state.pageIconViews.append(cell);
     }
@@ -559,12 +512,10 @@ void SKTWindowController::updateCurrentlySelectedZibButton()
     if (!tile)
         return;
     tile->tileInfo().pageTitle = m_document->pageOfficialName();
-    if (QLabel *title = tile->pageTitleLabel())
-        title->setText(m_document->pageOfficialName());
+    tile->setLabelText(ZibNSButton::TitleLabel, m_document->pageOfficialName());
     const QString now = tileTimeNow();
     tile->tileInfo().fileTime = now;
-    if (QLabel *time = tile->fileTimeLabel())
-        time->setText(now);
+    tile->setLabelText(ZibNSButton::TimeLabel, now);
     const int i = state.session.indexOfTile(tile->pageName());
     if (i >= 0) {
         state.session.siteIconArray[i].pageTitle = tile->tileInfo().pageTitle;

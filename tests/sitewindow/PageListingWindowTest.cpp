@@ -369,3 +369,34 @@ TEST_F(SiteWindowTest, TileSizesMatchTheirThumbnailsPixels)
         EXPECT_EQ(listed, PageListingLayout::fitInSquare(c.size, 190));
     }
 }
+
+// Cells draw their tile's title, name and time; label widgets, made only
+// when asked for, must look exactly the same, the base template's name on
+// its highlight included. A click on a drawn title opens the page.
+TEST_F(SiteWindowTest, DrawnTileTextsLookLikeTheirLabelsAndTakeClicks)
+{
+    EditionSettings::shared().baseTemplateFileName = QStringLiteral("index.varudid");
+    savedPackage("about", "About");
+    savedPackage("index", "Café");
+    settle();
+    SKTWindowController *w = openWindow();
+    ASSERT_EQ(openPage(), QStringLiteral("about.varudid"));
+    const QList<ListingIconView *> cells = w->pageIconViews();
+    ASSERT_EQ(cells.size(), 2);
+    for (ListingIconView *cell : cells)
+        ASSERT_TRUE(cell->findChildren<QLabel *>().isEmpty());
+
+    ListingIconView *indexCell = cells[0]->zibButton()->pageName() == QLatin1String("index.varudid") ? cells[0] : cells[1];
+    click(indexCell, QPoint(indexCell->width() / 2, indexCell->zibButton()->geometry().bottom() + 9));
+    EXPECT_EQ(openPage(), QStringLiteral("index.varudid"));
+
+    for (ListingIconView *cell : w->pageIconViews()) {
+        SCOPED_TRACE(cell->zibButton()->pageName().toStdString());
+        const QImage drawn = cell->grab().toImage();
+        QLabel *title = cell->zibButton()->pageTitleLabel();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->parentWidget(), cell);
+        EXPECT_EQ(cell->zibButton()->pageNameLabel()->parentWidget(), cell);
+        EXPECT_EQ(cell->grab().toImage(), drawn);
+    }
+}

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace {
 ListingIconView::DragStarter &dragStarter()
@@ -32,6 +34,60 @@ void ListingIconView::setZibButton(ZibNSButton *tile)
     m_zibButton = tile;
     if (tile)
         tile->setParent(this);
+}
+
+void ListingIconView::setLabelFrames(const QRect &title, const QRect &name, const QRect &time)
+{
+    const std::array<QRect, 3> frames = {title, name, time};
+    if (frames == m_labelFrames)
+        return;
+    m_labelFrames = frames;
+    placeLabels();
+    update();
+}
+
+void ListingIconView::placeLabels()
+{
+    if (!m_zibButton)
+        return;
+    for (int i = 0; i < ZibNSButton::kLabelCount; ++i) {
+        QLabel *label = m_zibButton->madeLabel(ZibNSButton::LabelKind(i));
+        if (!label)
+            continue;
+        const QRect &frame = m_labelFrames[i];
+        if (frame.isEmpty()) {
+            label->hide();
+            continue;
+        }
+        if (label->parentWidget() != this)
+            label->setParent(this);
+        label->setGeometry(frame);
+        label->show();
+    }
+}
+
+void ListingIconView::paintEvent(QPaintEvent *event)
+{
+    const PageTileLooks *looks = m_zibButton ? m_zibButton->looks() : nullptr;
+    if (!looks)
+        return;
+    QPainter p(this);
+    for (int i = 0; i < ZibNSButton::kLabelCount; ++i) {
+        const auto kind = ZibNSButton::LabelKind(i);
+        const QRect &frame = m_labelFrames[i];
+        // A made label draws itself.
+        if (frame.isEmpty() || !frame.intersects(event->rect()) || m_zibButton->madeLabel(kind))
+            continue;
+        // As a plain-text, centred label with these looks would draw.
+        const bool highlighted = m_zibButton->labelHighlighted(kind);
+        const QPalette &palette = highlighted ? looks->highlighted : looks->plain;
+        if (highlighted)
+            p.fillRect(frame, palette.brush(QPalette::Window));
+        const QString &text = m_zibButton->labelText(kind);
+        p.setFont(kind == ZibNSButton::TitleLabel ? looks->title : looks->small);
+        const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        style()->drawItemText(&p, frame, Qt::AlignCenter | direction, palette, isEnabled(), text, QPalette::WindowText);
+    }
 }
 
 QString ListingIconView::pageTileMimeType()
@@ -72,8 +128,8 @@ bool ListingIconView::onLabel(const QPoint &point) const
 {
     if (!m_zibButton)
         return false;
-    for (QLabel *label : {m_zibButton->pageTitleLabel(), m_zibButton->pageNameLabel(), m_zibButton->fileTimeLabel()})
-        if (label && label->parentWidget() == this && label->isVisible() && label->geometry().contains(point))
+    for (const QRect &frame : m_labelFrames)
+        if (!frame.isEmpty() && frame.contains(point))
             return true;
     return false;
 }

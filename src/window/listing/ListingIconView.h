@@ -1,10 +1,13 @@
 #pragma once
 // ListingIconView: one cell of the page listing's grid, holding a page tile
-// and its labels. A press on a label counts as a press on the tile; in
+// and drawing the texts under it (or holding their labels once these were
+// made). A press on a label counts as a press on the tile; in
 // editions that reorder pages by dragging, dragging the tile carries
 // "DragAndDrop/<pageName>" under the listing's own MIME type.
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QMimeData;
@@ -18,6 +21,13 @@ public:
 
     ZibNSButton *zibButton() const;
     void setZibButton(ZibNSButton *tile);
+
+    static constexpr int kLabelHeight = 18;
+    // Where the title, name and time go, in the cell; an empty frame hides
+    // its text.
+    void setLabelFrames(const QRect &title, const QRect &name, const QRect &time);
+    // Puts the tile's made labels in their frames.
+    void placeLabels();
 
     // The MIME type of a dragged page tile; its data is "DragAndDrop/<pageName>".
     static QString pageTileMimeType();
@@ -33,11 +43,13 @@ public:
     static void setDragStarter(DragStarter starter);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool onLabel(const QPoint &point) const;
     QPointer<ZibNSButton> m_zibButton;
+    std::array<QRect, 3> m_labelFrames;
     bool m_labelPressed = false;
 };

@@ -13,12 +13,32 @@ ZibNSButton::ZibNSButton(QWidget *parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+PageTileLooks::PageTileLooks()
+{
+    title = QFont(QStringLiteral("Heiti TC"));
+    title.setPointSize(12);
+    small = QFont(QStringLiteral("Heiti TC"));
+    small.setPointSize(10);
+    const QPalette base = QLabel().palette();
+    plain = base;
+    plain.setColor(QPalette::WindowText, QColor(Qt::darkGray));
+    plain.setColor(QPalette::Window, QColor(Qt::transparent));
+    highlighted = base;
+    highlighted.setColor(QPalette::WindowText, QColor(Qt::white));
+    highlighted.setColor(QPalette::Window, QColor(Qt::blue));
+}
+
 ZibNSButton::~ZibNSButton()
 {
+    deleteLooseLabels();
+}
+
+void ZibNSButton::deleteLooseLabels()
+{
     // Labels not in a cell any more belong to no one else.
-    for (QLabel *label : {m_pageTitleLabel.data(), m_pageNameLabel.data(), m_fileTimeLabel.data()})
+    for (const QPointer<QLabel> &label : m_labels)
         if (label && !label->parent())
-            delete label;
+            delete label.data();
 }
 
 QImage ZibNSButton::image() const
@@ -72,14 +92,62 @@ void ZibNSButton::shareThumbnail(const ZibNSButton &other)
     update();
 }
 
-void ZibNSButton::setLabels(QLabel *title, QLabel *name, QLabel *time)
+void ZibNSButton::setLabelTexts(const std::array<QString, kLabelCount> &texts, bool titleHighlighted, bool nameHighlighted,
+                                std::shared_ptr<const PageTileLooks> looks)
 {
-    for (QLabel *label : {m_pageTitleLabel.data(), m_pageNameLabel.data(), m_fileTimeLabel.data()})
-        if (label && !label->parent())
-            delete label;
-    m_pageTitleLabel = title;
-    m_pageNameLabel = name;
-    m_fileTimeLabel = time;
+    deleteLooseLabels();
+    m_labels = {};
+    m_labelTexts = texts;
+    m_labelHighlighted = {titleHighlighted, nameHighlighted, false};
+    m_looks = std::move(looks);
+}
+
+void ZibNSButton::setLabelText(LabelKind kind, const QString &text)
+{
+    if (m_labelTexts[kind] == text)
+        return;
+    m_labelTexts[kind] = text;
+    if (QLabel *made = m_labels[kind])
+        made->setText(text);
+    else if (QWidget *cell = parentWidget())
+        cell->update();
+}
+
+QLabel *ZibNSButton::label(LabelKind kind) const
+{
+    if (!m_looks)
+        return nullptr;
+    if (!m_labels[kind]) {
+        const char *const names[kLabelCount] = {"pageTitleLabel", "pageNameLabel", "fileTimeLabel"};
+        for (int i = 0; i < kLabelCount; ++i) {
+            if (m_labels[i])
+                continue;
+            const bool highlighted = m_labelHighlighted[i];
+            auto *made = new QLabel(m_labelTexts[i]);
+            made->setObjectName(QString::fromLatin1(names[i]));
+            made->setAlignment(Qt::AlignCenter);
+            made->setTextFormat(Qt::PlainText);
+            made->setFont(i == TitleLabel ? m_looks->title : m_looks->small);
+            // Clicks on a label are clicks on its tile (the cell answers them).
+            made->setAttribute(Qt::WA_TransparentForMouseEvents);
+            made->setAutoFillBackground(highlighted);
+            made->setPalette(highlighted ? m_looks->highlighted : m_looks->plain);
+            made->resize(0, ListingIconView::kLabelHeight);
+            m_labels[i] = made;
+        }
+        if (auto *cell = qobject_cast<ListingIconView *>(parentWidget()))
+            cell->placeLabels();
+    }
+    return m_labels[kind];
+}
+
+void ZibNSButton::detachLabels()
+{
+    for (const QPointer<QLabel> &made : m_labels)
+        if (made) {
+            made->setParent(nullptr);
+            made->hide();
+        }
 }
 
 void ZibNSButton::paintEvent(QPaintEvent *)

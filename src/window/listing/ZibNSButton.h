@@ -7,12 +7,27 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QPalette>
 #include <QPointer>
 
+#include <array>
+#include <memory>
 
+
+// The fonts and palettes of the texts under page tiles, made once per
+// listing and shared by its tiles.
+struct PageTileLooks
+{
+    PageTileLooks();
+    QFont title;
+    QFont small;
+    QPalette plain;
+    QPalette highlighted;
+};
 
 class ZibNSButton : public QAbstractButton
 {
@@ -62,12 +77,26 @@ public:
     int tag() const { return m_info.tag; }
     void setTag(int tag) { m_info.tag = tag; }
 
-    // The labels under a page tile, made anew at each listing rebuild; the
-    // tile deletes them with itself when nothing else holds them.
-    QLabel *pageTitleLabel() const { return m_pageTitleLabel; }
-    QLabel *pageNameLabel() const { return m_pageNameLabel; }
-    QLabel *fileTimeLabel() const { return m_fileTimeLabel; }
-    void setLabels(QLabel *title, QLabel *name, QLabel *time);
+    // The texts under a page tile: title, page name and time. Its cell
+    // draws them; QLabel widgets for them are made only when first asked
+    // for, since a large site would otherwise need thousands. A listing
+    // rebuild sets new texts and drops the labels.
+    enum LabelKind { TitleLabel, NameLabel, TimeLabel };
+    static constexpr int kLabelCount = 3;
+    void setLabelTexts(const std::array<QString, kLabelCount> &texts, bool titleHighlighted, bool nameHighlighted,
+                       std::shared_ptr<const PageTileLooks> looks);
+    const QString &labelText(LabelKind kind) const { return m_labelTexts[kind]; }
+    void setLabelText(LabelKind kind, const QString &text);
+    bool labelHighlighted(LabelKind kind) const { return m_labelHighlighted[kind]; }
+    const PageTileLooks *looks() const { return m_looks.get(); }
+    // The label widget of `kind` if it was made, else null.
+    QLabel *madeLabel(LabelKind kind) const { return m_labels[kind]; }
+    // The label widgets, made when first asked for; null outside a listing.
+    QLabel *pageTitleLabel() const { return label(TitleLabel); }
+    QLabel *pageNameLabel() const { return label(NameLabel); }
+    QLabel *fileTimeLabel() const { return label(TimeLabel); }
+    // Takes made labels out of their cell.
+    void detachLabels();
 
     // A press on one of the tile's labels: counts as a press on the tile.
     // False when edit mode only marked the tile.
@@ -79,6 +108,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    QLabel *label(LabelKind kind) const;
+    void deleteLooseLabels();
+
     PageTileInfo m_info;
     mutable QImage m_image;
     mutable QString m_pendingPath;
@@ -91,7 +123,8 @@ private:
     int m_rowNumber = 0;
     int m_columnNumber = 0;
     QPoint m_pressPoint;
-    QPointer<QLabel> m_pageTitleLabel;
-    QPointer<QLabel> m_pageNameLabel;
-    QPointer<QLabel> m_fileTimeLabel;
+    std::array<QString, kLabelCount> m_labelTexts;
+    std::array<bool, kLabelCount> m_labelHighlighted{};
+    std::shared_ptr<const PageTileLooks> m_looks;
+    mutable std::array<QPointer<QLabel>, kLabelCount> m_labels;
 };
