@@ -50,9 +50,13 @@ SKTSelectionProxy::Merged SKTSelectionProxy::valueForKey(const QString &key) con
     const auto known = m_merged.constFind(key);
     if (known != m_merged.constEnd())
         return *known;
-    Merged merged{State::Common, m_graphics.first()->value(key)};
+    const SKTGraphic &first = *m_graphics.first();
+    Merged merged{State::Common, first.value(key)};
+    // Table keys compare member to member; a kind's own keys by value.
+    const SKTGraphic::SameValue same = SKTGraphic::sameValueForKey(key);
     for (qsizetype i = 1; i < m_graphics.size(); ++i) {
-        if (m_graphics.at(i)->value(key) != merged.value) {
+        const SKTGraphic &g = *m_graphics.at(i);
+        if (same ? !same(first, g) : g.value(key) != merged.value) {
             merged = {State::Multiple, {}};
             break;
         }

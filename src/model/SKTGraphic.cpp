@@ -26,14 +26,29 @@ const QString kBaseTemplate = QStringLiteral("basetemplate");
 struct Accessor {
     QVariant (*get)(const SKTGraphic &);
     void (*set)(SKTGraphic &, const QVariant &);
+    SKTGraphic::SameValue same;
 };
+
+// Two values of one type equal as their QVariants would compare.
+template <class T> bool sameValue(const T &a, const T &b)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return a == b;
+    else if constexpr (QTypeTraits::has_operator_equal_v<T>)
+        return a == b;
+    else if constexpr (QTypeTraits::has_operator_less_than_v<T>)
+        return !(a < b) && !(b < a);
+    else
+        return false;
+}
 
 const QHash<QString, Accessor> &accessors()
 {
 #define SKT_ACCESSOR(Type, name, Name, ...)                                               \
     {QStringLiteral(#name),                                                               \
      {[](const SKTGraphic &g) { return QVariant::fromValue<Type>(g.name()); },            \
-      [](SKTGraphic &g, const QVariant &v) { g.set##Name(v.value<Type>()); }}},
+      [](SKTGraphic &g, const QVariant &v) { g.set##Name(v.value<Type>()); },             \
+      [](const SKTGraphic &a, const SKTGraphic &b) { return sameValue<Type>(a.name(), b.name()); }}},
     static const QHash<QString, Accessor> table = {SKT_GRAPHIC_PROPERTIES(SKT_ACCESSOR)};
 #undef SKT_ACCESSOR
     return table;
@@ -235,6 +250,21 @@ QVariant SKTGraphic::value(const QString &key) const
     return it->get(*this);
 }
 
+SKTGraphic::SameValue SKTGraphic::sameValueForKey(const QString &key)
+{
+    const auto &table = accessors();
+    const auto it = table.constFind(key);
+    if (it != table.constEnd())
+        return it->same;
+    static const QHash<QString, SameValue> placement = {
+        {QStringLiteral("xPosition"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.xPosition() == b.xPosition(); }},
+        {QStringLiteral("yPosition"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.yPosition() == b.yPosition(); }},
+        {QStringLiteral("width"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.width() == b.width(); }},
+        {QStringLiteral("height"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.height() == b.height(); }},
+    };
+    return placement.value(key, nullptr);
+}
+
 bool SKTGraphic::setValue(const QString &key, const QVariant &value)
 {
     const auto &table = accessors();
@@ -289,8 +319,11 @@ void SKTGraphic::notifyChange(const QString &key, const QVariant &oldValue)
     }
     // Position and size are read from the bounds: their observers hear of
     // every bounds change too (no key of the undo set, so no undo step).
+    // Bounds set to themselves (a restyle asking for a redraw) move nothing.
     if (key == QLatin1String("bounds")) {
         const QRectF old = oldValue.toRectF();
+        if (old == m_bounds)
+            return;
         notifyChange(QStringLiteral("xPosition"), old.x());
         notifyChange(QStringLiteral("yPosition"), old.y());
         notifyChange(QStringLiteral("width"), old.width());
@@ -326,15 +359,21 @@ QString SKTGraphic::presentablePropertyNameForKey(const QString &key) const
     return names.value(key);
 }
 
+// The key sets are asked at every change of every observed graphic: each
+// is built once.
 QSet<QString> SKTGraphic::keyPathsForValuesAffectingDrawingBounds() const
 {
-    return {QStringLiteral("bounds"), QStringLiteral("strokeWidth"), QStringLiteral("cornerRadius")};
+    static const QSet<QString> keys = {QStringLiteral("bounds"), QStringLiteral("strokeWidth"),
+                                       QStringLiteral("cornerRadius")};
+    return keys;
 }
 
 QSet<QString> SKTGraphic::keyPathsForValuesAffectingDrawingContents() const
 {
-    return {QStringLiteral("drawingFill"), QStringLiteral("fillColor"), QStringLiteral("drawingStroke"),
-            QStringLiteral("strokeColor"), QStringLiteral("fontColor")};
+    static const QSet<QString> keys = {QStringLiteral("drawingFill"), QStringLiteral("fillColor"),
+                                       QStringLiteral("drawingStroke"), QStringLiteral("strokeColor"),
+                                       QStringLiteral("fontColor")};
+    return keys;
 }
 
 PropertyDictionary SKTGraphic::properties() const
