@@ -26,29 +26,14 @@ const QString kBaseTemplate = QStringLiteral("basetemplate");
 struct Accessor {
     QVariant (*get)(const SKTGraphic &);
     void (*set)(SKTGraphic &, const QVariant &);
-    SKTGraphic::SameValue same;
 };
-
-// Two values of one type equal as their QVariants would compare.
-template <class T> bool sameValue(const T &a, const T &b)
-{
-    if constexpr (std::is_pointer_v<T>)
-        return a == b;
-    else if constexpr (QTypeTraits::has_operator_equal_v<T>)
-        return a == b;
-    else if constexpr (QTypeTraits::has_operator_less_than_v<T>)
-        return !(a < b) && !(b < a);
-    else
-        return false;
-}
 
 const QHash<QString, Accessor> &accessors()
 {
 #define SKT_ACCESSOR(Type, name, Name, ...)                                               \
     {QStringLiteral(#name),                                                               \
      {[](const SKTGraphic &g) { return QVariant::fromValue<Type>(g.name()); },            \
-      [](SKTGraphic &g, const QVariant &v) { g.set##Name(v.value<Type>()); },             \
-      [](const SKTGraphic &a, const SKTGraphic &b) { return sameValue<Type>(a.name(), b.name()); }}},
+      [](SKTGraphic &g, const QVariant &v) { g.set##Name(v.value<Type>()); }}},
     static const QHash<QString, Accessor> table = {SKT_GRAPHIC_PROPERTIES(SKT_ACCESSOR)};
 #undef SKT_ACCESSOR
     return table;
@@ -248,21 +233,6 @@ QVariant SKTGraphic::value(const QString &key) const
         return {};
     }
     return it->get(*this);
-}
-
-SKTGraphic::SameValue SKTGraphic::sameValueForKey(const QString &key)
-{
-    const auto &table = accessors();
-    const auto it = table.constFind(key);
-    if (it != table.constEnd())
-        return it->same;
-    static const QHash<QString, SameValue> placement = {
-        {QStringLiteral("xPosition"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.xPosition() == b.xPosition(); }},
-        {QStringLiteral("yPosition"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.yPosition() == b.yPosition(); }},
-        {QStringLiteral("width"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.width() == b.width(); }},
-        {QStringLiteral("height"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.height() == b.height(); }},
-    };
-    return placement.value(key, nullptr);
 }
 
 bool SKTGraphic::setValue(const QString &key, const QVariant &value)

@@ -92,12 +92,6 @@ public:
     static SKTDictForm dictFormForKey(const QString &key);
     // The value of `key` (kinds add their own keys); invalid for an unknown key.
     virtual QVariant value(const QString &key) const;
-    // Whether `key` holds the same value in two graphics, as comparing their
-    // value(key) says. Resolved once per key, it spares a look-up by name
-    // per graphic when one key is read from many. Null for a kind's own keys
-    // (no kind redefines a key of the table).
-    using SameValue = bool (*)(const SKTGraphic &, const SKTGraphic &);
-    static SameValue sameValueForKey(const QString &key);
     // Sets `key` through its setter, so observers are told. An invalid
     // value (the null marker) sets nothing. False for an unknown key.
     virtual bool setValue(const QString &key, const QVariant &value);
