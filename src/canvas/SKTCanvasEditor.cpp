@@ -184,7 +184,9 @@ SKTGraphicList SKTCanvasEditor::selectedGraphics() const
 {
     SKTGraphicList out;
     const SKTGraphicList &all = graphics();
-    for (int i : selectionIndexes())
+    const QList<int> indexes = selectionIndexes();
+    out.reserve(indexes.size());
+    for (int i : indexes)
         if (i >= 0 && i < all.size())
             out.append(all.at(i));
     return out;

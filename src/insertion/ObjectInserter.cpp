@@ -378,8 +378,11 @@ SKTGraphicList ObjectInserter::selectedGraphics() const
     if (!m_hooks.selectionIndexes)
         return out;
     QList<int> indexes = m_hooks.selectionIndexes();
-    std::sort(indexes.begin(), indexes.end());
+    // The canvas keeps its selection sorted; menu validation asks often.
+    if (!std::is_sorted(indexes.cbegin(), indexes.cend()))
+        std::sort(indexes.begin(), indexes.end());
     const SKTGraphicList &all = m_document->graphics();
+    out.reserve(indexes.size());
     for (int i : indexes) {
         if (i >= 0 && i < all.size())
             out.append(all.at(i));

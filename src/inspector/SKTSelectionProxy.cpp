@@ -4,12 +4,47 @@
 #include "model/SKTDocument.h"
 #include "platform/UndoManager.h"
 
+#include <type_traits>
+
 namespace {
 
 bool isDerivedFromBounds(const QString &key)
 {
     return key == QLatin1String("xPosition") || key == QLatin1String("yPosition") || key == QLatin1String("width")
         || key == QLatin1String("height");
+}
+
+// Whether one key holds the same value in two graphics, as comparing their
+// value(key) says, read member to member: resolved once per key, it spares
+// a look-up by name per selected graphic.
+using SameValue = bool (*)(const SKTGraphic &, const SKTGraphic &);
+
+template <class T> bool sameValue(const T &a, const T &b)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return a == b;
+    else if constexpr (QTypeTraits::has_operator_equal_v<T>)
+        return a == b;
+    else if constexpr (QTypeTraits::has_operator_less_than_v<T>)
+        return !(a < b) && !(b < a);
+    else
+        return false;
+}
+
+// Null for a kind's own keys (no kind redefines a key of the table).
+SameValue sameValueForKey(const QString &key)
+{
+#define SKT_SAME(Type, name, ...) \
+    {QStringLiteral(#name), [](const SKTGraphic &a, const SKTGraphic &b) { return sameValue<Type>(a.name(), b.name()); }},
+    static const QHash<QString, SameValue> table = {
+        SKT_GRAPHIC_PROPERTIES(SKT_SAME)
+        {QStringLiteral("xPosition"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.xPosition() == b.xPosition(); }},
+        {QStringLiteral("yPosition"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.yPosition() == b.yPosition(); }},
+        {QStringLiteral("width"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.width() == b.width(); }},
+        {QStringLiteral("height"), [](const SKTGraphic &a, const SKTGraphic &b) { return a.height() == b.height(); }},
+    };
+#undef SKT_SAME
+    return table.value(key, nullptr);
 }
 
 } // namespace
@@ -50,9 +85,13 @@ SKTSelectionProxy::Merged SKTSelectionProxy::valueForKey(const QString &key) con
     const auto known = m_merged.constFind(key);
     if (known != m_merged.constEnd())
         return *known;
-    Merged merged{State::Common, m_graphics.first()->value(key)};
+    const SKTGraphic &first = *m_graphics.first();
+    Merged merged{State::Common, first.value(key)};
+    // Table keys compare member to member; a kind's own keys by value.
+    const SameValue same = sameValueForKey(key);
     for (qsizetype i = 1; i < m_graphics.size(); ++i) {
-        if (m_graphics.at(i)->value(key) != merged.value) {
+        const SKTGraphic &g = *m_graphics.at(i);
+        if (same ? !same(first, g) : g.value(key) != merged.value) {
             merged = {State::Multiple, {}};
             break;
         }

@@ -43,9 +43,12 @@ void SKTGalleryGrid::initWithProperties(const PropertyDictionary &dict)
 
 QSet<QString> SKTGalleryGrid::keyPathsForValuesAffectingDrawingContents() const
 {
-    QSet<QString> keys = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
-    keys.unite({QStringLiteral("imageArray"), QStringLiteral("numOfGalleryRows"), QStringLiteral("numOfGalleryColumns"),
+    static const QSet<QString> keys = [this] {
+        QSet<QString> k = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
+        k.unite({QStringLiteral("imageArray"), QStringLiteral("numOfGalleryRows"), QStringLiteral("numOfGalleryColumns"),
                 QStringLiteral("padding"), QStringLiteral("shadowFlag")});
+        return k;
+    }();
     return keys;
 }
 

@@ -291,8 +291,11 @@ void SKTGraphic::notifyChange(const QString &key, const QVariant &oldValue)
     }
     // Position and size are read from the bounds: their observers hear of
     // every bounds change too (no key of the undo set, so no undo step).
+    // Bounds set to themselves (a restyle asking for a redraw) move nothing.
     if (key == QLatin1String("bounds")) {
         const QRectF old = oldValue.toRectF();
+        if (old == m_bounds)
+            return;
         notifyChange(QStringLiteral("xPosition"), old.x());
         notifyChange(QStringLiteral("yPosition"), old.y());
         notifyChange(QStringLiteral("width"), old.width());
@@ -328,15 +331,21 @@ QString SKTGraphic::presentablePropertyNameForKey(const QString &key) const
     return names.value(key);
 }
 
+// The key sets are asked at every change of every observed graphic: each
+// is built once.
 QSet<QString> SKTGraphic::keyPathsForValuesAffectingDrawingBounds() const
 {
-    return {QStringLiteral("bounds"), QStringLiteral("strokeWidth"), QStringLiteral("cornerRadius")};
+    static const QSet<QString> keys = {QStringLiteral("bounds"), QStringLiteral("strokeWidth"),
+                                       QStringLiteral("cornerRadius")};
+    return keys;
 }
 
 QSet<QString> SKTGraphic::keyPathsForValuesAffectingDrawingContents() const
 {
-    return {QStringLiteral("drawingFill"), QStringLiteral("fillColor"), QStringLiteral("drawingStroke"),
-            QStringLiteral("strokeColor"), QStringLiteral("fontColor")};
+    static const QSet<QString> keys = {QStringLiteral("drawingFill"), QStringLiteral("fillColor"),
+                                       QStringLiteral("drawingStroke"), QStringLiteral("strokeColor"),
+                                       QStringLiteral("fontColor")};
+    return keys;
 }
 
 PropertyDictionary SKTGraphic::properties() const

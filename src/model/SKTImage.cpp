@@ -209,9 +209,12 @@ QString SKTImage::presentablePropertyNameForKey(const QString &key) const
 
 QSet<QString> SKTImage::keyPathsForValuesAffectingDrawingContents() const
 {
-    QSet<QString> keys = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
-    keys.unite({QStringLiteral("flippedHorizontally"), QStringLiteral("flippedVertically"), QStringLiteral("opacity"),
+    static const QSet<QString> keys = [this] {
+        QSet<QString> k = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
+        k.unite({QStringLiteral("flippedHorizontally"), QStringLiteral("flippedVertically"), QStringLiteral("opacity"),
                 QStringLiteral("shadowFlag"), QStringLiteral("reflection"), QStringLiteral("borderWidth"),
                 QStringLiteral("borderHexColorString"), QStringLiteral("borderStyle")});
+        return k;
+    }();
     return keys;
 }

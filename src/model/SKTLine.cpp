@@ -118,10 +118,13 @@ QString SKTLine::presentablePropertyNameForKey(const QString &key) const
 
 QSet<QString> SKTLine::keyPathsForValuesAffectingDrawingContents() const
 {
-    QSet<QString> keys = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
-    keys.unite({QStringLiteral("opacity"), QStringLiteral("borderWidth"), QStringLiteral("borderStyle"),
+    static const QSet<QString> keys = [this] {
+        QSet<QString> k = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
+        k.unite({QStringLiteral("opacity"), QStringLiteral("borderWidth"), QStringLiteral("borderStyle"),
                 QStringLiteral("borderHexColorString"), QStringLiteral("borderColor"), QStringLiteral("drawEndArrow"),
                 QStringLiteral("drawBeginArrow")});
+        return k;
+    }();
     return keys;
 }
 

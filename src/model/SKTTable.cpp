@@ -130,11 +130,14 @@ void SKTTable::initWithProperties(const PropertyDictionary &dict)
 
 QSet<QString> SKTTable::keyPathsForValuesAffectingDrawingContents() const
 {
-    QSet<QString> keys = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
-    keys.unite({kImageArray, QStringLiteral("numOfRows"), QStringLiteral("numOfColumns"), QStringLiteral("padding"),
+    static const QSet<QString> keys = [this] {
+        QSet<QString> k = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
+        k.unite({kImageArray, QStringLiteral("numOfRows"), QStringLiteral("numOfColumns"), QStringLiteral("padding"),
                 QStringLiteral("borderStyle"), QStringLiteral("borderWidth"), QStringLiteral("borderHexColorString"),
                 QStringLiteral("topPadding"), QStringLiteral("bottomPadding"), QStringLiteral("leftPadding"),
                 QStringLiteral("rightPadding"), QStringLiteral("backgroundOpacity")});
+        return k;
+    }();
     return keys;
 }
 

@@ -94,10 +94,13 @@ QString SKTText::presentablePropertyNameForKey(const QString &key) const
 
 QSet<QString> SKTText::keyPathsForValuesAffectingDrawingContents() const
 {
-    QSet<QString> keys = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
-    keys.unite({QStringLiteral("opacity"), QStringLiteral("shadowFlag"), QStringLiteral("borderStyle"),
+    static const QSet<QString> keys = [this] {
+        QSet<QString> k = SKTGraphic::keyPathsForValuesAffectingDrawingContents();
+        k.unite({QStringLiteral("opacity"), QStringLiteral("shadowFlag"), QStringLiteral("borderStyle"),
                 QStringLiteral("borderWidth"), QStringLiteral("reflection"), QStringLiteral("borderHexColorString"),
                 QStringLiteral("lineSpacing"), QStringLiteral("backgroundOpacity"), QStringLiteral("textString")});
+        return k;
+    }();
     return keys;
 }
 

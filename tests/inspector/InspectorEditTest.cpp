@@ -389,3 +389,44 @@ TEST(SelectionProxy, MergesValuesAndAnnouncesPositionWhenTheBoundsChange)
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, QStringList{QStringLiteral("opacity")});
 }
+
+// The merged value of every inspector key over graphics of several kinds
+// agrees with their values read by key: at first, and after one of them
+// takes another value.
+TEST(SelectionProxy, MergesEveryInspectorKeyAsTheValuesReadByKeySay)
+{
+    const SKTGraphicList graphics = {std::make_shared<SKTText>(), std::make_shared<SKTText>(),
+                                     std::make_shared<SKTImage>(), std::make_shared<SKTTable>(),
+                                     std::make_shared<SKTLine>()};
+    for (const SKTGraphicPtr &g : graphics)
+        g->setBounds(QRectF(10, 20, 30, 40));
+    SKTSelectionProxy proxy;
+    auto expectMergeAsReadByKey = [&](const QString &key, const SKTGraphicList &selected) {
+        proxy.setSelectedGraphics(selected);
+        bool same = true;
+        for (const SKTGraphicPtr &g : selected)
+            same = same && g->value(key) == selected.first()->value(key);
+        const SKTSelectionProxy::Merged merged = proxy.valueForKey(key);
+        EXPECT_EQ(merged.state, same ? SKTSelectionProxy::State::Common : SKTSelectionProxy::State::Multiple);
+        if (same)
+            EXPECT_EQ(merged.value, selected.first()->value(key));
+    };
+    const SKTGraphicList twoTexts = graphics.mid(0, 2);
+    for (const InspectorBinding &row : InspectorBindings::table()) {
+        const QString key = row.keyName();
+        SCOPED_TRACE(key.toStdString());
+        expectMergeAsReadByKey(key, graphics);
+        expectMergeAsReadByKey(key, twoTexts);
+        // The second text takes another value of the key.
+        const QVariant now = twoTexts.at(1)->value(key);
+        QVariant other = now.toDouble() + 3;
+        if (now.typeId() == QMetaType::QString)
+            other = now.toString() + QStringLiteral("x");
+        else if (now.typeId() == QMetaType::Bool)
+            other = !now.toBool();
+        SKTSelectionProxy::writeUndoable(nullptr, twoTexts.at(1), key, other);
+        ASSERT_NE(twoTexts.at(1)->value(key), now);
+        expectMergeAsReadByKey(key, twoTexts);
+        expectMergeAsReadByKey(key, graphics);
+    }
+}
