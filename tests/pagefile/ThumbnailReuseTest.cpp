@@ -113,6 +113,12 @@ TEST_F(ThumbnailReuseTest, SavesRewriteThumbnailsOnlyWhenTheirPictureChanges)
         SCOPED_TRACE(c.what);
         const ino_t smallBefore = inodeOf(small);
         const ino_t largeBefore = inodeOf(large);
+        // Held open, the old files keep their inodes, so a file written
+        // anew can never be given the same number.
+        QFile holdSmall(small);
+        QFile holdLarge(large);
+        ASSERT_TRUE(holdSmall.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(holdLarge.open(QIODevice::ReadOnly));
         c.change();
         doc.setDocumentChangedCounter(1);
         ASSERT_TRUE(doc.saveThisPage(package, false));
