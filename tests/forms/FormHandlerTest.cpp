@@ -136,7 +136,10 @@ TEST_F(ServedForm, PageAsksASumAndHoldsNoSecretsOrAnswer)
     EXPECT_FALSE(html.contains(QStringLiteral("<?")));
     const qsizetype a = html.indexOf(QStringLiteral("function validateForm"));
     ASSERT_GE(a, 0);
-    const QString script = html.mid(a, html.indexOf(QStringLiteral("</script>"), a) - a);
+    QString script = html.mid(a, html.indexOf(QStringLiteral("</script>"), a) - a);
+    // The script's own alert flags compare with 1; an asked sum of 1 must not
+    // be mistaken for them.
+    script.remove(QRegularExpression(QStringLiteral("\\b(showRequiredAlert|showEmailAlert|showBotCheckerAlert)==1\\)")));
     EXPECT_FALSE(script.contains(QStringLiteral("=") + QString::number(sum) + QLatin1Char(')')));
     EXPECT_FALSE(script.contains(QStringLiteral("answerNumber")));
 }
