@@ -84,8 +84,10 @@ TEST_F(Grid, SpacingChangesShowTheHiddenGridForASecondAfterTheLast)
     QTest::qWait(300);
     grid.setSpacing(11);
     QTest::qWait(300);
-    grid.setSpacing(12);
+    // Read before the change starts its timer: a coarse timer may fire up to
+    // 5 % early, so 950 ms is the least it can wait after this reading.
     const qint64 last = clock.elapsed();
+    grid.setSpacing(12);
     QTest::qWait(700);
     // On a busy machine the wait may have outlasted the second.
     if (clock.elapsed() - last < 950)
