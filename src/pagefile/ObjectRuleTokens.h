@@ -79,8 +79,8 @@ inline qsizetype valueIndex(const QStringList &tokens, const QString &key)
 }
 
 // The leading decimal integer of a token (sign allowed), 0 when there is
-// none; saturates at the int range.
-inline int leadingInt(QStringView s)
+// none; its magnitude stops growing at `cap`.
+inline qint64 leadingInteger(QStringView s, qint64 cap)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -93,10 +93,15 @@ inline int leadingInt(QStringView s)
     }
     qint64 v = 0;
     for (; i < n && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('9'); ++i)
-        v = std::min<qint64>(qint64(INT_MAX) + 1, v * 10 + (s.at(i).unicode() - '0'));
-    if (negative)
-        return int(std::max<qint64>(INT_MIN, -v));
-    return int(std::min<qint64>(INT_MAX, v));
+        v = std::min<qint64>(cap, v * 10 + (s.at(i).unicode() - '0'));
+    return negative ? -v : v;
+}
+
+// The same, saturating at the int range.
+inline int leadingInt(QStringView s)
+{
+    const qint64 v = leadingInteger(s, qint64(INT_MAX) + 1);
+    return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
 }
 
 // The leading floating-point number of a token, 0 when there is none;

@@ -7,6 +7,7 @@
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "pagefile/PageImageFiles.h"
+#include "pagefile/ObjectRuleTokens.h"
 #include "pagefile/PageImageNames.h"
 #include "platform/Logging.h"
 
@@ -32,19 +33,7 @@ struct NamedImage
 // The leading decimal integer of `text` (sign allowed), 0 when there is none.
 qint64 leadingNumber(const QString &text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 v = 0;
-    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
-        v = std::min(kMaxImageNumber, v * 10 + (text.at(i).unicode() - '0'));
-    return negative ? -v : v;
+    return ObjectRuleTokens::leadingInteger(text, kMaxImageNumber);
 }
 
 // The number of an image name: the integer from its sixth character on.
