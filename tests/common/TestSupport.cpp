@@ -37,6 +37,34 @@ void useTemporaryHome(const QString &root)
     qputenv("TMPDIR", (root + "/tmp").toUtf8());
 }
 
+namespace {
+const char *const kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
+}
+
+void TemporaryHome::use(const QString &root)
+{
+    if (!m_active) {
+        m_saved.clear();
+        for (const char *name : kHomeVariables)
+            m_saved.append({name, qgetenv(name)});
+        m_active = true;
+    }
+    useTemporaryHome(root);
+}
+
+void TemporaryHome::restore()
+{
+    if (!m_active)
+        return;
+    for (const auto &[name, value] : m_saved) {
+        if (value.isEmpty())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+    m_active = false;
+}
+
 double timeScale()
 {
     bool ok = false;

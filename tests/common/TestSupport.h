@@ -12,6 +12,23 @@ namespace testsupport {
 // Points HOME and the XDG folders at `root` (created as needed).
 void useTemporaryHome(const QString &root);
 
+// useTemporaryHome() for one test: the process's own home comes back when it
+// ends, so later tests in the same process don't write into a removed folder.
+class TemporaryHome
+{
+public:
+    TemporaryHome() = default;
+    ~TemporaryHome() { restore(); }
+    TemporaryHome(const TemporaryHome &) = delete;
+    TemporaryHome &operator=(const TemporaryHome &) = delete;
+    void use(const QString &root);
+    void restore();
+
+private:
+    QList<QPair<QByteArray, QByteArray>> m_saved;
+    bool m_active = false;
+};
+
 struct ProcessResult {
     int exitCode = -1;
     QByteArray out;

@@ -58,7 +58,8 @@ protected:
     {
         m_saved = EditionSettings::shared();
         root = m_temp.path();
-        testsupport::useTemporaryHome(root + QStringLiteral("/home"));
+        m_home.use(root + QStringLiteral("/home"));
+        m_savedDefaults = UserDefaults::standard().storagePath();
         UserDefaults::standard().setStoragePath(root + QStringLiteral("/home/config/defaults.json"));
         SecretStore::standard().setStoragePath(root + QStringLiteral("/home/secrets/secrets.json"));
         Alert::setResponder(Alert::defaultTestResponder());
@@ -71,6 +72,10 @@ protected:
         quitApplication();
         Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
         EditionSettings::shared() = m_saved;
+        // Later tests of this process keep their own home and stores.
+        m_home.restore();
+        UserDefaults::standard().setStoragePath(m_savedDefaults);
+        SecretStore::standard().setStoragePath(SecretStore::defaultStoragePath());
     }
 
     // Starts as `zib --edition <edition>` does, up to the welcome window.
@@ -342,6 +347,8 @@ protected:
 private:
     QTemporaryDir m_temp;
     EditionSettings m_saved;
+    testsupport::TemporaryHome m_home;
+    QString m_savedDefaults;
 };
 
 } // namespace e2e

@@ -81,7 +81,8 @@ protected:
     {
         m_saved = EditionSettings::shared();
         root = m_temp.path();
-        testsupport::useTemporaryHome(root + QStringLiteral("/home"));
+        m_home.use(root + QStringLiteral("/home"));
+        m_savedDefaults = UserDefaults::standard().storagePath();
         UserDefaults::standard().setStoragePath(root + QStringLiteral("/home/defaults"));
         EditionSettings &e = pagefiletest::usePageDocumentEdition(root + QStringLiteral("/work"));
         e.legacyPageDocumentExtension = QString();
@@ -109,6 +110,9 @@ protected:
         SKTDocument::setAutoBaseTemplateApplier({});
         SKTDocument::setPageInOpenSiteFlag(false);
         EditionSettings::shared() = m_saved;
+        // Later tests of this process keep their own home and settings.
+        m_home.restore();
+        UserDefaults::standard().setStoragePath(m_savedDefaults);
     }
 
     // A classic package `<docName>` in `folder` (the site by default)
@@ -181,6 +185,8 @@ protected:
 
     QTemporaryDir m_temp;
     EditionSettings m_saved;
+    testsupport::TemporaryHome m_home;
+    QString m_savedDefaults;
     QString root;
     QString site;
     SiteSession session;
