@@ -15,7 +15,9 @@
 # built executable without re-running CMake. Variables it expects:
 #   EXE, PREFIX ("<folder>."), WORKING_DIR, LIST_FILE (cached listing),
 #   SEPARATE (suites or Suite.Test names), ENV (environment list),
-#   TIMEOUT (seconds), COSTS_FILE, BUDGET (milliseconds), DEFAULT_COST.
+#   TIMEOUT (seconds), COSTS_FILE, BUDGET (milliseconds), DEFAULT_COST,
+#   TWO_PROCESSORS (suites that drive a browser beside the test: their
+#   entries reserve two processors, so CTest doesn't crowd the cores).
 
 if(NOT EXISTS "${EXE}")
   return()
@@ -56,6 +58,15 @@ function(zib_add_entry name filter single)
   add_test("${name}" "${EXE}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${WORKING_DIR}" ENVIRONMENT "${ENV}" TIMEOUT ${TIMEOUT})
+  string(REPLACE ":" ";" tests "${filter}")
+  foreach(full IN LISTS tests)
+    string(REGEX REPLACE "\\.[^.]*$" "" s "${full}")
+    list(FIND TWO_PROCESSORS "${s}" two)
+    if(two GREATER -1 OR "*" STREQUAL "${TWO_PROCESSORS}")
+      set_tests_properties("${name}" PROPERTIES PROCESSORS 2)
+      break()
+    endif()
+  endforeach()
   # Only a single test may be reported as skipped: in a shared entry one
   # skipped test must not hide the others' verdict.
   if(single)

@@ -994,7 +994,8 @@ TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
     d.setString(base + QStringLiteral("/oauth2/authorize"), QStringLiteral("cloudStorageAuthorizeUrl"));
     d.setString(QStringLiteral("app-key-1"), QStringLiteral("cloudStorageAppKey"));
 
-    // The client reads its addresses once per process (ctest runs a test a process).
+    // The client reads its addresses once per process: this test has one of its
+    // own (ZIB_TESTS_OWN_PROCESS in CMakeLists.txt).
     ASSERT_EQ(MailCommands::cloudClient().options().apiBase, base);
     // Photos › "Image Settings..." › Cloud Storage: the sign-in opens in the browser.
     testsupport::UrlRecorder browser({QStringLiteral("http")});
