@@ -2,9 +2,8 @@
 
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
+#include "widgets/FontFit.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 
 namespace WelcomeEdition {
 
@@ -97,20 +96,7 @@ QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, con
 
 int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect)
 {
-    const float width = float(rect.width());
-    const float height = float(rect.height());
-    int size = 5;
-    while (true) {
-        QFont font(fontName);
-        font.setPointSizeF(size);
-        const QSizeF measured = QFontMetricsF(font).size(Qt::TextSingleLine, text);
-        if (measured.width() > width || measured.height() > height)
-            break;
-        if (size >= 299)
-            return 299;
-        ++size;
-    }
-    return size - 1;
+    return FontFit::largestFittingPointSize(text, fontName, rect);
 }
 
 } // namespace WelcomeEdition

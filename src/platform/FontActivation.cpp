@@ -1,6 +1,9 @@
 #include "platform/FontActivation.h"
+#include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +15,118 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QDateTime>
+#include <QStandardPaths>
 #include <algorithm>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+// A WOFF2 file is unpacked (Brotli and the glyph transform) every time a face
+// is opened from it, and activating one opens it; that made activation the
+// longest step of start-up. The unpacked font that FreeType reads is kept in
+// the user cache folder and activated in the file's place.
+QString unpackedFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/zib/unpacked-fonts");
+}
+
+QString unpackedStem(const QFileInfo &source)
+{
+    const QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
+        + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+}
+
+bool isWebFont2(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == "wOF2";
+}
+
+// The font as FreeType unpacks it: an sfnt (TrueType, OpenType or a collection).
+QByteArray unpackWebFont(const QString &file)
+{
+    QByteArray bytes;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return bytes;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, QFile::encodeName(file).constData(), 0, &face) == 0) {
+        // Once unpacked, FreeType reads the face from the sfnt in memory.
+        const FT_Stream stream = face->stream;
+        if (stream && stream->base && stream->size > 12)
+            bytes = QByteArray(reinterpret_cast<const char *>(stream->base), qsizetype(stream->size));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    static const QList<QByteArray> sfntTags = {QByteArray("\0\1\0\0", 4), "OTTO", "true", "ttcf"};
+    if (!sfntTags.contains(bytes.left(4)))
+        bytes.clear();
+    return bytes;
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// Whether every table the font's directories list lies inside the file: a
+// copy cut short (a crash while it was written) is not used.
+bool wholeSfnt(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    auto read = [&f](qint64 at, qint64 length) { return f.seek(at) ? f.read(length) : QByteArray(); };
+    QList<qint64> directories{0};
+    const QByteArray head = read(0, 12);
+    if (head.size() < 12)
+        return false;
+    if (head.startsWith("ttcf")) {
+        const quint32 fonts = bigEndian32(head, 8);
+        const QByteArray offsets = read(12, qint64(fonts) * 4);
+        if (fonts == 0 || fonts > 256 || offsets.size() != qsizetype(fonts) * 4)
+            return false;
+        directories.clear();
+        for (quint32 i = 0; i < fonts; ++i)
+            directories.append(bigEndian32(offsets, i * 4));
+    }
+    for (const qint64 at : std::as_const(directories)) {
+        const QByteArray offsetTable = read(at, 12);
+        if (offsetTable.size() != 12)
+            return false;
+        const int tables = (uchar(offsetTable[4]) << 8) | uchar(offsetTable[5]);
+        const QByteArray records = read(at + 12, qint64(tables) * 16);
+        if (tables == 0 || records.size() != tables * 16)
+            return false;
+        for (int i = 0; i < tables; ++i)
+            if (qint64(bigEndian32(records, i * 16 + 8)) + bigEndian32(records, i * 16 + 12) > size)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FontActivation::activationFile(const QString &file)
+{
+    const QString folder = unpackedFolder();
+    if (folder.isEmpty() || !file.endsWith(QLatin1String(".woff2"), Qt::CaseInsensitive) || !isWebFont2(file))
+        return file;
+    const QString kept = folder + QLatin1Char('/') + unpackedStem(QFileInfo(file)) + QStringLiteral(".ttf");
+    if (wholeSfnt(kept))
+        return kept;
+    const QByteArray bytes = unpackWebFont(file);
+    if (bytes.isEmpty() || !QDir().mkpath(folder))
+        return file;
+    // A cache: made again when lost.
+    return AtomicFile::replace(kept, bytes, AtomicFile::Flush::None) ? kept : file;
+}
 
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
@@ -39,7 +153,10 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
                           + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch());
         auto known = added.constFind(key);
         if (known == added.constEnd()) {
-            const int id = QFontDatabase::addApplicationFont(file);
+            const QString activated = activationFile(file);
+            int id = QFontDatabase::addApplicationFont(activated);
+            if (id < 0 && activated != file)
+                id = QFontDatabase::addApplicationFont(file);
             if (id < 0) {
                 qCWarning(lcPlatform) << "not a usable font file:" << file;
                 continue;

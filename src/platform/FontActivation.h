@@ -12,6 +12,11 @@ public:
     // for "Raleway Thin"), which is then drawn in that face.
     // A missing folder or a file that is no font activates nothing.
     static QStringList activateFontsInFolder(const QString &folder);
+    // The file activated for `file`: for a WOFF2 file its unpacked form, kept
+    // in the user cache folder (made when missing or cut short); any other
+    // file, or when no copy can be kept, the file itself.
+    static QString activationFile(const QString &file);
+
     // The application's own fonts: the folder "fonts" of the resource folder.
     static QStringList activateBundleFonts();
 

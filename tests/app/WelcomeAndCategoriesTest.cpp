@@ -8,6 +8,7 @@
 #include "edition/EditionTables.h"
 #include "app/WelcomeWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
+#include "widgets/FontFit.h"
 
 #include <QFontMetricsF>
 #include <QJsonDocument>
@@ -140,6 +141,42 @@ TEST(WelcomeEditionTest, TitleSizeIsTheLargestThatFits)
     EXPECT_TRUE(fits(size));
     EXPECT_FALSE(fits(size + 1));
     EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(QString(400, u'W'), font, field), 4);
+}
+
+// The size found from one scaled measure is the one a scan up from 5 finds,
+// for texts and boxes that put the edge low, high, at either end or nowhere.
+TEST(WelcomeEditionTest, FittingSizeIsTheOneAScanFromFiveFinds)
+{
+    auto scan = [](const QString &text, const QString &family, const QSizeF &box) {
+        for (int size = 5; size < 300; ++size) {
+            QFont f(family);
+            f.setPointSize(size);
+            const QSizeF m = QFontMetricsF(f).size(Qt::TextSingleLine, text);
+            if (m.width() > box.width() || m.height() > box.height())
+                return size - 1;
+        }
+        return 299;
+    };
+    const struct {
+        const char *text;
+        const char *family;
+        QSizeF box;
+    } cases[] = {
+        {"HTML Zib Pro", "Heiti TC", {360, 44}},
+        {"Brask Express", "Heiti TC", {360, 44}},
+        {"Ada", "DejaVu Sans", {180, 40}},
+        {"iiiiiiii", "DejaVu Sans", {40, 400}},
+        {"Wide Words", "Noto Sans", {2000, 30}},
+        {"x", "Noto Sans", {5000, 5000}},
+        {"", "Noto Sans", {10, 5000}},
+        {"Too long for the box", "Noto Sans", {20, 20}},
+        {"Short", "Noto Sans", {31, 9}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text), family = QString::fromUtf8(c.family);
+        EXPECT_EQ(FontFit::largestFittingPointSize(text, family, c.box), scan(text, family, c.box))
+            << c.text << " in " << c.family << " " << c.box.width() << "x" << c.box.height();
+    }
 }
 
 class WelcomeWindowTest : public apptest::AppTest

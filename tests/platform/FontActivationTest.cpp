@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 TEST(FontActivation, ActivatesFontFilesOfAFolderForThisProcess)
@@ -39,4 +41,51 @@ TEST(FontActivation, MissingOrEmptyFolderActivatesNothing)
     QTemporaryDir dir;
     EXPECT_TRUE(FontActivation::activateFontsInFolder(dir.path() + "/missing").isEmpty());
     EXPECT_TRUE(FontActivation::activateFontsInFolder(dir.path()).isEmpty());
+}
+
+// A WOFF2 file is activated from the unpacked font kept in the user cache
+// folder: the same face and outlines, reused at the next start, made again
+// when the kept copy was cut short; any other file is activated as it is.
+TEST(FontActivation, WebFontIsActivatedFromItsUnpackedCopy)
+{
+    const QString source = Bundle::resourcePath() + "/fonts/poiret-one-latin-400-normal.woff2";
+    ASSERT_TRUE(QFileInfo(source).isFile());
+    QTemporaryDir dir;
+    const QString cacheHome = dir.path() + "/cache";
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cacheHome.toUtf8());
+    const QString file = dir.path() + "/web.woff2";
+    ASSERT_TRUE(QFile::copy(source, file));
+
+    const QString unpacked = FontActivation::activationFile(file);
+    EXPECT_TRUE(unpacked.startsWith(cacheHome + "/zib/unpacked-fonts/")) << unpacked.toStdString();
+    const QByteArray bytes = testsupport::readFile(unpacked);
+    const QRawFont original(testsupport::readFile(file), 48), copy(bytes, 48);
+    ASSERT_TRUE(original.isValid());
+    ASSERT_TRUE(copy.isValid());
+    EXPECT_EQ(copy.familyName(), "Poiret One");
+    EXPECT_EQ(copy.styleName(), original.styleName());
+    const QList<quint32> glyphs = original.glyphIndexesForString("Poiret One 123");
+    ASSERT_EQ(copy.glyphIndexesForString("Poiret One 123"), glyphs);
+    for (quint32 glyph : glyphs)
+        EXPECT_EQ(copy.pathForGlyph(glyph), original.pathForGlyph(glyph)) << glyph;
+
+    EXPECT_EQ(FontActivation::activationFile(file), unpacked);
+    {
+        QFile cut(unpacked);
+        ASSERT_TRUE(cut.resize(bytes.size() / 2));
+    }
+    EXPECT_EQ(testsupport::readFile(FontActivation::activationFile(file)), bytes);
+
+    const QString fake = dir.path() + "/fake.woff2";
+    testsupport::writeFile(fake, "wOF2 but no font");
+    EXPECT_EQ(FontActivation::activationFile(fake), fake);
+    const QString plain = dir.path() + "/plain.woff2.ttf";
+    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + "/fonts/Arimo-Regular.ttf", plain));
+    EXPECT_EQ(FontActivation::activationFile(plain), plain);
+
+    if (savedCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", savedCache);
 }

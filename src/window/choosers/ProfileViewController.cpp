@@ -1,8 +1,9 @@
 #include "window/choosers/ProfileViewController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/FontFit.h"
 
-#include <QFontMetricsF>
+#include <QFont>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -52,15 +53,7 @@ void ProfileViewController::adjustFontSize()
 
 int ProfileViewController::calcFontSizeToFitRect(const QString &text, const QString &fontName, const QRectF &rect)
 {
-    int size = 5;
-    for (; size < 300; ++size) {
-        QFont font(fontName);
-        font.setPointSize(size);
-        const QSizeF measured = QFontMetricsF(font).size(Qt::TextSingleLine, text);
-        if (measured.width() > rect.width() || measured.height() > rect.height())
-            break;
-    }
-    return size - 1;
+    return FontFit::largestFittingPointSize(text, fontName, rect.size());
 }
 
 ProfilePopover::ProfilePopover(ProfileViewController *content, QWidget *scrollView)

@@ -1,0 +1,57 @@
+#include "widgets/FontFit.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace FontFit {
+
+namespace {
+
+constexpr int kSmallest = 5;
+constexpr int kLargest = 299;
+constexpr int kProbe = 100;
+
+QSizeF measure(const QString &text, const QString &family, int pointSize)
+{
+    QFont font(family);
+    font.setPointSize(pointSize);
+    return QFontMetricsF(font).size(Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+int largestFittingPointSize(const QString &text, const QString &family, const QSizeF &box)
+{
+    auto fits = [&](int size) {
+        const QSizeF measured = measure(text, family, size);
+        return measured.width() <= box.width() && measured.height() <= box.height();
+    };
+    // Every size loads a font engine of its own, so the scan starts where one
+    // measure scaled in proportion says the edge is, and steps from there:
+    // a few engines instead of one per size up to the edge.
+    const QSizeF probe = measure(text, family, kProbe);
+    auto ratio = [](double room, double used) {
+        return used > 0 ? room / used : std::numeric_limits<double>::infinity();
+    };
+    const double scale = std::min(ratio(box.width(), probe.width()), ratio(box.height(), probe.height()));
+    int size = kSmallest;
+    if (scale >= 0)
+        size = int(std::clamp(std::floor(scale * kProbe), double(kSmallest), double(kLargest)));
+    if (fits(size)) {
+        while (size < kLargest && fits(size + 1))
+            ++size;
+        return size;
+    }
+    while (size > kSmallest) {
+        --size;
+        if (fits(size))
+            return size;
+    }
+    return kSmallest - 1;
+}
+
+} // namespace FontFit
