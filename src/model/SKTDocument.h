@@ -379,11 +379,33 @@ public:
     bool saveScreenshot(QString *error = nullptr);
     bool saveCustomScreenshot(const QImage &image, QString *error = nullptr);
 
+    // How many times a save drew the canvas for the page thumbnails.
+    int thumbnailDrawCount() const { return m_thumbnailDrawCount; }
+
 private:
+    // The page texts of one save, generated once and handed to every step
+    // that compares or writes them.
+    struct PageTexts
+    {
+        QString pageName;
+        bool publishForm = false; // the page file's text is the published form
+        QString page;
+        QString designForm; // responsive editions: the design form's text
+    };
+    PageTexts generatePageTexts(bool publishForm);
+    bool savePageFile(const PageTexts &texts, QString *error);
+    bool savePagePreparation(const PageTexts &texts, QString *error);
+    bool writePageText(const QString &text, QString *error);
+    bool saveThumbnails(const PageTexts *texts, QString *error);
+
     QString m_fileURL;
     int m_changeCount = 0;
     int m_lastUndoCount = 0;
     std::function<QString()> m_savePanel;
+    // What the canvas thumbnails last drawn showed, and their fingerprint.
+    QByteArray m_thumbnailDrawingKey;
+    QString m_thumbnailFingerprint;
+    int m_thumbnailDrawCount = 0;
 
 public:
 

@@ -30,6 +30,19 @@ GeneratorInputs textOnlyInputs()
     return inputs;
 }
 
+// The picture files of the page, written from the model once the page text
+// is known to have changed.
+bool savePictureFiles(SKTDocument &d, QString *error)
+{
+    if (!d.saveAllImageFiles(error))
+        return false;
+    if (!d.checkToMakeSureOriginalImagesAreSavedProperly()) {
+        PageSaveSupport::setError(error, QStringLiteral("The pictures of the page were not saved."));
+        return false;
+    }
+    return true;
+}
+
 bool isAscii(const QString &text)
 {
     for (QChar c : text)
@@ -81,12 +94,23 @@ bool SKTDocument::areFileContentsTheSame(const QString &text, const QString &pat
 
 bool SKTDocument::compareSource(bool publishFlag)
 {
+    // The changed flag only decides which picture files a generation writes,
+    // and this one writes none: the text is the same either way.
     const QString text = generateSourceCode(pageName(), publishFlag, documentChangedCounter() > 0, textOnlyInputs());
-    if (!pagePath().isEmpty() && areFileContentsTheSame(text, pagePath()))
-        return true;
-    // Generated once more as a changed page: the text then kept is that one.
-    generateSourceCode(pageName(), publishFlag, true, textOnlyInputs());
-    return false;
+    return !pagePath().isEmpty() && areFileContentsTheSame(text, pagePath());
+}
+
+SKTDocument::PageTexts SKTDocument::generatePageTexts(bool publishForm)
+{
+    PageTexts texts;
+    texts.pageName = pageName();
+    texts.publishForm = publishForm;
+    const bool changed = documentChangedCounter() > 0;
+    texts.page = generateSourceCode(texts.pageName, publishForm, changed, textOnlyInputs());
+    // The design form is generated last, so it is the text the generator keeps.
+    if (EditionSettings::shared().responsiveMode)
+        texts.designForm = generateSourceCode(texts.pageName, false, changed, textOnlyInputs());
+    return texts;
 }
 
 // ------------------------------------------------------------ encodings
@@ -119,13 +143,18 @@ bool SKTDocument::clearTempFolder()
 
 bool SKTDocument::directlySavePageFile(QString *error)
 {
+    return writePageText(generatedPageSource(), error);
+}
+
+bool SKTDocument::writePageText(const QString &text, QString *error)
+{
     if (pageName().isEmpty())
         setPageName(createFileName());
     const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
         return false;
     bool encoded = true;
-    const QByteArray bytes = encodedPageText(generatedPageSource(), FTPUploadFlag() == 999, &encoded);
+    const QByteArray bytes = encodedPageText(text, FTPUploadFlag() == 999, &encoded);
     if (!encoded) {
         PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(encodingType()));
         return false;
@@ -139,20 +168,31 @@ bool SKTDocument::directlySavePageFile(QString *error)
 
 bool SKTDocument::savePageFile(bool publishFlag, QString *error)
 {
-    const bool responsive = EditionSettings::shared().responsiveMode;
-    bool ok = true;
     // In responsive editions the page file beside the page folder holds the
     // published form; a package without it cannot be opened again, so every
     // save writes it (as the preparation for presentation would).
-    const bool same = compareSource(publishFlag || responsive);
-    if (!same)
-        ok = directlySavePageFile(error);
+    PageTexts texts = generatePageTexts(publishFlag || EditionSettings::shared().responsiveMode);
+    // As in a save: a page that differs is generated once more.
+    if (pagePath().isEmpty() || !areFileContentsTheSame(texts.page, pagePath()))
+        texts = generatePageTexts(texts.publishForm);
+    return savePageFile(texts, error);
+}
+
+bool SKTDocument::savePageFile(const PageTexts &texts, QString *error)
+{
+    const bool responsive = EditionSettings::shared().responsiveMode;
+    bool ok = true;
+    if (pagePath().isEmpty() || !areFileContentsTheSame(texts.page, pagePath()))
+        ok = writePageText(texts.page, error);
     if (ok && responsive) {
-        // The design form lives inside the page folder.
-        compareSource(false);
+        // The design form lives inside the page folder. A page named only
+        // by the write above has its design form generated under that name.
+        const QString design = texts.pageName == pageName()
+                                   ? texts.designForm
+                                   : generateSourceCode(pageName(), false, documentChangedCounter() > 0, textOnlyInputs());
         const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
         ok = PageSaveSupport::ensureFolder(work.pageFolder(), error)
-             && PageSaveSupport::writeFile(work.designForm(), encodedPageText(generatedPageSource(), false), error);
+             && PageSaveSupport::writeFile(work.designForm(), encodedPageText(design, false), error);
     }
     setFTPUploadFlag(0);
     return ok;
@@ -174,17 +214,12 @@ bool SKTDocument::savePagePreparation(QString *error)
     setStoreImageNowFlag(true);
     if (pageName().isEmpty())
         setPageName(createFileName());
-    if (!savePageFile(false, error) || !saveCSSFile(error))
-        return false;
-    // The picture files of the page, written from the model once the page
-    // text is known to have changed.
-    if (!saveAllImageFiles(error))
-        return false;
-    if (!checkToMakeSureOriginalImagesAreSavedProperly()) {
-        PageSaveSupport::setError(error, QStringLiteral("The pictures of the page were not saved."));
-        return false;
-    }
-    return true;
+    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(*this, error);
+}
+
+bool SKTDocument::savePagePreparation(const PageTexts &texts, QString *error)
+{
+    return savePageFile(texts, error) && saveCSSFile(error) && savePictureFiles(*this, error);
 }
 
 // ------------------------------------------------------------ save
@@ -228,13 +263,18 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
                 g->setTemplateName(pageName());
     }
     // In responsive editions the page file holds the published form and the
-    // design form lives in the page folder: unchanged means both are.
-    bool same = compareSource(publishFlag || edition.responsiveMode);
+    // design form lives in the page folder: unchanged means both are. The
+    // texts generated here are the ones the save writes.
+    PageTexts texts = generatePageTexts(publishFlag || edition.responsiveMode);
+    bool same = !pagePath().isEmpty() && areFileContentsTheSame(texts.page, pagePath());
     if (same && edition.responsiveMode) {
         const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
-        same = areFileContentsTheSame(
-            generateSourceCode(pageName(), false, documentChangedCounter() > 0, textOnlyInputs()), work.designForm());
+        same = areFileContentsTheSame(texts.designForm, work.designForm());
     }
+    // A first generation fills in values the page lacked: a page that
+    // differs is generated once more, and that text is the one kept.
+    if (!same)
+        texts = generatePageTexts(texts.publishForm);
     // A document that has gone from disk is written again even when unchanged.
     if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
         updateChangeCount(ChangeType::Cleared);
@@ -262,8 +302,16 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
     if (pagePath().isEmpty())
         setPagePath(work.pageFile());
-    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveScreenshot(&why)
-        || !savePagePreparation(&why))
+    const int draws = thumbnailDrawCount();
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveThumbnails(&texts, &why))
+        return fail(oldURL);
+    clearTempFolder();
+    setStoreImageNowFlag(true);
+    // Drawing the canvas places slides and cells, which the page text shows;
+    // the page file holds the design form unless the edition is responsive.
+    if (thumbnailDrawCount() != draws || texts.pageName != pageName() || texts.publishForm != edition.responsiveMode)
+        texts = generatePageTexts(edition.responsiveMode);
+    if (!savePagePreparation(texts, &why))
         return fail(oldURL);
 
     bool packed = false;

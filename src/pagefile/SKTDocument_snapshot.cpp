@@ -8,9 +8,17 @@
 #include "platform/ImageResources.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
+#include "model/SKTLine.h"
+#include "model/SKTRectangle.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
 #include "print/PrintStockShape.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -96,8 +104,118 @@ bool thumbnailsShow(const PageWorkFolder &work, const QString &fingerprint)
     return carriesFingerprint(work.thumbnail2x(), fingerprint) && carriesFingerprint(work.thumbnail(), fingerprint);
 }
 
+// ------------------------------------------------------------ drawing key
+// Everything a canvas drawing reads, so that an equal key means an equal
+// drawing: the objects' own values, their pictures (QImage::cacheKey changes
+// with every change to the pixels), the page texts of the save (the text of
+// boxes and cells), the canvas and the settings the objects draw with.
+
+template <typename T>
+void put(QDataStream &s, const T &value)
+{
+    s << value;
+}
+
+void put(QDataStream &s, const QImage &image)
+{
+    s << image.cacheKey() << image.size() << int(image.format()) << image.devicePixelRatio();
+}
+
+#define ZIB_PUT_FIELD(Type, name, ...) put(s, o.name());
+
+void putRecord(QDataStream &s, const TransformViewPtr &record)
+{
+    s << bool(record);
+    if (!record)
+        return;
+    const TransformView &o = *record;
+    TRANSFORM_VIEW_FIELDS(ZIB_PUT_FIELD)
+}
+
+void putRecords(QDataStream &s, const QList<TransformViewPtr> &records)
+{
+    s << qint64(records.size());
+    for (const TransformViewPtr &r : records)
+        putRecord(s, r);
+}
+
+void putGraphic(QDataStream &s, const SKTGraphic &o)
+{
+    s << o.className();
+    SKT_GRAPHIC_PROPERTIES(ZIB_PUT_FIELD)
+}
+
+void putKind(QDataStream &s, const SKTGraphicPtr &g)
+{
+    if (auto text = std::dynamic_pointer_cast<SKTText>(g)) {
+        const SKTText &o = *text;
+        SKT_TEXT_PROPERTIES(ZIB_PUT_FIELD)
+    } else if (auto image = std::dynamic_pointer_cast<SKTImage>(g)) {
+        const SKTImage &o = *image;
+        SKT_IMAGE_PROPERTIES(ZIB_PUT_FIELD)
+        put(s, o.contents());
+        put(s, o.inputImage());
+        put(s, o.maskImage());
+    } else if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g)) {
+        s << show->currentImageIndex();
+        putRecords(s, show->imageArray());
+    } else if (auto gallery = std::dynamic_pointer_cast<SKTGalleryGrid>(g)) {
+        s << gallery->numOfGalleryColumns() << gallery->numOfGalleryRows() << gallery->padding();
+        putRecords(s, gallery->imageArray());
+    } else if (auto table = std::dynamic_pointer_cast<SKTTable>(g)) {
+        s << table->padding() << table->gridType() << table->interimTranslatedY();
+        putRecords(s, table->imageArray());
+        putRecords(s, table->tableBackgroundArray());
+        putRecord(s, table->tableBackgroundImage());
+        s << qint64(table->cellHelperArray().size());
+        for (const myTextViewPtr &cell : table->cellHelperArray()) {
+            s << bool(cell);
+            if (!cell)
+                continue;
+            const myTextView &o = *cell;
+            MY_TEXT_VIEW_FIELDS(ZIB_PUT_FIELD)
+        }
+    } else if (auto line = std::dynamic_pointer_cast<SKTLine>(g)) {
+        s << line->pointsRight() << line->pointsDown();
+    } else if (auto rectangle = std::dynamic_pointer_cast<SKTRectangle>(g)) {
+        s << rectangle->borderLine() << rectangle->BorderRed() << rectangle->BorderGreen() << rectangle->BorderBlue()
+          << rectangle->textLink();
+    }
+}
+
+#undef ZIB_PUT_FIELD
+
+QByteArray drawingKey(const SKTDocument &d, const QSize &canvas, const QStringList &pageTexts)
+{
+    const EditionSettings &edition = EditionSettings::shared();
+    QByteArray bytes;
+    {
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s << canvas << edition.thumbnailWidth << d.pageColor() << PrintStockShape::selectedOutline(QSizeF(canvas));
+        s << edition.colorPalette << edition.currentZoomFactor << edition.drawTableCellGuides << edition.responsiveMode
+          << edition.sectionButtonSize << edition.tablesHoldImages << edition.selectedPrintStock;
+        s << pageTexts << d.fullCSSString();
+        const SKTGraphicList graphics = d.graphics();
+        s << qint64(graphics.size());
+        for (const SKTGraphicPtr &g : graphics) {
+            s << bool(g);
+            if (!g)
+                continue;
+            putGraphic(s, *g);
+            putKind(s, g);
+        }
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+// ------------------------------------------------------------ thumbnails
+
+// Writes both thumbnails unless they already show the picture. `known` is
+// the fingerprint the picture is known to have, if any: thumbnails carrying
+// it are kept without drawing. `drawn` receives the fingerprint of a picture
+// that was drawn.
 bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::function<QImage(const QSize &)> &scaled,
-                     QString *error)
+                     QString *error, const QString &known = QString(), QString *drawn = nullptr)
 {
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
@@ -111,12 +229,16 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
     const int width = EditionSettings::shared().thumbnailWidth;
     const QSize small = DataCentre::returnNewSize(pictureSize, width);
     const QSize large = DataCentre::returnNewSize(pictureSize, 2 * width);
+    if (!known.isEmpty() && thumbnailsShow(work, known))
+        return true;
     // The picture is drawn once at the larger size; the smaller thumbnail is
     // scaled from it.
     QImage largeImage = scaled(large);
     // An unchanged drawing leaves both files as they are: encoding them is
     // most of a save's time.
     const QString fingerprint = largeImage.isNull() ? QString() : pixelFingerprint(largeImage);
+    if (drawn)
+        *drawn = fingerprint;
     if (!fingerprint.isEmpty() && thumbnailsShow(work, fingerprint))
         return true;
     QImage smallImage = largeImage.isNull() ? QImage()
@@ -153,6 +275,11 @@ QImage SKTDocument::imageWithSubviews()
 
 bool SKTDocument::saveScreenshot(QString *error)
 {
+    return saveThumbnails(nullptr, error);
+}
+
+bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error)
+{
     if (EditionSettings::shared().logoAsPageThumbnail) {
         const QImage logo = editionLogo();
         if (!logo.isNull())
@@ -163,8 +290,29 @@ bool SKTDocument::saveScreenshot(QString *error)
     // The canvas is drawn straight at each thumbnail size: the same picture
     // as a scaled full snapshot, without drawing the whole canvas first.
     const QSize canvas = canvasSizeOf(*this).expandedTo(QSize(1, 1));
-    return writeThumbnails(
-        *this, canvas, [this, canvas](const QSize &s) { return renderCanvas(*this, canvas, s); }, error);
+    // With the page texts of a save the drawing has a key: a page whose key
+    // is the last drawing's has its fingerprint, and thumbnails that carry it
+    // are kept without drawing the canvas again.
+    const QByteArray key =
+        texts ? drawingKey(*this, canvas, {texts->pageName, texts->page, texts->designForm}) : QByteArray();
+    const QString known = !key.isEmpty() && key == m_thumbnailDrawingKey ? m_thumbnailFingerprint : QString();
+    QString drawn;
+    const bool ok = writeThumbnails(
+        *this, canvas,
+        [this, canvas](const QSize &s) {
+            ++m_thumbnailDrawCount;
+            return renderCanvas(*this, canvas, s);
+        },
+        error, known, &drawn);
+    if (texts && !drawn.isEmpty()) {
+        // Drawing refreshes the objects' cached geometry and places slides
+        // and cells, which the page texts show: the key is the page's as the
+        // drawing left it, as the next save finds it.
+        const PageTexts after = generatePageTexts(texts->publishForm);
+        m_thumbnailDrawingKey = drawingKey(*this, canvas, {after.pageName, after.page, after.designForm});
+        m_thumbnailFingerprint = drawn;
+    }
+    return ok;
 }
 
 bool SKTDocument::saveCustomScreenshot(const QImage &image, QString *error)
