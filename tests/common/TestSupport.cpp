@@ -17,7 +17,12 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
 
@@ -63,6 +68,53 @@ void TemporaryHome::restore()
             qputenv(name.constData(), value);
     }
     m_active = false;
+}
+
+void keepToACorePair()
+{
+    if (qEnvironmentVariable("ZIB_TEST_ALL_CORES") == QLatin1String("1"))
+        return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    QList<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed))
+            cores.append(c);
+    const int pairs = int(cores.size()) / 2;
+    if (pairs < 2)
+        return; // two or three cores: nothing to keep apart
+    // A slot is a lock file held while the process lives (the descriptor is
+    // closed on exec, so programs it starts don't keep it). Slots 0..pairs-1
+    // give each pair a first process, the next ones a second.
+    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/zib-test-cores-" + QByteArray::number(uint(getuid()));
+    mkdir(folder.constData(), 0700);
+    struct stat st;
+    if (lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        return;
+    // Slots are per set of allowed cores (taskset gives other sets their own).
+    QByteArray coreList = "cores";
+    for (int c : cores)
+        coreList += '-' + QByteArray::number(c);
+    for (int slot = 0; slot < 2 * pairs; ++slot) {
+        const QByteArray path = folder + "/" + coreList.left(200) + "-slot" + QByteArray::number(slot);
+        const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            continue;
+        }
+        const int pair = slot % pairs;
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        CPU_SET(cores[2 * pair], &mine);
+        CPU_SET(cores[2 * pair + 1], &mine);
+        if (sched_setaffinity(0, sizeof mine, &mine) != 0)
+            close(fd);
+        return; // the descriptor stays open, and the slot taken, until the process ends
+    }
 }
 
 double timeScale()

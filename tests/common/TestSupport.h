@@ -12,6 +12,14 @@ namespace testsupport {
 // Points HOME and the XDG folders at `root` (created as needed).
 void useTemporaryHome(const QString &root);
 
+// Keeps this process, and every program it starts, on two cores shared with
+// at most one other test process, when the machine has four cores or more
+// and such a pair is free. Test processes spread over every core make each
+// other's page-table changes interrupt all of them, which on a virtual
+// machine costs more than the tests themselves. Call first thing in main(),
+// before any thread starts; ZIB_TEST_ALL_CORES=1 turns it off.
+void keepToACorePair();
+
 // useTemporaryHome() for one test: the process's own home comes back when it
 // ends, so later tests in the same process don't write into a removed folder.
 class TemporaryHome

@@ -10,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    testsupport::keepToACorePair();
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
