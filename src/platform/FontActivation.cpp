@@ -1,8 +1,8 @@
 #include "platform/FontActivation.h"
 #include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
+#include "platform/CacheFiles.h"
 #include "platform/Logging.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QDateTime>
-#include <QStandardPaths>
 #include <algorithm>
 
 #include <ft2build.h>
@@ -27,19 +26,6 @@ namespace {
 // is opened from it, and activating one opens it; that made activation the
 // longest step of start-up. The unpacked font that FreeType reads is kept in
 // the user cache folder and activated in the file's place.
-QString unpackedFolder()
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/zib/unpacked-fonts");
-}
-
-QString unpackedStem(const QFileInfo &source)
-{
-    const QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
-        + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
-    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-}
-
 bool isWebFont2(const QString &file)
 {
     QFile f(file);
@@ -115,14 +101,15 @@ bool wholeSfnt(const QString &path)
 
 QString FontActivation::activationFile(const QString &file)
 {
-    const QString folder = unpackedFolder();
-    if (folder.isEmpty() || !file.endsWith(QLatin1String(".woff2"), Qt::CaseInsensitive) || !isWebFont2(file))
+    if (!file.endsWith(QLatin1String(".woff2"), Qt::CaseInsensitive) || !isWebFont2(file))
         return file;
-    const QString kept = folder + QLatin1Char('/') + unpackedStem(QFileInfo(file)) + QStringLiteral(".ttf");
+    const QString kept = CacheFiles::pathFor(QStringLiteral("unpacked-fonts"), QFileInfo(file), {}, QStringLiteral(".ttf"));
+    if (kept.isEmpty())
+        return file;
     if (wholeSfnt(kept))
         return kept;
     const QByteArray bytes = unpackWebFont(file);
-    if (bytes.isEmpty() || !QDir().mkpath(folder))
+    if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(kept).absolutePath()))
         return file;
     // A cache: made again when lost.
     return AtomicFile::replace(kept, bytes, AtomicFile::Flush::None) ? kept : file;

@@ -1,14 +1,13 @@
 #include "platform/ImageResources.h"
+#include "platform/CacheFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include <QColorSpace>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -56,14 +55,9 @@ constexpr quint32 kScaledMagic = 0x5a534331; // "ZSC1"
 
 QString scaledCachePath(const QFileInfo &source, const QSize &box)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (folder.isEmpty())
-        return {};
-    const QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
-        + QByteArray::number(source.lastModified().toMSecsSinceEpoch()) + '\n' + QByteArray::number(box.width()) + 'x'
-        + QByteArray::number(box.height());
-    return folder + QStringLiteral("/zib/scaled-pictures/")
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + QStringLiteral(".img");
+    return CacheFiles::pathFor(QStringLiteral("scaled-pictures"), source,
+                               QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height()),
+                               QStringLiteral(".img"));
 }
 
 QImage readScaled(const QString &path)

@@ -1,0 +1,18 @@
+#include "platform/CacheFiles.h"
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QStandardPaths>
+
+QString CacheFiles::pathFor(const QString &folder, const QFileInfo &source, const QByteArray &variant,
+                            const QString &suffix)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
+        + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
+    if (!variant.isEmpty())
+        key += '\n' + variant;
+    return cache + QStringLiteral("/zib/") + folder + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + suffix;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QByteArray>
+#include <QFileInfo>
+#include <QString>
+
+namespace CacheFiles {
+
+// A file in the user cache folder (<cache>/zib/<folder>/) made from `source`:
+// named by the source's path, size and time, and by `variant` (what else the
+// made file depends on), so a changed source never finds an old copy. Empty
+// when the machine gives no cache folder.
+QString pathFor(const QString &folder, const QFileInfo &source, const QByteArray &variant, const QString &suffix);
+
+} // namespace CacheFiles
