@@ -1,22 +1,24 @@
 // From the start of the `zib` process to its first window shown (the welcome
 // window, or the shop settings in the shop edition), offscreen, per edition.
 // The application is found beside this benchmark's folder or at $ZIB_APP.
-// Beside it, the floor: this benchmark started again as a bare Qt program
-// that shows one empty window.
+// Beside it, the floor: a bare Qt program (bench_app_bare_window, built beside
+// this benchmark, linking only Qt Widgets) that shows one empty window.
+// Counters: the processor time of each started process and the largest
+// resident size of the processes started so far (the floor runs first).
 #include "BenchSupport.h"
 
 #include "edition/DataCentre.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTextStream>
-#include <QTimer>
-#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,28 +34,34 @@ QString appPath()
     return {};
 }
 
-const char *const kBareWindow = "--bare-window";
-
-int bareWindow(int argc, char **argv)
+rusage children()
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(400, 300);
-    window.show();
-    QTimer::singleShot(0, &app, [] {
-        QTextStream(stdout) << "Welcome window shown" << Qt::endl;
-        QApplication::exit(0);
-    });
-    return app.exec();
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage;
+}
+
+double processorMs(const rusage &u)
+{
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void startToFirstWindow(benchmark::State &state, const QString &app, const QStringList &arguments)
 {
     if (app.isEmpty()) {
-        state.SkipWithError("zib not found; set ZIB_APP");
+        state.SkipWithError("program not found; set ZIB_APP or build bench_app_bare_window");
         return;
     }
+    // Once untimed: the first start of a new home fills the user caches.
+    {
+        QProcess warm;
+        warm.start(app, arguments);
+        warm.waitForFinished(60000);
+    }
+    const double cpuBefore = processorMs(children());
+    int rounds = 0;
     for (auto _ : state) {
+        ++rounds;
         QProcess p;
         QElapsedTimer timer;
         timer.start();
@@ -73,23 +81,24 @@ void startToFirstWindow(benchmark::State &state, const QString &app, const QStri
         }
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_ms"] = (processorMs(children()) - cpuBefore) / std::max(rounds, 1);
+    state.counters["max_rss_mb"] = children().ru_maxrss / 1024.0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kBareWindow) == 0)
-        return bareWindow(argc, argv);
     QTemporaryDir home;
     benchsupport::useTemporaryHome(home);
     QCoreApplication app(argc, argv);
     QStringList editions = DataCentre::editionDisplayNames();
     if (!editions.contains(QStringLiteral("HTML Zib Pro")))
         editions.prepend(QStringLiteral("HTML Zib Pro"));
-    const QString self = QCoreApplication::applicationFilePath();
+    const QFileInfo bare(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_app_bare_window"));
+    const QString floor = bare.isExecutable() ? bare.absoluteFilePath() : QString();
     benchmark::RegisterBenchmark("StartToFirstWindow/bare Qt window",
-                                 [self](benchmark::State &s) { startToFirstWindow(s, self, {QString::fromLatin1(kBareWindow)}); })
+                                 [floor](benchmark::State &s) { startToFirstWindow(s, floor, {}); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

@@ -24,6 +24,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "widgets/ApplicationStyle.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/Alert.h"
 #include "platform/AlertWindow.h"
@@ -136,6 +137,7 @@ int main(int argc, char **argv)
     // shares its OpenGL contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QApplication::setStyle(new ApplicationStyle);
     // The offscreen platform has no window manager and a made-up screen.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         WindowPlacement::install();

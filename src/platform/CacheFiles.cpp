@@ -3,16 +3,22 @@
 #include <QDateTime>
 #include <QStandardPaths>
 
+QString CacheFiles::root()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/zib");
+}
+
 QString CacheFiles::pathFor(const QString &folder, const QFileInfo &source, const QByteArray &variant,
                             const QString &suffix)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = root();
     if (cache.isEmpty())
         return {};
     QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
         + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
     if (!variant.isEmpty())
         key += '\n' + variant;
-    return cache + QStringLiteral("/zib/") + folder + QLatin1Char('/')
+    return cache + QLatin1Char('/') + folder + QLatin1Char('/')
         + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + suffix;
 }

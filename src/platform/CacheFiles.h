@@ -5,6 +5,10 @@
 
 namespace CacheFiles {
 
+// The application's folder in the user cache folder (<cache>/zib); empty
+// when the machine gives no cache folder.
+QString root();
+
 // A file in the user cache folder (<cache>/zib/<folder>/) made from `source`:
 // named by the source's path, size and time, and by `variant` (what else the
 // made file depends on), so a changed source never finds an old copy. Empty

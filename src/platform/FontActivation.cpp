@@ -14,11 +14,13 @@
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QHash>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <algorithm>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -115,6 +117,132 @@ QString FontActivation::activationFile(const QString &file)
     return AtomicFile::replace(kept, bytes, AtomicFile::Flush::None) ? kept : file;
 }
 
+namespace {
+
+// The families of each font Qt activated itself, one file at a time: each one
+// has its faces opened and their characters counted.
+QStringList activateOneByOne(const QStringList &files)
+{
+    QStringList families;
+    for (const QString &file : files) {
+        const QString activated = FontActivation::activationFile(file);
+        int id = QFontDatabase::addApplicationFont(activated);
+        if (id < 0 && activated != file)
+            id = QFontDatabase::addApplicationFont(file);
+        if (id < 0) {
+            qCWarning(lcPlatform) << "not a usable font file:" << file;
+            continue;
+        }
+        families << QFontDatabase::applicationFontFamilies(id);
+    }
+    return families;
+}
+
+// A folder in the user cache with a link to the activation file of each of
+// `files`, named in their order. fontconfig keeps what it learnt of a folder's
+// fonts in its own cache, so a later start reads the fonts' names and
+// coverage from there instead of opening every file. Empty when none can be
+// kept.
+QString fontSetFolder(const QString &folder, const QStringList &files, const QByteArray &filesKey)
+{
+    const QString root = CacheFiles::root();
+    if (root.isEmpty())
+        return {};
+    auto sha1 = [](const QByteArray &bytes) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    };
+    // One set a font folder: the set of its earlier files goes when they change.
+    const QString sets = root + QStringLiteral("/font-sets/") + sha1(QFileInfo(folder).absoluteFilePath().toUtf8());
+    const QString set = sets + QLatin1Char('/') + sha1(filesKey);
+    auto complete = [&files](const QString &path) {
+        const QStringList entries = QDir(path).entryList(QDir::Files | QDir::System, QDir::Name);
+        if (entries.size() != files.size())
+            return false;
+        // A kept font removed since (a cleaned cache) leaves a dead link.
+        for (const QString &entry : entries)
+            if (!QFileInfo(path + QLatin1Char('/') + entry).isFile())
+                return false;
+        return true;
+    };
+    if (complete(set))
+        return set;
+    const QString part = set + QStringLiteral(".part-") + QString::number(QCoreApplication::applicationPid());
+    for (const QString &old : QDir(sets).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!old.contains(QLatin1String(".part-")))
+            QDir(sets + QLatin1Char('/') + old).removeRecursively();
+    QDir(part).removeRecursively();
+    if (!QDir().mkpath(part))
+        return {};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString target = QFileInfo(FontActivation::activationFile(files.at(i))).absoluteFilePath();
+        const QString name = QStringLiteral("%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(target).fileName());
+        if (!QFile::link(target, part + QLatin1Char('/') + name)) {
+            QDir(part).removeRecursively();
+            return {};
+        }
+    }
+    // Whole or not at all: another start may be making the same set.
+    if (!QDir().rename(part, set))
+        QDir(part).removeRecursively();
+    if (!complete(set))
+        return {};
+    // fontconfig's caches of sets whose folders are gone (earlier versions,
+    // other homes) go when a set is made, as its own cache tool does.
+    if (FcStrList *dirs = FcConfigGetCacheDirs(nullptr)) {
+        while (FcChar8 *dir = FcStrListNext(dirs))
+            FcDirCacheClean(dir, FcFalse);
+        FcStrListDone(dirs);
+    }
+    return set;
+}
+
+// Activates the fonts of `set` through fontconfig; the families of its fonts
+// in file order, and the files fontconfig could not read.
+QStringList activateFontSet(const QString &set, const QStringList &files)
+{
+    const QByteArray setPath = QFile::encodeName(set);
+    if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
+        return activateOneByOne(files);
+    const QStringList entries = QDir(set).entryList(QDir::Files | QDir::System, QDir::Name);
+    QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
+    if (FcFontSet *fonts = FcConfigGetFonts(nullptr, FcSetApplication)) {
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8 *file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            const QString path = QFile::decodeName(reinterpret_cast<const char *>(file));
+            if (QFileInfo(path).absolutePath() != set)
+                continue;
+            FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+            // Every name a face gives its family (the typographic one and
+            // the one older programs see), as Qt lists them.
+            FcChar8 *family = nullptr;
+            for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
+                faces[QFileInfo(path).fileName()].append({index, QString::fromUtf8(reinterpret_cast<const char *>(family))});
+        }
+    }
+    QStringList families;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto found = faces.find(entries.at(i));
+        if (found == faces.end()) {
+            qCWarning(lcPlatform) << "not a usable font file:" << files.value(i);
+            continue;
+        }
+        std::stable_sort(found->begin(), found->end());
+        for (const auto &face : std::as_const(*found))
+            families << face.second;
+    }
+    // Qt reads fontconfig's list of fonts again only after a font is added
+    // through Qt: adding the first one again makes it see the whole set, also
+    // when it had read the list before.
+    if (!entries.isEmpty() && !families.isEmpty())
+        QFontDatabase::addApplicationFont(set + QLatin1Char('/') + entries.first());
+    return families;
+}
+
+} // namespace
+
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
     QStringList families;
@@ -130,30 +258,26 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     while (it.hasNext())
         files.append(it.next());
     std::sort(files.begin(), files.end());
-    // Each added file rebuilds the whole font database, so a file this process
-    // has already added (the same path, size and time) is not added again when
-    // the data is initialised once more (another edition, a reset).
-    static QHash<QString, QStringList> added;
+    if (files.isEmpty())
+        return families;
+    QByteArray filesKey;
     for (const QString &file : std::as_const(files)) {
         const QFileInfo info(file);
-        const QString key = info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size())
-                          + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch());
-        auto known = added.constFind(key);
-        if (known == added.constEnd()) {
-            const QString activated = activationFile(file);
-            int id = QFontDatabase::addApplicationFont(activated);
-            if (id < 0 && activated != file)
-                id = QFontDatabase::addApplicationFont(file);
-            if (id < 0) {
-                qCWarning(lcPlatform) << "not a usable font file:" << file;
-                continue;
-            }
-            known = added.insert(key, QFontDatabase::applicationFontFamilies(id));
-        }
-        for (const QString &family : *known)
-            if (!families.contains(family))
-                families.append(family);
+        filesKey += info.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(info.size()) + '\n'
+            + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
     }
+    // Each activation makes Qt read the whole font list again, so the same
+    // files (the same paths, sizes and times) are activated once a process,
+    // however often the data is initialised (another edition, a reset).
+    static QHash<QByteArray, QStringList> done;
+    auto doneFamilies = done.constFind(filesKey);
+    if (doneFamilies == done.constEnd()) {
+        const QString set = fontSetFolder(folder, files, filesKey);
+        doneFamilies = done.insert(filesKey, set.isEmpty() ? activateOneByOne(files) : activateFontSet(set, files));
+    }
+    for (const QString &family : *doneFamilies)
+        if (!families.contains(family))
+            families.append(family);
     // Single-weight web font files often name their family after the weight
     // they were cut at ("Raleway Thin"); pages and text styles ask for the
     // plain family, so that name is drawn in that face.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -42,7 +43,11 @@ QImage load(const QString &path, qreal ratio)
     auto it = c.images.constFind(path);
     if (it != c.images.constEnd())
         return *it;
-    QImage image(path, "png");
+    // Told the format and not to guess: guessing loads and asks every image
+    // plugin installed (and their libraries) before the built-in reader.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
     if (!image.isNull())
         image.setDevicePixelRatio(ratio);
     c.images.insert(path, image);

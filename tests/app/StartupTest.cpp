@@ -189,6 +189,26 @@ TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// The first window comes without the libraries only some commands use: the
+// image plugins (and their libraries) load when a picture of their kind is
+// first read.
+TEST_F(StartupTest, FirstWindowLoadsNoImagePlugin)
+{
+    ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    first.setProcessEnvironment(env);
+    first.start(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), QStringLiteral("--exit-when-shown")});
+    ASSERT_TRUE(first.waitForFinished(testsupport::scaledMs(60000)));
+    const QByteArray out = first.readAllStandardOutput();
+    const QByteArray loader = first.readAllStandardError();
+    ASSERT_TRUE(out.contains("Welcome window shown")) << out.constData();
+    // The loader names each library it opens, so the check sees real loads.
+    ASSERT_TRUE(loader.contains("platforms/libqoffscreen.so"));
+    EXPECT_FALSE(loader.contains("imageformats/")) << "an image plugin was loaded";
+}
+
 TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)
 {
     const QByteArray text = testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/desktop/zib.desktop"));
