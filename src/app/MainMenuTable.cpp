@@ -145,6 +145,19 @@ QStringList MainMenuTable::outlets() const
     return out;
 }
 
+QHash<QString, const MainMenuTable::Node *> MainMenuTable::index() const
+{
+    QHash<QString, const Node *> out;
+    visit(const_cast<QList<Node> &>(m_bar), [&](Node &n) {
+        // The first node in walking order, as find() takes it.
+        for (const QString *name : {&n.outlet, &n.menuOutlet})
+            if (!name->isEmpty() && !out.contains(*name))
+                out.insert(*name, &n);
+        return false;
+    });
+    return out;
+}
+
 int MainMenuTable::editionNumber(const QString &editionName) const
 {
     // Exact, case-sensitive, first match in table order.

@@ -49,6 +49,9 @@ public:
     Node *find(const QString &outlet);
     // Every outlet of the menu, depth first.
     QStringList outlets() const;
+    // What find() gives for every outlet and menu outlet, from one walk; valid
+    // until the bar changes.
+    QHash<QString, const Node *> index() const;
     // The editions the set-up recognises, in the order they are compared.
     const QStringList &editions() const { return m_editions; }
     // 1-based number of the first edition named exactly `editionName`; 0 for none.

@@ -91,13 +91,16 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
     MainMenuTable::localizeTitles(m_menuTable.bar(), EditionSettings::shared().editionName, translate);
     qDeleteAll(m_menuItems);
     m_menuItems.clear();
+    const QHash<QString, const MainMenuTable::Node *> nodes = m_menuTable.index();
+    const QHash<QString, const MainMenuTable::Node *> englishNodes = english.index();
     for (const QString &outlet : m_menuTable.outlets()) {
-        const MainMenuTable::Node *node = m_menuTable.find(outlet);
+        const MainMenuTable::Node *node = nodes.value(outlet);
+        const MainMenuTable::Node *englishNode = englishNodes.value(outlet);
         auto *item = new QAction(node->title, this);
         item->setObjectName(outlet);
         item->setProperty(kOutletProperty, outlet);
         item->setProperty("selector", node->action);
-        item->setProperty("englishTitle", english.find(outlet) ? english.find(outlet)->title : QString());
+        item->setProperty("englishTitle", englishNode ? englishNode->title : QString());
         item->setVisible(!node->hidden);
         if (!node->shortcut.isEmpty())
             item->setShortcut(QKeySequence(node->shortcut, QKeySequence::PortableText));

@@ -3,6 +3,13 @@
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
 #include "widgets/FontFit.h"
+#include "platform/AtomicFile.h"
+#include "platform/CacheFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 
 namespace WelcomeEdition {
@@ -96,7 +103,22 @@ QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, con
 
 int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect)
 {
-    return FontFit::largestFittingPointSize(text, fontName, rect);
+    // The size found at the last start is where the search starts: the title
+    // is the same at every start, and each size tried loads a font of its own.
+    const QString root = CacheFiles::root();
+    const QByteArray key = text.toUtf8() + '\n' + fontName.toUtf8() + '\n' + QByteArray::number(rect.width()) + '\n'
+        + QByteArray::number(rect.height());
+    const QString hintFile = root.isEmpty() ? QString()
+        : root + QStringLiteral("/fitted-sizes/")
+            + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    int hint = 0;
+    QFile file(hintFile);
+    if (!hintFile.isEmpty() && file.open(QIODevice::ReadOnly))
+        hint = file.read(8).trimmed().toInt();
+    const int size = FontFit::largestFittingPointSize(text, fontName, rect, hint);
+    if (!hintFile.isEmpty() && size != hint && QDir().mkpath(QFileInfo(hintFile).absolutePath()))
+        AtomicFile::replace(hintFile, QByteArray::number(size), AtomicFile::Flush::None);
+    return size;
 }
 
 } // namespace WelcomeEdition

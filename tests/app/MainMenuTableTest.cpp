@@ -385,6 +385,31 @@ TEST(MainMenuTable, ARetargetedItemOfAHiddenMenuStaysReachableAlone)
     }
 }
 
+// The index gives what find() gives, for every outlet and menu outlet of the
+// bar, in every edition (whose tables move and retitle items).
+TEST(MainMenuTable, IndexFindsWhatFindFinds)
+{
+    const MainMenuTable defaults = MainMenuTable::load();
+    ASSERT_FALSE(defaults.isEmpty());
+    for (const QString &name : namesToCheck()) {
+        MainMenuTable menu = defaults;
+        menu.applyEdition(name, false);
+        QStringList names = menu.outlets();
+        std::function<void(const QList<MainMenuTable::Node> &)> menus = [&](const QList<MainMenuTable::Node> &nodes) {
+            for (const MainMenuTable::Node &n : nodes) {
+                if (!n.menuOutlet.isEmpty())
+                    names << n.menuOutlet;
+                menus(n.children);
+            }
+        };
+        menus(menu.bar());
+        names << QStringLiteral("noSuchOutlet");
+        const QHash<QString, const MainMenuTable::Node *> index = menu.index();
+        for (const QString &outlet : std::as_const(names))
+            EXPECT_EQ(index.value(outlet), std::as_const(menu).find(outlet)) << name.toStdString() << " / " << outlet.toStdString();
+    }
+}
+
 TEST(MainMenuTable, EditionSetsReadRangesAndLists)
 {
     EXPECT_EQ(MainMenuTable::readEditionSet(QStringLiteral("1-3, 7, 20-21")), (QList<int>{1, 2, 3, 7, 20, 21}));

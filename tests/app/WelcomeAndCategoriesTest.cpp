@@ -9,8 +9,10 @@
 #include "app/WelcomeWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "widgets/FontFit.h"
+#include "platform/CacheFiles.h"
 
 #include <QFontMetricsF>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
@@ -174,8 +176,35 @@ TEST(WelcomeEditionTest, FittingSizeIsTheOneAScanFromFiveFinds)
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text), family = QString::fromUtf8(c.family);
-        EXPECT_EQ(FontFit::largestFittingPointSize(text, family, c.box), scan(text, family, c.box))
+        const int scanned = scan(text, family, c.box);
+        EXPECT_EQ(FontFit::largestFittingPointSize(text, family, c.box), scanned)
             << c.text << " in " << c.family << " " << c.box.width() << "x" << c.box.height();
+        // A start near the answer, far off either side, or out of range finds it too.
+        for (const int near : {scanned - 1, scanned, scanned + 1, 5, 299, 150, 1000, -3})
+            EXPECT_EQ(FontFit::largestFittingPointSize(text, family, c.box, near), scanned)
+                << c.text << " in " << c.family << " from " << near;
+    }
+}
+
+// The welcome title's size is found again from the size kept at the last
+// start, whatever the kept file says.
+TEST(WelcomeEditionTest, TitleSizeComesOutTheSameWhateverTheKeptSize)
+{
+    QTemporaryDir dir;
+    testsupport::TemporaryHome home;
+    home.use(dir.path());
+    const QString title = QStringLiteral("HTML Zib Pro"), family = QStringLiteral("Heiti TC");
+    const QSizeF box(360, 44);
+    const int expected = FontFit::largestFittingPointSize(title, family, box);
+    EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected);
+    const QStringList kept = QDir(CacheFiles::root() + QStringLiteral("/fitted-sizes")).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString file = CacheFiles::root() + QStringLiteral("/fitted-sizes/") + kept.first();
+    EXPECT_EQ(testsupport::readFile(file), QByteArray::number(expected));
+    for (const QByteArray &stale : {QByteArray("7"), QByteArray("250"), QByteArray("junk"), QByteArray("")}) {
+        ASSERT_TRUE(testsupport::writeFile(file, stale));
+        EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected) << stale.constData();
+        EXPECT_EQ(testsupport::readFile(file), QByteArray::number(expected)) << stale.constData();
     }
 }
 
