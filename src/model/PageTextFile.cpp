@@ -266,6 +266,14 @@ QList<PageTextFile::Line> PageTextFile::splitLines(const QString &text)
     return lines;
 }
 
+qsizetype PageTextFile::lineEnd(const QString &text, qsizetype from)
+{
+    const qsizetype n = text.size();
+    while (from < n && !isLineBreak(text.at(from).unicode()))
+        ++from;
+    return from;
+}
+
 QString PageTextFile::joinLines(const QList<Line> &lines)
 {
     QString out;

@@ -57,6 +57,9 @@ public:
     // Splits at CR LF, LF, CR and the Unicode line and paragraph separators,
     // keeping each line's own end, so that joinLines(splitLines(t)) == t.
     static QList<Line> splitLines(const QString &text);
+    // Where the line that goes on at `from` ends: the index of its line end,
+    // or the text's size.
+    static qsizetype lineEnd(const QString &text, qsizetype from);
     static QString joinLines(const QList<Line> &lines);
     // The lines alone.
     static QStringList lineTexts(const QString &text);

@@ -125,6 +125,22 @@ QStringList PageMarkers::scannedLines(const QString &text)
     return out;
 }
 
+QString PageMarkers::firstScannedLine(const QString &text)
+{
+    // A line end of two characters makes an empty line here, which counts
+    // for nothing as in scannedLines.
+    for (qsizetype start = 0; start <= text.size();) {
+        const qsizetype end = PageTextFile::lineEnd(text, start);
+        qsizetype i = start;
+        while (i < end && text.at(i).isSpace())
+            ++i;
+        if (i < end)
+            return text.mid(i, end - i);
+        start = end + 1;
+    }
+    return QString();
+}
+
 // ---------------------------------------------------------- reading files
 
 QString PageMarkers::grabSourceCode(const QString &path)
@@ -224,10 +240,9 @@ QString PageMarkers::grabPageTitle(const QString &text, bool usesPageTitles)
     const QString marked = decodeMarkerValue(grabMiddleString(kPageTitleStart, kPageTitleEnd, text));
     if (!marked.isEmpty())
         return marked == kNull ? QStringLiteral("") : marked;
-    const QStringList lines = scannedLines(text);
-    if (lines.isEmpty())
+    const QString first = firstScannedLine(text);
+    if (first.isNull())
         return QStringLiteral("");
-    const QString first = lines.first();
     // The old form: the title alone in a comment on the first line.
     if (!first.startsWith(QLatin1String("<!--")) || first.size() < 7)
         return QStringLiteral("");
@@ -238,8 +253,7 @@ QString PageMarkers::grabPageTitle(const QString &text, bool usesPageTitles)
 
 bool PageMarkers::oldRvaprofileFlag(const QString &text)
 {
-    const QStringList lines = scannedLines(text);
-    return !lines.isEmpty() && lines.first() == QLatin1String("<!--");
+    return firstScannedLine(text) == QLatin1String("<!--");
 }
 
 Person PageMarkers::grabOldRvaprofileData(const QString &text)

@@ -76,6 +76,9 @@ public:
     // Lines as read by a scanner: split at every line end, leading white
     // space dropped, blank lines skipped.
     static QStringList scannedLines(const QString &text);
+    // scannedLines(text).first() without splitting the rest; null when the
+    // text has no such line.
+    static QString firstScannedLine(const QString &text);
 
 private:
     static bool applyFlagMarker(const QString &path, const QString &marker, int flag);

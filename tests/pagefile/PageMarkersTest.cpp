@@ -303,3 +303,29 @@ TEST(PageTextFile, DecodeEncodeIsByteExact)
     EXPECT_EQ(PageTextFile::encode(QString::fromUtf8("\xc3\xa9"), &ascii), QByteArray("\xff\xfe\xe9\0", 4));
     EXPECT_EQ(ascii.encoding, PageTextFile::Encoding::Utf16LE);
 }
+
+// The first scanned line is the first of all scanned lines, whatever the
+// line ends and blank lines before it.
+TEST(PageMarkers, FirstScannedLineIsTheFirstOfTheScannedLines)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("   \t "),
+        QStringLiteral("\n\r\n\r"),
+        QStringLiteral("<!--\nTitle\n-->"),
+        QStringLiteral("\r\n  \t<!--Title-->\r\nnext"),
+        QStringLiteral(" \r \r\n\n  x"),
+        QStringLiteral("\u2028\u2029\u000b\u000c\u0085 first \u2028second"),
+        QStringLiteral("only line no end"),
+        QStringLiteral("ends with a break\n"),
+        QStringLiteral("\u00a0\u3000wide spaces first\nthen"),
+    };
+    for (const QString &text : cases) {
+        const QStringList lines = PageMarkers::scannedLines(text);
+        const QString first = PageMarkers::firstScannedLine(text);
+        EXPECT_EQ(first.isNull(), lines.isEmpty()) << text.toStdString();
+        if (!lines.isEmpty())
+            EXPECT_EQ(first, lines.first()) << text.toStdString();
+    }
+}
