@@ -1,5 +1,6 @@
 #include "platform/CloudStorageClient.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/SecretStore.h"
 
 #include <QCryptographicHash>
@@ -8,16 +9,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUrlQuery>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t collect(char *data, size_t size, size_t count, void *user)
 {
@@ -70,7 +63,6 @@ SecretStore::Account tokenAccount(const CloudStorageClient::Options &o)
 CloudStorageClient::CloudStorageClient(const Options &options, SecretStore *secrets)
     : m_options(options), m_secrets(secrets)
 {
-    initCurl();
 }
 
 bool CloudStorageClient::restoreSignIn()
@@ -183,44 +175,44 @@ bool CloudStorageClient::completeSignIn(const QUrl &redirect, QString *error)
 bool CloudStorageClient::post(const QString &url, const QList<QByteArray> &headers, const QByteArray &body,
                               QByteArray *reply, long *status, QString *error)
 {
-    CURL *c = curl_easy_init();
+    CURL *c = CurlLibrary::easyInit();
     if (!c) {
-        *error = QStringLiteral("The connection could not be set up.");
+        *error = CurlLibrary::setupFailure(QStringLiteral("The connection could not be set up."));
         return false;
     }
     curl_slist *list = nullptr;
     QByteArray auth;
     if (!m_token.isEmpty()) {
         auth = "Authorization: Bearer " + m_token.toUtf8();
-        list = curl_slist_append(list, auth.constData());
+        list = CurlLibrary::slistAppend(list, auth.constData());
     }
     for (const QByteArray &h : headers)
-        list = curl_slist_append(list, h.constData());
-    list = curl_slist_append(list, "Expect:");
+        list = CurlLibrary::slistAppend(list, h.constData());
+    list = CurlLibrary::slistAppend(list, "Expect:");
     char errbuf[CURL_ERROR_SIZE] = {0};
     const QByteArray u = url.toUtf8();
     const QByteArray ca = m_options.caFile.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, u.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, reply);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_options.timeoutMs));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlLibrary::easySetopt(c, CURLOPT_URL, u.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    CurlLibrary::easySetopt(c, CURLOPT_POST, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_POSTFIELDS, body.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    CurlLibrary::easySetopt(c, CURLOPT_HTTPHEADER, list);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, reply);
+    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(m_options.timeoutMs));
+    CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-    const CURLcode rc = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(c);
+        CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
+    const CURLcode rc = CurlLibrary::easyPerform(c);
+    CurlLibrary::easyGetinfo(c, CURLINFO_RESPONSE_CODE, status);
+    CurlLibrary::slistFreeAll(list);
+    CurlLibrary::easyCleanup(c);
     if (rc != CURLE_OK) {
-        *error = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc));
+        *error = QString::fromUtf8(*errbuf ? errbuf : CurlLibrary::easyStrerror(rc));
         return false;
     }
     return true;

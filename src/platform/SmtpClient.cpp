@@ -1,20 +1,10 @@
 #include "platform/SmtpClient.h"
 
+#include "platform/CurlLibrary.h"
+
 #include <QElapsedTimer>
-#include <curl/curl.h>
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-
-namespace {
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-} // namespace
 
 // What the libcurl callbacks share with send().
 struct SmtpClientCallbacks
@@ -125,7 +115,6 @@ struct SmtpClientCallbacks
 
 SmtpClient::SmtpClient(const Options &options) : m_options(options)
 {
-    initCurl();
 }
 
 SmtpClient::~SmtpClient() = default;
@@ -178,14 +167,14 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
         return false;
     }
 
-    CURL *c = curl_easy_init();
-    CURLM *multi = curl_multi_init();
+    CURL *c = CurlLibrary::easyInit();
+    CURLM *multi = CurlLibrary::multiInit();
     if (!c || !multi) {
         if (c)
-            curl_easy_cleanup(c);
+            CurlLibrary::easyCleanup(c);
         if (multi)
-            curl_multi_cleanup(multi);
-        m_lastError = QStringLiteral("The mail connection could not be set up.");
+            CurlLibrary::multiCleanup(multi);
+        m_lastError = CurlLibrary::setupFailure(QStringLiteral("The mail connection could not be set up."));
         return false;
     }
 
@@ -200,56 +189,56 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     const QByteArray fromBytes = '<' + from.toUtf8() + '>';
     curl_slist *rcpt = nullptr;
     for (const QString &a : recipients)
-        rcpt = curl_slist_append(rcpt, ('<' + a.toUtf8() + '>').constData());
+        rcpt = CurlLibrary::slistAppend(rcpt, ('<' + a.toUtf8() + '>').constData());
     const QByteArray user = m_options.user.toUtf8();
     const QByteArray password = m_options.password.toUtf8();
     const QByteArray ca = m_options.caFile.toUtf8();
 
-    curl_easy_setopt(c, CURLOPT_URL, u.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, fromBytes.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    CurlLibrary::easySetopt(c, CURLOPT_URL, u.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    CurlLibrary::easySetopt(c, CURLOPT_MAIL_FROM, fromBytes.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_MAIL_RCPT, rcpt);
     // Every recipient must be accepted: no CURLOPT_MAIL_RCPT_ALLOWFAILS.
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &SmtpClientCallbacks::read);
-    curl_easy_setopt(c, CURLOPT_READDATA, &cb);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cb);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &SmtpClientCallbacks::debug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &cb);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_READFUNCTION, &SmtpClientCallbacks::read);
+    CurlLibrary::easySetopt(c, CURLOPT_READDATA, &cb);
+    CurlLibrary::easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &cb);
+    CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, &SmtpClientCallbacks::debug);
+    CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &cb);
+    CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
     if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_USERNAME, user.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_PASSWORD, password.constData());
     }
     if (m_options.security == Security::StartTls)
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        CurlLibrary::easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     if (m_options.security != Security::None) {
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!ca.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
     }
 
-    curl_multi_add_handle(multi, c);
+    CurlLibrary::multiAddHandle(multi, c);
     CURLcode result = CURLE_OK;
     bool done = false;
     bool cancelled = false;
     bool idle = false;
     while (!done) {
         int running = 0;
-        CURLMcode mc = curl_multi_perform(multi, &running);
+        CURLMcode mc = CurlLibrary::multiPerform(multi, &running);
         if (mc != CURLM_OK) {
             result = CURLE_SEND_ERROR;
             break;
         }
         int queued = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg *msg = CurlLibrary::multiInfoRead(multi, &queued)) {
             if (msg->msg == CURLMSG_DONE) {
                 result = msg->data.result;
                 done = true;
@@ -266,12 +255,12 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             break;
         }
         // Wake at least ten times a second so a cancel ends the exchange quickly.
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        CurlLibrary::multiPoll(multi, nullptr, 0, 100, nullptr);
     }
-    curl_multi_remove_handle(multi, c);
-    curl_easy_cleanup(c);
-    curl_multi_cleanup(multi);
-    curl_slist_free_all(rcpt);
+    CurlLibrary::multiRemoveHandle(multi, c);
+    CurlLibrary::easyCleanup(c);
+    CurlLibrary::multiCleanup(multi);
+    CurlLibrary::slistFreeAll(rcpt);
 
     if (cancelled || (isCancelled() && result != CURLE_OK) || result == CURLE_ABORTED_BY_CALLBACK) {
         m_lastError = QStringLiteral("Cancelled");
@@ -291,7 +280,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_refusedRecipient = cb.refusedRecipient;
     QString why = QString::fromUtf8(errbuf).trimmed();
     if (why.isEmpty())
-        why = QString::fromUtf8(curl_easy_strerror(result));
+        why = QString::fromUtf8(CurlLibrary::easyStrerror(result));
     QString text;
     if (!cb.refusedRecipient.isEmpty()) {
         text = QStringLiteral("The server refused the recipient %1: %2").arg(cb.refusedRecipient, cb.lastRefusal);

@@ -1,5 +1,6 @@
 #include "platform/TransferClient.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/Logging.h"
 
 #include <QCryptographicHash>
@@ -8,19 +9,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
-#include <curl/curl.h>
 
 #include <cctype>
 #include <cstdio>
-#include <mutex>
 
 namespace {
-
-void ensureCurlGlobal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 QString keyTypeName(int type)
 {
@@ -188,19 +181,18 @@ TransferClient::TransferClient(const Options &options) : m_options(options)
 {
     if (m_options.knownHostsFile.isEmpty())
         m_options.knownHostsFile = defaultKnownHostsFile();
-    ensureCurlGlobal();
     m_handle = new Handle;
-    m_handle->curl = curl_easy_init();
-    m_handle->multi = curl_multi_init();
+    m_handle->curl = CurlLibrary::easyInit();
+    m_handle->multi = CurlLibrary::multiInit();
     setCommonOptions();
 }
 
 TransferClient::~TransferClient()
 {
     if (m_handle->curl)
-        curl_easy_cleanup(m_handle->curl);
+        CurlLibrary::easyCleanup(m_handle->curl);
     if (m_handle->multi)
-        curl_multi_cleanup(m_handle->multi);
+        CurlLibrary::multiCleanup(m_handle->multi);
     delete m_handle;
 }
 
@@ -241,53 +233,53 @@ void TransferClient::setCommonOptions()
         return;
     m_handle->user = m_options.user.toUtf8();
     m_handle->password = m_options.password.toUtf8();
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_handle->errorBuffer);
+    CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, m_handle->errorBuffer);
     if (qEnvironmentVariableIsSet("ZIB_CURL_VERBOSE")) {
-        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &redactedDebug);
-        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &m_handle->password);
-        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, &redactedDebug);
+        CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &m_handle->password);
+        CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
     }
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &m_cancelled);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepSizeAnswer);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_handle->answers);
-    curl_easy_setopt(c, CURLOPT_USERNAME, m_handle->user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, m_handle->password.constData());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_options.connectTimeoutMs)));
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &m_cancelled);
+    CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, &keepSizeAnswer);
+    CurlLibrary::easySetopt(c, CURLOPT_HEADERDATA, &m_handle->answers);
+    CurlLibrary::easySetopt(c, CURLOPT_USERNAME, m_handle->user.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_PASSWORD, m_handle->password.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_options.connectTimeoutMs)));
     const long idleSeconds = qMax(1L, long((m_options.idleTimeoutMs + 999) / 1000));
     // A stalled data transfer fails like a silent server.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+    CurlLibrary::easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_LOW_SPEED_TIME, idleSeconds);
     if (m_options.protocol == Protocol::SFTP) {
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "sftp");
-        curl_easy_setopt(c, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+        CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "sftp");
+        CurlLibrary::easySetopt(c, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
         m_handle->knownHosts = QFile::encodeName(m_options.knownHostsFile);
-        curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, m_handle->knownHosts.constData());
-        curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION, &TransferClientKeys::callback);
-        curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, this);
+        CurlLibrary::easySetopt(c, CURLOPT_SSH_KNOWNHOSTS, m_handle->knownHosts.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_SSH_KEYFUNCTION, &TransferClientKeys::callback);
+        CurlLibrary::easySetopt(c, CURLOPT_SSH_KEYDATA, this);
         // Larger writes keep more SFTP packets in flight: the default 64 kB
         // stalls on every acknowledgement.
-        curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, long(kSftpUploadBuffer));
+        CurlLibrary::easySetopt(c, CURLOPT_UPLOAD_BUFFERSIZE, long(kSftpUploadBuffer));
     } else {
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
+        CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+        CurlLibrary::easySetopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
         if (m_options.protocol == Protocol::FTPS) {
-            curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-            curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
-            curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+            CurlLibrary::easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            CurlLibrary::easySetopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+            CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+            CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
             if (!m_options.caFile.isEmpty()) {
                 m_handle->caFile = QFile::encodeName(m_options.caFile);
-                curl_easy_setopt(c, CURLOPT_CAINFO, m_handle->caFile.constData());
+                CurlLibrary::easySetopt(c, CURLOPT_CAINFO, m_handle->caFile.constData());
             }
         }
         if (!usesPassiveMode())
-            curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+            CurlLibrary::easySetopt(c, CURLOPT_FTPPORT, "-");
     }
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    CurlLibrary::easySetopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
 }
 
 QByteArray TransferClient::urlFor(const QString &relativePath, bool directory) const
@@ -319,7 +311,9 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
 {
     CURL *c = m_handle->curl;
     if (!c) {
-        m_lastError = QStringLiteral("The network library could not start a transfer");
+        m_lastError = CurlLibrary::setupFailure(QStringLiteral("The network library could not start a transfer"));
+        if (curlCode) // a failed connect, not a refused channel
+            *curlCode = int(CURLE_FAILED_INIT);
         return false;
     }
     if (m_cancelled.load()) {
@@ -329,13 +323,13 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
     ++m_requests;
     m_handle->errorBuffer[0] = 0;
     m_handle->answers.refusal.clear();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_URL, url.constData());
     // Our own multi loop with a short wake-up: the blocking call of this
     // libcurl can sit a whole second before it opens an FTP data connection.
     CURLcode code = CURLE_OK;
     CURLM *multi = m_handle->multi;
-    if (!multi || curl_multi_add_handle(multi, c) != CURLM_OK) {
-        code = curl_easy_perform(c);
+    if (!multi || CurlLibrary::multiAddHandle(multi, c) != CURLM_OK) {
+        code = CurlLibrary::easyPerform(c);
     } else {
         int running = 1;
         bool stopped = false;
@@ -345,16 +339,16 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
                 stopped = true;
                 break;
             }
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (CurlLibrary::multiPerform(multi, &running) != CURLM_OK) {
                 code = CURLE_FAILED_INIT;
                 break;
             }
             if (running)
-                curl_multi_poll(multi, nullptr, 0, 2, nullptr);
+                CurlLibrary::multiPoll(multi, nullptr, 0, 2, nullptr);
         }
         if (stopped) {
-            curl_multi_remove_handle(multi, c);
-            curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+            CurlLibrary::multiRemoveHandle(multi, c);
+            CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
             m_connected = false;
             m_lastError = QStringLiteral("Cancelled");
             if (curlCode)
@@ -362,10 +356,10 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
             return false;
         }
         int queued = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi, &queued))
+        while (CURLMsg *msg = CurlLibrary::multiInfoRead(multi, &queued))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                 code = msg->data.result;
-        curl_multi_remove_handle(multi, c);
+        CurlLibrary::multiRemoveHandle(multi, c);
     }
     if (curlCode)
         *curlCode = int(code);
@@ -379,7 +373,7 @@ bool TransferClient::perform(const QByteArray &url, int *curlCode)
         return false;
     }
     QString detail = m_handle->errorBuffer[0] ? QString::fromUtf8(m_handle->errorBuffer).trimmed()
-                                               : QString::fromUtf8(curl_easy_strerror(code));
+                                               : QString::fromUtf8(CurlLibrary::easyStrerror(code));
     m_lastError = QStringLiteral("%1 (error %2)").arg(detail).arg(int(code));
     if (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SEND_ERROR
         || code == CURLE_RECV_ERROR)
@@ -437,15 +431,15 @@ TransferClient::Stage TransferClient::connect()
         }
     }
     if (c) {
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
+        CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
     }
     int code = 0;
     if (perform(urlFor(QString(), true), &code)) {
         m_connected = true;
         // SFTP commands need absolute paths: remember the login folder.
         char *entry = nullptr;
-        if (curl_easy_getinfo(c, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+        if (CurlLibrary::easyGetinfo(c, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
             m_entryPath = QString::fromUtf8(entry);
         return Stage::Connected;
     }
@@ -484,8 +478,8 @@ bool TransferClient::createDirectory(const QString &dir)
     if (!c)
         return false;
     if (m_options.protocol != Protocol::SFTP) {
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
+        CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
         return perform(urlFor(rel, true));
     }
     // SFTP: mkdir each level (an existing one is no failure), then look at the result.
@@ -503,16 +497,16 @@ bool TransferClient::createDirectory(const QString &dir)
         QString path = m_entryPath + u'/' + levels.last();
         path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
         keep << (QByteArray("*mkdir \"") + path.toUtf8() + '"');
-        quote = curl_slist_append(quote, keep.last().constData());
+        quote = CurlLibrary::slistAppend(quote, keep.last().constData());
     }
     if (!quote)
         return true;
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_QUOTE, quote);
     bool ok = perform(urlFor(rel, true));
-    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(quote);
+    CurlLibrary::easySetopt(c, CURLOPT_QUOTE, nullptr);
+    CurlLibrary::slistFreeAll(quote);
     if (ok)
         for (const QString &level : std::as_const(levels))
             m_madeFolders.insert(level);
@@ -531,12 +525,12 @@ qint64 TransferClient::remoteSize(const QString &path)
     CURL *c = m_handle->curl;
     if (!c)
         return -1;
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
     if (!perform(urlFor(path, false)))
         return -1;
     curl_off_t size = -1;
-    if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+    if (CurlLibrary::easyGetinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
         return -1;
     return qint64(size);
 }
@@ -603,13 +597,13 @@ bool TransferClient::runCommands(const QString &dir, const QList<QByteArray> &co
         return false;
     curl_slist *quote = nullptr;
     for (const QByteArray &command : commands)
-        quote = curl_slist_append(quote, command.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+        quote = CurlLibrary::slistAppend(quote, command.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_QUOTE, quote);
     const bool ok = perform(urlFor(dir, true), curlCode);
-    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(quote);
+    CurlLibrary::easySetopt(c, CURLOPT_QUOTE, nullptr);
+    CurlLibrary::slistFreeAll(quote);
     return ok;
 }
 
@@ -637,25 +631,25 @@ bool TransferClient::store(const QString &localPath, const QString &remote, cons
         m_lastError = QStringLiteral("Cannot read the local file %1").arg(localPath);
         return false;
     }
-    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READDATA, file);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_READDATA, file);
+    CurlLibrary::easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
     // FTP: ask for the stored size on the same request, after the store.
     curl_slist *postquote = nullptr;
     const QByteArray sizeCommand = "*SIZE " + name.toUtf8(); // "*": a server without SIZE is asked again below
     const bool askSize = m_options.protocol != Protocol::SFTP;
     if (askSize) {
-        postquote = curl_slist_append(postquote, sizeCommand.constData());
-        curl_easy_setopt(c, CURLOPT_POSTQUOTE, postquote);
+        postquote = CurlLibrary::slistAppend(postquote, sizeCommand.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_POSTQUOTE, postquote);
     }
     m_handle->answers.size.clear();
     const bool ok = perform(urlFor(remote, false));
     std::fclose(file);
-    curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
-    curl_slist_free_all(postquote);
-    curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_POSTQUOTE, nullptr);
+    CurlLibrary::slistFreeAll(postquote);
+    CurlLibrary::easySetopt(c, CURLOPT_READDATA, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
     if (!ok) {
         forgetFolder(remote.section(u'/', 0, -2));
         return false;
@@ -737,7 +731,7 @@ bool TransferClient::placeStored(const QString &localPath, const QString &dir, c
         const QString error = m_lastError;
         const qint64 probe = remoteSize(remoteTemp);
         long connects = 0;
-        curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+        CurlLibrary::easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
         m_lastError = error;
         if (probe != size || connects > 0)
             return false;
@@ -770,15 +764,15 @@ bool TransferClient::listFolder(const QString &dir, QHash<QString, qint64> &size
     if (!c || m_options.protocol != Protocol::SFTP)
         return false;
     QByteArray body;
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_DIRLISTONLY, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, &body);
     const bool ok = perform(urlFor(dir, true));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
     if (!ok)
         return false;
     for (QByteArray line : body.split('\n')) {
@@ -891,11 +885,11 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
 void TransferClient::disconnect()
 {
     if (m_handle->curl) {
-        curl_easy_cleanup(m_handle->curl);
+        CurlLibrary::easyCleanup(m_handle->curl);
         if (m_handle->multi)
-            curl_multi_cleanup(m_handle->multi);
-        m_handle->curl = curl_easy_init();
-        m_handle->multi = curl_multi_init();
+            CurlLibrary::multiCleanup(m_handle->multi);
+        m_handle->curl = CurlLibrary::easyInit();
+        m_handle->multi = CurlLibrary::multiInit();
         setCommonOptions();
     }
     m_connected = false;

@@ -1,19 +1,11 @@
 #include "platform/UrlLoader.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/Logging.h"
 
 #include <QUrl>
-#include <curl/curl.h>
-
-#include <mutex>
 
 namespace {
-
-void ensureCurlGlobal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Sink
 {
@@ -77,54 +69,53 @@ UrlLoader::Result UrlLoader::get(const QString &url, const Options &options)
     }
     const QByteArray encoded = QUrl(trimmed, QUrl::StrictMode).toEncoded();
 
-    ensureCurlGlobal();
-    CURL *curl = curl_easy_init();
+    CURL *curl = CurlLibrary::easyInit();
     if (!curl) {
-        r.error = QStringLiteral("The network library could not start a transfer");
+        r.error = CurlLibrary::setupFailure(QStringLiteral("The network library could not start a transfer"));
         return r;
     }
 
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     Sink sink{&r.body, options.maxBytes, false};
     curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
+    headers = CurlLibrary::slistAppend(headers, "Cache-Control: no-cache");
+    headers = CurlLibrary::slistAppend(headers, "Pragma: no-cache");
 
-    curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(qMax(0, options.maxRedirects)));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(qMax(1, options.timeoutMs)));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, options.timeoutMs)));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux) page-import");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    CurlLibrary::easySetopt(curl, CURLOPT_URL, encoded.constData());
+    CurlLibrary::easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    CurlLibrary::easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    CurlLibrary::easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    CurlLibrary::easySetopt(curl, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
+    CurlLibrary::easySetopt(curl, CURLOPT_MAXREDIRS, long(qMax(0, options.maxRedirects)));
+    CurlLibrary::easySetopt(curl, CURLOPT_TIMEOUT_MS, long(qMax(1, options.timeoutMs)));
+    CurlLibrary::easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, options.timeoutMs)));
+    CurlLibrary::easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    CurlLibrary::easySetopt(curl, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux) page-import");
+    CurlLibrary::easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    CurlLibrary::easySetopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    CurlLibrary::easySetopt(curl, CURLOPT_WRITEDATA, &sink);
     if (options.maxBytes >= 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
+        CurlLibrary::easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
     if (!options.caFile.isEmpty()) {
         const QByteArray ca = options.caFile.toLocal8Bit();
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+        CurlLibrary::easySetopt(curl, CURLOPT_CAINFO, ca.constData());
     }
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = CurlLibrary::easyPerform(curl);
 
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    CurlLibrary::easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     r.httpStatus = status;
     char *contentType = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    if (CurlLibrary::easyGetinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         r.contentType = QString::fromLatin1(contentType);
     char *effective = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    if (CurlLibrary::easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         r.effectiveUrl = QString::fromUtf8(effective);
 
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    CurlLibrary::slistFreeAll(headers);
+    CurlLibrary::easyCleanup(curl);
 
     if (sink.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
         r.error = QStringLiteral("The answer from %1 is larger than the limit of %2 bytes")
@@ -137,7 +128,7 @@ UrlLoader::Result UrlLoader::get(const QString &url, const Options &options)
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
         r.error = QStringLiteral("%1 leads to an address that is not http or https").arg(trimmed.left(200));
     } else if (code != CURLE_OK) {
-        const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+        const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(CurlLibrary::easyStrerror(code));
         r.error = QStringLiteral("Could not load %1: %2").arg(trimmed.left(200), detail);
     } else if (status >= 400) {
         r.error = QStringLiteral("The server answered %1 for %2").arg(status).arg(trimmed.left(200));
