@@ -3,20 +3,85 @@
 #include "platform/Logging.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// Plain local sockets: the network module and the libraries it brings would
+// otherwise load at every start for this alone.
 namespace {
 
 constexpr int kMaxArgumentBytes = 64 * 1024;
+
+bool addressFor(const QString &path, sockaddr_un *address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || name.size() >= qsizetype(sizeof address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// Waits until `socket` can be read (or written) or the time is up.
+bool waitFor(int socket, short events, const QElapsedTimer &timer, int timeoutMs)
+{
+    for (;;) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{socket, events, 0};
+        const int n = ::poll(&p, 1, int(left));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A connected socket to `path`, or -1.
+int connectTo(const QString &path, const QElapsedTimer &timer, int timeoutMs)
+{
+    sockaddr_un address;
+    if (!addressFor(path, &address))
+        return -1;
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0)
+        return -1;
+    if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return s;
+    // A listener with a full queue answers later.
+    if (errno == EAGAIN || errno == EINPROGRESS) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (waitFor(s, POLLOUT, timer, timeoutMs) && ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0
+            && error == 0)
+            return s;
+    }
+    ::close(s);
+    return -1;
+}
 
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    close();
+}
 
 QString SingleInstance::serverPath(const QString &identifier)
 {
@@ -30,54 +95,172 @@ QString SingleInstance::serverPath(const QString &identifier)
 
 bool SingleInstance::handOff(const QString &path, const QString &argument, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    QElapsedTimer timer;
+    timer.start();
+    const int s = connectTo(path, timer, timeoutMs);
+    if (s < 0)
         return false;
-    socket.write(argument.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    const QByteArray out = argument.toUtf8() + '\n';
+    qsizetype sent = 0;
+    while (sent < out.size()) {
+        const ssize_t n = ::send(s, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!waitFor(s, POLLOUT, timer, timeoutMs))
+                break;
+        } else {
+            break;
+        }
+    }
     // The running instance answers once it has the argument.
-    while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
-    return socket.readLine().trimmed() == "ok";
+    QByteArray answer;
+    while (sent == out.size() && !answer.contains('\n')) {
+        char buffer[64];
+        const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+        if (n > 0)
+            answer.append(buffer, n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR) || !waitFor(s, POLLIN, timer, timeoutMs))
+            break;
+    }
+    ::close(s);
+    return answer.left(answer.indexOf('\n')).trimmed() == "ok";
 }
 
 bool SingleInstance::listen(const QString &path)
 {
-    delete m_server;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        // A socket left by an instance that is gone is taken over; a live one is not.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(500))
-            return false;
-        QLocalServer::removeServer(path);
-        if (!m_server->listen(path)) {
-            qCWarning(lcPlatform) << "cannot listen for later starts at" << path << m_server->errorString();
-            return false;
+    close();
+    sockaddr_un address;
+    if (!addressFor(path, &address)) {
+        qCWarning(lcPlatform) << "cannot listen for later starts at" << path << "(the path is too long)";
+        return false;
+    }
+    // Made under another name, readable by the user alone, then put in place:
+    // no other user can reach it in between.
+    const QString part = path + QStringLiteral(".part-") + QString::number(::getpid());
+    sockaddr_un partAddress;
+    if (!addressFor(part, &partAddress)) {
+        qCWarning(lcPlatform) << "cannot listen for later starts at" << path << "(the path is too long)";
+        return false;
+    }
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0)
+        return false;
+    ::unlink(partAddress.sun_path);
+    if (::bind(s, reinterpret_cast<sockaddr *>(&partAddress), sizeof partAddress) != 0
+        || ::chmod(partAddress.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(s, 16) != 0) {
+        qCWarning(lcPlatform) << "cannot listen for later starts at" << path << std::strerror(errno);
+        ::unlink(partAddress.sun_path);
+        ::close(s);
+        return false;
+    }
+    // Put in place only where no socket is: of two starts at once, one gets
+    // the name. A socket left by an instance that is gone is taken over; a
+    // live one is not.
+    bool placed = ::link(partAddress.sun_path, address.sun_path) == 0;
+    int placeError = placed ? 0 : errno;
+    if (!placed && placeError == EEXIST) {
+        QElapsedTimer timer;
+        timer.start();
+        const int probe = connectTo(path, timer, 500);
+        if (probe >= 0) {
+            ::close(probe);
+        } else {
+            ::unlink(address.sun_path);
+            placed = ::link(partAddress.sun_path, address.sun_path) == 0;
+            placeError = placed ? 0 : errno;
         }
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->bytesAvailable() > kMaxArgumentBytes && !socket->canReadLine()) {
-                    socket->abort();
-                    return;
-                }
-                if (!socket->canReadLine())
-                    return;
-                const QString argument = QString::fromUtf8(socket->readLine()).chopped(1);
-                socket->write("ok\n");
-                socket->flush();
-                socket->disconnectFromServer();
-                Q_EMIT received(argument);
-            });
-        }
-    });
+    ::unlink(partAddress.sun_path);
+    if (!placed) {
+        // Another instance answers there (or took the name just now).
+        if (placeError != EEXIST)
+            qCWarning(lcPlatform) << "cannot listen for later starts at" << path << std::strerror(placeError);
+        ::close(s);
+        return false;
+    }
+    m_server = s;
+    m_path = path;
+    m_acceptor = new QSocketNotifier(s, QSocketNotifier::Read, this);
+    connect(m_acceptor, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
+}
+
+void SingleInstance::accept()
+{
+    for (;;) {
+        const int c = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (c < 0)
+            return;
+        auto *notifier = new QSocketNotifier(c, QSocketNotifier::Read, this);
+        m_clients.insert(c, {notifier, {}});
+        connect(notifier, &QSocketNotifier::activated, this, [this, c] { readFrom(c); });
+    }
+}
+
+void SingleInstance::readFrom(int socket)
+{
+    auto client = m_clients.find(socket);
+    if (client == m_clients.end())
+        return;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            client->received.append(buffer, n);
+            const qsizetype end = client->received.indexOf('\n');
+            if (end >= 0) {
+                const QString argument = QString::fromUtf8(client->received.left(end));
+                ::send(socket, "ok\n", 3, MSG_NOSIGNAL);
+                drop(socket);
+                Q_EMIT received(argument);
+                return;
+            }
+            if (client->received.size() > kMaxArgumentBytes) {
+                drop(socket);
+                return;
+            }
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Nothing more now (EAGAIN), or the other end went away.
+            if (n == 0 || errno != EAGAIN)
+                drop(socket);
+            return;
+        }
+    }
+}
+
+void SingleInstance::drop(int socket)
+{
+    const Client client = m_clients.take(socket);
+    if (client.notifier) {
+        client.notifier->setEnabled(false);
+        client.notifier->deleteLater();
+    }
+    ::close(socket);
+}
+
+void SingleInstance::close()
+{
+    for (const int socket : m_clients.keys())
+        drop(socket);
+    if (m_server >= 0) {
+        delete m_acceptor;
+        m_acceptor = nullptr;
+        ::close(m_server);
+        m_server = -1;
+        // Only our own socket goes: a later instance may have taken the name.
+        struct stat st;
+        if (!m_path.isEmpty() && ::stat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            QElapsedTimer timer;
+            timer.start();
+            const int probe = connectTo(m_path, timer, 100);
+            if (probe >= 0)
+                ::close(probe);
+            else
+                QFile::remove(m_path);
+        }
+        m_path.clear();
+    }
 }

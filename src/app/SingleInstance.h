@@ -2,10 +2,12 @@
 // One running instance per user and edition: a later start hands its page,
 // folder or address to the running one over a local socket in the user's
 // runtime folder, and ends.
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 class SingleInstance : public QObject
 {
@@ -28,5 +30,18 @@ Q_SIGNALS:
     void received(const QString &argument);
 
 private:
-    QLocalServer *m_server = nullptr;
+    void close();
+    void accept();
+    void readFrom(int socket);
+    void drop(int socket);
+
+    int m_server = -1;
+    QString m_path;
+    QSocketNotifier *m_acceptor = nullptr;
+    struct Client
+    {
+        QSocketNotifier *notifier = nullptr;
+        QByteArray received;
+    };
+    QHash<int, Client> m_clients;
 };
