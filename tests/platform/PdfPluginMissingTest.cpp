@@ -6,6 +6,8 @@
 #include "platform/PdfEngine.h"
 #include "platform/PdfTools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,8 +32,10 @@ namespace {
     }
     const QString output = work + QStringLiteral("/out.pdf");
     bool allClear = true;
-    const auto check = [&](const char *step, bool ok, const QString &error) {
-        const bool clear = !ok && error.contains(QStringLiteral("libzibpdf.so")) && !QFileInfo::exists(output);
+    // pageCount has no error text: failing is all it can say.
+    const auto check = [&](const char *step, bool ok, const QString &error, bool saysWhy = true) {
+        const bool named = !saysWhy || error.contains(QStringLiteral("libzibpdf.so"));
+        const bool clear = !ok && named && !QFileInfo::exists(output);
         std::fprintf(stderr, "%s: %s %s\n", step, clear ? "clear" : "NOT CLEAR", qPrintable(error));
         allClear = allClear && clear;
     };
@@ -44,7 +48,7 @@ namespace {
     error.clear();
     int reduced = 7;
     check("reduce", PdfTools::writeReduced(input, output, 150.0, &error, &reduced) || reduced != 0, error);
-    check("pages", PdfTools::pageCount(input) != -1, QStringLiteral("libzibpdf.so"));
+    check("pages", PdfTools::pageCount(input) != -1, QString(), false);
     std::fflush(stderr);
     std::_Exit(allClear ? 0 : 1);
 }
