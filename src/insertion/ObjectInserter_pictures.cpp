@@ -10,13 +10,12 @@
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/Pasteboard.h"
+#include "platform/PdfEngine.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QSaveFile>
 
 using namespace insertion;
@@ -63,18 +62,6 @@ void notRead(const QString &path, const QString &why)
     Alert::run(QStringLiteral("Image Not Read"),
                QStringLiteral("The picture %1 could not be read: %2").arg(QFileInfo(path).fileName(), why),
                {QStringLiteral("OK")});
-}
-
-// One PDF page as a picture of its size in points, on white.
-QImage renderedPage(QPdfDocument &pdf, int page)
-{
-    const QSize size = pdf.pagePointSize(page).toSize().expandedTo(QSize(1, 1));
-    const QImage drawn = pdf.render(page, size);
-    QImage flat(size, QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, drawn);
-    return flat;
 }
 
 } // namespace
@@ -149,14 +136,18 @@ bool ObjectInserter::addNewPDF_drag(const QPointF &point)
                              .value(0);
     if (path.isEmpty())
         return false;
-    QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None) {
+    QString missing;
+    PdfEngine *engine = PdfEngine::instance(&missing);
+    const std::unique_ptr<PdfPages> pdf = engine ? engine->openPages(path, nullptr) : nullptr;
+    if (!pdf) {
+        const QString why = engine ? QString() : QStringLiteral(" ") + missing;
         Alert::run(QStringLiteral("PDF Not Read"),
-                   QStringLiteral("The file %1 could not be read as a PDF document.").arg(QFileInfo(path).fileName()),
+                   QStringLiteral("The file %1 could not be read as a PDF document.%2")
+                       .arg(QFileInfo(path).fileName(), why),
                    {QStringLiteral("OK")});
         return false;
     }
-    const int pages = pdf.pageCount();
+    const int pages = pdf->count();
     if (pages <= 0)
         return false;
     // Each page passes through the same JPEG file, as a placed picture does.
@@ -164,7 +155,7 @@ bool ObjectInserter::addNewPDF_drag(const QPointF &point)
     UndoStepGuard step(m_document);
     int offset = 0;
     for (int page = pages - 1; page >= 0; --page, offset += 50) {
-        const QByteArray jpeg = DataCentre::JPEGRepresentationOfImage(renderedPage(pdf, page), 1.0f);
+        const QByteArray jpeg = DataCentre::JPEGRepresentationOfImage(pdf->draw(page), 1.0f);
         QSaveFile file(temp);
         QImage picture;
         if (file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit())

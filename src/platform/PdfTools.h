@@ -1,6 +1,8 @@
 #pragma once
 // PDF files joined and rewritten over libqpdf: a book of per-page files,
-// written with compressed streams and object streams.
+// written with compressed streams and object streams. The work is done by
+// the PDF plugin (PdfEngine); when it cannot load, each call fails and
+// `error` names what is missing.
 #include <QString>
 #include <QStringList>
 

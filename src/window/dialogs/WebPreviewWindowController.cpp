@@ -6,18 +6,14 @@
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/Plugins.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/Workspace.h"
 #include "publish/PublishList.h"
 #include "window/DocumentWindows.h"
 #include "window/dialogs/WebViewPlugin.h"
 
-#include "ZibBuildPaths.h"
-
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QPluginLoader>
 #include <QDateTime>
 #include <QEvent>
 #include <QTimer>
@@ -29,33 +25,12 @@ constexpr int kMobileWidth = 400;
 constexpr int kMobileHeight = 700;
 constexpr int kDesktopHeight = 800;
 
-const char *const kWebViewPluginName = "libzibwebengine.so";
-
-// Beside the executable, one folder up (benchmarks, installed layouts), then
-// this build's own plugin folder.
-QStringList webViewPluginFolders()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    return {dir + QStringLiteral("/plugins"), dir + QStringLiteral("/../plugins"),
-            dir + QStringLiteral("/../lib/zib/plugins"), QStringLiteral(ZIB_BUILD_PLUGINS)};
-}
-
 } // namespace
 
 WebViewPlugin *WebViewPlugin::instance()
 {
-    static WebViewPlugin *plugin = [] () -> WebViewPlugin * {
-        for (const QString &folder : webViewPluginFolders()) {
-            const QString file = QDir(folder).filePath(QString::fromLatin1(kWebViewPluginName));
-            if (!QFileInfo::exists(file))
-                continue;
-            QPluginLoader loader(file);
-            if (auto *found = qobject_cast<WebViewPlugin *>(loader.instance()))
-                return found;
-            qCWarning(lcSite) << "web view plugin not loaded:" << loader.errorString();
-        }
-        return nullptr;
-    }();
+    // Without the plugin the previews open in the user's browser.
+    static WebViewPlugin *plugin = qobject_cast<WebViewPlugin *>(Plugins::load(QStringLiteral("libzibwebengine.so")));
     return plugin;
 }
 
