@@ -133,7 +133,9 @@ std::optional<QFont> categoryFont(const QString &family)
 {
     if (family.isEmpty())
         return std::nullopt;
-    if (!QFontDatabase::hasFamily(family) && QFont::substitutes(family).isEmpty())
+    // The substitutes first: asking the font database costs a fontconfig
+    // substitution.
+    if (QFont::substitutes(family).isEmpty() && !QFontDatabase::hasFamily(family))
         return std::nullopt;
     QFont font(family);
     font.setPointSizeF(kDefaultTextViewPointSize);

@@ -140,6 +140,7 @@ void SKTWindowController::buildLayout()
     setCentralWidget(m_splitView);
 
     m_subviewChangeTimer = new QTimer(this);
+    m_subviewChangeTimer->setObjectName(QStringLiteral("pageListingRefreshTimer"));
     m_subviewChangeTimer->setSingleShot(true);
     m_subviewChangeTimer->setInterval(kSubviewChangeDelayMs);
     connect(m_subviewChangeTimer, &QTimer::timeout, this, &SKTWindowController::respondToSubviewChange);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 using apptest::AppTest;
@@ -162,9 +163,13 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     const QByteArray bytes = testsupport::readFile(package);
     const QDateTime modified = QFileInfo(package).lastModified();
     const QSizeF before = canvas();
-    // A loaded machine lays the listing out late after opening: let that
-    // settle so only what Cancel does is counted.
-    for (int last = -1, spins = 0; last != window->pageListingLayoutCount() && spins < 50; ++spins) {
+    // A loaded machine lays the listing out late after opening, and a resize
+    // of the side bar lays it out again a moment later: let that settle so
+    // only what Cancel does is counted.
+    const QTimer *relayout = window->findChild<QTimer *>(QStringLiteral("pageListingRefreshTimer"));
+    ASSERT_NE(relayout, nullptr);
+    for (int last = -1, spins = 0; (last != window->pageListingLayoutCount() || relayout->isActive()) && spins < 50;
+         ++spins) {
         last = window->pageListingLayoutCount();
         QTest::qWait(100);
     }
