@@ -96,6 +96,30 @@ private:
     double m_openCpuMs = 0;
 };
 
+// Ends the application once the welcome window has painted for the first time.
+class FirstWindowPaint : public QObject
+{
+public:
+    explicit FirstWindowPaint(QTextStream &out) : m_out(out) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && qobject_cast<WelcomeWindowController *>(watched)) {
+            m_seen = true;
+            // Queued: the paint this event asks for happens first.
+            QTimer::singleShot(0, qApp, [this] {
+                m_out << "Welcome window shown" << Qt::endl;
+                QApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QTextStream &m_out;
+    bool m_seen = false;
+};
+
 int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QString &pagePath)
 {
     SKTWindowController window;
@@ -193,6 +217,11 @@ int main(int argc, char **argv)
     FirstCanvasPaint firstPaint;
     if (exitWhenPainted)
         app.installEventFilter(&firstPaint);
+    // The welcome window counts as shown once it has painted, as the user
+    // sees it.
+    FirstWindowPaint firstWindowPaint(out);
+    if (exitWhenShown)
+        app.installEventFilter(&firstWindowPaint);
     if (!exitWhenShown && !exitWhenPainted && !emptyPageWindow) {
         if (SingleInstance::handOff(socket, handed))
             return 0;
@@ -243,11 +272,11 @@ int main(int argc, char **argv)
     if (exitWhenShown) {
         QTimer::singleShot(0, &app, [&] {
             const WelcomeWindowController *welcome = delegate.welcomeWindow();
-            out << (welcome && welcome->isVisible() ? "Welcome window shown"
-                    : delegate.shopSettingsLaunches() > 0 ? "Shop settings requested"
-                                                          : "No welcome window")
-                << Qt::endl;
-            QApplication::exit(0);
+            if (!welcome || !welcome->isVisible()) {
+                out << (delegate.shopSettingsLaunches() > 0 ? "Shop settings requested" : "No welcome window")
+                    << Qt::endl;
+                QApplication::exit(0);
+            }
         });
     }
     return app.exec();
