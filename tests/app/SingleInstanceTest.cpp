@@ -1,0 +1,96 @@
+// The local socket a later start hands its argument over: taken over when
+// its instance is gone, refused while one answers, private to the user.
+#include <gtest/gtest.h>
+
+#include "app/SingleInstance.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A socket file whose listener is gone, as a crashed instance leaves it.
+bool leaveStaleSocket(const QString &path)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(s);
+    return bound;
+}
+
+// Hands `argument` over from another thread while this one runs the events.
+bool handOffWhileServing(const QString &path, const QString &argument)
+{
+    std::atomic<int> handed{-1};
+    std::thread other([&] { handed = SingleInstance::handOff(path, argument) ? 1 : 0; });
+    while (handed < 0)
+        QTest::qWait(5);
+    other.join();
+    return handed == 1;
+}
+
+} // namespace
+
+TEST(SingleInstance, TakesOverAGoneInstancesSocketAndRefusesALiveOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    ASSERT_TRUE(leaveStaleSocket(path));
+    EXPECT_FALSE(SingleInstance::handOff(path, QStringLiteral("nobody"), 500));
+
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    struct stat st;
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList{"zib-test.socket"});
+
+    SingleInstance second;
+    EXPECT_FALSE(second.listen(path));
+
+    QSignalSpy received(&first, &SingleInstance::received);
+    const QString page = QStringLiteral("/tmp/a page \u00e9t\u00e9.varudid");
+    EXPECT_TRUE(handOffWhileServing(path, page));
+    EXPECT_TRUE(handOffWhileServing(path, QString()));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received.at(0).at(0).toString(), page);
+    EXPECT_EQ(received.at(1).at(0).toString(), QString());
+
+    // An argument that never ends is dropped, and the instance goes on answering.
+    EXPECT_FALSE(handOffWhileServing(path, QString(70 * 1024, QLatin1Char('x')).append(QLatin1Char('\n'))));
+    EXPECT_EQ(received.size(), 2);
+    EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("after")));
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_EQ(received.at(2).at(0).toString(), QStringLiteral("after"));
+}
+
+TEST(SingleInstance, ItsSocketGoesWithIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    {
+        SingleInstance instance;
+        ASSERT_TRUE(instance.listen(path));
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    SingleInstance again;
+    EXPECT_TRUE(again.listen(path));
+}
