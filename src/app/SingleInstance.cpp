@@ -130,16 +130,11 @@ bool SingleInstance::handOff(const QString &path, const QString &argument, int t
 bool SingleInstance::listen(const QString &path)
 {
     close();
-    sockaddr_un address;
-    if (!addressFor(path, &address)) {
-        qCWarning(lcPlatform) << "cannot listen for later starts at" << path << "(the path is too long)";
-        return false;
-    }
     // Made under another name, readable by the user alone, then put in place:
     // no other user can reach it in between.
     const QString part = path + QStringLiteral(".part-") + QString::number(::getpid());
-    sockaddr_un partAddress;
-    if (!addressFor(part, &partAddress)) {
+    sockaddr_un address, partAddress;
+    if (!addressFor(path, &address) || !addressFor(part, &partAddress)) {
         qCWarning(lcPlatform) << "cannot listen for later starts at" << path << "(the path is too long)";
         return false;
     }

@@ -6,7 +6,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/CacheFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,12 +104,10 @@ int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QS
 {
     // The size found at the last start is where the search starts: the title
     // is the same at every start, and each size tried loads a font of its own.
-    const QString root = CacheFiles::root();
-    const QByteArray key = text.toUtf8() + '\n' + fontName.toUtf8() + '\n' + QByteArray::number(rect.width()) + '\n'
-        + QByteArray::number(rect.height());
-    const QString hintFile = root.isEmpty() ? QString()
-        : root + QStringLiteral("/fitted-sizes/")
-            + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    const QString hintFile = CacheFiles::pathForKey(QStringLiteral("fitted-sizes"),
+                                                    text.toUtf8() + '\n' + fontName.toUtf8() + '\n'
+                                                        + QByteArray::number(rect.width()) + '\n'
+                                                        + QByteArray::number(rect.height()));
     int hint = 0;
     QFile file(hintFile);
     if (!hintFile.isEmpty() && file.open(QIODevice::ReadOnly))

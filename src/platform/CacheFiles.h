@@ -9,6 +9,10 @@ namespace CacheFiles {
 // when the machine gives no cache folder.
 QString root();
 
+// A file in the user cache folder (<cache>/zib/<folder>/) named by `key`
+// (what the kept file depends on); empty when the machine gives no cache folder.
+QString pathForKey(const QString &folder, const QByteArray &key, const QString &suffix = {});
+
 // A file in the user cache folder (<cache>/zib/<folder>/) made from `source`:
 // named by the source's path, size and time, and by `variant` (what else the
 // made file depends on), so a changed source never finds an old copy. Empty

@@ -145,15 +145,15 @@ QStringList activateOneByOne(const QStringList &files)
 // kept.
 QString fontSetFolder(const QString &folder, const QStringList &files, const QByteArray &filesKey)
 {
-    const QString root = CacheFiles::root();
-    if (root.isEmpty())
-        return {};
-    auto sha1 = [](const QByteArray &bytes) {
-        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-    };
     // One set a font folder: the set of its earlier files goes when they change.
-    const QString sets = root + QStringLiteral("/font-sets/") + sha1(QFileInfo(folder).absoluteFilePath().toUtf8());
-    const QString set = sets + QLatin1Char('/') + sha1(filesKey);
+    const QString set = CacheFiles::pathForKey(
+        QStringLiteral("font-sets/")
+            + QString::fromLatin1(
+                QCryptographicHash::hash(QFileInfo(folder).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex()),
+        filesKey);
+    if (set.isEmpty())
+        return {};
+    const QString sets = QFileInfo(set).absolutePath();
     auto complete = [&files](const QString &path) {
         const QStringList entries = QDir(path).entryList(QDir::Files | QDir::System, QDir::Name);
         if (entries.size() != files.size())
@@ -197,7 +197,7 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QBy
 }
 
 // Activates the fonts of `set` through fontconfig; the families of its fonts
-// in file order, and the files fontconfig could not read.
+// in file order.
 QStringList activateFontSet(const QString &set, const QStringList &files)
 {
     const QByteArray setPath = QFile::encodeName(set);
@@ -229,7 +229,9 @@ QStringList activateFontSet(const QString &set, const QStringList &files)
             qCWarning(lcPlatform) << "not a usable font file:" << files.value(i);
             continue;
         }
-        std::stable_sort(found->begin(), found->end());
+        // Faces in index order; a face's own names in the order it gives them.
+        std::stable_sort(found->begin(), found->end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &face : std::as_const(*found))
             families << face.second;
     }
