@@ -263,8 +263,6 @@ int main(int argc, char **argv)
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zibbench-XXXXXX"));
     benchsupport::useTemporaryHome(home);
     g_home = &home;
-    // The preview's web engine loads later and shares its OpenGL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     UserDefaults::standard().setStoragePath(home.path() + QStringLiteral("/config/defaults.json"));
     SecretStore::standard().setStoragePath(home.path() + QStringLiteral("/secrets/secrets.json"));

@@ -157,9 +157,6 @@ int main(int argc, char **argv)
     if ((printSettings || siteCommand) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // The web engine of the previews loads after the application starts; it
-    // shares its OpenGL contexts with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setStyle(new ApplicationStyle);
     // The offscreen platform has no window manager and a made-up screen.

@@ -20,9 +20,6 @@ int main(int argc, char **argv)
     QTemporaryDir home(QDir::tempPath() + "/zibtest-XXXXXX");
     testsupport::useTemporaryHome(home.path());
 
-    // The web engine of the previews loads after the application starts; it
-    // shares its OpenGL contexts with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("zib-tests");
     Alert::setResponder(Alert::defaultTestResponder());

@@ -21,8 +21,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +168,28 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         QWidget *view = preview.findChild<QWidget *>(QStringLiteral("webView"));
         ASSERT_TRUE(view);
         EXPECT_EQ(view->size(), preview.size());
+
+        // The page reaches the screen: the web engine draws through the
+        // OpenGL context it shares with the windows, made on its first load.
+        const QString page = work.filePath(QStringLiteral("green.html"));
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE html><html><body style=\"margin:0;background:#00c040\"></body></html>");
+        file.close();
+        QSignalSpy loaded(&preview, &WebPreviewWindowController::loadFinished);
+        preview.setWebURLString(page);
+        preview.loadPage();
+        ASSERT_TRUE(loaded.wait(testsupport::scaledMs(30000)) || !loaded.isEmpty());
+        EXPECT_TRUE(loaded.first().first().toBool());
+        QColor seen;
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                const QImage shot = preview.screen()->grabWindow(view->winId()).toImage();
+                seen = shot.isNull() ? QColor() : shot.pixelColor(shot.rect().center());
+                return seen == QColor(0x00, 0xc0, 0x40);
+            },
+            testsupport::scaledMs(20000));
+        EXPECT_TRUE(drawn) << "the preview shows " << seen.name().toStdString();
     }
 }
 
@@ -208,8 +232,17 @@ TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
     manager.setProcessEnvironment(env);
     manager.setStandardOutputFile(work.filePath(QStringLiteral("openbox.log")));
     manager.setStandardErrorFile(work.filePath(QStringLiteral("openbox.log")), QIODevice::Append);
-    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // openbox runs its start-up command once it manages the screen; a window
+    // mapped before that may never be framed or exposed.
+    const QString managing = work.filePath(QStringLiteral("managing"));
+    manager.start(QStringLiteral("openbox"),
+                  {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                   QStringLiteral("touch '%1'").arg(managing)});
     ASSERT_TRUE(testsupport::waitStarted(manager, QStringLiteral("openbox")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(managing) || manager.state() != QProcess::Running; },
+                                testsupport::scaledMs(20000)));
+    ASSERT_TRUE(QFileInfo::exists(managing)) << "openbox did not start: "
+                                             << testsupport::readFile(work.filePath(QStringLiteral("openbox.log"))).toStdString();
 
     QProcess child;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

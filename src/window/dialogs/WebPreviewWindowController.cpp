@@ -16,8 +16,15 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <QVBoxLayout>
+
+QT_BEGIN_NAMESPACE
+// Exported by Qt Gui for the modules that share OpenGL resources.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -25,12 +32,33 @@ constexpr int kMobileWidth = 400;
 constexpr int kMobileHeight = 700;
 constexpr int kDesktopHeight = 800;
 
+// The web engine draws through OpenGL contexts shared with the windows'.
+// Asked at start (Qt::AA_ShareOpenGLContexts), Qt makes the shared context
+// then, which on a display loads the OpenGL driver at every start; only a
+// preview needs it, so it is made here, as Qt would, before the engine
+// loads. The attribute itself stays unset (Qt warns when it is set late): it
+// only keeps a view's context when the view moves to another window.
+void makeGlobalShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    // Kept until the process ends: every web view's context shares with it.
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create())
+        qCWarning(lcPlatform) << "no OpenGL context to share with the web previews";
+    qt_gl_set_global_share_context(context);
+}
+
 } // namespace
 
 WebViewPlugin *WebViewPlugin::instance()
 {
     // Without the plugin the previews open in the user's browser.
-    static WebViewPlugin *plugin = qobject_cast<WebViewPlugin *>(Plugins::load(QStringLiteral("libzibwebengine.so")));
+    static WebViewPlugin *plugin = [] {
+        makeGlobalShareContext();
+        return qobject_cast<WebViewPlugin *>(Plugins::load(QStringLiteral("libzibwebengine.so")));
+    }();
     return plugin;
 }
 
