@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
@@ -69,6 +70,55 @@ void keepCompressorMemory()
     });
 }
 
+// libzip is loaded on the first archive that is read or written: linked, it
+// and libcrypto, which it needs for encrypted archives, would load at every
+// start, and only exports, imports and page packages use it.
+#define ZIB_ZIP_FUNCTIONS(X)                                                                                           \
+    X(zip_open) X(zip_discard) X(zip_close) X(zip_strerror) X(zip_error_init_with_code) X(zip_error_strerror)           \
+    X(zip_error_fini) X(zip_source_file_create) X(zip_source_free) X(zip_file_add) X(zip_set_file_compression)         \
+    X(zip_get_num_entries) X(zip_get_name) X(zip_stat_init) X(zip_stat_index) X(zip_file_get_external_attributes)      \
+    X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_file_strerror)
+
+struct ZipFunctions
+{
+#define ZIB_ZIP_MEMBER(name) decltype(&::name) name = nullptr;
+    ZIB_ZIP_FUNCTIONS(ZIB_ZIP_MEMBER)
+#undef ZIB_ZIP_MEMBER
+    // Why the library cannot be used; empty once it is loaded.
+    QString error;
+};
+
+QByteArray &zipLibraryName()
+{
+    static QByteArray name = "libzip.so.4";
+    return name;
+}
+
+const ZipFunctions &zipLibrary()
+{
+    static const ZipFunctions functions = [] {
+        ZipFunctions f;
+        const QString name = QString::fromLocal8Bit(zipLibraryName());
+        void *library = dlopen(zipLibraryName().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            f.error = QStringLiteral("The archive library %1 could not be loaded: %2")
+                          .arg(name, QString::fromLocal8Bit(dlerror()));
+            qCWarning(lcPlatform) << f.error;
+            return f;
+        }
+#define ZIB_ZIP_RESOLVE(symbol)                                                                                        \
+    f.symbol = reinterpret_cast<decltype(&::symbol)>(dlsym(library, #symbol));                                         \
+    if (!f.symbol && f.error.isEmpty())                                                                                \
+        f.error = QStringLiteral("The archive library %1 has no %2.").arg(name, QStringLiteral(#symbol));
+        ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE)
+#undef ZIB_ZIP_RESOLVE
+        if (!f.error.isEmpty())
+            qCWarning(lcPlatform) << f.error;
+        return f;
+    }();
+    return functions;
+}
+
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -78,6 +128,11 @@ void setError(QString *error, const QString &text)
 } // namespace
 
 ZipArchive::~ZipArchive() = default;
+
+void ZipArchive::setLibraryName(const QByteArray &name)
+{
+    zipLibraryName() = name;
+}
 
 bool ZipArchive::createNew(const QString &archivePath)
 {
@@ -256,39 +311,42 @@ bool ZipArchive::writeAndClose()
             return fail(QStringLiteral("Cannot write %1").arg(temp));
     } else {
         keepCompressorMemory();
+        const ZipFunctions &zip = zipLibrary();
+        if (!zip.error.isEmpty())
+            return fail(zip.error);
         int zerr = 0;
-        zip_t *za = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+        zip_t *za = zip.zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
         if (!za) {
             zip_error_t e;
-            zip_error_init_with_code(&e, zerr);
-            const QString text = QString::fromUtf8(zip_error_strerror(&e));
-            zip_error_fini(&e);
+            zip.zip_error_init_with_code(&e, zerr);
+            const QString text = QString::fromUtf8(zip.zip_error_strerror(&e));
+            zip.zip_error_fini(&e);
             return fail(QStringLiteral("Cannot create the archive: %1").arg(text));
         }
         for (const Item &item : unique) {
-            zip_source_t *src = zip_source_file_create(QFile::encodeName(item.diskPath).constData(), 0, -1, nullptr);
+            zip_source_t *src = zip.zip_source_file_create(QFile::encodeName(item.diskPath).constData(), 0, -1, nullptr);
             if (!src) {
-                zip_discard(za);
+                zip.zip_discard(za);
                 return fail(QStringLiteral("Cannot read %1").arg(item.diskPath));
             }
             const QByteArray name = item.entryName.toUtf8();
-            const zip_int64_t index = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            const zip_int64_t index = zip.zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {
-                const QString text = QString::fromUtf8(zip_strerror(za));
-                zip_source_free(src);
-                zip_discard(za);
+                const QString text = QString::fromUtf8(zip.zip_strerror(za));
+                zip.zip_source_free(src);
+                zip.zip_discard(za);
                 return fail(QStringLiteral("Cannot add %1: %2").arg(item.entryName, text));
             }
             // Pictures are stored; text is deflated at zip's own level 6,
             // which packs nearly as small as 9 in a fraction of the time.
             if (isCompressedKind(item.entryName))
-                zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+                zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
             else
-                zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+                zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
         }
-        if (zip_close(za) != 0) {
-            const QString text = QString::fromUtf8(zip_strerror(za));
-            zip_discard(za);
+        if (zip.zip_close(za) != 0) {
+            const QString text = QString::fromUtf8(zip.zip_strerror(za));
+            zip.zip_discard(za);
             return fail(QStringLiteral("Cannot write the archive: %1").arg(text));
         }
     }
@@ -350,17 +408,20 @@ QStringList ZipArchive::listEntries(const QString &archivePath, bool *ok)
 {
     if (ok)
         *ok = false;
+    const ZipFunctions &zip = zipLibrary();
+    if (!zip.error.isEmpty())
+        return {};
     int zerr = 0;
-    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
+    zip_t *za = zip.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
     if (!za)
         return {};
     QStringList names;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
+    const zip_int64_t n = zip.zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-        const char *name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *name = zip.zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         names.append(QString::fromUtf8(name ? name : ""));
     }
-    zip_discard(za);
+    zip.zip_discard(za);
     if (ok)
         *ok = true;
     return names;
@@ -369,14 +430,19 @@ QStringList ZipArchive::listEntries(const QString &archivePath, bool *ok)
 qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination, QString *error,
                          const Limits &limits)
 {
+    const ZipFunctions &zip = zipLibrary();
+    if (!zip.error.isEmpty()) {
+        setError(error, zip.error);
+        return -1;
+    }
     int zerr = 0;
-    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
+    zip_t *za = zip.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
     if (!za) {
         zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
+        zip.zip_error_init_with_code(&e, zerr);
         setError(error, QStringLiteral("Cannot open the archive %1: %2")
-                            .arg(archivePath, QString::fromUtf8(zip_error_strerror(&e))));
-        zip_error_fini(&e);
+                            .arg(archivePath, QString::fromUtf8(zip.zip_error_strerror(&e))));
+        zip.zip_error_fini(&e);
         return -1;
     }
     struct Entry
@@ -388,14 +454,14 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         mode_t mode;
     };
     auto refuse = [&](const QString &text) -> qint64 {
-        zip_discard(za);
+        zip.zip_discard(za);
         setError(error, text);
         qCWarning(lcPlatform) << "Refused to unpack" << archivePath << ":" << text;
         return -1;
     };
 
     // First pass: check everything before a single byte is written.
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const zip_int64_t count = zip.zip_get_num_entries(za, 0);
     if (count < 0 || count > limits.maxEntries)
         return refuse(QStringLiteral("The archive holds too many entries (%1).").arg(count));
     QList<Entry> entries;
@@ -403,8 +469,8 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+        zip.zip_stat_init(&st);
+        if (zip.zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
             || !(st.valid & ZIP_STAT_SIZE))
             return refuse(QStringLiteral("Entry %1 cannot be read.").arg(i));
         const QString raw = QString::fromUtf8(st.name);
@@ -413,7 +479,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
             return refuse(QStringLiteral("The entry \"%1\" would leave the destination folder.").arg(raw));
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
+        zip.zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
         mode_t mode = 0;
         if (opsys == ZIP_OPSYS_UNIX)
             mode = mode_t(attributes >> 16);
@@ -510,15 +576,15 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
             return refuse(QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText()));
         }
         createdFiles.append(target);
-        zip_file_t *zf = zip_fopen_index(za, entry.index, 0);
+        zip_file_t *zf = zip.zip_fopen_index(za, entry.index, 0);
         bool ok = zf != nullptr;
-        QString why = ok ? QString() : QString::fromUtf8(zip_strerror(za));
+        QString why = ok ? QString() : QString::fromUtf8(zip.zip_strerror(za));
         zip_uint64_t got = 0;
         while (ok) {
-            const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+            const zip_int64_t n = zip.zip_fread(zf, buffer.data(), buffer.size());
             if (n < 0) {
                 ok = false;
-                why = QString::fromUtf8(zip_file_strerror(zf));
+                why = QString::fromUtf8(zip.zip_file_strerror(zf));
                 break;
             }
             if (n == 0)
@@ -546,7 +612,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
                 left -= w;
             }
         }
-        if (zf && zip_fclose(zf) != 0 && ok) {
+        if (zf && zip.zip_fclose(zf) != 0 && ok) {
             ok = false;
             why = QStringLiteral("damaged data (checksum)");
         }
@@ -564,6 +630,6 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         }
         ++files;
     }
-    zip_discard(za);
+    zip.zip_discard(za);
     return files;
 }

@@ -9,6 +9,7 @@
 // leave the destination (absolute names, drive letters, ".."), links and
 // other special files, and archives with an absurd entry count or unpacked
 // size are refused. Nothing is ever written outside the destination.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -70,6 +71,11 @@ public:
     // True when an entry name stays inside the folder it is unpacked into.
     // `cleaned` receives the name with "/" separators and "." parts dropped.
     static bool isSafeEntryName(const QString &name, QString *cleaned = nullptr);
+
+    // libzip is loaded on the first archive read or written; without it
+    // those fail saying so. The library to load instead of libzip.so.4, only
+    // before that first load.
+    static void setLibraryName(const QByteArray &name);
 
 private:
     struct Item

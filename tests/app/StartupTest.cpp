@@ -192,7 +192,7 @@ TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)
 // The first window comes without the libraries only some commands use: the
 // image plugins (and their libraries) load when a picture of their kind is
 // first read.
-TEST_F(StartupTest, FirstWindowLoadsNoImagePlugin)
+TEST_F(StartupTest, FirstWindowLoadsNoImagePluginNorALibraryLoadedOnFirstUse)
 {
     ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -207,6 +207,11 @@ TEST_F(StartupTest, FirstWindowLoadsNoImagePlugin)
     // The loader names each library it opens, so the check sees real loads.
     ASSERT_TRUE(loader.contains("platforms/libqoffscreen.so"));
     EXPECT_FALSE(loader.contains("imageformats/")) << "an image plugin was loaded";
+    // Archives, transfers, PDF work and previews load their libraries when
+    // first used.
+    for (const char *library : {"libzip.so", "libcrypto.so", "libcurl", "libqpdf", "libzibpdf", "libzibwebengine",
+                                "libQt6WebEngine", "libQt6Network"})
+        EXPECT_FALSE(loader.contains(library)) << library << " was loaded";
 }
 
 TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 
 using namespace pagefiletest;
@@ -312,5 +313,59 @@ TEST(ZipArchive, KilledWritesLeaveTheOldOrTheNewArchiveAndNoLeftoversAfterTheNex
         EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("Home.varudid")})
             << "run " << run;
+    }
+}
+
+// The library loads once per process, so the missing one is tried in a
+// process of its own: this test runs itself again with the archive to read.
+TEST(ZipArchive, WithoutTheLibraryEveryStepSaysWhyAndWritesNothing)
+{
+    constexpr char kMissing[] = "libzib-missing-zip.so.4";
+    const QString readable = qEnvironmentVariable("ZIB_TEST_ZIP_TO_READ");
+    if (readable.isEmpty()) {
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("page.txt"));
+        ASSERT_TRUE(testsupport::writeFile(source, "a page"));
+        const QString archive = work.filePath(QStringLiteral("site.zip"));
+        ZipArchive zip;
+        ASSERT_TRUE(zip.createNew(archive));
+        ASSERT_TRUE(zip.appendFile(source));
+        ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+        qputenv("ZIB_TEST_ZIP_TO_READ", QFile::encodeName(archive));
+        const auto r = testsupport::run(QCoreApplication::applicationFilePath(),
+                                        {"--gtest_filter=ZipArchive.WithoutTheLibraryEveryStepSaysWhyAndWritesNothing"},
+                                        60000);
+        qunsetenv("ZIB_TEST_ZIP_TO_READ");
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+        return;
+    }
+
+    ZipArchive::setLibraryName(kMissing);
+    ASSERT_EQ(dlopen(kMissing, RTLD_NOW | RTLD_LOCAL), nullptr);
+    const QString reason = QString::fromUtf8(dlerror());
+    const QString expected = QStringLiteral("The archive library %1 could not be loaded: %2").arg(kMissing, reason);
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("page.txt"));
+    ASSERT_TRUE(testsupport::writeFile(source, "a page"));
+    // Twice each: a second use after the failed load fails the same way.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString archive = work.filePath(QStringLiteral("new.zip"));
+        ZipArchive zip;
+        ASSERT_TRUE(zip.createNew(archive));
+        ASSERT_TRUE(zip.appendFile(source));
+        EXPECT_FALSE(zip.writeAndClose());
+        EXPECT_EQ(zip.lastError(), expected);
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.txt")});
+
+        const QString into = work.filePath(QStringLiteral("into"));
+        QString error;
+        EXPECT_EQ(ZipArchive::unzip(readable, into, &error), -1);
+        EXPECT_EQ(error, expected);
+        EXPECT_TRUE(!QFileInfo::exists(into) || QDir(into).isEmpty());
+        bool ok = true;
+        EXPECT_TRUE(ZipArchive::listEntries(readable, &ok).isEmpty());
+        EXPECT_FALSE(ok);
     }
 }
