@@ -12,6 +12,9 @@
 #endif
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#include <unistd.h>
+#include <cstdint>
+#include <cstdlib>
 #endif
 
 namespace picturememory {
@@ -23,6 +26,25 @@ bool reuseFreedPictureMemory()
     // glibc still maps when the heap cannot grow.
     const bool heap = mallopt(M_MMAP_MAX, 0) == 1;
     const bool kept = mallopt(M_TRIM_THRESHOLD, int(kKeptBytes)) == 1;
+#if defined(Q_OS_LINUX)
+    // The first megabytes of heap a start fills (the font lists, the first
+    // window's backing store) come in large pages where the system has them:
+    // a few page faults instead of thousands, each costly on a virtual
+    // machine. The heap is grown once and the grown part advised, as glibc's
+    // own glibc.malloc.hugetlb setting does.
+    if (heap && kept) {
+        constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+        const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        // Stored through a volatile so that the pair is not optimised away.
+        void *volatile block = std::malloc(kLargeHeapBytes);
+        std::free(block);
+        const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        const std::uintptr_t from = (before + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t to = after & ~(kLargePage - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    }
+#endif
     return heap && kept;
 #else
     return false;

@@ -20,9 +20,13 @@ constexpr std::size_t kKeptBytes = std::size_t(256) << 20;
 // Pictures from this many bytes on get memory of their own.
 constexpr qsizetype kLargeBytes = qsizetype(8) << 20;
 
+// The heap grown at once that large pages may back (Linux).
+constexpr std::size_t kLargeHeapBytes = std::size_t(16) << 20;
+
 // Large blocks come from the heap, and up to kKeptBytes of freed memory at
-// its top stays there. Call once, first thing in main. True when the C
-// library took the settings (glibc); elsewhere nothing changes.
+// its top stays there; the next kLargeHeapBytes of heap are advised for large
+// pages. Call once, first thing in main. True when the C library took the
+// settings (glibc); elsewhere nothing changes.
 bool reuseFreedPictureMemory();
 
 // A new picture of `size` and `format`, uninitialised, in memory of its own

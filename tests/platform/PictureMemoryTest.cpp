@@ -3,8 +3,11 @@
 // memory outlives the reader.
 #include <gtest/gtest.h>
 #include "platform/PictureMemory.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -117,4 +120,44 @@ TEST(PictureMemory, NewPicturesHaveTheirSizeAndFormat)
     }
     EXPECT_TRUE(picturememory::newPicture(QSize(0, 10), QImage::Format_RGB32).isNull());
     EXPECT_TRUE(picturememory::newPicture(QSize(10, 10), QImage::Format_Invalid).isNull());
+}
+
+// The settings are made once, first thing in a process: a process of its own
+// (this test run again) makes them and reads its own memory map.
+TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
+{
+    if (!qEnvironmentVariableIsSet("ZIB_TEST_HEAP_CHILD")) {
+        qputenv("ZIB_TEST_HEAP_CHILD", "1");
+        const auto r = testsupport::run(QCoreApplication::applicationFilePath(),
+                                        {"--gtest_filter=PictureMemory.TheHeapAStartGrowsIsAdvisedForLargePages"}, 60000);
+        qunsetenv("ZIB_TEST_HEAP_CHILD");
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+        return;
+    }
+    ASSERT_TRUE(picturememory::reuseFreedPictureMemory());
+    // Each mapping's head line is followed by its fields; "VmFlags" ends them
+    // and "hg" there is the advice.
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    bool inHeap = false;
+    qulonglong heapBytes = 0;
+    qulonglong advisedBytes = 0;
+    qulonglong size = 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields.first().contains('-') && line.endsWith("[heap]")) {
+            const QList<QByteArray> range = fields.first().split('-');
+            size = range.value(1).toULongLong(nullptr, 16) - range.value(0).toULongLong(nullptr, 16);
+            inHeap = true;
+            heapBytes += size;
+        } else if (fields.first() == "VmFlags:") {
+            if (inHeap && fields.contains("hg"))
+                advisedBytes += size;
+            inHeap = false;
+        }
+    }
+    ASSERT_GT(heapBytes, 0u);
+    // All of the growth but the large pages cut at its two ends.
+    EXPECT_GE(advisedBytes, picturememory::kLargeHeapBytes - (qulonglong(4) << 20)) << heapBytes;
 }
