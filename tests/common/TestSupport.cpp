@@ -166,6 +166,21 @@ void stopProcess(QProcess &p, int timeoutMs)
     }
 }
 
+bool ranInOwnProcess(const char *variable, const QByteArray &value, int timeoutMs)
+{
+    if (qEnvironmentVariableIsSet(variable))
+        return false;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name());
+    qputenv(variable, value);
+    const ProcessResult r = run(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name},
+                                timeoutMs);
+    qunsetenv(variable);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+    return true;
+}
+
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs, const QByteArray &input)
 {
     return runIn(QString(), program, args, timeoutMs, input);

@@ -53,6 +53,13 @@ ProcessResult run(const QString &program, const QStringList &args,
 ProcessResult runIn(const QString &folder, const QString &program, const QStringList &args,
                     int timeoutMs = 60000, const QByteArray &input = {});
 
+// For a test that needs a process of its own (settings made once a process):
+// it starts with `if (testsupport::ranInOwnProcess("ZIB_TEST_X")) return;`.
+// In the test's process that runs the test again in a child with the variable
+// set to `value`, checks that it passed there, and answers true; in the child
+// it answers false and the test goes on.
+bool ranInOwnProcess(const char *variable, const QByteArray &value = "1", int timeoutMs = 60000);
+
 // How many times longer than on an idle machine a wait may take: the load
 // per processor (at least 1, at most 10), or ZIB_TEST_TIME_SCALE when set.
 double timeScale();

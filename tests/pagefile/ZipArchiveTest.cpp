@@ -331,13 +331,7 @@ TEST(ZipArchive, WithoutTheLibraryEveryStepSaysWhyAndWritesNothing)
         ASSERT_TRUE(zip.createNew(archive));
         ASSERT_TRUE(zip.appendFile(source));
         ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
-        qputenv("ZIB_TEST_ZIP_TO_READ", QFile::encodeName(archive));
-        const auto r = testsupport::run(QCoreApplication::applicationFilePath(),
-                                        {"--gtest_filter=ZipArchive.WithoutTheLibraryEveryStepSaysWhyAndWritesNothing"},
-                                        60000);
-        qunsetenv("ZIB_TEST_ZIP_TO_READ");
-        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+        testsupport::ranInOwnProcess("ZIB_TEST_ZIP_TO_READ", QFile::encodeName(archive));
         return;
     }
 

@@ -30,15 +30,8 @@ QString loaderReason()
 // process of its own: this test runs itself again with the variable set.
 TEST(CurlLibrary, EveryClientSaysWhyWithoutTheLibrary)
 {
-    if (!qEnvironmentVariableIsSet("ZIB_TEST_WITHOUT_CURL")) {
-        qputenv("ZIB_TEST_WITHOUT_CURL", "1");
-        const auto r = testsupport::run(QCoreApplication::applicationFilePath(),
-                                        {"--gtest_filter=CurlLibrary.EveryClientSaysWhyWithoutTheLibrary"}, 60000);
-        qunsetenv("ZIB_TEST_WITHOUT_CURL");
-        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+    if (testsupport::ranInOwnProcess("ZIB_TEST_WITHOUT_CURL"))
         return;
-    }
 
     CurlLibrary::setLibraryName(kMissingLibrary);
     const QString reason = loaderReason();

@@ -126,15 +126,8 @@ TEST(PictureMemory, NewPicturesHaveTheirSizeAndFormat)
 // (this test run again) makes them and reads its own memory map.
 TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
 {
-    if (!qEnvironmentVariableIsSet("ZIB_TEST_HEAP_CHILD")) {
-        qputenv("ZIB_TEST_HEAP_CHILD", "1");
-        const auto r = testsupport::run(QCoreApplication::applicationFilePath(),
-                                        {"--gtest_filter=PictureMemory.TheHeapAStartGrowsIsAdvisedForLargePages"}, 60000);
-        qunsetenv("ZIB_TEST_HEAP_CHILD");
-        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.toStdString();
+    if (testsupport::ranInOwnProcess("ZIB_TEST_HEAP_CHILD"))
         return;
-    }
     ASSERT_TRUE(picturememory::reuseFreedPictureMemory());
     // Each mapping's head line is followed by its fields; "VmFlags" ends them
     // and "hg" there is the advice.
