@@ -19,6 +19,13 @@
 
 namespace picturememory {
 
+namespace {
+
+// Volatile: only ever written, it must not be optimised away with its block.
+void *volatile g_heldBelowLargePages = nullptr;
+
+} // namespace
+
 bool reuseFreedPictureMemory()
 {
 #if defined(__GLIBC__)
@@ -31,18 +38,26 @@ bool reuseFreedPictureMemory()
     // window's backing store) come in large pages where the system has them:
     // a few page faults instead of thousands, each costly on a virtual
     // machine. The heap is grown once and the grown part advised, as glibc's
-    // own glibc.malloc.hugetlb setting does.
+    // own glibc.malloc.hugetlb setting does; the bytes below the first large
+    // page are held, never touched, so that the next ones come from it.
     if (heap && kept) {
         constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
         const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
         // Stored through a volatile so that the pair is not optimised away.
         void *volatile block = std::malloc(kLargeHeapBytes);
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
         std::free(block);
         const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-        const std::uintptr_t from = (before + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
         const std::uintptr_t to = after & ~(kLargePage - 1);
-        if (to > from)
+        // Only when the block was the heap's growth (not a mapping).
+        if (after > before && start >= before - kLargePage && start < after && to > from) {
             madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+            // The freed block is the top of the heap again: a block ending
+            // at the large page takes its start, kept for the process's life.
+            if (from - start > 4 * sizeof(std::size_t))
+                g_heldBelowLargePages = std::malloc(from - start - 2 * sizeof(std::size_t));
+        }
     }
 #endif
     return heap && kept;

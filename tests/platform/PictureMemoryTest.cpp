@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace {
 
 QImage gradient(QSize size, QImage::Format format)
@@ -129,6 +131,10 @@ TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
     if (testsupport::ranInOwnProcess("ZIB_TEST_HEAP_CHILD"))
         return;
     ASSERT_TRUE(picturememory::reuseFreedPictureMemory());
+    // The next block of the heap comes from the advised part, not from the
+    // bytes below its first large page.
+    void *volatile next = std::malloc(std::size_t(1) << 20);
+    const auto nextAt = reinterpret_cast<quintptr>(next);
     // Each mapping's head line is followed by its fields; "VmFlags" ends them
     // and "hg" there is the advice.
     QFile maps(QStringLiteral("/proc/self/smaps"));
@@ -136,21 +142,28 @@ TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
     bool inHeap = false;
     qulonglong heapBytes = 0;
     qulonglong advisedBytes = 0;
-    qulonglong size = 0;
+    quintptr begin = 0;
+    quintptr end = 0;
+    bool nextAdvised = false;
     for (const QByteArray &line : maps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 5 && fields.first().contains('-') && line.endsWith("[heap]")) {
             const QList<QByteArray> range = fields.first().split('-');
-            size = range.value(1).toULongLong(nullptr, 16) - range.value(0).toULongLong(nullptr, 16);
+            begin = range.value(0).toULongLong(nullptr, 16);
+            end = range.value(1).toULongLong(nullptr, 16);
             inHeap = true;
-            heapBytes += size;
+            heapBytes += end - begin;
         } else if (fields.first() == "VmFlags:") {
-            if (inHeap && fields.contains("hg"))
-                advisedBytes += size;
+            if (inHeap && fields.contains("hg")) {
+                advisedBytes += end - begin;
+                nextAdvised = nextAdvised || (nextAt >= begin && nextAt + (1 << 20) <= end);
+            }
             inHeap = false;
         }
     }
+    std::free(next);
     ASSERT_GT(heapBytes, 0u);
     // All of the growth but the large pages cut at its two ends.
     EXPECT_GE(advisedBytes, picturememory::kLargeHeapBytes - (qulonglong(4) << 20)) << heapBytes;
+    EXPECT_TRUE(nextAdvised) << "the next block is at " << std::hex << nextAt;
 }
