@@ -133,9 +133,10 @@ std::optional<QFont> categoryFont(const QString &family)
 {
     if (family.isEmpty())
         return std::nullopt;
-    // The substitutes first: asking the font database costs a fontconfig
-    // substitution.
-    if (QFont::substitutes(family).isEmpty() && !QFontDatabase::hasFamily(family))
+    // The substitutes and our own fonts first: asking the font database
+    // costs a fontconfig substitution.
+    if (QFont::substitutes(family).isEmpty() && !FontActivation::isActivated(family)
+        && !QFontDatabase::hasFamily(family))
         return std::nullopt;
     QFont font(family);
     font.setPointSizeF(kDefaultTextViewPointSize);

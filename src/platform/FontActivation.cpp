@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <algorithm>
@@ -245,6 +246,22 @@ QStringList activateFontSet(const QString &set, const QStringList &files)
 
 } // namespace
 
+namespace {
+
+// The families activated in this process, in lower case.
+QSet<QString> &activatedFamilies()
+{
+    static QSet<QString> families;
+    return families;
+}
+
+} // namespace
+
+bool FontActivation::isActivated(const QString &family)
+{
+    return activatedFamilies().contains(family.toLower());
+}
+
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
     QStringList families;
@@ -288,6 +305,7 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     const QStringList known = QFontDatabase::families();
     const QStringList activated = families;
     for (const QString &family : activated) {
+        activatedFamilies().insert(family.toLower());
         QString base = family;
         while (weightWords.contains(base.section(QLatin1Char(' '), -1)) && base.contains(QLatin1Char(' ')))
             base = base.section(QLatin1Char(' '), 0, -2);

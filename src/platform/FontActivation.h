@@ -12,6 +12,9 @@ public:
     // for "Raleway Thin"), which is then drawn in that face.
     // A missing folder or a file that is no font activates nothing.
     static QStringList activateFontsInFolder(const QString &folder);
+    // Whether a file activated in this process gave `family` (any case): the
+    // font database has it, and asking it costs a fontconfig substitution.
+    static bool isActivated(const QString &family);
     // The file activated for `file`: for a WOFF2 file its unpacked form, kept
     // in the user cache folder (made when missing or cut short); any other
     // file, or when no copy can be kept, the file itself.

@@ -101,4 +101,9 @@ TEST(Fonts, ActivationTakesWoff2Files)
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(file, dir.path() + "/only.woff2"));
     EXPECT_EQ(FontActivation::activateFontsInFolder(dir.path()), QStringList{"Poiret One"});
+    // Known as activated in any case, and only what was activated.
+    EXPECT_TRUE(FontActivation::isActivated(QStringLiteral("Poiret One")));
+    EXPECT_TRUE(FontActivation::isActivated(QStringLiteral("poiret one")));
+    EXPECT_FALSE(FontActivation::isActivated(QStringLiteral("Poiret")));
+    EXPECT_FALSE(FontActivation::isActivated(QStringLiteral("No Such Family Anywhere")));
 }
