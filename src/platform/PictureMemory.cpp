@@ -34,12 +34,14 @@ bool reuseFreedPictureMemory()
     const bool heap = mallopt(M_MMAP_MAX, 0) == 1;
     const bool kept = mallopt(M_TRIM_THRESHOLD, int(kKeptBytes)) == 1;
 #if defined(Q_OS_LINUX)
-    // The first megabytes of heap a start fills (the font lists, the first
-    // window's backing store) come in large pages where the system has them:
-    // a few page faults instead of thousands, each costly on a virtual
-    // machine. The heap is grown once and the grown part advised, as glibc's
-    // own glibc.malloc.hugetlb setting does; the bytes below the first large
-    // page are held, never touched, so that the next ones come from it.
+    // The heap a start fills (the font lists, the first window's backing
+    // store) and the documents after it come in large pages where the system
+    // has them: a few page faults instead of thousands, and far fewer
+    // address-translation misses, each costly on a virtual machine. The heap
+    // is grown once (address space only until used) and the grown part
+    // advised, as glibc's own glibc.malloc.hugetlb setting does; the bytes
+    // below the first large page are held, never touched, so that the next
+    // ones come from it.
     if (heap && kept) {
         constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
         const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));

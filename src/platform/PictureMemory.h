@@ -20,8 +20,9 @@ constexpr std::size_t kKeptBytes = std::size_t(256) << 20;
 // Pictures from this many bytes on get memory of their own.
 constexpr qsizetype kLargeBytes = qsizetype(8) << 20;
 
-// The heap grown at once that large pages may back (Linux).
-constexpr std::size_t kLargeHeapBytes = std::size_t(16) << 20;
+// The heap grown at once, that large pages may back (Linux): address space
+// only, until used.
+constexpr std::size_t kLargeHeapBytes = std::size_t(128) << 20;
 
 // Large blocks come from the heap, and up to kKeptBytes of freed memory at
 // its top stays there; the next kLargeHeapBytes of heap are advised for large
