@@ -3,8 +3,10 @@
 // The application is found beside this benchmark's folder or at $ZIB_APP.
 // Beside it, the floor: a bare Qt program (bench_app_bare_window, built beside
 // this benchmark, linking only Qt Widgets) that shows one empty window.
-// Counters: the processor time of each started process and the largest
-// resident size of the processes started so far (the floor runs first).
+// Each edition's starts alternate with the floor's, so both meet the same
+// machine; the figure is the median start, and the counters give the floor's
+// median, their ratio, the median processor time of a start and the largest
+// resident size of the processes started so far.
 #include "BenchSupport.h"
 
 #include "edition/DataCentre.h"
@@ -34,6 +36,37 @@ QString appPath()
     return {};
 }
 
+double processorMs(const rusage &u)
+{
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Start
+{
+    double ms = 0;
+    double cpuMs = 0;
+    double maxRssMb = 0; // of all the children so far
+    QByteArray out;
+    bool shown = false;
+};
+
+// One start, timed until it says its first window is shown.
+Start startOnce(const QString &app, const QStringList &arguments)
+{
+    Start s;
+    QProcess p;
+    QElapsedTimer timer;
+    timer.start();
+    p.start(app, arguments);
+    while (!s.shown && p.waitForReadyRead(30000)) {
+        s.out += p.readAllStandardOutput();
+        s.shown = s.out.contains("Welcome window shown") || s.out.contains("Shop settings requested");
+        s.ms = timer.nsecsElapsed() / 1e6;
+    }
+    p.waitForFinished(30000);
+    return s;
+}
+
 rusage children()
 {
     rusage usage{};
@@ -41,48 +74,47 @@ rusage children()
     return usage;
 }
 
-double processorMs(const rusage &u)
+double median(QList<double> values)
 {
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
-void startToFirstWindow(benchmark::State &state, const QString &app, const QStringList &arguments)
+void startToFirstWindow(benchmark::State &state, const QString &app, const QStringList &arguments,
+                        const QString &floor)
 {
-    if (app.isEmpty()) {
+    if (app.isEmpty() || floor.isEmpty()) {
         state.SkipWithError("program not found; set ZIB_APP or build bench_app_bare_window");
         return;
     }
-    // Once untimed: the first start of a new home fills the user caches.
-    {
-        QProcess warm;
-        warm.start(app, arguments);
-        warm.waitForFinished(60000);
-    }
-    const double cpuBefore = processorMs(children());
-    int rounds = 0;
+    // Once untimed each: the first start of a new home fills the user caches.
+    startOnce(app, arguments);
+    startOnce(floor, {});
+    QList<double> ms, floorMs, cpuMs;
+    double maxRssMb = 0;
     for (auto _ : state) {
-        ++rounds;
-        QProcess p;
-        QElapsedTimer timer;
-        timer.start();
-        p.start(app, arguments);
-        QByteArray out;
-        bool shown = false;
-        double seconds = 0;
-        while (!shown && p.waitForReadyRead(30000)) {
-            out += p.readAllStandardOutput();
-            shown = out.contains("Welcome window shown") || out.contains("Shop settings requested");
-            seconds = timer.nsecsElapsed() / 1e9;
-        }
-        p.waitForFinished(30000);
-        if (!shown) {
-            state.SkipWithError(("no first window: " + out).constData());
+        const Start bare = startOnce(floor, {});
+        const double cpuBefore = processorMs(children());
+        Start s = startOnce(app, arguments);
+        const rusage after = children();
+        s.cpuMs = processorMs(after) - cpuBefore;
+        s.maxRssMb = after.ru_maxrss / 1024.0;
+        if (!s.shown || !bare.shown) {
+            state.SkipWithError(("no first window: " + s.out + bare.out).constData());
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(s.ms / 1e3);
+        ms << s.ms;
+        floorMs << bare.ms;
+        cpuMs << s.cpuMs;
+        maxRssMb = std::max(maxRssMb, s.maxRssMb);
     }
-    state.counters["cpu_ms"] = (processorMs(children()) - cpuBefore) / std::max(rounds, 1);
-    state.counters["max_rss_mb"] = children().ru_maxrss / 1024.0;
+    state.counters["median_ms"] = median(ms);
+    state.counters["bare_median_ms"] = median(floorMs);
+    state.counters["ratio"] = median(ms) / std::max(median(floorMs), 1e-9);
+    state.counters["cpu_ms"] = median(cpuMs);
+    state.counters["max_rss_mb"] = maxRssMb;
 }
 
 } // namespace
@@ -97,19 +129,18 @@ int main(int argc, char **argv)
         editions.prepend(QStringLiteral("HTML Zib Pro"));
     const QFileInfo bare(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_app_bare_window"));
     const QString floor = bare.isExecutable() ? bare.absoluteFilePath() : QString();
-    benchmark::RegisterBenchmark("StartToFirstWindow/bare Qt window",
-                                 [floor](benchmark::State &s) { startToFirstWindow(s, floor, {}); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
     const QString zib = appPath();
     for (const QString &edition : editions)
-        benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(), [zib, edition](benchmark::State &s) {
-            startToFirstWindow(s, zib, {QStringLiteral("--edition"), edition, QStringLiteral("--exit-when-shown")});
-        })
+        benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),
+                                     [zib, edition, floor](benchmark::State &s) {
+                                         startToFirstWindow(s, zib,
+                                                            {QStringLiteral("--edition"), edition,
+                                                             QStringLiteral("--exit-when-shown")},
+                                                            floor);
+                                     })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(7);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
