@@ -1,6 +1,7 @@
 #include "platform/CurlLibrary.h"
 
 #include "platform/Logging.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <dlfcn.h>
 
@@ -46,49 +47,33 @@ State &state()
     return s;
 }
 
-template <typename F>
-bool resolve(void *library, const char *name, F *slot, std::string *error)
-{
-    dlerror();
-    void *symbol = dlsym(library, name);
-    if (!symbol) {
-        const char *why = dlerror();
-        *error = std::string(name) + " is missing: " + (why ? why : "no such symbol");
-        return false;
-    }
-    *slot = reinterpret_cast<F>(symbol);
-    return true;
-}
-
 void loadOnce(State &s)
 {
     const std::string prefix = "The network library " + s.libraryName + " could not be loaded: ";
-    // Local: libcurl's names stay out of the global namespace, where a
-    // test that links libcurl itself has them too.
-    void *library = dlopen(s.libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A test that links libcurl itself keeps its own names.
+    std::string why;
+    void *library = RuntimeLibrary::open(s.libraryName, &why);
     if (!library) {
-        const char *why = dlerror();
-        s.error = prefix + (why ? why : "unknown reason");
+        s.error = prefix + why;
         return;
     }
     Api a{};
-    std::string why;
-    const bool all = resolve(library, "curl_global_init", &a.global_init, &why)
-        && resolve(library, "curl_easy_init", &a.easy_init, &why)
-        && resolve(library, "curl_easy_cleanup", &a.easy_cleanup, &why)
-        && resolve(library, "curl_easy_perform", &a.easy_perform, &why)
-        && resolve(library, "curl_easy_strerror", &a.easy_strerror, &why)
-        && resolve(library, "curl_easy_setopt", &a.easy_setopt, &why)
-        && resolve(library, "curl_easy_getinfo", &a.easy_getinfo, &why)
-        && resolve(library, "curl_slist_append", &a.slist_append, &why)
-        && resolve(library, "curl_slist_free_all", &a.slist_free_all, &why)
-        && resolve(library, "curl_multi_init", &a.multi_init, &why)
-        && resolve(library, "curl_multi_add_handle", &a.multi_add_handle, &why)
-        && resolve(library, "curl_multi_remove_handle", &a.multi_remove_handle, &why)
-        && resolve(library, "curl_multi_perform", &a.multi_perform, &why)
-        && resolve(library, "curl_multi_poll", &a.multi_poll, &why)
-        && resolve(library, "curl_multi_info_read", &a.multi_info_read, &why)
-        && resolve(library, "curl_multi_cleanup", &a.multi_cleanup, &why);
+    const bool all = RuntimeLibrary::resolve(library, "curl_global_init", &a.global_init, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_init", &a.easy_init, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_cleanup", &a.easy_cleanup, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_perform", &a.easy_perform, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_strerror", &a.easy_strerror, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_setopt", &a.easy_setopt, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_getinfo", &a.easy_getinfo, &why)
+        && RuntimeLibrary::resolve(library, "curl_slist_append", &a.slist_append, &why)
+        && RuntimeLibrary::resolve(library, "curl_slist_free_all", &a.slist_free_all, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_init", &a.multi_init, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_add_handle", &a.multi_add_handle, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_remove_handle", &a.multi_remove_handle, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_perform", &a.multi_perform, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_poll", &a.multi_poll, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_info_read", &a.multi_info_read, &why)
+        && RuntimeLibrary::resolve(library, "curl_multi_cleanup", &a.multi_cleanup, &why);
     if (!all) {
         s.error = prefix + why;
         dlclose(library);

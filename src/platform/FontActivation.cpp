@@ -244,10 +244,6 @@ QStringList activateFontSet(const QString &set, const QStringList &files)
     return families;
 }
 
-} // namespace
-
-namespace {
-
 // The families activated in this process, in lower case.
 QSet<QString> &activatedFamilies()
 {

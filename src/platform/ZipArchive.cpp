@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 #include "platform/Logging.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +12,6 @@
 #include <zip.h>
 
 #include <cerrno>
-#include <dlfcn.h>
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
@@ -98,22 +98,16 @@ const ZipFunctions &zipLibrary()
 {
     static const ZipFunctions functions = [] {
         ZipFunctions f;
-        const QString name = QString::fromLocal8Bit(zipLibraryName());
-        void *library = dlopen(zipLibraryName().constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            f.error = QStringLiteral("The archive library %1 could not be loaded: %2")
-                          .arg(name, QString::fromLocal8Bit(dlerror()));
-            qCWarning(lcPlatform) << f.error;
-            return f;
-        }
-#define ZIB_ZIP_RESOLVE(symbol)                                                                                        \
-    f.symbol = reinterpret_cast<decltype(&::symbol)>(dlsym(library, #symbol));                                         \
-    if (!f.symbol && f.error.isEmpty())                                                                                \
-        f.error = QStringLiteral("The archive library %1 has no %2.").arg(name, QStringLiteral(#symbol));
-        ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE)
+        std::string why;
+        void *library = RuntimeLibrary::open(zipLibraryName().toStdString(), &why);
+#define ZIB_ZIP_RESOLVE(symbol) &&RuntimeLibrary::resolve(library, #symbol, &f.symbol, &why)
+        const bool all = library ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE);
 #undef ZIB_ZIP_RESOLVE
-        if (!f.error.isEmpty())
+        if (!all) {
+            f.error = QStringLiteral("The archive library %1 could not be loaded: %2")
+                          .arg(QString::fromLocal8Bit(zipLibraryName()), QString::fromStdString(why));
             qCWarning(lcPlatform) << f.error;
+        }
         return f;
     }();
     return functions;

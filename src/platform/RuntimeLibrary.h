@@ -1,0 +1,27 @@
+#pragma once
+// A shared library opened when it is first needed, its names kept to itself
+// (a program that links the library too keeps its own).
+
+#include <string>
+
+namespace RuntimeLibrary {
+
+// The opened library, or null with the loader's reason in `why`.
+void *open(const std::string &name, std::string *why);
+
+// The address of `symbol` in `library` into `slot`; false, with
+// "<symbol> is missing: <reason>" in `why`, when the library has none.
+bool resolveSymbol(void *library, const char *symbol, void **slot, std::string *why);
+
+// The same, typed as the function it is declared as.
+template <typename F>
+bool resolve(void *library, const char *symbol, F *slot, std::string *why)
+{
+    void *found = nullptr;
+    if (!resolveSymbol(library, symbol, &found, why))
+        return false;
+    *slot = reinterpret_cast<F>(found);
+    return true;
+}
+
+} // namespace RuntimeLibrary
