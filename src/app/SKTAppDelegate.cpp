@@ -1,4 +1,5 @@
 #include "app/SKTAppDelegate.h"
+#include "platform/FontActivation.h"
 #include "app/WelcomeEdition.h"
 #include "app/MediaRunner.h"
 
@@ -416,7 +417,7 @@ void SKTAppDelegate::displayTemplate()
         button->setGeometry(0, 50 * i, 230, 50);
         button->setFlat(true);
         button->setAutoFillBackground(true);
-        button->setFont(QFont(QStringLiteral("Heiti TC"), 13));
+        button->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 13));
         button->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
         connect(button, &QPushButton::clicked, this, [this, i] { categoryButtonTapped(i); });
         m_categoryButtons.append(button);
@@ -672,7 +673,7 @@ void SKTAppDelegate::showSiteLevelTemplate()
         label->setObjectName(name);
         label->setGeometry(frame);
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(QFont(QStringLiteral("Heiti TC"), size));
+        label->setFont(FontActivation::font(QStringLiteral("Heiti TC"), size));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);

@@ -7,6 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
+#include "platform/FontActivation.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
@@ -28,11 +29,27 @@ std::function<void()> &shopLauncher()
     return launcher;
 }
 
+// With no desktop theme Qt calls the desktop's font "Sans Serif", a family no
+// system has, and sorts every font to find one for it each time a window
+// first draws text. Widgets ask for the family it is drawn in instead; QFont()
+// keeps the desktop's name, which pages made with it store.
+void drawWidgetsInTheDesktopFontsFamily()
+{
+    const QFont desktop = QApplication::font();
+    const QString drawn = FontActivation::drawnFamily(desktop.family());
+    if (drawn == desktop.family())
+        return;
+    QFont font = desktop;
+    font.setFamily(drawn);
+    QApplication::setFont(font, "QWidget");
+}
+
 } // namespace
 
 void SKTAppDelegate::applicationWillFinishLaunching()
 {
     DataCentre::initializeData();
+    drawWidgetsInTheDesktopFontsFamily();
     runAppSpecificMenuSetups();
     // The cloud-storage sign-in comes back as an address handed over by the
     // launcher (see openHandedOver); nothing is registered here.

@@ -1,4 +1,5 @@
 #include "app/WelcomeWindowController.h"
+#include "platform/FontActivation.h"
 #include "widgets/SegmentedControl.h"
 
 #include "platform/ImageResources.h"
@@ -72,7 +73,7 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_table->setObjectName(QStringLiteral("tableView"));
     m_table->setIconSize(QSize(50, 50));
     m_table->setSpacing(0);
-    m_table->setFont(QFont(QStringLiteral("Heiti TC"), 11));
+    m_table->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 11));
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *) { doubleClickedRow(); });
 
     auto *left = new QVBoxLayout;
@@ -105,7 +106,7 @@ void WelcomeWindowController::windowDidLoad(const Setup &s)
     m_userGuide->setVisible(s.showUserGuideButton);
     m_videoTutorial->setVisible(s.showVideoTutorialButton);
     m_gettingStartedGuide->setVisible(s.showGettingStartedGuideButton);
-    m_appTitle->setFont(QFont(QStringLiteral("Heiti TC"), s.titleFontSize));
+    m_appTitle->setFont(FontActivation::font(QStringLiteral("Heiti TC"), s.titleFontSize));
     m_appTitle->setText(s.editionName);
     m_appVersion->setText(QStringLiteral("Version %1").arg(s.version));
     if (!s.logo.isNull())

@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSet>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <algorithm>
@@ -244,11 +243,72 @@ QStringList activateFontSet(const QString &set, const QStringList &files)
     return families;
 }
 
-// The families activated in this process, in lower case.
-QSet<QString> &activatedFamilies()
+// The families activated in this process, as their fonts name them, by the
+// name in lower case.
+QHash<QString, QString> &activatedFamilies()
 {
-    static QSet<QString> families;
+    static QHash<QString, QString> families;
     return families;
+}
+
+// The drawn family of each name asked for, by the name in lower case; emptied
+// whenever fonts or substitutes are added.
+QHash<QString, QString> &drawnFamilies()
+{
+    static QHash<QString, QString> families;
+    return families;
+}
+
+// The family of the font fontconfig matches to `family`, as it matches it for
+// Qt: the user's and the system's rules applied, the application's fonts
+// among the candidates.
+QString fontconfigMatch(const QString &family)
+{
+    QString matched;
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return matched;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern *font = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8 *found = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &found) == FcResultMatch)
+            matched = QString::fromUtf8(reinterpret_cast<const char *>(found));
+        FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pattern);
+    return matched;
+}
+
+// `family` as a font of the system's or the application's names it (any
+// case asked); empty when no font has it.
+QString fontconfigFamily(const QString &family)
+{
+    QString named;
+    FcPattern *pattern = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (pattern && objects) {
+        const QByteArray name = family.toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+        if (FcFontSet *fonts = FcFontList(nullptr, pattern, objects)) {
+            FcChar8 *value = nullptr;
+            for (int i = 0; fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, i, &value) == FcResultMatch;
+                 ++i) {
+                const QString candidate = QString::fromUtf8(reinterpret_cast<const char *>(value));
+                if (named.isEmpty() || candidate.compare(family, Qt::CaseInsensitive) == 0)
+                    named = candidate;
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return named;
 }
 
 } // namespace
@@ -256,6 +316,40 @@ QSet<QString> &activatedFamilies()
 bool FontActivation::isActivated(const QString &family)
 {
     return activatedFamilies().contains(family.toLower());
+}
+
+QString FontActivation::drawnFamily(const QString &family)
+{
+    if (family.isEmpty() || isActivated(family))
+        return family;
+    const QString key = family.toLower();
+    const auto kept = drawnFamilies().constFind(key);
+    if (kept != drawnFamilies().constEnd())
+        return *kept;
+    // The name a font gives the family; empty when no font has it. Qt lists
+    // names of its own ("Sans Serif", "Serif", "Monospace") that no font has.
+    auto installed = [](const QString &name) {
+        const QString activated = activatedFamilies().value(name.toLower());
+        return activated.isEmpty() ? fontconfigFamily(name) : activated;
+    };
+    QString drawn = installed(family).isEmpty() ? QString() : family;
+    // Qt keeps substitutes in lower case.
+    for (const QString &substitute : QFont::substitutes(family)) {
+        if (!drawn.isEmpty())
+            break;
+        drawn = installed(substitute);
+    }
+    if (drawn.isEmpty())
+        drawn = installed(fontconfigMatch(family));
+    if (drawn.isEmpty())
+        drawn = family;
+    drawnFamilies().insert(key, drawn);
+    return drawn;
+}
+
+QFont FontActivation::font(const QString &family, int pointSize)
+{
+    return QFont(drawnFamily(family), pointSize);
 }
 
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
@@ -290,6 +384,7 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
         const QString set = fontSetFolder(folder, files, filesKey);
         doneFamilies = done.insert(filesKey, set.isEmpty() ? activateOneByOne(files) : activateFontSet(set, files));
     }
+    drawnFamilies().clear();
     for (const QString &family : *doneFamilies)
         if (!families.contains(family))
             families.append(family);
@@ -301,7 +396,7 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     const QStringList known = QFontDatabase::families();
     const QStringList activated = families;
     for (const QString &family : activated) {
-        activatedFamilies().insert(family.toLower());
+        activatedFamilies().insert(family.toLower(), family);
         QString base = family;
         while (weightWords.contains(base.section(QLatin1Char(' '), -1)) && base.contains(QLatin1Char(' ')))
             base = base.section(QLatin1Char(' '), 0, -2);
@@ -331,6 +426,7 @@ QStringList FontActivation::installSubstitutions(const QString &file)
         return names;
     }
     const QJsonObject o = doc.object();
+    drawnFamilies().clear();
     const QStringList known = QFontDatabase::families();
     for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
         QStringList families;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,15 @@ public:
     // Whether a file activated in this process gave `family` (any case): the
     // font database has it, and asking it costs a fontconfig substitution.
     static bool isActivated(const QString &family);
+    // The family text asking for `family` is drawn in: `family` itself when
+    // installed, else its first installed substitute, else the family
+    // fontconfig matches to the name. Asking Qt for a family it does not have
+    // makes it sort every system font twice (a few milliseconds) before it
+    // draws in that same family.
+    static QString drawnFamily(const QString &family);
+    // `family` at `pointSize` (the default size when not positive), asked for
+    // by its drawn family.
+    static QFont font(const QString &family, int pointSize = -1);
     // The file activated for `file`: for a WOFF2 file its unpacked form, kept
     // in the user cache folder (made when missing or cut short); any other
     // file, or when no copy can be kept, the file itself.

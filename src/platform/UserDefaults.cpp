@@ -516,9 +516,15 @@ bool UserDefaults::setObject(const QVariant &value, const QString &key)
     bool ok;
     {
         QMutexLocker lock(&m_mutex);
-        m_values.insert(key, stored);
-        m_dirty = true;
-        ok = writeLocked();
+        // The same value again leaves a file that already holds it alone:
+        // starts set some defaults every time, and a synced write is slow.
+        if (m_dirty || m_values.value(key) != stored) {
+            m_values.insert(key, stored);
+            m_dirty = true;
+            ok = writeLocked();
+        } else {
+            ok = true;
+        }
     }
     Q_EMIT valueChanged(key);
     return ok;

@@ -1,4 +1,5 @@
 #include "widgets/FontFit.h"
+#include "platform/FontActivation.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,9 +18,7 @@ constexpr int kProbe = 100;
 
 QSizeF measure(const QString &text, const QString &family, int pointSize)
 {
-    QFont font(family);
-    font.setPointSize(pointSize);
-    return QFontMetricsF(font).size(Qt::TextSingleLine, text);
+    return QFontMetricsF(FontActivation::font(family, pointSize)).size(Qt::TextSingleLine, text);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "widgets/SideBarLabel.h"
+#include "platform/FontActivation.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString SideBarLabel::layerText(const QString &kindWord, const QString &details)
 
 QFont SideBarLabel::headerFont()
 {
-    QFont font(QStringLiteral("Heiti TC"));
+    QFont font = FontActivation::font(QStringLiteral("Heiti TC"));
     font.setPixelSize(15);
     return font;
 }

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QSize>
 #include <cmath>
+#include <sys/stat.h>
 #include <limits>
 
 namespace {
@@ -189,6 +190,47 @@ TEST(UserDefaults, WriteFailureIsReportedAndValueKeptForLaterWrite)
     QFile::remove(dir.path() + "/blocker");
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(UserDefaults(dir.path() + "/blocker/s.json").integerForKey("n"), 7);
+}
+
+// Setting what the file already holds writes nothing; any change, or a value
+// that has not reached the file yet, is written.
+TEST(UserDefaults, TheSameValueAgainLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.json";
+    // Every write replaces the file, so a new inode says it was written.
+    auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    UserDefaults d(path);
+    ASSERT_TRUE(d.setInteger(2, "RetinaFlag"));
+    ASSERT_TRUE(d.setString("PNG", "ImageType"));
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    int changes = 0;
+    QObject::connect(&d, &UserDefaults::valueChanged, [&changes] { ++changes; });
+    EXPECT_TRUE(d.setInteger(2, "RetinaFlag"));
+    EXPECT_TRUE(d.setString("PNG", "ImageType"));
+    EXPECT_TRUE(UserDefaults(path).setInteger(2, "RetinaFlag"));
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(d.setInteger(3, "RetinaFlag"));
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(UserDefaults(path).integerForKey("RetinaFlag"), 3);
+    EXPECT_EQ(UserDefaults(path).stringForKey("ImageType"), "PNG");
+
+    // A value that failed to reach the file is written with the next set,
+    // even the same one.
+    const QString blocked = dir.path() + "/blocker/s.json";
+    d.setStoragePath(blocked);
+    QFile blocker(dir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(d.setInteger(4, "RetinaFlag"));
+    QFile::remove(dir.path() + "/blocker");
+    EXPECT_TRUE(d.setInteger(4, "RetinaFlag"));
+    EXPECT_EQ(UserDefaults(blocked).integerForKey("RetinaFlag"), 4);
 }
 
 TEST(UserDefaults, StandardStoreLivesUnderTheConfigFolderAndCanBeRedirected)

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 namespace {
@@ -106,4 +107,51 @@ TEST(Fonts, ActivationTakesWoff2Files)
     EXPECT_TRUE(FontActivation::isActivated(QStringLiteral("poiret one")));
     EXPECT_FALSE(FontActivation::isActivated(QStringLiteral("Poiret")));
     EXPECT_FALSE(FontActivation::isActivated(QStringLiteral("No Such Family Anywhere")));
+}
+
+// A name is asked for by the family it is drawn in: itself when a font has it,
+// else its substitute, else fontconfig's match, never a name no font has (Qt
+// lists "Sans Serif", "Serif" and "Monospace" though no font has them). The
+// face drawn is the one the name itself gets.
+TEST(Fonts, EveryNameIsAskedForByTheFamilyItIsDrawnIn)
+{
+    activated();
+    const struct {
+        const char *name;
+        const char *drawn; // null: a family fontconfig has, other than the name
+    } cases[] = {
+        {"Poiret One", "Poiret One"},
+        {"poiret one", "poiret one"},
+        {"DejaVu Serif", "DejaVu Serif"},
+        {"Heiti TC", "Noto Sans"},
+        {"heiti tc", "Noto Sans"},
+        {"Futura", "Montserrat Thin"},
+        {"Sans Serif", nullptr},
+        {"Serif", nullptr},
+        {"Monospace", nullptr},
+        {"No Such Family Anywhere", nullptr},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString drawn = FontActivation::drawnFamily(name);
+        if (c.drawn) {
+            EXPECT_EQ(drawn, QString::fromUtf8(c.drawn)) << c.name;
+        } else {
+            EXPECT_NE(drawn.toLower(), name.toLower()) << c.name;
+            EXPECT_FALSE(QFontDatabase::styles(drawn).isEmpty()) << c.name << " -> " << drawn.toStdString();
+        }
+        EXPECT_EQ(FontActivation::drawnFamily(name), drawn) << c.name << " asked again";
+        if (name.isEmpty())
+            continue;
+        // The same face: its name and header tables.
+        auto face = [](const QFont &font) {
+            const QRawFont raw = QRawFont::fromFont(font);
+            return raw.fontTable("name") + raw.fontTable("head");
+        };
+        const QFont font = FontActivation::font(name, 17);
+        EXPECT_EQ(font.pointSize(), 17);
+        EXPECT_FALSE(face(font).isEmpty()) << c.name;
+        EXPECT_EQ(face(font), face(QFont(name, 17))) << c.name;
+    }
 }

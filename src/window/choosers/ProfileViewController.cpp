@@ -1,4 +1,5 @@
 #include "window/choosers/ProfileViewController.h"
+#include "platform/FontActivation.h"
 
 #include "platform/StringTables.h"
 #include "widgets/FontFit.h"
@@ -45,7 +46,7 @@ void ProfileViewController::adjustFontSize()
 {
     const QString family = QString::fromLatin1(kLabelFont);
     for (QLabel *label : {labelTextField, labelTextField2, labelTextField3}) {
-        QFont font(family);
+        QFont font = FontActivation::font(family);
         font.setPointSize(calcFontSizeToFitRect(label->text(), family, label->geometry()));
         label->setFont(font);
     }

@@ -1,4 +1,5 @@
 #include "window/dialogs/CategoryListWindowController.h"
+#include "platform/FontActivation.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
@@ -79,7 +80,7 @@ void CategoryListWindowController::filterSearchString(const QString &text)
         if (ShopSearch::matches(QStringLiteral("%1 %2").arg(c.Product_Category_Name, c.Product_Category_Code), text))
             searchArray << c;
     categoryListingView->setRowCount(int(searchArray.size()));
-    QFont font(QStringLiteral("Heiti TC"));
+    QFont font = FontActivation::font(QStringLiteral("Heiti TC"));
     font.setPointSize(11);
     for (int i = 0; i < searchArray.size(); ++i) {
         auto *item = new QTableWidgetItem(searchArray[i].Product_Category_Name);

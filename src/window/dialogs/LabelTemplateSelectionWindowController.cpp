@@ -1,4 +1,5 @@
 #include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "platform/FontActivation.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
@@ -99,7 +100,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView->setWordWrap(true);
-    QFont listFont(QStringLiteral("Heiti TC"));
+    QFont listFont = FontActivation::font(QStringLiteral("Heiti TC"));
     listFont.setPointSize(12);
     tableView->setFont(listFont);
 

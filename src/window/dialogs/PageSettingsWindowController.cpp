@@ -1,4 +1,5 @@
 #include "window/dialogs/PageSettingsWindowController.h"
+#include "platform/FontActivation.h"
 #include "widgets/SegmentedControl.h"
 
 #include "widgets/WindowPlacement.h"
@@ -185,7 +186,7 @@ void PageSettingsWindowController::windowDidLoad()
     form->addRow(metaKeywordsFieldLabel, metaKeywordsField);
 
     baseTemplateSwitch = blueSwitch("Use Base Template", "baseTemplateSwitch", left);
-    QFont switchFont(QStringLiteral("Heiti TC"), 16);
+    QFont switchFont = FontActivation::font(QStringLiteral("Heiti TC"), 16);
     baseTemplateSwitch->setFont(switchFont);
     inheritMetadataSwitch = blueSwitch("Inherit Metadata", "inheritMetadataSwitch", left);
     inheritCustomHeaderCodeSwitch = blueSwitch("Inherit Custom Header Code", "inheritCustomHeaderCodeSwitch", left);

@@ -1,4 +1,5 @@
 #include "window/dialogs/ProductListViewWindowController.h"
+#include "platform/FontActivation.h"
 
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -90,7 +91,7 @@ void ProductListViewWindowController::filterSearchString(const QString &text)
         if (ShopSearch::matches(QStringLiteral("%1 %2").arg(p.Product_Name, p.Product_Code), text))
             searchArray << p;
     productListingView->setRowCount(int(searchArray.size()));
-    QFont font(QStringLiteral("Heiti TC"));
+    QFont font = FontActivation::font(QStringLiteral("Heiti TC"));
     font.setPointSize(11);
     for (int i = 0; i < searchArray.size(); ++i) {
         auto *item = new QTableWidgetItem(searchArray[i].Product_Name);

@@ -1,4 +1,5 @@
 #include "window/dialogs/SavedTextWindowController.h"
+#include "platform/FontActivation.h"
 
 #include "platform/StringTables.h"
 
@@ -42,7 +43,7 @@ SavedTextWindowController::SavedTextWindowController(QWidget *parent) : QWidget(
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setWordWrap(true);
     m_tableView->setTextElideMode(Qt::ElideRight);
-    QFont rowFont(QStringLiteral("Heiti TC"));
+    QFont rowFont = FontActivation::font(QStringLiteral("Heiti TC"));
     rowFont.setPointSize(11);
     m_tableView->setFont(rowFont);
     m_tableView->setMinimumWidth(240);

@@ -1,4 +1,5 @@
 #include "window/dialogs/WebsiteSettingsWindowController.h"
+#include "platform/FontActivation.h"
 
 #include "edition/EditionSettings.h"
 #include "widgets/WindowPlacement.h"
@@ -62,7 +63,7 @@ QLineEdit *plainField(const QString &text, const QString &name, QWidget *parent,
     p.setColor(QPalette::Text, colour);
     p.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(p);
-    QFont f(QStringLiteral("Heiti TC"));
+    QFont f = FontActivation::font(QStringLiteral("Heiti TC"));
     f.setPointSize(pointSize);
     field->setFont(f);
     return field;

@@ -1,4 +1,5 @@
 #include "window/listing/ZibNSButton.h"
+#include "platform/FontActivation.h"
 #include "window/listing/ListingIconView.h"
 
 #include "edition/DataCentre.h"
@@ -15,9 +16,9 @@ ZibNSButton::ZibNSButton(QWidget *parent) : QAbstractButton(parent)
 
 PageTileLooks::PageTileLooks()
 {
-    title = QFont(QStringLiteral("Heiti TC"));
+    title = FontActivation::font(QStringLiteral("Heiti TC"));
     title.setPointSize(12);
-    small = QFont(QStringLiteral("Heiti TC"));
+    small = FontActivation::font(QStringLiteral("Heiti TC"));
     small.setPointSize(10);
     const QPalette base = QLabel().palette();
     plain = base;
