@@ -1,7 +1,10 @@
 #include "platform/CacheFiles.h"
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 QString CacheFiles::root()
 {
@@ -21,9 +24,17 @@ QString CacheFiles::pathForKey(const QString &folder, const QByteArray &key, con
 QString CacheFiles::pathFor(const QString &folder, const QFileInfo &source, const QByteArray &variant,
                             const QString &suffix)
 {
-    QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(source.size()) + '\n'
-        + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
+    QByteArray key = source.absoluteFilePath().toUtf8() + '\n' + stamp(source.absoluteFilePath());
     if (!variant.isEmpty())
         key += '\n' + variant;
     return pathForKey(folder, key, suffix);
+}
+
+QByteArray CacheFiles::stamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("0\n0");
+    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return QByteArray::number(qint64(st.st_size)) + '\n' + QByteArray::number(msecs);
 }

@@ -19,4 +19,9 @@ QString pathForKey(const QString &folder, const QByteArray &key, const QString &
 // when the machine gives no cache folder.
 QString pathFor(const QString &folder, const QFileInfo &source, const QByteArray &variant, const QString &suffix);
 
+// A file's size and modification time in milliseconds since the epoch,
+// "size\ntime", as the names above use them: read in one call and without the
+// local time zone (asking Qt for the time reads the zone file twice).
+QByteArray stamp(const QString &path);
+
 } // namespace CacheFiles

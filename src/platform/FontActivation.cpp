@@ -142,8 +142,8 @@ QStringList activateOneByOne(const QStringList &files)
 // `files`, named in their order. fontconfig keeps what it learnt of a folder's
 // fonts in its own cache, so a later start reads the fonts' names and
 // coverage from there instead of opening every file. Empty when none can be
-// kept.
-QString fontSetFolder(const QString &folder, const QStringList &files, const QByteArray &filesKey)
+// kept; else `entries` are the set's links in name order.
+QString fontSetFolder(const QString &folder, const QStringList &files, const QByteArray &filesKey, QStringList *entries)
 {
     // One set a font folder: the set of its earlier files goes when they change.
     const QString set = CacheFiles::pathForKey(
@@ -154,15 +154,11 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QBy
     if (set.isEmpty())
         return {};
     const QString sets = QFileInfo(set).absolutePath();
-    auto complete = [&files](const QString &path) {
-        const QStringList entries = QDir(path).entryList(QDir::Files | QDir::System, QDir::Name);
-        if (entries.size() != files.size())
-            return false;
-        // A kept font removed since (a cleaned cache) leaves a dead link.
-        for (const QString &entry : entries)
-            if (!QFileInfo(path + QLatin1Char('/') + entry).isFile())
-                return false;
-        return true;
+    // A kept font removed since (a cleaned cache) leaves a dead link, which
+    // is no file.
+    auto complete = [&files, entries](const QString &path) {
+        *entries = QDir(path).entryList(QDir::Files, QDir::Name);
+        return entries->size() == files.size();
     };
     if (complete(set))
         return set;
@@ -196,14 +192,13 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QBy
     return set;
 }
 
-// Activates the fonts of `set` through fontconfig; the families of its fonts
-// in file order.
-QStringList activateFontSet(const QString &set, const QStringList &files)
+// Activates the fonts of `set` (its links `entries`, one for each of `files`)
+// through fontconfig; the families of its fonts in file order.
+QStringList activateFontSet(const QString &set, const QStringList &entries, const QStringList &files)
 {
     const QByteArray setPath = QFile::encodeName(set);
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
         return activateOneByOne(files);
-    const QStringList entries = QDir(set).entryList(QDir::Files | QDir::System, QDir::Name);
     QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
     if (FcFontSet *fonts = FcConfigGetFonts(nullptr, FcSetApplication)) {
         for (int i = 0; i < fonts->nfont; ++i) {
@@ -371,9 +366,8 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
         return families;
     QByteArray filesKey;
     for (const QString &file : std::as_const(files)) {
-        const QFileInfo info(file);
-        filesKey += info.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(info.size()) + '\n'
-            + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+        const QString path = QFileInfo(file).absoluteFilePath();
+        filesKey += path.toUtf8() + '\n' + CacheFiles::stamp(path) + '\n';
     }
     // Each activation makes Qt read the whole font list again, so the same
     // files (the same paths, sizes and times) are activated once a process,
@@ -381,8 +375,10 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     static QHash<QByteArray, QStringList> done;
     auto doneFamilies = done.constFind(filesKey);
     if (doneFamilies == done.constEnd()) {
-        const QString set = fontSetFolder(folder, files, filesKey);
-        doneFamilies = done.insert(filesKey, set.isEmpty() ? activateOneByOne(files) : activateFontSet(set, files));
+        QStringList entries;
+        const QString set = fontSetFolder(folder, files, filesKey, &entries);
+        doneFamilies =
+            done.insert(filesKey, set.isEmpty() ? activateOneByOne(files) : activateFontSet(set, entries, files));
     }
     drawnFamilies().clear();
     for (const QString &family : *doneFamilies)

@@ -6,6 +6,8 @@
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -154,4 +156,31 @@ TEST(Fonts, EveryNameIsAskedForByTheFamilyItIsDrawnIn)
         EXPECT_FALSE(face(font).isEmpty()) << c.name;
         EXPECT_EQ(face(font), face(QFont(name, 17))) << c.name;
     }
+}
+
+// A kept font set whose unpacked copy was cleaned away holds a dead link: the
+// next start makes the set again and still activates the font.
+TEST(Fonts, AKeptSetWithADeadLinkIsMadeAgain)
+{
+    const QString childHome = qEnvironmentVariable("ZIB_TEST_FONT_SET_HOME");
+    if (childHome.isEmpty()) {
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/fonts"));
+        ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + "/fonts/poiret-one-latin-400-normal.woff2",
+                                home.path() + "/fonts/only.woff2"));
+        // Two starts that share the cache folder.
+        ASSERT_TRUE(testsupport::ranInOwnProcess("ZIB_TEST_FONT_SET_HOME", QFile::encodeName(home.path())));
+        QStringList unpacked;
+        QDirIterator it(home.path() + "/cache/zib/unpacked-fonts", QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            unpacked << it.next();
+        ASSERT_EQ(unpacked.size(), 1);
+        ASSERT_TRUE(QFile::remove(unpacked.first()));
+        ASSERT_TRUE(testsupport::ranInOwnProcess("ZIB_TEST_FONT_SET_HOME", QFile::encodeName(home.path())));
+        EXPECT_TRUE(QFileInfo::exists(unpacked.first()));
+        return;
+    }
+    testsupport::TemporaryHome home;
+    home.use(childHome);
+    EXPECT_EQ(FontActivation::activateFontsInFolder(childHome + "/fonts"), QStringList{"Poiret One"});
 }
