@@ -134,9 +134,11 @@ void WelcomeWindowController::refreshTableData()
     for (const Row &row : m_rows) {
         auto *item = new QListWidgetItem(QStringLiteral("%1\n%2").arg(row.title, row.description), m_table);
         item->setSizeHint(QSize(0, 50 + 30));
-        const QImage image = ImageResources::named(row.imageName);
+        // Kept scaled: a start then decodes no picture before the window shows.
+        const QImage image =
+            ImageResources::scaledNamed(row.imageName, QSize(50, 50), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (!image.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(image.scaled(50, 50))));
+            item->setIcon(QIcon(QPixmap::fromImage(image)));
     }
 }
 

@@ -58,11 +58,13 @@ QImage load(const QString &path, qreal ratio)
 // picture scaled at first, with no decoding.
 constexpr quint32 kScaledMagic = 0x5a534331; // "ZSC1"
 
-QString scaledCachePath(const QFileInfo &source, const QSize &box)
+QString scaledCachePath(const QFileInfo &source, const QSize &box, Qt::AspectRatioMode aspect,
+                        Qt::TransformationMode transformation)
 {
-    return CacheFiles::pathFor(QStringLiteral("scaled-pictures"), source,
-                               QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height()),
-                               QStringLiteral(".img"));
+    QByteArray variant = QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height());
+    if (aspect != Qt::KeepAspectRatio || transformation != Qt::SmoothTransformation)
+        variant += ' ' + QByteArray::number(int(aspect)) + ' ' + QByteArray::number(int(transformation));
+    return CacheFiles::pathFor(QStringLiteral("scaled-pictures"), source, variant, QStringLiteral(".img"));
 }
 
 QImage readScaled(const QString &path)
@@ -107,19 +109,20 @@ void writeScaled(const QString &path, const QImage &image)
 
 } // namespace
 
-QImage ImageResources::scaledNamed(const QString &name, const QSize &box)
+QImage ImageResources::scaledNamed(const QString &name, const QSize &box, Qt::AspectRatioMode aspect,
+                                   Qt::TransformationMode transformation)
 {
     const QString path = pathForName(name);
     if (path.isEmpty() || box.isEmpty())
         return {};
-    const QString cached = scaledCachePath(QFileInfo(path), box);
+    const QString cached = scaledCachePath(QFileInfo(path), box, aspect, transformation);
     QImage image = readScaled(cached);
     if (!image.isNull())
         return image;
     const QImage source = named(name);
     if (source.isNull())
         return {};
-    image = source.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image = source.scaled(box, aspect, transformation);
     writeScaled(cached, image);
     return image;
 }

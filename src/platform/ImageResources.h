@@ -14,11 +14,12 @@ public:
     static QImage named(const QString &name);
     // The @2x form (device pixel ratio 2) when it exists, else named(name).
     static QImage named2x(const QString &name);
-    // named(name) scaled smoothly into `box`, keeping its aspect ratio. The
-    // result is kept in the user's cache folder, keyed by the file's path,
-    // size and time, so a later start reads the small picture instead of
-    // decoding and scaling the large one.
-    static QImage scaledNamed(const QString &name, const QSize &box);
+    // named(name) scaled into `box` (by default smoothly, keeping its aspect
+    // ratio). The result is kept in the user's cache folder, keyed by the
+    // file's path, size and time, so a later start reads the small picture
+    // instead of decoding and scaling the large one.
+    static QImage scaledNamed(const QString &name, const QSize &box, Qt::AspectRatioMode aspect = Qt::KeepAspectRatio,
+                              Qt::TransformationMode transformation = Qt::SmoothTransformation);
     // Path of the file behind named(name), or an empty string.
     static QString pathForName(const QString &name, bool highResolution = false);
     static void clearCache();

@@ -203,13 +203,6 @@ QLabel *sectionLabel(QWidget *view, const SectionLabel &l)
     return label;
 }
 
-// The section number of a colour slot's section.
-int colorSectionNumber(int type)
-{
-    const FormatSection *s = FormatCatalogue::sectionWithCodeName(ColorChoice::buttonName(type));
-    return s ? s->number : 0;
-}
-
 // The page colour of a hex string as the document keeps it.
 QColor pageColorOf(const QString &hex)
 {

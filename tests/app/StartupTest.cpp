@@ -192,14 +192,24 @@ TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)
 // The first window comes without the libraries only some commands use: the
 // image plugins (and their libraries) load when a picture of their kind is
 // first read.
-TEST_F(StartupTest, FirstWindowLoadsNoImagePluginNorALibraryLoadedOnFirstUse)
+TEST_F(StartupTest, FirstWindowReadsNoPictureNorLoadsALibraryLoadedOnFirstUse)
 {
     ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A start before: the first start of all keeps what later starts read
+    // (scaled pictures, font sets).
+    const QStringList arguments{QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"),
+                                QStringLiteral("--exit-when-shown")};
+    second.setProcessEnvironment(env);
+    second.start(zib(), arguments);
+    ASSERT_TRUE(second.waitForFinished(testsupport::scaledMs(60000)));
+    ASSERT_TRUE(second.readAllStandardOutput().contains("Welcome window shown"));
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    // Qt names each plugin folder it looks through.
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
     first.setProcessEnvironment(env);
-    first.start(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), QStringLiteral("--exit-when-shown")});
+    first.start(zib(), arguments);
     ASSERT_TRUE(first.waitForFinished(testsupport::scaledMs(60000)));
     const QByteArray out = first.readAllStandardOutput();
     const QByteArray loader = first.readAllStandardError();
@@ -207,6 +217,11 @@ TEST_F(StartupTest, FirstWindowLoadsNoImagePluginNorALibraryLoadedOnFirstUse)
     // The loader names each library it opens, so the check sees real loads.
     ASSERT_TRUE(loader.contains("platforms/libqoffscreen.so"));
     EXPECT_FALSE(loader.contains("imageformats/")) << "an image plugin was loaded";
+    // Reading any picture makes Qt look through its image plugins; the
+    // first window reads none (its pictures are kept scaled, the menu bar's
+    // overflow pictures are read when drawn).
+    ASSERT_TRUE(loader.contains("plugins/platforms\""));
+    EXPECT_FALSE(loader.contains("plugins/imageformats\"")) << "a picture was read";
     // Archives, transfers, PDF work and previews load their libraries when
     // first used.
     for (const char *library : {"libzip.so", "libcrypto.so", "libcurl", "libqpdf", "libzibpdf", "libzibwebengine",

@@ -118,3 +118,27 @@ TEST(ScaledPictures, AChangedPictureOrADamagedCacheFileGivesThePictureAsItIsNow)
         expectSamePicture(ImageResources::scaledNamed(QStringLiteral("logo"), box), expected);
     }
 }
+
+// Each way of scaling is kept apart: the list icons' stretched, fast-scaled
+// pictures are read back as made, beside the smooth ones.
+TEST(ScaledPictures, EachWayOfScalingIsKeptApart)
+{
+    Fixture f;
+    const QSize box(50, 50);
+    writePicture(f.picture, QSize(30, 18), QColor(230, 160, 60, 200));
+    const QImage source = ImageResources::named(QStringLiteral("logo"));
+    const struct {
+        Qt::AspectRatioMode aspect;
+        Qt::TransformationMode transformation;
+    } ways[] = {{Qt::IgnoreAspectRatio, Qt::FastTransformation},
+                {Qt::KeepAspectRatio, Qt::SmoothTransformation},
+                {Qt::KeepAspectRatio, Qt::FastTransformation}};
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass: a later start, read from the kept files.
+        ImageResources::clearCache();
+        for (const auto &way : ways)
+            expectSamePicture(ImageResources::scaledNamed(QStringLiteral("logo"), box, way.aspect, way.transformation),
+                              source.scaled(box, way.aspect, way.transformation));
+        EXPECT_EQ(cacheFiles(f.cache.path()).size(), 3);
+    }
+}
