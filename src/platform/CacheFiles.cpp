@@ -1,6 +1,5 @@
 #include "platform/CacheFiles.h"
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QFile>
 #include <QStandardPaths>
 

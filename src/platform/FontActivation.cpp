@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <algorithm>
 
 #include <ft2build.h>
@@ -254,17 +253,24 @@ QHash<QString, QString> &drawnFamilies()
     return families;
 }
 
+// A pattern asking for `family`; null when none can be made.
+FcPattern *familyPattern(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (pattern)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    return pattern;
+}
+
 // The family of the font fontconfig matches to `family`, as it matches it for
 // Qt: the user's and the system's rules applied, the application's fonts
 // among the candidates.
 QString fontconfigMatch(const QString &family)
 {
     QString matched;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = familyPattern(family);
     if (!pattern)
         return matched;
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -283,22 +289,18 @@ QString fontconfigMatch(const QString &family)
 QString fontconfigFamily(const QString &family)
 {
     QString named;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = familyPattern(family);
     FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    if (pattern && objects) {
-        const QByteArray name = family.toUtf8();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
-        if (FcFontSet *fonts = FcFontList(nullptr, pattern, objects)) {
-            FcChar8 *value = nullptr;
-            for (int i = 0; fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, i, &value) == FcResultMatch;
-                 ++i) {
-                const QString candidate = QString::fromUtf8(reinterpret_cast<const char *>(value));
-                if (named.isEmpty() || candidate.compare(family, Qt::CaseInsensitive) == 0)
-                    named = candidate;
-            }
-            FcFontSetDestroy(fonts);
-        }
+    FcFontSet *fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    FcChar8 *value = nullptr;
+    for (int i = 0; fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, i, &value) == FcResultMatch;
+         ++i) {
+        const QString candidate = QString::fromUtf8(reinterpret_cast<const char *>(value));
+        if (named.isEmpty() || candidate.compare(family, Qt::CaseInsensitive) == 0)
+            named = candidate;
     }
+    if (fonts)
+        FcFontSetDestroy(fonts);
     if (objects)
         FcObjectSetDestroy(objects);
     if (pattern)
@@ -329,11 +331,9 @@ QString FontActivation::drawnFamily(const QString &family)
     };
     QString drawn = installed(family).isEmpty() ? QString() : family;
     // Qt keeps substitutes in lower case.
-    for (const QString &substitute : QFont::substitutes(family)) {
-        if (!drawn.isEmpty())
-            break;
-        drawn = installed(substitute);
-    }
+    const QStringList substitutes = QFont::substitutes(family);
+    for (auto it = substitutes.begin(); drawn.isEmpty() && it != substitutes.end(); ++it)
+        drawn = installed(*it);
     if (drawn.isEmpty())
         drawn = installed(fontconfigMatch(family));
     if (drawn.isEmpty())

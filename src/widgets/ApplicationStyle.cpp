@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyleOption>
 
 #include <functional>
@@ -84,9 +85,11 @@ QIcon ApplicationStyle::standardIcon(StandardPixmap standardIcon, const QStyleOp
     const QString stem = QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-")
         + (vertical ? QStringLiteral("v-") : rightToLeft ? QStringLiteral("h-rtl-") : QStringLiteral("h-"));
     // Should Qt's pictures be missing, the platform style's answer, in the
-    // direction asked for.
+    // direction asked for, while that style lives.
     QStyleOption direction;
     direction.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-    auto platform = [this, standardIcon, direction] { return QProxyStyle::standardIcon(standardIcon, &direction); };
+    auto platform = [base = QPointer<QStyle>(baseStyle()), standardIcon, direction] {
+        return base ? base->standardIcon(standardIcon, &direction) : QIcon();
+    };
     return QIcon(new OverflowIconEngine(stem, vertical ? QList<int>{5, 10, 20} : QList<int>{8, 16, 32}, platform));
 }
