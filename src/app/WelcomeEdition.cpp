@@ -104,17 +104,37 @@ int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QS
 {
     // The size found at the last start is where the search starts: the title
     // is the same at every start, and each size tried loads a font of its own.
-    const QString hintFile = CacheFiles::pathForKey(QStringLiteral("fitted-sizes"),
-                                                    text.toUtf8() + '\n' + fontName.toUtf8() + '\n'
-                                                        + QByteArray::number(rect.width()) + '\n'
-                                                        + QByteArray::number(rect.height()));
+    const QByteArray key = text.toUtf8() + '\n' + fontName.toUtf8() + '\n' + QByteArray::number(rect.width()) + '\n'
+        + QByteArray::number(rect.height());
+    const QString hintFile = CacheFiles::pathForKey(QStringLiteral("fitted-sizes"), key);
     int hint = 0;
     QFile file(hintFile);
     if (!hintFile.isEmpty() && file.open(QIODevice::ReadOnly))
         hint = file.read(8).trimmed().toInt();
+    // With it, the size and how the text measured at it then: measuring the
+    // same now means the same font, so the next size up still does not fit
+    // and is not loaded to find that out again.
+    const QString measureFile = CacheFiles::pathForKey(QStringLiteral("fitted-size-measures"), key);
+    auto measured = [&](int size) {
+        const QSizeF m = FontFit::measure(text, fontName, size);
+        return QByteArray::number(size) + ' ' + QByteArray::number(m.width(), 'g', 17) + ' '
+            + QByteArray::number(m.height(), 'g', 17);
+    };
+    QByteArray keptMeasure;
+    QFile measures(measureFile);
+    if (hint > 0 && !measureFile.isEmpty() && measures.open(QIODevice::ReadOnly)) {
+        keptMeasure = measures.read(128);
+        if (keptMeasure == measured(hint))
+            return hint;
+    }
     const int size = FontFit::largestFittingPointSize(text, fontName, rect, hint);
-    if (!hintFile.isEmpty() && size != hint && QDir().mkpath(QFileInfo(hintFile).absolutePath()))
-        AtomicFile::replace(hintFile, QByteArray::number(size), AtomicFile::Flush::None);
+    if (!hintFile.isEmpty() && QDir().mkpath(QFileInfo(hintFile).absolutePath())) {
+        if (size != hint)
+            AtomicFile::replace(hintFile, QByteArray::number(size), AtomicFile::Flush::None);
+        const QByteArray measure = measured(size);
+        if (measure != keptMeasure && QDir().mkpath(QFileInfo(measureFile).absolutePath()))
+            AtomicFile::replace(measureFile, measure, AtomicFile::Flush::None);
+    }
     return size;
 }
 

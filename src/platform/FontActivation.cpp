@@ -357,10 +357,15 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
         return families;
     }
     QStringList files;
-    QDirIterator it(folder, {"*.ttf", "*.otf", "*.ttc", "*.woff2", "*.TTF", "*.OTF", "*.TTC", "*.WOFF2"}, QDir::Files,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext())
-        files.append(it.next());
+    // Name filters would be made into patterns for every name; the endings
+    // are compared as they are.
+    static const QStringList endings = {".ttf", ".otf", ".ttc", ".woff2", ".TTF", ".OTF", ".TTC", ".WOFF2"};
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (std::any_of(endings.begin(), endings.end(), [&file](const QString &e) { return file.endsWith(e); }))
+            files.append(file);
+    }
     std::sort(files.begin(), files.end());
     if (files.isEmpty())
         return families;

@@ -403,17 +403,42 @@ bool SiteSession::pageFileNameEditable(const QString &pageName, bool pageInOpenS
 
 // ------------------------------------------------------------ start-up
 
+namespace {
+
+// Whether `folder` is a real folder (not a link) holding nothing but
+// `saveFolder` when that is in it, an empty folder itself: what emptying it
+// would leave.
+bool isEmptyFolder(const QString &folder, const QString &saveFolder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir())
+        return false;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (saveFolder.isEmpty() || !saveFolder.startsWith(folder + u'/'))
+        return entries.isEmpty();
+    const QFileInfo save(saveFolder);
+    return save.absolutePath() == info.absoluteFilePath() && entries == QStringList{save.fileName()}
+        && isEmptyFolder(saveFolder, {});
+}
+
+} // namespace
+
 bool SiteSession::emptyReceivedPagesFolder()
 {
     const QString work = PagePackage::tempWorkFolder();
     const QString received = PagePackage::receivedPagesFolder();
     if (work.isEmpty() || QDir::cleanPath(received) == QDir::cleanPath(work))
         return false;
+    const QString tempSave = EditionSettings::shared().tempSavePath;
+    // Already empty (at most the empty save folder in it): removing and
+    // making the folders again is the slowest step of a start on some disks.
+    if (isEmptyFolder(received, tempSave))
+        return true;
     // Links are removed, never followed.
     if (!PagePackage::removePath(received))
         qCWarning(lcSite) << "Cannot empty" << received;
     const bool made = QDir().mkdir(received) || QFileInfo(received).isDir();
-    const QString tempSave = EditionSettings::shared().tempSavePath;
     if (made && !tempSave.isEmpty() && tempSave.startsWith(received + u'/'))
         QDir().mkpath(tempSave);
     return made;

@@ -16,12 +16,12 @@ constexpr int kSmallest = 5;
 constexpr int kLargest = 299;
 constexpr int kProbe = 100;
 
+} // namespace
+
 QSizeF measure(const QString &text, const QString &family, int pointSize)
 {
     return QFontMetricsF(FontActivation::font(family, pointSize)).size(Qt::TextSingleLine, text);
 }
-
-} // namespace
 
 int largestFittingPointSize(const QString &text, const QString &family, const QSizeF &box, int near)
 {

@@ -10,4 +10,7 @@ namespace FontFit {
 // the answer is the same from anywhere, only the sizes measured differ.
 int largestFittingPointSize(const QString &text, const QString &family, const QSizeF &box, int near = 0);
 
+// `text` on one line in `family` at `pointSize`, as the search measures it.
+QSizeF measure(const QString &text, const QString &family, int pointSize);
+
 } // namespace FontFit

@@ -208,6 +208,48 @@ TEST(WelcomeEditionTest, TitleSizeComesOutTheSameWhateverTheKeptSize)
     }
 }
 
+// With the size, how the title measured at it is kept: the same measure at
+// the next start means the same font, and the size is taken without trying
+// the next one up; any other measure searches again.
+TEST(WelcomeEditionTest, AKeptSizeIsTakenAsItIsOnlyWhileTheTitleMeasuresTheSame)
+{
+    QTemporaryDir dir;
+    testsupport::TemporaryHome home;
+    home.use(dir.path());
+    const QString title = QStringLiteral("HTML Zib Pro"), family = QStringLiteral("Heiti TC");
+    const QSizeF box(360, 44);
+    const int expected = WelcomeEdition::calcFontSizeToFitRect(title, family, box);
+    auto measured = [&](int size) {
+        const QSizeF m = FontFit::measure(title, family, size);
+        return QByteArray::number(size) + ' ' + QByteArray::number(m.width(), 'g', 17) + ' '
+            + QByteArray::number(m.height(), 'g', 17);
+    };
+    auto keptIn = [](const QString &folder) {
+        const QString path = CacheFiles::root() + u'/' + folder;
+        const QStringList kept = QDir(path).entryList(QDir::Files);
+        return kept.size() == 1 ? path + u'/' + kept.first() : QString();
+    };
+    const QString sizeFile = keptIn(QStringLiteral("fitted-sizes"));
+    const QString measureFile = keptIn(QStringLiteral("fitted-size-measures"));
+    ASSERT_FALSE(sizeFile.isEmpty());
+    ASSERT_FALSE(measureFile.isEmpty());
+    EXPECT_EQ(testsupport::readFile(measureFile), measured(expected));
+
+    // A smaller size kept with its own true measure is taken as it is.
+    ASSERT_TRUE(testsupport::writeFile(sizeFile, QByteArray::number(expected - 1)));
+    ASSERT_TRUE(testsupport::writeFile(measureFile, measured(expected - 1)));
+    EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected - 1);
+
+    // Measured otherwise (another font): searched again, and both kept anew.
+    for (const QByteArray &other : {measured(expected - 1) + "5", QByteArray::number(expected - 1) + " 1 1", QByteArray()}) {
+        ASSERT_TRUE(testsupport::writeFile(sizeFile, QByteArray::number(expected - 1)));
+        ASSERT_TRUE(testsupport::writeFile(measureFile, other));
+        EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected) << other.constData();
+        EXPECT_EQ(testsupport::readFile(sizeFile), QByteArray::number(expected));
+        EXPECT_EQ(testsupport::readFile(measureFile), measured(expected));
+    }
+}
+
 class WelcomeWindowTest : public apptest::AppTest
 {
 };

@@ -212,6 +212,43 @@ TEST_F(SiteTest, StartUpEmptiesTheReceivedPagesFolderWithoutFollowingLinks)
     EXPECT_EQ(testsupport::readFile(keep + "/precious.txt"), "keep me");
 }
 
+// An already empty folder is left as it is; anything else in it goes, and the
+// save folder inside it is there afterwards as a real, empty folder.
+TEST_F(SiteTest, StartUpLeavesAnEmptyReceivedPagesFolderAndEmptiesAnyOther)
+{
+    const QString received = PagePackage::receivedPagesFolder();
+    const QString save = received + "/tempSave000000";
+    EditionSettings::shared().tempSavePath = save;
+    const QString elsewhere = root + "/elsewhere";
+    QDir().mkpath(elsewhere);
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        bool leftAsItWas;
+    } cases[] = {
+        {"only the empty save folder", [&] { QDir().mkpath(save); }, true},
+        {"nothing, not even the save folder", [] {}, false},
+        {"a file in the save folder", [&] { put(save + "/draft.html", "draft"); }, false},
+        {"a hidden file beside the save folder", [&] { QDir().mkpath(save); put(received + "/.left", "x"); }, false},
+        {"the save folder a link", [&] { QFile::link(elsewhere, save); }, false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(PagePackage::removePath(received)) << c.name;
+        ASSERT_TRUE(QDir().mkpath(received)) << c.name;
+        c.make();
+        // An old time the folder keeps only when it is neither made again nor changed.
+        testsupport::run("touch", {"-d", "2020-01-01", received});
+        ASSERT_TRUE(SiteSession::emptyReceivedPagesFolder()) << c.name;
+        EXPECT_EQ(QFileInfo(received).lastModified().date().year() == 2020, c.leftAsItWas) << c.name;
+        EXPECT_EQ(QDir(received).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{"tempSave000000"})
+            << c.name;
+        EXPECT_TRUE(QFileInfo(save).isDir() && !QFileInfo(save).isSymLink()) << c.name;
+        EXPECT_TRUE(QDir(save).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(elsewhere).isDir());
+}
+
 TEST_F(SiteTest, CommandLineListsAndRegeneratesASite)
 {
     ZIB_REQUIRE_PROGRAM("zip");
