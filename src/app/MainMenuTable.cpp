@@ -196,6 +196,9 @@ void MainMenuTable::showPathTo(const QString &outlet)
 
 void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty)
 {
+    // Found as find() finds them, from one walk of the menus.
+    const QHash<QString, const Node *> nodes = index();
+    auto find = [&nodes](const QString &outlet) { return const_cast<Node *>(nodes.value(outlet)); };
     const int edition = editionNumber(editionName);
     if (edition > 0) {
         // An outlet the menu does not have is skipped; the rest still apply.
