@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QCryptographicHash>
 #include <algorithm>
+#include <limits>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -199,21 +200,31 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
         return activateOneByOne(files);
     QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
+    // The entry with the fewest characters: the quickest for Qt to read.
+    QString smallest;
+    FcChar32 fewest = std::numeric_limits<FcChar32>::max();
     if (FcFontSet *fonts = FcConfigGetFonts(nullptr, FcSetApplication)) {
         for (int i = 0; i < fonts->nfont; ++i) {
             FcChar8 *file = nullptr;
             int index = 0;
             if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
                 continue;
-            const QString path = QFile::decodeName(reinterpret_cast<const char *>(file));
-            if (QFileInfo(path).absolutePath() != set)
+            const QFileInfo path(QFile::decodeName(reinterpret_cast<const char *>(file)));
+            if (path.absolutePath() != set)
                 continue;
+            const QString entry = path.fileName();
             FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
             // Every name a face gives its family (the typographic one and
             // the one older programs see), as Qt lists them.
             FcChar8 *family = nullptr;
             for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
-                faces[QFileInfo(path).fileName()].append({index, QString::fromUtf8(reinterpret_cast<const char *>(family))});
+                faces[entry].append({index, QString::fromUtf8(reinterpret_cast<const char *>(family))});
+            FcCharSet *characters = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch
+                && FcCharSetCount(characters) < fewest) {
+                fewest = FcCharSetCount(characters);
+                smallest = entry;
+            }
         }
     }
     QStringList families;
@@ -230,10 +241,10 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
             families << face.second;
     }
     // Qt reads fontconfig's list of fonts again only after a font is added
-    // through Qt: adding the first one again makes it see the whole set, also
+    // through Qt: adding one of the set again makes it see the whole set, also
     // when it had read the list before.
-    if (!entries.isEmpty() && !families.isEmpty())
-        QFontDatabase::addApplicationFont(set + QLatin1Char('/') + entries.first());
+    if (!families.isEmpty())
+        QFontDatabase::addApplicationFont(set + QLatin1Char('/') + (smallest.isEmpty() ? entries.first() : smallest));
     return families;
 }
 
