@@ -220,9 +220,10 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
             for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
                 faces[entry].append({index, QString::fromUtf8(reinterpret_cast<const char *>(family))});
             FcCharSet *characters = nullptr;
-            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch
-                && FcCharSetCount(characters) < fewest) {
-                fewest = FcCharSetCount(characters);
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch)
+                continue;
+            if (const FcChar32 count = FcCharSetCount(characters); count < fewest) {
+                fewest = count;
                 smallest = entry;
             }
         }

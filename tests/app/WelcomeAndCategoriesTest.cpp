@@ -186,15 +186,25 @@ TEST(WelcomeEditionTest, FittingSizeIsTheOneAScanFromFiveFinds)
     }
 }
 
+// The welcome title of the default edition in its field, in a home of its
+// own where its fitted size is kept.
+struct KeptTitle
+{
+    KeptTitle() { home.use(dir.path()); }
+    QTemporaryDir dir;
+    testsupport::TemporaryHome home;
+    const QString title = QStringLiteral("HTML Zib Pro");
+    const QString family = QStringLiteral("Heiti TC");
+    const QSizeF box{360, 44};
+};
+
 // The welcome title's size is found again from the size kept at the last
 // start, whatever the kept file says.
 TEST(WelcomeEditionTest, TitleSizeComesOutTheSameWhateverTheKeptSize)
 {
-    QTemporaryDir dir;
-    testsupport::TemporaryHome home;
-    home.use(dir.path());
-    const QString title = QStringLiteral("HTML Zib Pro"), family = QStringLiteral("Heiti TC");
-    const QSizeF box(360, 44);
+    const KeptTitle fixture;
+    const QString &title = fixture.title, &family = fixture.family;
+    const QSizeF &box = fixture.box;
     const int expected = FontFit::largestFittingPointSize(title, family, box);
     EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected);
     const QStringList kept = QDir(CacheFiles::root() + QStringLiteral("/fitted-sizes")).entryList(QDir::Files);
@@ -213,11 +223,9 @@ TEST(WelcomeEditionTest, TitleSizeComesOutTheSameWhateverTheKeptSize)
 // the next one up; any other measure searches again.
 TEST(WelcomeEditionTest, AKeptSizeIsTakenAsItIsOnlyWhileTheTitleMeasuresTheSame)
 {
-    QTemporaryDir dir;
-    testsupport::TemporaryHome home;
-    home.use(dir.path());
-    const QString title = QStringLiteral("HTML Zib Pro"), family = QStringLiteral("Heiti TC");
-    const QSizeF box(360, 44);
+    const KeptTitle fixture;
+    const QString &title = fixture.title, &family = fixture.family;
+    const QSizeF &box = fixture.box;
     const int expected = WelcomeEdition::calcFontSizeToFitRect(title, family, box);
     auto measured = [&](int size) {
         const QSizeF m = FontFit::measure(title, family, size);
