@@ -279,13 +279,39 @@ std::optional<ShopProduct> SQLController::grabProductByID(int productID)
 
 bool SQLController::queryforProductCode(const QString &code)
 {
+    return productWithCode(code).has_value();
+}
+
+std::optional<ShopProduct> SQLController::productWithCode(const QString &code)
+{
     m_error.clear();
     Db db(*this);
     if (!db.ok())
-        return false;
-    bool found = false;
-    db.query("SELECT Product_ID FROM Products WHERE Product_Code=?", {code}, [&](sqlite3_stmt *) { found = true; });
-    return found;
+        return std::nullopt;
+    return codeHolder(db, code, 0);
+}
+
+QString SQLController::codeTakenMessage(const ShopProduct &holder)
+{
+    return QStringLiteral("The product code \u201c%1\u201d is already used by the product \u201c%2\u201d.")
+        .arg(holder.Product_Code, holder.Product_Name);
+}
+
+std::optional<ShopProduct> SQLController::codeHolder(Db &db, const QString &code, int exceptID)
+{
+    std::optional<ShopProduct> holder;
+    db.query((QByteArray(kProductColumns) + " WHERE Product_Code=? AND Product_ID<>? ORDER BY Product_ID LIMIT 1")
+                 .constData(),
+             {code, exceptID}, [&](sqlite3_stmt *st) { holder = productRow(st); });
+    return holder;
+}
+
+bool SQLController::refuseTakenCode(Db &db, const ShopProduct &product, int exceptID)
+{
+    const auto holder = codeHolder(db, product.Product_Code, exceptID);
+    if (holder)
+        m_error = codeTakenMessage(*holder);
+    return !holder;
 }
 
 bool SQLController::addNewProduct(ShopProduct &product)
@@ -304,7 +330,7 @@ bool SQLController::addNewProducts(QList<ShopProduct> &products)
     QList<int> ids;
     const bool stored = db.transaction([&] {
         for (const ShopProduct &p : products) {
-            if (!db.exec(kInsertProduct, productValues(p)))
+            if (!refuseTakenCode(db, p, 0) || !db.exec(kInsertProduct, productValues(p)))
                 return false;
             ids.append(int(db.lastRowId()));
         }
@@ -330,6 +356,8 @@ bool SQLController::saveProductWithLinks(ShopProduct &product, bool isNew, const
     Db db(*this);
     int id = product.Product_ID;
     const bool stored = db.transaction([&] {
+        if (!refuseTakenCode(db, product, isNew ? 0 : id))
+            return false;
         bool ok;
         if (isNew) {
             ok = db.exec(kInsertProduct, productValues(product));

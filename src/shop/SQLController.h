@@ -39,8 +39,14 @@ public:
     bool deleteProduct(const ShopProduct &product);
     std::optional<ShopProduct> grabProductByID(int productID);
     bool queryforProductCode(const QString &code);
+    // The product that holds a code, if any.
+    std::optional<ShopProduct> productWithCode(const QString &code);
+    // How a code already held by `holder` is refused, as the user reads it.
+    static QString codeTakenMessage(const ShopProduct &holder);
     // Inserts every product in one transaction, setting their IDs; false
-    // (and nothing stored) when one fails.
+    // (and nothing stored) when one fails. A code names a product's page and
+    // photo folder, so a code another product holds is refused here and by
+    // saveProductWithLinks().
     bool addNewProducts(QList<ShopProduct> &products);
     // A product with its category links: inserted (ID set) or updated, and
     // the links to `addCategoryIDs` added and to `removeCategoryIDs` removed.
@@ -75,5 +81,8 @@ public:
 
 private:
     class Db;
+    std::optional<ShopProduct> codeHolder(Db &db, const QString &code, int exceptID);
+    // False, with the message kept, when another product holds the code.
+    bool refuseTakenCode(Db &db, const ShopProduct &product, int exceptID);
     QString m_error;
 };

@@ -3,13 +3,16 @@
 #include "model/PageTextFile.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
+#include "shop/ShopPrice.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
-ShopImport::Result ShopImport::parse(const QString &text)
+ShopImport::Result ShopImport::parse(const QString &text, const std::function<QString(const QString &code)> &codeHolder)
 {
     Result r;
+    QHash<QString, QString> codesOfFile; // code, the line that holds it
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n|\u2028|\u2029"));
     const QStringList lines = text.split(lineEnd);
     for (int i = 1; i < lines.size(); ++i) {
@@ -27,12 +30,31 @@ ShopImport::Result ShopImport::parse(const QString &text)
             r.skipped << QStringLiteral("%1: %2").arg(where, problem);
             continue;
         }
+        // Stored as the amount the page shows and the buy button charges.
+        const QString price = ShopPrice::normalized(f[4]);
+        if (price.isEmpty()) {
+            r.skipped << QStringLiteral("%1: \u201c%2\u201d is not a price.").arg(where, f[4]);
+            continue;
+        }
+        if (const auto earlier = codesOfFile.constFind(f[1]); earlier != codesOfFile.cend()) {
+            r.skipped << QStringLiteral("%1: the product code \u201c%2\u201d is already used on %3.")
+                             .arg(where, f[1], earlier->toLower());
+            continue;
+        }
+        if (codeHolder) {
+            const QString taken = codeHolder(f[1]);
+            if (!taken.isEmpty()) {
+                r.skipped << QStringLiteral("%1: %2").arg(where, taken);
+                continue;
+            }
+        }
+        codesOfFile.insert(f[1], where);
         ShopProduct p;
         p.Product_Name = f[0];
         p.Product_Code = f[1];
         p.Product_Description_Short = f[2];
         p.Product_Description = f[3];
-        p.Product_Price = f[4];
+        p.Product_Price = price;
         p.Product_Discounted_Price = QStringLiteral("");
         r.products.append(p);
     }
@@ -50,7 +72,10 @@ bool ShopImport::importFile(const QString &path, SQLController &store, Result *r
     const QByteArray bytes = file.readAll();
     // UTF-16 (with or without its mark), UTF-8, else Latin-1.
     const QString text = PageTextFile::decode(bytes);
-    *result = parse(text);
+    *result = parse(text, [&store](const QString &code) {
+        const auto holder = store.productWithCode(code);
+        return holder ? SQLController::codeTakenMessage(*holder) : QString();
+    });
     if (result->products.isEmpty())
         return true;
     if (!store.addNewProducts(result->products)) {

@@ -6,6 +6,7 @@
 #include "platform/ZipArchive.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
+#include "shop/ShopPrice.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -116,6 +117,8 @@ QString ShopPages::normalizedLineEnds(const QString &text)
 
 QString ShopPages::priceText(const QString &price)
 {
+    if (const auto amount = ShopPrice::read(price, QLocale::c()))
+        return ShopPrice::stored(*amount);
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"));
     const auto m = number.match(price);
     const double value = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
@@ -162,7 +165,7 @@ QString ShopPages::productPage(const QString &templateText, const ShopProduct &p
     description.replace(u'\n', QStringLiteral("<br>"));
     return fill(lines.join(u'\n'), {{QStringLiteral("PRODUCT_NAME"), htmlEscaped(product.Product_Name)},
                                     {QStringLiteral("PRODUCT_DESCRIPTION"), description},
-                                    {QStringLiteral("PRODUCT_PRICE"), htmlEscaped(product.Product_Price)},
+                                    {QStringLiteral("PRODUCT_PRICE"), price},
                                     {QStringLiteral("PRODUCT_CODE"), htmlEscaped(product.Product_Code)},
                                     {QStringLiteral("PRODUCT_DESCRIPTION_SHORT"), htmlEscaped(product.Product_Description_Short)},
                                     {QStringLiteral("BUY_BUTTON"), button}});
@@ -310,18 +313,6 @@ QString ShopPages::phpLiteral(const QString &text)
     return u'\'' + t + u'\'';
 }
 
-QString ShopPages::cleanStringPHP(const QString &text, bool escapeDoubleQuotes)
-{
-    QString t = text;
-    t.replace(u'\\', QStringLiteral("\\\\"));
-    t.replace(u'\'', QStringLiteral("\\'"));
-    if (escapeDoubleQuotes)
-        t.replace(u'"', QStringLiteral("\\\""));
-    t.replace(u'<', QStringLiteral("&lt;"));
-    t.replace(u'>', QStringLiteral("&gt;"));
-    return t;
-}
-
 int ShopPages::storedPhotoCount(const QString &code)
 {
     const QString folder = ShopFolder::photoFolder(code);
@@ -342,16 +333,23 @@ QString ShopPages::phpFileText(const QList<ShopProduct> &products, QStringList *
         "{$Product_Code = strip_tags($_GET['product_code']);}\n\nif (strlen($Product_Code)===0){\n"
         "$PRODUCT_NAME='Product code not identified';\n}");
     // The code is only compared here, never a path: every product is listed.
+    // Every printed value is HTML text inside a PHP literal; prices are
+    // amounts or nothing.
+    auto printed = [](const QString &value) { return phpLiteral(htmlEscaped(normalizedLineEnds(value))); };
+    auto amount = [](const QString &price) {
+        const auto a = ShopPrice::read(price, QLocale::c());
+        return phpLiteral(a ? ShopPrice::stored(*a) : QString());
+    };
     for (const ShopProduct &p : products) {
-        QString description = cleanStringPHP(normalizedLineEnds(p.Product_Description), false);
+        QString description = htmlEscaped(normalizedLineEnds(p.Product_Description));
         description.replace(u'\n', QStringLiteral("<br>"));
-        text += QStringLiteral("\n\nelse if($Product_Code === %1){\n$PRODUCT_NAME='%2';\n"
-                               "$PRODUCT_DESCRIPTION=autolink('%3');\n$PRODUCT_DESCRIPTION_SHORT=autolink(%4);\n"
+        text += QStringLiteral("\n\nelse if($Product_Code === %1){\n$PRODUCT_NAME=%2;\n"
+                               "$PRODUCT_DESCRIPTION=autolink(%3);\n$PRODUCT_DESCRIPTION_SHORT=autolink(%4);\n"
                                "$PRODUCT_PRICE=%5;\n$PRODUCT_DISCOUNTED_PRICE=%6;\n$VIDEO_STRING='';\n"
                                "$PRODUCT_TABLE_STRING='';\n$PRODUCT_PHOTO_COUNT=%7;\n$PRODUCT_CATEGORY_KEY='%8';\n}")
-                    .arg(phpLiteral(p.Product_Code), cleanStringPHP(p.Product_Name, false), description,
-                         phpLiteral(p.Product_Description_Short), phpLiteral(p.Product_Price),
-                         phpLiteral(p.Product_Discounted_Price), QString::number(storedPhotoCount(p.Product_Code)),
+                    .arg(phpLiteral(p.Product_Code), printed(p.Product_Name), phpLiteral(description),
+                         printed(p.Product_Description_Short), amount(p.Product_Price),
+                         amount(p.Product_Discounted_Price), QString::number(storedPhotoCount(p.Product_Code)),
                          QString::number(p.Category_Key));
     }
     return text + QStringLiteral("\n?>\n");

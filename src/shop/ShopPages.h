@@ -48,8 +48,6 @@ public:
     // --- The PHP lookup file ---
     // A PHP single-quoted literal of `text` (quotes included).
     static QString phpLiteral(const QString &text);
-    // `'` made `\'`, `\` made `\\`, optionally `"` made `\"`, then `<` and `>` as entities.
-    static QString cleanStringPHP(const QString &text, bool escapeDoubleQuotes);
     // The text of database.php for `products`; `photoCount` gives the number
     // of stored photos of a product.
     static QString phpFileText(const QList<ShopProduct> &products, QStringList *messages = nullptr);

@@ -33,7 +33,7 @@
 # whose certificate is then not checked) instead of "nothing resolves".
 # "errors" holds uncaught script errors, every picture, script or style sheet
 # that failed to load and console.error calls, as chromium_load.sh reports
-# them, and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
+# them, every dialog a script opened ("dialog: alert ..."), and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
 import json
 import os
 import sys
@@ -46,6 +46,8 @@ WATCH = r"""
 (function () { var errs = []; window.__zibErrors = errs;
   addEventListener("error", function (e) { var t = e.target;
     if (t && t !== window) errs.push("failed: " + (t.src || t.href || t.tagName)); else errs.push("error: " + e.message); }, true);
+  ["alert", "confirm", "prompt"].forEach(function (m) {
+    window[m] = function (x) { errs.push("dialog: " + m + " " + x); return null; }; });
   ["error", "warn", "log", "info", "debug"].forEach(function (m) { var f = console[m];
     console[m] = function () { errs.push((m === "error" ? "console: " : "console." + m + ": ") + [].join.call(arguments, " ")); return f.apply(console, arguments); }; });
 })();

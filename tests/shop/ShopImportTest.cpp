@@ -17,7 +17,8 @@ TEST_F(ShopImportTest, LinesBecomeExactRowsAndSkippedLinesAreNamed)
     const QString text = QStringLiteral(
         "Name|Code|Short|Long|Price\r\n"
         "Mug|M-01|Short|Long text|9.50|extra\r\n"
-        "\"Quoted\" O'Neil|Q-'1'|It's \"short\"|Long; DROP TABLE Products;--|1,5\r\n"
+        "\"Quoted\" O'Neil|Q-'1'|It's \"short\"|Long; DROP TABLE Products;--|1.5\r\n"
+        "Comma|C-1|s|l|1,5\r\n"
         "Three|fields|only\r\n"
         "Escaper|../x|s|l|1\r\n"
         "Crème ✓|C-✓|ü|ß|3\r\n"
@@ -31,6 +32,8 @@ TEST_F(ShopImportTest, LinesBecomeExactRowsAndSkippedLinesAreNamed)
         {"utf16be", utf16be.encode(text)},
         {"lf", QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()},
     };
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
     for (const Encoded &f : files) {
         SCOPED_TRACE(f.name);
         QFile::remove(ShopFolder::databasePath());
@@ -54,13 +57,15 @@ TEST_F(ShopImportTest, LinesBecomeExactRowsAndSkippedLinesAreNamed)
         EXPECT_EQ(products->at(1).Product_Name, QStringLiteral("\"Quoted\" O'Neil"));
         EXPECT_EQ(products->at(1).Product_Code, QStringLiteral("Q-'1'"));
         EXPECT_EQ(products->at(1).Product_Description, QStringLiteral("Long; DROP TABLE Products;--"));
-        EXPECT_EQ(products->at(1).Product_Price, QStringLiteral("1,5"));
+        EXPECT_EQ(products->at(1).Product_Price, QStringLiteral("1.50"));
         EXPECT_EQ(products->at(2).Product_Name, QStringLiteral("Crème ✓"));
         EXPECT_EQ(products->at(2).Product_Description, QStringLiteral("ß"));
-        ASSERT_EQ(result.skipped.size(), 2) << result.skipped.join(u'|').toStdString();
-        EXPECT_TRUE(result.skipped[0].startsWith("Line 4:")) << result.skipped[0].toStdString();
+        ASSERT_EQ(result.skipped.size(), 3) << result.skipped.join(u'|').toStdString();
+        EXPECT_EQ(result.skipped[0], QStringLiteral("Line 4: \u201c1,5\u201d is not a price."));
         EXPECT_TRUE(result.skipped[1].startsWith("Line 5:")) << result.skipped[1].toStdString();
+        EXPECT_TRUE(result.skipped[2].startsWith("Line 6:")) << result.skipped[2].toStdString();
     }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ShopImportTest, HeaderOnlyImportsNothingAndAFailedStoreKeepsNothing)

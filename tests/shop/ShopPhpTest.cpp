@@ -2,6 +2,8 @@
 #include "ShopTestSupport.h"
 
 #include "shop/ShopPages.h"
+#include "shop/ShopPrice.h"
+#include "../common/ChromiumPages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -77,9 +79,22 @@ echo json_encode([
 
 QString htmlish(const QString &text)
 {
-    QString t = text;
-    return t.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return ShopPages::htmlEscaped(text);
 }
+
+// A product page that prints every variable as text and in attributes.
+const char *kPrintingPage = R"(<?php
+function autolink($text) { return $text; }
+include 'database.php';
+$all = [$PRODUCT_NAME, $PRODUCT_DESCRIPTION, $PRODUCT_DESCRIPTION_SHORT, $PRODUCT_PRICE, $PRODUCT_DISCOUNTED_PRICE];
+?><!doctype html><html><head><meta charset="utf-8"><title><?php echo $PRODUCT_NAME; ?></title></head><body>
+<?php foreach ($all as $v) { ?>
+<p title="<?php echo $v; ?>" data-v='<?php echo $v; ?>'><?php echo $v; ?></p>
+<img alt="<?php echo $v; ?>" src="x.png">
+<?php } ?>
+<script>var name = "<?php echo $PRODUCT_NAME; ?>";</script>
+</body></html>
+)";
 
 } // namespace
 
@@ -102,6 +117,13 @@ TEST_F(ShopPhpTest, LookupFileIsValidPhpAndGivesBackTheStoredValues)
         {"Crème ✓", "creme", "3.50", "Crème", "Crème"},
         {"Ten", "10", "10.00", "ten", "ten"},
         {"Exponent", "1e1", "1e1", "one e one", "1e1"},
+        {"<svg onload=alert(1)>", "svg", "<svg onload=alert(2)>", "<svg/onload=alert(3)>", "<img src=x onerror=alert(4)>"},
+        {"'", "quote", "'", "'", "'"},
+        {"\\", "backslash", "\\", "\\", "\\"},
+        {"?>", "closer", "?>", "?>", "?>"},
+        {"${phpinfo()}", "dollar", "${x}", "{$x}", "${alert(5)}"},
+        {"one\ntwo", "newline", "4.90\n", "a\r\nb", "x\ny"},
+        {"\"><script>alert(6)</script>", "attr", "4.5", "' onmouseover='alert(7)", "\" autofocus onfocus=\"alert(8)"},
     };
     SQLController store;
     for (const Row &r : rows) {
@@ -148,14 +170,16 @@ TEST_F(ShopPhpTest, LookupFileIsValidPhpAndGivesBackTheStoredValues)
         const QJsonObject o = QJsonDocument::fromJson(out).object();
         ASSERT_FALSE(o.isEmpty()) << out.toStdString();
         EXPECT_EQ(o["name"].toString(), htmlish(r.name));
-        EXPECT_EQ(o["description"].toString(), htmlish(r.description).replace(u'\n', QStringLiteral("<br>")));
-        EXPECT_EQ(o["short"].toString(), r.shortText);
-        EXPECT_EQ(o["price"].toString(), r.price);
+        EXPECT_EQ(o["description"].toString(), htmlish(ShopPages::normalizedLineEnds(r.description)).replace(u'\n', QStringLiteral("<br>")));
+        EXPECT_EQ(o["short"].toString(), htmlish(ShopPages::normalizedLineEnds(r.shortText)));
+        EXPECT_EQ(o["price"].toString(), ShopPrice::normalized(r.price, QLocale::c())) << "a price is an amount or nothing";
         EXPECT_EQ(o["discounted"].toString(), QString());
         EXPECT_EQ(o["video"].toString(), QString());
         EXPECT_TRUE(o["video"].isString());
         EXPECT_EQ(o["photos"].toInt(), r.code == "oneil" ? 2 : 0);
     }
+    EXPECT_EQ(QJsonDocument::fromJson(lookup("oneil")).object()["price"].toString(), "5.00");
+    EXPECT_EQ(QJsonDocument::fromJson(lookup("1e1")).object()["price"].toString(), "");
     // "1e1" is not "10", and an unknown or empty code sets no product.
     EXPECT_EQ(QJsonDocument::fromJson(lookup("1e1")).object()["name"].toString(), "Exponent");
     EXPECT_TRUE(QJsonDocument::fromJson(lookup("10.0")).object()["name"].isNull());
@@ -164,6 +188,29 @@ TEST_F(ShopPhpTest, LookupFileIsValidPhpAndGivesBackTheStoredValues)
         "curl", {"-sS", "-g", QStringLiteral("http://127.0.0.1:%1/page.php?product_code[]=10").arg(port)}, 30000);
     EXPECT_EQ(QJsonDocument::fromJson(arrayParam.out).object()["name"].toString(), "Product code not identified")
         << arrayParam.out.toStdString();
+    // Printed as text, in attributes and in a script: no value opens a dialog.
+    ASSERT_TRUE(testsupport::writeFile(www + QStringLiteral("/product.php"), kPrintingPage));
+    QList<testsupport::ChromiumPage> pages;
+    for (const Row &r : rows) {
+        testsupport::ChromiumPage page;
+        page.url = QStringLiteral("http://127.0.0.1:%1/product.php?product_code=%2")
+                       .arg(QString::number(port), QString::fromLatin1(QUrl::toPercentEncoding(r.code)));
+        page.selectors = {"p", "p *"};
+        pages << page;
+    }
+    QString why;
+    const auto shown = testsupport::loadInChromium(pages, &why);
+    ASSERT_EQ(shown.size(), rows.size()) << why.toStdString();
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].code.toStdString());
+        EXPECT_TRUE(shown[i].loaded);
+        EXPECT_TRUE(shown[i].errors.filter(QStringLiteral("dialog:")).isEmpty()) << shown[i].errors.join(u'\n').toStdString();
+        EXPECT_EQ(shown[i].boxes["p"].toArray().size(), 5);
+        // Only the line breaks of the description are markup.
+        EXPECT_EQ(shown[i].boxes["p *"].toArray().size(),
+                  ShopPages::normalizedLineEnds(rows[i].description).count(u'\n'))
+            << "a value became markup";
+    }
     testsupport::stopProcess(php);
     EXPECT_FALSE(php.readAll().contains("Fatal"));
 }

@@ -196,8 +196,7 @@ TEST_F(ShopWindowsTest, ProductEditorStoresPhotosAndCategoryLinks)
     EXPECT_FALSE(editor->deleteProductButton->isVisible());
     typeInto(editor->productNameTextField, QStringLiteral("Blue Shirt"));
     typeInto(editor->productCodeTextField, QStringLiteral("SHIRT-1"));
-    typeInto(editor->productPriceField, QStringLiteral("$ 1,2a3.5 0"));
-    EXPECT_EQ(editor->productPriceField->text(), QStringLiteral("123.50"));
+    typeInto(editor->productPriceField, QStringLiteral("123.5"));
     typeInto(editor->productDescriptionTextView, QStringLiteral("Soft\ncotton"));
     ASSERT_TRUE(testsupport::chooseComboItem(editor->numberOfPhotosPopupButton, QStringLiteral("7")));
     for (int i = 0; i < AddProductWindowController::kWells; ++i)
@@ -428,4 +427,132 @@ TEST_F(ShopWindowsTest, ImportFromTheProductListNamesSkippedLines)
     click(list->importProductButton);
     EXPECT_EQ(testsupport::readFile(root + QStringLiteral("/sample.txt")),
               testsupport::readFile(Bundle::resourcePath() + QStringLiteral("/sampleProductFile.txt")));
+}
+
+TEST_F(ShopWindowsTest, ACodeAnotherProductHoldsIsRefusedAndItsPageAndPhotosStay)
+{
+    // "Mug" holds CUP-01 with two photos, a page and a lookup entry.
+    click(button(shopWindow(), "addProductButton"));
+    AddProductWindowController *editor = delegate->addProductWindowController();
+    ASSERT_TRUE(editor);
+    typeInto(editor->productNameTextField, QStringLiteral("Mug"));
+    typeInto(editor->productCodeTextField, QStringLiteral("CUP-01"));
+    typeInto(editor->productPriceField, QStringLiteral("4.90"));
+    ASSERT_TRUE(testsupport::chooseComboItem(editor->numberOfPhotosPopupButton, QStringLiteral("2")));
+    pasteInto(editor->imageViews[0], coloured(Qt::red));
+    pasteInto(editor->imageViews[1], coloured(Qt::green));
+    click(editor->saveProductButton);
+    SQLController store;
+    ASSERT_EQ(store.queryProducts()->size(), 1);
+    ASSERT_TRUE(ShopPages::publishShop().messages.isEmpty());
+    ASSERT_TRUE(ShopPages::prepProductDatabase());
+    const QString photos = ShopFolder::photoFolder(QStringLiteral("CUP-01"));
+    auto snapshot = [&] {
+        QByteArray all = testsupport::readFile(ShopFolder::customizedFolder() + QStringLiteral("/CUP-01.html"));
+        for (const QString &f : QDir(photos).entryList(QDir::Files, QDir::Name))
+            all += f.toUtf8() + testsupport::readFile(photos + u'/' + f);
+        const QString php = QString::fromUtf8(testsupport::readFile(ShopFolder::phpFilePath()));
+        return all + php.section(QStringLiteral("else if("), 1, 1).section(u'}', 0, 0).toUtf8();
+    };
+    const QByteArray before = snapshot();
+    ASSERT_TRUE(before.contains("image2.PNG"));
+
+    // A new product with that code: refused, naming the holder; the window stays.
+    click(button(shopWindow(), "addProductButton"));
+    AddProductWindowController *second = delegate->addProductWindowController();
+    ASSERT_TRUE(second);
+    typeInto(second->productNameTextField, QStringLiteral("Teacup"));
+    typeInto(second->productCodeTextField, QStringLiteral("CUP-01"));
+    typeInto(second->productPriceField, QStringLiteral("2"));
+    ASSERT_TRUE(testsupport::chooseComboItem(second->numberOfPhotosPopupButton, QStringLiteral("1")));
+    pasteInto(second->imageViews[0], coloured(Qt::blue));
+    Alert::clearRecorded();
+    click(second->saveProductButton);
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QStringLiteral("Mug"))) << Alert::recorded().first().text.toStdString();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(store.queryProducts()->size(), 1);
+
+    // Another product renamed to that code, with no photos: refused too.
+    second->productCodeTextField->setText(QStringLiteral("TEA-01"));
+    click(second->saveProductButton);
+    ASSERT_EQ(store.queryProducts()->size(), 2);
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    list->productListingView->selectRow(1);
+    click(list->updateProductButton);
+    AddProductWindowController *tea = list->addProductWindowController;
+    ASSERT_TRUE(tea);
+    tea->productCodeTextField->selectAll();
+    typeInto(tea->productCodeTextField, QStringLiteral("CUP-01"));
+    ASSERT_TRUE(testsupport::chooseComboItem(tea->numberOfPhotosPopupButton, QStringLiteral("0")));
+    Alert::clearRecorded();
+    click(tea->saveProductButton);
+    EXPECT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(store.productWithCode(QStringLiteral("CUP-01"))->Product_Name, QStringLiteral("Mug"));
+
+    // An import line with the code is listed as refused; the other line goes in.
+    const QString file = root + QStringLiteral("/products.txt");
+    testsupport::writeFile(file, "Name|Code|Short|Long|Price\nJug|CUP-01|s|l|9\nBowl|B-1|s|l|3\nPlate|B-1|s|l|3\n");
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    FilePanel::queueAnswer(file);
+    click(list->importProductButton);
+    ASSERT_EQ(Alert::recorded().size(), 2);
+    const QString report = Alert::recorded()[1].text;
+    EXPECT_TRUE(report.contains(QStringLiteral("Line 2: The product code \u201cCUP-01\u201d is already used by the product \u201cMug\u201d")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Line 4"))) << report.toStdString();
+    EXPECT_EQ(store.queryProducts()->size(), 3);
+
+    ASSERT_TRUE(ShopPages::publishShop().messages.isEmpty());
+    ASSERT_TRUE(ShopPages::prepProductDatabase());
+    EXPECT_TRUE(snapshot() == before) << "the page, photos or lookup entry of CUP-01 changed";
+}
+
+TEST_F(ShopWindowsTest, PricesAreReadWithTheUsersSeparatorAndChargedAsShown)
+{
+    struct Row { const char *typed; const char *german; const char *english; };
+    // Empty: refused with an alert.
+    const Row rows[] = {
+        {"4,90", "4.90", ""}, {"4.90", "4.90", "4.90"}, {"1.234,5", "", ""}, {"abc", "", ""}, {"3.333", "3.33", "3.33"},
+        {" 12 ", "12.00", "12.00"}, {"-4", "", ""}, {"4.9.0", "", ""},
+    };
+    const QLocale saved;
+    int code = 0;
+    for (const char *localeName : {"de_DE", "en_US"}) {
+        QLocale::setDefault(QLocale(QLatin1String(localeName)));
+        for (const Row &r : rows) {
+            const QString expected = QLatin1String(QByteArray(localeName) == "de_DE" ? r.german : r.english);
+            SCOPED_TRACE(std::string(localeName) + " " + r.typed);
+            click(button(shopWindow(), "addProductButton"));
+            AddProductWindowController *editor = delegate->addProductWindowController();
+            ASSERT_TRUE(editor);
+            const QString productCode = QStringLiteral("P-%1").arg(++code);
+            typeInto(editor->productNameTextField, QStringLiteral("Thing"));
+            typeInto(editor->productCodeTextField, productCode);
+            typeInto(editor->productPriceField, QString::fromUtf8(r.typed));
+            Alert::clearRecorded();
+            click(editor->saveProductButton);
+            SQLController store;
+            const auto stored = store.productWithCode(productCode);
+            if (expected.isEmpty()) {
+                EXPECT_FALSE(stored);
+                ASSERT_EQ(Alert::recorded().size(), 1);
+                EXPECT_TRUE(Alert::recorded().first().text.contains(QString::fromUtf8(r.typed).trimmed()));
+                EXPECT_TRUE(editor->isVisible());
+                editor->close();
+                continue;
+            }
+            EXPECT_TRUE(Alert::recorded().isEmpty());
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->Product_Price, expected);
+            // The page shows what the buy button charges.
+            const QString page = ShopPages::productPage(QStringLiteral("<p>[PRODUCT_PRICE]</p>[BUY_BUTTON]"), *stored);
+            EXPECT_TRUE(page.startsWith(QStringLiteral("<p>%1</p>").arg(expected))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("product_price=\"%1\"").arg(expected))) << page.toStdString();
+        }
+    }
+    QLocale::setDefault(saved);
 }

@@ -6,6 +6,7 @@
 #include "platform/StringTables.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
+#include "shop/ShopPrice.h"
 #include "widgets/ImageWell.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 QString tr_(const char *text)
@@ -111,7 +113,7 @@ void AddProductWindowController::windowDidLoad()
     connect(saveProductButton, &QPushButton::clicked, this, [this] { saveProduct(); });
     connect(deleteProductButton, &QPushButton::clicked, this, [this] { deleteProduct(); });
     connect(numberOfPhotosPopupButton, &QComboBox::currentIndexChanged, this, [this] { updateNumberOfPhotos(); });
-    connect(productPriceField, &QLineEdit::textEdited, this, [this] { validatePriceField(); });
+    connect(productPriceField, &QLineEdit::editingFinished, this, [this] { validatePriceField(); });
     if (!selectedProduct)
         deleteProductButton->hide();
     SQLController store;
@@ -168,13 +170,11 @@ bool AddProductWindowController::shouldMarkCategory(const ShopCategory &category
 
 void AddProductWindowController::validatePriceField()
 {
-    const QString text = productPriceField->text();
-    QString kept;
-    for (const QChar c : text)
-        if ((c >= u'0' && c <= u'9') || c == u'.')
-            kept += c;
-    if (kept != text)
-        productPriceField->setText(kept);
+    // A readable price shows as it will be stored and charged; anything
+    // else stays as typed, for the save to refuse.
+    const QString amount = ShopPrice::normalized(productPriceField->text());
+    if (!amount.isEmpty() && amount != productPriceField->text())
+        productPriceField->setText(amount);
 }
 
 bool AddProductWindowController::saveProduct()
@@ -193,6 +193,33 @@ bool AddProductWindowController::saveProduct()
         Alert::run(tr_("The product could not be saved"), problem);
         return false;
     }
+    // A price is kept as the amount the page shows and the buy button charges.
+    const QLocale locale;
+    for (auto [field, value, optional] : {std::tuple{productPriceField, &p.Product_Price, false},
+                                          std::tuple{productDiscountPriceField, &p.Product_Discounted_Price, true}}) {
+        if (optional && value->trimmed().isEmpty()) {
+            value->clear();
+            continue;
+        }
+        *value = ShopPrice::normalized(*value, locale);
+        if (value->isEmpty()) {
+            Alert::run(tr_("The product could not be saved"),
+                       tr_("\u201c%1\u201d is not a price. Type the amount in digits, with \u201c%2\u201d or \u201c.\u201d "
+                           "before the cents, for example 4%2" "90.")
+                           .arg(field->text(), locale.decimalPoint()));
+            field->setFocus();
+            return false;
+        }
+        field->setText(*value);
+    }
+    // The code names the page and the photo folder: another product's code
+    // would overwrite its page and photos.
+    SQLController store;
+    if (const auto holder = store.productWithCode(p.Product_Code);
+        holder && (!selectedProduct || holder->Product_ID != selectedProduct->Product_ID)) {
+        Alert::run(tr_("The product could not be saved"), SQLController::codeTakenMessage(*holder));
+        return false;
+    }
     QList<int> add, remove;
     for (int i = 0; i < categoryCheckmarkArray.size() && i < categoryArray.size(); ++i) {
         const bool was = categoryCheckmarkArray[i]->property("initialState").toBool();
@@ -202,7 +229,6 @@ bool AddProductWindowController::saveProduct()
         else if (!now && was)
             remove << categoryArray[i].Product_Category_ID;
     }
-    SQLController store;
     if (selectedProduct)
         p.Product_ID = selectedProduct->Product_ID;
     if (!store.saveProductWithLinks(p, !selectedProduct, add, remove)) {
