@@ -1,5 +1,5 @@
 // The shop edition's windows: the shop window and the five windows its
-// buttons open, and the PHP lookup file of "Preview Shop".
+// buttons open, and "Preview Shop".
 #include "app/SKTAppDelegate.h"
 
 #include "platform/Alert.h"
@@ -85,14 +85,13 @@ AddCategoryWindowController *SKTAppDelegate::showAddCategory()
 
 bool SKTAppDelegate::previewShop()
 {
-    QStringList messages;
-    const bool written = ShopPages::prepProductDatabase(&messages);
-    if (!written)
-        messages.prepend(StringTables::localized(QStringLiteral("%1 could not be written.")).arg(ShopFolder::phpFilePath()));
-    if (!messages.isEmpty())
-        Alert::run(StringTables::localized(QStringLiteral("Preview Shop")), messages.join(u'\n'));
-    qCInfo(lcShop) << "product lookup file:" << ShopFolder::phpFilePath() << written;
-    return written;
+    // The pages, photos and lookup file are written as a publish writes
+    // them, and the home page shows in the preview window.
+    if (!m_shopSettings)
+        openShopSettingsWindow();
+    const bool shown = m_shopSettings->previewShop() || !m_shopSettings->lastHomePage().isEmpty();
+    qCInfo(lcShop) << "shop preview:" << m_shopSettings->lastHomePage() << "lookup file:" << ShopFolder::phpFilePath();
+    return shown;
 }
 
 ShopSettingsWindowController *SKTAppDelegate::shopSettingsWindowController() const

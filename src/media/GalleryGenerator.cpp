@@ -1,5 +1,7 @@
 #include "media/GalleryGenerator.h"
 
+#include "platform/Bundle.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -31,10 +33,12 @@ void step(const MediaScan::Progress &progress, int index, int total, const QStri
         progress(index, total, text);
 }
 
+// The libraries beside the pages (see writeLibraries()).
 QString libraryLinks()
 {
+    const QStringList names = libraryFileNames();
     return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n<script src=\"%2\"></script>\n<script src=\"%3\"></script>\n")
-        .arg(bootstrapCssUrl(), jqueryUrl(), bootstrapJsUrl());
+        .arg(names[0], names[1], names[2]);
 }
 
 QString fixedHead(const QString &title)
@@ -253,6 +257,37 @@ QString jqueryUrl()
     return QStringLiteral("https://code.jquery.com/jquery-1.11.1.min.js");
 }
 
+QStringList libraryFileNames()
+{
+    // Bootstrap's style sheet, then jQuery, then Bootstrap's script: the order the page loads them in.
+    return {QStringLiteral("bootstrap.min.css"), QStringLiteral("jquery-1.11.1.min.js"), QStringLiteral("bootstrap.min.js")};
+}
+
+bool writeLibraries(const QString &folder, QStringList *failures)
+{
+    bool ok = true;
+    for (const QString &name : libraryFileNames()) {
+        const QString source = Bundle::pathForResource(name);
+        const QString target = QDir(folder).filePath(name);
+        QFile in(source);
+        if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+            failures->append(QStringLiteral("%1: the bundled copy is missing").arg(name));
+            ok = false;
+            continue;
+        }
+        const QByteArray bytes = in.readAll();
+        QFile existing(target);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+            continue;
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+            failures->append(QStringLiteral("%1: %2").arg(target, out.errorString()));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 QString mediaAddress(const ZibFileHelper &file)
 {
     if (!file.updatedFilePath.isEmpty())
@@ -314,6 +349,8 @@ Result generateGrid(ZibFileList &files, const Settings &settings, const MediaSca
         entries.append(entryOf(files.at(i)));
     }
     Result result = writeGrid(entries, settings, head, tail, modal, cancel);
+    if (!result.cancelled && !entries.isEmpty())
+        writeLibraries(settings.outputFolder, &failures);
     result.failures = failures + result.failures;
     return result;
 }
@@ -401,8 +438,10 @@ Result generateFileGalleryCode(const ZibFileList &files, const Settings &setting
         result.cancelled = true;
         return result;
     }
-    if (writePage(result.firstPage, text, &result.failures))
+    if (writePage(result.firstPage, text, &result.failures)) {
         ++result.pagesWritten;
+        writeLibraries(settings.outputFolder, &result.failures);
+    }
     return result;
 }
 

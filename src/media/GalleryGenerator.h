@@ -1,7 +1,8 @@
 #pragma once
 // The folder gallery generators: a paginated photo grid with a viewer, a
 // video grid and a catalogue of folder sizes, written as static pages over
-// Bootstrap 3.3.4 and jQuery 1.11.1. Run on a worker thread with settings
+// Bootstrap 3.3.4 and jQuery 1.11.1, whose bundled copies are written beside
+// the pages. Run on a worker thread with settings
 // taken from the settings window on the main thread.
 #include "media/MediaScan.h"
 
@@ -51,6 +52,12 @@ Theme themeFor(int segment);
 QString bootstrapCssUrl();
 QString bootstrapJsUrl();
 QString jqueryUrl();
+// The bundled copies of those libraries that a gallery written to a folder
+// gets beside its pages (it must work with no network), by file name.
+QStringList libraryFileNames();
+// Copies the bundled libraries into `folder` where they are missing or
+// differ; false, with the files named in `failures`, when one cannot be.
+bool writeLibraries(const QString &folder, QStringList *failures);
 
 // The address a page uses for a medium: the relative copy or a file URL,
 // percent-encoded either way.

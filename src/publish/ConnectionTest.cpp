@@ -45,7 +45,9 @@ bool ConnectionTest::testFTPServer()
     UploadItem item;
     item.localPath = testFile;
     item.remoteFileName = kTestFileName;
-    if (!m_run->start({item}, QStringLiteral("Test"), m_settings, m_configure))
+    // The file goes into the remote path itself: no folder is made that
+    // nothing uses and nobody removes.
+    if (!m_run->start({item}, QString(), m_settings, m_configure))
         return false;
     m_running = true;
     return true;

@@ -55,7 +55,7 @@ QString ShopFolder::profileFolder()
 
 QString ShopFolder::phpFilePath()
 {
-    return path() + QStringLiteral("/database.php");
+    return customizedFolder() + QStringLiteral("/database.php");
 }
 
 QString ShopFolder::photoFolder(const QString &code)

@@ -1,9 +1,10 @@
 #pragma once
 // The shop's own folder, kept across runs and instances:
 //   $XDG_DATA_HOME/zib/shop/<bundle identifier>/
-// with "db1.sqlite", "shopTemplatesCustomized" (published pages and product
-// photos), "shopTemplates" (unpacked page templates), "profile" (featured
-// pictures) and "database.php".
+// with "db1.sqlite", "shopTemplatesCustomized" (the published shop: pages,
+// product photos, the buy-button script and "database.php", all that goes
+// to the server), "shopTemplates" (unpacked page templates) and "profile"
+// (featured pictures).
 #include <QString>
 
 class ShopFolder
@@ -18,7 +19,7 @@ public:
     static QString customizedFolder();      // path()/shopTemplatesCustomized
     static QString templatesFolder();       // path()/shopTemplates
     static QString profileFolder();         // path()/profile
-    static QString phpFilePath();           // path()/database.php
+    static QString phpFilePath();           // customizedFolder()/database.php
     // The photo folder of a product code; empty when the code is not safe.
     static QString photoFolder(const QString &code);
 

@@ -258,6 +258,9 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
     if (!writeUtf8(folder + QStringLiteral("/buttonWidget.js"), buttonWidgetText(shop, scriptText)))
         r.messages << QStringLiteral("buttonWidget.js could not be written.");
 
+    if (!writeUtf8(folder + QStringLiteral("/database.php"), phpFileText(products)))
+        r.messages << QStringLiteral("database.php could not be written.");
+
     const QString productTemplate = readTemplate(shop.productPageTemplateFilePath);
     QList<ShopProduct> listed;
     for (const ShopProduct &p : products) {
@@ -359,5 +362,22 @@ bool ShopPages::prepProductDatabase(QStringList *messages)
 {
     SQLController store;
     const QList<ShopProduct> products = store.queryProducts().value_or(QList<ShopProduct>());
+    QDir().mkpath(ShopFolder::customizedFolder());
     return writeUtf8(ShopFolder::phpFilePath(), phpFileText(products, messages));
+}
+
+QStringList ShopPages::publishedFiles(const QString &folder)
+{
+    QStringList inFolders, top;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = base.relativeFilePath(it.next());
+        if (rel.split(u'/').constLast().startsWith(u'.') || it.fileInfo().isSymLink())
+            continue;
+        (rel.contains(u'/') ? inFolders : top) << rel;
+    }
+    inFolders.sort();
+    top.sort();
+    return inFolders + top;
 }

@@ -19,7 +19,8 @@ public:
 
     // Publishes the store's shop into the shop folder's "shopTemplatesCustomized".
     static Result publishShop();
-    // Publishes `products` with `shop`'s templates into `folder`.
+    // Publishes `products` with `shop`'s templates into `folder`, the PHP
+    // lookup file included.
     static Result publish(const Shop &shop, const QList<ShopProduct> &products, const QString &folder);
 
     // The buy-button script with the shop's payment and coupon values.
@@ -57,4 +58,7 @@ public:
     // The number of stored photos ("imageN.PNG") of a product.
     static int storedPhotoCount(const QString &code);
     static bool writeUtf8(const QString &path, const QString &text);
+    // The files of a published shop folder, relative to it, folders first
+    // so that a page never arrives before its pictures; hidden files left out.
+    static QStringList publishedFiles(const QString &folder);
 };

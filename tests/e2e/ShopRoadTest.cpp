@@ -5,6 +5,7 @@
 // after a restart without the work folder.
 #include "RoadTest.h"
 #include "ZibBuildPaths.h"
+#include "../common/LoopbackPorts.h"
 #include "../common/UrlRecorder.h"
 
 #include "shop/SQLController.h"
@@ -59,18 +60,8 @@ QImage photo(QColor colour)
     return image;
 }
 
-int freeLoopbackPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
-bool portAnswers(int port)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return s.waitForConnected(200);
-}
+using testsupport::freeLoopbackPort;
+using testsupport::portAnswers;
 
 QStringList strings(const QJsonValue &v)
 {
@@ -230,14 +221,16 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
     Alert::clearRecorded();
     Road::click(shop->publishShopButton);
     ASSERT_EQ(browser.urls.size(), 1) << alertTitles().join(u',').toStdString();
-    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u',').toStdString();
+    // With no server set, the user is told where the pages are.
+    ASSERT_EQ(alertTitles(), QStringList({QStringLiteral("Shop Published")}));
+    EXPECT_TRUE(Alert::recorded().first().text.contains(ShopFolder::customizedFolder()));
     const QString home = browser.urls.first().toLocalFile();
     ASSERT_TRUE(home.startsWith(ShopFolder::customizedFolder() + u'/')) << home.toStdString();
     ASSERT_TRUE(QFile::exists(home));
     road.shotAll(QStringLiteral("published"));
 
-    // The shop folder served by PHP, with a page of the site that includes the lookup file.
-    const QString served = ShopFolder::path();
+    // The published folder served by PHP, with a page of the site that includes the lookup file.
+    const QString served = ShopFolder::customizedFolder();
     ASSERT_TRUE(testsupport::writeFile(served + QStringLiteral("/lookup.php"), kLookupPage));
     int port = 0;
     QProcess php;
@@ -356,7 +349,7 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
     editor = list->addProductWindowController;
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->productNameTextField->text(), kMugName);
-    EXPECT_EQ(editor->productPriceField->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(editor->productPriceField->text(), QStringLiteral("12.50")) << "the price as stored and charged";
     EXPECT_EQ(editor->imageViews[0]->image().pixelColor(4, 4), QColor(Qt::red));
     EXPECT_EQ(editor->imageViews[1]->image().pixelColor(4, 4), QColor(Qt::blue));
     ASSERT_EQ(editor->categoryCheckmarkArray.size(), 2);

@@ -87,19 +87,8 @@ TEST(GalleryInChromium, HostileNamesLoadAndTheViewerPages)
     const GalleryGenerator::Result videoRun = GalleryGenerator::generateVideoGalleryCode(clips.files, s);
     ASSERT_EQ(videoRun.pagesWritten, 1);
 
-    // The libraries' stand-in host.
-    const QString libs = temp.path() + QStringLiteral("/libs");
-    QDir().mkpath(libs);
-    ASSERT_TRUE(QFile::copy(repoPath(QStringLiteral("node_modules/jquery-1.11.1/dist/jquery.min.js")),
-                            libs + QStringLiteral("/jquery-1.11.1.min.js")));
-    for (const QString &name : {QStringLiteral("bootstrap.min.css"), QStringLiteral("bootstrap.min.js")})
-        ASSERT_TRUE(QFile::copy(Bundle::pathForResource(name), libs + u'/' + name)) << name.toStdString();
-    publishpeer::ScriptPeer cdn(testsupport::systemPython(),
-                                {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/cdn_peer.py"), libs});
-    ASSERT_TRUE(cdn.running()) << cdn.errorOutput().toStdString();
-    const QString rules = QStringLiteral("MAP code.jquery.com 127.0.0.1:%1, MAP maxcdn.bootstrapcdn.com 127.0.0.1:%1, "
-                                         "MAP * ~NOTFOUND")
-                              .arg(cdn.port());
+    // Every public host refused: the pages work from the copies beside them.
+    const QString rules = QStringLiteral("MAP * ~NOTFOUND");
     const auto probe = testsupport::run(QStringLiteral("node"),
                                         {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/gallery_probe.js"),
                                          photoRun.firstPage, videoRun.firstPage, rules},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "media/GalleryGenerator.h"
+#include "platform/Bundle.h"
+#include "../common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,8 +137,12 @@ TEST(PhotoGrid, ThemesColourBandAndPage)
     const QString page = read(out.filePath(QStringLiteral("photo1.html")));
     EXPECT_TRUE(page.contains(QStringLiteral(".jumbotron {\nbackground-color: #00688B !important;")));
     EXPECT_TRUE(page.contains(QStringLiteral("body {\nbackground-color: #00688B !important;\ncolor: #ffffff !important;")));
-    EXPECT_TRUE(page.contains(GalleryGenerator::jqueryUrl()));
-    EXPECT_TRUE(page.contains(QStringLiteral("jquery-1.11.1.min.js")));
+    // The libraries are the copies beside the page, not the public hosts'.
+    EXPECT_FALSE(page.contains(GalleryGenerator::jqueryUrl()));
+    EXPECT_TRUE(page.contains(QStringLiteral("<script src=\"jquery-1.11.1.min.js\">")));
+    for (const QString &name : GalleryGenerator::libraryFileNames())
+        EXPECT_EQ(testsupport::readFile(out.filePath(name)), testsupport::readFile(Bundle::pathForResource(name)))
+            << name.toStdString();
 }
 
 TEST(VideoGrid, SourceEncodedPathPopoverPlain)

@@ -255,7 +255,7 @@ TEST_F(ConnectionTestWindowTest, WebAccessSucceedsOnlyWhereTheBaseUrlServesTheTe
         }
     }
     EXPECT_EQ(testsupport::readFile(path(QStringLiteral("ftproot/up/app_ftp_test.html"))), QByteArray("Test file"));
-    EXPECT_TRUE(QDir(path(QStringLiteral("ftproot/up/Test"))).exists());
+    EXPECT_FALSE(QDir(path(QStringLiteral("ftproot/up/Test"))).exists()) << "the test left a folder behind";
 }
 
 TEST_F(ConnectionTestWindowTest, RefusedLoginIsReportedAsSuchWithTheServersReply)

@@ -2,7 +2,10 @@
 // and the menu bar, driven with mouse and key events.
 #include "ShopTestSupport.h"
 
+#include "../common/ChromiumPages.h"
+#include "../common/LoopbackPorts.h"
 #include "../common/UrlRecorder.h"
+#include "../publish/PublishPeers.h"
 #include "app/SKTAppDelegate.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -26,6 +29,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -555,4 +559,117 @@ TEST_F(ShopWindowsTest, PricesAreReadWithTheUsersSeparatorAndChargedAsShown)
         }
     }
     QLocale::setDefault(saved);
+}
+
+TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
+{
+    ZIB_REQUIRE_PROGRAM("php");
+    ZIB_REQUIRE_PROGRAM("chromium");
+    const QString served = root + QStringLiteral("/served");
+    QDir().mkpath(served);
+    publishpeer::PyFtpPeer ftp(served, QStringLiteral("shopkeeper"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(ftp.running());
+    const int webPort = testsupport::freeLoopbackPort();
+    ASSERT_GT(webPort, 0);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(webPort);
+    // Later tests of this process publish to no server.
+    struct ServerCleared { ~ServerCleared() { TransferSettings().setValue(TransferKeys::server, QString()); } } cleared;
+    TransferSettings settings;
+    ASSERT_TRUE(publishpeer::useLoopbackFtp(settings, ftp.port(), QStringLiteral("shopkeeper"), QStringLiteral("s3cret"), base));
+
+    // Two categories and five products, each with photos of its own colour.
+    SQLController store;
+    ShopCategory kitchen = category(QStringLiteral("Kitchen"));
+    ShopCategory tea = category(QStringLiteral("Tea"));
+    ASSERT_TRUE(store.addNewProductCategory(kitchen));
+    ASSERT_TRUE(store.addNewProductCategory(tea));
+    struct Item { QString name, code, price; int photos; QColor colour; };
+    const QList<Item> items = {
+        {QStringLiteral("Thé & Café"), QStringLiteral("TEA-1"), QStringLiteral("4.90"), 2, Qt::red},
+        {QStringLiteral("«Mug»"), QStringLiteral("MUG-2"), QStringLiteral("12.50"), 1, Qt::green},
+        {QStringLiteral("茶碗"), QStringLiteral("BOWL-3"), QStringLiteral("8.00"), 2, Qt::blue},
+        {QStringLiteral("Plate"), QStringLiteral("PLATE-4"), QStringLiteral("3.33"), 1, Qt::yellow},
+        {QStringLiteral("Pot"), QStringLiteral("POT-5"), QStringLiteral("20.00"), 1, Qt::magenta},
+    };
+    for (const Item &it : items) {
+        ShopProduct p = product(it.name, it.code, it.price);
+        p.Product_Photo_Count = it.photos;
+        ASSERT_TRUE(store.saveProductWithLinks(p, true, {it.code == "TEA-1" ? tea.Product_Category_ID : kitchen.Product_Category_ID}, {}));
+        QDir().mkpath(ShopFolder::photoFolder(it.code));
+        for (int n = 1; n <= it.photos; ++n) {
+            QImage image(40 + n, 30, QImage::Format_RGB32);
+            image.fill(it.colour);
+            ASSERT_TRUE(image.save(ShopFolder::photoFolder(it.code) + QStringLiteral("/image%1.PNG").arg(n), "PNG"));
+        }
+    }
+
+    // The shop edition's window: Publish Shop sends it to the server.
+    ShopSettingsWindowController *shop = delegate->shopSettingsWindowController();
+    ASSERT_TRUE(shop);
+    QSignalSpy ended(shop, &ShopSettingsWindowController::uploadEnded);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton);
+    QTest::mouseClick(shop->publishShopButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(testsupport::scaledMs(60000)) || ended.size() == 1);
+    ASSERT_EQ(ended.first().first().toBool(), true) << (Alert::recorded().isEmpty() ? std::string() : Alert::recorded().last().text.toStdString());
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    const QString told = Alert::recorded().last().text;
+    const QString home = QFileInfo(shop->lastHomePage()).fileName();
+    const QString homeUrl = base + QStringLiteral("/shop/") + QString::fromLatin1(QUrl::toPercentEncoding(home));
+    EXPECT_TRUE(told.contains(homeUrl)) << told.toStdString();
+    EXPECT_TRUE(told.contains(ShopFolder::customizedFolder())) << told.toStdString();
+    EXPECT_TRUE(QFile::exists(served + QStringLiteral("/shop/database.php")));
+    EXPECT_FALSE(QFile::exists(served + QStringLiteral("/shop/image1.PNG"))) << "photos landed flat";
+
+    // The peer's folder served as a web server serves it.
+    QProcess php;
+    php.setProcessChannelMode(QProcess::MergedChannels);
+    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(webPort), QStringLiteral("-t"),
+                                      served, QStringLiteral("-d"), QStringLiteral("display_errors=1")});
+    ASSERT_TRUE(php.waitForStarted(testsupport::scaledMs(5000)));
+    QElapsedTimer t;
+    t.start();
+    while (!testsupport::portAnswers(webPort) && t.elapsed() < testsupport::scaledMs(10000))
+        QThread::msleep(50);
+    ASSERT_TRUE(testsupport::portAnswers(webPort)) << php.readAll().toStdString();
+
+    QList<testsupport::ChromiumPage> pages;
+    testsupport::ChromiumPage homePage;
+    homePage.url = homeUrl;
+    homePage.selectors = {"li a"};
+    homePage.dom = true;
+    pages << homePage;
+    for (const Item &it : items) {
+        testsupport::ChromiumPage page;
+        page.url = base + QStringLiteral("/shop/") + it.code + QStringLiteral(".html");
+        page.selectors = {QStringLiteral("img[src^=\"%1/\"]").arg(it.code), "img[src*=\"/image\"]", "form.buy-button"};
+        page.dom = true;
+        pages << page;
+    }
+    QString why;
+    const auto walked = testsupport::loadInChromium(pages, &why);
+    testsupport::stopProcess(php);
+    ASSERT_EQ(walked.size(), pages.size()) << why.toStdString();
+    EXPECT_EQ(walked[0].boxes["li a"].toArray().size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        const Item &it = items[i];
+        const auto &page = walked[i + 1];
+        SCOPED_TRACE(it.code.toStdString());
+        ASSERT_TRUE(page.loaded);
+        // Only the public libraries fail: nothing resolves but the loopback.
+        EXPECT_TRUE(page.errors.filter(QStringLiteral("127.0.0.1")).isEmpty()) << page.errors.join(u'\n').toStdString();
+        const QJsonArray own = page.boxes[QStringLiteral("img[src^=\"%1/\"]").arg(it.code)].toArray();
+        EXPECT_EQ(own.size(), it.photos);
+        EXPECT_EQ(page.boxes["img[src*=\"/image\"]"].toArray().size(), it.photos) << "another product's photo";
+        for (const QJsonValue &box : own)
+            EXPECT_GT(box.toArray()[2].toDouble(), 0) << "a photo is not drawn";
+        EXPECT_EQ(page.boxes["form.buy-button"].toArray().size(), 1);
+        EXPECT_TRUE(page.dom.contains(QStringLiteral("name=\"amount\" value=\"%1\"").arg(it.price))
+                    || page.dom.contains(QStringLiteral("value=\"%1\" name=\"amount\"").arg(it.price)))
+            << "the buy request does not carry " << it.price.toStdString();
+        EXPECT_TRUE(walked[0].dom.contains(it.name.toHtmlEscaped()) || walked[0].dom.contains(it.name)) << "not listed";
+    }
+    // Each product's photos are its own on the server.
+    EXPECT_EQ(QImage(served + QStringLiteral("/shop/BOWL-3/image2.PNG")).pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(QImage(served + QStringLiteral("/shop/TEA-1/image1.PNG")).pixelColor(1, 1), QColor(Qt::red));
 }

@@ -3,11 +3,19 @@
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
+#include "publish/TransferSettings.h"
+#include "shop/ShopFolder.h"
 #include "shop/ShopPages.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/PreferenceWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/WebPreviewWindowController.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,17 +50,149 @@ ShopSettingsWindowController::ShopSettingsWindowController(QWidget *parent) : QM
     make(addProductButton, "addProductButton", "Add Product", "showAddProduct:", 1, 1);
     make(addCategoryButton, "addCategoryButton", "Add Category", "showAddCategory:", 2, 0);
     make(publishShopButton, "publishShopButton", "Publish Shop", nullptr, 2, 1);
+    make(publishingSettingsButton, "publishingSettingsButton", "Publishing Settings...", nullptr, 3, 1);
     connect(publishShopButton, &QPushButton::clicked, this, [this] { publishShop(); });
+    connect(publishingSettingsButton, &QPushButton::clicked, this, [this] { showPublishingSettings(); });
     setCentralWidget(central);
+
+    connect(&m_run, &UploadRun::reported, this, [this](int index, bool, const QString &details) {
+        m_log = details;
+        if (m_progress)
+            m_progress->setUploadStep(tr_("Please wait: %1/%2 completed").arg(index + 1).arg(m_run.itemCount()), QString(),
+                                      index + 1);
+    });
+    connect(&m_run, &UploadRun::finished, this,
+            [this](bool success, int, const QString &details) { uploadFinished(success, details); });
+}
+
+ShopSettingsWindowController::~ShopSettingsWindowController()
+{
+    if (m_progress)
+        m_progress->deleteLater();
+}
+
+PreferenceWindowController *ShopSettingsWindowController::preferencesWindow() const
+{
+    return m_preferences;
+}
+
+WebPreviewWindowController *ShopSettingsWindowController::previewWindow() const
+{
+    return m_preview;
+}
+
+void ShopSettingsWindowController::showPublishingSettings()
+{
+    if (!m_preferences)
+        m_preferences = new PreferenceWindowController(this);
+    m_preferences->showPreferencesPanel();
 }
 
 QString ShopSettingsWindowController::publishShop()
 {
+    if (m_run.isRunning()) {
+        Alert::run(tr_("Upload In Progress"), tr_("Please wait until the current upload has finished."));
+        return {};
+    }
     const ShopPages::Result r = ShopPages::publishShop();
     m_lastHome = r.homePagePath;
     if (!r.messages.isEmpty())
         Alert::run(tr_("Publish Shop"), r.messages.join(u'\n'));
-    if (!r.homePagePath.isEmpty())
-        Workspace::openFile(r.homePagePath);
+    if (r.homePagePath.isEmpty())
+        return {};
+    const QString folder = ShopFolder::customizedFolder();
+    const TransferSettings settings;
+    if (settings.value(TransferKeys::server).trimmed().isEmpty()) {
+        const int choice = Alert::inform(
+            tr_("Shop Published"),
+            tr_("The shop's pages are in the folder:\n\n%1\n\nTo put the shop on your web server, enter the server "
+                "under Publishing Settings... and publish again.")
+                .arg(folder),
+            {tr_("Open Home Page"), tr_("OK")});
+        if (choice == Alert::FirstButton)
+            Workspace::openFile(r.homePagePath);
+        return r.homePagePath;
+    }
+    // Every file with its folder, so each product keeps its own photos.
+    QList<UploadItem> items;
+    for (const QString &rel : ShopPages::publishedFiles(folder)) {
+        const QFileInfo info(rel);
+        const QString dir = info.path() == QStringLiteral(".") ? QString() : info.path();
+        items << UploadItem::with(folder + u'/' + rel,
+                                  QLatin1String(kRemoteFolder) + (dir.isEmpty() ? QString() : u'/' + dir),
+                                  info.fileName());
+    }
+    if (!m_progress) {
+        m_progress = new ProgressIndicatorWindowController;
+        connect(m_progress, &ProgressIndicatorWindowController::cancelRequested, this, [this] { m_run.cancel(); });
+    }
+    m_progress->showUpload(int(items.size()));
+    m_log.clear();
+    if (m_run.start(items, QLatin1String(kRemoteFolder), settings))
+        m_progress->setCancellable(true);
     return r.homePagePath;
+}
+
+void ShopSettingsWindowController::uploadFinished(bool success, const QString &log)
+{
+    m_log = log;
+    if (m_progress)
+        m_progress->orderOut();
+    const QString folder = ShopFolder::customizedFolder();
+    if (!success) {
+        const QString text = m_run.wasCancelled()
+                                 ? tr_("The upload was cancelled. Files sent before the cancel are on the server.")
+                                 : tr_("The upload was not successful.  Please check FTP Settings.");
+        if (Alert::run(m_run.wasCancelled() ? tr_("Upload Cancelled") : tr_("Uhoh!  We have a problem"),
+                       text + QStringLiteral("\n\n") + tr_("The shop's pages are in the folder:\n\n%1").arg(folder),
+                       {tr_("View Connection Log"), tr_("OK")})
+            == Alert::FirstButton) {
+            auto *logWindow = new ConnectionLogWindowController;
+            logWindow->setAttribute(Qt::WA_DeleteOnClose);
+            logWindow->setWindowTitle(tr_("Connection log"));
+            logWindow->showConnectionLog(m_log);
+        }
+        Q_EMIT uploadEnded(false);
+        return;
+    }
+    const TransferSettings settings;
+    QString base = settings.value(TransferKeys::baseurl).trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QString page = QFileInfo(m_lastHome).fileName();
+    const QString address = base.isEmpty() ? QString()
+                                           : base + u'/' + QLatin1String(kRemoteFolder) + u'/'
+                                                 + QString::fromLatin1(QUrl::toPercentEncoding(page));
+    QString text = address.isEmpty()
+                       ? tr_("The shop is in the folder \"%1\" of the server's remote path.").arg(QLatin1String(kRemoteFolder))
+                       : tr_("The shop is published:\n\n%1").arg(address);
+    text += QStringLiteral("\n\n") + tr_("Its pages are also in the folder:\n\n%1").arg(folder);
+    const QStringList buttons = address.isEmpty() ? QStringList{tr_("OK")} : QStringList{tr_("Open Shop"), tr_("OK")};
+    if (Alert::inform(tr_("Upload Complete!"), text, buttons) == Alert::FirstButton && !address.isEmpty())
+        Workspace::openURL(QUrl(address));
+    Q_EMIT uploadEnded(true);
+}
+
+WebPreviewWindowController *ShopSettingsWindowController::previewShop()
+{
+    const ShopPages::Result r = ShopPages::publishShop();
+    m_lastHome = r.homePagePath;
+    if (!r.messages.isEmpty())
+        Alert::run(tr_("Preview Shop"), r.messages.join(u'\n'));
+    if (r.homePagePath.isEmpty())
+        return nullptr;
+    if (!m_preview) {
+        m_preview = new ZibWebPreviewWindowController;
+        m_preview->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_preview->setWindowTitle(tr_("Preview Shop"));
+    m_preview->setWebURLString(r.homePagePath);
+    m_preview->loadPage();
+    if (!WebPreviewWindowController::hasWebEngine()) {
+        m_preview->deleteLater(); // the browser shows the page
+        return nullptr;
+    }
+    m_preview->show();
+    m_preview->raise();
+    return m_preview;
 }
