@@ -85,7 +85,27 @@ QString readTemplate(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    return ShopPages::normalizedLineEnds(PageTextFile::readText(path));
+    // A style the page document kept without a colour names none.
+    return ShopPages::normalizedLineEnds(PageTextFile::readText(path))
+        .replace(QStringLiteral("#(null)"), QStringLiteral("transparent"));
+}
+
+// Text with its line breaks kept as breaks.
+QString htmlLines(const QString &text)
+{
+    return ShopPages::htmlEscaped(ShopPages::normalizedLineEnds(text)).replace(u'\n', QStringLiteral("<br>"));
+}
+
+// The page's first <title> holds `placeholder` when `value` is not empty,
+// so that it is filled with the other placeholders in one pass.
+QString retitled(const QString &page, const QString &placeholder, const QString &value)
+{
+    static const QRegularExpression element(QStringLiteral("<title>[^<]*</title>"), QRegularExpression::CaseInsensitiveOption);
+    QString out = page;
+    const auto m = element.match(out);
+    if (m.hasMatch() && !value.trimmed().isEmpty())
+        out.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("<title>%1</title>").arg(placeholder));
+    return out;
 }
 
 } // namespace
@@ -132,9 +152,17 @@ QString ShopPages::buttonWidgetText(const Shop &shop, const QString &scriptTempl
                                                      {QStringLiteral("SHOP_COUPON_PERCENTAGE"), jsStringContent(shop.shop_Coupon_Percentage)}});
 }
 
-QString ShopPages::productPage(const QString &templateText, const ShopProduct &product)
+QString ShopPages::productPage(const QString &templateText, const ShopProduct &product, const QString &homePage,
+                               const QString &shopName)
 {
-    QStringList lines = normalizedLineEnds(templateText).split(u'\n');
+    QString text = normalizedLineEnds(templateText);
+    if (!homePage.isEmpty()) {
+        static const QRegularExpression body(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = body.match(text);
+        if (m.hasMatch())
+            text.insert(m.capturedEnd(), QStringLiteral("\n[SHOP_HOME_LINK]"));
+    }
+    QStringList lines = text.split(u'\n');
     int counter = 0;
     const QString folder = urlPart(product.Product_Code);
     static const QString start = QStringLiteral("<img src=\"");
@@ -147,6 +175,8 @@ QString ShopPages::productPage(const QString &templateText, const ShopProduct &p
             continue;
         }
         ++counter;
+        // The photo is described by the product it shows.
+        line.replace(QStringLiteral("[SHOP_PHOTO]"), QStringLiteral("[SHOP_PHOTO_TEXT]"));
         const qsizetype a = line.indexOf(start);
         const qsizetype b = a < 0 ? -1 : line.indexOf(end, a + start.size());
         if (a < 0 || b < 0)
@@ -161,10 +191,14 @@ QString ShopPages::productPage(const QString &templateText, const ShopProduct &p
                        "product_regular_price=\"%2\" product_name=\"%3\" type=\"text/javascript\"></script>"
                        "<br><div id=\"download-button\"></div>")
             .arg(htmlEscaped(product.Product_Code), price, htmlEscaped(product.Product_Name));
-    QString description = htmlEscaped(normalizedLineEnds(product.Product_Description));
-    description.replace(u'\n', QStringLiteral("<br>"));
-    return fill(lines.join(u'\n'), {{QStringLiteral("PRODUCT_NAME"), htmlEscaped(product.Product_Name)},
-                                    {QStringLiteral("PRODUCT_DESCRIPTION"), description},
+    const QString homeLink =
+        QStringLiteral("<p class=\"shop-home\"><a href=\"%1\">%2</a></p>")
+            .arg(htmlEscaped(urlPart(homePage)), htmlEscaped(shopName.trimmed().isEmpty() ? QStringLiteral("Home") : shopName));
+    return fill(retitled(lines.join(u'\n'), QStringLiteral("[PRODUCT_NAME]"), product.Product_Name),
+                                   {{QStringLiteral("PRODUCT_NAME"), htmlEscaped(product.Product_Name)},
+                                    {QStringLiteral("SHOP_PHOTO_TEXT"), htmlEscaped(product.Product_Name)},
+                                    {QStringLiteral("SHOP_HOME_LINK"), homeLink},
+                                    {QStringLiteral("PRODUCT_DESCRIPTION"), htmlLines(product.Product_Description)},
                                     {QStringLiteral("PRODUCT_PRICE"), price},
                                     {QStringLiteral("PRODUCT_CODE"), htmlEscaped(product.Product_Code)},
                                     {QStringLiteral("PRODUCT_DESCRIPTION_SHORT"), htmlEscaped(product.Product_Description_Short)},
@@ -182,9 +216,10 @@ QString ShopPages::productListing(const QList<ShopProduct> &products)
 
 QString ShopPages::homePage(const QString &templateText, const Shop &shop, const QString &listing)
 {
-    return fill(normalizedLineEnds(templateText), {{QStringLiteral("SHOP_NAME"), htmlEscaped(shop.shop_Name)},
+    return fill(retitled(normalizedLineEnds(templateText), QStringLiteral("[SHOP_NAME]"), shop.shop_Name),
+                                                  {{QStringLiteral("SHOP_NAME"), htmlEscaped(shop.shop_Name)},
                                                    {QStringLiteral("SHOP_TAG"), htmlEscaped(shop.shop_Tagline)},
-                                                   {QStringLiteral("SHOP_DESCRIPTION"), htmlEscaped(shop.shop_Description)},
+                                                   {QStringLiteral("SHOP_DESCRIPTION"), htmlLines(shop.shop_Description)},
                                                    {QStringLiteral("PRODUCT_LISTING"), listing}});
 }
 
@@ -270,7 +305,8 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
             continue;
         }
         const QString path = folder + u'/' + p.Product_Code + QStringLiteral(".html");
-        if (!writeUtf8(path, productPage(productTemplate, p))) {
+        if (!writeUtf8(path, productPage(productTemplate, p, QFileInfo(shop.homePageTemplateFilePath).fileName(),
+                                         shop.shop_Name))) {
             r.messages << QStringLiteral("%1 could not be written.").arg(path);
             continue;
         }
@@ -344,8 +380,7 @@ QString ShopPages::phpFileText(const QList<ShopProduct> &products, QStringList *
         return phpLiteral(a ? ShopPrice::stored(*a) : QString());
     };
     for (const ShopProduct &p : products) {
-        QString description = htmlEscaped(normalizedLineEnds(p.Product_Description));
-        description.replace(u'\n', QStringLiteral("<br>"));
+        const QString description = htmlLines(p.Product_Description);
         text += QStringLiteral("\n\nelse if($Product_Code === %1){\n$PRODUCT_NAME=%2;\n"
                                "$PRODUCT_DESCRIPTION=autolink(%3);\n$PRODUCT_DESCRIPTION_SHORT=autolink(%4);\n"
                                "$PRODUCT_PRICE=%5;\n$PRODUCT_DISCOUNTED_PRICE=%6;\n$VIDEO_STRING='';\n"

@@ -25,8 +25,11 @@ public:
 
     // The buy-button script with the shop's payment and coupon values.
     static QString buttonWidgetText(const Shop &shop, const QString &scriptTemplate);
-    // One product page from the product-page template.
-    static QString productPage(const QString &templateText, const ShopProduct &product);
+    // One product page from the product-page template: titled with the
+    // product's name, its photos described by it, and, with `homePage`, a
+    // link back to the home page named `shopName` at the top of the page.
+    static QString productPage(const QString &templateText, const ShopProduct &product,
+                               const QString &homePage = {}, const QString &shopName = {});
     // The home page's product list ("<ul>" .. "</ul>") linking each product page.
     static QString productListing(const QList<ShopProduct> &products);
     static QString homePage(const QString &templateText, const Shop &shop, const QString &listing);

@@ -195,3 +195,33 @@ TEST_F(ShopPagesTest, HomePageLoadsInChromiumAndItsProductLinkResolves)
     ASSERT_EQ(boxes[photo].toArray().size(), 1);
     EXPECT_GT(boxes[photo].toArray().first().toArray()[2].toDouble(), 0) << "the photo did not load";
 }
+
+TEST_F(ShopPagesTest, ShippedTemplatesGiveTitledDescribedPagesThatLinkHome)
+{
+    Shop bundled;
+    bundled.shop_Name = QStringLiteral("Thé & Café");
+    bundled.shop_Description = QStringLiteral("Loose tea\nand fresh beans");
+    ShopPages::useBundledTemplatesWhereMissing(bundled);
+    ShopProduct mug = product(QStringLiteral("Mug <XL>"), QStringLiteral("MUG-1"), QStringLiteral("4.90"));
+    mug.Product_Photo_Count = 1;
+    mug.Product_Description = QStringLiteral("Blue\nstoneware");
+    const ShopPages::Result r = ShopPages::publish(bundled, {mug}, out);
+    ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+    const QString home = QFileInfo(r.homePagePath).fileName();
+    const QString page = read(QStringLiteral("MUG-1.html"));
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>Mug &lt;XL&gt;</title>"))) << "titled after the product";
+    EXPECT_FALSE(page.contains(QStringLiteral("[SHOP_PHOTO]")));
+    EXPECT_TRUE(page.contains(QStringLiteral("alt=\"Mug &lt;XL&gt;\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral("#(null)")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Blue<br>stoneware")));
+    static const QRegularExpression homeLink(QStringLiteral("<body[^>]*>\\s*<p class=\"shop-home\"><a href=\"([^\"]+)\">([^<]+)</a>"));
+    const auto m = homeLink.match(page);
+    ASSERT_TRUE(m.hasMatch()) << "no link home at the top of the page";
+    EXPECT_EQ(QUrl(m.captured(1)).path(), home);
+    EXPECT_EQ(m.captured(2), QStringLiteral("Thé &amp; Café"));
+
+    const QString homePage = read(home);
+    EXPECT_TRUE(homePage.contains(QStringLiteral("<title>Thé &amp; Café</title>")));
+    EXPECT_TRUE(homePage.contains(QStringLiteral("Loose tea<br>and fresh beans")));
+    EXPECT_FALSE(homePage.contains(QStringLiteral("#(null)")));
+}

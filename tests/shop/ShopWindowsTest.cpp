@@ -673,3 +673,37 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/BOWL-3/image2.PNG")).pixelColor(1, 1), QColor(Qt::blue));
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/TEA-1/image1.PNG")).pixelColor(1, 1), QColor(Qt::red));
 }
+
+TEST_F(ShopWindowsTest, AmpersandsShowAsTextAndTemplatesAreChosenFromTheShopTemplates)
+{
+    SQLController store;
+    ShopCategory tea = category(QStringLiteral("Th\u00e9 & Caf\u00e9"));
+    ASSERT_TRUE(store.addNewProductCategory(tea));
+    ShopProduct pot = product(QStringLiteral("Pot & Lid"), QStringLiteral("POT"));
+    ASSERT_TRUE(store.addNewProduct(pot));
+    click(button(shopWindow(), "addProductButton"));
+    AddProductWindowController *editor = delegate->addProductWindowController();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->categoryCheckmarkArray.size(), 1);
+    // "&&" draws one "&" and makes no keyboard mnemonic.
+    EXPECT_EQ(editor->categoryCheckmarkArray[0]->text(), QStringLiteral("Th\u00e9 && Caf\u00e9"));
+    EXPECT_TRUE(QKeySequence::mnemonic(editor->categoryCheckmarkArray[0]->text()).isEmpty());
+    editor->close();
+    click(button(shopWindow(), "addCategoryButton"));
+    AddCategoryWindowController *categoryEditor = delegate->addCategoryWindowController();
+    ASSERT_TRUE(categoryEditor);
+    ASSERT_EQ(categoryEditor->productCheckmarkArray.size(), 1);
+    EXPECT_TRUE(QKeySequence::mnemonic(categoryEditor->productCheckmarkArray[0]->text()).isEmpty());
+    EXPECT_EQ(categoryEditor->productCheckmarkArray[0]->text(), QStringLiteral("Pot && Lid"));
+    categoryEditor->close();
+
+    click(button(shopWindow(), "showProfileButton"));
+    AboutShopWindowController *profile = delegate->aboutShopWindowController();
+    ASSERT_TRUE(profile);
+    FilePanel::clearRecorded();
+    FilePanel::queueAnswer(QString());
+    click(profile->selectShopHomePageTemplateButton);
+    ASSERT_EQ(FilePanel::recorded().size(), 1);
+    const QString folder = FilePanel::recorded().first().directory;
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Shop Home.qmt"))) << folder.toStdString();
+}

@@ -2,6 +2,7 @@
 
 #include "edition/DataCentre.h"
 #include "platform/Alert.h"
+#include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "shop/SQLController.h"
@@ -162,6 +163,8 @@ bool AboutShopWindowController::selectNewTemplate(const QString &kind)
     r.title = tr_("Select");
     r.prompt = tr_("Select");
     r.extensions = {QStringLiteral("vizoviro"), QStringLiteral("qmt")};
+    // The shop's own page templates come with the program.
+    r.directory = Bundle::resourcePath() + QStringLiteral("/thrisk_templates/templates");
     const QStringList chosen = FilePanel::run(r);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;

@@ -84,7 +84,7 @@ void AddCategoryWindowController::windowDidLoad()
     productArray = store.queryProducts().value_or(QList<ShopProduct>());
     productsInCategoryTableView->setRowCount(int(productArray.size()));
     for (int i = 0; i < productArray.size(); ++i) {
-        auto *box = new QCheckBox(productArray[i].Product_Name, productsInCategoryTableView);
+        auto *box = new QCheckBox(QString(productArray[i].Product_Name).replace(u'&', QStringLiteral("&&")), productsInCategoryTableView);
         box->setObjectName(QStringLiteral("productCheck%1").arg(i));
         const bool marked = shouldMarkProduct(productArray[i]);
         box->setChecked(marked);

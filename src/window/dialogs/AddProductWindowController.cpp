@@ -143,7 +143,8 @@ void AddProductWindowController::windowDidLoad()
     categoryArray = store.queryProductCategories().value_or(QList<ShopCategory>());
     categoryTableView->setRowCount(int(categoryArray.size()));
     for (int i = 0; i < categoryArray.size(); ++i) {
-        auto *box = new QCheckBox(categoryArray[i].Product_Category_Name, categoryTableView);
+        auto *box = new QCheckBox(QString(categoryArray[i].Product_Category_Name).replace(u'&', QStringLiteral("&&")),
+                                  categoryTableView);
         box->setObjectName(QStringLiteral("categoryCheck%1").arg(i));
         const bool marked = shouldMarkCategory(categoryArray[i]);
         box->setChecked(marked);
