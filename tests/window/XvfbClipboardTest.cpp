@@ -16,6 +16,7 @@
 #include "window/SKTWindowController.h"
 
 #include "TestSupport.h"
+#include "XvfbChild.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -242,48 +243,9 @@ TEST(XvfbClipboard, OtherProgramsSeeAndFeedTheClipboard)
 {
     for (const char *program : {"Xvfb", "xclip", "pdfinfo", "pdftoppm"})
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
-    QTemporaryDir work;
-    const QString displayFile = work.filePath(QStringLiteral("display"));
-    QProcess server;
-    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
-    // Xvfb chooses a free display number itself and writes it to fd 5.
-    server.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("exec Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>%1").arg(quoted(displayFile))});
-    ASSERT_TRUE(server.waitForStarted(testsupport::scaledMs(10000))) << "Xvfb did not start: " << server.errorString().toStdString();
-    // The display number arrives when the server is ready for clients.
-    QString display;
-    const QDeadlineTimer ready(testsupport::scaledMs(10000));
-    while (display.isEmpty() && !ready.hasExpired() && server.state() == QProcess::Running) {
-        QFile f(displayFile);
-        if (f.open(QIODevice::ReadOnly))
-            display = QString::fromLatin1(f.readAll()).trimmed();
-        if (display.isEmpty())
-            QThread::msleep(50);
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number: "
-                                    << testsupport::readFile(work.filePath(QStringLiteral("xvfb.log"))).toStdString();
-
-    const QString runtime = work.filePath(QStringLiteral("xdg"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=XvfbClipboardChild.DISABLED_*")});
-    ASSERT_TRUE(child.waitForStarted(testsupport::scaledMs(10000))) << child.errorString().toStdString();
-    const bool finished = child.waitForFinished(testsupport::scaledMs(180000));
-    if (!finished)
-        child.kill();
-    const QString output = QString::fromUtf8(child.readAll());
-    testsupport::stopProcess(server);
-    ASSERT_TRUE(finished) << "the child process did not end: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
+        QStringLiteral("XvfbClipboardChild.DISABLED_*"), QStringLiteral("1280x1024x24"), 180000);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << r.output.toStdString();
 }

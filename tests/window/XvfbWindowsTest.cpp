@@ -16,6 +16,7 @@
 #include "window/dialogs/WebsiteSettingsWindowController.h"
 
 #include "TestSupport.h"
+#include "XvfbChild.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -199,32 +200,11 @@ TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
     for (const char *program : {"Xvfb", "openbox"})
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
     QTemporaryDir work;
-    const QString displayFile = work.filePath(QStringLiteral("display"));
     QProcess server;
-    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
-    // Xvfb chooses a free display number itself and writes it to fd 5.
-    server.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>'%1'")
-                                            .arg(displayFile)});
-    ASSERT_TRUE(testsupport::waitStarted(server, QStringLiteral("Xvfb")));
-    QString display;
-    const QDeadlineTimer ready(testsupport::scaledMs(10000));
-    while (display.isEmpty() && !ready.hasExpired() && server.state() == QProcess::Running) {
-        QFile f(displayFile);
-        if (f.open(QIODevice::ReadOnly))
-            display = QString::fromLatin1(f.readAll()).trimmed();
-        if (display.isEmpty())
-            QThread::msleep(50);
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number: "
-                                    << testsupport::readFile(work.filePath(QStringLiteral("xvfb.log"))).toStdString();
-
-    const QString runtime = work.filePath(QStringLiteral("xdg"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QString why;
+    const QString display = testsupport::startOwnXvfb(server, work.path(), QStringLiteral("1280x800x24"), &why);
+    ASSERT_FALSE(display.isEmpty()) << why.toStdString();
+    QProcessEnvironment env = testsupport::xcbEnvironment(display, work.path());
     env.insert(QStringLiteral("HOME"), work.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
 
@@ -245,7 +225,6 @@ TEST(XvfbWindows, WindowsLieOnASmallScreenAndKeepTheirState)
                                              << testsupport::readFile(work.filePath(QStringLiteral("openbox.log"))).toStdString();
 
     QProcess child;
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

@@ -1,0 +1,99 @@
+#pragma once
+// An X server of the test's own (Xvfb picks a free display and holds it),
+// and cases of this test program run again there with the xcb platform.
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+struct XvfbChildResult
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+// Starts Xvfb with one screen of `screen` ("WxHxD") in `server`; Xvfb
+// chooses a free display number itself and writes it to fd 5 once it takes
+// clients. The number, or an empty string with `why`.
+inline QString startOwnXvfb(QProcess &server, const QString &folder, const QString &screen, QString *why)
+{
+    const QString displayFile = folder + QStringLiteral("/display");
+    server.setStandardErrorFile(folder + QStringLiteral("/xvfb.log"));
+    server.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("exec Xvfb -displayfd 5 -screen 0 %1 -nolisten tcp 5>'%2'")
+                                            .arg(screen, displayFile)});
+    if (!server.waitForStarted(scaledMs(10000))) {
+        *why = QStringLiteral("Xvfb did not start: ") + server.errorString();
+        return {};
+    }
+    QString display;
+    const QDeadlineTimer ready(scaledMs(10000));
+    while (display.isEmpty() && !ready.hasExpired() && server.state() == QProcess::Running) {
+        QFile f(displayFile);
+        if (f.open(QIODevice::ReadOnly))
+            display = QString::fromLatin1(f.readAll()).trimmed();
+        if (display.isEmpty())
+            QThread::msleep(50);
+    }
+    if (display.isEmpty())
+        *why = QStringLiteral("Xvfb gave no display number: ")
+               + QString::fromUtf8(readFile(folder + QStringLiteral("/xvfb.log")));
+    return display;
+}
+
+// The environment of a program shown on `display` with the xcb platform,
+// with a private runtime folder under `folder`.
+inline QProcessEnvironment xcbEnvironment(const QString &display, const QString &folder)
+{
+    const QString runtime = folder + QStringLiteral("/xdg");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    return env;
+}
+
+// Runs `--gtest_filter=filter` (disabled cases included) on a fresh Xvfb of
+// `screen`; the server is stopped before this returns.
+inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen, int timeoutMs)
+{
+    XvfbChildResult result;
+    QTemporaryDir work;
+    QProcess server;
+    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
+    if (display.isEmpty()) {
+        stopProcess(server);
+        return result;
+    }
+    QProcess child;
+    child.setProcessEnvironment(xcbEnvironment(display, work.path()));
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    if (!child.waitForStarted(scaledMs(10000))) {
+        result.output = QStringLiteral("the child process did not start: ") + child.errorString();
+        stopProcess(server);
+        return result;
+    }
+    result.finished = child.waitForFinished(scaledMs(timeoutMs));
+    if (!result.finished)
+        child.kill();
+    result.output = QString::fromUtf8(child.readAll());
+    result.exitCode = result.finished ? child.exitCode() : -1;
+    stopProcess(server);
+    return result;
+}
+
+} // namespace testsupport
