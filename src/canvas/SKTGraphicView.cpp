@@ -11,6 +11,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
+#include "model/SKTText.h"
 #include "model/myTextView.h"
 #include "platform/UndoManager.h"
 
@@ -38,6 +39,17 @@ void setCellText(UndoManager *undo, const std::weak_ptr<SKTTable> &table, const 
         t->refreshLayout();
     undo->registerUndo([undo, table, cell, text, other] { setCellText(undo, table, cell, other, text); },
                        cell.get());
+}
+
+// Puts `text` into a text box and registers the way back to `other`.
+void setBoxText(UndoManager *undo, const std::weak_ptr<SKTText> &box, const QString &text, const QString &other)
+{
+    const std::shared_ptr<SKTText> t = box.lock();
+    if (!t)
+        return;
+    t->updateTextString(text);
+    t->textStorageDidProcessEditing();
+    undo->registerUndo([undo, box, text, other] { setBoxText(undo, box, other, text); }, t.get());
 }
 } // namespace
 
@@ -135,6 +147,8 @@ void SKTGraphicView::setZoomFactor(double factor)
     setCanvasSize(m_canvasSize);
     if (SKTTextEditingView *v = editingView())
         v->setZoomFactor(m_factor);
+    else if (SKTTableCellEditingView *cell = cellEditingView())
+        cell->setZoomFactor(m_factor);
 }
 
 QRect SKTGraphicView::widgetRectFromCanvas(const QRectF &r) const
@@ -290,11 +304,13 @@ bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
 {
     if (!m_editing.startEditingGraphic(graphic))
         return false;
+    if (auto text = std::dynamic_pointer_cast<SKTText>(graphic); text && editingView())
+        m_textBeforeEditing = text->textString();
     if (m_factor != 1.0) {
         if (SKTTextEditingView *text = editingView())
             text->move(widgetRectFromCanvas(graphic->bounds()).topLeft());
         else if (SKTTableCellEditingView *cell = cellEditingView())
-            cell->move(widgetRectFromCanvas(cell->canvasFrame()).topLeft());
+            cell->setZoomFactor(m_factor);
     }
     needsDisplayInRect(graphic->drawingBounds());
     return true;
@@ -306,27 +322,42 @@ void SKTGraphicView::stopEditing()
     std::shared_ptr<SKTTable> table;
     myTextViewPtr cell;
     QString before;
+    std::shared_ptr<SKTText> box;
     if (SKTTableCellEditingView *view = cellEditingView()) {
         table = view->table();
         cell = view->cell();
         before = view->originalText();
+    } else if (editingView()) {
+        box = std::dynamic_pointer_cast<SKTText>(graphic);
+        before = m_textBeforeEditing;
     }
     m_editing.stopEditing();
-    // The cell's new text is one undo step, taken when editing ends.
+    // The new text of a cell or a box is one undo step, taken when editing ends.
     SKTDocument *doc = m_editor->document();
-    if (doc && table && cell && cell->text() != before && m_editor->indexOfGraphic(table.get()) >= 0) {
-        UndoManager *undo = doc->undoManager();
+    UndoManager *undo = doc ? doc->undoManager() : nullptr;
+    const auto typingStep = [undo](const std::function<void()> &registerWayBack) {
+        undo->closeEventGroup();
+        undo->beginUndoGrouping();
+        registerWayBack();
+        undo->setActionName(UndoManager::localizedString(QStringLiteral("Typing")));
+        undo->endUndoGrouping();
+    };
+    if (undo && table && cell && cell->text() != before && m_editor->indexOfGraphic(table.get()) >= 0) {
         const QString after = cell->text();
         // The record keeps its text in two places; both hold the new one.
         cell->setText(after);
-        undo->closeEventGroup();
-        undo->beginUndoGrouping();
         const std::weak_ptr<SKTTable> weak = table;
-        undo->registerUndo([undo, weak, cell, before, after] { setCellText(undo, weak, cell, before, after); },
-                           cell.get());
+        typingStep([&] {
+            undo->registerUndo([undo, weak, cell, before, after] { setCellText(undo, weak, cell, before, after); },
+                               cell.get());
+        });
         table->refreshLayout();
-        undo->setActionName(UndoManager::localizedString(QStringLiteral("Typing")));
-        undo->endUndoGrouping();
+    } else if (undo && box && box->textString() != before && m_editor->indexOfGraphic(box.get()) >= 0) {
+        const QString after = box->textString();
+        const std::weak_ptr<SKTText> weak = box;
+        typingStep([&] {
+            undo->registerUndo([undo, weak, before, after] { setBoxText(undo, weak, before, after); }, box.get());
+        });
     }
     if (graphic)
         needsDisplayInRect(graphic->drawingBounds());

@@ -119,6 +119,8 @@ private:
 
     SKTCanvasEditor *m_editor;
     SKTInPlaceEditing m_editing{this};
+    // The edited text box's text when its editor opened.
+    QString m_textBeforeEditing;
     QMenu *m_contextMenu = nullptr;
 
     QColor m_pageColor = Qt::white;

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@ SKTTableCellEditingView *SKTTableCellEditingView::newEditingViewWithSuperviewBou
     view->setMaximumSize(width, int(view->m_maxHeight));
     view->setGeometry(int(std::floor(editor->frame.x())), int(std::floor(editor->frame.y())), width,
                       int(std::clamp(editor->frame.height(), 0.0, view->m_maxHeight)));
+    view->m_font = editor->font;
     view->setFont(editor->font);
     view->setTextColor(editor->textColor);
     QPalette pal = view->palette();
@@ -72,11 +74,58 @@ void SKTTableCellEditingView::finalizeEditingView()
     if (!m_attached)
         return;
     m_attached = false;
+    // The cell keeps its type at the canvas size, whatever the zoom.
+    if (m_zoom != 1.0) {
+        setFont(m_font);
+        setStorageFont(m_font);
+    }
     // The cell's storage is not ours: let go of it before it is used alone.
     QTextDocument *own = new QTextDocument(this);
     setDocument(own);
     if (auto table = m_table.lock())
         table->finalizeEditingView();
+}
+
+void SKTTableCellEditingView::setStorageFont(const QFont &font)
+{
+    // The table set one font over the whole cell; restyling is no edit of
+    // the user's.
+    QTextCursor all(m_storage.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat chars;
+    chars.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    const bool undo = m_storage->isUndoRedoEnabled();
+    m_storage->setUndoRedoEnabled(false);
+    all.mergeCharFormat(chars);
+    m_storage->setUndoRedoEnabled(undo);
+    QTextCursor typing = textCursor();
+    QTextCharFormat typed = typing.charFormat();
+    typed.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    typing.setCharFormat(typed);
+    setTextCursor(typing);
+}
+
+void SKTTableCellEditingView::setZoomFactor(double factor)
+{
+    if (!(factor > 0) || !m_attached)
+        return;
+    if (factor != m_zoom) {
+        QFont font = m_font;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+        else if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * factor);
+        setFont(font);
+        setStorageFont(font);
+        m_zoom = factor;
+    }
+    const int width = int(std::floor(m_canvasFrame.width() * factor));
+    const double most = m_maxHeight * factor;
+    setMinimumSize(width, 0);
+    setMaximumSize(width, int(most));
+    setGeometry(int(std::floor(m_canvasFrame.x() * factor)), int(std::floor(m_canvasFrame.y() * factor)), width,
+                int(std::clamp(m_canvasFrame.height() * factor, 0.0, most)));
+    fitHeight();
 }
 
 void SKTTableCellEditingView::keyPressEvent(QKeyEvent *event)
@@ -95,7 +144,7 @@ void SKTTableCellEditingView::fitHeight()
         return;
     // The editor grows downward only.
     const double wanted = document()->documentLayout()->documentSize().height();
-    const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, m_maxHeight)));
+    const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, m_maxHeight * m_zoom)));
     if (h != height())
         resize(width(), h);
 }

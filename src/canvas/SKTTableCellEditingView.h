@@ -2,6 +2,7 @@
 // The in-place editor of one table cell: a plain-text editor laid over the
 // cell that edits the cell's own text storage, so every keystroke is in the
 // cell at once. The table draws that cell without its text meanwhile.
+#include <QFont>
 #include <QTextEdit>
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     QRectF canvasFrame() const { return m_canvasFrame; }
     // Hands the cell back to its table; further typing changes nothing.
     void finalizeEditingView();
+    // Lays the editor over the cell as the canvas shows it at `factor`: its
+    // rectangle and type size follow the zoom.
+    void setZoomFactor(double factor);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -35,6 +39,7 @@ private:
     SKTTableCellEditingView(const std::shared_ptr<SKTTable> &table, const std::shared_ptr<myTextView> &cell,
                             const std::shared_ptr<QTextDocument> &storage, QWidget *canvas);
     void fitHeight();
+    void setStorageFont(const QFont &font);
 
     std::weak_ptr<SKTTable> m_table;
     std::shared_ptr<myTextView> m_cell;
@@ -42,5 +47,7 @@ private:
     QString m_originalText;
     QRectF m_canvasFrame;
     double m_maxHeight = 0;
+    double m_zoom = 1.0;
+    QFont m_font;
     bool m_attached = false;
 };

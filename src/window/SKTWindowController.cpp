@@ -335,6 +335,15 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
             a->setProperty("selector", item.selector);
         if (!item.shortcut.isEmpty())
             a->setShortcut(item.shortcut);
+        // Undo and Redo answer to every key the platform gives them, so
+        // Ctrl+Shift+Z redoes whatever the desktop's key scheme.
+        for (const QKeySequence::StandardKey key : {QKeySequence::Undo, QKeySequence::Redo})
+            if (item.shortcut == QKeySequence(key)) {
+                QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+                if (key == QKeySequence::Redo && !keys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)))
+                    keys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+                a->setShortcuts(keys);
+            }
         connect(a, &QAction::triggered, this, item.perform);
         m_validations.emplace_back(a, item.isEnabled);
     }

@@ -8,6 +8,8 @@
 #include "app/MainMenuTable.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
+#include "canvas/SKTTextEditingView.h"
+#include "canvas/SKTZoomingScrollView.h"
 #include "canvas/SKTTableCellEditingView.h"
 #include "edition/EditionSettings.h"
 #include "inspector/ColorChoice.h"
@@ -24,8 +26,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -184,6 +189,91 @@ TEST_F(CellsAndPictures, TypedCellTextIsOneUndoStepAndIsSavedAndPublished)
         const QString page = again->document()->generateSourceCode(QStringLiteral("Cells"), true, false);
         EXPECT_TRUE(page.contains(typed)) << page.left(600).toStdString();
         windows.clear();
+    }
+}
+
+// The keys as a user presses them on the window's canvas.
+TEST_F(CellsAndPictures, TypedTextBoxTextIsOneUndoStep)
+{
+    for (const char *edition : {"HTML Zib Pro", "Brask"}) {
+        SCOPED_TRACE(edition);
+        useEdition(QString::fromLatin1(edition));
+        SKTWindowController *w = makeWindow();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        TextBoxRequest request;
+        request.text = QStringLiteral("Old title");
+        request.frame = QRectF(120, 140, 300, 60);
+        const auto box = std::dynamic_pointer_cast<SKTText>(w->inserter()->addTextBox(request));
+        ASSERT_TRUE(box);
+        settle(w);
+        const QString before = box->textString();
+
+        doubleClick(w, box->bounds().center());
+        ASSERT_NE(w->graphicView()->editingView(), nullptr);
+        QTest::keyClicks(w->graphicView()->editingView(), QStringLiteral("New title"));
+        EXPECT_EQ(box->textString(), QStringLiteral("New title"));
+        click(w, QPointF(box->bounds().x() + 10, box->bounds().bottom() + 200));
+        settle(w);
+        ASSERT_EQ(w->graphicView()->editingView(), nullptr);
+        EXPECT_EQ(w->document()->undoManager()->undoActionName(), QStringLiteral("Typing"));
+        EXPECT_EQ(w->action(QStringLiteral("Undo"))->text(), QStringLiteral("Undo Typing"));
+
+        QTest::keyClick(w->graphicView(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->textString(), before);
+        QTest::keyClick(w->graphicView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(box->textString(), QStringLiteral("New title"));
+        // Editing that changes nothing adds no step.
+        const int steps = w->document()->undoManager()->undoCount();
+        doubleClick(w, box->bounds().center());
+        ASSERT_NE(w->graphicView()->editingView(), nullptr);
+        click(w, QPointF(box->bounds().x() + 10, box->bounds().bottom() + 200));
+        settle(w);
+        EXPECT_EQ(w->document()->undoManager()->undoCount(), steps);
+        windows.clear();
+    }
+}
+
+// The cell editor lies over the cell as the canvas shows it at any zoom.
+TEST_F(CellsAndPictures, CellEditorCoversItsCellAtEveryZoom)
+{
+    useEdition(QStringLiteral("HTML Zib Pro"));
+    SKTWindowController *w = makeWindow();
+    const std::shared_ptr<SKTTable> t = w->inserter()->addTable_drag(QPointF(60, 80));
+    ASSERT_TRUE(t);
+    settle(w);
+    for (const double zoom : {1.0, 0.5, 1.5}) {
+        SCOPED_TRACE(zoom);
+        w->scrollView()->setFactor(zoom);
+        QCoreApplication::processEvents();
+        const QPointF centre = cellCentre(*t, 0, 1);
+        doubleClick(w, centre);
+        SKTTableCellEditingView *editor = w->graphicView()->cellEditingView();
+        ASSERT_NE(editor, nullptr);
+        QCoreApplication::processEvents();
+        const QRectF cell = editor->canvasFrame();
+        const QRect onScreen(QPoint(int(std::floor(cell.x() * zoom)), int(std::floor(cell.y() * zoom))),
+                             QSize(int(std::floor(cell.width() * zoom)), int(std::floor(cell.height() * zoom))));
+        const QRect r = editor->geometry();
+        EXPECT_LE(std::abs(r.left() - onScreen.left()), 2) << r.left() << " " << onScreen.left();
+        EXPECT_LE(std::abs(r.top() - onScreen.top()), 2) << r.top() << " " << onScreen.top();
+        EXPECT_LE(std::abs(r.width() - onScreen.width()), 2) << r.width() << " " << onScreen.width();
+        EXPECT_LE(std::abs(r.height() - onScreen.height()), 2) << r.height() << " " << onScreen.height();
+        // The type follows the zoom while the cell keeps its own size.
+        const int cellPixels = QFontInfo(t->cellFont(t->fontFamily(), t->fontSize())).pixelSize();
+        EXPECT_NEAR(QFontInfo(editor->currentFont()).pixelSize(), cellPixels * zoom, 1.5);
+        // Zooming while editing moves the editor along.
+        w->scrollView()->setFactor(zoom * 2);
+        EXPECT_EQ(editor->geometry().width(), int(std::floor(cell.width() * zoom * 2)));
+        w->scrollView()->setFactor(zoom);
+        click(w, QPointF(t->bounds().x() + 10, t->bounds().bottom() + 200));
+        settle(w);
+        ASSERT_EQ(w->graphicView()->cellEditingView(), nullptr);
+        const myTextViewPtr edited = t->grabSelectedTableCellHelper(0, 1);
+        ASSERT_TRUE(edited && edited->textStorage());
+        QTextCursor first(edited->textStorage().get());
+        first.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(QFontInfo(first.charFormat().font()).pixelSize(), cellPixels);
     }
 }
 
