@@ -3,6 +3,7 @@
 #include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -68,6 +69,36 @@ bool copyFolderContents(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+namespace {
+
+QStringList &stagedCopies()
+{
+    static QStringList copies;
+    return copies;
+}
+
+// A preview reads its copy only while it shows: none outlives the process.
+void removeAtQuit(const QString &folder)
+{
+    static bool hooked = false;
+    if (!hooked) {
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { removeStagedCopies(); });
+            hooked = true;
+        }
+    }
+    stagedCopies().append(folder);
+}
+
+} // namespace
+
+void removeStagedCopies()
+{
+    for (const QString &folder : std::as_const(stagedCopies()))
+        QDir(folder).removeRecursively();
+    stagedCopies().clear();
+}
+
 QString stage(const QString &source, const QString &tempFilesFolder, QString *error)
 {
     if (source.isEmpty() || !QFileInfo(source).isDir()) {
@@ -90,6 +121,7 @@ QString stage(const QString &source, const QString &tempFilesFolder, QString *er
         return QString(); // the half copy goes with `staging`
     // The copy outlives this call: the preview window reads it.
     staging.setAutoRemove(false);
+    removeAtQuit(staging.path());
     return staging.path();
 }
 

@@ -33,8 +33,12 @@ QString sourceFolder(const SKTDocument &document);
 
 // Copies `source` into a new folder under `tempFilesFolder` (created when
 // missing); answers the new folder, or empty with `error` set when the copy
-// failed (nothing half-copied is left).
+// failed (nothing half-copied is left). The copy is removed when the
+// application quits.
 QString stage(const QString &source, const QString &tempFilesFolder, QString *error = nullptr);
+
+// Removes every copy this process staged (run when the application quits).
+void removeStagedCopies();
 
 // Copies a folder's contents below `to` (which must exist); symbolic links
 // are not followed.

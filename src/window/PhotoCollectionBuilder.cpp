@@ -152,6 +152,10 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
     }
     doc->clearAllGraphics();
     doc->setPageOfficialName(file.fileModDateString);
+    // Search engines and visitors read the day, never "(null)".
+    const QString day = QLocale().toString(file.fileModDate, QStringLiteral("MMM dd yyyy dddd"));
+    doc->setMetaDescription(localized("Photos of %1").arg(day));
+    doc->setMetaKeywords(localized("photos, %1").arg(day));
     TextBoxRequest title = darkBox(QLocale().toString(file.fileModDate, QStringLiteral("MMM dd yyyy dddd")),
                                    QRectF(0, 0, 1100, 100), 50);
     title.link = QStringLiteral("index.html");
@@ -235,7 +239,15 @@ void PhotoCollectionBuilder::generateIndexSheet()
     // and sitemap instead of adding more.
     doc->clearAllGraphics();
     doc->setPageOfficialName(QStringLiteral("Summary"));
+    doc->setMetaDescription(localized("Summary"));
+    doc->setMetaKeywords(localized("photos"));
     m_window->inserter()->addTextBox(darkBox(QStringLiteral("Summary"), QRectF(0, 0, 600, 60), 40));
-    m_window->inserter()->addTableOfSitemap(false, m_window->inserter()->siteIconArray());
+    // The listing read the index before it had its name: its own tile is named here.
+    QList<PageTile> tiles = m_window->inserter()->siteIconArray();
+    const QString indexBase = QFileInfo(path).completeBaseName() + u'.';
+    for (PageTile &tile : tiles)
+        if (tile.pageTitle.trimmed().isEmpty() && tile.pagePublishFileName.startsWith(indexBase))
+            tile.pageTitle = QStringLiteral("Summary");
+    m_window->inserter()->addTableOfSitemap(false, tiles);
     doc->askPageToSaveItself();
 }

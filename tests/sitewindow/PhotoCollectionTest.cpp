@@ -184,6 +184,20 @@ TEST_F(PhotoCollectionTest, DayPagesIndexAndASecondRunBelow)
     }
     EXPECT_EQ(summaries, 1);
     EXPECT_EQ(tables, 1);
+    // Every tile of the sitemap has a title, the index's own included.
+    for (const SKTGraphicPtr &g : index)
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g)) {
+            QStringList titles;
+            for (const auto &cell : t->cellHelperArray())
+                titles << cell->text();
+            EXPECT_TRUE(titles.contains(QStringLiteral("Summary"))) << titles.join(u'|').toStdString();
+            EXPECT_FALSE(titles.contains(QString())) << titles.join(u'|').toStdString();
+        }
+    EXPECT_FALSE(w->document()->metaDescription().isNull());
+    // A day page names its day for search engines, not "(null)".
+    graphicsOf(w, QStringLiteral("20210304.varudid"));
+    EXPECT_TRUE(w->document()->metaDescription().contains(QStringLiteral("2021"))) << w->document()->metaDescription().toStdString();
+    EXPECT_FALSE(w->document()->metaKeywords().isNull());
 }
 
 // While the builder runs the window is transparent and its canvas draws no

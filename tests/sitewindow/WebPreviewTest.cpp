@@ -86,6 +86,10 @@ TEST(PreviewStaging, EveryPreviewGetsAFolderOfItsOwnAndFailuresAreReported)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(QDir(tempFiles).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
     }
+    // What quitting runs: the copies go, the page's own folder stays.
+    PreviewStaging::removeStagedCopies();
+    EXPECT_TRUE(QDir(tempFiles).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QFile::exists(source + "/index/image1.png"));
 }
 
 TEST_F(SiteWindowTest, PreviewShowsTheStagedPageWithItsPictureAndLinks)
