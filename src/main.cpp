@@ -11,7 +11,10 @@
 // publishing settings window; `--window` opens a page window on an empty page
 // (or on the page given); `--exit-when-shown` starts on its own, without
 // handing over, and ends once the first window shows (for checks and timing);
-// `--exit-when-painted` likewise ends once a page's canvas has first painted.
+// `--exit-when-painted` likewise ends once a page's canvas has first painted;
+// `--cloud-signin ADDRESS` (the handler of the zibmail: addresses the browser
+// opens after a cloud-storage sign-in) hands the address to the running
+// instances, where the one that began the sign-in completes it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -33,6 +36,7 @@
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "app/SKTAppDelegate.h"
+#include "app/ScriptingBus.h"
 #include "app/SingleInstance.h"
 #include "window/dialogs/PreferenceWindowController.h"
 
@@ -139,10 +143,36 @@ int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QStri
     return app.exec();
 }
 
+// Hands a sign-in redirect to every running instance: only the one whose
+// sign-in it answers takes it. Needs no display.
+int handOverCloudSignIn(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype at = arguments.indexOf(QStringLiteral("--cloud-signin"));
+    const QString address = at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    QTextStream err(stderr);
+    if (QUrl(address).scheme() != QLatin1String("zibmail")) {
+        err << "zib: --cloud-signin needs a zibmail: address" << Qt::endl;
+        return 2;
+    }
+    int taken = 0;
+    for (const QString &socket : SingleInstance::serverPaths())
+        taken += SingleInstance::handOff(socket, address) ? 1 : 0;
+    if (taken == 0) {
+        err << "zib: no running instance to complete the sign-in; start it and sign in again" << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--cloud-signin") == 0)
+            return handOverCloudSignIn(argc, argv);
     // Before any picture is made.
     picturememory::reuseFreedPictureMemory();
     bool printSettings = false;
@@ -266,6 +296,11 @@ int main(int argc, char **argv)
         }
     }
     QObject::connect(&instance, &SingleInstance::received, &delegate, open);
+    // Scripts reach the open pages over the session bus, once the first
+    // window is up.
+    ScriptingBus scripting;
+    if (!exitWhenShown && !exitWhenPainted)
+        QTimer::singleShot(0, &app, [&] { scripting.publish(Bundle::identifier()); });
     if (exitWhenShown) {
         QTimer::singleShot(0, &app, [&] {
             const WelcomeWindowController *welcome = delegate.welcomeWindow();

@@ -1,0 +1,407 @@
+#include "app/ScriptingBus.h"
+
+#include "model/SKTDocument.h"
+#include "model/SKTGraphic.h"
+#include "model/SKTScriptingColor.h"
+#include "platform/Logging.h"
+#include "platform/UndoManager.h"
+#include "window/SKTWindowController.h"
+
+#include <QApplication>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDateTime>
+#include <QPainterPath>
+
+#include <cstring>
+
+namespace {
+
+// A colour as it travels: the three components of an RGB colour descriptor.
+struct BusColor
+{
+    quint16 red = 0, green = 0, blue = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(BusColor)
+
+namespace {
+
+QDBusArgument &operator<<(QDBusArgument &out, const BusColor &c)
+{
+    out.beginStructure();
+    out << c.red << c.green << c.blue;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &in, BusColor &c)
+{
+    in.beginStructure();
+    in >> c.red >> c.green >> c.blue;
+    in.endStructure();
+    return in;
+}
+
+const QString kErrorPrefix = QStringLiteral("org.zib.Error.");
+
+// The class a new graphic of an element gets; the plain graphics element
+// makes the abstract graphic, which is a circle.
+QString classForKind(SKTScriptKind kind)
+{
+    switch (kind) {
+    case SKTScriptKind::Rectangles: return QStringLiteral("SKTRectangle");
+    case SKTScriptKind::Circles: return QStringLiteral("SKTCircle");
+    case SKTScriptKind::Lines: return QStringLiteral("SKTLine");
+    case SKTScriptKind::TextAreas: return QStringLiteral("SKTText");
+    case SKTScriptKind::Images: return QStringLiteral("SKTImage");
+    default: return QStringLiteral("SKTGraphic");
+    }
+}
+
+BusColor busColor(const QColor &color)
+{
+    const SKTScriptDescriptor d = SKTScriptingColor::scriptingRGBColorDescriptor(color);
+    quint16 c[3] = {};
+    std::memcpy(c, d.data.constData(), sizeof c);
+    return BusColor{c[0], c[1], c[2]};
+}
+
+QColor colorOf(const BusColor &b)
+{
+    SKTScriptDescriptor d;
+    d.descriptorType = kRGBColorDescriptorType;
+    const quint16 c[3] = {b.red, b.green, b.blue};
+    d.data = QByteArray(reinterpret_cast<const char *>(c), sizeof c);
+    return SKTScriptingColor::scriptingRGBColorWithDescriptor(d).value_or(QColor());
+}
+
+// A property value as a D-Bus value; invalid for what does not travel.
+QVariant toBus(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QColor: {
+        const QColor c = value.value<QColor>();
+        return c.isValid() ? QVariant::fromValue(busColor(c)) : QVariant();
+    }
+    case QMetaType::QRectF: {
+        const QRectF r = value.toRectF();
+        return QVariant::fromValue(QList<double>{r.x(), r.y(), r.width(), r.height()});
+    }
+    case QMetaType::QPointF: {
+        const QPointF p = value.toPointF();
+        return QVariant::fromValue(QList<double>{p.x(), p.y()});
+    }
+    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODate);
+    case QMetaType::Float: return double(value.toFloat());
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::QString: return value;
+    default: return QVariant();
+    }
+}
+
+std::optional<QList<double>> numbersOf(const QVariant &in)
+{
+    if (in.canConvert<QDBusArgument>()) {
+        const QDBusArgument arg = in.value<QDBusArgument>();
+        if (arg.currentSignature() != QLatin1String("ad"))
+            return std::nullopt;
+        QList<double> out;
+        arg >> out;
+        return out;
+    }
+    if (in.canConvert<QList<double>>() && in.typeId() != QMetaType::QString)
+        return in.value<QList<double>>();
+    return std::nullopt;
+}
+
+// `in` as a value of the type `current` has; invalid when it does not fit.
+QVariant fromBus(const QVariant &in, const QVariant &current)
+{
+    switch (current.typeId()) {
+    case QMetaType::QColor: {
+        if (!in.canConvert<QDBusArgument>())
+            return QVariant();
+        const QDBusArgument arg = in.value<QDBusArgument>();
+        if (arg.currentSignature() != QLatin1String("(qqq)"))
+            return QVariant();
+        BusColor b;
+        arg >> b;
+        return colorOf(b);
+    }
+    case QMetaType::QRectF: {
+        const auto n = numbersOf(in);
+        return n && n->size() == 4 ? QVariant(QRectF(n->at(0), n->at(1), n->at(2), n->at(3))) : QVariant();
+    }
+    case QMetaType::QPointF: {
+        const auto n = numbersOf(in);
+        return n && n->size() == 2 ? QVariant(QPointF(n->at(0), n->at(1))) : QVariant();
+    }
+    case QMetaType::QString: return in.typeId() == QMetaType::QString ? in : QVariant();
+    case QMetaType::Bool:
+        return in.typeId() == QMetaType::Bool ? in : QVariant();
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        bool ok = false;
+        const double d = in.toDouble(&ok);
+        if (!ok || in.typeId() == QMetaType::QString || in.typeId() == QMetaType::Bool)
+            return QVariant();
+        QVariant out(d);
+        out.convert(current.metaType());
+        return out;
+    }
+    default: return QVariant();
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------ a document
+
+ScriptingDocument::ScriptingDocument(SKTDocument *document) : QObject(document), m_document(document) {}
+
+QString ScriptingDocument::Path() const
+{
+    return m_document->fileURL();
+}
+
+namespace {
+
+// The element of `key`, or an error reply.
+std::optional<SKTScriptKind> kindOf(const QString &key, const QDBusContext &context)
+{
+    const std::optional<SKTScriptKind> kind = SKTDocument::scriptKindForKey(key);
+    if (!kind)
+        context.sendErrorReply(kErrorPrefix + QStringLiteral("NoSuchElement"),
+                               QStringLiteral("A page has no element \"%1\".").arg(key));
+    return kind;
+}
+
+SKTGraphicPtr graphicAt(const SKTDocument &document, const QString &key, int index, const QDBusContext &context)
+{
+    const std::optional<SKTScriptKind> kind = kindOf(key, context);
+    if (!kind)
+        return nullptr;
+    const SKTGraphicList element = document.graphicsWithKind(*kind);
+    if (index < 0 || index >= element.size()) {
+        context.sendErrorReply(kErrorPrefix + QStringLiteral("Range"),
+                               QStringLiteral("The page has no %1 at index %2 (it has %3).")
+                                   .arg(key)
+                                   .arg(index)
+                                   .arg(element.size()));
+        return nullptr;
+    }
+    return element.at(index);
+}
+
+void sendScriptError(const SKTScriptError &error, const QDBusContext &context)
+{
+    context.sendErrorReply(kErrorPrefix
+                               + (error.code == SKTScriptError::ReadOnlyElement ? QStringLiteral("ReadOnly")
+                                                                                : QStringLiteral("Range")),
+                           error.message);
+}
+
+// Checks every value first, so a bad one changes nothing; then sets them.
+bool setProperties(SKTGraphic &graphic, const QVariantMap &properties, const QDBusContext &context)
+{
+    QList<std::pair<QString, QVariant>> values;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const QVariant current = graphic.value(it.key());
+        const QVariant value = current.isValid() ? fromBus(it.value(), current) : QVariant();
+        if (!current.isValid() || it.key() == QLatin1String("className")) {
+            context.sendErrorReply(kErrorPrefix + QStringLiteral("NoSuchProperty"),
+                                   QStringLiteral("A %1 has no property \"%2\".").arg(graphic.className(), it.key()));
+            return false;
+        }
+        if (!value.isValid()) {
+            context.sendErrorReply(kErrorPrefix + QStringLiteral("BadValue"),
+                                   QStringLiteral("The value of \"%1\" is not of its kind (%2).")
+                                       .arg(it.key(), QString::fromLatin1(current.typeName())));
+            return false;
+        }
+        values.append({it.key(), value});
+    }
+    for (const auto &[key, value] : values)
+        graphic.setValue(key, value);
+    return true;
+}
+
+} // namespace
+
+int ScriptingDocument::Count(const QString &kind) const
+{
+    const std::optional<SKTScriptKind> k = kindOf(kind, *this);
+    return k ? int(m_document->graphicsWithKind(*k).size()) : 0;
+}
+
+QVariantMap ScriptingDocument::Properties(const QString &kind, int index) const
+{
+    QVariantMap out;
+    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
+    if (!graphic)
+        return out;
+    out.insert(QStringLiteral("className"), graphic->className());
+    for (const QString &key : SKTGraphic::propertyKeys()) {
+        const QVariant v = toBus(graphic->value(key));
+        if (v.isValid())
+            out.insert(key, v);
+    }
+    return out;
+}
+
+void ScriptingDocument::SetProperties(const QString &kind, int index, const QVariantMap &properties)
+{
+    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
+    if (!graphic)
+        return;
+    UndoManager *undo = m_document->undoManager();
+    undo->beginUndoGrouping();
+    setProperties(*graphic, properties, *this);
+    undo->endUndoGrouping();
+}
+
+int ScriptingDocument::Insert(const QString &kind, int index, const QVariantMap &properties)
+{
+    const std::optional<SKTScriptKind> k = kindOf(kind, *this);
+    if (!k)
+        return -1;
+    const SKTGraphicPtr graphic = SKTDocument::newScriptingObjectOfClass(classForKind(*k));
+    // A text area is a text box as the page writes it, unless told otherwise.
+    if (graphic && *k == SKTScriptKind::TextAreas)
+        graphic->setValue(QStringLiteral("textType"), QStringLiteral("Text"));
+    // Set before it is on the page: the insertion is the one undo step.
+    if (!graphic || !setProperties(*graphic, properties, *this))
+        return -1;
+    UndoManager *undo = m_document->undoManager();
+    undo->beginUndoGrouping();
+    const std::optional<SKTScriptError> error = m_document->insertObjectInKind(*k, graphic, index);
+    undo->endUndoGrouping();
+    if (error) {
+        sendScriptError(*error, *this);
+        return -1;
+    }
+    return int(m_document->graphicsWithKind(*k).indexOf(graphic));
+}
+
+void ScriptingDocument::Remove(const QString &kind, int index)
+{
+    const std::optional<SKTScriptKind> k = kindOf(kind, *this);
+    if (!k)
+        return;
+    if (index < 0 || index >= m_document->graphicsWithKind(*k).size()) {
+        graphicAt(*m_document, kind, index, *this);
+        return;
+    }
+    UndoManager *undo = m_document->undoManager();
+    undo->beginUndoGrouping();
+    const std::optional<SKTScriptError> error = m_document->removeObjectFromKind(*k, index);
+    undo->endUndoGrouping();
+    if (error)
+        sendScriptError(*error, *this);
+}
+
+void ScriptingDocument::Save()
+{
+    if (m_document->fileURL().isEmpty()) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("NotSaved"),
+                       QStringLiteral("The page has no file yet: save it once from its window."));
+        return;
+    }
+    QString error;
+    if (!m_document->saveThisPage(m_document->fileURL(), false, &error))
+        sendErrorReply(kErrorPrefix + QStringLiteral("SaveFailed"), error);
+}
+
+// ------------------------------------------------------------ the application
+
+ScriptingBus::ScriptingBus(QObject *parent) : QObject(parent)
+{
+    qDBusRegisterMetaType<BusColor>();
+}
+
+ScriptingBus::~ScriptingBus()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    QDBusConnection bus(m_connectionName);
+    bus.unregisterObject(QStringLiteral("/"));
+    for (const QPointer<ScriptingDocument> &d : std::as_const(m_published))
+        if (d)
+            bus.unregisterObject(d->objectName());
+    if (m_connectionName != QLatin1String("qt_default_session_bus"))
+        QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+bool ScriptingBus::publish(const QString &serviceName, const QString &address)
+{
+    QDBusConnection bus = address.isEmpty()
+                              ? QDBusConnection::sessionBus()
+                              : QDBusConnection::connectToBus(address, QStringLiteral("zib-scripting"));
+    if (!bus.isConnected()) {
+        qCInfo(lcPlatform) << "no session bus: scripting is not offered";
+        return false;
+    }
+    m_connectionName = bus.name();
+    if (!bus.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAllSlots)) {
+        qCWarning(lcPlatform) << "cannot publish the scripting object:" << bus.lastError().message();
+        return false;
+    }
+    if (!bus.registerService(serviceName)) {
+        qCWarning(lcPlatform) << "cannot take the bus name" << serviceName << bus.lastError().message();
+        return false;
+    }
+    return true;
+}
+
+QString ScriptingBus::objectPathFor(SKTDocument *document)
+{
+    QPointer<ScriptingDocument> &published = m_published[document];
+    if (published)
+        return published->objectName();
+    const QString path = QStringLiteral("/documents/%1").arg(m_nextNumber++);
+    // A child of the page: when the page goes, so does its object.
+    auto *object = new ScriptingDocument(document);
+    object->setObjectName(path);
+    QDBusConnection(m_connectionName).registerObject(path, object, QDBusConnection::ExportAllSlots);
+    published = object;
+    return path;
+}
+
+QList<QDBusObjectPath> ScriptingBus::Documents()
+{
+    QList<SKTDocument *> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<SKTWindowController *>(w);
+        if (window && window->document() && !window->isDetached() && !open.contains(window->document()))
+            open.append(window->document());
+    }
+    // Pages no longer open lose their objects.
+    for (auto it = m_published.begin(); it != m_published.end();) {
+        if (it.value() && open.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            delete it.value().data();
+        it = m_published.erase(it);
+    }
+    QList<std::pair<int, QString>> paths;
+    for (SKTDocument *document : open) {
+        const QString path = objectPathFor(document);
+        paths.append({path.section(u'/', -1).toInt(), path});
+    }
+    std::sort(paths.begin(), paths.end());
+    QList<QDBusObjectPath> out;
+    for (const auto &p : paths)
+        out.append(QDBusObjectPath(p.second));
+    return out;
+}
