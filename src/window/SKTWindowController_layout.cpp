@@ -16,6 +16,7 @@
 #include "window/DragIconView.h"
 #include "inspector/InspectorControls.h"
 #include "window/FormatIconView.h"
+#include "window/TouchBarStrip.h"
 #include "window/listing/PageListingScrollview.h"
 #include "widgets/SegmentedControl.h"
 
@@ -120,7 +121,12 @@ void SKTWindowController::buildLayout()
     auto *pane = new QHBoxLayout(m_canvasPane);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(0);
-    pane->addWidget(m_scrollView, 1);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_scrollView, 1);
+    column->addWidget(new TouchBarStrip(this), 0);
+    pane->addLayout(column, 1);
     pane->addStretch(0);
 
     m_inspectorView = new QWidget;
