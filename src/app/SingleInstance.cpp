@@ -83,14 +83,32 @@ SingleInstance::~SingleInstance()
     close();
 }
 
-QString SingleInstance::serverPath(const QString &identifier)
+namespace {
+
+QString runtimeFolder()
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder;
+}
+
+} // namespace
+
+QString SingleInstance::serverPath(const QString &identifier)
+{
     QString name = identifier;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QDir(folder).filePath(QStringLiteral("zib-%1.socket").arg(name));
+    return QDir(runtimeFolder()).filePath(QStringLiteral("zib-%1.socket").arg(name));
+}
+
+QStringList SingleInstance::serverPaths()
+{
+    const QDir folder(runtimeFolder());
+    QStringList out;
+    for (const QFileInfo &entry : folder.entryInfoList({QStringLiteral("zib-*.socket")}, QDir::System | QDir::Files))
+        out.append(entry.absoluteFilePath());
+    return out;
 }
 
 bool SingleInstance::handOff(const QString &path, const QString &argument, int timeoutMs)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QSocketNotifier;
 
@@ -19,6 +20,9 @@ public:
     // The socket of the edition `identifier` in $XDG_RUNTIME_DIR (the
     // user's runtime folder), which only the user can reach.
     static QString serverPath(const QString &identifier);
+    // The sockets of every edition's instance in the runtime folder (some
+    // may be left by instances that are gone).
+    static QStringList serverPaths();
     // Hands `argument` (empty: just come forward) to the instance listening
     // at `path`; true when it took it within `timeoutMs`.
     static bool handOff(const QString &path, const QString &argument, int timeoutMs = 2000);

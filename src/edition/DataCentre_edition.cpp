@@ -18,11 +18,10 @@ namespace {
 constexpr const char *kSupportEmailAddress = "support@example.com";
 constexpr const char *kWebsiteBase = "https://www.example.com/zib/";
 
-// The cloud-storage application keys of the two fixed-layout e-mail editions.
-// A user default of the same name replaces them (for a key of one's own).
-constexpr const char *kCloudStorageAppKeyDefault = "CloudStorageAppKey";
-constexpr const char *kMailProCloudKey = "k3v9q2m7x4t8p1z";
-constexpr const char *kMailExpressCloudKey = "w6h2r9c4n7d1b5j";
+// The cloud-storage application key of the two fixed-layout e-mail
+// editions: the key of the user's own app at the cloud-storage service, a
+// setting the user fills in (the image settings sheet); empty until then.
+constexpr const char *kCloudStorageAppKeyDefault = "cloudStorageAppKey";
 
 constexpr const char *kTextCategoryOverRide = "TextCategoryOverRide";
 constexpr const char *kCustomTextCategoryDescriptions = "CustomTextCategoryDescriptions";
@@ -239,9 +238,9 @@ void applyOtherValues(EditionSettings &s, int e)
     }
 
     if (e == E06 || e == E07) {
-        const QString own = UserDefaults::standard().stringForKey(QLatin1String(kCloudStorageAppKeyDefault));
-        s.cloudStorageAppKey = !own.isEmpty() ? own
-                                              : QString::fromLatin1(e == E06 ? kMailProCloudKey : kMailExpressCloudKey);
+        s.cloudStorageAppKey = UserDefaults::standard().stringForKey(QLatin1String(kCloudStorageAppKeyDefault));
+        if (s.cloudStorageAppKey.isNull())
+            s.cloudStorageAppKey = QStringLiteral("");
     }
 }
 

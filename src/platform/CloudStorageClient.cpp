@@ -65,6 +65,17 @@ CloudStorageClient::CloudStorageClient(const Options &options, SecretStore *secr
 {
 }
 
+void CloudStorageClient::setAppKey(const QString &appKey)
+{
+    if (appKey == m_options.appKey)
+        return;
+    m_options.appKey = appKey;
+    m_token.clear();
+    m_state.clear();
+    m_verifier.clear();
+    restoreSignIn();
+}
+
 bool CloudStorageClient::restoreSignIn()
 {
     if (!m_secrets)

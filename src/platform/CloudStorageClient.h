@@ -31,6 +31,9 @@ public:
 
     explicit CloudStorageClient(const Options &options, SecretStore *secrets = nullptr);
     const Options &options() const { return m_options; }
+    // Another app key: the sign-in of the previous one is forgotten here
+    // (its token stays kept for it) and the new one's is read.
+    void setAppKey(const QString &appKey);
 
     // The token: set directly, or read from the store.
     void setAccessToken(const QString &token) { m_token = token; }

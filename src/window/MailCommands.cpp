@@ -497,10 +497,10 @@ void MailCommands::uploadPNG()
             return;
         }
         if (!cloudClient().isSignedIn() && !cloudClient().restoreSignIn()) {
-            beginCloudSignIn();
-            Alert::run(localized("Sign In Required"),
-                       localized("Please sign in to your cloud storage in the browser, then send again."),
-                       {localized("OK")});
+            if (beginCloudSignIn())
+                Alert::run(localized("Sign In Required"),
+                           localized("Please sign in to your cloud storage in the browser, then send again."),
+                           {localized("OK")});
             Q_EMIT sendEnded(false);
             return;
         }
@@ -622,7 +622,7 @@ CloudStorageClient &MailCommands::cloudClient()
         take("cloudStorageApiBase", o.apiBase);
         take("cloudStorageContentBase", o.contentBase);
         take("cloudStorageAuthorizeUrl", o.authorizeUrl);
-        take("cloudStorageAppKey", o.appKey);
+        o.appKey = cloudAppKey();
         o.redirectUri = QStringLiteral("zibmail://cloud-signin");
         take("cloudStorageRedirectUri", o.redirectUri);
         take("transferCAFile", o.caFile);
@@ -632,14 +632,40 @@ CloudStorageClient &MailCommands::cloudClient()
     return *client;
 }
 
-void MailCommands::beginCloudSignIn()
+QString MailCommands::cloudAppKey()
+{
+    return UserDefaults::standard().stringForKey(QStringLiteral("cloudStorageAppKey")).trimmed();
+}
+
+void MailCommands::setCloudAppKey(const QString &key)
+{
+    const QString k = key.trimmed();
+    UserDefaults::standard().setString(k, QStringLiteral("cloudStorageAppKey"));
+    QString &edition = EditionSettings::shared().cloudStorageAppKey;
+    if (!edition.isNull())
+        edition = k;
+    if (!isCloudSignInRunning())
+        cloudClient().setAppKey(k);
+}
+
+bool MailCommands::beginCloudSignIn()
 {
     if (isCloudSignInRunning())
-        return; // the client is in use by the exchange under way
+        return true; // the client is in use by the exchange under way
+    if (cloudClient().options().appKey.isEmpty()) {
+        Alert::run(localized("Cloud Storage Not Set Up"),
+                   localized("Signing in to the cloud storage needs the app key of your own app at the cloud storage "
+                             "service. Enter it under Image Settings."),
+                   {localized("OK")});
+        return false;
+    }
     const QUrl url = cloudClient().beginSignIn();
-    if (!url.isValid() || !QDesktopServices::openUrl(url))
+    if (!url.isValid() || !QDesktopServices::openUrl(url)) {
         Alert::run(localized("Sign In Failed"), localized("The browser could not be opened for the sign-in."),
                    {localized("OK")});
+        return false;
+    }
+    return true;
 }
 
 void MailCommands::signOutOfCloud()

@@ -82,7 +82,12 @@ public:
 
     // The application's cloud-storage client (settable addresses and key).
     static CloudStorageClient &cloudClient();
-    static void beginCloudSignIn();
+    // The key of the user's own app at the cloud-storage service, a setting.
+    static QString cloudAppKey();
+    static void setCloudAppKey(const QString &key);
+    // Opens the sign-in in the browser; false (after an alert saying what is
+    // missing) when no app key is set or the browser cannot be opened.
+    static bool beginCloudSignIn();
     static void signOutOfCloud();
     // A sign-in redirect handed to the application; false when `url` is none.
     // The token exchange runs on a worker; its alert follows on the main thread.

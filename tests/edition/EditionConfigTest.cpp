@@ -217,19 +217,22 @@ TEST_F(EditionConfig, StarterPagesAndViewerTexts)
     EXPECT_EQ(configure(QStringLiteral("Brask")).viewerWelcomeText, "");
 }
 
-TEST_F(EditionConfig, CloudKeyOnlyInTheFixedLayoutMailEditions)
+TEST_F(EditionConfig, CloudKeyOnlyInTheFixedLayoutMailEditionsAndOnlyTheUsersOwn)
 {
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.removeObjectForKey(QStringLiteral("cloudStorageAppKey"));
     for (const QString &name : DataCentre::editionDisplayNames()) {
         const EditionSettings &s = configure(name);
         const bool mail = name == "Krandel Mails Pro 2" || name == "Krandel Mails Express";
         EXPECT_EQ(s.cloudStorageAppKey.isNull(), !mail) << name.toStdString();
-        if (mail) {
-            EXPECT_EQ(s.cloudStorageAppKey.size(), 15);
-            EXPECT_TRUE(QRegularExpression("^[a-z0-9]{15}$").match(s.cloudStorageAppKey).hasMatch());
-        }
+        // No key is built in: the user enters the key of their own app.
+        EXPECT_TRUE(s.cloudStorageAppKey.isEmpty()) << name.toStdString();
     }
-    const QString pro = configure("Krandel Mails Pro 2").cloudStorageAppKey;
-    EXPECT_NE(pro, configure("Krandel Mails Express").cloudStorageAppKey);
+    defaults.setString(QStringLiteral("own-key"), QStringLiteral("cloudStorageAppKey"));
+    EXPECT_EQ(configure("Krandel Mails Pro 2").cloudStorageAppKey, QStringLiteral("own-key"));
+    EXPECT_EQ(configure("Krandel Mails Express").cloudStorageAppKey, QStringLiteral("own-key"));
+    EXPECT_TRUE(configure("HTML Zib Pro").cloudStorageAppKey.isNull());
+    defaults.removeObjectForKey(QStringLiteral("cloudStorageAppKey"));
 }
 
 TEST(EditionTables, PalettesHaveTheirCountsAndOrder)

@@ -31,6 +31,8 @@
 #include "window/dialogs/ReviewMailDataWindowController.h"
 #include "window/dialogs/SavedMailingListWindowController.h"
 #include "window/dialogs/SourceCodeWindowController.h"
+#include "app/SingleInstance.h"
+#include "platform/Bundle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1022,6 +1024,99 @@ TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
     const QString source = sendAndFetchHostedPicture(w);
     EXPECT_TRUE(source.startsWith(base) && source.endsWith(QStringLiteral("?dl=1"))) << source.toStdString();
     EXPECT_EQ(source.count(QStringLiteral("dl=")), 1);
+}
+
+// The browser's redirect comes back through the installed desktop files: the
+// zibmail: handler hands it to the running instance over its socket, which
+// completes the sign-in against the stand-in service. The app key is the
+// user's setting: without it the cloud option says what is missing.
+TEST_F(MailWindowsTest, CloudSignInComesBackThroughTheInstalledSchemeHandler)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("gio"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("cmake"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("update-desktop-database"));
+    const QString build = QCoreApplication::applicationDirPath();
+    const QString prefix = root + QStringLiteral("/prefix");
+    const auto installed = testsupport::run(
+        QStringLiteral("cmake"), {QStringLiteral("--install"), build, QStringLiteral("--component"),
+                                  QStringLiteral("desktop"), QStringLiteral("--prefix"), prefix});
+    ASSERT_EQ(installed.exitCode, 0) << installed.err.constData();
+    const QString handler = prefix + QStringLiteral("/share/applications/zib-cloud-signin.desktop");
+    ASSERT_TRUE(testsupport::readFile(handler).contains("MimeType=x-scheme-handler/zibmail;"));
+    ASSERT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/mime/packages/zib.xml")));
+
+    QDir().mkpath(root + QStringLiteral("/cloud"));
+    publishpeer::ScriptPeer peer(testsupport::systemPython(),
+                                 {publishpeer::peerScript(QStringLiteral("cloud_peer.py")), root + QStringLiteral("/cloud")});
+    ASSERT_TRUE(peer.running());
+    UserDefaults &d = UserDefaults::standard();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(peer.port());
+    d.setString(base, QStringLiteral("cloudStorageApiBase"));
+    d.setString(base, QStringLiteral("cloudStorageContentBase"));
+    d.setString(base + QStringLiteral("/oauth2/authorize"), QStringLiteral("cloudStorageAuthorizeUrl"));
+    SKTWindowController *w = openMailPage(QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("b@x.test"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(EditionSettings::shared().cloudStorageAppKey, QString()) << "no app key is built in";
+
+    // This process is the running instance, listening where later starts look.
+    const QString runtime = root + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile(runtime).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    SingleInstance instance;
+    ASSERT_TRUE(instance.listen(SingleInstance::serverPath(Bundle::identifier())));
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    QObject::connect(&instance, &SingleInstance::received, delegate.get(), &SKTAppDelegate::openHandedOver);
+
+    testsupport::UrlRecorder browser({QStringLiteral("http")});
+    QString why;
+    ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why)) << why.toStdString();
+    auto *images = w->findChild<ImageSettingsWindowController *>();
+    ASSERT_NE(images, nullptr);
+    EXPECT_TRUE(images->cloudStorageMissingLabel()->isVisible());
+    Alert::clearRecorded();
+    QTest::mouseClick(images->dropboxButton(), Qt::LeftButton);
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Cloud Storage Not Set Up"))) << alertTitles().join(u'|').toStdString();
+    EXPECT_NE(d.stringForKey(MailKeys::uploadOption), QStringLiteral("dropbox"));
+    EXPECT_TRUE(browser.urls.isEmpty());
+    // The user's own key, typed in.
+    images->cloudStorageAppKeyField()->setFocus();
+    QTest::keyClicks(images->cloudStorageAppKeyField(), QStringLiteral("my-app-key"));
+    QTest::keyClick(images->cloudStorageAppKeyField(), Qt::Key_Return);
+    EXPECT_EQ(d.stringForKey(QStringLiteral("cloudStorageAppKey")), QStringLiteral("my-app-key"));
+    EXPECT_FALSE(images->cloudStorageMissingLabel()->isVisible());
+    QTest::mouseClick(images->dropboxButton(), Qt::LeftButton);
+    EXPECT_EQ(d.stringForKey(MailKeys::uploadOption), QStringLiteral("dropbox"));
+    images->done(1);
+    ASSERT_EQ(browser.urls.size(), 1);
+    const QUrlQuery asked(browser.urls.first());
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("client_id")), QStringLiteral("my-app-key"));
+
+    // The browser opens the redirect; the desktop finds our handler for it.
+    QUrl back(QStringLiteral("zibmail://cloud-signin"));
+    back.setQuery(QStringLiteral("code=code-1&state=") + asked.queryItemValue(QStringLiteral("state")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), prefix + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix + QStringLiteral("/share:/usr/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/gio-config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("PATH"), build + u':' + env.value(QStringLiteral("PATH")));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess open;
+    open.setProcessEnvironment(env);
+    Alert::clearRecorded();
+    open.start(QStringLiteral("gio"), {QStringLiteral("open"), back.toString()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.state() == QProcess::NotRunning; }, testsupport::scaledMs(20000)));
+    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().constData();
+    ASSERT_TRUE(QTest::qWaitFor([] { return alertTitles().contains(QStringLiteral("Signed In")); },
+                                testsupport::scaledMs(20000)))
+        << alertTitles().join(u'|').toStdString();
+    EXPECT_TRUE(MailCommands::cloudClient().isSignedIn());
+    const QJsonObject form =
+        QJsonDocument::fromJson(testsupport::readFile(root + QStringLiteral("/cloud/token-request.json"))).object();
+    EXPECT_EQ(form.value(QStringLiteral("code")).toString(), QStringLiteral("code-1"));
+    EXPECT_EQ(form.value(QStringLiteral("client_id")).toString(), QStringLiteral("my-app-key"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ ImageSettingsWindowController::ImageSettingsWindowController(QWidget *parent) : 
         auto *b = new QPushButton(localized(title), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumHeight(48);
+        // Return in the key field finishes the key; it chooses no option.
+        b->setAutoDefault(false);
         row->addWidget(b);
         return b;
     };
@@ -45,9 +48,30 @@ ImageSettingsWindowController::ImageSettingsWindowController(QWidget *parent) : 
     m_current = new QLabel(this);
     m_current->setObjectName(QStringLiteral("currentOptionTextField"));
     layout->addWidget(m_current);
+    auto *keyRow = new QHBoxLayout;
+    auto *keyLabel = new QLabel(localized("Cloud storage app key:"), this);
+    keyRow->addWidget(keyLabel);
+    m_appKey = new QLineEdit(this);
+    m_appKey->setObjectName(QStringLiteral("cloudStorageAppKeyField"));
+    m_appKey->setPlaceholderText(localized("From the app console of the cloud storage service"));
+    keyLabel->setBuddy(m_appKey);
+    keyRow->addWidget(m_appKey, 1);
+    layout->addLayout(keyRow);
+    m_missing = new QLabel(this);
+    m_missing->setObjectName(QStringLiteral("cloudStorageMissingLabel"));
+    m_missing->setWordWrap(true);
+    m_missing->setText(
+        localized("The cloud storage option needs the app key of your own app at the cloud storage service; "
+                  "give the app the redirect address zibmail://cloud-signin."));
+    layout->addWidget(m_missing);
+    connect(m_appKey, &QLineEdit::editingFinished, this, [this] {
+        MailCommands::setCloudAppKey(m_appKey->text());
+        setupButtons();
+    });
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     m_cancel = new QPushButton(localized("Close"), this);
+    m_cancel->setAutoDefault(false);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     bottom->addWidget(m_cancel);
     layout->addLayout(bottom);
@@ -84,10 +108,22 @@ void ImageSettingsWindowController::setupButtons()
                                 : QStringLiteral("QPushButton { color: white; background: #505050; }"));
     }
     m_current->setText(MailImageHosting::optionSheetLabel(current));
+    const QString key = MailCommands::cloudAppKey();
+    if (!m_appKey->hasFocus())
+        m_appKey->setText(key);
+    m_missing->setVisible(key.isEmpty());
 }
 
 void ImageSettingsWindowController::linkDropbox()
 {
+    // Without an app key there is no sign-in to start: the option stays.
+    if (m_appKey->text().trimmed() != MailCommands::cloudAppKey())
+        MailCommands::setCloudAppKey(m_appKey->text());
+    if (MailCommands::cloudAppKey().isEmpty()) {
+        MailCommands::beginCloudSignIn();
+        setupButtons();
+        return;
+    }
     UserDefaults::standard().setString(MailImageHosting::valueFor(MailImageHosting::Option::Cloud), MailKeys::uploadOption);
     setupButtons();
     MailCommands::beginCloudSignIn();

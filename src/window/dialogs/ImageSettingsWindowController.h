@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class ImageSettingsWindowController : public QDialog
@@ -26,6 +27,10 @@ public:
     QPushButton *attachmentButton() const { return m_attachment; }
     QLabel *currentOptionTextField() const { return m_current; }
     QPushButton *cancelButton() const { return m_cancel; }
+    // The key of the user's own app at the cloud-storage service, and the
+    // line that says what the cloud option still needs.
+    QLineEdit *cloudStorageAppKeyField() const { return m_appKey; }
+    QLabel *cloudStorageMissingLabel() const { return m_missing; }
 
 Q_SIGNALS:
     // "Configure FTP Settings" was chosen after the FTP option.
@@ -36,5 +41,7 @@ private:
     QPushButton *m_ftp;
     QPushButton *m_attachment;
     QLabel *m_current;
+    QLineEdit *m_appKey;
+    QLabel *m_missing;
     QPushButton *m_cancel;
 };
