@@ -494,8 +494,12 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
     const QString viewport = d.webPageWidth() > 0
         ? HtmlFormat::format(u"<meta name='viewport' content='width=%d'>", {d.webPageWidth()})
         : QStringLiteral("");
-    const QString generatorLine = HtmlFormat::format(u"<meta name='Generator' content='%@ for Mac %@'>",
-                                                     {ed.editionName, ed.bundleVersion}, nt);
+    // The stored design form keeps the line older pages carry; a published
+    // page names the program as it runs here.
+    const QString generatorLine =
+        HtmlFormat::format(run.publishFlag ? u"<meta name='Generator' content='%@ %@'>"
+                                           : u"<meta name='Generator' content='%@ for Mac %@'>",
+                           {ed.editionName, ed.bundleVersion}, nt);
     // The design form keeps the page's own encoding name (read back from
     // here); a published page declares the charset it is really written in.
     // A page never given an encoding is written, and read back, as UTF-8.

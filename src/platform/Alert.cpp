@@ -28,10 +28,10 @@ int present(const Alert::Record &r)
 
 } // namespace
 
-int Alert::inform(const QString &title, const QString &text, const QStringList &buttons)
+int Alert::inform(const QString &title, const QString &text, const QStringList &buttons, int defaultButton)
 {
     return present(Record{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons,
-                          Style::Informational});
+                          Style::Informational, defaultButton});
 }
 
 int Alert::run(const QString &title, const QString &text, const QStringList &buttons)

@@ -19,13 +19,16 @@ public:
         QString text;
         QStringList buttons;
         Style style = Style::Warning;
+        // The button Return presses, counted from 0.
+        int defaultButton = 0;
     };
     using Responder = std::function<int(const Record &)>;
 
     // Shows the alert; with no buttons given, one "OK" button.
     static int run(const QString &title, const QString &text, const QStringList &buttons = {});
     // The same with the information icon: for news of success.
-    static int inform(const QString &title, const QString &text, const QStringList &buttons = {});
+    static int inform(const QString &title, const QString &text, const QStringList &buttons = {},
+                      int defaultButton = 0);
 
     static void setResponder(Responder responder);
     // Answers with the queued responses (FirstButton when none is queued) and records.

@@ -18,7 +18,7 @@ void AlertWindow::install()
         for (const QString &title : r.buttons)
             buttons << box.addButton(title, QMessageBox::ActionRole);
         if (!buttons.isEmpty())
-            box.setDefaultButton(buttons.first());
+            box.setDefaultButton(buttons.value(r.defaultButton, buttons.first()));
         box.exec();
         const int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
         return Alert::FirstButton + qMax(0, index);

@@ -616,8 +616,9 @@ void PublishCommands::exportFileTo()
         Alert::run(kExportFailed, error);
         return;
     }
+    // Return closes the news; showing the folder is asked for.
     if (Alert::inform(QStringLiteral("Export Complete"), QString(),
-                   {QStringLiteral("Show Folder With Export Files"), QStringLiteral("OK")})
+                      {QStringLiteral("Show Folder With Export Files"), QStringLiteral("OK")}, 1)
         == Alert::FirstButton)
         Workspace::openFile(folder);
 }
@@ -737,7 +738,7 @@ void PublishCommands::exportAllFileTo()
                 if (!ok) {
                     Alert::run(kExportFailed, error);
                 } else if (Alert::inform(QStringLiteral("Export Complete"), QString(),
-                                      {QStringLiteral("Show Exported Folder"), QStringLiteral("OK")})
+                                         {QStringLiteral("Show Exported Folder"), QStringLiteral("OK")}, 1)
                            == Alert::FirstButton) {
                     Workspace::openFile(folder);
                 }

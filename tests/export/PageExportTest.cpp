@@ -53,6 +53,9 @@ TEST_F(PageExportTest, FolderExportWritesEachPageOnceAndTheScriptsOnce)
     trigger("exportFileTo:");
     ASSERT_EQ(FilePanel::recorded().last().title, QStringLiteral("Select location for export"));
     ASSERT_EQ(Alert::recorded().last().title, QStringLiteral("Export Complete")) << Alert::recorded().last().text.toStdString();
+    // Return closes the news without opening the folder.
+    const Alert::Record &done = Alert::recorded().last();
+    EXPECT_EQ(done.buttons.value(done.defaultButton), QStringLiteral("OK"));
     click(tile(second + QStringLiteral(".varudid")));
     ASSERT_EQ(window->document()->pageName(), second);
     FilePanel::queueAnswer(out);

@@ -179,7 +179,7 @@ TEST_F(FormSettings, SaveStoresEveryValueAndThePasswordOnlyInTheSecretStore)
 {
     FormSettingsWindowController *w = FormSettingsWindowController::showFormPreferences(doc);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Preferences"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Form Settings"));
     EXPECT_EQ(find<QLineEdit>(w, "primaryResponseEmail")->text(), QStringLiteral("old@example.test"));
     EXPECT_EQ(find<QLineEdit>(w, "submitButtonValue")->text(), QStringLiteral("Go"));
     const QPixmap shot = w->grab();

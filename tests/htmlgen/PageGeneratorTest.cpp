@@ -155,6 +155,10 @@ TEST(PageGenerator, EmptyPageCarriesEveryMarkerInOrder)
     EXPECT_EQ(page, generatedPageSource());
     EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name='Generator' content='HTML Zib Pro for Mac 9.1'>")));
+    // The published page names the program without a platform it does not run on.
+    const QString published = doc.generateSourceCode(QStringLiteral("index"), true, false, offlineInputs());
+    EXPECT_TRUE(published.contains(QStringLiteral("<meta name='Generator' content='HTML Zib Pro 9.1'>")));
+    EXPECT_FALSE(published.contains(QStringLiteral("for Mac")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"keywords\" content=\"(null)\">\n<meta name=\"description\" content=\"(null)\">")));
     EXPECT_TRUE(page.contains(QStringLiteral("<!--Custom Header Code:0-->\n\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=#FFFFFF leftmargin=0 topmargin=0>")));

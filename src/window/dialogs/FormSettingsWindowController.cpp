@@ -49,7 +49,7 @@ FormSettingsWindowController::FormSettingsWindowController(SKTDocument &document
     : QDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("FormSettingsWindowController"));
-    setWindowTitle(tr("Preferences"));
+    setWindowTitle(tr("Form Settings"));
     windowDidLoad();
 }
 
