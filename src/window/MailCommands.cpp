@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QUrlQuery>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -689,13 +690,21 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
     // The token exchange waits on the network: off the main thread, so the
     // windows keep answering; the result comes back to the main thread.
     CloudStorageClient *c = &client;
-    std::thread([c, url] {
+    const bool cancelled = QUrlQuery(url).queryItemValue(QStringLiteral("error")) == QLatin1String("access_denied");
+    std::thread([c, url, cancelled] {
         QString error;
         const bool ok = c->completeSignIn(url, &error);
         QMetaObject::invokeMethod(
             qApp,
-            [ok, error] {
+            [ok, error, cancelled] {
                 cloudSignInBusy().store(false);
+                // One line in the log for every sign-in that came back.
+                if (ok)
+                    qCInfo(lcMail) << "Success! User is logged into Dropbox.";
+                else if (cancelled)
+                    qCInfo(lcMail) << "Authorization flow was manually canceled by user!";
+                else
+                    qCInfo(lcMail).noquote() << QStringLiteral("Error: %1").arg(error);
                 if (!ok)
                     Alert::run(localized("Sign In Failed"), error, {localized("OK")});
                 else

@@ -1033,6 +1033,7 @@ TEST_F(MailWindowsTest, CloudHostedPictureAnswersAtTheMailsAddress)
 TEST_F(MailWindowsTest, CloudSignInComesBackThroughTheInstalledSchemeHandler)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("gio"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("xdg-open"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("cmake"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("update-desktop-database"));
     const QString build = QCoreApplication::applicationDirPath();
@@ -1086,37 +1087,49 @@ TEST_F(MailWindowsTest, CloudSignInComesBackThroughTheInstalledSchemeHandler)
     QTest::keyClick(images->cloudStorageAppKeyField(), Qt::Key_Return);
     EXPECT_EQ(d.stringForKey(QStringLiteral("cloudStorageAppKey")), QStringLiteral("my-app-key"));
     EXPECT_FALSE(images->cloudStorageMissingLabel()->isVisible());
-    QTest::mouseClick(images->dropboxButton(), Qt::LeftButton);
-    EXPECT_EQ(d.stringForKey(MailKeys::uploadOption), QStringLiteral("dropbox"));
-    images->done(1);
-    ASSERT_EQ(browser.urls.size(), 1);
-    const QUrlQuery asked(browser.urls.first());
-    EXPECT_EQ(asked.queryItemValue(QStringLiteral("client_id")), QStringLiteral("my-app-key"));
-
-    // The browser opens the redirect; the desktop finds our handler for it.
-    QUrl back(QStringLiteral("zibmail://cloud-signin"));
-    back.setQuery(QStringLiteral("code=code-1&state=") + asked.queryItemValue(QStringLiteral("state")));
+    // The browser opens the redirect; the desktop finds our handler for it,
+    // through gio and through xdg-open (which, on no known desktop, looks for
+    // a handler only when a display is named).
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), prefix + QStringLiteral("/share"));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix + QStringLiteral("/share:/usr/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/gio-config"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/opener-config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("PATH"), build + u':' + env.value(QStringLiteral("PATH")));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    QProcess open;
-    open.setProcessEnvironment(env);
-    Alert::clearRecorded();
-    open.start(QStringLiteral("gio"), {QStringLiteral("open"), back.toString()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.state() == QProcess::NotRunning; }, testsupport::scaledMs(20000)));
-    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().constData();
-    ASSERT_TRUE(QTest::qWaitFor([] { return alertTitles().contains(QStringLiteral("Signed In")); },
-                                testsupport::scaledMs(20000)))
-        << alertTitles().join(u'|').toStdString();
-    EXPECT_TRUE(MailCommands::cloudClient().isSignedIn());
-    const QJsonObject form =
-        QJsonDocument::fromJson(testsupport::readFile(root + QStringLiteral("/cloud/token-request.json"))).object();
-    EXPECT_EQ(form.value(QStringLiteral("code")).toString(), QStringLiteral("code-1"));
-    EXPECT_EQ(form.value(QStringLiteral("client_id")).toString(), QStringLiteral("my-app-key"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    const QList<QStringList> openers{{QStringLiteral("gio"), QStringLiteral("open")}, {QStringLiteral("xdg-open")}};
+    for (const QStringList &opener : openers) {
+        if (!images->isVisible())
+            ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why));
+        MailCommands::signOutOfCloud();
+        browser.urls.clear();
+        QTest::mouseClick(images->dropboxButton(), Qt::LeftButton);
+        EXPECT_EQ(d.stringForKey(MailKeys::uploadOption), QStringLiteral("dropbox"));
+        images->done(1);
+        ASSERT_EQ(browser.urls.size(), 1);
+        const QUrlQuery asked(browser.urls.first());
+        EXPECT_EQ(asked.queryItemValue(QStringLiteral("client_id")), QStringLiteral("my-app-key"));
+        QUrl back(QStringLiteral("zibmail://cloud-signin"));
+        back.setQuery(QStringLiteral("code=code-1&state=") + asked.queryItemValue(QStringLiteral("state")));
+        QFile::remove(root + QStringLiteral("/cloud/token-request.json"));
+        ASSERT_FALSE(MailCommands::cloudClient().isSignedIn());
+        QProcess open;
+        open.setProcessEnvironment(env);
+        Alert::clearRecorded();
+        open.start(opener.first(), opener.mid(1) + QStringList{back.toString()});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.state() == QProcess::NotRunning; }, testsupport::scaledMs(20000)));
+        EXPECT_EQ(open.exitCode(), 0) << opener.first().toStdString() << open.readAllStandardError().constData();
+        ASSERT_TRUE(QTest::qWaitFor([] { return alertTitles().contains(QStringLiteral("Signed In")); },
+                                    testsupport::scaledMs(20000)))
+            << opener.first().toStdString() << ": " << alertTitles().join(u'|').toStdString();
+        EXPECT_TRUE(MailCommands::cloudClient().isSignedIn());
+        const QJsonObject form =
+            QJsonDocument::fromJson(testsupport::readFile(root + QStringLiteral("/cloud/token-request.json"))).object();
+        EXPECT_EQ(form.value(QStringLiteral("code")).toString(), QStringLiteral("code-1"));
+        EXPECT_EQ(form.value(QStringLiteral("client_id")).toString(), QStringLiteral("my-app-key"));
+    }
 }
 
 } // namespace
