@@ -111,13 +111,21 @@ public:
     // BEGIN file
     // A page file name (no extension) from a title. Usual rule: only ASCII
     // letters, digits, "_" and "-" are kept. With `plainDocumentNaming`: white
-    // space, unassigned/non-characters and symbols are removed. Either way the
+    // space, unassigned/non-characters, symbols and every character that is
+    // not an isPageNameCharacter are removed. Either way the
     // name never holds "/" or starts with ".", is at most 200 UTF-8 bytes, and
     // is kFallbackFileName when nothing usable is left of a non-empty title;
     // an empty title gives the empty string.
     static constexpr const char *kFallbackFileName = "page";
     static QString generateNewFileName(const QString &title);
     static QString generateNewFileName(const QString &title, bool plainDocumentNaming);
+    // The one rule for a page's file name (no extension): a name is usable
+    // when generateNewFileName keeps it as it is, so every name the program
+    // makes can be checked, saved and renamed again under the same rule.
+    static bool isPageFileName(const QString &baseName);
+    // A character any page file name may hold: ASCII letters, digits, "_",
+    // "-", "@" and ".", and printable non-space characters beyond ASCII.
+    static bool isPageNameCharacter(char32_t c);
     // Whether an image file of a published page is to be uploaded: never the
     // submit-button images, and a full-size copy ("nameo.ext") only when the
     // page has no retina variant "name@2x.ext". Looks at names only.

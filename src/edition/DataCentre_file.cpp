@@ -59,7 +59,7 @@ QString removePlainNamingCharacters(const QString &title)
     QString name;
     const QList<uint> codePoints = title.toUcs4();
     for (uint cp : codePoints)
-        if (!isRemovedByPlainNaming(cp) && cp != '/')
+        if (!isRemovedByPlainNaming(cp) && DataCentre::isPageNameCharacter(cp))
             name.append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1));
     return name;
 }
@@ -101,6 +101,19 @@ QString DataCentre::generateNewFileName(const QString &title, bool plainDocument
     if (name.isEmpty())
         name = QLatin1String(kFallbackFileName);
     return name;
+}
+
+bool DataCentre::isPageNameCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+               || c == '@' || c == '.';
+    return QChar::isPrint(c) && !QChar::isSpace(c) && !QChar::isNonCharacter(c);
+}
+
+bool DataCentre::isPageFileName(const QString &baseName)
+{
+    return !baseName.isEmpty() && generateNewFileName(baseName) == baseName;
 }
 
 bool DataCentre::shouldUploadThisImage(const QString &filePath)

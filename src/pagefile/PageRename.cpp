@@ -68,9 +68,8 @@ bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
                    {QStringLiteral("OK")});
         return false;
     }
-    // The name becomes a file name beside the document: nothing that leaves
-    // its folder.
-    if (!PageSaveSupport::isSafeName(newName) || newName.contains(u'/')) {
+    // The same rule as for a new page, so the renamed page saves again.
+    if (!DataCentre::isPageFileName(newName) || !PageSaveSupport::isSafeName(newName)) {
         Alert::run(QStringLiteral("File Name Characters"),
                    QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"),
                    {QStringLiteral("OK")});

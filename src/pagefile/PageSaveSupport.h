@@ -21,19 +21,15 @@ inline void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// One path component of our own: letters, digits, "_", "-", "@", "." and
+// One path component of our own: the characters of a page file name and
 // spaces, not starting with "." and at most 200 characters.
 inline bool isSafeName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.')) || name == QLatin1String("(null)"))
         return false;
-    for (QChar c : name) {
-        const ushort u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-                        || u == '-' || u == '@' || u == '.' || u == ' ' || (u > 0x7f && !c.isSpace() && c.isPrint());
-        if (!ok)
+    for (char32_t c : name.toUcs4())
+        if (c != U' ' && !DataCentre::isPageNameCharacter(c))
             return false;
-    }
     return true;
 }
 

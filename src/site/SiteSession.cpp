@@ -377,8 +377,7 @@ bool SiteSession::runNewFileCreationChecks(const QString &fileName, SiteError *e
     const QString base = PagePackage::pathWithoutExtension(fileName);
     if (fileName.isEmpty() || base.isEmpty())
         return refuse(QStringLiteral("File Name Is Empty"), QStringLiteral("Sorry the new file name can not be empty"));
-    if (fileName.contains(u'/') || base == QLatin1String(".") || base == QLatin1String("..")
-        || DataCentre::generateNewFileName(base) != base)
+    if (fileName.contains(u'/') || !DataCentre::isPageFileName(base))
         return refuse(QStringLiteral("File Name Characters"),
                       QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"));
     if (SiteFiles::exists(openWebsiteFolderPath + u'/' + fileName))

@@ -384,8 +384,7 @@ QString SiteSession::renamePage(const QString &pageName, const QString &newBaseN
         failWith(error, QStringLiteral("File Name Is Empty"), QStringLiteral("Sorry the new file name can not be empty"));
         return QString();
     }
-    if (newBaseName.contains(u'/') || newBaseName == QLatin1String(".") || newBaseName == QLatin1String("..")
-        || DataCentre::generateNewFileName(newBaseName) != newBaseName) {
+    if (!DataCentre::isPageFileName(newBaseName)) {
         failWith(error, QStringLiteral("File Name Characters"),
                  QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"));
         return QString();
@@ -453,8 +452,7 @@ QString SiteSession::savePageSettings(const QString &pageName, const PageSetting
     if (edit.newBaseName && *edit.newBaseName != tile.baseName()) {
         const QString base = *edit.newBaseName;
         const bool caseOnly = base.compare(tile.baseName(), Qt::CaseInsensitive) == 0;
-        if (base.isEmpty() || base.contains(u'/') || base == QLatin1String(".") || base == QLatin1String("..")
-            || DataCentre::generateNewFileName(base) != base) {
+        if (!DataCentre::isPageFileName(base)) {
             failWith(error, QStringLiteral("File Name Characters"),
                      QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"));
             return QString();

@@ -54,7 +54,15 @@ protected:
     static void typeInto(QWidget *field, const QString &text)
     {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        // Letters beyond ASCII arrive as key events carrying their text.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, c.toLatin1());
+                continue;
+            }
+            QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     static QPushButton *saveOf(RecordFormView *form)
     {
@@ -252,6 +260,79 @@ TEST_F(RecordFormsTest, PetRecordInThePopoverIsTitledByOwnerAndPet)
     // The popover shows the saved record.
     ASSERT_NE(w->profileViewController(), nullptr);
     EXPECT_EQ(w->profileViewController()->labelTextField3->text(), QStringLiteral("9"));
+}
+
+// Whatever a pet is called, the record made from it can be edited, saved
+// and renamed again; a typed file name the rule refuses keeps the values.
+TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
+{
+    SKTWindowController *w = openSite(QStringLiteral("Ruvanta Vet Edition"));
+    ASSERT_NE(w, nullptr);
+    const QStringList names = {QStringLiteral("Rex & <b>Co</b>"), QStringLiteral("Anna Maria"), QStringLiteral("Zo\u00eb/\u00d8"),
+                               QStringLiteral("a:b"), QStringLiteral("\u2026"), QStringLiteral("Bo?*\"'[1]")};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Alert::clearRecorded();
+        choose(w, {QStringLiteral("Profile"), QStringLiteral("Add New Patient...")});
+        RecordFormView *form = shownForm(w);
+        ASSERT_NE(form, nullptr);
+        typeInto(form->firstNameTextField, QStringLiteral("Ann"));
+        typeInto(form->lastNameTextField, QStringLiteral("Lee"));
+        typeInto(form->petNameTextField, name);
+        const QString fileName = form->pageFileNameTextField->text();
+        QTest::mouseClick(saveOf(form), Qt::LeftButton);
+        settle();
+        // The name the form made from the text is one the record saves under.
+        const QString page = site + u'/' + fileName + QStringLiteral(".rvaprofile");
+        SKTDocument *d = w->document();
+        ASSERT_TRUE(QFileInfo::exists(page)) << fileName.toStdString() << ": " << alertTitles().join(u';').toStdString();
+        ASSERT_EQ(d->fileURL(), page) << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Name")).toString(), name);
+
+        // Edited and saved: no failure, the edit is on disk.
+        choose(w, {QStringLiteral("Profile"), QStringLiteral("Update Profile...")});
+        form = shownForm(w);
+        ASSERT_NE(form, nullptr);
+        form->petNotesTextView->setPlainText(QStringLiteral("seen ") + name);
+        QTest::mouseClick(saveOf(form), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
+        ASSERT_TRUE(d->refreshDocument());
+        EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Notes")).toString(), QStringLiteral("seen ") + name);
+
+        // Renamed to the typed text itself: renamed, or refused with the
+        // values saved under the old name; either way it saves again.
+        choose(w, {QStringLiteral("Profile"), QStringLiteral("Update Profile...")});
+        form = shownForm(w);
+        ASSERT_NE(form, nullptr);
+        form->petChartNumberTextField->setText(QStringLiteral("42"));
+        form->pageFileNameTextField->setText(name + QStringLiteral(" 2"));
+        QTest::mouseClick(saveOf(form), Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(alertTitles().contains(QStringLiteral("The record could not be saved")));
+        ASSERT_TRUE(d->refreshDocument());
+        EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("42"));
+        QString why;
+        d->setDocumentChangedCounter(d->documentChangedCounter() + 1);
+        EXPECT_TRUE(d->saveThisPage(d->fileURL(), false, &why)) << why.toStdString();
+    }
+
+    // A file name typed by hand that the rule refuses: said at creation, the
+    // form stays open with everything typed.
+    Alert::clearRecorded();
+    choose(w, {QStringLiteral("Profile"), QStringLiteral("Add New Patient...")});
+    RecordFormView *form = shownForm(w);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->petNameTextField, QStringLiteral("Max"));
+    QTest::mouseClick(form->fileNameGenerationSegmentedControl->segment(1), Qt::LeftButton);
+    form->pageFileNameTextField->selectAll();
+    typeInto(form->pageFileNameTextField, QStringLiteral("Max & Co"));
+    QTest::mouseClick(saveOf(form), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("File Name Characters")});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->petNameTextField->text(), QStringLiteral("Max"));
+    EXPECT_EQ(form->pageFileNameTextField->text(), QStringLiteral("Max & Co"));
 }
 
 TEST_F(RecordFormsTest, TheViewerWritesNothing)
