@@ -32,7 +32,8 @@ static QString failureLog(const QString &error, const QString &transcript)
 
 static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<bool> *cancel,
                      const std::function<void(qint64, qint64)> &onProgress,
-                     const std::function<void(int, int)> &onRecipient = {})
+                     const std::function<void(int, int)> &onRecipient = {},
+                     const std::function<void(int, int)> &onMessage = {})
 {
     const MailAccount &a = request.account;
     const auto fail = [&](const QString &why) {
@@ -82,6 +83,8 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     });
     if (onRecipient)
         client.setRecipientProgress(onRecipient);
+    if (onMessage)
+        client.setMessageProgress(onMessage);
     if (cancel)
         client.setCancelFlag(cancel);
     const bool ok = client.send(a.senderAddress, Recipients::envelope(request.lists, a.senderAddress), bytes);
@@ -150,6 +153,10 @@ bool MailSendJob::start(const MailSendRequest &request)
                 QMetaObject::invokeMethod(
                     this, [this, accepted, total] { Q_EMIT recipientsAccepted(accepted, total); },
                     Qt::QueuedConnection);
+            },
+            [&](int sent, int total) {
+                QMetaObject::invokeMethod(
+                    this, [this, sent, total] { Q_EMIT messagesSent(sent, total); }, Qt::QueuedConnection);
             });
         const bool cancelled = flag->load();
         QMetaObject::invokeMethod(

@@ -63,6 +63,9 @@ Q_SIGNALS:
     void progress(qint64 sent, qint64 total);
     // Recipients the server took so far, of the whole envelope.
     void recipientsAccepted(int accepted, int total);
+    // Messages handed over so far, of how many the server's recipient limit
+    // needs (one unless it takes fewer recipients per message).
+    void messagesSent(int sent, int total);
     void finished(bool success, const QString &log);
 
 private:

@@ -109,6 +109,59 @@ QStringList envelope(const RecipientLists &lists, const QString &senderAddress)
     return out;
 }
 
+QStringList savedListAddressesShown(const RecipientLists &lists, const QStringList &savedListTexts)
+{
+    QSet<QString> saved;
+    for (const QString &text : savedListTexts)
+        for (const QString &address : split(text))
+            saved.insert(address.toLower());
+    QStringList shown;
+    QSet<QString> seen;
+    for (const QString &address : lists.to + lists.cc) {
+        const QString key = address.toLower();
+        if (saved.contains(key) && !seen.contains(key)) {
+            seen.insert(key);
+            shown.append(address);
+        }
+    }
+    return shown;
+}
+
+RecipientLists movedToBcc(const RecipientLists &lists, const QStringList &addresses)
+{
+    QSet<QString> moving;
+    for (const QString &address : addresses)
+        moving.insert(address.toLower());
+    RecipientLists moved;
+    QSet<QString> inBcc;
+    for (const QString &address : lists.bcc)
+        inBcc.insert(address.toLower());
+    moved.bcc = lists.bcc;
+    const auto keep = [&](const QStringList &from, QStringList *into) {
+        for (const QString &address : from) {
+            const QString key = address.toLower();
+            if (!moving.contains(key)) {
+                into->append(address);
+            } else if (!inBcc.contains(key)) {
+                inBcc.insert(key);
+                moved.bcc.append(address);
+            }
+        }
+    };
+    keep(lists.to, &moved.to);
+    keep(lists.cc, &moved.cc);
+    return moved;
+}
+
+QStringList mergeTagsIn(const QString &text, const QStringList &tags)
+{
+    QStringList found;
+    for (const QString &tag : tags)
+        if (text.contains(tag))
+            found.append(tag);
+    return found;
+}
+
 QString reviewText(const RecipientLists &lists, const QString &senderName, const QString &senderAddress,
                    const QString &subject)
 {

@@ -35,6 +35,18 @@ bool parse(const QString &toText, const QString &ccText, const QString &bccText,
 // sender's own copy, each address once.
 QStringList envelope(const RecipientLists &lists, const QString &senderAddress);
 
+// The addresses of To and CC (each once, as written) that also stand in one
+// of `savedListTexts` (To, CC or BCC texts of the saved mailing lists): a
+// list sent openly shows every member's address to every other.
+QStringList savedListAddressesShown(const RecipientLists &lists, const QStringList &savedListTexts);
+
+// `lists` with `addresses` moved from To and CC to the end of BCC.
+RecipientLists movedToBcc(const RecipientLists &lists, const QStringList &addresses);
+
+// The merge tags of `tags` ("[FIRST_NAME]" ...) that `text` holds, in the
+// order of `tags`: a send fills none of them.
+QStringList mergeTagsIn(const QString &text, const QStringList &tags);
+
 // The review text shown before sending (with and without To entries).
 QString reviewText(const RecipientLists &lists, const QString &senderName, const QString &senderAddress,
                    const QString &subject);

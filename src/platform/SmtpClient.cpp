@@ -2,25 +2,97 @@
 
 #include "platform/CurlLibrary.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
-// What the libcurl callbacks share with send().
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Why a send was stopped from outside the library's own waits.
+enum class Stop { None, Cancelled, Idle };
+
+} // namespace
+
+// What the libcurl callbacks share with one exchange. Some of libcurl's waits
+// for a reply block inside the transfer call (the reply to the end of the
+// message, QUIT), so a watcher thread ends them by shutting the connection's
+// sockets when the send is cancelled or the server has been idle too long.
 struct SmtpClientCallbacks
 {
     SmtpClient *client = nullptr;
     const QByteArray *message = nullptr;
     qint64 offset = 0;
-    QElapsedTimer sinceActivity;
+    qint64 bytesBefore = 0; // of the messages sent before this one
+    qint64 bytesTotal = 0;
+    std::atomic<qint64> lastActivity{0};
+    std::atomic<Stop> stop{Stop::None};
+    std::mutex socketLock;
+    std::vector<curl_socket_t> sockets;
     bool inAuth = false;
+    bool replyAfterMessage = false; // a reply came once the whole message was handed over
     QString lastCommand;      // the last command sent, AUTH data never kept
     QString lastReply;        // the last reply line
     QString lastRefusal;      // the last 4xx/5xx reply line
     QString refusedRecipient; // the RCPT address of the last refused RCPT
     qint64 lastUploaded = -1;
-    int recipientCount = 0;
+    int recipientsBefore = 0; // confirmed by earlier messages
+    int recipientCount = 0;   // of the whole send
     int acceptedRecipients = 0;
+
+    void touch() { lastActivity.store(steadyMs()); }
+    bool wholeMessageHandedOver() const { return offset >= message->size(); }
+
+    // Sets and answers the reason to stop, once there is one.
+    Stop checkStop()
+    {
+        if (stop.load() != Stop::None)
+            return stop.load();
+        if (client->isCancelled())
+            stop.store(Stop::Cancelled);
+        else if (steadyMs() - lastActivity.load() > client->m_options.idleTimeoutMs)
+            stop.store(Stop::Idle);
+        return stop.load();
+    }
+
+    void breakConnections()
+    {
+        const std::lock_guard<std::mutex> lock(socketLock);
+        for (curl_socket_t fd : sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+
+    static curl_socket_t openSocket(void *user, curlsocktype purpose, curl_sockaddr *address)
+    {
+        if (purpose != CURLSOCKTYPE_IPCXN)
+            return CURL_SOCKET_BAD;
+        auto *self = static_cast<SmtpClientCallbacks *>(user);
+        const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd != CURL_SOCKET_BAD) {
+            const std::lock_guard<std::mutex> lock(self->socketLock);
+            self->sockets.push_back(fd);
+        }
+        return fd;
+    }
+
+    static int closeSocket(void *user, curl_socket_t fd)
+    {
+        auto *self = static_cast<SmtpClientCallbacks *>(user);
+        const std::lock_guard<std::mutex> lock(self->socketLock);
+        self->sockets.erase(std::remove(self->sockets.begin(), self->sockets.end(), fd), self->sockets.end());
+        return ::close(fd);
+    }
 
     static size_t read(char *buffer, size_t size, size_t count, void *user)
     {
@@ -36,15 +108,16 @@ struct SmtpClientCallbacks
         return size_t(n);
     }
 
-    static int progress(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+    static int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
     {
         auto *self = static_cast<SmtpClientCallbacks *>(user);
         if (self->client->isCancelled())
             return 1;
         if (ulnow != self->lastUploaded) {
             self->lastUploaded = ulnow;
-            self->sinceActivity.restart();
-            if (self->client->m_progress && !self->client->m_progress(qint64(ulnow), qint64(ultotal)))
+            self->touch();
+            if (self->client->m_progress
+                && !self->client->m_progress(self->bytesBefore + qint64(ulnow), self->bytesTotal))
                 return 1;
         }
         return 0;
@@ -57,7 +130,7 @@ struct SmtpClientCallbacks
         auto *self = static_cast<SmtpClientCallbacks *>(user);
         if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
             return 0;
-        self->sinceActivity.restart();
+        self->touch();
         const QString text = QString::fromUtf8(data, qsizetype(size)).trimmed();
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         for (const QString &raw : lines) {
@@ -80,6 +153,8 @@ struct SmtpClientCallbacks
                 if (self->inAuth && line.size() >= 3 && line.at(0) != QLatin1Char('3'))
                     self->inAuth = false;
                 self->lastReply = line;
+                if (self->wholeMessageHandedOver() && self->lastCommand.startsWith(QLatin1String("DATA")))
+                    self->replyAfterMessage = true;
                 if (self->inAuth && line.startsWith(QLatin1String("334")))
                     self->append(QStringLiteral("< 334 (challenge)"));
                 else
@@ -88,7 +163,8 @@ struct SmtpClientCallbacks
                     && self->lastCommand.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive)) {
                     ++self->acceptedRecipients;
                     if (self->client->m_recipientProgress)
-                        self->client->m_recipientProgress(self->acceptedRecipients, self->recipientCount);
+                        self->client->m_recipientProgress(self->recipientsBefore + self->acceptedRecipients,
+                                                          self->recipientCount);
                 }
                 if (line.startsWith(QLatin1Char('4')) || line.startsWith(QLatin1Char('5'))) {
                     self->lastRefusal = line;
@@ -167,6 +243,57 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
         return false;
     }
 
+    // A server may take fewer recipients per message than the envelope holds
+    // (452, too many recipients): the same message then goes out again to the
+    // rest, as many times as needed.
+    m_messagesSent = 0;
+    m_messageCount = 1;
+    QStringList left = recipients;
+    qsizetype perMessage = recipients.size();
+    while (!left.isEmpty()) {
+        const QStringList part = left.mid(0, perMessage);
+        const Attempt attempt = sendMessage(from, part, message, int(recipients.size() - left.size()),
+                                            int(recipients.size()));
+        if (attempt.sent) {
+            left.remove(0, part.size());
+            ++m_messagesSent;
+            if (m_messageProgress)
+                m_messageProgress(m_messagesSent, m_messageCount);
+            continue;
+        }
+        if (attempt.tooManyRecipients && attempt.accepted > 0 && attempt.accepted < part.size()) {
+            perMessage = attempt.accepted;
+            m_messageCount = m_messagesSent + int((left.size() + perMessage - 1) / perMessage);
+            m_refusedRecipient.clear();
+            continue;
+        }
+        m_lastError = attempt.error;
+        if (m_messagesSent > 0) {
+            m_lastError += QStringLiteral("\nThe message was delivered to %1 of the %2 recipients before this failure; "
+                                          "it was not delivered to: %3")
+                               .arg(recipients.size() - left.size())
+                               .arg(recipients.size())
+                               .arg(addressList(attempt.uncertain ? left.mid(part.size()) : left));
+        }
+        return false;
+    }
+    return true;
+}
+
+QString SmtpClient::addressList(const QStringList &addresses)
+{
+    constexpr qsizetype shown = 20;
+    QString text = addresses.mid(0, shown).join(QStringLiteral(", "));
+    if (addresses.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(addresses.size() - shown);
+    return text;
+}
+
+SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringList &recipients,
+                                            const QByteArray &message, int recipientsBefore, int recipientCount)
+{
+    Attempt attempt;
+    const QString host = m_options.host.trimmed();
     CURL *c = CurlLibrary::easyInit();
     CURLM *multi = CurlLibrary::multiInit();
     if (!c || !multi) {
@@ -174,15 +301,18 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             CurlLibrary::easyCleanup(c);
         if (multi)
             CurlLibrary::multiCleanup(multi);
-        m_lastError = CurlLibrary::setupFailure(QStringLiteral("The mail connection could not be set up."));
-        return false;
+        attempt.error = CurlLibrary::setupFailure(QStringLiteral("The mail connection could not be set up."));
+        return attempt;
     }
 
     SmtpClientCallbacks cb;
     cb.client = this;
     cb.message = &message;
-    cb.recipientCount = int(recipients.size());
-    cb.sinceActivity.start();
+    cb.bytesBefore = qint64(m_messagesSent) * message.size();
+    cb.bytesTotal = qint64(m_messageCount) * message.size();
+    cb.recipientsBefore = recipientsBefore;
+    cb.recipientCount = recipientCount;
+    cb.touch();
 
     char errbuf[CURL_ERROR_SIZE] = {0};
     const QByteArray u = url();
@@ -208,6 +338,10 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
     CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &cb);
+    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &SmtpClientCallbacks::openSocket);
+    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETDATA, &cb);
+    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, &SmtpClientCallbacks::closeSocket);
+    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETDATA, &cb);
     CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
     CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, &SmtpClientCallbacks::debug);
     CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &cb);
@@ -225,11 +359,25 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
     }
 
+    // The watcher: a cancel or an idle server ends even the waits libcurl
+    // makes inside one transfer call.
+    std::mutex watchLock;
+    std::condition_variable watchWake;
+    bool exchangeOver = false;
+    std::thread watcher([&] {
+        std::unique_lock<std::mutex> lock(watchLock);
+        while (!exchangeOver) {
+            if (cb.checkStop() != Stop::None) {
+                cb.breakConnections();
+                return;
+            }
+            watchWake.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    });
+
     CurlLibrary::multiAddHandle(multi, c);
     CURLcode result = CURLE_OK;
     bool done = false;
-    bool cancelled = false;
-    bool idle = false;
     while (!done) {
         int running = 0;
         CURLMcode mc = CurlLibrary::multiPerform(multi, &running);
@@ -244,48 +392,68 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
                 done = true;
             }
         }
-        if (done || running == 0)
+        if (done || running == 0 || cb.checkStop() != Stop::None)
             break;
-        if (isCancelled()) {
-            cancelled = true;
-            break;
-        }
-        if (cb.sinceActivity.elapsed() > m_options.idleTimeoutMs) {
-            idle = true;
-            break;
-        }
         // Wake at least ten times a second so a cancel ends the exchange quickly.
         CurlLibrary::multiPoll(multi, nullptr, 0, 100, nullptr);
     }
+    const Stop stop = cb.stop.load();
+    if (stop != Stop::None)
+        cb.breakConnections(); // no QUIT wait on the way out
     CurlLibrary::multiRemoveHandle(multi, c);
     CurlLibrary::easyCleanup(c);
     CurlLibrary::multiCleanup(multi);
     CurlLibrary::slistFreeAll(rcpt);
-
-    if (cancelled || (isCancelled() && result != CURLE_OK) || result == CURLE_ABORTED_BY_CALLBACK) {
-        m_lastError = QStringLiteral("Cancelled");
-        return false;
+    {
+        const std::lock_guard<std::mutex> lock(watchLock);
+        exchangeOver = true;
     }
-    if (idle) {
-        m_lastError = QStringLiteral("The SMTP server %1 did not answer for %2 seconds.")
-                          .arg(host)
-                          .arg(m_options.idleTimeoutMs / 1000);
-        return false;
+    watchWake.notify_all();
+    watcher.join();
+
+    attempt.accepted = cb.acceptedRecipients;
+    if (done && result == CURLE_OK) {
+        attempt.sent = true;
+        return attempt;
+    }
+    const bool maybeDelivered = cb.wholeMessageHandedOver() && !cb.replyAfterMessage && cb.lastCommand.startsWith(QLatin1String("DATA"));
+    if (stop == Stop::Cancelled || result == CURLE_ABORTED_BY_CALLBACK) {
+        attempt.error = QStringLiteral("Cancelled");
+        if (maybeDelivered) {
+            attempt.uncertain = true;
+            attempt.error += QStringLiteral(" after the whole message was sent: it may have been delivered to %1.")
+                                 .arg(addressList(recipients));
+        }
+        return attempt;
     }
     if (!done && result == CURLE_OK)
         result = CURLE_SEND_ERROR;
-    if (result == CURLE_OK)
-        return true;
 
     m_refusedRecipient = cb.refusedRecipient;
+    attempt.tooManyRecipients = !cb.refusedRecipient.isEmpty() && cb.lastRefusal.startsWith(QLatin1String("452"));
     QString why = QString::fromUtf8(errbuf).trimmed();
     if (why.isEmpty())
         why = QString::fromUtf8(CurlLibrary::easyStrerror(result));
-    QString text;
-    if (!cb.refusedRecipient.isEmpty()) {
-        text = QStringLiteral("The server refused the recipient %1: %2").arg(cb.refusedRecipient, cb.lastRefusal);
+    const QString port = QString::number(m_options.port > 0 ? m_options.port : (m_options.security == Security::Ssl ? 465 : 25));
+    QString &text = attempt.error;
+    if (maybeDelivered) {
+        attempt.uncertain = true;
+        text = QStringLiteral("The connection to %1 broke after the whole message was sent, before the server "
+                              "confirmed it (%2). The message may have been delivered: check with a recipient before "
+                              "sending it again. Not confirmed for: %3")
+                   .arg(host, stop == Stop::Idle ? QStringLiteral("the server did not answer for %1 seconds").arg(m_options.idleTimeoutMs / 1000)
+                                                 : why,
+                        addressList(recipients));
+    } else if (stop == Stop::Idle) {
+        text = QStringLiteral("The SMTP server %1 did not answer for %2 seconds, so the send was stopped. The message "
+                              "was not delivered.")
+                   .arg(host)
+                   .arg(m_options.idleTimeoutMs / 1000);
+    } else if (!cb.refusedRecipient.isEmpty()) {
+        text = QStringLiteral("The server refused the recipient %1: %2. Nothing was sent.").arg(cb.refusedRecipient, cb.lastRefusal);
     } else if (result == CURLE_LOGIN_DENIED) {
-        text = QStringLiteral("The SMTP server refused the login of \"%1\": %2")
+        text = QStringLiteral("The SMTP server refused the login of \"%1\": %2. Check the user name and password; nothing "
+                              "was sent.")
                    .arg(m_options.user, cb.lastRefusal.isEmpty() ? why : cb.lastRefusal);
     } else if (result == CURLE_USE_SSL_FAILED) {
         text = QStringLiteral("The SMTP server %1 does not offer STARTTLS, so nothing was sent (the connection "
@@ -294,11 +462,24 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     } else if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE
                || result == CURLE_SSL_CONNECT_ERROR) {
         text = QStringLiteral("The secure connection to %1 failed, nothing was sent: %2").arg(host, why);
+    } else if (result == CURLE_COULDNT_RESOLVE_HOST) {
+        text = QStringLiteral("The SMTP server name %1 could not be found, nothing was sent. Check the server name and "
+                              "the network connection.")
+                   .arg(host);
+    } else if (result == CURLE_COULDNT_CONNECT) {
+        text = QStringLiteral("No SMTP server answered at %1 on port %2, nothing was sent. Check the server name and "
+                              "port: %3")
+                   .arg(host, port, why);
+    } else if (result == CURLE_OPERATION_TIMEDOUT && cb.lastReply.isEmpty()) {
+        text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
+                   .arg(host)
+                   .arg(m_options.connectTimeoutMs / 1000);
     } else if (!cb.lastRefusal.isEmpty()) {
-        text = QStringLiteral("The SMTP server answered: %1 (%2)").arg(cb.lastRefusal, why);
+        text = QStringLiteral("The SMTP server refused the message: %1 (%2). It was not delivered.").arg(cb.lastRefusal, why);
     } else {
-        text = QStringLiteral("Sending through %1 failed: %2").arg(host, why);
+        text = QStringLiteral("The connection to %1 broke before the whole message was sent, so it was not delivered "
+                              "and can be sent again: %2")
+                   .arg(host, why);
     }
-    m_lastError = text;
-    return false;
+    return attempt;
 }

@@ -11,7 +11,8 @@
 // certificate and host name are verified against the given CA file (or the
 // system CAs). Every recipient must be accepted: a refused one fails the
 // send before any data goes out, and the error names it with the server's
-// reply. The password never appears in the log, error texts or the
+// reply. A server that takes fewer recipients per message (452) gets the
+// same message again for the rest. The password never appears in the log, error texts or the
 // library's debug output.
 #include <QByteArray>
 #include <QString>
@@ -51,6 +52,10 @@ public:
     // (how many so far, of how many).
     using RecipientProgress = std::function<void(int accepted, int total)>;
     void setRecipientProgress(const RecipientProgress &progress) { m_recipientProgress = progress; }
+    // Called on the sending thread after each message the server took (how
+    // many so far, of how many the recipients need).
+    using MessageProgress = std::function<void(int sent, int total)>;
+    void setMessageProgress(const MessageProgress &progress) { m_messageProgress = progress; }
 
     // Sends `message` (CRLF lines, dot-stuffing is done here) from `from` to
     // every address of `recipients`. True only when the server accepted
@@ -74,12 +79,32 @@ public:
 
     // "smtp://host:port" or "smtps://host:port".
     QByteArray url() const;
+    // Messages the last send needed and handed over.
+    int messagesSent() const { return m_messagesSent; }
+    int messageCount() const { return m_messageCount; }
 
 private:
     friend struct SmtpClientCallbacks;
+    struct Attempt
+    {
+        bool sent = false;
+        bool tooManyRecipients = false; // a RCPT answered 452
+        bool uncertain = false;         // broke after the whole message went out
+        int accepted = 0;               // recipients the server took
+        QString error;
+    };
+    // One message to `recipients` over one connection.
+    Attempt sendMessage(const QString &from, const QStringList &recipients, const QByteArray &message,
+                        int recipientsBefore, int recipientCount);
+    // At most twenty addresses, then how many more.
+    static QString addressList(const QStringList &addresses);
+
     Options m_options;
     Progress m_progress;
     RecipientProgress m_recipientProgress;
+    MessageProgress m_messageProgress;
+    int m_messagesSent = 0;
+    int m_messageCount = 0;
     std::atomic<bool> m_cancelled{false};
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;

@@ -2,11 +2,14 @@
 #include "window/MailCommands.h"
 
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "mail/ImageMapEmail.h"
 #include "mail/MailImageHosting.h"
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
+#include "mail/SavedMailingLists.h"
 #include "model/SKTDocument.h"
+#include "model/SKTText.h"
 #include "pagefile/PageWorkFolder.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
@@ -345,19 +348,78 @@ void MailCommands::prepareAndReview(const QString *editedHtml)
         return;
     }
     m_lists = lists;
-    const MailAccount account = MailSettings::load();
     if (!m_review) {
         m_review = new ReviewMailDataWindowController(m_window);
         connect(m_review->sendButton(), &QPushButton::clicked, this, &MailCommands::sendPreparedMail);
         connect(m_review->cancelButton(), &QPushButton::clicked, m_review.data(),
                 [r = m_review.data()] { r->done(0); });
+        connect(m_review->moveToBccButton(), &QPushButton::clicked, this, &MailCommands::moveListAddressesToBcc);
     }
-    m_review->textView()->setPlainText(
-        Recipients::reviewText(lists, account.senderName, account.senderAddress, m_subject));
+    fillReview();
     // The edited send showed progress while it prepared; the review comes next.
     ProgressIndicatorWindowController::dismiss();
     m_review->show();
     m_review->raise();
+}
+
+// Every To, CC and BCC text of the saved mailing lists.
+static QStringList savedListTexts()
+{
+    QStringList texts;
+    for (const SavedMailingList &list : SavedMailingLists::load(UserDefaults::standard()))
+        texts << list.to << list.cc << list.bcc;
+    return texts;
+}
+
+void MailCommands::fillReview()
+{
+    const MailAccount account = MailSettings::load();
+    m_review->textView()->setPlainText(
+        Recipients::reviewText(m_lists, account.senderName, account.senderAddress, m_subject));
+    QStringList warnings;
+    const QStringList shown = Recipients::savedListAddressesShown(m_lists, savedListTexts());
+    if (shown.size() > 1)
+        warnings << localized("%1 addresses of a saved mailing list are in To or CC: every recipient will see all "
+                              "of them. Move them to BCC to keep them private.")
+                        .arg(shown.size());
+    // The tags as typed on the canvas (an image-map mail draws them into its
+    // picture) and as written in the mail's code.
+    QString design = m_subject;
+    for (const auto &graphic : doc().graphics())
+        if (const auto text = std::dynamic_pointer_cast<SKTText>(graphic))
+            design += u'\n' + text->textString();
+    QFile page(m_htmlPath);
+    if (page.open(QIODevice::ReadOnly))
+        design += QString::fromUtf8(page.read(16 * 1024 * 1024));
+    QStringList tags = EditionSettings::shared().personalizationTags;
+    if (tags.isEmpty())
+        tags = EditionTables::personalizationTags(true);
+    const QStringList unfilled = Recipients::mergeTagsIn(design, tags);
+    if (!unfilled.isEmpty())
+        warnings << localized("The design holds merge tags that this send does not fill: %1. Every recipient will "
+                              "see them as written; personalised copies fill them.")
+                        .arg(unfilled.join(QStringLiteral(", ")));
+    m_review->setWarnings(warnings, shown.size() > 1);
+}
+
+void MailCommands::moveListAddressesToBcc()
+{
+    m_lists = Recipients::movedToBcc(m_lists, Recipients::savedListAddressesShown(m_lists, savedListTexts()));
+    // The recipient lists keep the change for the next send.
+    const auto text = [](const QStringList &addresses) {
+        return addresses.isEmpty() ? QString() : addresses.join(u',') + u',';
+    };
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setString(text(m_lists.to), MailKeys::toList);
+    defaults.setString(text(m_lists.cc), MailKeys::ccList);
+    defaults.setString(text(m_lists.bcc), MailKeys::bccList);
+    if (m_recipients) {
+        m_recipients->toFieldTextView()->setPlainText(text(m_lists.to));
+        m_recipients->ccFieldTextView()->setPlainText(text(m_lists.cc));
+        m_recipients->bccFieldTextView()->setPlainText(text(m_lists.bcc));
+    }
+    if (m_review)
+        fillReview();
 }
 
 void MailCommands::sendPreparedMail()
@@ -392,16 +454,25 @@ void MailCommands::sendPreparedMail()
     ProgressIndicatorWindowController::update(0, steps, localized("Recipient %1 of %2").arg(0).arg(envelope));
     disconnect(m_job, &MailSendJob::recipientsAccepted, this, nullptr);
     disconnect(m_job, &MailSendJob::progress, this, nullptr);
+    disconnect(m_job, &MailSendJob::messagesSent, this, nullptr);
+    // A server that takes fewer recipients per message gets several.
+    auto messages = std::make_shared<std::pair<int, int>>(0, 1);
+    connect(m_job, &MailSendJob::messagesSent, this, [messages, steps](int sent, int total) {
+        *messages = {sent, total};
+        ProgressIndicatorWindowController::update(steps - 1, steps, localized("Message %1 of %2 sent").arg(sent).arg(total));
+    });
     connect(m_job, &MailSendJob::recipientsAccepted, this, [steps](int accepted, int total) {
         ProgressIndicatorWindowController::update(std::min(accepted, steps - 1), steps,
                                                   localized("Recipient %1 of %2").arg(accepted).arg(total));
     });
-    connect(m_job, &MailSendJob::progress, this, [steps](qint64 sent, qint64 total) {
+    connect(m_job, &MailSendJob::progress, this, [steps, messages](qint64 sent, qint64 total) {
         if (sent <= 0)
             return; // the transfer's first report comes before the recipients
+        const QString kb = localized("%1 of %2 KB").arg((sent + 1023) / 1024).arg((total + 1023) / 1024);
         ProgressIndicatorWindowController::update(
             steps - 1, steps,
-            localized("Message: %1 of %2 KB").arg((sent + 1023) / 1024).arg((total + 1023) / 1024));
+            messages->second > 1 ? localized("Message %1 of %2: %3").arg(messages->first + 1).arg(messages->second).arg(kb)
+                                 : localized("Message: %1").arg(kb));
     });
     if (ProgressIndicatorWindowController *p = ProgressIndicatorWindowController::current()) {
         p->setCancellable(true);

@@ -110,6 +110,11 @@ private:
     // The check, the e-mail's file (generated, or `editedHtml` when given)
     // and the review window.
     void prepareAndReview(const QString *editedHtml);
+    // The review's text and warnings for the prepared lists and page.
+    void fillReview();
+    // The saved lists' addresses in To and CC go to BCC, here and in the
+    // current recipient lists.
+    void moveListAddressesToBcc();
 
     SKTWindowController *m_window;
     QPointer<MailRecipientWindowController> m_recipients;

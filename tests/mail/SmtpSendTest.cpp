@@ -9,8 +9,10 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
+#include <atomic>
 
 using namespace mailpeer;
 
@@ -236,4 +238,135 @@ TEST(SmtpSendTest, BadRecipientsAreRefusedBeforeConnecting)
     r.lists.to = {QStringLiteral("not-an-address")};
     EXPECT_FALSE(MailSendJob::sendNow(r, &log));
     EXPECT_TRUE(log.contains(QStringLiteral("not-an-address"))) << log.toStdString();
+}
+
+namespace {
+
+// A plain message of about `size` bytes in CRLF lines.
+QByteArray messageOfSize(qsizetype size)
+{
+    QByteArray m = "From: <ann@x.test>\r\nTo: <b@x.test>\r\nSubject: big\r\n\r\n";
+    const QByteArray line = QByteArray(76, 'x') + "\r\n";
+    while (m.size() < size)
+        m += line;
+    return m;
+}
+
+SmtpClient::Options plainOptions(int port, int idleMs)
+{
+    SmtpClient::Options o;
+    o.host = QStringLiteral("127.0.0.1");
+    o.port = port;
+    o.security = SmtpClient::Security::None;
+    o.connectTimeoutMs = testsupport::scaledMs(10000);
+    o.idleTimeoutMs = idleMs;
+    return o;
+}
+
+struct StallCase
+{
+    const char *name;
+    qsizetype messageSize; // small: all sent, waiting for the reply; big: stuck writing
+    bool cancel;
+};
+
+class SmtpStallTest : public ::testing::TestWithParam<StallCase>
+{
+};
+
+} // namespace
+
+// The server reads 2 KB of the message and then neither reads nor answers:
+// Cancel ends the send at once, else the idle limit does.
+TEST_P(SmtpStallTest, AStalledServerEndsBySendingsCancelOrIdleLimit)
+{
+    const StallCase c = GetParam();
+    SmtpSink sink({QStringLiteral("--stall-data"), QStringLiteral("2048")});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    const int idleMs = 2000;
+    SmtpClient client(plainOptions(sink.port, idleMs));
+    std::atomic<bool> cancel{false};
+    client.setCancelFlag(&cancel);
+    QElapsedTimer cancelled;
+    std::unique_ptr<QThread> canceller;
+    if (c.cancel) {
+        canceller.reset(QThread::create([&] {
+            // Cancel once the exchange has hung for a moment.
+            QThread::msleep(700);
+            cancelled.start();
+            cancel.store(true);
+        }));
+        canceller->start();
+    }
+    QElapsedTimer t;
+    t.start();
+    const bool ok = client.send(QStringLiteral("ann@x.test"), {QStringLiteral("b@x.test")}, messageOfSize(c.messageSize));
+    const qint64 took = t.elapsed();
+    if (canceller)
+        canceller->wait();
+    EXPECT_FALSE(ok);
+    if (c.cancel) {
+        EXPECT_LT(cancelled.elapsed(), 2000) << client.lastError().toStdString();
+        EXPECT_TRUE(client.lastError().startsWith(QStringLiteral("Cancelled"))) << client.lastError().toStdString();
+    } else {
+        EXPECT_LT(took, idleMs + 5000) << client.lastError().toStdString();
+        EXPECT_GE(took, idleMs - 100);
+        EXPECT_TRUE(client.lastError().contains(QStringLiteral("did not answer"))) << client.lastError().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, SmtpStallTest,
+                         ::testing::Values(StallCase{"WaitingForTheReplyCancelled", 64 * 1024, true},
+                                           StallCase{"WaitingForTheReplyIdle", 64 * 1024, false},
+                                           StallCase{"WritingCancelled", 48 * 1024 * 1024, true},
+                                           StallCase{"WritingIdle", 48 * 1024 * 1024, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The server stores the message and drops the connection before its reply:
+// the user must learn that it may have arrived, and for whom.
+TEST(SmtpSendTest, ABrokenConnectionAfterTheWholeMessageSaysItMayHaveArrived)
+{
+    SmtpSink sink({QStringLiteral("--drop-after-data")});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    SmtpClient client(plainOptions(sink.port, 10000));
+    EXPECT_FALSE(client.send(QStringLiteral("ann@x.test"), {QStringLiteral("b@x.test"), QStringLiteral("c@x.test")},
+                             messageOfSize(4096)));
+    EXPECT_EQ(sink.messages().size(), 1);
+    const QString error = client.lastError();
+    EXPECT_TRUE(error.contains(QStringLiteral("may have been delivered"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("b@x.test")) && error.contains(QStringLiteral("c@x.test"))) << error.toStdString();
+}
+
+// A server that takes 100 recipients per message gets the same message again
+// for the rest: all 250 receive it, no message carries more than 100.
+TEST(SmtpSendTest, ARecipientLimitSplitsTheSendAcrossMessages)
+{
+    SmtpSink sink({QStringLiteral("--max-rcpt"), QStringLiteral("100")});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    MailSendRequest r = request(sink.port, SmtpClient::Security::None);
+    r.account.user.clear();
+    QSet<QString> wanted = {r.account.senderAddress};
+    for (int i = 0; i < 250; ++i) {
+        r.lists.bcc.append(QStringLiteral("r%1@x.test").arg(i));
+        wanted.insert(r.lists.bcc.last());
+    }
+    MailSendJob job;
+    QSignalSpy done(&job, &MailSendJob::finished);
+    QSignalSpy messages(&job, &MailSendJob::messagesSent);
+    ASSERT_TRUE(job.start(r));
+    ASSERT_TRUE(done.wait(testsupport::scaledMs(60000))) << "waited for the send to end";
+    EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
+    QSet<QString> got;
+    int delivered = 0;
+    for (const QString &eml : sink.messages()) {
+        const QStringList to = strings(sink.envelope(eml).value(QStringLiteral("rcpt_tos")).toArray());
+        EXPECT_LE(to.size(), 100);
+        delivered += int(to.size());
+        got.unite(QSet<QString>(to.begin(), to.end()));
+    }
+    EXPECT_EQ(delivered, 251);
+    EXPECT_EQ(got, wanted);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().at(0).toInt(), 3);
+    EXPECT_EQ(messages.last().at(1).toInt(), 3);
 }

@@ -1,22 +1,70 @@
 #!/usr/bin/python3
 # smtp_sink.py PORT OUTDIR [--auth USER:PASS] [--starttls CERT KEY] [--smtps CERT KEY]
-#              [--refuse ADDRESS]... [--rcpt-delay-ms N]
+#              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N]
+#              [--stall-data BYTES | --drop-after-data]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
 # listening. --refuse answers 550 to RCPT for that address; --rcpt-delay-ms
-# waits that long before answering each RCPT.
-import argparse, asyncio, itertools, json, os, signal, ssl, threading
+# waits that long before answering each RCPT. --max-rcpt answers 452 (too many
+# recipients) to each RCPT beyond N in one message. The two faults speak
+# plain SMTP without aiosmtpd: --stall-data reads BYTES of the message, then
+# holds the connection without reading or answering; --drop-after-data stores
+# the whole message, then closes the connection before its reply.
+import argparse, asyncio, itertools, json, os, signal, socket, ssl, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 ap = argparse.ArgumentParser(); ap.add_argument('port', type=int); ap.add_argument('outdir')
 ap.add_argument('--auth'); ap.add_argument('--starttls', nargs=2); ap.add_argument('--smtps', nargs=2)
 ap.add_argument('--refuse', action='append', default=[]); ap.add_argument('--rcpt-delay-ms', type=int, default=0)
+ap.add_argument('--max-rcpt', type=int, default=0)
+ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
 a = ap.parse_args(); counter = itertools.count(1)
+
+def faulty_session(conn):
+    f = conn.makefile('rb'); rcpts = []; mail_from = None
+    def say(line): conn.sendall(line.encode() + b'\r\n')
+    say('220 fault sink')
+    while True:
+        line = f.readline()
+        if not line: return
+        cmd = line.strip().decode(errors='replace'); verb = cmd[:4].upper()
+        if verb in ('EHLO', 'HELO'): say('250-fault sink'); say('250 8BITMIME')
+        elif verb == 'MAIL': mail_from = cmd[10:].strip('<> '); say('250 OK')
+        elif verb == 'RCPT': rcpts.append(cmd[8:].strip('<> ')); say('250 OK')
+        elif verb == 'QUIT': say('221 Bye'); return
+        elif verb == 'DATA':
+            say('354 go ahead')
+            if a.stall_data:
+                got = 0
+                while got < a.stall_data:
+                    chunk = conn.recv(min(4096, a.stall_data - got))
+                    if not chunk: return
+                    got += len(chunk)
+                threading.Event().wait()  # never reads or answers again
+            data = b''
+            while not data.endswith(b'\r\n.\r\n'):
+                chunk = f.readline()
+                if not chunk: return
+                data += chunk
+            base = os.path.join(a.outdir, '%04d' % next(counter))
+            with open(base + '.json', 'w') as j: json.dump({'mail_from': mail_from, 'rcpt_tos': rcpts}, j)
+            with open(base + '.eml', 'wb') as e: e.write(data[:-3])
+            conn.shutdown(socket.SHUT_RDWR); conn.close(); return
+        else: say('250 OK')
+
+if a.stall_data or a.drop_after_data:
+    srv = socket.create_server(('127.0.0.1', a.port)); print('READY', flush=True)
+    for s_ in (signal.SIGTERM, signal.SIGINT): signal.signal(s_, lambda *_: os._exit(0))
+    while True:
+        c, _ = srv.accept()
+        threading.Thread(target=faulty_session, args=(c,), daemon=True).start()
 refused = {r.lower() for r in a.refuse}
 class Sink:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if a.rcpt_delay_ms:
             await asyncio.sleep(a.rcpt_delay_ms / 1000.0)
+        if a.max_rcpt and len(envelope.rcpt_tos) >= a.max_rcpt:
+            return '452 4.5.3 Too many recipients'
         if address.lower() in refused:
             return '550 5.1.1 <%s>: Recipient address rejected: User unknown' % address
         envelope.rcpt_tos.append(address)
