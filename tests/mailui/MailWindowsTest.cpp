@@ -37,6 +37,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QComboBox>
@@ -523,7 +524,17 @@ TEST_F(MailWindowsTest, SavedListsWithTwoDocumentsOpen)
     QTest::mouseClick(lists->selectMailingListButton(), Qt::LeftButton);
     for (MailRecipientWindowController *s : sheets)
         EXPECT_EQ(s->toFieldTextView()->toPlainText(), QStringLiteral("z@x.test,"));
+    // Return in the window does not delete; Delete asks, Cancel keeps the list.
+    QTest::keyClick(lists, Qt::Key_Return);
+    EXPECT_EQ(SavedMailingLists::load(d).size(), 1);
+    EXPECT_FALSE(lists->deleteRecordButton()->isDefault());
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    QTest::mouseClick(lists->deleteRecordButton(), Qt::LeftButton);
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Delete the mailing list \"Club\"?")});
+    EXPECT_EQ(SavedMailingLists::load(d).size(), 1);
     // Deleted: the table and the fields are empty.
+    Alert::queueResponse(Alert::SecondButton);
     QTest::mouseClick(lists->deleteRecordButton(), Qt::LeftButton);
     EXPECT_TRUE(SavedMailingLists::load(d).isEmpty());
     EXPECT_EQ(lists->tableView()->count(), 0);
@@ -617,6 +628,50 @@ TEST_F(MailWindowsTest, ImageMapSendAttachesThePagePicture)
     ASSERT_TRUE(py.waitForFinished(testsupport::scaledMs(20000)));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("OK"))
         << py.readAllStandardError().toStdString();
+}
+
+// A saved list put in To and a personalization tag on the page: the review
+// says both before anything leaves; one click moves the list to BCC.
+TEST_F(MailWindowsTest, ReviewWarnsOfAnOpenListAndUnfilledTagsAndMovesTheListToBcc)
+{
+    ASSERT_TRUE(startSink());
+    const QString list = QStringLiteral("a1@x.test,a2@x.test,a3@x.test,");
+    SKTWindowController *w = openMailPage(QStringLiteral("Krandel Mails Express"), list + QStringLiteral("own@x.test,"),
+                                          QStringLiteral("News"), QStringLiteral("attachment"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(SavedMailingLists::append(UserDefaults::standard(), {list, {}, {}, QStringLiteral("Clients")}));
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(review->isVisible());
+    EXPECT_TRUE(review->warningLabel()->isVisible());
+    EXPECT_TRUE(review->warningLabel()->text().contains(QStringLiteral("3 addresses of a saved mailing list")))
+        << review->warningLabel()->text().toStdString();
+    EXPECT_FALSE(review->warningLabel()->text().contains(QStringLiteral("merge tags")));
+    ASSERT_TRUE(review->moveToBccButton()->isVisible());
+    QTest::mouseClick(review->moveToBccButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->warningLabel()->isVisible());
+    EXPECT_FALSE(review->moveToBccButton()->isVisible());
+    EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("BCC: a2@x.test")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(MailKeys::toList), QStringLiteral("own@x.test,"));
+
+    // A tag the send never fills.
+    QTest::mouseClick(review->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->isVisible());
+    ASSERT_TRUE(choose(w, {QStringLiteral("Add New"), QStringLiteral("Personalization"), QStringLiteral("First Name")},
+                       &why))
+        << why.toStdString();
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(review->isVisible()) << alertTitles().join(u'|').toStdString();
+    EXPECT_TRUE(review->warningLabel()->isVisible());
+    EXPECT_TRUE(review->warningLabel()->text().contains(QStringLiteral("[FIRST_NAME]")))
+        << review->warningLabel()->text().toStdString();
+    EXPECT_FALSE(review->moveToBccButton()->isVisible());
+    ASSERT_TRUE(sendFromReview(w, review));
+    const QStringList mails = received();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(readReceived(QStringLiteral("print(m['to'])")), QStringLiteral("own@x.test"));
 }
 
 } // namespace

@@ -61,6 +61,10 @@ SavedMailingListWindowController::SavedMailingListWindowController(QWidget *pare
     m_update->setObjectName(QStringLiteral("updateMailingListButton"));
     m_choose = new QPushButton(localized("Choose"), this);
     m_choose->setObjectName(QStringLiteral("selectMailingListButton"));
+    // Return chooses the list; deleting takes a click and a confirmation.
+    m_delete->setAutoDefault(false);
+    m_update->setAutoDefault(false);
+    m_choose->setDefault(true);
     row->addWidget(m_delete);
     row->addStretch();
     row->addWidget(m_update);
@@ -147,6 +151,12 @@ void SavedMailingListWindowController::deleteSavedMailListRecord()
 {
     const int row = m_table->currentRow();
     if (row < 0 || row >= m_lists.size())
+        return;
+    const QString title = m_lists.at(row).title;
+    if (Alert::run(localized("Delete the mailing list \"%1\"?").arg(title),
+                   localized("Its To, CC and BCC addresses are removed from the saved lists. This cannot be undone."),
+                   {localized("Cancel"), localized("Delete")})
+        != Alert::SecondButton)
         return;
     if (!SavedMailingLists::remove(UserDefaults::standard(), row)) {
         Alert::run(localized("Mailing list not deleted"), localized("The settings file could not be written."),
