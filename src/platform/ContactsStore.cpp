@@ -1,5 +1,6 @@
 #include "platform/ContactsStore.h"
 
+#include "platform/ImportFile.h"
 #include "platform/Logging.h"
 
 #include <QCryptographicHash>
@@ -387,18 +388,14 @@ ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileNa
 ContactsLoad ContactsStore::parseFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString error;
+    if (!ImportFile::read(path, kMaxFileBytes, &bytes, &error)) {
         ContactsLoad out;
-        out.messages << QStringLiteral("%1:0: cannot be read").arg(name);
+        out.messages << QStringLiteral("%1:0: %2").arg(name, error);
         return out;
     }
-    if (file.size() > kMaxFileBytes) {
-        ContactsLoad out;
-        out.messages << QStringLiteral("%1:1: file is too large to read").arg(name);
-        return out;
-    }
-    return parse(file.readAll(), name);
+    return parse(bytes, name);
 }
 
 ContactsLoad ContactsStore::load(const QString &folderPath)
@@ -422,26 +419,42 @@ ContactsLoad ContactsStore::load(const QString &folderPath)
 
 bool ContactsStore::importFile(const QString &path, ContactsLoad *result, const QString &folderPath)
 {
-    ContactsLoad parsed = parseFile(path);
+    QByteArray bytes;
+    QString error;
+    if (!ImportFile::read(path, kMaxFileBytes, &bytes, &error)) {
+        if (result)
+            result->messages = QStringList{QStringLiteral("%1:0: %2").arg(QFileInfo(path).fileName(), error)};
+        return false;
+    }
+    return importData(bytes, QFileInfo(path).fileName(), result, folderPath);
+}
+
+bool ContactsStore::importData(const QByteArray &bytes, const QString &fileName, ContactsLoad *result,
+                               const QString &folderPath)
+{
+    ContactsLoad parsed = parse(bytes, fileName);
     const bool ok = !parsed.people.isEmpty();
     if (!ok)
-        parsed.messages << QStringLiteral("%1:0: no person could be read, nothing imported").arg(QFileInfo(path).fileName());
+        parsed.messages << QStringLiteral("%1:0: no person could be read, nothing imported").arg(fileName);
     if (ok) {
         QDir().mkpath(folderPath);
-        const QFileInfo source(path);
-        QString base = source.completeBaseName();
+        QString base = QFileInfo(fileName).completeBaseName();
         base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
         if (base.isEmpty() || base.startsWith(u'.'))
             base.prepend(QStringLiteral("contacts"));
         QString target = folderPath + u'/' + base + QStringLiteral(".vcf");
         for (int n = 2; QFileInfo::exists(target); ++n)
             target = folderPath + u'/' + base + u'-' + QString::number(n) + QStringLiteral(".vcf");
-        if (!QFile::copy(path, target)) {
-            parsed.messages << QStringLiteral("%1:0: could not be copied into the contacts").arg(source.fileName());
+        // The bytes that were read, not the file again: it may have changed.
+        QFile copy(target);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(bytes) != bytes.size()) {
+            copy.remove();
+            parsed.messages << QStringLiteral("%1:0: could not be copied into the contacts").arg(fileName);
             if (result)
                 *result = parsed;
             return false;
         }
+        copy.close();
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     if (result)

@@ -59,6 +59,9 @@ public:
     // at least one person. Answers the messages (refusals) in `load`.
     static bool importFile(const QString &path, ContactsLoad *result = nullptr,
                            const QString &folderPath = folder());
+    // The same for a file's bytes already read; `fileName` names the copy.
+    static bool importData(const QByteArray &bytes, const QString &fileName, ContactsLoad *result = nullptr,
+                           const QString &folderPath = folder());
     // One plain address: local@domain with nothing that could add a header
     // or a second recipient.
     static bool isSingleAddress(const QString &email);

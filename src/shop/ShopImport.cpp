@@ -5,7 +5,8 @@
 #include "shop/ShopFolder.h"
 #include "shop/ShopPrice.h"
 
-#include <QFile>
+#include "platform/ImportFile.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -63,13 +64,14 @@ ShopImport::Result ShopImport::parse(const QString &text, const std::function<QS
 
 bool ShopImport::importFile(const QString &path, SQLController &store, Result *result, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray bytes;
+    if (!ImportFile::read(path, kMaxFileBytes, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
+    return importData(bytes, store, result, error);
+}
+
+bool ShopImport::importData(const QByteArray &bytes, SQLController &store, Result *result, QString *error)
+{
     // UTF-16 (with or without its mark), UTF-8, else Latin-1.
     const QString text = PageTextFile::decode(bytes);
     *result = parse(text, [&store](const QString &code) {

@@ -2,8 +2,11 @@
 
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
+#include "platform/ImportFile.h"
 #include "platform/StringTables.h"
+#include "widgets/BackgroundFileRead.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -219,8 +222,17 @@ void ContactPickerView::importVCard()
                                              {QStringLiteral("vcf"), QStringLiteral("vcard")});
     if (path.isEmpty())
         return;
+    // Read off the main thread: a huge file or a pipe must not hang the window.
     ContactsLoad result;
-    const bool ok = ContactsStore::importFile(path, &result);
+    QByteArray bytes;
+    QString error;
+    if (!BackgroundFileRead::read(this, localized("Reading %1…").arg(QFileInfo(path).fileName()), path,
+                                  ContactsStore::kMaxFileBytes, &bytes, &error)) {
+        if (error != ImportFile::kCancelled)
+            Alert::run(localized("No contacts imported"), error);
+        return;
+    }
+    const bool ok = ContactsStore::importData(bytes, QFileInfo(path).fileName(), &result);
     if (ok)
         reload();
     if (!ok || !result.messages.isEmpty()) {

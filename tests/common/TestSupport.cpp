@@ -248,6 +248,18 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
+QList<RefusedImport> makeRefusedImports(const QString &folder, const QString &extension)
+{
+    const QString zero = folder + QStringLiteral("/zero.") + extension;
+    const QString fifo = folder + QStringLiteral("/pipe.") + extension;
+    const QString big = folder + QStringLiteral("/big.") + extension;
+    QFile bigFile(big);
+    if (!QFile::link(QStringLiteral("/dev/zero"), zero) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0
+        || !bigFile.open(QIODevice::WriteOnly) || !bigFile.resize(70ll * 1024 * 1024))
+        return {};
+    return {{zero, QStringLiteral("not a file")}, {fifo, QStringLiteral("not a file")}, {big, QStringLiteral("more than")}};
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -86,6 +86,16 @@ QString fixturePath(const QString &relative);
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
+
+// Files an import must refuse at once, made in `folder` with `extension`: a
+// link to /dev/zero, a FIFO nobody writes and a 70 MB file; each with a word
+// its refusal holds. Empty when one could not be made.
+struct RefusedImport
+{
+    QString path;
+    QString why;
+};
+QList<RefusedImport> makeRefusedImports(const QString &folder, const QString &extension);
 // The bundle's jQuery 2.2.2 and Bootstrap 3.3.4 copied into `folder` under
 // the names our responsive pages link to when offline.
 bool copyWebLibraries(const QString &folder);

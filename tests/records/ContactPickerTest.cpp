@@ -5,6 +5,7 @@
 
 #include "mail/MergeRecords.h"
 #include "platform/ContactsStore.h"
+#include "platform/FilePanel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "widgets/ContactPickerView.h"
@@ -12,6 +13,8 @@
 #include "window/dialogs/ContactViewController.h"
 #include "window/dialogs/MailListWindowController.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
@@ -175,6 +178,39 @@ TEST_F(ContactPickerTest, TheEmailPickerAppendsToTheStoredLists)
               QStringLiteral("A,typed@x.org,john@x.org,b@x.org,"));
     apptest::saveShot(&picker, root, QStringLiteral("email-picker"));
     nc.removeObserver(&owner);
+}
+
+} // namespace
+
+namespace {
+
+// A link to an endless device, a pipe nobody writes and a file too large:
+// each refused at once with a word, the contacts as they were.
+TEST_F(ContactPickerTest, VCardImportRefusesWhatIsNotAFileOrTooLargeAtOnce)
+{
+    MailListWindowController picker(QString{});
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ContactPickerView *people = picker.peoplePickerView();
+    auto *import = people->findChild<QAbstractButton *>(QStringLiteral("importVCardButton"));
+    ASSERT_NE(import, nullptr);
+    ASSERT_EQ(people->treeView()->topLevelItemCount(), 3);
+    const QList<testsupport::RefusedImport> files = testsupport::makeRefusedImports(root, QStringLiteral("vcf"));
+    ASSERT_EQ(files.size(), 3);
+    for (const auto &[path, why] : files) {
+        SCOPED_TRACE(path.toStdString());
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(path);
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(import, Qt::LeftButton);
+        EXPECT_LT(t.elapsed(), 2000);
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("No contacts imported"));
+        EXPECT_TRUE(Alert::recorded()[0].text.contains(why)) << Alert::recorded()[0].text.toStdString();
+        EXPECT_EQ(people->treeView()->topLevelItemCount(), 3);
+    }
+    EXPECT_EQ(QDir(ContactsStore::folder()).entryList(QDir::Files), QStringList{QStringLiteral("people.vcf")});
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -672,6 +673,30 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     // Each product's photos are its own on the server.
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/BOWL-3/image2.PNG")).pixelColor(1, 1), QColor(Qt::blue));
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/TEA-1/image1.PNG")).pixelColor(1, 1), QColor(Qt::red));
+
+// A link to an endless device, a pipe nobody writes and a file too large:
+// each refused at once with a word, nothing imported, the list still there.
+TEST_F(ShopWindowsTest, ImportRefusesWhatIsNotAFileOrTooLargeAtOnce)
+{
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    const QList<testsupport::RefusedImport> files = testsupport::makeRefusedImports(root, QStringLiteral("txt"));
+    ASSERT_EQ(files.size(), 3);
+    for (const auto &[path, why] : files) {
+        SCOPED_TRACE(path.toStdString());
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::FirstButton);
+        FilePanel::queueAnswer(path);
+        QElapsedTimer t;
+        t.start();
+        click(list->importProductButton);
+        EXPECT_LT(t.elapsed(), 2000);
+        ASSERT_EQ(Alert::recorded().size(), 2);
+        EXPECT_TRUE(Alert::recorded()[1].text.contains(why)) << Alert::recorded()[1].text.toStdString();
+        EXPECT_EQ(list->productListingView->rowCount(), 0);
+        EXPECT_TRUE(list->isVisible());
+    }
 }
 
 TEST_F(ShopWindowsTest, AmpersandsShowAsTextAndTemplatesAreChosenFromTheShopTemplates)

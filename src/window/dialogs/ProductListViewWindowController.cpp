@@ -4,6 +4,7 @@
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
+#include "platform/ImportFile.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
@@ -11,6 +12,7 @@
 #include "shop/ShopImport.h"
 #include "shop/ShopPages.h"
 #include "shop/ShopSearch.h"
+#include "widgets/BackgroundFileRead.h"
 #include "window/dialogs/AddProductWindowController.h"
 
 #include <QFile>
@@ -130,10 +132,18 @@ void ProductListViewWindowController::importProducts()
         for (const QString &path : chosen) {
             if (path.isEmpty())
                 continue;
+            // Read off the main thread: a huge file or a pipe must not hang the window.
+            QByteArray bytes;
+            QString error;
+            if (!BackgroundFileRead::read(this, tr_("Reading %1…").arg(QFileInfo(path).fileName()), path,
+                                          ShopImport::kMaxFileBytes, &bytes, &error)) {
+                if (error != ImportFile::kCancelled)
+                    Alert::run(tr_("Import Products"), tr_("Nothing was imported.") + u'\n' + error);
+                continue;
+            }
             SQLController store;
             ShopImport::Result result;
-            QString error;
-            if (!ShopImport::importFile(path, store, &result, &error)) {
+            if (!ShopImport::importData(bytes, store, &result, &error)) {
                 Alert::run(tr_("Import Products"), tr_("Nothing was imported.") + u'\n' + error);
                 continue;
             }
