@@ -607,6 +607,32 @@ bool TransferClient::runCommands(const QString &dir, const QList<QByteArray> &co
     return ok;
 }
 
+void TransferClient::removeTemporaries(const QString &dir, const QStringList &remoteTemps)
+{
+    const bool cancelled = m_cancelled.load();
+    if (remoteTemps.isEmpty() || (!cancelled && !m_connected) || !m_handle->curl)
+        return;
+    QList<QByteArray> commands;
+    for (const QString &temp : remoteTemps)
+        commands << (m_options.protocol == Protocol::SFTP ? "*rm " + quotedSftpPath(absoluteRemote(temp))
+                                                          : "*DELE " + absoluteRemote(temp).toUtf8());
+    const QString error = m_lastError;
+    CURL *c = m_handle->curl;
+    if (cancelled) {
+        // A few seconds at most on a connection of its own; a second Cancel ends it.
+        m_cancelled.store(false);
+        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(qMin(5000, qMax(1000, m_options.connectTimeoutMs))));
+    }
+    runCommands(dir, commands);
+    if (cancelled) {
+        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
+        CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
+        m_connected = false;
+        m_cancelled.store(true);
+    }
+    m_lastError = error;
+}
+
 bool TransferClient::checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored)
 {
     if (!answered)
@@ -685,13 +711,7 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
         return store(localPath, remote, name, size);
 
     if (!store(localPath, remoteTemp, temp, size)) {
-        // Leave no temporary file where the connection still allows.
-        const QString error = m_lastError;
-        if (!m_cancelled.load() && m_connected)
-            runCommands(dir, {m_options.protocol == Protocol::SFTP
-                                  ? "*rm " + quotedSftpPath(absoluteRemote(remoteTemp))
-                                  : "*DELE " + absoluteRemote(remoteTemp).toUtf8()});
-        m_lastError = error;
+        removeTemporaries(dir, {remoteTemp});
         return false;
     }
     return placeStored(localPath, dir, name, size, true);
@@ -824,10 +844,7 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
             break; // stored under its own name by upload() below
         if (!store(f.localPath, joinPath({dir, temp}), temp, info.size(), false)) {
             failure = m_lastError;
-            const QString error = m_lastError;
-            if (!m_cancelled.load() && m_connected)
-                runCommands(dir, {"*rm " + quotedSftpPath(absoluteRemote(joinPath({dir, temp})))});
-            m_lastError = error;
+            removeTemporaries(dir, {joinPath({dir, temp})});
             break;
         }
         sizes << info.size();
@@ -866,13 +883,13 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
                 return oneByOne(done);
             }
         }
-        if (done < stored && !m_cancelled.load() && m_connected) {
-            // Leave no temporary files where the connection still allows.
-            QList<QByteArray> removeTemps;
-            for (int i = done; i < stored; ++i)
-                removeTemps << "*rm " + quotedSftpPath(absoluteRemote(joinPath({dir, temporaryNameFor(files[i].name)})));
-            runCommands(dir, removeTemps);
-        }
+    }
+    if (done < stored) {
+        // Stored under temporary names but not placed: none is left behind.
+        QStringList temps;
+        for (int i = done; i < stored; ++i)
+            temps << joinPath({dir, temporaryNameFor(files[i].name)});
+        removeTemporaries(dir, temps);
     }
     if (done < stored || !failure.isEmpty() || m_cancelled.load()) {
         m_lastError = m_cancelled.load() ? QStringLiteral("Cancelled") : failure;

@@ -152,6 +152,10 @@ private:
     void forgetFolder(const QString &dir);
     bool checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored);
     bool runCommands(const QString &dir, const QList<QByteArray> &commands, int *curlCode = nullptr);
+    // Removes temporary files a failed or cancelled store left: on the
+    // connection while it stands, and on a new one, briefly, after a Cancel
+    // (the server is healthy then). The last error stays as it was.
+    void removeTemporaries(const QString &dir, const QStringList &remoteTemps);
     QString absoluteRemote(const QString &relative) const;
     bool refuseFolder(const QString &dir);
     QByteArray urlFor(const QString &relativePath, bool directory) const;

@@ -449,6 +449,8 @@ TEST_F(FaultTransferTest, CancelStopsInsideTheFileInTransferAndEndsAsCancelled)
     EXPECT_TRUE(r.details.contains(QStringLiteral("cancelled by the user: 2 of 4 files were sent"))) << r.details.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/c2.bin")));
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/c3.bin")));
+    // The file cut short by the Cancel is gone from the server too.
+    EXPECT_TRUE(temporaries(ftpRoot).isEmpty()) << temporaries(ftpRoot).join(u' ').toStdString();
 
     // The next run is a normal one.
     const RunResult again = runAndWait(run, items.mid(0, 2), QString(), *settings, trustingQuick());

@@ -673,6 +673,7 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     // Each product's photos are its own on the server.
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/BOWL-3/image2.PNG")).pixelColor(1, 1), QColor(Qt::blue));
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/TEA-1/image1.PNG")).pixelColor(1, 1), QColor(Qt::red));
+}
 
 // A link to an endless device, a pipe nobody writes and a file too large:
 // each refused at once with a word, nothing imported, the list still there.
