@@ -41,6 +41,20 @@ static bool usableLink(const QString &link)
     return !link.isEmpty() && link != QLatin1String("http://");
 }
 
+// A mail has no page address to resolve against: an address typed without
+// its scheme ("www.x.test/offer") would be a dead link.
+static QString mailLink(const QString &link)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    const QString trimmed = link.trimmed();
+    if (trimmed.contains(scheme) || trimmed.startsWith(u'#'))
+        return trimmed;
+    QString rest = trimmed;
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    return QStringLiteral("https://") + rest;
+}
+
 std::optional<ImageMapArea> pictureArea(const QRectF &bounds, double reflection, int slideShowNumber,
                                         const QString &link)
 {
@@ -53,14 +67,14 @@ std::optional<ImageMapArea> pictureArea(const QRectF &bounds, double reflection,
     int clickable = h;
     if (reflection > 0)
         clickable = int(float(h) / float(reflection + 1.0));
-    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + w, y + clickable, link};
+    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + w, y + clickable, mailLink(link)};
 }
 
 std::optional<ImageMapArea> textArea(int x, int y, int width, int height, const QString &link)
 {
     if (!usableLink(link))
         return std::nullopt;
-    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + width, y + height, link};
+    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + width, y + height, mailLink(link)};
 }
 
 static int nameIndex(const QString &imageName)

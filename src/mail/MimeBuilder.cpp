@@ -256,6 +256,61 @@ QByteArray MimeBuilder::mimeTypeOf(const QByteArray &b)
     return "application/octet-stream";
 }
 
+// A reader of the plain part follows links by their addresses: each link's
+// text is followed by its address, a picture link or an image-map area is
+// its address on a line of its own (after the area's text).
+static QString withLinkAddresses(const QString &html)
+{
+    static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression area(QStringLiteral("<area\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alt(QStringLiteral("\\balt\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    const auto value = [](const QRegularExpression &re, const QString &attributes) {
+        const QRegularExpressionMatch m = re.match(attributes);
+        return m.hasMatch() ? (m.captured(1) + m.captured(2) + m.captured(3)).trimmed() : QString();
+    };
+    const auto shown = [](const QString &address) {
+        return !address.isEmpty() && !address.startsWith(u'#')
+               && !address.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+    };
+    QString out;
+    qsizetype from = 0;
+    for (auto it = anchor.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += html.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        const QString address = value(href, m.captured(1));
+        const QString text = m.captured(2);
+        if (!shown(address))
+            out += text;
+        else if (QString(text).remove(tags).trimmed().isEmpty())
+            out += QStringLiteral("<br>") + address + QStringLiteral("<br>");
+        else
+            out += text + QStringLiteral(" (") + address + u')';
+    }
+    out += html.mid(from);
+    QString result;
+    from = 0;
+    for (auto it = area.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += out.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        const QString address = value(href, m.captured(1));
+        if (!shown(address))
+            continue;
+        const QString text = value(alt, m.captured(1));
+        result += QStringLiteral("<br>") + (text.isEmpty() ? address : text + QStringLiteral(": ") + address)
+                  + QStringLiteral("<br>");
+    }
+    result += out.mid(from);
+    return result;
+}
+
 QString MimeBuilder::plainTextOf(const QString &html)
 {
     QString s = html;
@@ -271,6 +326,7 @@ QString MimeBuilder::plainTextOf(const QString &html)
     s.remove(comments);
     s.remove(drop);
     s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s = withLinkAddresses(s);
     s.replace(breaks, QStringLiteral("\n"));
     s.remove(tags);
     s = decodeEntities(s);

@@ -170,16 +170,22 @@ TEST(ImageMapEmailTest, AreaEdgeCases)
 {
     using A = std::optional<ImageMapArea>;
     EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(-20, 10, 100, 50), 0, -99, QStringLiteral("a.html")),
-              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("a.html")}));
+              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("https://a.html")}));
     EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 300), 0.5, -99, QStringLiteral("x")),
-              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("x")}));
+              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("https://x")}));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("http://")));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QString()));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, 3, QStringLiteral("a.html")));
     EXPECT_TRUE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("nosheme")));
     EXPECT_EQ(ImageMapEmail::textArea(5, -3, 20, 10, QStringLiteral("c.html")),
-              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("c.html")}));
+              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("https://c.html")}));
     EXPECT_FALSE(ImageMapEmail::textArea(5, 3, 20, 10, QStringLiteral("http://")));
+    // A mail has no address to resolve against: a typed address gets a scheme.
+    for (const auto &[typed, sent] : {std::pair{"www.x.test/offer", "https://www.x.test/offer"},
+                                      std::pair{" //x.test/a ", "https://x.test/a"},
+                                      std::pair{"http://x.test", "http://x.test"},
+                                      std::pair{"mailto:a@x.test", "mailto:a@x.test"}})
+        EXPECT_EQ(ImageMapEmail::textArea(0, 0, 10, 10, QString::fromLatin1(typed))->href, QString::fromLatin1(sent)) << typed;
 }
 
 TEST(ImageMapEmailTest, HtmlIsEscapedSizedAndNeverEmpty)
@@ -291,9 +297,11 @@ TEST(ImageMapEmailTest, AreasOfAPageInOrder)
     QStringList links;
     for (const ImageMapArea &a : areas)
         links.append(a.href);
-    EXPECT_EQ(links, (QStringList{QStringLiteral("two.html"), QStringLiteral("ten.html"), QStringLiteral("text.html"),
-                                  QStringLiteral("cell1.html"), QStringLiteral("cell0.html")}));
+    // Addresses without a scheme get one: a mail has no page to resolve them against.
+    EXPECT_EQ(links, (QStringList{QStringLiteral("https://two.html"), QStringLiteral("https://ten.html"),
+                                  QStringLiteral("https://text.html"), QStringLiteral("https://cell1.html"),
+                                  QStringLiteral("https://cell0.html")}));
     ASSERT_EQ(areas.size(), 5);
-    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("two.html")}));
-    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("cell1.html")}));
+    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html")}));
+    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html")}));
 }

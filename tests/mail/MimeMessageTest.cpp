@@ -201,3 +201,23 @@ TEST(MimeMessageTest, EncodersKeepTheirLimits)
     EXPECT_EQ(MimeBuilder::mailbox(QStringLiteral("Lee, Ann"), QStringLiteral("a@x.test")),
               QByteArray("\"Lee, Ann\" <a@x.test>"));
 }
+
+// The plain part names every link's address: text links after their text,
+// picture links and image-map areas on lines of their own.
+TEST(MimeMessageTest, PlainTextListsEveryLinkAddress)
+{
+    const QString html = QStringLiteral(
+        "<html><body><p>Read <a href=\"https://x.test/news?a=1&amp;b=2\">the news</a> today.</p>"
+        "<a href='https://x.test/shop'><img src=\"cid:p1\" width=64></a>"
+        "<img src=\"cid:map\" usemap=\"#map1\"><map name=\"map1\">"
+        "<area shape=rect coords=\"0,0,10,10\" href=\"https://x.test/a\" alt=\"Offers\">"
+        "<area shape=rect coords=\"10,0,20,10\" href=https://x.test/b>"
+        "<area shape=rect coords=\"20,0,30,10\" href=\"#top\"></map>"
+        "<a href=\"#top\">Top</a></body></html>");
+    const QString text = MimeBuilder::plainTextOf(html);
+    EXPECT_TRUE(text.contains(QStringLiteral("Read the news (https://x.test/news?a=1&b=2) today."))) << text.toStdString();
+    const QStringList lines = text.split(u'\n');
+    for (const char *line : {"https://x.test/shop", "Offers: https://x.test/a", "https://x.test/b", "Top"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("#top")));
+}
