@@ -48,13 +48,16 @@ TEST(DataCentreFile, FileNameFromTitleUnderBothRules)
         QString plain;
     };
     const QList<Case> cases = {
-        {"My Page 2!", "MyPage2", "MyPage2!"},
+        // Plain naming keeps what a page file name may hold, nothing more:
+        // "!", ":" and other ASCII punctuation go.
+        {"My Page 2!", "MyPage2", "MyPage2"},
         {QString::fromUtf8("été_2-b"), "t_2-b", QString::fromUtf8("été_2-b")},
-        {"Cost: $5 + tax", "Cost5tax", "Cost:5tax"},
+        {"Cost: $5 + tax", "Cost5tax", "Cost5tax"},
+        {"Rex & <b>Co</b>", "RexbCob", "RexbCob"},
         {"", "", ""},
         {"   ", "page", "page"},
         {"\n\t", "page", "page"},
-        {"!!!", "page", "!!!"},
+        {"!!!", "page", "page"},
         {"+$=", "page", "page"},
         // Titles that would leave the site folder or hide the file.
         {"../x", "x", "x"},
@@ -76,6 +79,9 @@ TEST(DataCentreFile, FileNameFromTitleUnderBothRules)
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_EQ(DataCentre::generateNewFileName(c.title, false), c.usual);
         EXPECT_EQ(DataCentre::generateNewFileName(c.title, true), c.plain);
+        // What is made is usable as it stands.
+        for (const QString &made : {c.usual, c.plain})
+            EXPECT_TRUE(made.isEmpty() || DataCentre::generateNewFileName(made, true) == made) << made.toStdString();
     }
     EXPECT_EQ(DataCentre::kFallbackFileName, QString("page"));
 }
@@ -117,9 +123,9 @@ TEST(DataCentreFile, FileNameRuleFollowsTheEdition)
     EditionSettings &settings = EditionSettings::shared();
     const bool saved = settings.plainDocumentNaming;
     settings.plainDocumentNaming = false;
-    EXPECT_EQ(DataCentre::generateNewFileName("Cost: $5 + tax"), "Cost5tax");
+    EXPECT_EQ(DataCentre::generateNewFileName("Cost: v1.2"), "Costv12");
     settings.plainDocumentNaming = true;
-    EXPECT_EQ(DataCentre::generateNewFileName("Cost: $5 + tax"), "Cost:5tax");
+    EXPECT_EQ(DataCentre::generateNewFileName("Cost: v1.2"), "Costv1.2");
     settings.plainDocumentNaming = saved;
 }
 
