@@ -27,6 +27,16 @@ namespace {
 class GalleryEditionTest : public apptest::AppTest
 {
 protected:
+    // Folder galleries carry the bundled web libraries beside their pages.
+    void SetUp() override
+    {
+        const QString bundled = Bundle::resourcePath();
+        AppTest::SetUp();
+        for (const char *name : {"bootstrap.min.css", "jquery-1.11.1.min.js", "bootstrap.min.js"})
+            ASSERT_TRUE(QFile::copy(bundled + QLatin1Char('/') + QLatin1String(name),
+                                    resources + QLatin1Char('/') + QLatin1String(name)))
+                << name;
+    }
     void TearDown() override
     {
         if (PhotoCatalogSettingsWindowController *w = PhotoCatalogSettingsWindowController::shared())

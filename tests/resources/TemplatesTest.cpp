@@ -434,7 +434,8 @@ TEST_F(TemplatesTest, NoTemplateBaseNamePrefixesAnotherInItsFolder)
         const QDir dir(it.next());
         QStringList bases;
         for (const QFileInfo &f : dir.entryInfoList(QDir::Files))
-            if (f.suffix() != "png" && f.suffix() != "js" && f.suffix() != "css" && f.suffix() != "html")
+            if (f.suffix() != "png" && f.suffix() != "js" && f.suffix() != "css" && f.suffix() != "html"
+                && f.suffix() != "desktop") // launchers, looked up by their full name
                 bases << f.completeBaseName();
         for (const QString &a : bases)
             for (const QString &b : bases)
