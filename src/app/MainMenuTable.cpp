@@ -5,6 +5,7 @@
 #include "platform/Logging.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -167,31 +168,118 @@ int MainMenuTable::editionNumber(const QString &editionName) const
     return 0;
 }
 
-void MainMenuTable::showPathTo(const QString &outlet)
+void MainMenuTable::moveToShownMenu(const QString &outlet)
 {
-    // The chain of menus above the item, outermost first.
-    QList<Node *> chain;
-    Node *item = nullptr;
-    std::function<bool(QList<Node> &)> walk = [&](QList<Node> &nodes) {
-        for (Node &n : nodes) {
-            if (n.outlet == outlet) {
-                item = &n;
+    // The indexes from the bar down to the item.
+    QList<int> path;
+    std::function<bool(const QList<Node> &)> walk = [&](const QList<Node> &nodes) {
+        for (int i = 0; i < nodes.size(); ++i) {
+            path.append(i);
+            if (nodes.at(i).outlet == outlet || walk(nodes.at(i).children))
                 return true;
-            }
-            chain.append(&n);
-            if (walk(n.children))
-                return true;
-            chain.removeLast();
+            path.removeLast();
         }
         return false;
     };
-    if (!walk(m_bar) || !item || item->hidden)
+    if (!walk(m_bar))
         return;
-    if (std::none_of(chain.begin(), chain.end(), [](const Node *n) { return n->hidden; }))
+    // The list holding each level of the path.
+    QList<QList<Node> *> lists{&m_bar};
+    for (int k = 0; k + 1 < path.size(); ++k)
+        lists.append(&(*lists.last())[path.at(k)].children);
+    if (lists.last()->at(path.last()).hidden)
         return;
-    item->shownInHiddenMenu = true;
-    for (Node *menu : chain)
-        menu->onlyRetargeted = true;
+    int outer = -1;
+    for (int k = 0; k + 1 < path.size() && outer < 0; ++k)
+        if (lists.at(k)->at(path.at(k)).hidden)
+            outer = k;
+    if (outer < 0)
+        return;
+    Node item = lists.last()->takeAt(path.last());
+    item.moved = true;
+    if (outer > 0) {
+        // Where the hidden menu stands in the menu above it, in the order
+        // its items had.
+        lists.at(outer)->insert(path.at(outer), item);
+        return;
+    }
+    auto shows = [](const Node &menu) {
+        return !menu.hidden && std::any_of(menu.children.begin(), menu.children.end(),
+                                           [](const Node &n) { return !n.separator && !n.hidden; });
+    };
+    const int from = path.first();
+    for (int distance = 1; distance < m_bar.size(); ++distance)
+        for (const int i : {from - distance, from + distance}) {
+            if (i < 0 || i >= m_bar.size() || !shows(m_bar.at(i)))
+                continue;
+            QList<Node> &items = m_bar[i].children;
+            if (!items.isEmpty() && !items.last().moved) {
+                Node separator;
+                separator.separator = true;
+                separator.moved = true;
+                items.append(separator);
+            }
+            items.append(item);
+            return;
+        }
+}
+
+QStringList MainMenuTable::namedFor(const QString &editionName) const
+{
+    const int edition = editionNumber(editionName);
+    QSet<QString> named;
+    if (edition > 0) {
+        for (auto it = m_visibleOnlyIn.cbegin(); it != m_visibleOnlyIn.cend(); ++it)
+            if (it.value().contains(edition))
+                named.insert(it.key());
+        for (const QList<Change> *changes : {&m_titles, &m_actions})
+            for (const Change &c : *changes)
+                if (c.editions.contains(edition))
+                    named.insert(c.outlet);
+    }
+    QStringList out;
+    const QHash<QString, const Node *> nodes = index();
+    for (const QString &outlet : outlets())
+        if (named.contains(outlet) && !nodes.value(outlet)->hidden)
+            out << outlet;
+    return out;
+}
+
+QString MainMenuTable::personalizationTag(const QString &action)
+{
+    static const QHash<QString, QString> tags = {
+        {QStringLiteral("addPersonalizationFirstName:"), QStringLiteral("[FIRST_NAME]")},
+        {QStringLiteral("addPersonalizationLastName:"), QStringLiteral("[LAST_NAME]")},
+        {QStringLiteral("addPersonalizationTitle:"), QStringLiteral("[TITLE]")},
+        {QStringLiteral("addPersonalizationCompanyName:"), QStringLiteral("[COMPANY_NAME]")},
+        {QStringLiteral("addPersonalizationJobTitle:"), QStringLiteral("[JOB_TITLE]")},
+        {QStringLiteral("addPersonalizationEmail:"), QStringLiteral("[EMAIL]")},
+        {QStringLiteral("addPersonalizationPhone:"), QStringLiteral("[PHONE]")},
+        {QStringLiteral("addPersonalizationAddressStreet:"), QStringLiteral("[STREET]")},
+        {QStringLiteral("addPersonalizationAddressCity:"), QStringLiteral("[CITY]")},
+        {QStringLiteral("addPersonalizationAddressState:"), QStringLiteral("[STATE]")},
+        {QStringLiteral("addPersonalizationAddressZipCode:"), QStringLiteral("[ZIPCODE]")},
+        {QStringLiteral("addPersonalizationAddressCountry:"), QStringLiteral("[COUNTRY]")},
+    };
+    return tags.value(action);
+}
+
+void MainMenuTable::limitPersonalization(const QStringList &tags)
+{
+    Node *menu = find(QStringLiteral("addNewPersonalizationMenuItem"));
+    if (!menu)
+        return;
+    // Tags that no merge can fill would be printed as they stand.
+    const Node *book = find(QStringLiteral("addressBookMenuItem"));
+    if (tags.isEmpty() || !book || book->hidden) {
+        menu->hidden = true;
+        for (Node &n : menu->children)
+            n.hidden = true;
+        return;
+    }
+    for (Node &n : menu->children)
+        if (const QString tag = personalizationTag(n.action); !tag.isEmpty() && !tags.contains(tag))
+            n.hidden = true;
 }
 
 void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty)
@@ -215,8 +303,9 @@ void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorials
             if (Node *n = find(c.outlet); n && c.editions.contains(edition)) {
                 n->action = c.value;
                 n->firstResponder = c.firstResponder;
-                showPathTo(c.outlet);
             }
+        for (const QString &outlet : namedFor(editionName))
+            moveToShownMenu(outlet);
     }
     if (videoTutorialsLinkEmpty)
         if (Node *n = find(QStringLiteral("videoTutorialMenuItem")))

@@ -26,10 +26,8 @@ public:
         // The action travels to the first window that answers it instead of
         // the interface's target.
         bool firstResponder = false;
-        // A menu the edition hides that still shows the items it re-targets
-        // (`shownInHiddenMenu`), and nothing else.
-        bool onlyRetargeted = false;
-        bool shownInHiddenMenu = false;
+        // Moved out of a menu the edition hides.
+        bool moved = false;
         QStringList windowMenus; // titles of a document window's own menus it joins
         QList<Node> children;
         bool hasSubmenu() const { return !children.isEmpty() || !menuOutlet.isEmpty(); }
@@ -59,10 +57,21 @@ public:
 
     // Hides, retitles and re-targets the items for the edition, then hides
     // the video tutorials item when the edition has no tutorials address.
-    // An item the edition re-targets stays reachable when only its menu is
-    // hidden there: the menu shows with that item alone (the flags below;
-    // `hidden` keeps what the tables say).
+    // An item the edition's tables name for it (shown only in some editions,
+    // retitled or re-targeted there) stays reachable when a menu above it is
+    // hidden: it moves up into the nearest menu above that shows, or, when
+    // its whole menu of the bar is hidden, to the end of the nearest menu of
+    // the bar that shows.
     void applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty);
+    // The outlets the tables name for the edition that are not hidden.
+    QStringList namedFor(const QString &editionName) const;
+
+    // The personalisation tags are offered only where a merge fills them:
+    // the edition has tags and its address book is reachable. A single tag's
+    // item shows only when the edition fills that tag.
+    void limitPersonalization(const QStringList &tags);
+    // The tag a personalisation item places, by its action; empty for none.
+    static QString personalizationTag(const QString &action);
 
     // The title walk of the bar: each top-level title, each item of its
     // menu (with "About" and "Hide Application" named after the edition
@@ -74,8 +83,8 @@ public:
     static QList<int> readEditionSet(const QString &text);
 
 private:
-    // Marks `outlet` and the menus above it when one of them is hidden.
-    void showPathTo(const QString &outlet);
+    // Moves the item out of the hidden menus above it.
+    void moveToShownMenu(const QString &outlet);
 
     QList<Node> m_bar;
     QStringList m_editions;

@@ -38,12 +38,12 @@ void SKTAppDelegate::launchVideoTutorials()
 void SKTAppDelegate::launchUserGuide()
 {
     const QString fileName = EditionSettings::shared().userGuideFileName;
-    if (fileName.isEmpty())
-        return;
     const QFileInfo info(fileName);
-    const QString path = Bundle::pathForResource(info.completeBaseName(), info.suffix());
+    const QString path = fileName.isEmpty() ? QString() : Bundle::pathForResource(info.completeBaseName(), info.suffix());
     if (path.isEmpty()) {
+        // Without a guide of its own the edition's website is its help.
         qCInfo(lcPlatform) << "no user guide in this build:" << fileName;
+        launchAppURL();
         return;
     }
     Workspace::openFile(path);

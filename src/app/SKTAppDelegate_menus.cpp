@@ -81,6 +81,7 @@ void SKTAppDelegate::runAppSpecificMenuSetups()
     EditionSettings &e = EditionSettings::shared();
     m_menuTable = MainMenuTable::load();
     m_menuTable.applyEdition(e.editionName, e.videoTutorialsLink.isEmpty());
+    m_menuTable.limitPersonalization(e.personalizationTags);
     prepareToLocalizeMenuItems();
 }
 
@@ -167,21 +168,7 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         }
         menu->menuAction()->setProperty(kOutletProperty, top.outlet);
         fillMenu(menu, top.children, document, top.hidden);
-        bool topHidden = top.hidden;
-        if (top.onlyRetargeted && top.hidden) {
-            // A menu the edition hides shows only the items it re-targets.
-            for (QAction *a : menu->actions()) {
-                if (a->isSeparator())
-                    continue;
-                const MainMenuTable::Node *n = m_menuTable.find(a->property(kOutletProperty).toString());
-                const bool shown = n && n->shownInHiddenMenu;
-                a->setVisible(shown);
-                a->setProperty("editionHidden", !shown);
-                if (a->menu())
-                    a->setProperty("showsWithItems", false);
-            }
-            topHidden = false;
-        }
+        const bool topHidden = top.hidden;
         const QList<QAction *> items = menu->actions();
         const bool anyShown =
             std::any_of(items.begin(), items.end(), [](QAction *a) { return a->isVisible() && !a->isSeparator(); });

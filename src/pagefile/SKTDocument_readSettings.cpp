@@ -233,6 +233,9 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
                                             QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"));
         if (l.templateDescription.isEmpty())
             l = ed.defaultLabelTemplate.value_or(LabelTemplateHelper());
+        // An edition without a default template keeps the stock it has.
+        if (l.templateDescription.isEmpty())
+            l.templateDescription = ed.selectedPrintStock;
         for (const LabelTemplateHelper &row : DataCentre::readLabelTemplates()) {
             if (!l.templateDescription.isEmpty() && row.templateDescription == l.templateDescription) {
                 l.paperSize = row.paperSize;

@@ -64,7 +64,7 @@ bool BookPdf::addDocument(const SKTDocument &document)
     return true;
 }
 
-bool BookPdf::finish(const QString &output, QString *error)
+bool BookPdf::finish(const QString &output, QString *error, bool reduce)
 {
     if (m_painter.isActive())
         m_painter.end();
@@ -74,6 +74,14 @@ bool BookPdf::finish(const QString &output, QString *error)
         if (error)
             *error = QStringLiteral("The book has no pages.");
         return false;
+    }
+    if (!reduce) {
+        QFile::remove(output);
+        const bool moved = QFile::rename(m_rawPath, output) || QFile::copy(m_rawPath, output);
+        if (!moved && error)
+            *error = QStringLiteral("%1 could not be written.").arg(output);
+        QFile::remove(m_rawPath);
+        return moved;
     }
     // Pictures larger than the print needs are downsampled as JPEG.
     const bool ok = PdfTools::writeReduced(m_rawPath, output, kPixelsPerInch, error);

@@ -31,9 +31,10 @@ public:
     bool addDocument(const SKTDocument &document);
     int pages() const { return m_pages; }
 
-    // Ends the raw book and writes the reduced, compressed book at `output`.
-    // False with `error` when there are no pages or it cannot be written.
-    bool finish(const QString &output, QString *error);
+    // Ends the raw book and writes the reduced, compressed book at `output`
+    // (with `reduce` off, the book as drawn). False with `error` when there
+    // are no pages or it cannot be written.
+    bool finish(const QString &output, QString *error, bool reduce = true);
 
     // A picture no larger than print needs at `printedPoints`; opaque ones
     // without alpha so the PDF stores them as JPEG.

@@ -17,6 +17,9 @@ struct PageTileInfo
     QString pagePublishFileName; // base name + "." + publish extension
     QString pageLocalFileName;   // base name + "." + page type (html or php)
     bool oldRvaprofileFlag = false;
+    // Its texts still hold the edition's personalisation tags: the design of
+    // a merge, which its filled copies stand for on a sheet.
+    bool holdsMergeTags = false;
     int pageNumber = 0;
     int tag = 0;
 

@@ -194,6 +194,8 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         tile.pageTitle = text.isNull() ? QString() : PageMarkers::grabPageTitle(text);
     }
     tile.pageWidth = grabPageWidth(text);
+    tile.holdsMergeTags = !text.isNull() && std::any_of(e.personalizationTags.cbegin(), e.personalizationTags.cend(),
+                                                        [&text](const QString &tag) { return text.contains(tag); });
     if (!pageFile.isEmpty() && QFileInfo::exists(pageFile)) {
         tile.useBaseTemplateFlag = PageMarkers::grabBaseTemplateStatusFlag(pageFile) == 1 ? 1 : 0;
         tile.inheritMetadataFlag = PageMarkers::grabInheritMetadataFlag(pageFile) == 1 ? 1 : 0;

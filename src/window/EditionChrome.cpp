@@ -161,13 +161,8 @@ QStringList toolbarItems(const QString &toolbar)
     if (mailToolbars.contains(toolbar))
         items << QStringLiteral("sendHTMLEmail:") << QStringLiteral("showRecipientSettings:")
               << QStringLiteral("toggleSavedMailingListDrawer:") << QStringLiteral("showMailSettings:");
-    // The editions whose Publish menu has no address book reach it here; the
-    // label maker's bar shows no Publish menu, so its merge starts here too.
-    static const QStringList addressBookToolbars{
-        QStringLiteral("zibToolbar"),         QStringLiteral("pelorinToolbar"),     QStringLiteral("thriskToolbar"),
-        QStringLiteral("chronaliaToolbar"),   QStringLiteral("korvashToolbar"),     QStringLiteral("drovikFormsToolbar"),
-        QStringLiteral("drovikFormsPro2Toolbar"), QStringLiteral("labelAmbrelToolbar")};
-    if (addressBookToolbars.contains(toolbar))
+    // The label maker's merge starts from its toolbar as well as its menus.
+    if (toolbar == QLatin1String("labelAmbrelToolbar"))
         items << QStringLiteral("showContacts:");
     // The forms edition has no Publish menu: its form pages publish from here.
     if (toolbar == QLatin1String("braskFormsToolbar"))
@@ -185,7 +180,7 @@ QStringList toolbarItems(const QString &toolbar)
     // of every page (merged copies included) is made from here.
     if (toolbar == QLatin1String("labelAmbrelToolbar"))
         items << popups.at(0) << QStringLiteral("showLabelTemplateSelectionWindow:")
-              << QStringLiteral("exportDifferentLabels:");
+              << QStringLiteral("printSheetWithDifferentLabels:") << QStringLiteral("exportDifferentLabels:");
     else if (toolbar == QLatin1String("pelorinFlyerToolbar"))
         items << popups.at(1);
     else if (toolbar == QLatin1String("pelorinManualToolbar"))

@@ -147,6 +147,17 @@ QImage PrintCommands::currentDesignImage(bool turnWithCanvas)
     return SheetLayout::turned(image, turn);
 }
 
+bool PrintCommands::holdsMergeTags(const SKTDocument &document)
+{
+    const QStringList &tags = EditionSettings::shared().personalizationTags;
+    for (const SKTGraphicPtr &g : document.textAreas())
+        if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+            for (const QString &tag : tags)
+                if (text->textString().contains(tag))
+                    return true;
+    return false;
+}
+
 QImage PrintCommands::tileImage(ZibNSButton *tile, bool turnWithCanvas)
 {
     if (!tile)
@@ -204,6 +215,7 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
+    m_lastSheet = sheet;
     if (print) {
         printOnWorker(std::move(sheet), false, QStringLiteral("The sheet was not printed."));
         return;
@@ -350,8 +362,15 @@ void PrintCommands::differentLabelSheet(bool print)
     }
     Sheet sheet;
     sheet.title = QStringLiteral("Label sheet");
-    QStringList unreadable;
+    QStringList unreadable, designs;
+    const QString open = QFileInfo(m_window.document()->fileURL()).fileName();
     for (ZibNSButton *tile : m_window.pageTiles()) {
+        // A merge's design would print its tags as they stand; its copies
+        // are on the sheet in its place.
+        if (tile->pageName() == open ? holdsMergeTags(*m_window.document()) : tile->tileInfo().holdsMergeTags) {
+            designs << tile->pageName();
+            continue;
+        }
         const QImage image = tileImage(tile, true);
         if (image.isNull()) {
             unreadable << tile->pageName();
@@ -361,6 +380,8 @@ void PrintCommands::differentLabelSheet(bool print)
     }
     if (!unreadable.isEmpty())
         qCInfo(lcPlatform) << "pages without a picture left off the sheet:" << unreadable;
+    if (!designs.isEmpty())
+        qCInfo(lcPlatform) << "merge designs left off the sheet:" << designs;
     SheetLayout::Request request;
     request.imageCount = int(sheet.images.size());
     sheet.plan = planFor(request);
@@ -589,8 +610,22 @@ void PrintCommands::printPage()
 void PrintCommands::generateTruePDFFile() { buildBook(false, false); }
 void PrintCommands::generateTruePDFFileFast() { buildBook(true, false); }
 void PrintCommands::printManual() { buildBook(false, true); }
+void PrintCommands::putTogetherPDFFiles() { buildBook(true, false, true); }
 
-void PrintCommands::buildBook(bool fast, bool print)
+void PrintCommands::startPrinting()
+{
+    if (!m_lastSheet) {
+        sameLabelSheet(true);
+        return;
+    }
+    if (m_running) {
+        refuse(QStringLiteral("A sheet of this window is still being made."));
+        return;
+    }
+    printOnWorker(*m_lastSheet, false, QStringLiteral("The sheet was not printed."));
+}
+
+void PrintCommands::buildBook(bool fast, bool print, bool plain)
 {
     if (m_running) {
         refuse(QStringLiteral("A sheet of this window is still being made."));
@@ -605,7 +640,8 @@ void PrintCommands::buildBook(bool fast, bool print)
         return;
     }
     m_running = true;
-    ProgressIndicatorWindowController::show(true);
+    if (!plain)
+        ProgressIndicatorWindowController::show(true);
     const QString folder = runFolder();
     const QString raw = folder + QStringLiteral("/book-raw.pdf");
     QStringList skipped;
@@ -613,9 +649,11 @@ void PrintCommands::buildBook(bool fast, bool print)
     const QList<ZibNSButton *> all = m_window.pageTiles();
     for (int i = 0; i < all.size(); ++i) {
         ZibNSButton *tile = all.at(i);
-        tile->tileInfo().tag = i;
-        ProgressIndicatorWindowController::update(i, int(all.size()), tile->pageName());
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!plain) {
+            tile->tileInfo().tag = i;
+            ProgressIndicatorWindowController::update(i, int(all.size()), tile->pageName());
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         const bool inBook = tiles.contains(tile);
         if (fast) {
             if (!inBook)
@@ -634,8 +672,10 @@ void PrintCommands::buildBook(bool fast, bool print)
             skipped << tile->pageName();
     }
     const int pages = writer->pages();
-    ProgressIndicatorWindowController::update(int(tiles.size()), int(tiles.size()), QString());
-    ProgressIndicatorWindowController::dismiss();
+    if (!plain) {
+        ProgressIndicatorWindowController::update(int(tiles.size()), int(tiles.size()), QString());
+        ProgressIndicatorWindowController::dismiss();
+    }
     if (pages == 0) {
         writer.reset();
         m_running = false;
@@ -693,12 +733,13 @@ void PrintCommands::buildBook(bool fast, bool print)
     }
     const QString book = folder + QStringLiteral("/book.pdf");
     QString error;
-    if (!writer->finish(book, &error)) {
+    if (!writer->finish(book, &error, !plain)) {
         Alert::run(QStringLiteral("The book could not be made"), error);
         finishRun(QString(), error);
         return;
     }
-    const QString siteName = QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName();
+    const QString siteName = plain ? EditionSettings::shared().editionName
+                                   : QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName();
     const QString target = askForPdfPath(siteName.isEmpty() ? QStringLiteral("Book") : siteName);
     if (target.isEmpty()) {
         QFile::remove(book);

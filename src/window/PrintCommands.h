@@ -16,9 +16,11 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 class QPrinter;
+class SKTDocument;
 class SKTWindowController;
 class ZibNSButton;
 
@@ -57,6 +59,11 @@ public:
     void generateTruePDFFile();
     void generateTruePDFFileFast();
     void printManual();
+    // The pages' thumbnails as one PDF, written as they are.
+    void putTogetherPDFFiles();
+    // Prints the last sheet made in this window again, or the page's own
+    // sheet when none was made yet.
+    void startPrinting();
 
     // --- Personalised copies ---
     // One copy of the design per merge record in the site folder, its tags
@@ -87,6 +94,7 @@ private:
     };
     SKTWindowController &m_window;
     bool m_running = false;
+    std::optional<Sheet> m_lastSheet;
     std::shared_ptr<std::atomic_bool> m_cancel;
     int m_runNumber = 0;
     QPointer<QDialog> m_chooser;
@@ -95,6 +103,8 @@ private:
     // The current page's picture, turned by the canvas rotation.
     QImage currentDesignImage(bool turnWithCanvas);
     QImage tileImage(ZibNSButton *tile, bool turnWithCanvas);
+    // Whether a text of the page still holds a personalisation tag.
+    static bool holdsMergeTags(const SKTDocument &document);
     // Plan of the selected stock for `request`, geometry and paper filled in.
     SheetLayout::Plan planFor(SheetLayout::Request request) const;
     QString paperName() const;
@@ -107,7 +117,8 @@ private:
     void showCancellableProgress();
     void finishRun(const QString &output, const QString &message);
     void printCardSide(SheetLayout::CardSide side);
-    void buildBook(bool fast, bool print);
+    // `plain`: no progress, named after the edition, not reduced.
+    void buildBook(bool fast, bool print, bool plain = false);
     QString runFolder();
     QString askForPdfPath(const QString &suggestedName);
     void sameLabelSheet(bool print);

@@ -156,6 +156,8 @@ public:
     void setFullCanvasSize();
     void setWideCanvasSize();
     void setMailCanvasSize(int segment);
+    // The width sheet of the menus: the same three widths as the toolbar's.
+    void showMailCanvasSize();
     void setStandardMailCanvasSize();
     void setExtraWideMailCanvasSize();
     void setFlexMailCanvasSize();

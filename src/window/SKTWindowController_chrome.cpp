@@ -1,6 +1,7 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/dialogs/MailCanvasWidthSheet.h"
 #include "window/MailCommands.h"
 #include "window/PrintCommands.h"
 #include "window/RecordCommands.h"
@@ -173,6 +174,13 @@ void SKTWindowController::selectWhichToolBarToUse()
                     if (!m_detached)
                         PrintCommands::of(*this)->launchPrintSettings();
                 });
+            } else if (item == QLatin1String("printSheetWithDifferentLabels:")) {
+                QAction *a = toolbar->addAction(localized(QStringLiteral("Print Sheet of Different Labels...")));
+                a->setObjectName(QStringLiteral("printDifferentLabelsToolbarItem"));
+                connect(a, &QAction::triggered, this, [this] {
+                    if (!m_detached && !PrintCommands::of(*this)->isRunning())
+                        PrintCommands::of(*this)->printSheetWithDifferentLabels();
+                });
             } else if (item == QLatin1String("exportDifferentLabels:")) {
                 QAction *a = toolbar->addAction(localized(QStringLiteral("Export Sheet of Different Labels...")));
                 a->setObjectName(QStringLiteral("exportDifferentLabelsToolbarItem"));
@@ -305,6 +313,21 @@ void SKTWindowController::setMailCanvasSize(int segment)
     default:
         break;
     }
+}
+
+void SKTWindowController::showMailCanvasSize()
+{
+    if (m_detached)
+        return;
+    const QString &type = m_document->mailCanvasSizeType();
+    const int current = type == kStandard ? 0 : type == QLatin1String("Extra Wide") ? 1 : type == QLatin1String("Flex") ? 2 : -1;
+    auto *sheet = new MailCanvasWidthSheet(current, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::accepted, this, [this, sheet] {
+        if (sheet->chosen() >= 0)
+            setMailCanvasSize(sheet->chosen());
+    });
+    sheet->open();
 }
 
 void SKTWindowController::setDocumentMailWidth(const QString &type)

@@ -45,6 +45,8 @@ void SKTWindowController::installPublishCommands()
         // A page template is the page's design file.
         {localized("Export Web Page Template..."), {}, [p] { p->exportDesignFile(); }, always,
          QStringLiteral("exportWebTemplate:")},
+        {localized("Export Email Template..."), {}, [p] { p->exportDesignFile(); }, always,
+         QStringLiteral("exportEmailTemplate:")},
         {localized("Export as PDF..."), {}, [p] { p->exportPDFPage(); }, always, QStringLiteral("exportPDFPage:")},
         {localized("Export as PNG..."), {}, [p] { p->exportPNGPage(); }, always, QStringLiteral("exportPNGPage:")},
         {localized("Export as JPEG..."), {}, [p] { p->exportJPEGPage(); }, always, QStringLiteral("exportJPEGPage:")},

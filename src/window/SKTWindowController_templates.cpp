@@ -65,6 +65,9 @@ void SKTWindowController::installTemplateCommands()
     command(QStringLiteral("Open in Pelorin Label Maker"), QStringLiteral("launchLabelMaker:"),
             [this] { showLabelTemplateSelectionWindow(); }, [] { return true; });
 
+    command(QStringLiteral("E-mail Canvas Width..."), QStringLiteral("showMailCanvasSize:"),
+            [this] { showMailCanvasSize(); }, [this] { return !m_detached; });
+
     // Printing, sheets and books.
     PrintCommands *print = PrintCommands::of(*this);
     auto always = [] { return true; };
@@ -79,6 +82,12 @@ void SKTWindowController::installTemplateCommands()
             [print] { print->printBusinessCard(); }, stockIdle);
     command(QStringLiteral("Print Sheet..."), QStringLiteral("printSheetWithSameLabels:"),
             [print] { print->printSheetWithSameLabels(); }, stockIdle);
+    command(QStringLiteral("Print Sheet of Different Labels..."), QStringLiteral("printSheetWithDifferentLabels:"),
+            [print] { print->printSheetWithDifferentLabels(); }, stockIdle);
+    command(QStringLiteral("Print Last Sheet..."), QStringLiteral("startPrinting:"), [print] { print->startPrinting(); },
+            stockIdle);
+    command(QStringLiteral("Export Pages as PDF..."), QStringLiteral("putTogetherPDFFiles:"),
+            [print] { print->putTogetherPDFFiles(); }, siteIdle);
     command(QStringLiteral("Export Single Label..."), QStringLiteral("exportSingleLabel:"),
             [print] { print->exportSingleLabelSheet(); }, stockIdle);
     command(QStringLiteral("Export Sheet of Same Labels..."), QStringLiteral("exportSingleLabelRepeat:"),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -35,6 +36,7 @@ const std::vector<std::pair<QString, std::set<int>>> kVisibleOnlyIn = {
     {QStringLiteral("exportAllToPDFMenuItem"), {}},
     {QStringLiteral("exportAllToRawFilesMenuItem"), {1, 2, 3, 4, 5, 6, 7, 11, 16, 37}},
     {QStringLiteral("exportDifferentLabelMenuItem"), {18, 19, 21, 22, 23, 24, 25}},
+    {QStringLiteral("exportPagesPDFMenuItem"), {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 38, 39, 40, 41}},
     {QStringLiteral("exportPDFSheetCopyMenuItem"), {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 38, 39, 40, 41}},
     {QStringLiteral("exportSingleLabelMenuItem"), {18, 19, 21, 22, 23, 24, 25}},
     {QStringLiteral("exportSingleLabelRepeatMenuItem"), {18, 19, 21, 22, 23, 24, 25}},
@@ -54,6 +56,8 @@ const std::vector<std::pair<QString, std::set<int>>> kVisibleOnlyIn = {
     {QStringLiteral("pelorinLabelMakerMenuItem"), {18}},
     {QStringLiteral("personalizationCompanyNameMenuItem"), {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 38, 39, 40, 41}},
     {QStringLiteral("preferencesMenuItem"), {2, 3, 4, 5, 22}},
+    {QStringLiteral("printDifferentLabelMenuItem"), {18, 19, 21, 22, 23, 24, 25}},
+    {QStringLiteral("printLastSheetMenuItem"), {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 38, 39, 40, 41}},
     {QStringLiteral("printMenuItem"), {18, 19, 20, 21, 25}},
     {QStringLiteral("profileMenuItem"), {31, 32, 33, 34, 35, 36, 37}},
     {QStringLiteral("publishMailMenuItem"), {22}},
@@ -359,30 +363,109 @@ TEST(MainMenuTable, NamedCases)
     EXPECT_FALSE(forEdition(QStringLiteral("html zib pro")).find(QStringLiteral("exportAllToPDFMenuItem"))->hidden);
 }
 
-TEST(MainMenuTable, ARetargetedItemOfAHiddenMenuStaysReachableAlone)
+// Whether every menu above the item shows.
+bool reachable(const MainMenuTable &m, const QString &outlet)
+{
+    std::function<int(const QList<MainMenuTable::Node> &, bool)> walk = [&](const QList<MainMenuTable::Node> &nodes,
+                                                                           bool hiddenAbove) {
+        for (const MainMenuTable::Node &n : nodes) {
+            if (n.outlet == outlet)
+                return hiddenAbove || n.hidden ? 0 : 1;
+            if (const int found = walk(n.children, hiddenAbove || n.hidden); found >= 0)
+                return found;
+        }
+        return -1;
+    };
+    return walk(m.bar(), false) == 1;
+}
+
+// An item the tables name for an edition is reachable there, from its own
+// menu when that shows, else from the nearest menu that shows; what they
+// hide stays hidden.
+TEST(MainMenuTable, WhatTheTablesNameIsReachableAndWhatTheyHideStaysHidden)
 {
     const MainMenuTable defaults = MainMenuTable::load();
     for (const QString &name : kEditions) {
         MainMenuTable m = defaults;
         m.applyEdition(name, false);
-        const MainMenuTable::Node *view = m.find(QStringLiteral("viewMenuItem"));
-        ASSERT_NE(view, nullptr);
-        std::vector<QString> marked;
-        for (const QString &outlet : m.outlets())
-            if (m.find(outlet)->shownInHiddenMenu)
-                marked.push_back(outlet);
         const std::string where = name.toStdString();
-        // Only the express mail edition hides View while re-targeting its Source Code.
-        if (name == QLatin1String("Krandel Mails Express")) {
-            EXPECT_TRUE(view->hidden) << where;
-            EXPECT_TRUE(view->onlyRetargeted) << where;
-            EXPECT_EQ(marked, std::vector<QString>{QStringLiteral("sourcecodeMenuItem")}) << where;
-            EXPECT_EQ(m.find(QStringLiteral("sourcecodeMenuItem"))->action, QStringLiteral("showMailSourceCode:"));
-        } else {
-            EXPECT_FALSE(view->onlyRetargeted) << where;
-            EXPECT_TRUE(marked.empty()) << where;
-        }
+        const QStringList named = m.namedFor(name);
+        for (const QString &outlet : named)
+            EXPECT_TRUE(reachable(m, outlet)) << where << " " << outlet.toStdString();
+        for (const QString &outlet : defaults.outlets())
+            if (m.find(outlet)->hidden)
+                EXPECT_FALSE(reachable(m, outlet)) << where << " " << outlet.toStdString();
+        // Every item stays in the bar, once.
+        QStringList before = defaults.outlets(), after = m.outlets();
+        before.sort();
+        after.sort();
+        EXPECT_EQ(before, after) << where;
     }
+    const int postrel = defaults.editionNumber(QStringLiteral("Postrel Pro"));
+    ASSERT_GT(postrel, 0);
+    MainMenuTable m = defaults;
+    m.applyEdition(QStringLiteral("Postrel Pro"), false);
+    // Publish is hidden: its address book goes to the end of the nearest
+    // menu that shows, after a separator.
+    const MainMenuTable::Node *insert = m.find(QStringLiteral("insertMenu"));
+    ASSERT_NE(insert, nullptr);
+    ASSERT_GE(insert->children.size(), 2);
+    EXPECT_EQ(insert->children.last().outlet, QStringLiteral("addressBookMenuItem"));
+    EXPECT_TRUE(insert->children.at(insert->children.size() - 2).separator);
+    // A hidden submenu's item rises into the menu above, where it stood.
+    const auto index = [](const MainMenuTable::Node *menu, const QString &outlet) {
+        for (int i = 0; i < menu->children.size(); ++i)
+            if (menu->children.at(i).outlet == outlet)
+                return i;
+        return -1;
+    };
+    const int sitemap = index(insert, QStringLiteral("addNewTableSiteMapHMenuItem"));
+    EXPECT_GE(sitemap, 0);
+    EXPECT_EQ(index(insert, QStringLiteral("addNewTableParentMenuItem")), sitemap + 2);
+    // The express mail edition's source code leaves its hidden View menu.
+    MainMenuTable mail = defaults;
+    mail.applyEdition(QStringLiteral("Krandel Mails Express"), false);
+    EXPECT_TRUE(mail.find(QStringLiteral("viewMenu"))->hidden);
+    EXPECT_TRUE(reachable(mail, QStringLiteral("sourcecodeMenuItem")));
+    EXPECT_EQ(mail.find(QStringLiteral("sourcecodeMenuItem"))->action, QStringLiteral("showMailSourceCode:"));
+    // An edition outside the table moves nothing.
+    MainMenuTable quova = defaults;
+    quova.applyEdition(QStringLiteral("Quova"), false);
+    EXPECT_TRUE(quova.namedFor(QStringLiteral("Quova")).isEmpty());
+    EXPECT_EQ(quova.find(QStringLiteral("addressBookMenuItem"))->outlet, QStringLiteral("addressBookMenuItem"));
+    EXPECT_TRUE(reachable(quova, QStringLiteral("addressBookMenuItem")));
+}
+
+// The tags are offered where a merge fills them: the edition has tags and
+// its address book; a tag the edition does not fill is not offered.
+TEST(MainMenuTable, PersonalizationTagsOnlyWhereAMergeFillsThem)
+{
+    const MainMenuTable defaults = MainMenuTable::load();
+    const QStringList eleven = {"[FIRST_NAME]", "[LAST_NAME]", "[TITLE]", "[JOB_TITLE]", "[STREET]", "[CITY]",
+                                "[STATE]",      "[ZIPCODE]",   "[COUNTRY]", "[EMAIL]", "[PHONE]"};
+    struct Case
+    {
+        const char *edition;
+        QStringList tags;
+        bool offered, company;
+    };
+    const Case cases[] = {
+        {"Postrel Pro", eleven + QStringList{"[COMPANY_NAME]"}, true, true},
+        {"Pelorin Greeting Card Designer", eleven, true, false},
+        {"Tolvane Envelope Designer", {}, false, false},
+        {"Krandel Mails Pro 2", eleven, false, false}, // no address book to merge from
+        {"HTML Zib Pro", {}, false, false},
+    };
+    for (const Case &c : cases) {
+        MainMenuTable m = defaults;
+        m.applyEdition(QString::fromLatin1(c.edition), false);
+        m.limitPersonalization(c.tags);
+        EXPECT_EQ(reachable(m, QStringLiteral("personalizationFirstNameMenuItem")), c.offered) << c.edition;
+        EXPECT_EQ(reachable(m, QStringLiteral("personalizationCompanyNameMenuItem")), c.company) << c.edition;
+    }
+    EXPECT_EQ(MainMenuTable::personalizationTag(QStringLiteral("addPersonalizationAddressZipCode:")),
+              QStringLiteral("[ZIPCODE]"));
+    EXPECT_TRUE(MainMenuTable::personalizationTag(QStringLiteral("addPersonalizationAddress:")).isEmpty());
 }
 
 // The index gives what find() gives, for every outlet and menu outlet of the

@@ -10,15 +10,22 @@
 #include "edition/DataCentre.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
+#include "model/SKTText.h"
 #include "window/dialogs/AddNewPageViewController.h"
 #include "app/ImportPageWindowController.h"
 #include "window/PublishCommands.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/dialogs/ShareWindowController.h"
 #include "window/dialogs/GridPanel.h"
+#include "CupsPeer.h"
+#include "platform/Printer.h"
+#include "print/PrintStockShape.h"
+#include "window/PrintCommands.h"
+#include "UrlRecorder.h"
 #include "platform/UserDefaults.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QImageReader>
@@ -33,20 +40,6 @@
 #include <set>
 
 namespace {
-
-// Commands of the phase still to come (printing, mail, records, photos,
-// shop): shown by the tables, answered once their subsystem is built.
-const std::set<QString> &pendingSelectors()
-{
-    static const std::set<QString> pending = {
-        // mail
-        QStringLiteral("showMailCanvasSize:"),
-        QStringLiteral("exportEmailTemplate:"),
-        // records
-        QStringLiteral("showProfileBadge:"),
-    };
-    return pending;
-}
 
 QString plain(QString title)
 {
@@ -124,8 +117,6 @@ protected:
                 continue;
             }
             const QString selector = a->property("selector").toString();
-            if (pendingSelectors().count(selector))
-                continue;
             if (!answered(a, window, documentSelectors))
                 walk.fault(QStringLiteral("\"%1\" (%2) answers no command").arg(title, selector));
         }
@@ -505,6 +496,238 @@ TEST_P(MenuWalkEditionTest, ExportsAndShareWriteTheirFiles)
         const auto list = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), design});
         EXPECT_EQ(list.exitCode, 0) << design.toStdString();
     }
+}
+
+namespace {
+
+// What choosing a command shows for its user.
+enum class Effect {
+    Window,  // a window, sheet, panel or drawer shows or hides
+    Object,  // the page gains an object
+    Panel,   // a file or folder panel asks
+    Address, // an address or file opens outside
+    Print,   // the print panel asks
+    Pages,   // the site folder gains a page
+    Question, // an alert asks what to do
+};
+
+Effect effectOf(const QString &selector)
+{
+    static const QHash<QString, Effect> effects = {
+        {QStringLiteral("addFormObjects:"), Effect::Window},
+        {QStringLiteral("addNewGallery:"), Effect::Object},
+        {QStringLiteral("addNewLine:"), Effect::Object},
+        {QStringLiteral("addPersonalizationCompanyName:"), Effect::Object},
+        {QStringLiteral("addNewSlideshow:"), Effect::Object},
+        {QStringLiteral("addNewSnippet:"), Effect::Object},
+        {QStringLiteral("addNewZibLink:"), Effect::Object},
+        {QStringLiteral("addTableOfSitemapHorizontal:"), Effect::Object},
+        {QStringLiteral("addTableOfSitemapVertical:"), Effect::Object},
+        {QStringLiteral("directlyAddBlankPage:"), Effect::Pages},
+        {QStringLiteral("openWebsite:"), Effect::Panel},
+        {QStringLiteral("openNewDoc:"), Effect::Panel},
+        {QStringLiteral("openForm:"), Effect::Panel},
+        {QStringLiteral("exportAllFileTo:"), Effect::Panel},
+        {QStringLiteral("exportDifferentLabels:"), Effect::Panel},
+        {QStringLiteral("exportPDFSheetCopy:"), Effect::Panel},
+        {QStringLiteral("exportSingleLabel:"), Effect::Window},
+        {QStringLiteral("exportSingleLabelRepeat:"), Effect::Panel},
+        {QStringLiteral("exportJPEGPage:"), Effect::Panel},
+        {QStringLiteral("exportPNGPage:"), Effect::Panel},
+        {QStringLiteral("exportZip:"), Effect::Panel},
+        {QStringLiteral("exportEmailTemplate:"), Effect::Panel},
+        {QStringLiteral("exportWebTemplate:"), Effect::Panel},
+        {QStringLiteral("selectPhotosInputFolder:"), Effect::Panel},
+        {QStringLiteral("launchUserGuide:"), Effect::Address},
+        {QStringLiteral("printDocument:"), Effect::Print},
+        {QStringLiteral("printCard:"), Effect::Question},
+        {QStringLiteral("printManual:"), Effect::Print},
+        {QStringLiteral("printBusinessCard:"), Effect::Question},
+        {QStringLiteral("printSheetWithSameLabels:"), Effect::Print},
+        {QStringLiteral("printSheetWithDifferentLabels:"), Effect::Print},
+        {QStringLiteral("startPrinting:"), Effect::Print},
+        {QStringLiteral("putTogetherPDFFiles:"), Effect::Panel},
+    };
+    return effects.value(selector, Effect::Window);
+}
+
+const char *effectName(Effect e)
+{
+    switch (e) {
+    case Effect::Window: return "a window";
+    case Effect::Object: return "a new object on the page";
+    case Effect::Panel: return "a file panel";
+    case Effect::Address: return "an address opened";
+    case Effect::Print: return "the print panel";
+    case Effect::Pages: return "a new page in the site";
+    case Effect::Question: return "a question";
+    }
+    return "";
+}
+
+struct Snapshot
+{
+    QSet<QWidget *> shown;
+    int graphics = 0, panels = 0, addresses = 0, prints = 0, alerts = 0;
+    QStringList pages;
+};
+
+} // namespace
+
+// Every item the edition's tables name, chosen from the merged bar of a
+// site's window, is there, enabled, and opens its window or does its work.
+TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
+{
+    // The print commands reach the print system, and a process keeps the
+    // first server it reaches: the private one, as the print tests use.
+    testpeer::startSuitePeer();
+    // The application's own resources: label stocks, templates, user guides.
+    const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    ASSERT_TRUE(QFileInfo(bundle + QStringLiteral("/labels.csv")).isFile()) << bundle.toStdString();
+    Bundle::setResourcePath(bundle);
+    startEdition(true);
+    const QString folder = threePageSite(root + QStringLiteral("/named/site"));
+    QPointer<SKTWindowController> w = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_FALSE(w.isNull()) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    testsupport::UrlRecorder addresses;
+    int prints = 0;
+    Printer::setPanelResponder([&prints](QPrinter &) {
+        ++prints;
+        return false;
+    });
+    const QString ext = EditionSettings::shared().pageDocumentExtension;
+    auto snapshot = [&] {
+        Snapshot s;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (widget->isVisible())
+                s.shown.insert(widget);
+        s.graphics = w ? int(w->document()->graphics().size()) : 0;
+        s.panels = int(FilePanel::recorded().size());
+        s.addresses = int(addresses.urls.size());
+        s.prints = prints;
+        s.alerts = int(Alert::recorded().size());
+        s.pages = QDir(folder).entryList({QStringLiteral("*.") + ext}, QDir::Files);
+        return s;
+    };
+    const QSet<QWidget *> windowsBefore = [] {
+        QSet<QWidget *> out;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                out.insert(t);
+        return out;
+    }();
+    auto barItem = [&](const QString &outlet) -> QAction * {
+        QAction *found = nullptr;
+        std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+            Q_EMIT menu->aboutToShow();
+            for (QAction *a : menu->actions()) {
+                if (a->property("outlet").toString() == outlet && shownInBar(a))
+                    found = a;
+                if (a->menu())
+                    visit(a->menu());
+            }
+            Q_EMIT menu->aboutToHide();
+        };
+        for (QAction *top : w->menuBar()->actions()) {
+            if (!top->menu() || !top->isVisible())
+                continue;
+            if (top->property("outlet").toString() == outlet)
+                found = top;
+            visit(top->menu());
+        }
+        return found;
+    };
+    // A text box chosen, as the commands on a selection need one.
+    for (int i = 0; i < int(w->document()->graphics().size()); ++i)
+        if (std::dynamic_pointer_cast<SKTText>(w->document()->graphics().at(i))) {
+            w->editor()->changeSelectionIndexes({i});
+            break;
+        }
+    QStringList faults;
+    const MainMenuTable &table = delegate->mainMenu();
+    const QStringList named = table.namedFor(edition());
+    for (const QString &outlet : named) {
+        ASSERT_FALSE(w.isNull()) << "the site's window closed before " << outlet.toStdString();
+        const MainMenuTable::Node *node = table.find(outlet);
+        const QString row = QStringLiteral("%1: %2 (\"%3\")").arg(edition(), outlet, plain(node->title));
+        // A submenu whose items the edition all hides has nothing to show.
+        if (node->hasSubmenu() && std::none_of(node->children.begin(), node->children.end(),
+                                               [](const MainMenuTable::Node &n) { return !n.separator && !n.hidden; }))
+            continue;
+        QAction *item = barItem(outlet);
+        if (!item) {
+            // Shown for what the page is (a form page's items on a web page).
+            QAction *own = nullptr;
+            for (QAction *a : w->findChildren<QAction *>())
+                if (a->property("outlet").toString() == outlet)
+                    own = a;
+            if (own && delegate->menuItem(outlet) != own && !own->property("editionHidden").toBool())
+                continue;
+            faults << row + QStringLiteral(" is not in the merged menus");
+            continue;
+        }
+        if (node->hasSubmenu())
+            continue; // shown in the bar; its items are checked on their own
+
+        // Shown for what the page is: the preview opens a browser, which
+        // this walk does not start.
+        if (node->action == QLatin1String("showWebPreview:"))
+            continue;
+        // The sheets are laid out on the page's print stock: an edition whose
+        // pages carry none has no sheet to make.
+        static const QSet<QString> sheetCommands = {
+            QStringLiteral("exportSingleLabel:"),       QStringLiteral("exportSingleLabelRepeat:"),
+            QStringLiteral("exportDifferentLabels:"),   QStringLiteral("exportPDFSheetCopy:"),
+            QStringLiteral("printSheetWithDifferentLabels:"), QStringLiteral("startPrinting:"),
+            QStringLiteral("printBusinessCard:"),       QStringLiteral("printSheetWithSameLabels:")};
+        if (sheetCommands.contains(node->action) && !PrintStockShape::selectedRow())
+            continue;
+        // The record badge is the popover of the editions that show it.
+        if (node->action == QLatin1String("showProfilePopOver:") && !EditionSettings::shared().profilePopoverEnabled)
+            continue;
+        if (!item->isEnabled()) {
+            faults << row + QStringLiteral(" is disabled");
+            continue;
+        }
+        Alert::clearRecorded();
+        const Snapshot before = snapshot();
+        // As the menu sends it: the window whose bar holds it receives it.
+        Q_EMIT qobject_cast<QMenu *>(item->associatedObjects().value(0))->aboutToShow();
+        item->trigger();
+        const Effect expected = effectOf(node->action);
+        auto done = [&] {
+            const Snapshot after = snapshot();
+            switch (expected) {
+            case Effect::Window: return after.shown != before.shown;
+            case Effect::Object: return after.graphics > before.graphics;
+            case Effect::Panel: return after.panels > before.panels;
+            case Effect::Address: return after.addresses > before.addresses;
+            case Effect::Print: return after.prints > before.prints;
+            case Effect::Pages: return after.pages.size() > before.pages.size();
+            case Effect::Question: return after.alerts > before.alerts;
+            }
+            return false;
+        };
+        // Sheets are drawn on a worker before their panel asks.
+        const bool worked = QTest::qWaitFor(done, 5000);
+        QTest::qWaitFor(
+            [&] { return !w || (!PrintCommands::of(*w)->isRunning() && !w->publishCommands()->isUploading()); }, 10000);
+        if (!worked)
+            faults << row + QStringLiteral(" showed no %1 (alerts: %2)")
+                                .arg(QString::fromLatin1(effectName(expected)), alertTitles().join(u';'));
+        // What it opened goes again, so the next item starts from the site's window.
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !windowsBefore.contains(t) && t != w.data())
+                t->close();
+        QCoreApplication::processEvents();
+        if (w)
+            w->activateWindow();
+    }
+    Printer::setPanelResponder({});
+    if (w)
+        w->close();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << named.size() << " items:\n"
+                                  << faults.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MenuWalkEditionTest, ::testing::ValuesIn(editionNames()), caseName);

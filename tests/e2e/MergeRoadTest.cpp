@@ -1,10 +1,11 @@
 // The merge road of "Pelorin Label Maker": three people imported from a
 // vCard file through the address book, a label page holding the full-address
 // block and a greeting, four personalised pages generated from the picked
-// people and addresses, and a sheet of every page exported as PDF whose
-// spots, drawn by poppler, match the pages' thumbnails in listing order.
+// people and addresses, and a sheet of the copies exported as PDF whose
+// spots, drawn by poppler, match the copies' thumbnails in listing order.
 #include "RoadTest.h"
 #include "PdfProbe.h"
+#include "PickerRoad.h"
 
 #include "canvas/SKTTextEditingView.h"
 #include "model/SKTText.h"
@@ -97,19 +98,7 @@ double difference(const QImage &x, const QImage &y)
 class MergeRoad : public RoadTest
 {
 protected:
-    // Ticks a row of the picker with a click on its check box.
-    static void tick(QTreeWidget *tree, QTreeWidgetItem *item)
-    {
-        ASSERT_NE(item, nullptr);
-        tree->scrollToItem(item);
-        QStyleOptionViewItem option;
-        option.initFrom(tree);
-        option.rect = tree->visualItemRect(item);
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        Road::click(tree->viewport(), box.center());
-        EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString() << item->text(1).toStdString();
-    }
+    static void tick(QTreeWidget *tree, QTreeWidgetItem *item) { tickRow(tree, item); }
     static QTreeWidgetItem *person(QTreeWidget *tree, const QString &name)
     {
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -190,11 +179,8 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     ContactViewController *picker = RecordCommands::contactViewController();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
-    QTreeWidget *tree = picker->peoplePickerView()->treeView();
-    FilePanel::queueAnswer(vcf);
-    Road::click(Road::control<QAbstractButton>(QStringLiteral("importVCardButton"), picker));
-    ASSERT_TRUE(Road::waitFor([tree] { return tree->topLevelItemCount() == 3; }, 10000))
-        << tree->topLevelItemCount() << " people; alerts " << alertTitles().join(u';').toStdString();
+    QTreeWidget *tree = importCards(picker, vcf, 3);
+    ASSERT_NE(tree, nullptr) << "alerts " << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
     QTreeWidgetItem *arne = person(tree, QStringLiteral("Lindqvist"));
     QTreeWidgetItem *zoe = person(tree, QStringLiteral("Zoë Ødegård"));
@@ -251,9 +237,11 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
                                              }();
     EXPECT_EQ(sha(design), designBytes);
 
-    // "Export Sheet of Different Labels...": every page on one sheet, in
-    // listing order.
+    // "Export Sheet of Different Labels...": every copy on one sheet, in
+    // listing order; the design with its tags stays off it.
     QList<ZibNSButton *> tiles = w->pageTiles();
+    tiles.removeIf([&designName](ZibNSButton *t) { return t->pageName() == designName; });
+    ASSERT_EQ(tiles.size(), 4);
     bool ended = false;
     QString output, message;
     auto c = QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, [&](const QString &o, const QString &m) {

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
 {
-    startEdition(QStringLiteral("HTML Zib Pro"));
+    startEdition(QStringLiteral("Pelorin Label Maker"));
     SKTWindowController *w = delegate->launchSelectedWebsite(siteWith(root + QStringLiteral("/site"),
                                                                       {QStringLiteral("page1")}), false);
     ASSERT_NE(w, nullptr);

@@ -38,7 +38,17 @@ protected:
 
 TEST_F(PersonalizationMenuTest, TagBoxesFromTheMenus)
 {
-    SKTWindowController *w = open(QStringLiteral("Krandel Mails Pro 2"));
+    {
+        // The mail editions have tags but no merge that fills them: none offered.
+        SKTWindowController *mail = open(QStringLiteral("Krandel Mails Pro 2"));
+        ASSERT_NE(mail, nullptr);
+        QString why;
+        EXPECT_FALSE(choose(mail, {QStringLiteral("Add New"), QStringLiteral("Personalization"),
+                                   QStringLiteral("First Name")}, &why));
+        mail->close();
+        QCoreApplication::processEvents();
+    }
+    SKTWindowController *w = open(QStringLiteral("Pelorin Greeting Card Designer"));
     ASSERT_NE(w, nullptr);
     EditionSettings::shared().defaultFontSize = 20;
     const QStringList items{"First Name", "Last Name", "Title", "Job Title", "Email", "Phone", "Address", "Street",
@@ -68,7 +78,7 @@ TEST_F(PersonalizationMenuTest, TagBoxesFromTheMenus)
     }
     // A group each.
     EXPECT_EQ(groups.size(), items.size());
-    // The company has no tag in the mail editions: no item.
+    // The company has no tag in the card edition: no item.
     QString why;
     EXPECT_FALSE(choose(w, {QStringLiteral("Add New"), QStringLiteral("Personalization"), QStringLiteral("Company Name")},
                         &why));

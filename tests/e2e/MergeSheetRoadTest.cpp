@@ -1,0 +1,226 @@
+// The merge road of the label and business-card editions to the printer:
+// a design holding the address tags from Add New > Personalization, three
+// people imported from our own vCard file through the address book of the
+// merged menus, one copy generated per person, and File > "Print Sheet of
+// Different Labels..." sent to a private CUPS raw queue. The job holds one
+// label per person, each the picture of a copy, not of the design, and no
+// raw tag.
+#include "RoadTest.h"
+#include "CupsPeer.h"
+#include "PdfProbe.h"
+#include "PickerRoad.h"
+
+#include "model/SKTText.h"
+#include "platform/Printer.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "print/PrintStockShape.h"
+#include "widgets/ContactPickerView.h"
+#include "window/PrintCommands.h"
+#include "window/RecordCommands.h"
+#include "window/dialogs/ContactViewController.h"
+
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+using namespace e2e;
+
+namespace {
+
+const QByteArray kCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-ines\r\nFN:Ines Marwick\r\nN:Marwick;Ines;;Ms.;\r\n"
+                          "ADR:;;14 Quarry Road;Keswick;;CA12 5DT;UK\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-tomas\r\nFN:Tom\xc3\xa1s Varga\r\n"
+                          "N:Varga;Tom\xc3\xa1s;;Mr.;\r\nORG:Varga Bindery\r\n"
+                          "ADR:;;3 Mill Street;Burlington;VT;05401;USA\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-keiko\r\nFN:Keiko Arden\r\nN:Arden;Keiko;;Dr.;\r\n"
+                          "ADR:;;88 Lantern Way;Eugene;OR;97401;USA\r\nEND:VCARD\r\n";
+
+// The visible item `outlet` of the window's merged bar, its menus opened
+// (and so validated) on the way down, or null.
+QAction *barItem(QMainWindow *w, const QString &outlet)
+{
+    QAction *found = nullptr;
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a->property("outlet").toString() == outlet)
+                found = a;
+            else if (a->menu())
+                visit(a->menu());
+        }
+    };
+    for (QAction *top : w->menuBar()->actions())
+        if (top->isVisible() && top->menu() && !found)
+            visit(top->menu());
+    return found;
+}
+
+// A picture as the comparison reads it: grey, at a small common size.
+QImage probe(const QImage &image, QSize size)
+{
+    QImage pixels = image;
+    pixels.setDevicePixelRatio(1.0);
+    QImage flat(pixels.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, pixels);
+    return flat.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+}
+
+double difference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / double(a.width() * a.height());
+}
+
+} // namespace
+
+class MergeSheetRoad : public RoadTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+};
+
+TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const PrintGeometry previousGeometry = PrintGeometry::shared();
+    const auto restore = qScopeGuard([&] {
+        Printer::setPanelResponder({});
+        PrintGeometry::shared() = previousGeometry;
+    });
+    PrintGeometry::shared() = PrintGeometry{};
+    mergedMenus = true;
+    const QString edition = QString::fromLatin1(GetParam());
+    Road road(QStringLiteral("merge-sheet-") + QString(edition).remove(u' '));
+    SKTWindowController *w = makeSite(road, edition, QStringLiteral("Mailing"));
+    ASSERT_NE(w, nullptr);
+    for (ZibNSButton *t : w->pageTiles())
+        if (t->pageName() != QFileInfo(w->document()->fileURL()).fileName()) {
+            Road::click(t);
+            Road::settle();
+        }
+    ASSERT_EQ(w->pageTiles().size(), 1) << tileNames(w).join(u',').toStdString();
+    const QString designName = QFileInfo(w->document()->fileURL()).fileName();
+
+    // Add New > Personalization > Address, then File > Save.
+    QAction *addressTags = barItem(w, QStringLiteral("personalizationAddressMenuItem"));
+    ASSERT_NE(addressTags, nullptr) << "no Personalization > Address in the menus";
+    ASSERT_TRUE(addressTags->isEnabled());
+    const int before = int(w->document()->graphics().size());
+    addressTags->trigger();
+    Road::settle();
+    ASSERT_EQ(int(w->document()->graphics().size()), before + 1);
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    road.shot(w, QStringLiteral("design"));
+
+    // The address book, from the menus: our cards imported and every
+    // person's address ticked.
+    const QString vcf = root + QStringLiteral("/Downloads/three.vcf");
+    QDir().mkpath(QFileInfo(vcf).path());
+    ASSERT_TRUE(testsupport::writeFile(vcf, kCards));
+    QAction *book = barItem(w, QStringLiteral("addressBookMenuItem"));
+    ASSERT_NE(book, nullptr) << "no Address Book... in the menus";
+    ASSERT_TRUE(book->isEnabled());
+    book->trigger();
+    ContactViewController *picker = RecordCommands::contactViewController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
+    QTreeWidget *tree = importCards(picker, vcf, 3);
+    ASSERT_NE(tree, nullptr) << "alerts " << alertTitles().join(u';').toStdString();
+    for (int i = 0; i < 3; ++i)
+        tickRow(tree, tree->topLevelItem(i)->child(0));
+    road.shot(picker, QStringLiteral("picked"));
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Generate"
+    Road::click(picker->saveContactsButton());
+    ASSERT_TRUE(Road::waitFor([w] { return w->pageTiles().size() == 4; }, 30000))
+        << tileNames(w).join(u',').toStdString() << "; alerts " << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("3 records selected")});
+
+    // File > "Print Sheet of Different Labels...", to the test printer.
+    Printer::setPanelResponder([&](QPrinter &printer) {
+        printer.setPrinterName(cups->queue());
+        return true;
+    });
+    bool ended = false;
+    QString message;
+    QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, w, [&](const QString &, const QString &m) {
+        ended = true;
+        message = m;
+    });
+    const int jobsBefore = int(cups->jobDocuments().size());
+    QAction *print = barItem(w, QStringLiteral("printDifferentLabelMenuItem"));
+    ASSERT_NE(print, nullptr) << "no Print Sheet of Different Labels... in the menus";
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 30000)) << "the sheet print did not end";
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    const QString job = cups->waitForJob(jobsBefore + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
+
+    // No raw tag anywhere in the job's text.
+    const auto text = testsupport::run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_FALSE(text.out.contains('[')) << text.out.toStdString();
+
+    // The spots of the page's stock: the first three hold the copies'
+    // pictures, the rest are blank paper.
+    const std::shared_ptr<LabelHelper> stock = PrintStockShape::selectedRow();
+    ASSERT_TRUE(stock) << EditionSettings::shared().selectedPrintStock.toStdString();
+    QTemporaryDir rasterDir;
+    const int dpi = 72;
+    const QImage sheet = testsupport::pdfFirstPage(job, rasterDir, dpi);
+    ASSERT_FALSE(sheet.isNull());
+    sheet.save(road.shotFolder() + QStringLiteral("/printed-sheet.png"));
+    auto spot = [&](int index) {
+        const int r = index / stock->printNumOfColumnsPerSheet, c = index % stock->printNumOfColumnsPerSheet;
+        const double x = stock->printSheetLeftMarginInch
+                         + c * (stock->printSingleLabelWidthInch + stock->printLabelColumnSpacingInch);
+        const double y = stock->printSheetTopMarginInch
+                         + r * (stock->printSingleLabelHeightInch + stock->printLabelRowSpacingInch);
+        return sheet.copy(QRectF(x * dpi, y * dpi, stock->printSingleLabelWidthInch * dpi,
+                                 stock->printSingleLabelHeightInch * dpi)
+                              .toAlignedRect());
+    };
+    const QSize size(64, qMax(8, int(64 * stock->printSingleLabelHeightInch / stock->printSingleLabelWidthInch)));
+    QImage design;
+    QList<QImage> copies;
+    for (ZibNSButton *t : w->pageTiles()) {
+        QImage thumb;
+        ASSERT_TRUE(Road::waitFor([&thumb, t] { return !(thumb = QImage(t->imagePath())).isNull(); }, 10000))
+            << t->pageName().toStdString();
+        (t->pageName() == designName ? design : copies.emplace_back()) = probe(thumb, size);
+    }
+    ASSERT_FALSE(design.isNull());
+    ASSERT_EQ(copies.size(), 3);
+    QImage blank(size, QImage::Format_Grayscale8);
+    blank.fill(Qt::white);
+    for (int i = 0; i < stock->labelsPerSheet(); ++i) {
+        const QImage printed = probe(spot(i), size);
+        if (i >= 3) {
+            EXPECT_LT(difference(printed, blank), 1.5) << "spot " << i << " is not blank";
+            continue;
+        }
+        double nearestCopy = 1e9;
+        for (const QImage &copy : copies)
+            nearestCopy = std::min(nearestCopy, difference(printed, copy));
+        EXPECT_LT(nearestCopy, difference(printed, design)) << "spot " << i << " shows the design";
+        EXPECT_GT(difference(printed, blank), 1.5) << "spot " << i << " is blank";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, MergeSheetRoad, ::testing::Values("Postrel Pro", "Pennoc Ambrel"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return QString::fromLatin1(info.param).remove(u' ').toStdString();
+                         });
