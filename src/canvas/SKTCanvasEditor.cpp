@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -264,6 +265,16 @@ void SKTCanvasEditor::onGraphicsInserted(const QList<int> &indexes)
         Q_EMIT needsDisplayInRect(m_drawingBounds[g.get()]);
     if (m_undoSelectionIndexes)
         m_undoSelectionIndexes->append(indexes);
+    // Whatever inserted them (a menu, a drop, an undo), the layers list shows
+    // them once the insertion is done; one rebuild for a whole batch.
+    if (m_host && !m_layerRefreshPending) {
+        m_layerRefreshPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_layerRefreshPending = false;
+            if (m_host)
+                m_host->refreshLayerListing();
+        });
+    }
 }
 
 void SKTCanvasEditor::onGraphicsRemoved(const QList<int> &indexes)

@@ -272,6 +272,7 @@ private:
     SKTSelection *m_selection = nullptr;
     SKTGrid *m_grid = nullptr;
     SKTCanvasHost *m_host = nullptr;
+    bool m_layerRefreshPending = false;
     std::unique_ptr<PageContext> m_context;
     std::unique_ptr<SKTCanvasTargets> m_targets;
     // The graphics as last observed, so removed ones can still be reached.

@@ -280,3 +280,20 @@ TEST_F(LayersTab, ALongListShowsEveryRowItScrollsTo)
     if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
         w->inspectorView()->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + QStringLiteral("/layers-tab-bottom.png"));
 }
+
+TEST_F(LayersTab, AnInsertFromAMenuIsListed)
+{
+    SKTWindowController *w = braskWindow();
+    addText(w, QRectF(10, 10, 100, 30));
+    chooseTab(w, 2);
+    ASSERT_EQ(w->layerIconViews().size(), 1);
+    for (const char *item : {"Solid Line", "Table"}) {
+        const int before = int(w->layerIconViews().size());
+        QAction *insert = w->action(QString::fromLatin1(item));
+        ASSERT_TRUE(insert) << item;
+        insert->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(int(w->layerIconViews().size()), before + 1) << item;
+        EXPECT_EQ(int(w->layerIconViews().size()), int(w->document()->graphics().size())) << item;
+    }
+}
