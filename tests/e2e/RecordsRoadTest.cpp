@@ -1,7 +1,7 @@
 // The road of "Ruvanta Vet Edition": a new records database from the
 // welcome window, the clinic's name typed on its base template, two pets
 // added through Profile > "Add New Patient...", one renamed through
-// "Update Profile...", its values shown by View > "Record Profile"; after
+// "Update Profile...", its values shown by View > "Show Profile Badge"; after
 // quitting and starting again both records are listed under their titles,
 // carry the clinic's name, and the base template refuses to be edited as a
 // record. Only windows, menus and the mouse are used.
@@ -181,13 +181,13 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
     EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/LunaBerg.rvaprofile")));
     EXPECT_EQ(w->document()->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("203"));
 
-    // Another record, back, then View > Record Profile: the open record's values.
+    // Another record, back, then View > Show Profile Badge: the open record's values.
     ASSERT_TRUE(openPage(w, QStringLiteral("Biscuit.rvaprofile")));
     ASSERT_TRUE(openPage(w, QStringLiteral("LunaBerg.rvaprofile")));
     if (auto *profile = w->findChild<ProfileViewController *>(); profile && profile->isVisible())
         Road::click(profile->closeButton);
     EXPECT_TRUE(popoverLabels(w).isEmpty());
-    choose(w, QStringLiteral("View"), QStringLiteral("Record Profile"));
+    choose(w, QStringLiteral("View"), QStringLiteral("Show Profile Badge"));
     ASSERT_TRUE(Road::waitFor([&] { return !popoverLabels(w).isEmpty(); }, 5000)) << "the record popover";
     EXPECT_EQ(popoverLabels(w), (QStringList{luna.pet, luna.breed, QStringLiteral("203")}));
     road.shotAll(QStringLiteral("record-profile"));

@@ -222,12 +222,24 @@ protected:
         return source;
     }
 
-    // View › "Source Code" of an image-map edition, chosen: its window shows
-    // the e-mail's code, editable, with its Send button. Null on failure.
+    // The bar menu that shows "Source Code" (View, or the menu it moves to
+    // where the edition hides View); empty when none does.
+    static QString sourceCodeMenu(SKTWindowController *w)
+    {
+        for (QAction *top : w->menuBar()->actions())
+            if (top->isVisible() && top->menu())
+                for (QAction *a : top->menu()->actions())
+                    if (a->isVisible() && recordstest::plain(a->text()) == QLatin1String("Source Code"))
+                        return recordstest::plain(top->text());
+        return {};
+    }
+
+    // "Source Code" of an image-map edition, chosen: its window shows the
+    // e-mail's code, editable, with its Send button. Null on failure.
     std::shared_ptr<SourceCodeWindowController> openMailSourceCode(SKTWindowController *w)
     {
         QString why;
-        if (!choose(w, {QStringLiteral("View"), QStringLiteral("Source Code")}, &why)) {
+        if (!choose(w, {sourceCodeMenu(w), QStringLiteral("Source Code")}, &why)) {
             ADD_FAILURE() << why.toStdString();
             return nullptr;
         }
@@ -280,7 +292,7 @@ TEST_F(MailWindowsTest, EveryMailEditionShowsTheFourToolbarItemsAndEachOpensItsW
         EXPECT_TRUE(!ProgressIndicatorWindowController::current()
                     || !ProgressIndicatorWindowController::current()->isVisible());
 
-        // The image-map editions: Photos › "Image Settings..." and one View › "Source Code".
+        // The image-map editions: Photos › "Image Settings..." and one "Source Code" on the bar.
         if (MailCommands::isImageMapEdition()) {
             ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why))
                 << why.toStdString();
@@ -290,7 +302,7 @@ TEST_F(MailWindowsTest, EveryMailEditionShowsTheFourToolbarItemsAndEachOpensItsW
             images->done(1);
             int sourceItems = 0;
             for (QAction *top : w->menuBar()->actions())
-                if (top->menu() && recordstest::plain(top->text()) == QLatin1String("View"))
+                if (top->isVisible() && top->menu())
                     for (QAction *a : top->menu()->actions())
                         sourceItems += a->isVisible() && recordstest::plain(a->text()) == QLatin1String("Source Code");
             QStringList seen;
@@ -659,9 +671,8 @@ TEST_F(MailWindowsTest, ReviewWarnsOfAnOpenListAndUnfilledTagsAndMovesTheListToB
     // A tag the send never fills.
     QTest::mouseClick(review->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(review->isVisible());
-    ASSERT_TRUE(choose(w, {QStringLiteral("Add New"), QStringLiteral("Personalization"), QStringLiteral("First Name")},
-                       &why))
-        << why.toStdString();
+    // The mail editions offer no tags to place, but one can be typed.
+    UserDefaults::standard().setString(QStringLiteral("News for [FIRST_NAME]"), MailKeys::mailSubject);
     ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
     ASSERT_TRUE(review->isVisible()) << alertTitles().join(u'|').toStdString();
     EXPECT_TRUE(review->warningLabel()->isVisible());
@@ -788,14 +799,15 @@ TEST_F(MailWindowsTest, SourceCodeInKrandelMailsExpressShowsTheMailCode)
     const auto code = openMailSourceCode(w);
     ASSERT_NE(code, nullptr);
     EXPECT_TRUE(code->code().contains(QStringLiteral("src=\"krandelmails.png\""))) << code->code().toStdString();
-    // The edition hides View: it shows with this one item.
+    // The edition hides View: its one item shows in the nearest menu that shows.
+    EXPECT_EQ(sourceCodeMenu(w), QStringLiteral("Edit"));
     QStringList shown;
     for (QAction *top : w->menuBar()->actions())
         if (top->menu() && recordstest::plain(top->text()) == QLatin1String("View"))
             for (QAction *a : top->menu()->actions())
                 if (a->isVisible() && !a->isSeparator())
                     shown << recordstest::plain(a->text());
-    EXPECT_EQ(shownViewItems(w), 1) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shownViewItems(w), 0) << shown.join(u'|').toStdString();
 }
 
 TEST_F(MailWindowsTest, EditedMailCodeIsSentAsEditedThroughTheReview)

@@ -161,6 +161,9 @@ TEST(ReadSettings, PageBAfterPageALeavesNothingOfA)
     SKTDocument doc;
     ASSERT_TRUE(read(doc, pageA));
     ASSERT_EQ(doc.docSpecificPageWidth(), 980);
+    // A page without stock markers takes the edition's selected stock, which
+    // reading A set: put it back as it was for the fresh read.
+    EditionSettings::shared().selectedPrintStock.clear();
     ASSERT_TRUE(read(doc, pageB));
     EXPECT_EQ(settingsOf(doc), settingsOf(fresh));
     EXPECT_EQ(doc.webPageWidth(), 0);
