@@ -27,6 +27,8 @@
 
 namespace {
 constexpr double kClearTileSide = 20.0;
+// Side of the overflow mark of a text box, in screen pixels.
+constexpr double kOverflowMarkPixels = 12.0;
 const QString kProEditionName = QStringLiteral("HTML Zib Pro");
 const QString kClearColor = QStringLiteral("CLEAR0");
 
@@ -264,6 +266,10 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
             painter.save();
             painter.setClipRect(bounds, Qt::IntersectClip);
             g->drawContentsInView(&painter, beingEdited);
+            // Text that does not fit its box is marked here only, never printed.
+            if (!beingEdited)
+                if (const auto *text = dynamic_cast<const SKTText *>(g.get()); text && text->textOverflows())
+                    SKTText::drawOverflowMark(&painter, g->bounds(), kOverflowMarkPixels / m_factor);
             if (handles)
                 g->drawHandlesInView(&painter);
             painter.restore();

@@ -52,6 +52,15 @@ public:
     // Where a fixed-layout page lays the text: the box less its border and
     // the page's padding.
     QRectF publishedTextRect() const;
+    // Whether the box holds more text than it shows (boxes do not grow):
+    // the canvas marks it and printing asks first.
+    bool textOverflows() const;
+    // The canvas's mark of a box whose text overflows: a small square with
+    // a plus at the box's bottom right, `side` canvas points wide.
+    static void drawOverflowMark(QPainter *painter, const QRectF &box, double side);
+    // Where the text is laid out, and the text's opacity as drawn.
+    QRectF textLayoutRect() const;
+    double textAlphaForDrawing() const;
 
     // --- In-place editing and scripting (model/SKTText_edit.cpp) ---
     // Whether an in-place editor may open: not for unselectable boxes,

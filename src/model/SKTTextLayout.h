@@ -42,6 +42,7 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha);
 struct Result {
     int lineCount = 0;        // lines that fit
     double usedHeight = 0;    // height of those lines
+    bool overflows = false;   // text that is not blank follows the last line that fits
 };
 // Lays the text out `container`.width wide; only whole lines that fit in
 // `container`.height count.

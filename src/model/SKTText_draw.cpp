@@ -214,11 +214,9 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
 
     // The text, laid out where the page lays it: a fixed page pads the box
     // inside its border; a responsive one uses the box model.
-    QRectF cr = contentRect();
-    if (!settings.responsiveMode)
-        cr = publishedTextRect();
+    const QRectF cr = textLayoutRect();
     const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
-    const double textAlpha = ownBackgroundAlpha ? 1.0 : opacity();
+    const double textAlpha = textAlphaForDrawing();
     QTextDocument local;
     SKTTextLayout::Laid laid;
     if (mainThread) {
@@ -259,6 +257,55 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         });
         painter->restore();
     }
+}
+
+QRectF SKTText::textLayoutRect() const
+{
+    // A fixed page pads the box inside its border; a responsive one uses
+    // the box model.
+    return EditionSettings::shared().responsiveMode ? contentRect() : publishedTextRect();
+}
+
+double SKTText::textAlphaForDrawing() const
+{
+    const bool ownBackgroundAlpha = EditionSettings::shared().responsiveMode && backgroundOpacity() < 1;
+    return ownBackgroundAlpha ? 1.0 : opacity();
+}
+
+bool SKTText::textOverflows() const
+{
+    if (textString().isEmpty() || SKTTextLayout::isBlankText(textString()))
+        return false;
+    const QRectF cr = textLayoutRect();
+    const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (mainThread)
+        return SKTTextLayout::laidOutText(*this, textAlphaForDrawing(), cr.size()).fit.overflows;
+    QTextDocument local;
+    SKTTextLayout::fillDocument(local, *this, textAlphaForDrawing());
+    return SKTTextLayout::layOut(local, cr.size()).overflows;
+}
+
+void SKTText::drawOverflowMark(QPainter *painter, const QRectF &box, double side)
+{
+    if (!painter || box.isEmpty())
+        return;
+    const double s = qMin(side, qMin(box.width(), box.height()));
+    const QRectF mark(box.right() - s, box.bottom() - s, s, s);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(mark, Qt::white);
+    QPen pen(QColor(0xD0, 0x10, 0x10));
+    pen.setWidthF(qMax(1.0, s / 8));
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const double inset = pen.widthF() / 2;
+    painter->drawRect(mark.adjusted(inset, inset, -inset, -inset));
+    const QPointF c = mark.center();
+    const double arm = s * 0.28;
+    painter->drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+    painter->drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+    painter->restore();
 }
 
 QRectF SKTText::publishedTextRect() const

@@ -143,8 +143,10 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
 Result layOut(QTextDocument &doc, const QSizeF &container)
 {
     Result result;
-    if (!(container.width() > 0) || !(container.height() > 0))
+    if (!(container.width() > 0) || !(container.height() > 0)) {
+        result.overflows = !doc.toPlainText().trimmed().isEmpty();
         return result;
+    }
     doc.setTextWidth(container.width());
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
     (void)doc.size(); // lays the whole document out
@@ -164,8 +166,11 @@ Result layOut(QTextDocument &doc, const QSizeF &container)
                 bottom = br.top() + (i + 1) * fixed;
             else
                 bottom = (i + 1 < n) ? br.top() + tl->lineAt(i + 1).y() : br.bottom();
-            if (bottom > limit)
+            if (bottom > limit) {
+                const QString rest = doc.toPlainText().mid(block.position() + tl->lineAt(i).textStart());
+                result.overflows = !rest.trimmed().isEmpty();
                 return result;
+            }
             ++result.lineCount;
             result.usedHeight = bottom;
         }

@@ -32,11 +32,8 @@ QRectF spotRect(const PrintGeometry &g, int row, int column)
 
 bool sheetIsWide(const PrintGeometry &g)
 {
-    const double width = 2.0 * g.printLeftMarginInch + g.printColumnsPerSheet * g.printLabelWidthInch
-                         + (g.printColumnsPerSheet - 1) * g.printColumnSpacingInch;
-    const double height = 2.0 * g.printTopMarginInch + g.printRowsPerSheet * g.printLabelHeightInch
-                          + (g.printRowsPerSheet - 1) * g.printRowSpacingInch;
-    return width > height + 1e-6;
+    const QSizeF extent = sheetExtent(g);
+    return extent.width() > extent.height() + 1e-4;
 }
 
 Plan plan(const Request &r)
@@ -117,8 +114,69 @@ Plan plan(const Request &r)
     return out;
 }
 
-bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &images, const std::atomic_bool *cancelled,
-          QString *error)
+QSizeF sheetExtent(const PrintGeometry &g)
+{
+    const double width = 2.0 * g.printLeftMarginInch + g.printColumnsPerSheet * g.printLabelWidthInch
+                         + (g.printColumnsPerSheet - 1) * g.printColumnSpacingInch;
+    const double height = 2.0 * g.printTopMarginInch + g.printRowsPerSheet * g.printLabelHeightInch
+                          + (g.printRowsPerSheet - 1) * g.printRowSpacingInch;
+    return QSizeF(width * 72.0, height * 72.0);
+}
+
+double fitToPaper(Plan &plan, const PrintGeometry &g, const QSizeF &paper)
+{
+    if (!plan.ok() || paper.isEmpty())
+        return 1.0;
+    plan.paper = paper;
+    plan.landscape = paper.width() > paper.height();
+    // A stock without margins is one piece (an envelope, a card, a flyer):
+    // all of it counts and it is centred. A label sheet keeps its spots
+    // where the sheet has them; only spots reaching past the paper shrink it.
+    const bool onePiece = g.printLeftMarginInch <= 0 && g.printTopMarginInch <= 0;
+    QSizeF extent = sheetExtent(g);
+    if (!onePiece) {
+        extent = QSizeF();
+        for (const Placement &p : plan.placements)
+            extent = extent.expandedTo(QSizeF(p.rect.right(), p.rect.bottom()));
+    }
+    if (extent.isEmpty())
+        return 1.0;
+    const double scale = qMin(1.0, qMin(paper.width() / extent.width(), paper.height() / extent.height()));
+    if (scale >= 1.0 && !onePiece)
+        return 1.0;
+    const QPointF offset = onePiece ? QPointF((paper.width() - extent.width() * scale) / 2,
+                                              (paper.height() - extent.height() * scale) / 2)
+                                    : QPointF(0, 0);
+    for (Placement &p : plan.placements) {
+        const QRectF r = p.rect;
+        p.rect = QRectF(offset + r.topLeft() * scale, r.size() * scale);
+    }
+    return scale;
+}
+
+void drawDesign(QPainter &painter, const Design &design, const QRectF &target)
+{
+    if (!design.paint) {
+        if (!design.image.isNull())
+            painter.drawImage(target, design.image);
+        return;
+    }
+    if (design.size.isEmpty() || target.isEmpty())
+        return;
+    const int turn = ((design.turn % 360) + 360) % 360;
+    const QSizeF turned = (turn == 90 || turn == 270) ? design.size.transposed() : design.size;
+    painter.save();
+    painter.translate(target.center());
+    painter.scale(target.width() / turned.width(), target.height() / turned.height());
+    painter.rotate(turn);
+    painter.translate(-design.size.width() / 2, -design.size.height() / 2);
+    painter.setClipRect(QRectF(QPointF(0, 0), design.size), Qt::IntersectClip);
+    design.paint(painter);
+    painter.restore();
+}
+
+bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<Design> &designs,
+          const std::function<bool()> &cancelled, QString *error)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -130,12 +188,13 @@ bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &imag
     QPainter painter;
     if (!painter.begin(&device))
         return fail(QStringLiteral("The printer or PDF file could not be started."));
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Points on the paper, whatever the device's resolution; the origin is
     // the paper's corner (full page, no margins).
     const double scale = double(device.logicalDpiX()) / 72.0;
     for (int sheet = 0; sheet < plan.sheets; ++sheet) {
-        if (cancelled && cancelled->load()) {
+        if (cancelled && cancelled()) {
             // A cancelled print job is dropped, not sent half made.
             if (auto *printer = dynamic_cast<QPrinter *>(&device))
                 printer->abort();
@@ -149,19 +208,43 @@ bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &imag
         painter.resetTransform();
         painter.scale(scale, scale);
         for (const Placement &p : plan.placements) {
-            if (p.sheet != sheet || p.image < 0 || p.image >= images.size())
+            if (p.sheet != sheet || p.image < 0 || p.image >= designs.size())
                 continue;
-            const QImage &image = images.at(p.image);
-            if (!image.isNull())
-                painter.drawImage(p.rect, image);
+            drawDesign(painter, designs.at(p.image), p.rect);
         }
     }
     painter.end();
     return true;
 }
 
-bool writePdf(const QString &path, const Plan &plan, const QList<QImage> &images, const QString &title,
-              const std::atomic_bool *cancelled, QString *error)
+namespace {
+
+QList<Design> designsOf(const QList<QImage> &images)
+{
+    QList<Design> out;
+    out.reserve(images.size());
+    for (const QImage &image : images)
+        out.append(Design(image));
+    return out;
+}
+
+std::function<bool()> askFlag(const std::atomic_bool *cancelled)
+{
+    if (!cancelled)
+        return {};
+    return [cancelled] { return cancelled->load(); };
+}
+
+} // namespace
+
+bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &images, const std::atomic_bool *cancelled,
+          QString *error)
+{
+    return draw(device, plan, designsOf(images), askFlag(cancelled), error);
+}
+
+bool writePdf(const QString &path, const Plan &plan, const QList<Design> &designs, const QString &title,
+              const std::function<bool()> &cancelled, QString *error)
 {
     if (!plan.ok()) {
         if (error)
@@ -174,10 +257,11 @@ bool writePdf(const QString &path, const Plan &plan, const QList<QImage> &images
         QPdfWriter writer(partial);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("zib"));
-        writer.setResolution(72);
+        // Pictures keep their pixels; drawn designs are vectors.
+        writer.setResolution(1200);
         const QPageSize size(plan.paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
         writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        drawn = draw(writer, plan, images, cancelled, error);
+        drawn = draw(writer, plan, designs, cancelled, error);
     }
     if (!drawn) {
         QFile::remove(partial);
@@ -191,6 +275,12 @@ bool writePdf(const QString &path, const Plan &plan, const QList<QImage> &images
         return false;
     }
     return true;
+}
+
+bool writePdf(const QString &path, const Plan &plan, const QList<QImage> &images, const QString &title,
+              const std::atomic_bool *cancelled, QString *error)
+{
+    return writePdf(path, plan, designsOf(images), title, askFlag(cancelled), error);
 }
 
 // ------------------------------------------------------------------ cards

@@ -19,6 +19,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace SheetLayout {
 
@@ -67,13 +68,47 @@ QRectF spotRect(const PrintGeometry &g, int row, int column);
 bool sheetIsWide(const PrintGeometry &g);
 Plan plan(const Request &request);
 
+// One design for the spots: drawn by `paint` at its own `size` from the
+// origin (a printer or PDF writer then gets vectors and text as text, at
+// its own resolution), or a picture when there is no drawing. `turn` turns
+// the drawing (0, 90, 180, 270 degrees) inside its spot.
+struct Design
+{
+    Design() = default;
+    Design(const QImage &picture) : image(picture) {}
+    Design(const QSizeF &drawingSize, std::function<void(QPainter &)> drawing, int degrees = 0)
+        : size(drawingSize), paint(std::move(drawing)), turn(degrees)
+    {
+    }
+    QImage image;
+    QSizeF size;
+    std::function<void(QPainter &)> paint;
+    int turn = 0;
+    bool isNull() const { return !paint && image.isNull(); }
+};
+// The design stretched into `target` (as a picture is), turned as it says.
+void drawDesign(QPainter &painter, const Design &design, const QRectF &target);
+
+// Fits the plan onto `paper` (points, in the orientation the job prints):
+// a stock without margins (an envelope, a card, a flyer) is centred on the
+// paper, scaled down when it is larger; a label sheet keeps its spots in
+// place unless they reach past the paper, then it is scaled down from the
+// corner. The scale applied (1 when nothing shrank).
+double fitToPaper(Plan &plan, const PrintGeometry &geometry, const QSizeF &paper);
+// The extent of a sheet of the geometry in points (margins included).
+QSizeF sheetExtent(const PrintGeometry &g);
+
 // Draws the plan's sheets on `device`, one page each; the device's page
-// size must already be the plan's paper. `cancelled` is read between
+// size must already be the plan's paper. `cancelled` is asked between
 // sheets. Images drawn more than once are the same QImage so the PDF
 // keeps one copy. False when the device could not start or was cancelled.
+bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<Design> &designs,
+          const std::function<bool()> &cancelled, QString *error = nullptr);
 bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<QImage> &images,
           const std::atomic_bool *cancelled = nullptr, QString *error = nullptr);
 // Writes the plan as a PDF file at `path` (temporary name, then renamed).
+bool writePdf(const QString &path, const Plan &plan, const QList<Design> &designs, const QString &title,
+              const std::function<bool()> &cancelled, QString *error = nullptr);
 bool writePdf(const QString &path, const Plan &plan, const QList<QImage> &images, const QString &title,
               const std::atomic_bool *cancelled = nullptr, QString *error = nullptr);
 

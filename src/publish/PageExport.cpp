@@ -70,6 +70,32 @@ private:
     bool m_changed = false;
 };
 
+
+// Background tiles of the page, when it has them.
+QImage pageBackground(const SKTDocument &d)
+{
+    return d.backgroundImageFlag() > 0 ? d.backgroundImage() : QImage();
+}
+
+// The page at `size` from the painter's origin: its colour cut to the
+// stock's outline, its background tiles and its objects.
+void paintPage(QPainter &painter, const QSizeF &size, const QColor &page, const QImage &background,
+               const SKTGraphicList &graphics)
+{
+    painter.save();
+    const QRectF area(QPointF(0, 0), size);
+    painter.setClipRect(area, Qt::IntersectClip);
+    // Round and oval stock: nothing outside the outline.
+    const QPainterPath outline = PrintStockShape::selectedOutline(size);
+    if (!outline.isEmpty())
+        painter.setClipPath(outline, Qt::IntersectClip);
+    if (page.alpha() > 0)
+        painter.fillRect(area, page);
+    if (!background.isNull())
+        painter.drawTiledPixmap(area, QPixmap::fromImage(background));
+    SKTGraphic::drawGraphics(&painter, graphics);
+    painter.restore();
+}
 } // namespace
 
 const QStringList PageExport::kMediaExtensions{
@@ -223,6 +249,20 @@ QSize PageExport::pageImageSize(const SKTDocument &d)
     return QSize(d.findMaxScreenWidth() + margin, d.findMaxScreenHeight() + margin);
 }
 
+PageExport::Drawing PageExport::pageDrawing(const SKTDocument &d, const QSize &canvas)
+{
+    const QSize size = canvas.isEmpty() ? pageImageSize(d) : canvas;
+    if (size.width() <= 0 || size.height() <= 0)
+        return {};
+    const bool clear = d.pageColorHexString() == kClear;
+    const QColor page = clear ? QColor(Qt::transparent) : (d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white));
+    const QImage background = clear ? QImage() : pageBackground(d);
+    const SKTGraphicList graphics = d.graphics();
+    return {QSizeF(size), [size, page, background, graphics](QPainter &painter) {
+                paintPage(painter, QSizeF(size), page, background, graphics);
+            }};
+}
+
 QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
 {
     const EditionSettings &e = EditionSettings::shared();
@@ -243,20 +283,11 @@ QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
         return {};
     }
     const QColor page = clear ? QColor(Qt::transparent) : (d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white));
-    // Round and oval stock: transparent outside the outline.
-    const QPainterPath outline = PrintStockShape::selectedOutline(QSizeF(size));
-    image.fill(outline.isEmpty() ? page : QColor(Qt::transparent));
+    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(QRect(QPoint(0, 0), size));
-    if (!outline.isEmpty()) {
-        painter.setClipPath(outline, Qt::IntersectClip);
-        painter.fillPath(outline, page);
-    }
-    if (!clear && d.backgroundImageFlag() > 0 && !d.backgroundImage().isNull())
-        painter.drawTiledPixmap(QRect(QPoint(0, 0), size), QPixmap::fromImage(d.backgroundImage()));
-    SKTGraphic::drawGraphics(&painter, d.graphics());
+    paintPage(painter, QSizeF(size), page, clear ? QImage() : pageBackground(d), d.graphics());
     painter.end();
     d.setMailImage(image);
     return image;

@@ -8,9 +8,12 @@
 
 #include <QImage>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QPainter;
 class SKTDocument;
 
 class PageExport
@@ -59,6 +62,17 @@ public:
     // or where the page colour is "CLEAR0"); the page colour is the same
     // afterwards. Null when nothing could be drawn.
     static QImage generatePNG(SKTDocument &document, bool transparent);
+    // The page as the picture above draws it, kept for drawing later on
+    // any painter (a printer or PDF writer draws it as vectors, text as
+    // text): `paint` draws from the origin at `size` points (the export
+    // size, or `canvas` when given: a print stock's whole canvas). It holds
+    // the page's objects as they are now; the document may move on.
+    struct Drawing
+    {
+        QSizeF size;
+        std::function<void(QPainter &)> paint;
+    };
+    static Drawing pageDrawing(const SKTDocument &document, const QSize &canvas = QSize());
     // The export size in points.
     static QSize pageImageSize(const SKTDocument &document);
     enum class ImageFormat { PDF, PNG, JPEG };

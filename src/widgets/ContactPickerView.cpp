@@ -124,17 +124,20 @@ void ContactPickerView::itemChanged(QTreeWidgetItem *item, int column)
         return;
     m_updating = true;
     if (!item->parent()) {
-        // A person: unchecked takes their rows along; checked in the e-mail
-        // picker offers their first address.
+        // A person: unchecked takes their rows along; checked with no row
+        // yet offers their first e-mail address, or takes every postal
+        // address (a person picked for a merge is wanted at their addresses;
+        // rows can be unticked afterwards).
         if (item->checkState(0) == Qt::Unchecked) {
             for (int c = 0; c < item->childCount(); ++c)
                 item->child(c)->setCheckState(0, Qt::Unchecked);
-        } else if (m_rows == Rows::Emails && item->childCount() > 0) {
+        } else if (item->childCount() > 0) {
             bool any = false;
             for (int c = 0; c < item->childCount(); ++c)
                 any = any || item->child(c)->checkState(0) == Qt::Checked;
             if (!any)
-                item->child(0)->setCheckState(0, Qt::Checked);
+                for (int c = 0; c < (m_rows == Rows::Emails ? 1 : item->childCount()); ++c)
+                    item->child(c)->setCheckState(0, Qt::Checked);
         }
     } else if (item->checkState(0) == Qt::Checked) {
         item->parent()->setCheckState(0, Qt::Checked);

@@ -36,7 +36,8 @@ public:
     int selectedValueCount() const;
     void clearSelection();
 
-    // Checks a person (and, in the e-mail picker, their first address) or one row.
+    // Checks a person (and their first e-mail address, or all their postal
+    // addresses, when none of their rows is checked yet) or one row.
     void setPersonChecked(int personIndex, bool checked);
     void setRowChecked(int personIndex, int rowIndex, bool checked);
 

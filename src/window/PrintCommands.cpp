@@ -140,11 +140,15 @@ SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
     return SheetLayout::plan(request);
 }
 
-QImage PrintCommands::currentDesignImage(bool turnWithCanvas)
+SheetLayout::Design PrintCommands::currentDesign(bool turnWithCanvas)
 {
-    const QImage image = PageExport::generatePNG(*m_window.document(), false);
-    const int turn = turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0;
-    return SheetLayout::turned(image, turn);
+    // On a print stock the design is the whole canvas, the stock's size.
+    const EditionSettings &e = EditionSettings::shared();
+    const QSize canvas = PrintStockShape::selectedRow() ? QSize(e.defaultCanvasWidth, e.defaultCanvasHeight) : QSize();
+    const PageExport::Drawing page = PageExport::pageDrawing(*m_window.document(), canvas);
+    if (!page.paint)
+        return {};
+    return SheetLayout::Design(page.size, page.paint, turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0);
 }
 
 bool PrintCommands::holdsMergeTags(const SKTDocument &document)
@@ -158,18 +162,71 @@ bool PrintCommands::holdsMergeTags(const SKTDocument &document)
     return false;
 }
 
-QImage PrintCommands::tileImage(ZibNSButton *tile, bool turnWithCanvas)
+QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
+                                                      QStringList *unreadable, QSet<int> *tagged)
 {
-    if (!tile)
-        return {};
-    // The open page is drawn afresh; the others come from their thumbnails.
-    if (tile->pageName() == QFileInfo(m_window.document()->fileURL()).fileName())
-        return currentDesignImage(turnWithCanvas);
-    QImageReader reader(tile->imagePath());
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return SheetLayout::turned(image, turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0);
+    // Each page is opened in the window and kept as it draws itself, so
+    // the sheet gets the pages' own drawing, not their thumbnails; the
+    // window then goes back to the page it showed.
+    const QString openName = QFileInfo(m_window.document()->fileURL()).fileName();
+    ZibNSButton *openTile = m_window.findCurrentlySelectedZibButton(openName);
+    const int turn = turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0;
+    QString shown = openName;
+    QList<SheetLayout::Design> out;
+    for (ZibNSButton *tile : tiles) {
+        SheetLayout::Design design;
+        if (tile && (tile->pageName() == shown || m_window.launchSelected(tile))) {
+            shown = tile->pageName();
+            design = currentDesign(turnWithCanvas);
+            if (tagged && holdsMergeTags(*m_window.document()))
+                tagged->insert(int(out.size()));
+        }
+        if (design.isNull() && tile) {
+            // A page that cannot be opened prints from its thumbnail.
+            const QImage image = QImageReader(tile->imagePath()).read();
+            if (!image.isNull())
+                design = SheetLayout::Design(SheetLayout::turned(image, turn));
+            // The listing read its text when the page was opened.
+            if (tagged && tile->tileInfo().holdsMergeTags)
+                tagged->insert(int(out.size()));
+        }
+        if (design.isNull() && unreadable)
+            *unreadable << (tile ? tile->pageName() : QString());
+        out.append(design);
+    }
+    if (shown != openName && openTile)
+        m_window.launchSelected(openTile);
+    return out;
+}
+
+bool PrintCommands::overflowAccepted(const QList<SKTDocument *> &documents)
+{
+    QStringList cut;
+    for (SKTDocument *document : documents) {
+        if (!document)
+            continue;
+        for (const SKTGraphicPtr &g : document->textAreas())
+            if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textOverflows()) {
+                QString first = text->textString().simplified();
+                if (first.size() > 40)
+                    first = first.left(39) + QChar(0x2026);
+                cut << QStringLiteral("\"%1\"").arg(first);
+            }
+    }
+    if (cut.isEmpty())
+        return true;
+    const int answer = Alert::run(
+        QStringLiteral("Text does not fit"),
+        QStringLiteral("%1 of this page hold more text than they show (marked with a red plus on the canvas); the text "
+                       "that does not fit is not printed:\n\n%2\n\nEnlarge the box or shorten the text to print all "
+                       "of it.")
+            .arg(cut.size() == 1 ? QStringLiteral("A text box") : QStringLiteral("%1 text boxes").arg(cut.size()),
+                 cut.join(u'\n')),
+        {QStringLiteral("Print Anyway"), QStringLiteral("Cancel")});
+    if (answer == Alert::FirstButton)
+        return true;
+    Q_EMIT runFinished(QString(), QStringLiteral("Cancelled: text does not fit."));
+    return false;
 }
 
 QString PrintCommands::runFolder()
@@ -217,10 +274,31 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
     }
     m_lastSheet = sheet;
     if (print) {
-        printOnWorker(std::move(sheet), false, QStringLiteral("The sheet was not printed."));
+        printSheet(std::move(sheet), false, QStringLiteral("The sheet was not printed."));
         return;
     }
-    exportOnWorker(std::move(sheet), suggestedName);
+    fitStock(sheet, sheet.plan.paper);
+    exportSheet(std::move(sheet), suggestedName);
+}
+
+void PrintCommands::fitStock(Sheet &sheet, const QSizeF &paper)
+{
+    const auto row = PrintStockShape::selectedRow();
+    if (!row || !sheet.fitStock)
+        return;
+    const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
+    const QSizeF extent = SheetLayout::sheetExtent(g);
+    const double scale = SheetLayout::fitToPaper(sheet.plan, g, paper);
+    if (scale >= 1.0)
+        return;
+    const auto inches = [](double points) { return QString::number(points / 72.0, 'f', 2); };
+    Alert::inform(QStringLiteral("The stock is larger than the paper"),
+                  QStringLiteral("\"%1\" measures %2 x %3 in, the paper %4 x %5 in. It is printed at %6% of its size, "
+                                 "centred on the paper.")
+                      .arg(row->printDescription, inches(extent.width()), inches(extent.height()),
+                           inches(paper.width()), inches(paper.height()))
+                      .arg(int(scale * 100.0)),
+                  {QStringLiteral("OK")});
 }
 
 void PrintCommands::showCancellableProgress()
@@ -237,29 +315,39 @@ void PrintCommands::showCancellableProgress()
     }
 }
 
-void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
+std::function<bool()> PrintCommands::cancelAsked() const
+{
+    // The pages are drawn here (their objects live on this thread); between
+    // sheets the progress window's Cancel is heard.
+    return [cancel = m_cancel] {
+        QCoreApplication::processEvents();
+        return cancel && cancel->load();
+    };
+}
+
+void PrintCommands::exportSheet(Sheet sheet, const QString &suggestedName)
 {
     m_running = true;
     showCancellableProgress();
     const QString file = runFolder() + QStringLiteral("/sheet.pdf");
-    auto result = std::make_shared<QString>();
     auto cancel = m_cancel;
-    QThread *worker = QThread::create([sheet = std::move(sheet), file, result, cancel] {
-        QString error;
-        if (!SheetLayout::writePdf(file, sheet.plan, sheet.images, sheet.title, cancel.get(), &error))
-            *result = error.isEmpty() ? QStringLiteral("The sheet could not be written.") : error;
-    });
-    connect(worker, &QThread::finished, this, [this, worker, file, result, cancel, suggestedName] {
-        worker->deleteLater();
+    QTimer::singleShot(0, this, [this, sheet = std::move(sheet), file, cancel, suggestedName] {
+        QString result;
+        {
+            OnlyProgressTakesInput onlyProgress;
+            QString error;
+            if (!SheetLayout::writePdf(file, sheet.plan, sheet.designs, sheet.title, cancelAsked(), &error))
+                result = error.isEmpty() ? QStringLiteral("The sheet could not be written.") : error;
+        }
         ProgressIndicatorWindowController::dismiss();
         if (cancel->load()) {
             QFile::remove(file);
             finishRun(QString(), QStringLiteral("Cancelled."));
             return;
         }
-        if (!result->isEmpty()) {
-            Alert::run(QStringLiteral("The sheet could not be made"), *result);
-            finishRun(QString(), *result);
+        if (!result.isEmpty()) {
+            Alert::run(QStringLiteral("The sheet could not be made"), result);
+            finishRun(QString(), result);
             return;
         }
         const QString target = askForPdfPath(suggestedName);
@@ -279,13 +367,11 @@ void PrintCommands::exportOnWorker(Sheet sheet, const QString &suggestedName)
         QDir().rmdir(QFileInfo(file).absolutePath());
         finishRun(target, QString());
     });
-    worker->start();
 }
 
-void PrintCommands::printOnWorker(Sheet sheet, bool fitToPaper, const QString &notPrinted)
+void PrintCommands::printSheet(Sheet sheet, bool fitToPaper, const QString &notPrinted)
 {
     m_running = true;
-    // The panel runs here; the sheet is drawn on a worker, as exports are.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     Printer::Job job;
     job.title = sheet.title;
@@ -297,34 +383,31 @@ void PrintCommands::printOnWorker(Sheet sheet, bool fitToPaper, const QString &n
         finishRun(QString(), notPrinted);
         return;
     }
+    // The paper the panel ended on: the stock is fitted or centred on it.
+    fitStock(sheet, printer->pageLayout().fullRectPoints().size());
     showCancellableProgress();
-    auto result = std::make_shared<QString>();
     auto cancel = m_cancel;
     // Started from the event loop, so a Cancel pressed at once is seen
     // before anything is drawn.
-    QTimer::singleShot(0, this, [this, sheet = std::move(sheet), printer, result, cancel, notPrinted] {
-        QThread *worker = QThread::create([sheet, printer, result, cancel] {
-            if (cancel->load())
-                return;
+    QTimer::singleShot(0, this, [this, sheet = std::move(sheet), printer, cancel, notPrinted] {
+        QString result;
+        if (!cancel->load()) {
+            OnlyProgressTakesInput onlyProgress;
             QString error;
-            if (!SheetLayout::draw(*printer, sheet.plan, sheet.images, cancel.get(), &error))
-                *result = error.isEmpty() ? QStringLiteral("The printer could not be started.") : error;
-        });
-        connect(worker, &QThread::finished, this, [this, worker, printer, result, cancel, notPrinted] {
-            worker->deleteLater();
-            ProgressIndicatorWindowController::dismiss();
-            if (cancel->load()) {
-                finishRun(QString(), QStringLiteral("Cancelled."));
-                return;
-            }
-            if (!result->isEmpty()) {
-                Alert::run(QStringLiteral("The sheet could not be printed"), *result);
-                finishRun(QString(), notPrinted + u' ' + *result);
-                return;
-            }
-            finishRun(QString(), QString());
-        });
-        worker->start();
+            if (!SheetLayout::draw(*printer, sheet.plan, sheet.designs, cancelAsked(), &error))
+                result = error.isEmpty() ? QStringLiteral("The printer could not be started.") : error;
+        }
+        ProgressIndicatorWindowController::dismiss();
+        if (cancel->load()) {
+            finishRun(QString(), QStringLiteral("Cancelled."));
+            return;
+        }
+        if (!result.isEmpty()) {
+            Alert::run(QStringLiteral("The sheet could not be printed"), result);
+            finishRun(QString(), notPrinted + u' ' + result);
+            return;
+        }
+        finishRun(QString(), QString());
     });
 }
 
@@ -334,10 +417,12 @@ void PrintCommands::sameLabelSheet(bool print)
 {
     if (print)
         m_window.document()->askPageToSaveItself();
-    const QImage image = currentDesignImage(true);
+    if (print && !overflowAccepted({m_window.document()}))
+        return;
+    const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     const auto row = PrintStockShape::selectedRow();
-    request.imageCount = image.isNull() || !row ? 0 : row->labelsPerSheet();
+    request.imageCount = design.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
     // A same-design print is one sheet: from a starting spot it fills the
     // spots that remain, never a second sheet.
@@ -345,9 +430,8 @@ void PrintCommands::sameLabelSheet(bool print)
         sheet.plan.placements.removeIf([](const SheetLayout::Placement &p) { return p.sheet > 0; });
         sheet.plan.sheets = 1;
     }
-    // One picture for every spot: the PDF keeps a single copy.
     for (int i = 0; i < request.imageCount; ++i)
-        sheet.images.append(image);
+        sheet.designs.append(design);
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
@@ -362,28 +446,30 @@ void PrintCommands::differentLabelSheet(bool print)
     }
     Sheet sheet;
     sheet.title = QStringLiteral("Label sheet");
-    QStringList unreadable, designs;
-    const QString open = QFileInfo(m_window.document()->fileURL()).fileName();
-    for (ZibNSButton *tile : m_window.pageTiles()) {
-        // A merge's design would print its tags as they stand; its copies
-        // are on the sheet in its place.
-        if (tile->pageName() == open ? holdsMergeTags(*m_window.document()) : tile->tileInfo().holdsMergeTags) {
-            designs << tile->pageName();
+    QStringList unreadable;
+    QSet<int> tagged;
+    const QList<ZibNSButton *> pages = m_window.pageTiles();
+    const QList<SheetLayout::Design> designs = tileDesigns(pages, true, &unreadable, &tagged);
+    QStringList designsLeftOff;
+    for (int i = 0; i < designs.size(); ++i) {
+        // A merge design with its tags is not a label; its copies are.
+        if (tagged.contains(i) && tagged.size() < designs.size()) {
+            designsLeftOff << pages.at(i)->pageName();
             continue;
         }
-        const QImage image = tileImage(tile, true);
-        if (image.isNull()) {
-            unreadable << tile->pageName();
-            continue;
-        }
-        sheet.images.append(image);
+        if (!designs.at(i).isNull())
+            sheet.designs.append(designs.at(i));
     }
     if (!unreadable.isEmpty())
         qCInfo(lcPlatform) << "pages without a picture left off the sheet:" << unreadable;
-    if (!designs.isEmpty())
-        qCInfo(lcPlatform) << "merge designs left off the sheet:" << designs;
+    if (!designsLeftOff.isEmpty())
+        Alert::inform(QStringLiteral("Merge designs left off the sheet"),
+                      QStringLiteral("These pages still hold merge tags such as \"[FIRST_NAME]\" and are not printed: "
+                                     "%1\n\nTheir personalised copies are on the sheet.")
+                          .arg(designsLeftOff.join(QStringLiteral(", "))),
+                      {QStringLiteral("OK")});
     SheetLayout::Request request;
-    request.imageCount = int(sheet.images.size());
+    request.imageCount = int(sheet.designs.size());
     sheet.plan = planFor(request);
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
@@ -440,24 +526,24 @@ void PrintCommands::openSpotChooser(bool print)
 
 void PrintCommands::printMultipleSelectedLabels(const QSet<int> &marked, bool print)
 {
-    const QImage image = currentDesignImage(true);
+    const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     request.mode = SheetLayout::Mode::MarkedSpots;
     request.marked = marked;
-    request.imageCount = image.isNull() ? 0 : 1;
-    Sheet sheet{planFor(request), {image}, QStringLiteral("Label sheet")};
+    request.imageCount = design.isNull() ? 0 : 1;
+    Sheet sheet{planFor(request), {design}, QStringLiteral("Label sheet")};
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
 void PrintCommands::prepSingleLabelForPrinting(int row, int column, bool print)
 {
-    const QImage image = currentDesignImage(true);
+    const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     request.mode = SheetLayout::Mode::SingleSpot;
     request.row = row;
     request.column = column;
-    request.imageCount = image.isNull() ? 0 : 1;
-    Sheet sheet{planFor(request), {image}, QStringLiteral("Label")};
+    request.imageCount = design.isNull() ? 0 : 1;
+    Sheet sheet{planFor(request), {design}, QStringLiteral("Label")};
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
@@ -522,18 +608,29 @@ void PrintCommands::printCardSide(SheetLayout::CardSide side)
                    .arg(missing.isEmpty() ? QStringLiteral("to print") : missing.join(QStringLiteral(", "))));
         return;
     }
+    if (!overflowAccepted({m_window.document()}))
+        return;
     Sheet sheet;
     sheet.title = QStringLiteral("Card");
-    for (const SheetLayout::CardImage &c : order) {
-        const QImage image = tileImage(tiles.value(c.page), true);
-        if (image.isNull()) {
-            refuse(QStringLiteral("The picture of page \"%1\" cannot be read.").arg(c.page));
-            return;
-        }
-        sheet.images.append(SheetLayout::turned(image, c.turn));
+    QList<ZibNSButton *> cardTiles;
+    for (const SheetLayout::CardImage &c : order)
+        cardTiles << tiles.value(c.page);
+    QStringList unreadable;
+    const QList<SheetLayout::Design> designs = tileDesigns(cardTiles, true, &unreadable);
+    if (!unreadable.isEmpty()) {
+        refuse(QStringLiteral("The page \"%1\" cannot be read.").arg(unreadable.first()));
+        return;
+    }
+    for (int i = 0; i < order.size(); ++i) {
+        SheetLayout::Design design = designs.at(i);
+        if (design.paint)
+            design.turn += order.at(i).turn;
+        else
+            design.image = SheetLayout::turned(design.image, order.at(i).turn);
+        sheet.designs.append(design);
     }
     SheetLayout::Request request;
-    request.imageCount = int(sheet.images.size());
+    request.imageCount = int(sheet.designs.size());
     // Cards fill whole sheets from the first spot.
     PrintGeometry saved = PrintGeometry::shared();
     PrintGeometry::shared().printStartingRow = 0;
@@ -564,16 +661,20 @@ void PrintCommands::printBusinessCard()
 void PrintCommands::printPage()
 {
     SKTDocument &doc = *m_window.document();
-    const QImage image = PageExport::generatePNG(doc, false);
-    if (image.isNull()) {
+    const SheetLayout::Design design = currentDesign(false);
+    if (design.isNull()) {
         refuse(QStringLiteral("The page has nothing to print."));
         return;
     }
+    if (!overflowAccepted({&doc}))
+        return;
+    const QSizeF pageSize = design.size;
     const EditionSettings &e = EditionSettings::shared();
     const QString templatePaper = doc.labelTemplateHelper().paperSize;
     Sheet sheet;
     sheet.title = doc.pageName().isEmpty() ? QStringLiteral("Page") : doc.pageName();
-    sheet.images = {image};
+    sheet.designs = {design};
+    sheet.fitStock = false;
     SheetLayout::Plan &plan = sheet.plan;
     plan.paper = Printer::paperPoints(templatePaper.isEmpty() ? QStringLiteral("na-letter") : templatePaper);
     if (plan.paper.isEmpty())
@@ -584,10 +685,10 @@ void PrintCommands::printPage()
     plan.sheets = 1;
     // Fitted to the paper's width (and height for flyers, centred).
     const bool flyer = !templatePaper.isEmpty() && e.pageNamePrefix == QLatin1String("flyer");
-    QSizeF size = QSizeF(image.size()).scaled(plan.paper, Qt::KeepAspectRatio);
-    if (!flyer && image.width() > 0) {
-        const double scale = plan.paper.width() / image.width();
-        size = QSizeF(plan.paper.width(), image.height() * scale);
+    QSizeF size = pageSize.scaled(plan.paper, Qt::KeepAspectRatio);
+    if (!flyer && pageSize.width() > 0) {
+        const double scale = plan.paper.width() / pageSize.width();
+        size = QSizeF(plan.paper.width(), pageSize.height() * scale);
     }
     QPointF origin(0, 0);
     if (flyer)
@@ -602,7 +703,7 @@ void PrintCommands::printPage()
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
-    printOnWorker(std::move(sheet), true, QStringLiteral("The page was not printed."));
+    printSheet(std::move(sheet), true, QStringLiteral("The page was not printed."));
 }
 
 // ------------------------------------------------------------ books
@@ -622,7 +723,7 @@ void PrintCommands::startPrinting()
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
-    printOnWorker(*m_lastSheet, false, QStringLiteral("The sheet was not printed."));
+    printSheet(*m_lastSheet, false, QStringLiteral("The sheet was not printed."));
 }
 
 void PrintCommands::buildBook(bool fast, bool print, bool plain)

@@ -89,8 +89,9 @@ private:
     struct Sheet
     {
         SheetLayout::Plan plan;
-        QList<QImage> images;
+        QList<SheetLayout::Design> designs;
         QString title;
+        bool fitStock = true; // fitted or centred on the paper (not a page print)
     };
     SKTWindowController &m_window;
     bool m_running = false;
@@ -100,21 +101,34 @@ private:
     QPointer<QDialog> m_chooser;
     QPointer<QWidget> m_settings;
 
-    // The current page's picture, turned by the canvas rotation.
-    QImage currentDesignImage(bool turnWithCanvas);
-    QImage tileImage(ZibNSButton *tile, bool turnWithCanvas);
-    // Whether a text of the page still holds a personalisation tag.
+    // The current page as it draws itself, turned by the canvas rotation.
+    SheetLayout::Design currentDesign(bool turnWithCanvas);
+    // The pages of `tiles`, each opened in the window and drawn (the
+    // thumbnail when a page cannot be opened); null designs for pages
+    // without either, named in `unreadable`. `tagged` gets the indexes of
+    // pages whose text still holds merge tags.
+    QList<SheetLayout::Design> tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
+                                           QStringList *unreadable, QSet<int> *tagged = nullptr);
+    // Whether a text of the page still holds a personalisation tag: the
+    // page is a design for personalised copies, not a copy.
     static bool holdsMergeTags(const SKTDocument &document);
+    // Whether printing goes on although text boxes of `documents` hold more
+    // text than they show: asks the user when there are such boxes.
+    bool overflowAccepted(const QList<SKTDocument *> &documents);
     // Plan of the selected stock for `request`, geometry and paper filled in.
     SheetLayout::Plan planFor(SheetLayout::Request request) const;
     QString paperName() const;
     bool refuse(const QString &message);
     void runSheet(Sheet sheet, bool print, const QString &suggestedName);
-    void exportOnWorker(Sheet sheet, const QString &suggestedName);
-    // The print panel, then the sheet drawn on the printer by a worker with
-    // the progress window's Cancel; `notPrinted` is the message when not.
-    void printOnWorker(Sheet sheet, bool fitToPaper, const QString &notPrinted);
+    void exportSheet(Sheet sheet, const QString &suggestedName);
+    // The print panel, then the sheet drawn on the printer with the
+    // progress window's Cancel; `notPrinted` is the message when not.
+    void printSheet(Sheet sheet, bool fitToPaper, const QString &notPrinted);
+    // The stock fitted or centred on `paper`; the user is told when it
+    // had to shrink.
+    void fitStock(Sheet &sheet, const QSizeF &paper);
     void showCancellableProgress();
+    std::function<bool()> cancelAsked() const;
     void finishRun(const QString &output, const QString &message);
     void printCardSide(SheetLayout::CardSide side);
     // `plain`: no progress, named after the edition, not reduced.

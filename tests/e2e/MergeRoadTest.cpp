@@ -1,8 +1,9 @@
 // The merge road of "Pelorin Label Maker": three people imported from a
 // vCard file through the address book, a label page holding the full-address
 // block and a greeting, four personalised pages generated from the picked
-// people and addresses, and a sheet of the copies exported as PDF whose
-// spots, drawn by poppler, match the copies' thumbnails in listing order.
+// people (each ticked person taking their addresses along), and a sheet of
+// the copies exported as PDF whose spots, drawn by poppler, match the
+// pages' thumbnails in listing order and whose text holds every address.
 #include "RoadTest.h"
 #include "PdfProbe.h"
 #include "PickerRoad.h"
@@ -114,6 +115,7 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
     mergedMenus = true;
     Road road(QStringLiteral("merge"));
     SKTWindowController *w = makeSite(road, QStringLiteral("Pelorin Label Maker"), QStringLiteral("Letters"));
@@ -142,6 +144,11 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     auto block = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().first());
     ASSERT_TRUE(block) << "the block is no text box";
     ASSERT_TRUE(block->textString().contains(QLatin1String("[STREET]"))) << block->textString().toStdString();
+
+    // The block reaches down to the label's foot, so that the longest
+    // address with its greeting (six lines) fits.
+    const QRectF dropped = block->bounds();
+    block->setBounds(QRectF(dropped.topLeft(), QSizeF(dropped.width(), w->graphicView()->canvasSize().height() - dropped.y() - 6)));
 
     // The greeting typed on a line of its own below the address.
     const QString tags = block->textString();
@@ -191,11 +198,13 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     ASSERT_EQ(chidi->childCount(), 1);
     road.shot(picker, QStringLiteral("address-book"));
 
-    // Both of Arne's addresses, Zoë's and Chidi's: four records.
-    tick(tree, arne->child(0));
-    tick(tree, arne->child(1));
-    tick(tree, zoe->child(0));
-    tick(tree, chidi->child(0));
+    // The three people ticked: each takes their addresses along, Arne's
+    // two, Zoë's and Chidi's: four records.
+    for (QTreeWidgetItem *who : {arne, zoe, chidi})
+        tick(tree, who);
+    for (QTreeWidgetItem *who : {arne, zoe, chidi})
+        for (int a = 0; a < who->childCount(); ++a)
+            EXPECT_EQ(who->child(a)->checkState(0), Qt::Checked) << who->text(0).toStdString() << " address " << a;
     road.shot(picker, QStringLiteral("picked"));
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton); // "Generate"
@@ -237,10 +246,10 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
                                              }();
     EXPECT_EQ(sha(design), designBytes);
 
-    // "Export Sheet of Different Labels...": every copy on one sheet, in
-    // listing order; the design with its tags stays off it.
+    // "Export Sheet of Different Labels...": every page on one sheet, in
+    // listing order, except the design with its tags.
     QList<ZibNSButton *> tiles = w->pageTiles();
-    tiles.removeIf([&designName](ZibNSButton *t) { return t->pageName() == designName; });
+    tiles.removeIf([&](ZibNSButton *t) { return t->pageName() == designName; });
     ASSERT_EQ(tiles.size(), 4);
     bool ended = false;
     QString output, message;
@@ -260,8 +269,10 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
             sheetButton = bar->widgetForAction(sheetItem);
     ASSERT_NE(sheetButton, nullptr) << "the sheet of every page is not in the toolbar";
     ASSERT_TRUE(sheetButton->isVisible() && sheetItem->isEnabled());
+    Alert::clearRecorded();
     Road::click(sheetButton);
     ASSERT_TRUE(Road::waitFor([&] { return ended; }, 30000)) << "the sheet run did not end";
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Merge designs left off the sheet")});
     QObject::disconnect(c);
     road.shotAll(QStringLiteral("sheet-exported"));
     ASSERT_EQ(output, pdf) << message.toStdString();
@@ -270,6 +281,13 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     EXPECT_EQ(pages, 1);
     EXPECT_NEAR(paper.width(), 612, 0.5);
     EXPECT_NEAR(paper.height(), 792, 0.5);
+    // The sheet's text: every address as the pages say it, no tag left.
+    const QString words =
+        QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out).simplified();
+    EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
+    for (const QStringList &letter : kLetters)
+        for (const QString &line : letter)
+            EXPECT_TRUE(words.contains(line)) << line.toStdString() << " is not on the sheet: " << words.toStdString();
 
     // The spots of the stock's catalogue row, drawn at 144 dpi.
     QTemporaryDir rasterDir;

@@ -1,0 +1,372 @@
+// What reaches the printer from the label, card and envelope editions, read
+// back from a private CUPS queue as a user's printer would get it: text as
+// text with its fonts embedded and no picture below 300 ppi, the design at
+// the places the canvas shows, the stock whole on the paper the print panel
+// chose, and a question before text that does not fit is printed.
+#include "CupsPeer.h"
+#include "PdfProbe.h"
+#include "PrintAppTestSupport.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "edition/DataCentre.h"
+#include "model/SKTText.h"
+#include "platform/Printer.h"
+#include "print/LabelHelper.h"
+#include "print/PrintGeometry.h"
+#include "model/SKTGraphic.h"
+#include "window/PrintCommands.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kLabels = QStringLiteral("Label - 30 Per Letter Sheet");
+const QString kEnvelope = QStringLiteral("Envelope DL 4.4\" x 8.8\"");
+const QString kHalfFold = QStringLiteral("Card - Letter Sheet Horizontal Half Fold (8.5\" x 5.5\")");
+constexpr int kDpi = 300;
+
+// The fonts pdffonts lists, each with whether it is embedded.
+QList<std::pair<QString, bool>> pdfFonts(const QString &pdf)
+{
+    const auto r = testsupport::run(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QList<std::pair<QString, bool>> fonts;
+    static const QRegularExpression row(QStringLiteral("^(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
+    for (const QString &line : QString::fromUtf8(r.out).split(u'\n'))
+        if (const auto m = row.match(line); m.hasMatch())
+            fonts.append({m.captured(1), m.captured(2) == QLatin1String("yes")});
+    return fonts;
+}
+
+// The lowest resolution of the pictures pdfimages lists, at their placed
+// size; 0 when there is no picture.
+double lowestPicturePpi(const QString &pdf)
+{
+    const auto r = testsupport::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    double lowest = 0;
+    for (const QString &line : QString::fromUtf8(r.out).split(u'\n').mid(2)) {
+        const QStringList cells = line.simplified().split(u' ');
+        if (cells.size() < 14)
+            continue;
+        const double ppi = qMin(cells.at(12).toDouble(), cells.at(13).toDouble());
+        lowest = lowest == 0 ? ppi : qMin(lowest, ppi);
+    }
+    return lowest;
+}
+
+// The box around the dark pixels of `image` (ink of text), in its pixels.
+QRect inkBox(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 110) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+class PrintQualityTest : public apptest::PrintAppTest
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+
+    void SetUp() override
+    {
+        PrintAppTest::SetUp();
+        Alert::setResponder(Alert::defaultTestResponder());
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        Printer::setPanelResponder({});
+        PrintAppTest::TearDown();
+    }
+
+    // The edition with `stock` applied to a fresh window's page.
+    std::shared_ptr<LabelHelper> useStock(const QString &edition, const QString &stock, const QString &paper)
+    {
+        usePrintEdition(edition);
+        EditionSettings &e = EditionSettings::shared();
+        e.defaultLabelTemplate = LabelTemplateHelper{QString(), QString(), stock, paper};
+        e.selectedPrintStock = stock;
+        std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
+        DataCentre::resetPrintCanvas(row);
+        openWindow();
+        window->document()->setLabelTemplateHelper(*e.defaultLabelTemplate);
+        return row;
+    }
+
+    std::shared_ptr<SKTText> addText(const QString &text, const QRectF &bounds, double fontSize)
+    {
+        auto t = std::make_shared<SKTText>();
+        t->setTextType(QStringLiteral("Text"));
+        t->setSelectable(true);
+        t->setTextString(text);
+        t->setBounds(bounds);
+        t->setFontFamily(QStringLiteral("DejaVu Sans"));
+        t->setFontSize(fontSize);
+        t->setTextHexColorString(QStringLiteral("000000"));
+        t->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
+        window->document()->insertGraphic(t, 0);
+        return t;
+    }
+
+    // A black bar along each edge of the canvas, `thick` canvas pixels wide.
+    void addStockBorder(const QSizeF &canvas, double thick)
+    {
+        const QList<QRectF> bars{QRectF(0, 0, canvas.width(), thick), QRectF(0, canvas.height() - thick, canvas.width(), thick),
+                                 QRectF(0, 0, thick, canvas.height()), QRectF(canvas.width() - thick, 0, thick, canvas.height())};
+        for (const QRectF &bar : bars) {
+            auto t = addText(QString(), bar, 12);
+            t->setBackgroundHexColorString(QStringLiteral("000000"));
+        }
+    }
+
+    // Runs `selector` with the print panel answered for the test queue on
+    // `paper` (empty: as the job set it); the job's file, or empty.
+    QString printToQueue(const QString &selector, const QString &paper = QString())
+    {
+        testpeer::CupsPeer *cups = testpeer::suitePeer();
+        Printer::setPanelResponder([cups, paper](QPrinter &printer) {
+            printer.setPrinterName(cups->queue());
+            if (!paper.isEmpty())
+                printer.setPageSize(Printer::pageSizeForPaperName(paper));
+            return true;
+        });
+        const int before = int(cups->jobDocuments().size());
+        QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+        QAction *a = window->actionForSelector(selector);
+        EXPECT_TRUE(a) << selector.toStdString();
+        if (!a)
+            return {};
+        window->validateActions();
+        EXPECT_TRUE(a->isEnabled()) << selector.toStdString();
+        a->trigger();
+        if (spy.isEmpty())
+            EXPECT_TRUE(spy.wait(testsupport::scaledMs(30000))) << "the print run did not end";
+        if (spy.isEmpty())
+            return {};
+        EXPECT_TRUE(spy.first().at(1).toString().isEmpty()) << spy.first().at(1).toString().toStdString();
+        if (!spy.first().at(1).toString().isEmpty())
+            return {};
+        return cups->waitForJob(before + 1);
+    }
+
+    // Text as text with its fonts embedded, and no picture below 300 ppi.
+    static void expectPrintQuality(const QString &job)
+    {
+        const auto fonts = pdfFonts(job);
+        ASSERT_FALSE(fonts.isEmpty()) << "the job has no text: it is a picture";
+        for (const auto &[name, embedded] : fonts)
+            EXPECT_TRUE(embedded) << name.toStdString() << " is not embedded";
+        const double ppi = lowestPicturePpi(job);
+        EXPECT_TRUE(ppi == 0 || ppi >= 300) << "a picture at " << ppi << " ppi";
+    }
+
+    // The canvas as the page draws it, at `spot` (points on the paper) and
+    // 300 dpi, against the job at 300 dpi: the text's ink lies in the same
+    // place, within a hundredth of an inch.
+    void expectInkWhereTheCanvasPutsIt(const QString &job, const QRectF &spot)
+    {
+        QTemporaryDir dir;
+        const QImage raster = testsupport::pdfFirstPage(job, dir, kDpi);
+        ASSERT_FALSE(raster.isNull());
+        const QRect area(qRound(spot.x() * kDpi / 72.0), qRound(spot.y() * kDpi / 72.0), qRound(spot.width() * kDpi / 72.0),
+                         qRound(spot.height() * kDpi / 72.0));
+        const QImage printed = raster.copy(area);
+        // The canvas's objects drawn over the whole canvas, at the spot's size.
+        const QSizeF canvas = window->graphicView()->canvasSize();
+        ASSERT_FALSE(canvas.isEmpty());
+        QImage drawn(area.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(area.width() / canvas.width(), area.height() / canvas.height());
+            SKTGraphic::drawGraphics(&painter, window->document()->graphics());
+        }
+        const QRect want = inkBox(drawn), got = inkBox(printed);
+        if (qEnvironmentVariableIsSet("ZIB_SHOTS")) {
+            drawn.save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/canvas-spot.png"));
+            printed.save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/printed-spot.png"));
+        }
+        ASSERT_FALSE(want.isNull()) << "the canvas shows no text";
+        ASSERT_FALSE(got.isNull()) << "the job shows no text in the spot";
+        EXPECT_LE((want.topLeft() - got.topLeft()).manhattanLength(), 6) << "canvas " << want.x() << "," << want.y()
+                                                                          << " job " << got.x() << "," << got.y();
+        EXPECT_LE((want.bottomRight() - got.bottomRight()).manhattanLength(), 6)
+            << "canvas " << want.right() << "," << want.bottom() << " job " << got.right() << "," << got.bottom();
+    }
+};
+
+TEST_F(PrintQualityTest, LabelSheetPrintsTextAsTextAtTheCanvasPlaces)
+{
+    ZIB_REQUIRE_CUPS();
+    for (const char *tool : {"pdffonts", "pdfimages", "pdftoppm", "pdftotext"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(tool));
+    const std::shared_ptr<LabelHelper> row = useStock(QStringLiteral("Pelorin Label Maker"), kLabels, QStringLiteral("na-letter"));
+    ASSERT_TRUE(row);
+    addText(QStringLiteral("Ada Lovelace\n12 Harbour Lane"), QRectF(60, 60, 1400, 400), 110);
+    const QString job = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    expectPrintQuality(job);
+    const QString words = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).out);
+    EXPECT_EQ(words.count(QStringLiteral("Harbour Lane")), 30) << words.toStdString();
+    const QRectF last(72.0 * (row->printSheetLeftMarginInch + 2 * (row->printSingleLabelWidthInch + row->printLabelColumnSpacingInch)),
+                      72.0 * (row->printSheetTopMarginInch + 9 * (row->printSingleLabelHeightInch + row->printLabelRowSpacingInch)),
+                      72.0 * row->printSingleLabelWidthInch, 72.0 * row->printSingleLabelHeightInch);
+    expectInkWhereTheCanvasPutsIt(job, last);
+}
+
+TEST_F(PrintQualityTest, HalfFoldCardPrintsItsPagesAsText)
+{
+    ZIB_REQUIRE_CUPS();
+    for (const char *tool : {"pdffonts", "pdfimages", "pdftotext"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(tool));
+    EditionSettings::shared().editionName = QStringLiteral("Pelorin Greeting Card Designer");
+    for (const char *page : {"1", "2", "3", "4"})
+        savedPackage(QString::fromLatin1(page), QString::fromLatin1(page));
+    useStock(QStringLiteral("Pelorin Greeting Card Designer"), kHalfFold, QStringLiteral("na-letter"));
+    ASSERT_GE(window->pageTiles().size(), 4);
+    const QString open = openPage();
+    Alert::queueResponse(Alert::FirstButton); // "Front and Back"
+    const QString job = printToQueue(QStringLiteral("printCard:"));
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    expectPrintQuality(job);
+    const QString words = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).out);
+    EXPECT_TRUE(words.contains(QLatin1String("Hello 1")) && words.contains(QLatin1String("Hello 2"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QLatin1String("Hello 3"))) << words.toStdString();
+    // The window is back on the page it showed.
+    EXPECT_EQ(openPage(), open);
+}
+
+// The DL stock (8.8 x 4.4 in) on DL paper (a little smaller) is scaled to
+// fit and the user told; on A4 it is centred at its size. Either way every
+// edge of the stock is on the page.
+TEST_F(PrintQualityTest, EnvelopeLiesWholeOnThePaperThePanelChose)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdffonts"));
+    const std::shared_ptr<LabelHelper> row =
+        useStock(QStringLiteral("Tolvane Envelope Designer"), kEnvelope, QStringLiteral("iso-designated-long-envelope"));
+    ASSERT_TRUE(row);
+    const QSizeF canvas(row->canvasWidth, row->canvasHeight);
+    addStockBorder(canvas, 6);
+    addText(QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland"), QRectF(300, 150, 300, 120), 14);
+    const QSizeF stock(72.0 * row->printSingleLabelWidthInch, 72.0 * row->printSingleLabelHeightInch);
+    struct PaperCase
+    {
+        QString paper;
+        bool told;
+    };
+    for (const PaperCase &c : {PaperCase{QStringLiteral("iso-designated-long-envelope"), true}, PaperCase{QStringLiteral("A4"), false}}) {
+        SCOPED_TRACE(c.paper.toStdString());
+        Alert::clearRecorded();
+        const QString job = printToQueue(QStringLiteral("printSheetWithSameLabels:"), c.paper);
+        ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+        bool told = false;
+        for (const Alert::Record &r : Alert::recorded())
+            told = told || r.title == QLatin1String("The stock is larger than the paper");
+        EXPECT_EQ(told, c.told);
+        EXPECT_FALSE(pdfFonts(job).isEmpty()) << "the envelope is a picture";
+        int pages = 0;
+        testsupport::pdfPageSize(job, &pages);
+        EXPECT_EQ(pages, 1);
+        QTemporaryDir dir;
+        const QImage raster = testsupport::pdfFirstPage(job, dir, 100);
+        ASSERT_FALSE(raster.isNull());
+        if (qEnvironmentVariableIsSet("ZIB_SHOTS"))
+            raster.save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/envelope-%1.png").arg(c.paper));
+        // The envelope prints across the paper: landscape.
+        ASSERT_GT(raster.width(), raster.height());
+        const QSizeF paper = QSizeF(raster.size()) * 72.0 / 100.0;
+        const QSizeF named = Printer::paperPoints(c.paper);
+        EXPECT_NEAR(paper.width(), qMax(named.width(), named.height()), 1.5);
+        const double scale = qMin(1.0, qMin(paper.width() / stock.width(), paper.height() / stock.height()));
+        const QRectF placed(QPointF((paper.width() - stock.width() * scale) / 2, (paper.height() - stock.height() * scale) / 2),
+                            stock * scale);
+        const QRectF px(placed.topLeft() * 100.0 / 72.0, placed.size() * 100.0 / 72.0);
+        auto dark = [&](double x, double y) {
+            const QPoint p(qBound(0, int(x), raster.width() - 1), qBound(0, int(y), raster.height() - 1));
+            return qGray(raster.pixel(p)) < 100;
+        };
+        // Each bar of the border, just inside the stock's edge, along its middle.
+        const double in = 3.0;
+        EXPECT_TRUE(dark(px.left() + in, px.center().y())) << "left edge";
+        EXPECT_TRUE(dark(px.right() - in, px.center().y())) << "right edge";
+        EXPECT_TRUE(dark(px.center().x(), px.top() + in)) << "top edge";
+        EXPECT_TRUE(dark(px.center().x(), px.bottom() - in)) << "bottom edge";
+        if (scale >= 1.0) // centred: blank paper around it
+            EXPECT_FALSE(dark(px.left() - 6, px.center().y())) << "ink left of the stock";
+    }
+}
+
+TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
+{
+    ZIB_REQUIRE_CUPS();
+    const std::shared_ptr<LabelHelper> row =
+        useStock(QStringLiteral("Tolvane Envelope Designer"), kEnvelope, QStringLiteral("iso-designated-long-envelope"));
+    ASSERT_TRUE(row);
+    // Room for three lines; the fourth is typed too.
+    auto box = addText(QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland\nOregon 97201"), QRectF(250, 120, 300, 62), 14);
+    EXPECT_TRUE(box->textOverflows());
+    window->graphicView()->update();
+    QCoreApplication::processEvents();
+    auto markShown = [&] {
+        const QImage grab = window->graphicView()->grab().toImage();
+        const QRect mark = window->graphicView()->widgetRectFromCanvas(box->bounds());
+        int red = 0;
+        for (int y = mark.bottom() - 14; y <= mark.bottom(); ++y)
+            for (int x = mark.right() - 14; x <= mark.right(); ++x) {
+                const QColor c = grab.pixelColor(qBound(0, x, grab.width() - 1), qBound(0, y, grab.height() - 1));
+                red += c.red() > 170 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        return red;
+    };
+    EXPECT_GT(markShown(), 10) << "no overflow mark at the box's corner";
+
+    // Printing asks; "Cancel" prints nothing.
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const int before = int(cups->jobDocuments().size());
+    QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton); // "Cancel"
+    window->actionForSelector(QStringLiteral("printSheetWithSameLabels:"))->trigger();
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Text does not fit"));
+    EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{QStringLiteral("Print Anyway"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("Ada Lovelace")));
+    ASSERT_EQ(spy.size(), 1);
+    QTest::qWait(200);
+    EXPECT_EQ(int(cups->jobDocuments().size()), before);
+
+    // "Print Anyway" prints.
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    EXPECT_FALSE(printToQueue(QStringLiteral("printSheetWithSameLabels:")).isEmpty());
+
+    // A box tall enough shows no mark, and printing asks nothing.
+    box->setBounds(QRectF(250, 120, 300, 100));
+    EXPECT_FALSE(box->textOverflows());
+    window->graphicView()->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(markShown(), 0);
+    Alert::clearRecorded();
+    EXPECT_FALSE(printToQueue(QStringLiteral("printSheetWithSameLabels:")).isEmpty());
+    for (const Alert::Record &r : Alert::recorded())
+        EXPECT_NE(r.title, QStringLiteral("Text does not fit"));
+}
