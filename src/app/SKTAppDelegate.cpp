@@ -28,15 +28,25 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QThread>
 
 #include <functional>
 
 namespace {
+
+// The save panel of a new site is titled after what the edition makes: a
+// website, or a label sheet, a design project...
+QString newSitePanelTitle()
+{
+    const QString kind = EditionSettings::shared().newSiteFolderName;
+    return kind.isEmpty() ? StringTables::localized(QStringLiteral("New Website")) : StringTables::localized(kind);
+}
 
 // Set on the chooser while a Cancel of its preparation stands.
 constexpr const char *kPreparationCancelled = "zibPreparationCancelled";
@@ -46,6 +56,26 @@ SKTAppDelegate *g_shared = nullptr;
 QString localized(const char *text)
 {
     return StringTables::localized(QString::fromUtf8(text));
+}
+
+// `text` broken at spaces into lines no wider than `width`; a single word
+// wider than that keeps a line of its own.
+QStringList wrappedWords(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 QString templateSource(const QString &category, const QString &fileName)
@@ -183,8 +213,12 @@ const QHash<QString, Command> &commandTable()
                                      : QFileInfo(doc->fileURL()).suffix();
              const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
                                                       doc->createFileName() + u'.' + ext);
-             if (!path.isEmpty() && doc->saveToURL(path))
+             if (!path.isEmpty() && doc->saveToURL(path)) {
                  doc->setFileURL(path);
+                 // The window names the file it now shows.
+                 doc->updateWindowTitle();
+                 w->refreshWindowTitle();
+             }
          }},
         {QStringLiteral("hide:"),
          [](SKTAppDelegate *, SKTWindowController *) {
@@ -405,24 +439,36 @@ void SKTAppDelegate::displayTemplate()
     m_chooser->setWindowTitle(QStringLiteral("%1 (%2)").arg(localized("Choose a Template")).arg(m_icons.size()));
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("categoryListView"));
-    list->setFixedSize(200, 600);
     list->setAutoFillBackground(true);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Window, DataCentre::colorWithHexString(QStringLiteral("F5F5F5")));
     list->setPalette(palette);
+    // As wide as the list's view; a long name goes onto more lines, never cut.
+    QScrollArea *scroll = m_chooser->categoryScrollView();
+    const int width = qMax(120, scroll->width() - 2 * scroll->frameWidth()
+                                    - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
+    const QFont font = FontActivation::font(QStringLiteral("Heiti TC"), 13);
+    const QFontMetrics metrics(font);
+    constexpr int kPadding = 8;
     m_categoryButtons.clear();
+    int y = 0;
     for (int i = 0; i < m_categories.categories.size(); ++i) {
-        auto *button = new QPushButton(m_categories.categories.at(i).categoryDescription, list);
+        const QStringList lines = wrappedWords(m_categories.categories.at(i).categoryDescription, metrics, width - 2 * kPadding);
+        auto *button = new QPushButton(lines.join(u'\n'), list);
         button->setObjectName(QStringLiteral("category:") + m_categories.categories.at(i).categoryFolderName);
-        button->setGeometry(0, 50 * i, 230, 50);
+        const int height = qMax(50, int(lines.size()) * metrics.lineSpacing() + 2 * kPadding);
+        button->setGeometry(0, y, width, height);
+        y += height;
         button->setFlat(true);
         button->setAutoFillBackground(true);
-        button->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 13));
-        button->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
+        button->setFont(font);
+        button->setToolTip(m_categories.categories.at(i).categoryDescription);
+        button->setStyleSheet(QStringLiteral("text-align: left; border: none; padding-left: %1px;").arg(kPadding));
         connect(button, &QPushButton::clicked, this, [this, i] { categoryButtonTapped(i); });
         m_categoryButtons.append(button);
     }
-    m_chooser->categoryScrollView()->setWidget(list);
+    list->setFixedSize(width, qMax(600, y));
+    scroll->setWidget(list);
     refreshTemplate();
     if (m_newDirectory) {
         m_chooser->baseTemplateCheckbox()->setChecked(true);
@@ -709,7 +755,7 @@ void SKTAppDelegate::launchSelectedTemplateWebsite(int tag)
     if (tag < 0 || tag >= m_themes.size())
         return;
     const EditionSettings &e = EditionSettings::shared();
-    const QString path = FilePanel::saveFile(localized("New Website"), QString(), e.newSiteFolderName);
+    const QString path = FilePanel::saveFile(newSitePanelTitle(), QString(), e.newSiteFolderName);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).isDir()) {
@@ -783,7 +829,7 @@ void SKTAppDelegate::addNewWebsite()
         launchSingleDocTemplate();
         return;
     }
-    const QString path = FilePanel::saveFile(localized("New Website"), QString(), e.newSiteFolderName);
+    const QString path = FilePanel::saveFile(newSitePanelTitle(), QString(), e.newSiteFolderName);
     if (path.isEmpty() || !prepareNewSiteFolder(path))
         return;
     if (e.simplifiedGalleryEdition) {

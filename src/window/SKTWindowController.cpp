@@ -441,6 +441,11 @@ void SKTWindowController::bindDocument()
     m_graphicView->setBackgroundPattern(m_document->backgroundImageFlag() > 0 ? m_document->backgroundImage() : QImage());
     connect(m_document.get(), &SKTDocument::canvasSizeChanged, m_graphicView, &SKTGraphicView::setCanvasSize,
             Qt::UniqueConnection);
+    refreshWindowTitle();
+}
+
+void SKTWindowController::refreshWindowTitle()
+{
     QString title = m_document->windowTitle();
     if (title.isEmpty())
         title = m_document->fileURL().isEmpty() ? tr_("Untitled") : QFileInfo(m_document->fileURL()).fileName();

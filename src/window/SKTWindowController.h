@@ -80,6 +80,8 @@ class SKTWindowController : public QMainWindow, public SKTCanvasHost, public Pag
     friend class WindowPageOpener;
 
 public:
+    // The window's title from the document's page title and file name.
+    void refreshWindowTitle();
     // A window on a new, empty page.
     explicit SKTWindowController(QWidget *parent = nullptr);
     // Another window on an open page (the Window menu's new window).
@@ -551,6 +553,9 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom();
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
+    // After a stock change from a canvas of `before`: the page's objects
+    // refitted so that every one lies inside the new canvas.
+    void keepGraphicsInsideCanvas(const QSizeF &before);
     // Opens every page, gives it the template and canvas and saves it; the
     // pages that could not be opened or saved.
     QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,

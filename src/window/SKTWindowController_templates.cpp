@@ -2,6 +2,10 @@
 // template window's choice, refreshing every page of a project with a
 // template, canvas rotation and bleed.
 #include "window/SKTWindowController.h"
+
+#include "model/SKTText.h"
+#include <algorithm>
+#include <cmath>
 #include "window/PrintCommands.h"
 #include "print/PrintStockShape.h"
 
@@ -10,6 +14,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -30,6 +35,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -156,6 +163,29 @@ void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> 
     resetCanvasSize();
 }
 
+void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before)
+{
+    const QSizeF after = m_graphicView->canvasSize();
+    if (before.isEmpty() || after.isEmpty() || before == after)
+        return;
+    // The design is refitted as a whole, so it keeps its proportions and
+    // what lay on the old stock lies on the new one.
+    const double scale = std::min(after.width() / before.width(), after.height() / before.height());
+    const QRectF canvas(QPointF(0, 0), after);
+    for (const SKTGraphicPtr &g : m_document->graphics()) {
+        const QRectF was = g->bounds();
+        QRectF now(was.topLeft() * scale, was.size() * scale);
+        // Whatever still reaches past an edge (it did before) is moved in.
+        now.setSize(now.size().boundedTo(after));
+        now.moveLeft(std::clamp(now.left(), 0.0, canvas.right() - now.width()));
+        now.moveTop(std::clamp(now.top(), 0.0, canvas.bottom() - now.height()));
+        if (now != was)
+            g->setBounds(now);
+        if (auto *text = dynamic_cast<SKTText *>(g.get()); text && text->fontSize() > 0 && std::abs(scale - 1.0) > 1e-9)
+            text->setFontSize(std::max(1, int(std::lround(text->fontSize() * scale))));
+    }
+}
+
 void SKTWindowController::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }
 void SKTWindowController::flyerTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("flyerTemplateSelectionPopupButton"))); }
 void SKTWindowController::manualTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("manualTemplateSelectionPopupButton"))); }
@@ -194,7 +224,9 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
     DataCentre::resetPrintCanvas(row);
     {
         const EditionSettings &now = EditionSettings::shared();
+        const QSizeF before = m_graphicView->canvasSize();
         setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+        keepGraphicsInsideCanvas(before);
     }
     if (member->applyZoom)
         applyTemplateZoom();
@@ -263,7 +295,9 @@ void SKTWindowController::labelTemplateSelectionUpdated()
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
         DataCentre::resetPrintCanvas(row);
         const EditionSettings &now = EditionSettings::shared();
+        const QSizeF before = m_graphicView->canvasSize();
         setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+        keepGraphicsInsideCanvas(before);
         m_templateLabelTitle = description;
         applyTemplateZoom();
         LabelTemplateHelper stored = *chosen;
@@ -303,7 +337,9 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             m_document->updateChangeCount(SKTDocument::ChangeType::Done);
             DataCentre::resetPrintCanvas(row);
             const EditionSettings &e = EditionSettings::shared();
+            const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+            keepGraphicsInsideCanvas(before);
             const bool saved = m_document->askPageToSaveItself();
             m_document->setLoopThroughFlag(false);
             if (!saved)

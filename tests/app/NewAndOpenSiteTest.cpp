@@ -29,6 +29,7 @@ TEST_F(NewAndOpenSiteTest, WebDesignerWithoutTemplateStartsFromItsStarterPage)
     ASSERT_EQ(FilePanel::recorded().size(), 1);
     EXPECT_EQ(FilePanel::recorded().first().mode, FilePanel::SaveFile);
     EXPECT_EQ(FilePanel::recorded().first().suggestedName, "New Website");
+    EXPECT_EQ(FilePanel::recorded().first().title, "New Website");
     ASSERT_EQ(delegate->documentWindows().size(), 1);
     SKTWindowController *w = delegate->documentWindows().first();
     EXPECT_EQ(tilesOf(w), QStringList({"index.varudid"}));
@@ -43,6 +44,7 @@ TEST_F(NewAndOpenSiteTest, GreetingCardFromATemplateHoldsItAsPageOneBesideTheSta
     e.editionName = QStringLiteral("Pelorin Greeting Card Designer");
     e.pageDocumentExtension = QStringLiteral("pressvane");
     e.pageNamePrefix = QStringLiteral("1");
+    e.newSiteFolderName = QStringLiteral("New Design Project");
     e.starterPageFiles = QStringList{QStringLiteral("blank/2.pressvane"), QStringLiteral("blank/3.pressvane"),
                           QStringLiteral("blank/4.pressvane")};
     for (const char *n : {"2", "3", "4"})
@@ -53,6 +55,9 @@ TEST_F(NewAndOpenSiteTest, GreetingCardFromATemplateHoldsItAsPageOneBesideTheSta
     QTest::mouseClick(icon("Roses.pressvane"), Qt::LeftButton);
     FilePanel::queueAnswer(root + "/Card");
     select();
+    // The panel says what is made: a design project, not a website.
+    ASSERT_FALSE(FilePanel::recorded().isEmpty());
+    EXPECT_EQ(FilePanel::recorded().first().title, "New Design Project");
     ASSERT_EQ(delegate->documentWindows().size(), 1);
     EXPECT_EQ(tilesOf(delegate->documentWindows().first()),
               QStringList({"1.pressvane", "2.pressvane", "3.pressvane", "4.pressvane"}));

@@ -10,6 +10,7 @@
 #include "edition/DataCentre.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Bundle.h"
+#include "model/SKTText.h"
 #include "platform/NotificationCenter.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
@@ -495,6 +496,11 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(target, 0)).center());
     EXPECT_EQ(chooser->localPrintTypeString(), rows.at(target)->printDescription);
     EXPECT_EQ(chooser->previewTiles().size(), rows.at(target)->labelsPerSheet());
+    // The A4 sheet preview covers neither the compatible labels nor Select.
+    const QRect preview = chooser->layoutPreview->geometry();
+    EXPECT_FALSE(preview.intersects(chooser->compatibleLabelsTextView->geometry()));
+    EXPECT_FALSE(preview.intersects(chooser->selectLabelTemplateButton->geometry()));
+    EXPECT_TRUE(chooser->rect().contains(preview));
     EXPECT_EQ(e.defaultCanvasWidth, width);
     EXPECT_EQ(e.defaultCanvasHeight, height);
     EXPECT_EQ(PrintGeometry::shared().printSheetWidthPx, geometry.printSheetWidthPx);
@@ -561,4 +567,50 @@ TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
     EXPECT_EQ(e.selectedPrintStock, "Label - 30 Per Letter Sheet");
     EXPECT_EQ(canvas(), QSizeF(600, 1575));
     EXPECT_EQ(shownPopup(window.get())->currentText(), TemplateSelection::title(avery5160));
+}
+
+// Letter 5160 (600 px per inch) to A4 J8160 (300 px per inch) with a box
+// reaching the right edge: the design is refitted and every object lies
+// inside the new canvas, the text smaller with it.
+TEST_F(PrintTemplatesTest, StockChangeKeepsEveryObjectInsideTheNewCanvas)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    const EditionSettings &e = EditionSettings::shared();
+    int letter = -1, a4 = -1;
+    for (int i = 0; i < e.offeredLabelTemplates.size(); ++i) {
+        const LabelTemplateHelper &t = e.offeredLabelTemplates.at(i);
+        letter = t.templateNumber == QLatin1String("5160") && letter < 0 ? i : letter;
+        a4 = t.templateNumber == QLatin1String("J8160") && a4 < 0 ? i : a4;
+    }
+    ASSERT_GE(letter, 0);
+    ASSERT_GE(a4, 0);
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    QStringList items;
+    for (int i = 0; i < shownPopup(window.get())->count(); ++i)
+        items << shownPopup(window.get())->itemText(i);
+    if (e.selectedPrintStock != e.offeredLabelTemplates.at(letter).templateDescription) {
+        Alert::queueResponse(Alert::FirstButton);
+        pick(window.get(), items.at(letter));
+    }
+    ASSERT_EQ(canvas(), QSizeF(1575, 600));
+    auto box = std::make_shared<SKTText>();
+    box->setTextType(QStringLiteral("Text"));
+    box->setTextString(QStringLiteral("Ada Lovelace"));
+    box->setFontSize(90);
+    box->setBounds(QRectF(900, 400, 675, 150));
+    window->document()->insertGraphic(box, 0);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Change"
+    pick(window.get(), items.at(a4));
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    const QSizeF now = canvas();
+    ASSERT_EQ(now, QSizeF(750, 450));
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        EXPECT_TRUE(QRectF(QPointF(0, 0), now).contains(g->bounds()))
+            << g->bounds().x() << "," << g->bounds().y() << " " << g->bounds().width() << "x" << g->bounds().height();
+    EXPECT_NEAR(box->bounds().right(), 750, 1.0);
+    EXPECT_LT(box->fontSize(), 90);
+    EXPECT_GT(box->fontSize(), 30);
 }

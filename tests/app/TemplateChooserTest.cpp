@@ -6,6 +6,7 @@
 #include "pagefile/PagePackage.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QLabel>
 
 using apptest::AppTest;
@@ -247,4 +248,31 @@ TEST_F(TemplateChooserTest, EveryIconShowsItsOwnNameOnTheWindowsBackground)
     const QColor corner = shot.pixelColor(shot.width() - 3, shot.height() - 3);
     EXPECT_EQ(corner, chooser->palette().color(QPalette::Window));
     chooser->grab().save(root + "/chooser-names.png");
+}
+
+// The card and envelope editions' long category names are shown whole: on
+// more lines when they are wider than the list, never cut at its edge.
+TEST_F(TemplateChooserTest, LongCategoryNamesAreShownWhole)
+{
+    for (const char *edition : {"Pelorin Greeting Card Designer", "Tolvane Envelope Designer"}) {
+        SCOPED_TRACE(edition);
+        EditionSettings::shared().editionName = QString::fromUtf8(edition);
+        openChooser();
+        TemplateWindowController *chooser = delegate->templateWindow();
+        QScrollArea *scroll = chooser->categoryScrollView();
+        QWidget *list = scroll->widget();
+        ASSERT_TRUE(list);
+        const QList<QPushButton *> buttons = list->findChildren<QPushButton *>();
+        ASSERT_GE(buttons.size(), 4);
+        EXPECT_LE(list->width(), scroll->viewport()->width());
+        for (QPushButton *b : buttons) {
+            EXPECT_LE(b->geometry().right(), list->width() - 1) << b->text().toStdString();
+            EXPECT_LE(b->geometry().bottom(), list->height() - 1) << b->text().toStdString();
+            const QStringList lines = b->text().split(u'\n');
+            for (const QString &line : lines)
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(line), b->width() - 8) << line.toStdString();
+            EXPECT_EQ(b->text().simplified(), b->toolTip().simplified());
+        }
+        chooser->close();
+    }
 }

@@ -54,7 +54,8 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
 {
     setObjectName(QStringLiteral("LabelTemplateSelectionWindowController"));
     setWindowTitle(tr_("Select label template"));
-    setFixedSize(700, 520);
+    // Room for the tallest sheet preview (A4) above the Select button.
+    setFixedSize(700, 530);
 
     auto *paperLabel = new QLabel(tr_("Paper:"), this);
     paperLabel->setGeometry(20, 14, 50, 24);
@@ -78,7 +79,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     compatibleLabelsTextView = new QTextEdit(this);
     compatibleLabelsTextView->setObjectName(QStringLiteral("compatibleLabelsTextView"));
     compatibleLabelsTextView->setReadOnly(true);
-    compatibleLabelsTextView->setGeometry(20, 452, 480, 52);
+    compatibleLabelsTextView->setGeometry(20, 452, 330, 64);
     QFont small = compatibleLabelsTextView->font();
     small.setPointSize(10);
     compatibleLabelsTextView->setFont(small);
@@ -114,7 +115,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
 
     selectLabelTemplateButton = new QPushButton(tr_("Select"), this);
     selectLabelTemplateButton->setObjectName(QStringLiteral("selectLabelTemplateButton"));
-    selectLabelTemplateButton->setGeometry(580, 470, 100, 32);
+    selectLabelTemplateButton->setGeometry(580, 486, 100, 32);
     selectLabelTemplateButton->setDefault(true);
     selectLabelTemplateButton->setEnabled(false);
 
