@@ -2,6 +2,7 @@
 // The contact picker as the merge roads use it: cards imported through its
 // button, rows ticked with a click on their check boxes.
 #include "Road.h"
+#include "CheckIndicator.h"
 
 #include "platform/FilePanel.h"
 #include "widgets/ContactPickerView.h"
@@ -30,13 +31,7 @@ inline QTreeWidget *importCards(ContactViewController *picker, const QString &vc
 inline void tickRow(QTreeWidget *tree, QTreeWidgetItem *item)
 {
     ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    QStyleOptionViewItem option;
-    option.initFrom(tree);
-    option.rect = tree->visualItemRect(item);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-    Road::click(tree->viewport(), box.center());
+    Road::click(tree->viewport(), testsupport::checkIndicatorCenter(tree, item));
     EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString() << item->text(1).toStdString();
 }
 

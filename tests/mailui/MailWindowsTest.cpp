@@ -1,6 +1,7 @@
 // The e-mail windows on real widgets, reached from the e-mail editions'
 // toolbars and menus; sends go to the loopback SMTP sink.
 #include "../forms/FormTestSupport.h"
+#include "CheckIndicator.h"
 #include "../peers/HttpPeer.h"
 #include "../publish/PublishPeers.h"
 #include "../records/RecordsTestSupport.h"
@@ -588,13 +589,7 @@ TEST_F(MailWindowsTest, PickerAddsToTheShownListAndKeepsATypedAddress)
     QTreeWidgetItem *item = tree->topLevelItem(0);
     if (item->childCount() > 0)
         item = item->child(0);
-    tree->scrollToItem(item);
-    QStyleOptionViewItem option;
-    option.initFrom(tree);
-    option.rect = tree->visualItemRect(item);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, testsupport::checkIndicatorCenter(tree, item));
     QTest::mouseClick(picker->toButton(), Qt::LeftButton);
     EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test,john@x.org,"));
     EXPECT_EQ(UserDefaults::standard().stringForKey(MailKeys::toList), QStringLiteral("typed@x.test,john@x.org,"));

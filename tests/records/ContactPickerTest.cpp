@@ -2,6 +2,7 @@
 // from the toolbar's "Address Book" item, and the e-mail picker of the
 // recipient lists.
 #include "RecordsTestSupport.h"
+#include "CheckIndicator.h"
 
 #include "mail/MergeRecords.h"
 #include "platform/ContactsStore.h"
@@ -50,14 +51,7 @@ protected:
         if (row >= 0)
             item = item->child(row);
         ASSERT_NE(item, nullptr);
-        tree->scrollToItem(item);
-        const QRect r = tree->visualItemRect(item);
-        QStyleOptionViewItem option;
-        option.initFrom(tree);
-        option.rect = r;
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, testsupport::checkIndicatorCenter(tree, item));
     }
 };
 
