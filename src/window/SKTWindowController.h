@@ -145,6 +145,8 @@ public:
     QToolBar *currentToolbar() const;
     QToolBar *toolbarNamed(const QString &name) const;
     QComboBox *templatePopup(const QString &name) const;
+    // Selects the item of the stock the page uses in `popup`.
+    void showStockInUse(QComboBox *popup);
 
     // --- Rulers and canvas sizes (window/SKTWindowController_chrome.cpp) ---
     void updateRulers(const QString &unitName);

@@ -150,6 +150,20 @@ void SKTWindowController::setCurrentTemplateSelectionValue()
     m_templateLabelTitle = t.templateDescription;
 }
 
+void SKTWindowController::showStockInUse(QComboBox *popup)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    // The page's own template first: several label templates share a stock.
+    const LabelTemplateHelper &t = m_document->labelTemplateHelper();
+    int index = t.templateDescription == e.selectedPrintStock ? popup->findText(TemplateSelection::title(t)) : -1;
+    for (int i = 0; index < 0 && i < e.offeredLabelTemplates.size() && i < popup->count(); ++i)
+        if (e.offeredLabelTemplates.at(i).templateDescription == e.selectedPrintStock)
+            index = i;
+    // A stock the pop-up does not offer leaves it blank rather than naming
+    // the template that was refused.
+    popup->setCurrentIndex(index);
+}
+
 void SKTWindowController::applyTemplateZoom()
 {
     const float factor = EditionSettings::shared().currentZoomFactor;
@@ -216,6 +230,8 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
                                   {localized(QString::fromLatin1(TemplateSelection::kChange)),
                                    localized(QString::fromLatin1(TemplateSelection::kCancel))});
     if (answer != Alert::FirstButton) {
+        // The page stays on its stock, so the pop-up goes back to it too.
+        showStockInUse(popup);
         if (member->rebuildListingOnCancel)
             refreshPageListingDisplay();
         return;

@@ -148,9 +148,11 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
 
     // The stock in use: no question, nothing changes.
     const QString current = e.selectedPrintStock;
+    QString inUse;
     for (int i = 0; i < e.offeredLabelTemplates.size(); ++i)
         if (e.offeredLabelTemplates.at(i).templateDescription == current) {
-            pick(window.get(), items.at(i));
+            inUse = items.at(i);
+            pick(window.get(), inUse);
             break;
         }
     EXPECT_TRUE(Alert::recorded().isEmpty());
@@ -184,6 +186,9 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     EXPECT_EQ(testsupport::readFile(package), bytes);
     EXPECT_EQ(QFileInfo(package).lastModified(), modified);
     EXPECT_EQ(window->pageListingLayoutCount() > listings, member->rebuildListingOnCancel);
+    // The pop-up shows the stock the page kept, not the refused one (none
+    // when the pop-up does not offer it, as the greeting card's start stock).
+    EXPECT_EQ(box->currentText(), inUse);
 
     // "Change": the new stock's canvas, saved with the template, read back.
     Alert::clearRecorded();

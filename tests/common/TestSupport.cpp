@@ -309,19 +309,28 @@ bool chooseComboItem(QComboBox *box, const QString &text, QString *why)
     const int index = box->findText(text, Qt::MatchExactly);
     if (index < 0)
         return fail(QStringLiteral("\"%1\" is not in the pop-up").arg(text));
+    // What the click chose is what the pop-up reports as activated: its
+    // owner may put the selection back (a refused change) at once.
+    int activated = -1;
+    const QMetaObject::Connection heard =
+        QObject::connect(box, &QComboBox::activated, box, [&activated](int i) { activated = i; });
     box->showPopup();
     QAbstractItemView *view = box->view();
-    if (!waitUntil([view] { return view->isVisible(); }, 5000))
+    if (!waitUntil([view] { return view->isVisible(); }, 5000)) {
+        QObject::disconnect(heard);
         return fail(QStringLiteral("the pop-up's list did not open within 5 s"));
+    }
     const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
     view->scrollTo(item);
     QCoreApplication::processEvents();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    if (!waitUntil([view] { return !view->isVisible(); }, 5000))
-        return fail(QStringLiteral("the pop-up's list stayed open 5 s after the click"));
+    const bool closed = waitUntil([view] { return !view->isVisible(); }, 5000);
     QCoreApplication::processEvents();
-    if (box->currentIndex() != index)
-        return fail(QStringLiteral("the click chose \"%1\"").arg(box->currentText()));
+    QObject::disconnect(heard);
+    if (!closed)
+        return fail(QStringLiteral("the pop-up's list stayed open 5 s after the click"));
+    if (activated != index)
+        return fail(QStringLiteral("the click chose \"%1\"").arg(activated < 0 ? QString() : box->itemText(activated)));
     return true;
 }
 
