@@ -93,6 +93,21 @@ QMap<QString, QString> designOfPages()
     return map;
 }
 
+// The design of the page `name` in a folder's category or path `place`: the
+// first recipe that names it there, else the starter of that name.
+QString designOfPageIn(const QString &folder, const QString &place, const QString &name)
+{
+    for (const QJsonValue &v : json("templates.json")["pages"].toArray()) {
+        const QJsonArray only = v["folders"].toArray();
+        if (v["name"].toString() != name || (!only.isEmpty() && !only.contains(folder)))
+            continue;
+        const QString category = v["category"].toString();
+        if (v["path"].toString() == place || category == place || (category == "*" && place != "blank"))
+            return v["design"].toString();
+    }
+    return json("templates.json")["named"].toObject()[name].toString();
+}
+
 int objectsOf(const QString &design)
 {
     const QJsonObject d = json("templates.json")["designs"].toObject()[design].toObject();
@@ -223,7 +238,6 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
 {
     ZIB_REQUIRE_PROGRAM("unzip");
     const QString root = Bundle::resourcePath();
-    const QMap<QString, QString> designOfPage = designOfPages();
     int checked = 0;
     QSet<QString> seen;
     for (int e = 0; e < EditionTables::kEditionCount; ++e) {
@@ -266,8 +280,9 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
                 SKTDocument doc;
                 QString error;
                 ASSERT_TRUE(doc.readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
-                ASSERT_TRUE(designOfPage.contains(base)) << base.toStdString();
-                EXPECT_EQ(doc.graphics().size(), objectsOf(designOfPage.value(base))) << path.toStdString();
+                const QString design = designOfPageIn(QString::fromUtf8(tf), key, base);
+                ASSERT_FALSE(design.isEmpty()) << base.toStdString();
+                EXPECT_EQ(doc.graphics().size(), objectsOf(design)) << path.toStdString();
                 ++checked;
             }
         }
@@ -355,6 +370,34 @@ TEST_F(TemplatesTest, PrintTemplatesNameTheirCategorysStock)
         }
     }
     EXPECT_GE(checked, 30);
+}
+
+// The starters of the label sheets' categories are designs of their own:
+// no two thumbnails look alike.
+TEST_F(TemplatesTest, LabelSheetStartersAreDifferentDesigns)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    QList<QImage> thumbs;
+    const QStringList categories = {"classic", "labels", "personalized"};
+    for (const QString &category : categories) {
+        const auto u = unpack(Bundle::resourcePath() + "/labels_templates/" + category + "/Starter.pressvane");
+        ASSERT_TRUE(u) << category.toStdString();
+        const QImage thumb(u->published.section('.', 0, -2) + ".png");
+        ASSERT_FALSE(thumb.isNull()) << category.toStdString();
+        thumbs << thumb.convertToFormat(QImage::Format_RGB32).scaled(210, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    for (int a = 0; a < thumbs.size(); ++a)
+        for (int b = a + 1; b < thumbs.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 210; ++x) {
+                    const QColor p = thumbs[a].pixelColor(x, y), q = thumbs[b].pixelColor(x, y);
+                    if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 90)
+                        ++differing;
+                }
+            // A fifth of the picture at least: more than a changed word.
+            EXPECT_GT(differing, 210 * 80 / 5) << categories[a].toStdString() << " and " << categories[b].toStdString();
+        }
 }
 
 TEST_F(TemplatesTest, RecordSamplesCarryABlockForEveryField)
