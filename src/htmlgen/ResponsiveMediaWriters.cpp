@@ -9,6 +9,7 @@
 #include "model/TransformView.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace responsive;
 
@@ -65,6 +66,22 @@ void populateUnits(TransformView &p)
             (p.*set)(QStringLiteral("%"));
     }
 }
+// How wide the canvas shows the picture: its box less margins, paddings
+// and border. Mail programs need it written out; a percentage would
+// stretch a small picture to the reader's window.
+int mailPictureWidth(SKTImage &g)
+{
+    g.drawBoxModel();
+    return std::max(1, int(std::lround(g.contentRect().width())));
+}
+int mailPictureWidth(TransformView &p)
+{
+    double width = p.bounds().width();
+    for (auto [amount, unit] : {std::pair{p.leftPadding(), p.leftPaddingType()}, std::pair{p.rightPadding(), p.rightPaddingType()},
+                                std::pair{p.leftMargin(), p.leftMarginType()}, std::pair{p.rightMargin(), p.rightMarginType()}})
+        width -= unit == QLatin1String("%") ? p.bounds().width() * amount / 100.0 : double(amount);
+    return std::max(1, int(std::lround(width)));
+}
 bool isSelectable(const SKTImage &g) { return g.selectable(); }
 bool isSelectable(const TransformView &p) { return p.selectable(); }
 double alphaValueOf(const SKTImage &g) { return g.opacity(); }
@@ -98,7 +115,7 @@ CodeWidgetHelperPtr imageCode(P &p, WriterContext &ctx, bool alphaFlag)
     case 3: alignment = QStringLiteral("text-align:right;"); break;
     default: break;
     }
-    if (p.borderHexColorString().isEmpty())
+    if (WriterText::isBlank(p.borderHexColorString()))
         p.setBorderHexColorString(QStringLiteral("transparent"));
     if (p.borderStyle().isEmpty())
         p.setBorderStyle(QStringLiteral("none"));
@@ -126,6 +143,10 @@ CodeWidgetHelperPtr imageCode(P &p, WriterContext &ctx, bool alphaFlag)
                                             nt);
     const QString alt = WriterText::escapeAttribute(p.altText().isNull() ? QString(QLatin1String("")) : p.altText());
     const QString link = WriterText::verifyLink(p.link());
+    // In mail the picture keeps its canvas width and only shrinks to fit a
+    // narrower window.
+    const int mailWidth = ctx.responsiveEmail ? mailPictureWidth(p) : 0;
+    const QString mailWidthStyle = rfmt(u"width:%dpx;max-width:100%%;height:auto;", {mailWidth});
     auto out = std::make_shared<CodeWidgetHelper>();
     if (p.imageEnlargeFlag() == 1) {
         QString backdrop;
@@ -158,13 +179,12 @@ CodeWidgetHelperPtr imageCode(P &p, WriterContext &ctx, bool alphaFlag)
             out->bodyString = QStringLiteral("");
         } else if (!WriterText::isWritableLink(link)) {
             if (ctx.responsiveEmail) {
-                const int percent = 100 - p.leftPadding() - p.rightPadding() - p.leftMargin() - p.rightMargin();
                 const QString percentElement = rfmt(
-                    u"<div class=%@ style='%@'><img src=\"%@\" title=\"%@\" alt=\"%@\" width=\"%d%%\" style='width:%d%%;'></div>\n",
-                    {cls, style, retinaPath, alt, alt, percent, percent});
+                    u"<div class=%@ style='%@'><img src=\"%@\" title=\"%@\" alt=\"%@\" width=\"%d\" style='%@'></div>\n",
+                    {cls, style, retinaPath, alt, alt, mailWidth, mailWidthStyle});
                 const QString fixedElement = rfmt(
                     u"<div class=%@ style='%@'><img src=\"%@\" title=\"%@\" alt=\"%@\" width=\"%d\"></div>\n",
-                    {cls, style, retinaPath, alt, alt, int(b.width())});
+                    {cls, style, retinaPath, alt, alt, mailWidth});
                 out->bodyString = rfmt(
                     u"<!--[if gte mso 9]>\n%@<div style=\"width:0px; height:0px; max-height:0; max-width:0; overflow:hidden; "
                     u"display:none; visibility:hidden; mso-hide:all;\">\n<![endif]-->\n%@<!--[if gte mso 9]>\n</div>\n<![endif]-->",
@@ -181,8 +201,8 @@ CodeWidgetHelperPtr imageCode(P &p, WriterContext &ctx, bool alphaFlag)
             const QString target = WriterText::escapeAttribute(p.linkOption());
             out->bodyString = ctx.responsiveEmail
                 ? rfmt(u"<div class=%@ style='%@'><a href='%@' target='%@'><img src=\"%@\" title=\"%@\" alt=\"%@\" "
-                                     u"width=\"100%%\"></a></div>\n",
-                                     {cls, style, href, target, retinaPath, alt, alt})
+                                     u"width=\"%d\" style='%@'></a></div>\n",
+                                     {cls, style, href, target, retinaPath, alt, alt, mailWidth, mailWidthStyle})
                 : rfmt(u"<div class=%@><a href='%@' target='%@'><center><img src=\"%@\" class=\"img-responsive\" "
                                      u"title=\"%@\" alt=\"%@\"></center></a></div>\n",
                                      {cls, href, target, path, alt, alt});

@@ -362,7 +362,8 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             : o.borderStyle();
         if (WriterText::isClear(o.borderHexColorString()))
             o.setBorderHexColorString(QStringLiteral("000000"));
-        const QString borderColour = o.borderHexColorString();
+        const QString borderColour = WriterText::isBlank(o.borderHexColorString()) ? QStringLiteral("transparent")
+                                                                                    : u'#' + o.borderHexColorString();
         const QString alignment = text.isEmpty() ? QStringLiteral("left") : alignmentOf(o);
         // 16, 17.
         const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
@@ -468,7 +469,7 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         const QString widthText = (!table && o.maxWidth() > 0) ? rfmt(u"max-width:%dpx;", {o.maxWidth()}) : QString();
         const QString borderStyleText = (table && styleFlag > 1)
             ? QString()
-            : rfmt(u"border-style:%@;%@border-color:#%@;border-radius:%dpx;-moz-border-radius:%dpx;",
+            : rfmt(u"border-style:%@;%@border-color:%@;border-radius:%dpx;-moz-border-radius:%dpx;",
                                  {s, borderText, borderColour, r, r}, nt);
         // 30, 31.
         css = rfmt(
@@ -487,7 +488,7 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
                                      {P, n, fontSize, WriterText::ruleValue(family), alignment}, nt);
         // 32.
         inlineStyle = rfmt(
-            u"%@z-index:%d;font-size:%dpx;%@font-family:'%@';%@border-style:%@;border-width:%dpx;border-color:#%@;"
+            u"%@z-index:%d;font-size:%dpx;%@font-family:'%@';%@border-style:%@;border-width:%dpx;border-color:%@;"
             u"text-align:%@;border-radius:%dpx;-moz-border-radius:%dpx;fixed:%d;%@%@line-height:normal;%@%@",
             {backgroundText, z, fontSize, colourText, WriterText::escapeAttribute(family), box, s, w, borderColour,
              alignment, r, r, int(o.moveLock()), opacityText, shadowText, lineHeight, cursor},
@@ -583,7 +584,10 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
         o.setTextHexColorString(QStringLiteral("000000"));
     if (WriterText::isClear(o.borderHexColorString()))
         o.setBorderHexColorString(QStringLiteral("000000"));
-    const QString colour = o.textHexColorString(), border = o.borderHexColorString();
+    const QString colour = o.textHexColorString();
+    // A box without a border colour gets none, never "#(null)".
+    const QString border = WriterText::isBlank(o.borderHexColorString()) ? QStringLiteral("transparent")
+                                                                          : u'#' + o.borderHexColorString();
     const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
     // 3-6.
     const QString bodyText = WriterText::joinLines(text, QStringLiteral("<br>"));
@@ -670,7 +674,7 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     const QString borderStyle = cell ? QString() : o.borderStyle();
     // 15.
     const QString css = rfmt(
-        u".%@{%@%@%@font-size:%dpx;%@font-family:\"%@\";border-style:%@;border-width:%dpx;border-color:#%@;text-align:%@;"
+        u".%@{%@%@%@font-size:%dpx;%@font-family:\"%@\";border-style:%@;border-width:%dpx;border-color:%@;text-align:%@;"
         u"border-radius:%fpx;-moz-border-radius:%fpx;%@%@shadowOpacity:%d;shadowRadius:%d;shadowOffSetY:%d;textAlpha:%f;"
         u"text-indent:%dpx;%@;%@%@}%@%@%@%@\n\n",
         {cls, size, maxWidth, alignMargin, fontSize, colourDecl, WriterText::ruleValue(family), borderStyle,
@@ -680,7 +684,7 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     // 16.
     const QString inlineStyle = rfmt(
         u"%@%@font-size:%dpx;color:#%@;background-color:%@;font-family:&quot;%@&quot;;border-style:%@;border-width:%dpx;"
-        u"border-color:#%@;text-align:%@;border-radius:%fpx;%@",
+        u"border-color:%@;text-align:%@;border-radius:%fpx;%@",
         {size, alignMargin, fontSize, colour,
          WriterText::isClear(background) ? QStringLiteral("transparent") : QStringLiteral("#") + background,
          WriterText::escapeAttribute(family), borderStyle, o.borderWidth(), border, alignment, float(radiusOf(o)), box},

@@ -1,10 +1,12 @@
 // The mailing road of "Ossel RED Email Designer": a page from the
-// Newsletter template with a second picture and a link, the account entered
-// from the toolbar, To/CC/BCC saved as a mailing list, quit and start, the
-// list chosen in the saved lists window, then one send per security mode
-// ("None", "STARTTLS", "SSL", each with AUTH) to a loopback SMTP sink:
-// exactly one message, read back by Python's `email`, and loaded in
-// Chromium. A sink that refuses the CC address ends with the error alert.
+// Newsletter template with a second, linked picture and a link on its text,
+// the account entered from the toolbar, To/CC/BCC saved as a mailing list,
+// quit and start, the list chosen in the saved lists window, then one send
+// per security mode ("None", "STARTTLS", "SSL", each with AUTH) to a
+// loopback SMTP sink: exactly one message, read back by Python's `email`
+// (its plain-text part gives every link's address), and loaded in Chromium
+// at 600, 800 and 1280 px, each picture as wide as on the canvas. A sink
+// that refuses the CC address ends with the error alert.
 #include "RoadTest.h"
 #include "ChromiumPages.h"
 #include "ZibBuildPaths.h"
@@ -37,6 +39,9 @@
 #include <QSignalSpy>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace e2e;
 
 namespace {
@@ -46,6 +51,7 @@ const QString kSender = QStringLiteral("ann@sender.test");
 const QString kUser = QStringLiteral("ann");
 const QString kPassword = QStringLiteral("Pw-road-7q2-never-in-a-file");
 const QString kLink = QStringLiteral("https://news.example.test/spring?x=1&y=2");
+const QString kPictureLink = QStringLiteral("https://shop.example.test/meadow");
 const QString kSubject = QStringLiteral("Grüße ✓");
 const QString kTo = QStringLiteral("bo@x.test, cy@x.test");
 const QString kCc = QStringLiteral("di@x.test");
@@ -141,8 +147,9 @@ for n, (c, p) in enumerate(parts.items()):
     open(os.path.join(outdir, name), 'wb').write(p.get_content())
     out = out.replace('cid:' + c, name)
 open(os.path.join(outdir, 'mail.html'), 'w', encoding='utf-8').write(out)
+plain = next((p.get_content() for p in m.walk() if p.get_content_type() == 'text/plain'), '')
 print(json.dumps({'subject': str(m['subject']), 'bcc': m['bcc'] is not None, 'same': same,
-                  'pictures': pictures, 'html': html[:300]}))
+                  'pictures': pictures, 'html': html[:300], 'plain': plain}))
 )PY";
 
 class MailingRoad : public RoadTest
@@ -241,11 +248,12 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     for (const SKTGraphicPtr &g : w->document()->graphics())
         pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
     ASSERT_EQ(pictures, 2);
-    QRectF dropped;
+    SKTGraphicPtr droppedPicture;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         if (std::dynamic_pointer_cast<SKTImage>(g) && g->bounds().top() >= 400)
-            dropped = g->bounds();
-    EXPECT_LT(dropped.top(), 700) << "the picture landed far from where it was dropped";
+            droppedPicture = g;
+    ASSERT_TRUE(droppedPicture);
+    EXPECT_LT(droppedPicture->bounds().top(), 700) << "the picture landed far from where it was dropped";
     contextMenuItem(w, centreOf(w, *body), QStringLiteral("Link..."));
     HyperLinkViewController *link = w->canvasMenu()->popovers()->hyperLinkViewController();
     ASSERT_NE(link, nullptr);
@@ -254,6 +262,23 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     road.shot(link, QStringLiteral("link"));
     Road::click(link->saveLinkButton);
     ASSERT_FALSE(body->link().isEmpty());
+    // A link on the dropped picture too.
+    contextMenuItem(w, centreOf(w, *droppedPicture), QStringLiteral("Link..."));
+    link = w->canvasMenu()->popovers()->hyperLinkViewController();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(Road::waitFor([link] { return link->isVisible(); }, 5000)) << "waited for the picture's link popover";
+    Road::type(link->linkTextbox, kPictureLink);
+    Road::click(link->saveLinkButton);
+    ASSERT_FALSE(droppedPicture->link().isEmpty());
+    // The width each picture is drawn at on the canvas (its box less
+    // margins and paddings), as the mail must show it.
+    QList<int> canvasWidths;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (std::dynamic_pointer_cast<SKTImage>(g)) {
+            g->drawBoxModel();
+            canvasWidths << int(std::lround(g->contentRect().width()));
+        }
+    std::sort(canvasWidths.begin(), canvasWidths.end());
     road.shot(w, QStringLiteral("page"));
     choose(w, QStringLiteral("File"), QStringLiteral("Save"));
     const QString pageFile = w->document()->fileURL();
@@ -375,7 +400,17 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
         const QString html = QString::fromUtf8(testsupport::readFile(out + QStringLiteral("/mail.html")));
         EXPECT_TRUE(html.contains(QString(kLink).replace(u'&', QStringLiteral("&amp;")))
                     || html.contains(kLink)) << "the link is missing";
+        EXPECT_FALSE(html.contains(QStringLiteral("(null)"))) << "a value unset on the page reached the mail";
+        // The plain-text part gives every link's address.
+        const QString plain = got.value(QStringLiteral("plain")).toString();
+        for (const QString &address : {kLink, kPictureLink})
+            EXPECT_TRUE(plain.contains(address)) << address.toStdString() << " not in: " << plain.toStdString();
         loads << testsupport::ChromiumPage(out + QStringLiteral("/mail.html"), 800, 900, {QStringLiteral("img")});
+        if (loads.size() == 1) {
+            // The mail as a wide and a narrow reader see it.
+            loads << testsupport::ChromiumPage(out + QStringLiteral("/mail.html"), 1280, 900, {QStringLiteral("img")});
+            loads << testsupport::ChromiumPage(out + QStringLiteral("/mail.html"), 600, 900, {QStringLiteral("img")});
+        }
     }
 
     // A sink refusing the CC address: the error alert, its log names the
@@ -405,7 +440,9 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(loads, &why);
     ASSERT_EQ(results.size(), loads.size()) << why.toStdString();
-    for (const testsupport::ChromiumPageResult &r : results) {
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const testsupport::ChromiumPageResult &r = results.at(i);
+        SCOPED_TRACE(loads.at(i).width);
         EXPECT_TRUE(r.loaded);
         // The web fonts the page links on the internet are out of reach
         // here; every other request (the parts written out) must load.
@@ -415,6 +452,12 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
                 && !e.startsWith(QLatin1String("console.")))
                 failed << e;
         EXPECT_TRUE(failed.isEmpty()) << failed.join(u'|').toStdString();
-        EXPECT_GE(r.boxes.value(QStringLiteral("img")).toArray().size(), 2);
+        // Each picture is as wide as on the canvas, whatever the window.
+        QList<int> widths;
+        for (const QJsonValue &box : r.boxes.value(QStringLiteral("img")).toArray())
+            if (box.toArray().at(2).toDouble() > 0)
+                widths << qRound(box.toArray().at(2).toDouble());
+        std::sort(widths.begin(), widths.end());
+        EXPECT_EQ(widths, canvasWidths);
     }
 }

@@ -95,16 +95,22 @@ TEST(ResponsiveWriters, ImageWriter)
         for (const QString &a : c.absent)
             EXPECT_NOT_CONTAINS(all, a) << c.what;
     }
-    // E-mail: the retina file and a width of 90% with 5 + 5 padding.
+    // E-mail: the retina file at the width the canvas draws it (200 less
+    // 5 + 5 padding), shrinking only to fit a narrower window; linked too.
     auto g = image(QStringLiteral("image4"));
     g->setLeftPadding(5);
     g->setRightPadding(5);
     Ctx mail({g}, QStringLiteral("pageA"), true);
     const CodeWidgetHelperPtr f = generateImageCode(PictureItem{g, nullptr}, mail.ctx);
-    EXPECT_CONTAINS(f->bodyString, "width=\"90%\" style='width:90%;'");
+    EXPECT_CONTAINS(f->bodyString, "width=\"190\" style='width:190px;max-width:100%;height:auto;'");
+    EXPECT_NOT_CONTAINS(f->bodyString, "%\"");
     EXPECT_CONTAINS(f->bodyString, "src=\"pageA/image4@2x.PNG\"");
     EXPECT_CONTAINS(f->bodyString, "<!--[if gte mso 9]>");
     EXPECT_TRUE(f->javaScriptString.isEmpty());
+    g->setLink(QStringLiteral("https://example.test/"));
+    const CodeWidgetHelperPtr linked = generateImageCode(PictureItem{g, nullptr}, mail.ctx);
+    EXPECT_CONTAINS(linked->bodyString, "width=\"190\" style='width:190px;max-width:100%;height:auto;'");
+    EXPECT_NOT_CONTAINS(linked->bodyString, "width=\"100%\"");
 }
 
 TEST(ResponsiveWriters, CarouselWriter)
