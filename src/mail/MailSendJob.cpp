@@ -164,7 +164,11 @@ bool MailSendJob::start(const MailSendRequest &request)
             [this, ok, log, cancelled] {
                 if (m_thread)
                     m_thread->wait();
-                end(ok && !cancelled, cancelled && !ok ? QStringLiteral("Cancelled\n") : log, cancelled && !ok);
+                // The client's own word on a Cancel says when the message
+                // may have arrived already; keep it for the send log.
+                const bool ownWord = log.startsWith(QLatin1String("Cancelled"));
+                end(ok && !cancelled, cancelled && !ok && !ownWord ? QStringLiteral("Cancelled\n") : log,
+                    cancelled && !ok);
             },
             Qt::QueuedConnection);
     });

@@ -337,6 +337,35 @@ TEST(SmtpSendTest, ABrokenConnectionAfterTheWholeMessageSaysItMayHaveArrived)
     EXPECT_TRUE(error.contains(QStringLiteral("b@x.test")) && error.contains(QStringLiteral("c@x.test"))) << error.toStdString();
 }
 
+// Cancel while the server holds a whole message without answering: the
+// send log the user can open still says it may have arrived, and for whom.
+TEST(SmtpSendTest, ACancelAfterTheWholeMessageKeepsMayHaveArrivedInTheLog)
+{
+    SmtpSink sink({QStringLiteral("--stall-data"), QStringLiteral("100")});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    MailSendRequest r = request(sink.port, SmtpClient::Security::None);
+    r.account.user.clear();
+    r.lists.to = {QStringLiteral("b@x.test")};
+    MailSendJob job;
+    QSignalSpy done(&job, &MailSendJob::finished);
+    bool handedOver = false;
+    QObject::connect(&job, &MailSendJob::progress, &job, [&](qint64 sent, qint64 total) {
+        if (!handedOver && total > 0 && sent >= total) {
+            handedOver = true;
+            job.cancel();
+        }
+    });
+    ASSERT_TRUE(job.start(r));
+    ASSERT_TRUE(done.wait(testsupport::scaledMs(30000))) << "waited for the send to end";
+    ASSERT_TRUE(handedOver) << done.first().at(1).toString().toStdString();
+    EXPECT_FALSE(done.first().at(0).toBool());
+    EXPECT_TRUE(job.wasCancelled());
+    const QString log = done.first().at(1).toString();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Cancelled"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("may have been delivered"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("b@x.test"))) << log.toStdString();
+}
+
 // A server that takes 100 recipients per message gets the same message again
 // for the rest: all 250 receive it, no message carries more than 100.
 TEST(SmtpSendTest, ARecipientLimitSplitsTheSendAcrossMessages)
