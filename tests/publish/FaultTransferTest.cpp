@@ -156,6 +156,17 @@ protected:
         return present;
     }
 
+    // An sshd of this test's own, made the server; `listener` its pid.
+    std::unique_ptr<SystemPeer> useSftpPeer(pid_t *listener)
+    {
+        auto peer = std::make_unique<SystemPeer>(QStringLiteral("sshd_peer.sh"), QStringList{});
+        if (!peer->running())
+            return nullptr;
+        useServer(QStringLiteral("SFTP"), peer->port(), peer->user(), peer->password(), QString());
+        *listener = pid_t(testsupport::readFile(peer->dir() + QStringLiteral("/sshd.pid")).trimmed().toInt());
+        return peer;
+    }
+
     static QStringList temporaries(const QString &root)
     {
         return filesBelow(root).filter(QRegularExpression(QStringLiteral("\\.zibpart$")));
@@ -349,11 +360,10 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
 TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
 {
     ZIB_REQUIRE_ROOT_PEER(QStringLiteral("/usr/sbin/sshd"));
-    SystemPeer peer(QStringLiteral("sshd_peer.sh"), {});
-    ASSERT_TRUE(peer.running());
-    useServer(QStringLiteral("SFTP"), peer.port(), peer.user(), peer.password(), QString());
-    const pid_t listener = pid_t(testsupport::readFile(peer.dir() + QStringLiteral("/sshd.pid")).trimmed().toInt());
-    ASSERT_GT(listener, 0);
+    pid_t listener = 0;
+    const std::unique_ptr<SystemPeer> sshd = useSftpPeer(&listener);
+    ASSERT_TRUE(sshd && listener > 0);
+    const SystemPeer &peer = *sshd;
     // The server dies mid-run: its session processes are killed and the
     // listener is stopped until the run has ended (so no reconnect can
     // succeed), then it goes on for the next round.
@@ -456,6 +466,66 @@ TEST_F(FaultTransferTest, CancelStopsInsideTheFileInTransferAndEndsAsCancelled)
     const RunResult again = runAndWait(run, items.mid(0, 2), QString(), *settings, trustingQuick());
     expectAllStored(again, 2);
     EXPECT_FALSE(run.wasCancelled());
+}
+
+TEST_F(FaultTransferTest, SftpCancelInsideAFileLeavesNoTemporaryFileOnTheServer)
+{
+    ZIB_REQUIRE_ROOT_PEER(QStringLiteral("/usr/sbin/sshd"));
+    pid_t listener = 0;
+    const std::unique_ptr<SystemPeer> sshd = useSftpPeer(&listener);
+    ASSERT_TRUE(sshd && listener > 0);
+    const SystemPeer &peer = *sshd;
+    // Loopback is too fast to press Cancel inside a file: once the first
+    // bytes of the big file stand on the server, its session is held still
+    // (the listener keeps serving), Cancel is pressed, and the session goes
+    // on again, so the server is a healthy one when the run cleans up.
+    QByteArray big(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+    const QString bigPath = path(QStringLiteral("local/big.bin"));
+    QDir().mkpath(QFileInfo(bigPath).absolutePath());
+    testsupport::writeFile(bigPath, big);
+    const QList<UploadItem> items{UploadItem::with(makeFile(QStringLiteral("small.bin"), 3000, 5), QString(),
+                                                   QStringLiteral("small.bin")),
+                                  UploadItem::with(bigPath, QString(), QStringLiteral("big.bin"))};
+    std::atomic<bool> held{false};
+    QList<pid_t> sessions;
+    std::thread holder([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < testsupport::scaledMs(20000)) {
+            const QFileInfo part(peer.home() + u'/' + TransferClient::temporaryNameFor(QStringLiteral("big.bin")));
+            if (part.exists() && part.size() > 0) {
+                sessions = descendants(listener);
+                for (pid_t p : sessions)
+                    ::kill(p, SIGSTOP);
+                held.store(true);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    UploadRun run;
+    QObject ctx;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &ctx, [&] {
+        if (!held.load())
+            return;
+        poll.stop();
+        run.cancel();
+        for (pid_t p : sessions)
+            ::kill(p, SIGCONT);
+    });
+    poll.start(5);
+    const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(), 30000);
+    holder.join();
+    for (pid_t p : sessions)
+        ::kill(p, SIGCONT);
+    ASSERT_TRUE(held.load()) << "the big file never reached the server";
+    ASSERT_TRUE(r.ended);
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(run.wasCancelled());
+    EXPECT_FALSE(QFileInfo::exists(peer.home() + QStringLiteral("/big.bin")));
+    EXPECT_TRUE(temporaries(peer.home()).isEmpty()) << temporaries(peer.home()).join(u' ').toStdString();
 }
 
 // --- debug output -----------------------------------------------------------------
