@@ -163,7 +163,8 @@ bool PrintCommands::holdsMergeTags(const SKTDocument &document)
 }
 
 QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
-                                                      QStringList *unreadable, QSet<int> *tagged)
+                                                      QStringList *unreadable, QSet<int> *tagged,
+                                                      QList<QStringList> *overflowing)
 {
     // Each page is opened in the window and kept as it draws itself, so
     // the sheet gets the pages' own drawing, not their thumbnails; the
@@ -175,12 +176,16 @@ QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *>
     QList<SheetLayout::Design> out;
     for (ZibNSButton *tile : tiles) {
         SheetLayout::Design design;
+        QStringList cut;
         if (tile && (tile->pageName() == shown || m_window.launchSelected(tile))) {
             shown = tile->pageName();
             design = currentDesign(turnWithCanvas);
             if (tagged && holdsMergeTags(*m_window.document()))
                 tagged->insert(int(out.size()));
+            cut = overflowingTexts(*m_window.document());
         }
+        if (overflowing)
+            overflowing->append(cut);
         if (design.isNull() && tile) {
             // A page that cannot be opened prints from its thumbnail.
             const QImage image = QImageReader(tile->imagePath()).read();
@@ -199,30 +204,32 @@ QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *>
     return out;
 }
 
-bool PrintCommands::overflowAccepted(const QList<SKTDocument *> &documents)
+QStringList PrintCommands::overflowingTexts(const SKTDocument &document)
 {
     QStringList cut;
-    for (SKTDocument *document : documents) {
-        if (!document)
-            continue;
-        for (const SKTGraphicPtr &g : document->textAreas())
-            if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textOverflows()) {
-                QString first = text->textString().simplified();
-                if (first.size() > 40)
-                    first = first.left(39) + QChar(0x2026);
-                cut << QStringLiteral("\"%1\"").arg(first);
-            }
-    }
+    for (const SKTGraphicPtr &g : document.textAreas())
+        if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textOverflows()) {
+            QString first = text->textString().simplified();
+            if (first.size() > 40)
+                first = first.left(39) + QChar(0x2026);
+            cut << QStringLiteral("\"%1\"").arg(first);
+        }
+    return cut;
+}
+
+bool PrintCommands::overflowAccepted(const QStringList &cut, bool print)
+{
     if (cut.isEmpty())
         return true;
     const int answer = Alert::run(
         QStringLiteral("Text does not fit"),
-        QStringLiteral("%1 of this page hold more text than they show (marked with a red plus on the canvas); the text "
-                       "that does not fit is not printed:\n\n%2\n\nEnlarge the box or shorten the text to print all "
-                       "of it.")
-            .arg(cut.size() == 1 ? QStringLiteral("A text box") : QStringLiteral("%1 text boxes").arg(cut.size()),
-                 cut.join(u'\n')),
-        {QStringLiteral("Print Anyway"), QStringLiteral("Cancel")});
+        QStringLiteral("%1 (marked with a red plus on the canvas); the text that does not fit is %2:\n\n%3\n\n"
+                       "Enlarge the box or shorten the text to %4 all of it.")
+            .arg(cut.size() == 1 ? QStringLiteral("A text box holds more text than it shows")
+                                 : QStringLiteral("%1 text boxes hold more text than they show").arg(cut.size()),
+                 print ? QStringLiteral("not printed") : QStringLiteral("left out of the PDF"), cut.join(u'\n'),
+                 print ? QStringLiteral("print") : QStringLiteral("export")),
+        {print ? QStringLiteral("Print Anyway") : QStringLiteral("Export Anyway"), QStringLiteral("Cancel")});
     if (answer == Alert::FirstButton)
         return true;
     Q_EMIT runFinished(QString(), QStringLiteral("Cancelled: text does not fit."));
@@ -272,6 +279,8 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
+    if (!overflowAccepted(sheet.overflowing, print))
+        return;
     m_lastSheet = sheet;
     if (print) {
         printSheet(std::move(sheet), false, QStringLiteral("The sheet was not printed."));
@@ -417,13 +426,12 @@ void PrintCommands::sameLabelSheet(bool print)
 {
     if (print)
         m_window.document()->askPageToSaveItself();
-    if (print && !overflowAccepted({m_window.document()}))
-        return;
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     const auto row = PrintStockShape::selectedRow();
     request.imageCount = design.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
+    sheet.overflowing = overflowingTexts(*m_window.document());
     // A same-design print is one sheet: from a starting spot it fills the
     // spots that remain, never a second sheet.
     if (sheet.plan.ok() && sheet.plan.sheets > 1) {
@@ -448,8 +456,9 @@ void PrintCommands::differentLabelSheet(bool print)
     sheet.title = QStringLiteral("Label sheet");
     QStringList unreadable;
     QSet<int> tagged;
+    QList<QStringList> overflowing;
     const QList<ZibNSButton *> pages = m_window.pageTiles();
-    const QList<SheetLayout::Design> designs = tileDesigns(pages, true, &unreadable, &tagged);
+    const QList<SheetLayout::Design> designs = tileDesigns(pages, true, &unreadable, &tagged, &overflowing);
     QStringList designsLeftOff;
     for (int i = 0; i < designs.size(); ++i) {
         // A merge design with its tags is not a label; its copies are.
@@ -457,8 +466,10 @@ void PrintCommands::differentLabelSheet(bool print)
             designsLeftOff << pages.at(i)->pageName();
             continue;
         }
-        if (!designs.at(i).isNull())
+        if (!designs.at(i).isNull()) {
             sheet.designs.append(designs.at(i));
+            sheet.overflowing += overflowing.at(i);
+        }
     }
     if (!unreadable.isEmpty())
         qCInfo(lcPlatform) << "pages without a picture left off the sheet:" << unreadable;
@@ -532,6 +543,7 @@ void PrintCommands::printMultipleSelectedLabels(const QSet<int> &marked, bool pr
     request.marked = marked;
     request.imageCount = design.isNull() ? 0 : 1;
     Sheet sheet{planFor(request), {design}, QStringLiteral("Label sheet")};
+    sheet.overflowing = overflowingTexts(*m_window.document());
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
@@ -544,6 +556,7 @@ void PrintCommands::prepSingleLabelForPrinting(int row, int column, bool print)
     request.column = column;
     request.imageCount = design.isNull() ? 0 : 1;
     Sheet sheet{planFor(request), {design}, QStringLiteral("Label")};
+    sheet.overflowing = overflowingTexts(*m_window.document());
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
@@ -608,15 +621,19 @@ void PrintCommands::printCardSide(SheetLayout::CardSide side)
                    .arg(missing.isEmpty() ? QStringLiteral("to print") : missing.join(QStringLiteral(", "))));
         return;
     }
-    if (!overflowAccepted({m_window.document()}))
-        return;
     Sheet sheet;
     sheet.title = QStringLiteral("Card");
     QList<ZibNSButton *> cardTiles;
     for (const SheetLayout::CardImage &c : order)
         cardTiles << tiles.value(c.page);
     QStringList unreadable;
-    const QList<SheetLayout::Design> designs = tileDesigns(cardTiles, true, &unreadable);
+    QList<QStringList> overflowing;
+    const QList<SheetLayout::Design> designs = tileDesigns(cardTiles, true, &unreadable, nullptr, &overflowing);
+    // A page printed twice (both sides at once) is named once.
+    for (const QStringList &cut : std::as_const(overflowing))
+        for (const QString &text : cut)
+            if (!sheet.overflowing.contains(text))
+                sheet.overflowing << text;
     if (!unreadable.isEmpty()) {
         refuse(QStringLiteral("The page \"%1\" cannot be read.").arg(unreadable.first()));
         return;
@@ -666,7 +683,7 @@ void PrintCommands::printPage()
         refuse(QStringLiteral("The page has nothing to print."));
         return;
     }
-    if (!overflowAccepted({&doc}))
+    if (!overflowAccepted(overflowingTexts(doc), true))
         return;
     const QSizeF pageSize = design.size;
     const EditionSettings &e = EditionSettings::shared();

@@ -92,6 +92,8 @@ private:
         QList<SheetLayout::Design> designs;
         QString title;
         bool fitStock = true; // fitted or centred on the paper (not a page print)
+        // The starts of the texts on it that do not fit their boxes.
+        QStringList overflowing;
     };
     SKTWindowController &m_window;
     bool m_running = false;
@@ -106,15 +108,19 @@ private:
     // The pages of `tiles`, each opened in the window and drawn (the
     // thumbnail when a page cannot be opened); null designs for pages
     // without either, named in `unreadable`. `tagged` gets the indexes of
-    // pages whose text still holds merge tags.
+    // pages whose text still holds merge tags, `overflowing` per page the
+    // texts that do not fit their boxes.
     QList<SheetLayout::Design> tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
-                                           QStringList *unreadable, QSet<int> *tagged = nullptr);
+                                           QStringList *unreadable, QSet<int> *tagged = nullptr,
+                                           QList<QStringList> *overflowing = nullptr);
     // Whether a text of the page still holds a personalisation tag: the
     // page is a design for personalised copies, not a copy.
     static bool holdsMergeTags(const SKTDocument &document);
-    // Whether printing goes on although text boxes of `documents` hold more
-    // text than they show: asks the user when there are such boxes.
-    bool overflowAccepted(const QList<SKTDocument *> &documents);
+    // The starts of the texts of `document` that do not fit their boxes.
+    static QStringList overflowingTexts(const SKTDocument &document);
+    // Whether the print (or PDF export) goes on although the texts `cut`
+    // do not fit their boxes: asks the user when there are such texts.
+    bool overflowAccepted(const QStringList &cut, bool print);
     // Plan of the selected stock for `request`, geometry and paper filled in.
     SheetLayout::Plan planFor(SheetLayout::Request request) const;
     QString paperName() const;

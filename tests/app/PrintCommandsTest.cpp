@@ -97,6 +97,61 @@ TEST_F(PrintCommandsTest, ExportSheetAsPdfWritesTheSheetWithTheExtensionAdded)
     EXPECT_FALSE(PrintCommands::of(*window)->isRunning());
 }
 
+// A sheet PDF with text that does not fit its box asks first, as printing
+// does: "Cancel" writes nothing, "Export Anyway" writes the sheet.
+TEST_F(PrintCommandsTest, SheetPdfExportsAskBeforeTextThatDoesNotFit)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    useEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    auto box = std::make_shared<SKTText>();
+    box->setTextType(QStringLiteral("Text"));
+    box->setTextString(QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland\nOregon 97201"));
+    box->setBounds(QRectF(40, 40, 300, 40));
+    box->setFontFamily(QStringLiteral("DejaVu Sans"));
+    box->setFontSize(14);
+    window->document()->insertGraphic(box, 0);
+    ASSERT_TRUE(box->textOverflows());
+    PrintCommands *commands = PrintCommands::of(*window);
+    // The spot chooser's export runs from its Print button, one spot marked.
+    auto pressChoosersPrint = [&] {
+        auto *chooser = qobject_cast<FontOrnamentWindowController *>(commands->spotChooser());
+        ASSERT_TRUE(chooser);
+        QTest::mouseClick(chooser->buttonArray.first(), Qt::LeftButton);
+        QTest::mouseClick(chooser->printButton, Qt::LeftButton);
+    };
+    const QStringList exports = {QStringLiteral("exportPDFSheetCopy:"), QStringLiteral("exportSingleLabelRepeat:"),
+                                 QStringLiteral("exportDifferentLabels:"), QStringLiteral("exportSingleLabel:")};
+    for (const QString &selector : exports) {
+        SCOPED_TRACE(selector.toStdString());
+        const QString path = root + QStringLiteral("/out/") + QString(selector).remove(u':') + QStringLiteral(".pdf");
+        QDir().mkpath(root + QStringLiteral("/out"));
+        for (const int answer : {Alert::SecondButton, Alert::FirstButton}) {
+            Alert::clearRecorded();
+            Alert::queueResponse(answer);
+            if (answer == Alert::FirstButton)
+                FilePanel::queueAnswer(path);
+            QSignalSpy spy(commands, &PrintCommands::runFinished);
+            runCommand(selector);
+            if (selector == QLatin1String("exportSingleLabel:"))
+                pressChoosersPrint();
+            const auto [output, message] = waitForRun(spy);
+            ASSERT_FALSE(Alert::recorded().isEmpty());
+            EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Text does not fit"));
+            EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{QStringLiteral("Export Anyway"), QStringLiteral("Cancel")}));
+            EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("Ada Lovelace")));
+            if (answer == Alert::SecondButton) {
+                EXPECT_EQ(message, QStringLiteral("Cancelled: text does not fit."));
+                EXPECT_FALSE(QFile::exists(path));
+            } else {
+                EXPECT_EQ(output, path) << message.toStdString();
+                EXPECT_TRUE(QFile::exists(path));
+            }
+        }
+    }
+}
+
 TEST_F(PrintCommandsTest, SpotChooserMarksAndExportsOnlyTheMarkedSpots)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
