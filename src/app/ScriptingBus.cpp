@@ -1,7 +1,12 @@
 #include "app/ScriptingBus.h"
 
+#include "edition/DataCentre.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTText.h"
+#include "model/ShapeSelectionView.h"
 #include "model/SKTScriptingColor.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
@@ -50,17 +55,35 @@ const QDBusArgument &operator>>(const QDBusArgument &in, BusColor &c)
 
 const QString kErrorPrefix = QStringLiteral("org.zib.Error.");
 
-// The class a new graphic of an element gets; the plain graphics element
-// makes the abstract graphic, which is a circle.
-QString classForKind(SKTScriptKind kind)
+// A new graphic of an element. Rectangles and circles are made as the page
+// keeps them, filled shapes like the canvas's Rectangle and Oval, so that a
+// save holds them; the plain graphics element makes a circle.
+SKTGraphicPtr newGraphicForKind(SKTScriptKind kind)
 {
     switch (kind) {
-    case SKTScriptKind::Rectangles: return QStringLiteral("SKTRectangle");
-    case SKTScriptKind::Circles: return QStringLiteral("SKTCircle");
-    case SKTScriptKind::Lines: return QStringLiteral("SKTLine");
-    case SKTScriptKind::TextAreas: return QStringLiteral("SKTText");
-    case SKTScriptKind::Images: return QStringLiteral("SKTImage");
-    default: return QStringLiteral("SKTGraphic");
+    case SKTScriptKind::Lines: return SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTLine"));
+    case SKTScriptKind::TextAreas: {
+        // A text area is a text box as the page writes it, unless told otherwise.
+        SKTGraphicPtr text = SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTText"));
+        if (text)
+            text->setValue(QStringLiteral("textType"), QStringLiteral("Text"));
+        return text;
+    }
+    case SKTScriptKind::Images: return SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTImage"));
+    default: {
+        const auto &presets = EditionSettings::shared().defaultShapes;
+        const QColor fill = !presets.isEmpty() && presets.first() ? presets.first()->fillColor() : QColor(Qt::lightGray);
+        const bool circle = kind != SKTScriptKind::Rectangles;
+        SKTGraphicPtr shape = SKTGraphic::graphicWithProperties(
+            QStringLiteral("SKTText"),
+            ObjectInserter::filledShapeProperties(QRectF(0, 0, 100, 100), fill, circle ? 1000 : 0));
+        if (!shape)
+            return nullptr;
+        if (circle)
+            shape->setValue(QStringLiteral("bubbleShape"), QStringLiteral("circle"));
+        shape->setSectionNumber(SKTNone);
+        return shape;
+    }
     }
 }
 
@@ -230,6 +253,19 @@ bool setProperties(SKTGraphic &graphic, const QVariantMap &properties, const QDB
         }
         values.append({it.key(), value});
     }
+    // A text box shows and keeps the background its hex string names: a
+    // fill given alone sets that too.
+    if (dynamic_cast<const SKTText *>(&graphic) && properties.contains(QStringLiteral("fillColor"))
+        && !properties.contains(QStringLiteral("backgroundHexColorString"))) {
+        for (const auto &[key, value] : std::as_const(values)) {
+            if (key != QLatin1String("fillColor"))
+                continue;
+            const QColor fill = value.value<QColor>();
+            values.append({QStringLiteral("backgroundHexColorString"),
+                           fill.alpha() == 0 ? QStringLiteral("CLEAR0") : DataCentre::asHexString(fill)});
+            break;
+        }
+    }
     for (const auto &[key, value] : values)
         graphic.setValue(key, value);
     return true;
@@ -274,10 +310,7 @@ int ScriptingDocument::Insert(const QString &kind, int index, const QVariantMap 
     const std::optional<SKTScriptKind> k = kindOf(kind, *this);
     if (!k)
         return -1;
-    const SKTGraphicPtr graphic = SKTDocument::newScriptingObjectOfClass(classForKind(*k));
-    // A text area is a text box as the page writes it, unless told otherwise.
-    if (graphic && *k == SKTScriptKind::TextAreas)
-        graphic->setValue(QStringLiteral("textType"), QStringLiteral("Text"));
+    const SKTGraphicPtr graphic = newGraphicForKind(*k);
     // Set before it is on the page: the insertion is the one undo step.
     if (!graphic || !setProperties(*graphic, properties, *this))
         return -1;

@@ -536,14 +536,23 @@ SKTGraphicPtr ObjectInserter::addNewShape(int presetIndex)
     const ShapeSelectionView &preset = *e.defaultShapes.at(presetIndex);
     const QPointF o = calculateOriginPoint();
     const QRectF frame(whole(o.x()), whole(o.y()), preset.frame().width() * 2, preset.frame().height() * 2);
+    SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"),
+                                  filledShapeProperties(frame, preset.fillColor(), preset.cornerRadius()));
+    g->setSectionNumber(SKTNone);
+    insertFront(g);
+    return g;
+}
+
+PropertyDictionary ObjectInserter::filledShapeProperties(const QRectF &frame, const QColor &fill, double cornerRadius)
+{
     PropertyDictionary d;
     d.insert(QStringLiteral("bounds"), rectString(frame));
     d.insert(QStringLiteral("fontAlignment"), QStringLiteral("0"));
-    d.insert(QStringLiteral("cornerRadius"), fmtFloat(preset.cornerRadius()));
+    d.insert(QStringLiteral("cornerRadius"), fmtFloat(cornerRadius));
     d.insert(QStringLiteral("fontColor"), QStringLiteral("4f4c4c"));
-    d.insert(QStringLiteral("backgroundHexColorString"), DataCentre::asHexString(preset.fillColor()));
-    d.insert(QStringLiteral("fillColor"), SKTForms::archiveColor(preset.fillColor()));
-    d.insert(QStringLiteral("fontSize"), fmtInt(e.defaultFontSize));
+    d.insert(QStringLiteral("backgroundHexColorString"), DataCentre::asHexString(fill));
+    d.insert(QStringLiteral("fillColor"), SKTForms::archiveColor(fill));
+    d.insert(QStringLiteral("fontSize"), fmtInt(EditionSettings::shared().defaultFontSize));
     d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
     d.insert(QStringLiteral("borderStyle"), QStringLiteral("none"));
     d.insert(QStringLiteral("opacity"), fmtFloat(1.0));
@@ -551,10 +560,7 @@ SKTGraphicPtr ObjectInserter::addNewShape(int presetIndex)
     d.insert(QStringLiteral("link"), QStringLiteral(""));
     d.insert(QStringLiteral("textType"), QStringLiteral("Text"));
     d.insert(QStringLiteral("textString"), QStringLiteral(" "));
-    SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"), d);
-    g->setSectionNumber(SKTNone);
-    insertFront(g);
-    return g;
+    return d;
 }
 
 SKTGraphicPtr ObjectInserter::convertTextViewToSKTGraphic(const myTextViewPtr &h)

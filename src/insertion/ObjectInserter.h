@@ -153,6 +153,9 @@ public:
     QPointF calculateOriginPoint() const;
     SKTGraphicPtr addNewSelectedTextView(int presetIndex);
     SKTGraphicPtr addNewShape(int presetIndex);
+    // What a filled shape (rectangle or oval) is made of: a text box holding
+    // one space, in `fill`, without a border.
+    static PropertyDictionary filledShapeProperties(const QRectF &frame, const QColor &fill, double cornerRadius);
     SKTGraphicPtr convertTextViewToSKTGraphic(const myTextViewPtr &holder);
     SKTGraphicPtr addZoomBubbleTextbox_drag(const QPointF &point, int cornerRadius, const QString &shape, int zoomFlag);
     // The image or gallery picture behind `graphic`.

@@ -215,6 +215,8 @@ public:
     static std::optional<SKTScriptKind> scriptKindForKey(const QString &key);
     static QString keyForScriptKind(SKTScriptKind kind);
     SKTGraphicList graphicsWithKind(SKTScriptKind kind) const;
+    // Rectangles and circles are the scripted and pasted kinds, and the
+    // one-space text boxes that pages keep as rectangles and ovals.
     SKTGraphicList rectangles() const { return graphicsWithKind(SKTScriptKind::Rectangles); }
     SKTGraphicList circles() const { return graphicsWithKind(SKTScriptKind::Circles); }
     SKTGraphicList lines() const { return graphicsWithKind(SKTScriptKind::Lines); }

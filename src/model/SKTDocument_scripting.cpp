@@ -52,6 +52,25 @@ SKTScriptError rangeError(const QString &message)
     return SKTScriptError{SKTScriptError::RangeError, message};
 }
 
+// The rectangles and ovals a page keeps are text boxes holding one space
+// (the canvas's Rectangle and Oval, the palette's outlines): the outline
+// name, or for a box without one its corners, tells the two apart.
+std::optional<SKTScriptKind> keptShapeKindOf(const SKTGraphic &g)
+{
+    const auto *text = dynamic_cast<const SKTText *>(&g);
+    if (!text || text->textString() != QLatin1String(" ") || text->textType() != QLatin1String("Text")
+        || text->zoomBubbleFlag() != 0 || !text->formType().isEmpty())
+        return std::nullopt;
+    const QString shape = text->bubbleShape() == QLatin1String("(null)") ? QString() : text->bubbleShape();
+    const QRectF b = text->bounds();
+    if (shape == QLatin1String("circle")
+        || (shape.isEmpty() && b.width() > 0 && b.height() > 0 && text->cornerRadius() * 2 >= std::max(b.width(), b.height())))
+        return SKTScriptKind::Circles;
+    if (shape.isEmpty() || shape == QLatin1String("rectangle"))
+        return SKTScriptKind::Rectangles;
+    return std::nullopt;
+}
+
 int indexIn(const SKTGraphicList &list, const SKTGraphic *g)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -114,8 +133,10 @@ bool SKTDocument::graphicIsOfKind(const SKTGraphic &g, SKTScriptKind kind)
 {
     switch (kind) {
     case SKTScriptKind::Graphics: return true;
-    case SKTScriptKind::Rectangles: return dynamic_cast<const SKTRectangle *>(&g);
-    case SKTScriptKind::Circles: return dynamic_cast<const SKTCircle *>(&g);
+    case SKTScriptKind::Rectangles:
+        return dynamic_cast<const SKTRectangle *>(&g) || keptShapeKindOf(g) == SKTScriptKind::Rectangles;
+    case SKTScriptKind::Circles:
+        return dynamic_cast<const SKTCircle *>(&g) || keptShapeKindOf(g) == SKTScriptKind::Circles;
     case SKTScriptKind::Lines: return dynamic_cast<const SKTLine *>(&g);
     case SKTScriptKind::TextAreas: return dynamic_cast<const SKTText *>(&g);
     case SKTScriptKind::Images: return dynamic_cast<const SKTImage *>(&g);

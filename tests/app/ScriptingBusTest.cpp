@@ -100,20 +100,28 @@ TEST_F(ScriptingBusTest, AScriptListsPagesAddsAColouredRectangleAndTheSavedPageH
     EXPECT_EQ(call(doc, QStringLiteral("org.zib.Document.Count"), {QStringLiteral("rectangles")}).out,
               QStringLiteral("(0,)"));
 
+    // A rectangle and a circle, each with a colour, read back as given.
+    const QString rectangleFill = QStringLiteral("(uint16 65535, uint16 32896, uint16 0)");
+    const QString circleFill = QStringLiteral("(uint16 0, uint16 32896, uint16 65535)");
     const Reply inserted = call(doc, QStringLiteral("org.zib.Document.Insert"),
                                 {QStringLiteral("rectangles"), QStringLiteral("0"),
-                                 QStringLiteral("{'bounds': <[30.0, 40.0, 120.0, 60.0]>, "
-                                                "'fillColor': <(uint16 65535, uint16 32767, uint16 0)>, "
-                                                "'drawingFill': <true>, 'strokeWidth': <3>}")});
+                                 QStringLiteral("{'bounds': <[30.0, 40.0, 120.0, 60.0]>, 'fillColor': <%1>, "
+                                                "'drawingFill': <true>, 'strokeWidth': <3>}").arg(rectangleFill)});
     ASSERT_EQ(inserted.exitCode, 0) << inserted.err.toStdString();
     EXPECT_EQ(inserted.out, QStringLiteral("(0,)"));
+    const Reply circle = call(doc, QStringLiteral("org.zib.Document.Insert"),
+                              {QStringLiteral("circles"), QStringLiteral("0"),
+                               QStringLiteral("{'bounds': <[200.0, 100.0, 80.0, 80.0]>, 'fillColor': <%1>}").arg(circleFill)});
+    ASSERT_EQ(circle.exitCode, 0) << circle.err.toStdString();
+    EXPECT_EQ(circle.out, QStringLiteral("(0,)"));
     const Reply properties = call(doc, QStringLiteral("org.zib.Document.Properties"),
                                   {QStringLiteral("rectangles"), QStringLiteral("0")});
     ASSERT_EQ(properties.exitCode, 0) << properties.err.toStdString();
-    EXPECT_TRUE(properties.out.contains(QStringLiteral("'className': <'SKTRectangle'>"))) << properties.out.toStdString();
-    EXPECT_TRUE(properties.out.contains(QStringLiteral("'bounds': <[30.0, 40.0, 120.0, 60.0]>")));
-    EXPECT_TRUE(properties.out.contains(QStringLiteral("'fillColor': <(uint16 65535, uint16 32767, uint16 0)>")));
+    EXPECT_TRUE(properties.out.contains(QStringLiteral("'bounds': <[30.0, 40.0, 120.0, 60.0]>"))) << properties.out.toStdString();
+    EXPECT_TRUE(properties.out.contains(QStringLiteral("'fillColor': <%1>").arg(rectangleFill)));
     EXPECT_TRUE(properties.out.contains(QStringLiteral("'strokeWidth': <3.0>")));
+    EXPECT_EQ(call(doc, QStringLiteral("org.zib.Document.Count"), {QStringLiteral("circles")}).out, QStringLiteral("(1,)"));
+    EXPECT_EQ(call(doc, QStringLiteral("org.zib.Document.Count"), {QStringLiteral("rectangles")}).out, QStringLiteral("(1,)"));
 
     // Wrong requests answer with what is wrong, and change nothing.
     struct Bad
@@ -137,24 +145,24 @@ TEST_F(ScriptingBusTest, AScriptListsPagesAddsAColouredRectangleAndTheSavedPageH
         EXPECT_NE(r.exitCode, 0) << b.method.toStdString();
         EXPECT_TRUE(r.err.contains(b.message)) << r.err.toStdString();
     }
-    EXPECT_EQ(call(doc, QStringLiteral("org.zib.Document.Count"), {QStringLiteral("circles")}).out, QStringLiteral("(0,)"));
+    EXPECT_EQ(call(doc, QStringLiteral("org.zib.Document.Count"), {QStringLiteral("circles")}).out, QStringLiteral("(1,)"));
 
-    // The page's own coloured box is a text area with a background: that is
-    // what the stored page carries (plain rectangles have no stored form).
-    const Reply box = call(doc, QStringLiteral("org.zib.Document.Insert"),
-                           {QStringLiteral("textAreas"), QStringLiteral("0"),
-                            QStringLiteral("{'bounds': <[200.0, 100.0, 150.0, 80.0]>, "
-                                           "'backgroundHexColorString': <'1E90FF'>, 'backgroundOpacity': <1.0>}")});
-    ASSERT_EQ(box.exitCode, 0) << box.err.toStdString();
+    // The saved page, read again, holds both shapes in their colours.
     const Reply saved = call(doc, QStringLiteral("org.zib.Document.Save"));
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     SKTDocument reread;
     QString error;
     ASSERT_TRUE(reread.readFromURL(page, &error)) << error.toStdString();
-    SKTGraphicPtr kept;
-    for (const SKTGraphicPtr &g : reread.textAreas())
-        if (g->backgroundHexColorString() == QLatin1String("1E90FF"))
-            kept = g;
-    ASSERT_NE(kept, nullptr) << "the saved page lacks the scripted box";
-    EXPECT_EQ(kept->bounds(), QRectF(200, 100, 150, 80));
+    struct Kept
+    {
+        SKTGraphicList element;
+        QRectF bounds;
+        QColor fill;
+    };
+    for (const Kept &k : {Kept{reread.rectangles(), QRectF(30, 40, 120, 60), QColor(255, 128, 0)},
+                          Kept{reread.circles(), QRectF(200, 100, 80, 80), QColor(0, 128, 255)}}) {
+        ASSERT_EQ(k.element.size(), 1) << "the saved page lacks a scripted shape";
+        EXPECT_EQ(k.element.first()->bounds(), k.bounds);
+        EXPECT_EQ(k.element.first()->fillColor().name(), k.fill.name());
+    }
 }

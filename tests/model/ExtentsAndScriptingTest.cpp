@@ -191,4 +191,47 @@ TEST_F(ScriptedPage, RangeAndRelativeSpecifiers)
               QList<int>());
 }
 
+// The shapes pages keep are one-space text boxes; their outline says whether
+// a script sees a rectangle, a circle or neither.
+TEST(ScriptedShapes, KeptShapesAreRectanglesOrCirclesByTheirOutline)
+{
+    struct Row
+    {
+        const char *name;
+        QString text;
+        QString bubbleShape;
+        double cornerRadius;
+        QRectF bounds;
+        int zoomBubble;
+        bool rectangle;
+        bool circle;
+    };
+    const QRectF square(0, 0, 140, 140), wide(0, 0, 200, 60);
+    const QList<Row> rows{
+        {"Rectangle menu item", QStringLiteral(" "), QString(), 0, square, 0, true, false},
+        {"rounded corners", QStringLiteral(" "), QString(), 10, wide, 0, true, false},
+        {"Oval menu item", QStringLiteral(" "), QString(), 100, square, 0, false, true},
+        {"stored without a shape", QStringLiteral(" "), QStringLiteral("(null)"), 0, wide, 0, true, false},
+        {"rectangle outline", QStringLiteral(" "), QStringLiteral("rectangle"), 1000, wide, 0, true, false},
+        {"circle outline", QStringLiteral(" "), QStringLiteral("circle"), 1000, wide, 0, false, true},
+        {"star outline", QStringLiteral(" "), QStringLiteral("star"), 1000, square, 0, false, false},
+        {"zoom bubble", QStringLiteral(" "), QStringLiteral("circle"), 1000, square, 1, false, false},
+        {"text box", QStringLiteral("Hello"), QString(), 0, wide, 0, false, false},
+        {"emptied text box", QString(), QString(), 0, wide, 0, false, false},
+    };
+    for (const Row &r : rows) {
+        SKTDocument doc;
+        auto box = at<SKTText>(r.bounds);
+        box->setTextString(r.text);
+        box->setTextType(QStringLiteral("Text"));
+        box->setBubbleShape(r.bubbleShape);
+        box->setCornerRadius(r.cornerRadius);
+        box->setZoomBubbleFlag(r.zoomBubble);
+        fill(doc, {box});
+        EXPECT_EQ(doc.rectangles().size(), r.rectangle ? 1 : 0) << r.name;
+        EXPECT_EQ(doc.circles().size(), r.circle ? 1 : 0) << r.name;
+        EXPECT_EQ(doc.textAreas().size(), 1) << r.name;
+    }
+}
+
 } // namespace
