@@ -61,12 +61,10 @@ std::string routeName(const ::testing::TestParamInfo<PrintRoute> &info)
     return out + (info.param.toolbar ? "Toolbar" : "Menu");
 }
 
-// One private CUPS server for the suite; the print panel answers with its
-// queue and records what was chosen.
-class PrintQueueTest : public apptest::PrintAppTest
+// An edition started as the application starts it, with its merged menus.
+class EditionWindowTest : public apptest::PrintAppTest
 {
 protected:
-    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
     void SetUp() override
     {
         PrintAppTest::SetUp();
@@ -76,33 +74,15 @@ protected:
     }
     void TearDown() override
     {
-        Printer::setPanelResponder({});
         PrintAppTest::TearDown();
         Bundle::setDisplayName(m_displayName);
     }
-    void answerPanelWithQueue()
-    {
-        Printer::setPanelResponder([this](QPrinter &printer) {
-            printer.setPrinterName(testpeer::suitePeer()->queue());
-            m_chosenPrinter = printer.printerName();
-            return printer.isValid();
-        });
-    }
 
-    QString m_displayName;
-    QString m_chosenPrinter;
-};
-
-class PrintMenuEditionTest : public PrintQueueTest, public ::testing::WithParamInterface<PrintRoute>
-{
-protected:
-
-    // Starts the edition as the application does.
-    void startEdition()
+    void startEdition(const QString &edition)
     {
         delegate.reset();
         delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(QString::fromStdString(GetParam().edition));
+        Bundle::setDisplayName(edition);
         delegate->applicationWillFinishLaunching();
         delegate->installApplicationCommands();
         delegate->applicationDidFinishLaunching();
@@ -126,7 +106,8 @@ protected:
         return folder;
     }
 
-    // Opens File in the window's bar with a click and clicks the item.
+    // Opens the bar menu holding the item `outlet` with a click and clicks
+    // the item; what went wrong, or empty.
     static QString clickFileMenuItem(SKTWindowController *w, const QString &outlet)
     {
         QMenuBar *bar = w->menuBar();
@@ -152,6 +133,37 @@ protected:
         }
         return QStringLiteral("no visible %1 in the bar").arg(outlet);
     }
+
+    QString m_displayName;
+};
+
+// One private CUPS server for the suite; the print panel answers with its
+// queue and records what was chosen.
+class PrintQueueTest : public EditionWindowTest
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+    void TearDown() override
+    {
+        Printer::setPanelResponder({});
+        EditionWindowTest::TearDown();
+    }
+    void answerPanelWithQueue()
+    {
+        Printer::setPanelResponder([this](QPrinter &printer) {
+            printer.setPrinterName(testpeer::suitePeer()->queue());
+            m_chosenPrinter = printer.printerName();
+            return printer.isValid();
+        });
+    }
+
+    QString m_chosenPrinter;
+};
+
+class PrintMenuEditionTest : public PrintQueueTest, public ::testing::WithParamInterface<PrintRoute>
+{
+protected:
+    void startEdition() { EditionWindowTest::startEdition(QString::fromStdString(GetParam().edition)); }
 };
 
 } // namespace
@@ -250,6 +262,30 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintMenuEditionTest, ::testing::ValuesIn(printRoutes()), routeName);
+
+// After File > "Save As..." the envelope window names the file it now shows,
+// also when that file lies outside the site (nothing reopens the page then).
+TEST_F(EditionWindowTest, EnvelopeWindowNamesTheFileSavedAs)
+{
+    startEdition(QStringLiteral("Tolvane Envelope Designer"));
+    const QString site = cardSite(root + QStringLiteral("/envelopes"));
+    SKTWindowController *w = delegate->launchSelectedWebsite(site, false);
+    ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QString before = w->windowTitle();
+    const QString old = QFileInfo(w->document()->fileURL()).fileName();
+    ASSERT_TRUE(before.contains(old)) << before.toStdString();
+    QDir().mkpath(root + QStringLiteral("/elsewhere"));
+    const QString renamed = root + QStringLiteral("/elsewhere/Renamed.") + EditionSettings::shared().pageDocumentExtension;
+    FilePanel::queueAnswer(renamed);
+    const QString fault = clickFileMenuItem(w, QStringLiteral("saveAsMenuItem"));
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(renamed); }, testsupport::scaledMs(5000)));
+    EXPECT_TRUE(w->windowTitle().contains(QFileInfo(renamed).fileName())) << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->windowTitle().contains(old)) << w->windowTitle().toStdString();
+    w->close();
+}
 
 // A sheet print runs on a worker behind the progress window: Cancel there
 // sends nothing, and the next print is the queue's only new job.
