@@ -65,7 +65,7 @@ TEST_F(BadInputRoad, PagesThatCannotBeOpenedAreRefusedWithAnAlertAndTheSiteStays
         SCOPED_TRACE(name.toStdString());
         Alert::clearRecorded();
         FilePanel::queueAnswer(bad + u'/' + name);
-        choose(w, QStringLiteral("File"), QStringLiteral("Open Page Document..."));
+        choose(w, QStringLiteral("File"), QStringLiteral("Open Single Page"));
         Road::settle();
         road.shotAll(QStringLiteral("after-") + QFileInfo(name).completeBaseName());
         ASSERT_EQ(Alert::recorded().size(), 1) << alertTitles().join(u';').toStdString();

@@ -76,7 +76,6 @@ TEST_F(BraskFormsRoad, AFormPageMadeFromTheMenusIsPublishedAndMailsItsAnswers)
             FAIL() << "php-mail missing";
         GTEST_SKIP() << "php-mail missing";
     }
-    mergedMenus = true;
     Road road(QStringLiteral("brask-forms"));
     SKTWindowController *w = makeSite(road, QStringLiteral("Brask Forms"), QStringLiteral("Orders"),
                                       QStringLiteral("Blank Form.drovikforms"));

@@ -249,9 +249,9 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     EXPECT_EQ(tileNames(w), bothPages);
     road.shot(w, QStringLiteral("menu-page"));
 
-    // Insert > Text Box, then two lines typed into it.
+    // Add New > Text Box, then two lines typed into it.
     const SKTGraphicList before = w->document()->graphics();
-    choose(w, QStringLiteral("Insert"), QStringLiteral("Text Box"));
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
     std::shared_ptr<SKTText> text;
     for (const auto &g : w->document()->graphics())
         if (!before.contains(g))
@@ -305,7 +305,8 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     EXPECT_EQ(text->textHexColorString(), chosenHex);
     road.shot(w, QStringLiteral("text-styled"));
 
-    // A picture dropped from the file manager, and a line.
+    // A picture dropped from the file manager, and a line (this edition
+    // offers the dashed and dotted ones).
     const QString png = root + QStringLiteral("/Pictures/loaves.png");
     QDir().mkpath(QFileInfo(png).path());
     QImage loaves(240, 160, QImage::Format_RGB32);
@@ -314,7 +315,7 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     ASSERT_TRUE(dropFiles(canvas(w), {png}, QPoint(420, 320)));
     std::shared_ptr<SKTImage> picture = only<SKTImage>(w->document());
     ASSERT_TRUE(picture);
-    choose(w, QStringLiteral("Insert"), QStringLiteral("Solid Line"));
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Dashed Line"));
     ASSERT_TRUE(only<SKTLine>(w->document()));
     road.shot(w, QStringLiteral("picture-and-line"));
 
@@ -336,12 +337,12 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     const QString menuPage = site + QStringLiteral("/Menu.varudid");
     Road::click(tile(w, firstPages.first()));
     ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == firstPages.first(); }));
-    choose(w, QStringLiteral("Insert"), QStringLiteral("Sitemap (Horizontal)"));
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Sitemap (Horizontal)"));
     road.shot(w, QStringLiteral("sitemap"));
     save(w, QStringLiteral("Menu.varudid"));
     Road::click(tile(w, QStringLiteral("Menu.varudid")));
     ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == QLatin1String("Menu.varudid"); }));
-    choose(w, QStringLiteral("Insert"), QStringLiteral("Sitemap (Horizontal)"));
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Sitemap (Horizontal)"));
     save(w, firstPages.first());
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
     const auto listing = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), menuPage});

@@ -191,7 +191,7 @@ TEST_F(FormRoad, AContactFormMailsItsAnswersThroughTheSinkAndKeepsItsPassword)
     enterPublishingSettings(road, w, server);
     Alert::clearRecorded();
     bool published = false;
-    ASSERT_TRUE(publish(w, QStringLiteral("Publish Page"), &published));
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish This Form"), &published));
     road.shotAll(QStringLiteral("published"));
     ASSERT_TRUE(published) << alertTitles().join(u';').toStdString();
     const QString www = root + QStringLiteral("/served/www");

@@ -63,7 +63,6 @@ using GalleryRoad = RoadTest;
 TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
-    mergedMenus = true;
     Road road(QStringLiteral("gallery"));
     const QString photos = root + QStringLiteral("/My photos #2/été");
     const QStringList names = writePhotos(photos);

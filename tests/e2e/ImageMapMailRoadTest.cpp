@@ -77,7 +77,6 @@ using ImageMapMailRoad = RoadTest;
 TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLink)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("curl"));
-    mergedMenus = true;
     Road road(QStringLiteral("imagemap-mail"));
     const QString served = root + QStringLiteral("/ftp-root");
     QDir().mkpath(served);

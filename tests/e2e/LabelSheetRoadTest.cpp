@@ -156,7 +156,6 @@ TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
         PrintGeometry::shared() = previousGeometry;
     });
     PrintGeometry::shared() = PrintGeometry{};
-    mergedMenus = true;
     Road road(QStringLiteral("label-sheet"));
     SKTWindowController *w = makeSite(road, QStringLiteral("Pelorin Label Maker"), QStringLiteral("Address Labels"));
     ASSERT_NE(w, nullptr);

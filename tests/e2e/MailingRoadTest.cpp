@@ -216,7 +216,6 @@ protected:
 TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessage)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("openssl"));
-    mergedMenus = true;
     Road road(QStringLiteral("mailing"));
     const mailpeer::Cert cert =
         mailpeer::makeCert(root, QStringLiteral("localhost"), QStringLiteral("DNS:localhost,IP:127.0.0.1"));

@@ -116,7 +116,6 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
-    mergedMenus = true;
     Road road(QStringLiteral("merge"));
     SKTWindowController *w = makeSite(road, QStringLiteral("Pelorin Label Maker"), QStringLiteral("Letters"));
     ASSERT_NE(w, nullptr);

@@ -100,7 +100,6 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
         PrintGeometry::shared() = previousGeometry;
     });
     PrintGeometry::shared() = PrintGeometry{};
-    mergedMenus = true;
     const QString edition = QString::fromLatin1(GetParam());
     Road road(QStringLiteral("merge-sheet-") + QString(edition).remove(u' '));
     SKTWindowController *w = makeSite(road, edition, QStringLiteral("Mailing"));

@@ -109,7 +109,6 @@ protected:
 
 TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
 {
-    mergedMenus = true;
     Road road(QStringLiteral("records"));
     // Welcome window > New > the chooser's "Select" with no template
     // picked: a new database with the edition's base template and sample.

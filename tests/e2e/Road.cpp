@@ -74,6 +74,22 @@ QAction *itemTitled(QMenu *menu, const QString &title)
     return nullptr;
 }
 
+// The titles `menu` shows, a submenu's after its title and ">", for a
+// failure's message.
+QStringList shownTitles(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        out << plainTitle(a->text());
+        if (a->menu())
+            for (const QString &inner : shownTitles(a->menu()))
+                out << plainTitle(a->text()) + QStringLiteral(" > ") + inner;
+    }
+    return out;
+}
+
 // The menu below `menu` (or `menu` itself) that holds `item`.
 QMenu *menuHolding(QMenu *menu, QAction *item)
 {
@@ -196,8 +212,13 @@ bool Road::chooseMenuItem(QMainWindow *window, const QString &menuTitle, const Q
         return false;
     };
     QMenu *menu = menuNamed(window, menuTitle);
-    if (!menu)
-        return fail(QStringLiteral("no menu \"%1\"").arg(menuTitle));
+    if (!menu) {
+        QStringList shown;
+        for (QAction *a : window ? window->menuBar()->actions() : QList<QAction *>())
+            if (a->menu() && a->isVisible())
+                shown << plainTitle(a->text());
+        return fail(QStringLiteral("no menu \"%1\" (the bar shows: %2)").arg(menuTitle, shown.join(QStringLiteral("; "))));
+    }
     // Opening the menu runs its validation, as the user's click does.
     menu->popup(window->mapToGlobal(QPoint(10, 10)));
     if (!waitFor([menu] { return menu->isVisible(); }, 5000))
@@ -213,7 +234,8 @@ bool Road::chooseMenuItem(QMainWindow *window, const QString &menuTitle, const Q
     }
     if (!item || !item->isVisible()) {
         menu->hide();
-        return fail(QStringLiteral("no item \"%1\" in menu \"%2\"").arg(itemTitle, menuTitle));
+        return fail(QStringLiteral("no item \"%1\" in menu \"%2\" (it shows: %3)")
+                        .arg(itemTitle, menuTitle, shownTitles(menu).join(QStringLiteral("; "))));
     }
     if (!item->isEnabled()) {
         menu->hide();

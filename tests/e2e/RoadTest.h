@@ -85,13 +85,9 @@ protected:
         EditionSettings::shared().reset();
         SiteSession::emptyReceivedPagesFolder();
         delegate = std::make_unique<SKTAppDelegate>();
-        if (mergedMenus) {
-            // The edition's data and its merged menu bar, as main() does.
-            delegate->applicationWillFinishLaunching();
-            ImportPageWindowController::installApplicationCommand();
-        } else {
-            DataCentre::initializeData();
-        }
+        // The edition's data and its merged menu bar, as main() does.
+        delegate->applicationWillFinishLaunching();
+        ImportPageWindowController::installApplicationCommand();
         delegate->installApplicationCommands();
         WelcomeWindowController *welcome = delegate->showWelcomeWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
@@ -340,9 +336,6 @@ protected:
 
     QString root;
     std::unique_ptr<SKTAppDelegate> delegate;
-    // Whether the windows get the edition's merged menu bar (the roads
-    // written before it use the window's own menus).
-    bool mergedMenus = false;
 
 private:
     QTemporaryDir m_temp;

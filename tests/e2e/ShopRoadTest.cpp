@@ -79,7 +79,6 @@ protected:
     // Starts as `zib --edition Thrisk` does, through the end of launching.
     ShopSettingsWindowController *startShop()
     {
-        mergedMenus = true;
         Bundle::setDisplayName(QStringLiteral("Thrisk"));
         EditionSettings::shared().reset();
         delegate = std::make_unique<SKTAppDelegate>();
