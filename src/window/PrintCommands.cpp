@@ -570,6 +570,12 @@ void PrintCommands::printDocument()
 void PrintCommands::printCard()
 {
     m_window.document()->askPageToSaveItself();
+    // An edition without a card stock has no card to lay out: its page
+    // prints as it is, rather than not at all.
+    if (!PrintStockShape::selectedRow()) {
+        printPage();
+        return;
+    }
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
     if (SheetLayout::isQuarterFold(description)) {
         printQuarterFoldCard();

@@ -694,7 +694,10 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         // As the menu sends it: the window whose bar holds it receives it.
         Q_EMIT qobject_cast<QMenu *>(item->associatedObjects().value(0))->aboutToShow();
         item->trigger();
-        const Effect expected = effectOf(node->action);
+        // A card edition without a card stock prints its page at once.
+        const Effect expected = node->action == QLatin1String("printCard:") && !PrintStockShape::selectedRow()
+                                    ? Effect::Print
+                                    : effectOf(node->action);
         auto done = [&] {
             const Snapshot after = snapshot();
             switch (expected) {

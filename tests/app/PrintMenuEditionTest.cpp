@@ -2,6 +2,7 @@
 // puts there) or the "Print..." toolbar item: clicked through the window's
 // own menu bar or toolbar, the scripted print panel picks the private CUPS
 // queue, and the job that arrives has the pages and paper pdfinfo expects.
+// The editions without either are listed, each with its reason.
 #include "CupsPeer.h"
 #include "PdfProbe.h"
 #include "PrintAppTestSupport.h"
@@ -24,6 +25,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <iostream>
+#include <map>
+
 namespace {
 
 struct PrintRoute
@@ -33,6 +37,31 @@ struct PrintRoute
     std::string action;   // the command the edition's item runs
     friend void PrintTo(const PrintRoute &r, std::ostream *os) { *os << r.edition << (r.toolbar ? " toolbar" : " menu"); }
 };
+
+// The editions with neither File > "Print..." nor a print item on their
+// toolbar, and why: every other edition's print ends in a job below.
+const std::map<QString, QString> &editionsThatDoNotPrint()
+{
+    static const std::map<QString, QString> editions = [] {
+        const QString gallery = QStringLiteral("writes gallery pages from a media folder; its menus hide \"Print...\"");
+        const QString mail = QStringLiteral("designs e-mails; its menus hide \"Print...\"");
+        const QString web = QStringLiteral("designs responsive web pages; its menus hide \"Print...\"");
+        const QString viewer = QStringLiteral("a read-only viewer; its menus hide \"Print...\"");
+        return std::map<QString, QString>{
+            {QStringLiteral("Tessel Photo"), gallery},
+            {QStringLiteral("Tessel Video"), gallery},
+            {QStringLiteral("Dirvana"), gallery},
+            {QStringLiteral("Pelorin Family Tree Maker"), QStringLiteral("designs family trees; its menus hide \"Print...\"")},
+            {QStringLiteral("Ossel RED Email Designer"), mail},
+            {QStringLiteral("Nimbel Email Templates"), mail},
+            {QStringLiteral("Nimbel Web Page Templates"), web},
+            {QStringLiteral("Pelorin Responsive Form Designer"), web},
+            {QStringLiteral("Ruvanta Viewer"), viewer},
+            {QStringLiteral("Vovudad Ori Duruve Doverero Zivadi"), viewer},
+        };
+    }();
+    return editions;
+}
 
 // Built from the menu table and the toolbar table when the cases are
 // registered: one case per edition and way to print.
@@ -177,19 +206,14 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     startEdition();
     SKTWindowController *w = delegate->launchSelectedWebsite(cardSite(root + QStringLiteral("/print/site")), false);
     ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
-    // The pages here carry no print template: the edition's stock stands in
-    // for the one its own pages would bring.
-    if (!PrintStockShape::selectedRow() && !EditionSettings::shared().selectedPrintStock.isEmpty())
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
-    if (!PrintStockShape::selectedRow())
-        usePrintEdition(QString::fromStdString(route.edition));
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 
     answerPanelWithQueue();
-    // Cards print their front and back; business cards a full sheet.
-    if (route.action == "printCard:")
+    // Cards print their front and back (an edition without a card stock
+    // prints the page, asking nothing); business cards a full sheet.
+    if (route.action == "printCard:" && PrintStockShape::selectedRow())
         Alert::queueResponse(Alert::FirstButton);
     else if (route.action == "printBusinessCard:")
         Alert::queueResponse(Alert::SecondButton);
@@ -219,15 +243,6 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     }
     if (finished.isEmpty())
         ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
-    // An edition that brings no print stock of its own (Pirrow Image Notes)
-    // refuses its card print with a message and sends nothing.
-    if (!PrintStockShape::selectedRow() && route.action != "printDocument:" && route.action != "printManual:") {
-        EXPECT_TRUE(finished.first().at(1).toString().startsWith(QStringLiteral("No print stock is selected")))
-            << finished.first().at(1).toString().toStdString();
-        EXPECT_TRUE(alertTitles().contains(QStringLiteral("Nothing to print")));
-        EXPECT_EQ(int(cups->jobDocuments().size()), before);
-        return;
-    }
     ASSERT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
     EXPECT_EQ(m_chosenPrinter, cups->queue());
     const QString job = cups->waitForJob(before + 1);
@@ -239,7 +254,7 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     // sheet, from the starting spot too.
     if (route.action == "printManual:") {
         EXPECT_EQ(pages, 4);
-    } else if (route.action == "printDocument:") {
+    } else if (route.action == "printDocument:" || (route.action == "printCard:" && !PrintStockShape::selectedRow())) {
         EXPECT_GE(pages, 1);
     } else if (route.action == "printCard:") {
         const auto stock = PrintStockShape::selectedRow();
@@ -262,6 +277,27 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintMenuEditionTest, ::testing::ValuesIn(printRoutes()), routeName);
+
+// The walk above covers every edition that prints; the others are exactly
+// the listed ones, each named with its reason in the test's output.
+TEST(PrintWalk, EveryEditionPrintsOrIsListedWithTheReason)
+{
+    QSet<QString> printing;
+    for (const PrintRoute &route : printRoutes())
+        printing.insert(QString::fromStdString(route.edition));
+    for (const QString &edition : DataCentre::editionDisplayNames()) {
+        const auto listed = editionsThatDoNotPrint().find(edition);
+        if (printing.contains(edition)) {
+            EXPECT_EQ(listed, editionsThatDoNotPrint().end()) << edition.toStdString() << " prints, yet is listed";
+            continue;
+        }
+        ASSERT_NE(listed, editionsThatDoNotPrint().end()) << edition.toStdString() << " has no way to print and is not listed";
+        std::cout << "does not print: " << edition.toStdString() << " (" << listed->second.toStdString() << ")" << std::endl;
+        ::testing::Test::RecordProperty(edition.toStdString(), "does not print: " + listed->second.toStdString());
+    }
+    for (const auto &[edition, reason] : editionsThatDoNotPrint())
+        EXPECT_TRUE(DataCentre::editionDisplayNames().contains(edition)) << edition.toStdString() << " is no edition";
+}
 
 // After File > "Save As..." the envelope window names the file it now shows,
 // also when that file lies outside the site (nothing reopens the page then).
