@@ -390,14 +390,21 @@ TEST_F(MailWindowsTest, TestMailArrivesAndAFailingOneOpensTheErrorLog)
     sheet->portField()->setText(QString::number(m_port));
     QTest::mouseClick(sheet->connectionSegment()->segment(2), Qt::LeftButton);
 
+    // The clear-text warning of "None" is asked once while the sheet is
+    // shown, not again at each test mail and at Save.
+    int clearTextWarnings = 0;
+    const auto countWarnings = [&clearTextWarnings] {
+        clearTextWarnings += int(alertTitles().count(QStringLiteral("Password without encryption")));
+    };
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "right password" : "wrong password");
         sheet->mailPassword()->setText(right ? QStringLiteral("p1") : QStringLiteral("p2"));
         Alert::clearRecorded();
         QSignalSpy ended(sheet, &MailSettingWindowController::testMailFinished);
-        // "Save Anyway" (clear-text warning), "Proceed", then "View Error Log".
+        // "Save Anyway" (clear-text warning, the first time), "Proceed", then "View Error Log".
         QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
         ASSERT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the test mail never ended";
+        countWarnings();
         EXPECT_EQ(ended.first().first().toBool(), right);
         if (right) {
             EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent"))) << alertTitles().join(u'|').toStdString();
@@ -415,6 +422,16 @@ TEST_F(MailWindowsTest, TestMailArrivesAndAFailingOneOpensTheErrorLog)
                 << log->textView()->toPlainText().toStdString();
         }
     }
+    Alert::clearRecorded();
+    QTest::mouseClick(sheet->saveAndCloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    countWarnings();
+    EXPECT_EQ(clearTextWarnings, 1);
+    // Shown again, the sheet asks again before it saves in the clear.
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    Alert::clearRecorded();
+    QTest::mouseClick(sheet->saveAndCloseButton(), Qt::LeftButton);
+    EXPECT_EQ(alertTitles().count(QStringLiteral("Password without encryption")), 1);
 }
 
 TEST_F(MailWindowsTest, WholeSendFromTheToolbarReachesTheSinkOnce)

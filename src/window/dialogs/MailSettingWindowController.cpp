@@ -112,7 +112,10 @@ MailSettingWindowController::MailSettingWindowController(QWidget *parent) : QDia
 
     connect(m_presets, &QComboBox::activated, this,
             [this](int index) { autoconfigureMyMailServers(m_presets->itemText(index)); });
-    connect(m_segment, &SegmentedControl::activated, this, [this] { updatedConnection(); });
+    connect(m_segment, &SegmentedControl::activated, this, [this] {
+        m_clearTextAccepted = false;
+        updatedConnection();
+    });
     auto warn = [this] {
         const QString w = MailSettings::clearTextWarning(
             MailSettings::connectionTypeForSegment(m_segment->selectedSegment()), m_password->text());
@@ -141,6 +144,7 @@ MailSettingWindowController *MailSettingWindowController::showMailSettings(QWidg
     if (parent && sheet->parentWidget() != parent)
         sheet->setParent(parent, sheet->windowFlags());
     sheet->loadFields();
+    sheet->m_clearTextAccepted = false;
     // Only the security is read back each time; the fields keep what they hold.
     sheet->m_segment->setSelectedSegment(
         MailSettings::segmentForConnectionType(UserDefaults::standard().stringForKey(MailKeys::connectionType)));
@@ -184,10 +188,14 @@ bool MailSettingWindowController::saveMailSettings()
 {
     const QString warning = MailSettings::clearTextWarning(
         MailSettings::connectionTypeForSegment(m_segment->selectedSegment()), m_password->text());
-    if (!warning.isEmpty()
-        && Alert::run(localized("Password without encryption"), warning,
-                      {localized("Save Anyway"), localized("Cancel")}) != Alert::FirstButton)
-        return false;
+    // Asked once while the sheet is shown: a test mail and then Save do not
+    // ask again for the same choice.
+    if (!warning.isEmpty() && !m_clearTextAccepted) {
+        if (Alert::run(localized("Password without encryption"), warning,
+                       {localized("Save Anyway"), localized("Cancel")}) != Alert::FirstButton)
+            return false;
+        m_clearTextAccepted = true;
+    }
     MailSettingsFields f{m_name->text().trimmed(), m_address->text().trimmed(), m_server->text().trimmed(),
                          m_user->text().trimmed(), m_password->text(), m_port->text().trimmed()};
     QString error;

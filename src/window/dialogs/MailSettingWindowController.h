@@ -77,4 +77,5 @@ private:
     QPushButton *m_save;
     QPointer<MailSendJob> m_job;
     bool m_loaded = false;
+    bool m_clearTextAccepted = false; // "Save Anyway" given while shown
 };
