@@ -11,8 +11,12 @@
 #include "window/choosers/ProfileViewController.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -69,6 +73,29 @@ TEST_F(ProfilePopoverTest, NotificationShowsTheRecordBesideTheLowerRightCorner)
     EXPECT_EQ(content->labelTextField3->text(), QStringLiteral("C-1042"));
     EXPECT_GE(content->labelTextField->font().pointSize(), 5);
     choosertest::shoot(window, QStringLiteral("profile-popover-window"));
+    // Each value reads clearly against the popover: a contrast of at least
+    // 4.5 : 1 between the background and the text's strongest pixel.
+    // Read off the window, as the user sees the popover over the page.
+    const QImage shown = window->grab().toImage();
+    const auto luminance = [](QRgb c) {
+        const auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    for (QLabel *label : {content->labelTextField, content->labelTextField2, content->labelTextField3}) {
+        const QRect area = QRect(label->mapTo(window, QPoint(0, 0)), label->size()) & shown.rect();
+        const double background = luminance(shown.pixel(area.topLeft()));
+        double darkest = background, lightest = background;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                darkest = std::min(darkest, luminance(shown.pixel(x, y)));
+                lightest = std::max(lightest, luminance(shown.pixel(x, y)));
+            }
+        const double contrast = std::max((background + 0.05) / (darkest + 0.05), (lightest + 0.05) / (background + 0.05));
+        EXPECT_GE(contrast, 4.5) << label->text().toStdString();
+    }
 
     // It follows the scroll view's corner when the window is resized.
     window->resize(900, 650);

@@ -63,11 +63,15 @@ ProfilePopover::ProfilePopover(ProfileViewController *content, QWidget *scrollVi
     setObjectName(QStringLiteral("profilePopover"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ProfileViewController::kSize + 2 * kMargin, ProfileViewController::kSize + 2 * kMargin);
+    // The scroll view below has a dark background role, whose text colour
+    // (light) the labels would take over: the popover is a window of its own.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     content->setParent(this);
     content->move(kMargin, kMargin);
-    // The record's values show faintly over the page.
+    // The record's values show a little lighter than the page, still readable.
     auto *faint = new QGraphicsOpacityEffect(content);
-    faint->setOpacity(0.2);
+    faint->setOpacity(0.6);
     content->setGraphicsEffect(faint);
     content->show();
 }
