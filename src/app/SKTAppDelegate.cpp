@@ -901,8 +901,15 @@ void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
         }
         m_chosen.reset();
         if (e.editionName == QLatin1String("Pelorin Greeting Card Designer")
-            || e.editionName == QLatin1String("RI Ruvuzozu Dide Rarovadu"))
+            || e.editionName == QLatin1String("RI Ruvuzozu Dide Rarovadu")) {
             copyStarters();
+        } else if (m_chooser && m_chooser->baseTemplateCheckbox()->isChecked()) {
+            // The chooser's "Base Template" box brings the edition's base
+            // template beside the chosen page.
+            for (const QString &entry : e.starterPageFiles)
+                if (!e.baseTemplateFileName.isEmpty() && QFileInfo(entry).fileName() == e.baseTemplateFileName)
+                    QFile::copy(templates + u'/' + entry, siteFolder + u'/' + e.baseTemplateFileName);
+        }
     } else {
         copyStarters();
     }

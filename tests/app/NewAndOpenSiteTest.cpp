@@ -2,6 +2,8 @@
 // folders as websites.
 #include "AppTestSupport.h"
 
+#include <QCheckBox>
+
 using apptest::AppTest;
 
 class NewAndOpenSiteTest : public AppTest
@@ -63,6 +65,34 @@ TEST_F(NewAndOpenSiteTest, GreetingCardFromATemplateHoldsItAsPageOneBesideTheSta
               QStringList({"1.pressvane", "2.pressvane", "3.pressvane", "4.pressvane"}));
     EXPECT_EQ(sitetest::sha(root + "/Card/1.pressvane"), sitetest::sha(templates("letter_2fold_horizontal") + "/Roses.pressvane"));
     EXPECT_FALSE(delegate->chosenTemplate());
+}
+
+TEST_F(NewAndOpenSiteTest, ARecordsDatabaseFromATemplateHasTheBaseTemplateWhenTheBoxIsTicked)
+{
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "cleared");
+        EditionSettings &e = EditionSettings::shared();
+        e.editionName = QStringLiteral("Ruvanta");
+        e.pageDocumentExtension = QStringLiteral("rvaprofile");
+        e.pageNamePrefix = QStringLiteral("Patient");
+        e.baseTemplateFileName = QStringLiteral("basetemplate.rvaprofile");
+        e.starterPageFiles = QStringList{e.baseTemplateFileName};
+        templatePackage(resources + "/templates", "basetemplate", {200, 150}, Qt::white, "rvaprofile");
+        templatePackage(templates("blank"), "Checkup", {200, 150}, Qt::green, "rvaprofile");
+        openChooser();
+        QTest::mouseClick(icon("Checkup.rvaprofile"), Qt::LeftButton);
+        QCheckBox *box = delegate->templateWindow()->baseTemplateCheckbox();
+        ASSERT_TRUE(box->isVisible() && box->isChecked());
+        if (!ticked)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), ticked);
+        const QString site = root + (ticked ? "/Ticked" : "/Cleared");
+        FilePanel::queueAnswer(site);
+        select();
+        ASSERT_FALSE(delegate->documentWindows().isEmpty());
+        EXPECT_EQ(tilesOf(delegate->documentWindows().last()),
+                  ticked ? QStringList({"Patient.rvaprofile", "basetemplate.rvaprofile"}) : QStringList({"Patient.rvaprofile"}));
+    }
 }
 
 TEST_F(NewAndOpenSiteTest, ResponsiveTemplateBecomesAPageWhoseInnerFilesCarryItsName)
