@@ -10,6 +10,8 @@ QStringList requiredPaths(int edition)
     QStringList paths = {
         // Written beside pages that link the libraries locally.
         QStringLiteral("jquery-2.2.2.min.js"), QStringLiteral("bootstrap.min.js"), QStringLiteral("bootstrap.min.css"),
+        // The icon font of the style sheet, beside offline copies of pages.
+        QStringLiteral("glyphicons-halflings-regular.woff2"), QStringLiteral("glyphicons-halflings-regular.woff"),
         QStringLiteral("THIRD_PARTY_NOTICES.md"), QStringLiteral("fontSubstitutions.json"),
         QStringLiteral("strings/GraphicClassNames.json"), QStringLiteral("strings/UndoStrings.json"),
         QStringLiteral("strings/SKTError.json"),

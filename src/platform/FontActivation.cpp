@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QCryptographicHash>
 #include <algorithm>
 #include <limits>
@@ -404,21 +405,60 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     // Single-weight web font files often name their family after the weight
     // they were cut at ("Raleway Thin"); pages and text styles ask for the
     // plain family, so that name is drawn in that face.
-    static const QStringList weightWords = {"Thin", "Hairline", "ExtraLight", "UltraLight", "Light",
-                                            "Regular", "Book", "Medium", "SemiBold", "Bold"};
     const QStringList known = QFontDatabase::families();
     const QStringList activated = families;
     for (const QString &family : activated) {
         activatedFamilies().insert(family.toLower(), family);
-        QString base = family;
-        while (weightWords.contains(base.section(QLatin1Char(' '), -1)) && base.contains(QLatin1Char(' ')))
-            base = base.section(QLatin1Char(' '), 0, -2);
+        const QString base = plainFamily(family);
         if (base == family || known.contains(base) || families.contains(base))
             continue;
         QFont::insertSubstitution(base, family);
         families.append(base);
     }
     return families;
+}
+
+QString FontActivation::plainFamily(const QString &family)
+{
+    static const QStringList weightWords = {"Thin", "Hairline", "ExtraLight", "UltraLight", "Light",
+                                            "Regular", "Book", "Medium", "SemiBold", "Bold"};
+    QString base = family;
+    while (weightWords.contains(base.section(QLatin1Char(' '), -1)) && base.contains(QLatin1Char(' ')))
+        base = base.section(QLatin1Char(' '), 0, -2);
+    return base;
+}
+
+QStringList FontActivation::familiesOfFile(const QString &file)
+{
+    // Asked from export workers too: fontconfig's file query reads the file
+    // alone, and the answers are kept per file and stamp.
+    static QMutex guard;
+    static QHash<QString, QStringList> known;
+    const QString key = QFileInfo(file).absoluteFilePath() + QLatin1Char('\n') + QString::fromUtf8(CacheFiles::stamp(file));
+    {
+        const QMutexLocker lock(&guard);
+        if (auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    QStringList names;
+    const QByteArray path = QFile::encodeName(file);
+    int count = 0;
+    for (int index = 0; index < std::max(count, 1); ++index) {
+        FcPattern *face = FcFreeTypeQuery(reinterpret_cast<const FcChar8 *>(path.constData()), index, nullptr, &count);
+        if (!face)
+            break;
+        FcChar8 *family = nullptr;
+        for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(family));
+            for (const QString &each : {name, plainFamily(name)})
+                if (!names.contains(each))
+                    names << each;
+        }
+        FcPatternDestroy(face);
+    }
+    const QMutexLocker lock(&guard);
+    known.insert(key, names);
+    return names;
 }
 
 QStringList FontActivation::activateBundleFonts()

@@ -30,6 +30,13 @@ public:
     // file, or when no copy can be kept, the file itself.
     static QString activationFile(const QString &file);
 
+    // The family a single-weight font named after its weight stands for:
+    // "Raleway" for "Raleway Thin"; `family` itself otherwise.
+    static QString plainFamily(const QString &family);
+    // Every family name the faces of a font file give (a WOFF2 file too),
+    // each followed by its plain family; empty for a file that is no font.
+    static QStringList familiesOfFile(const QString &file);
+
     // The application's own fonts: the folder "fonts" of the resource folder.
     static QStringList activateBundleFonts();
 

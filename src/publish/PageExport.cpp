@@ -1,4 +1,6 @@
 #include "publish/PageExport.h"
+#include "publish/OfflinePages.h"
+#include "platform/Bundle.h"
 #include "print/PrintStockShape.h"
 
 #include "edition/DataCentre.h"
@@ -179,7 +181,7 @@ bool PageExport::exportPageToFolder(const Page &page, const QString &folder, con
         setError(error, QStringLiteral("These script files could not be copied: %1").arg(missingScripts.join(u", ")));
         return false;
     }
-    return true;
+    return OfflinePages::makeSelfContained(folder, {webFile}, resourceFolder, error);
 }
 
 // ------------------------------------------------------------ marketing archive
@@ -404,6 +406,11 @@ bool PageExport::exportSiteSource(const SiteSnapshot &site, const QString &expor
             return false;
         }
     }
+    QStringList pages;
+    for (const PageTileInfo &tile : site.tiles)
+        pages << out + u'/' + (tile.pagePublishFileName.isEmpty() ? tile.pageLocalFileName : tile.pagePublishFileName);
+    if (!OfflinePages::makeSelfContained(out, pages, Bundle::resourcePath(), error))
+        return false;
     if (QFileInfo::exists(exportFolder) || !QDir().rename(out, exportFolder)) {
         setError(error, QStringLiteral("The folder %1 could not be written.").arg(exportFolder));
         return false;

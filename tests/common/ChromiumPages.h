@@ -30,6 +30,9 @@ struct ChromiumPage {
     QString clickIn;
     // The element whose text's drawn faces are asked for.
     QString fontsOf;
+    // A text whose element's drawn lines are asked for; the element is then
+    // marked "data-zib-probe" (a selector for `fontsOf`).
+    QString linesOf;
     // Loaded from this address (a loopback server) instead of `file`.
     QString url;
     // Whether to answer the document after its scripts ran.
@@ -42,8 +45,8 @@ struct ChromiumPage {
 };
 struct ChromiumPageResult {
     bool loaded = false;
-    // Script errors, every picture, script or style sheet that failed to
-    // load, console.error calls ("console: ...") and other console lines
+    // Script errors, every picture, script, style sheet or web font
+    // ("failed font: FAMILY") that failed to load, console.error calls ("console: ...") and other console lines
     // ("console.log: ...").
     QStringList errors;
     // selector -> [[x, y, w, h], ...]
@@ -55,6 +58,9 @@ struct ChromiumPageResult {
     QStringList followed;
     // The families of the faces Chromium drew `fontsOf`'s text with.
     QStringList fonts;
+    // The words of each line `linesOf`'s element is drawn in, one space
+    // between words; empty when no element holds the text.
+    QStringList lines;
     QString dom;
     // Per step: {"clicked", "waited", "src", "list", "shown", "boxes", "errors"}.
     QJsonArray steps;

@@ -2,6 +2,7 @@
 #include "ChromiumPages.h"
 #include "ZibBuildPaths.h"
 #include "platform/Bundle.h"
+#include "publish/OfflinePages.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -279,7 +280,8 @@ bool copyWebLibraries(const QString &folder)
         if (from.isEmpty() || !QFile::copy(from, target))
             return false;
     }
-    return true;
+    // With the style sheet's icon font, as a preview's copy has it.
+    return OfflinePages::makeSelfContained(folder, {}, Bundle::resourcePath());
 }
 
 namespace {
@@ -357,6 +359,7 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
                                 {"clicks", points},
                                 {"clickIn", p.clickIn},
                                 {"fontsOf", p.fontsOf},
+                                {"linesOf", p.linesOf},
                                 {"url", p.url},
                                 {"dom", p.dom},
                                 {"steps", p.steps}});
@@ -395,6 +398,8 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
             page.followed << f.toString();
         for (const QJsonValue &f : o.value(QStringLiteral("fonts")).toArray())
             page.fonts << f.toString();
+        for (const QJsonValue &f : o.value(QStringLiteral("lines")).toArray())
+            page.lines << f.toString();
         page.dom = o.value(QStringLiteral("dom")).toString();
         page.steps = o.value(QStringLiteral("steps")).toArray();
         results << page;

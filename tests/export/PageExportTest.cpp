@@ -64,6 +64,9 @@ TEST_F(PageExportTest, FolderExportWritesEachPageOnceAndTheScriptsOnce)
 
     const QStringList got = filesBelow(out);
     QStringList expected = PageExport::kTemplateScripts + PageExport::kResourceScripts;
+    // The style sheet's icon font, found beside the copy.
+    expected << QStringLiteral("webfonts/glyphicons-halflings-regular.woff")
+             << QStringLiteral("webfonts/glyphicons-halflings-regular.woff2");
     for (const QString &page : {first, second})
         expected << page + QStringLiteral(".html");
     for (const QString &f : got)

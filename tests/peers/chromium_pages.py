@@ -4,7 +4,7 @@
 # DevTools pipe, with every host name unresolvable (nothing reaches the
 # network). JOB is a JSON file
 #   {"pages": [{"file": PATH, "width": W, "height": H, "selectors": [CSS, ...],
-#               "styleOf": CSS, "properties": [NAME, ...], "fontsOf": CSS, "dom": bool}]}
+#               "styleOf": CSS, "properties": [NAME, ...], "fontsOf": CSS, "linesOf": TEXT, "dom": bool}]}
 # A page may give "url" (http://127.0.0.1:PORT/...) instead of "file": the
 # loopback address alone is then reachable.
 # Each page is loaded at a viewport of W x H. OUT gets, per page in order,
@@ -13,6 +13,9 @@
 # where "style" is of the first element "styleOf" matches, "fonts" the
 # families of the faces Chromium drew the text of the first element
 # "fontsOf" matches with, and "dom" the document after its scripts ran.
+# With "linesOf" (a text), "lines" holds the words of each drawn line of the
+# deepest element whose text holds it (null when none does); that element
+# is then marked "data-zib-probe", so "fontsOf" can name it.
 # A page may list "clicks": [[x, y], ...], points in its viewport (or, with
 # "clickIn": CSS, offsets from the top left of the first element it matches). Each is
 # clicked with the mouse on a fresh load of the page; "followed" then holds,
@@ -31,8 +34,8 @@
 # an element of it is visible}, "boxes", "errors" (as below, so far)}.
 # The job may give "hostRules" (mapping library hosts to a loopback stand-in,
 # whose certificate is then not checked) instead of "nothing resolves".
-# "errors" holds uncaught script errors, every picture, script or style sheet
-# that failed to load and console.error calls, as chromium_load.sh reports
+# "errors" holds uncaught script errors, every picture, script, style sheet
+# or web font ("failed font: FAMILY") that failed to load and console.error calls, as chromium_load.sh reports
 # them, every dialog a script opened ("dialog: alert ..."), and the page's other console lines ("console.log: ..."). Exit 2 when Chromium does not answer.
 import json
 import os
@@ -96,6 +99,31 @@ READ = r"""
   return JSON.stringify({src: img ? img.getAttribute("src") : null, href: link ? link.getAttribute("href") : null,
     list: s.list ? [].map.call(document.querySelectorAll(s.list), function (e) { return e.getAttribute("src"); }) : [],
     shown: shown, boxes: boxes, errors: window.__zibErrors || []}); })(%s)
+"""
+
+
+# The drawn lines of the deepest element whose text holds the snippet: the
+# words of each line, joined by one space; null when no element holds it.
+# The element is marked "data-zib-probe" for "fontsOf".
+LINES = r"""
+(function (snippet) { function norm(s) { return s.replace(/\s+/g, " ").trim(); }
+  var best = null;
+  [].forEach.call(document.querySelectorAll("body *"), function (e) { if (norm(e.textContent).indexOf(snippet) >= 0) best = e; });
+  if (!best) return JSON.stringify(null);
+  best.setAttribute("data-zib-probe", "");
+  var lines = [], top = null, walker = document.createTreeWalker(best, NodeFilter.SHOW_TEXT), n, range = document.createRange();
+  while ((n = walker.nextNode())) { var re = /\S+/g, m;
+    while ((m = re.exec(n.data))) { range.setStart(n, m.index); range.setEnd(n, m.index + m[0].length);
+      var rects = range.getClientRects(); if (!rects.length) continue;
+      if (top === null || rects[0].top > top + 2) { lines.push(m[0]); top = rects[0].top; }
+      else lines[lines.length - 1] += " " + m[0]; } }
+  return JSON.stringify(lines); })(%s)
+"""
+
+# Web fonts of the page's style sheets that failed to load.
+FONT_ERRORS = r"""
+JSON.stringify([].filter.call(Array.from(document.fonts), function (f) { return f.status === "error"; })
+  .map(function (f) { return "failed font: " + f.family; }))
 """
 
 
@@ -204,6 +232,10 @@ def main():
                                   'returnByValue': True},
                                  session, timeout=limit)
             got = json.loads(measured['result']['value'])
+            got['errors'] += json.loads(evaluate(pipe, session, FONT_ERRORS, limit))
+            lines = None
+            if page.get('linesOf'):
+                lines = json.loads(evaluate(pipe, session, LINES % json.dumps(page['linesOf']), limit))
             fonts = []
             if page.get('fontsOf'):
                 pipe.call('DOM.enable', session=session, timeout=limit)
@@ -230,7 +262,7 @@ def main():
             result['pages'].append({'file': page.get('file', ''), 'url': page.get('url', ''), 'loaded': True,
                                     'errors': got['errors'], 'boxes': got['boxes'], 'found': got['found'],
                                     'style': got['style'], 'fonts': fonts, 'dom': dom, 'followed': followed,
-                                    'steps': steps})
+                                    'steps': steps, 'lines': lines})
             pipe.call('Target.closeTarget', {'targetId': target}, timeout=limit)
     except (TimeoutError, EOFError, RuntimeError) as e:
         sys.stderr.write('chromium_pages: %s (page %d of %d)\n' % (e, len(result['pages']) + 1, len(job['pages'])))

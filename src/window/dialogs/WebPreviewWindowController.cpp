@@ -9,7 +9,9 @@
 #include "platform/Plugins.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/Workspace.h"
+#include "publish/OfflinePages.h"
 #include "publish/PublishList.h"
+#include "platform/Bundle.h"
 #include "window/DocumentWindows.h"
 #include "window/dialogs/WebViewPlugin.h"
 
@@ -173,6 +175,9 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
         Alert::run(QStringLiteral("Preview Not Ready"), QStringLiteral("The page could not be copied for the preview: %1").arg(error));
         return nullptr;
     }
+    // The copy shows what the page will look like, also with no internet.
+    if (!OfflinePages::makeSelfContained(staged, OfflinePages::pagesIn(staged), Bundle::resourcePath(), &error))
+        qCWarning(lcSite) << "preview copy keeps public links:" << error;
     const QString extension = doc.pageFileExtension().isEmpty() ? QStringLiteral("html") : doc.pageFileExtension();
     WebPreviewWindowController *controller =
         desktop ? new ZibWebPreviewWindowController : new WebPreviewWindowController;

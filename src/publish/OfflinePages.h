@@ -1,0 +1,43 @@
+#pragma once
+// Copies of pages that keep their look without the internet: a preview, a
+// page exported to a folder, a site's source files. Their script and style
+// libraries come from copies beside them, and the fonts they name from the
+// application's own font files, written into a folder beside them with a
+// stylesheet of their faces. The stored pages keep their public links.
+#include <QString>
+#include <QStringList>
+
+namespace OfflinePages {
+
+// The folder of font files and its stylesheet, relative to the pages' folder.
+extern const QString kFontFolder;
+extern const QString kFontStylesheet;
+
+// A bundled font file and the family names its faces give.
+struct BundledFont
+{
+    QString file;
+    QStringList families;
+};
+// The application's font files (the resource folder's "fonts").
+QList<BundledFont> bundledFonts();
+
+// `page` with its public library links turned into the local copies and its
+// web-font links into `stylesheet` (a relative address); the stylesheet is
+// linked when the page names one of `fonts`' families. `used` gets the
+// fonts the page names. Nothing else of the page changes.
+QString offlineText(const QString &page, const QList<BundledFont> &fonts, const QString &stylesheet,
+                    QList<int> *used = nullptr);
+
+// Rewrites the pages `pageFiles` (paths below `folder`) as offlineText
+// does, in their own encoding, and writes beside them what they link: the
+// library copies from `resourceFolder` when missing and the named fonts
+// with their stylesheet. False with `error` when something could not be
+// written.
+bool makeSelfContained(const QString &folder, const QStringList &pageFiles, const QString &resourceFolder,
+                       QString *error = nullptr);
+
+// The page files at the top of `folder` (.html, .htm, .php).
+QStringList pagesIn(const QString &folder);
+
+} // namespace OfflinePages

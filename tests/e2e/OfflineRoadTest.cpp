@@ -1,0 +1,194 @@
+// A three-page site whose text boxes use web fonts, previewed, exported as a
+// page folder and as the site's source files through the menus, and each
+// copy loaded by Chromium with every host unreachable: every style sheet,
+// script and font loads, the text is drawn in its own font, and its lines
+// break where the canvas breaks them.
+#include "RoadTest.h"
+#include "ChromiumPages.h"
+
+#include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
+#include "platform/FontActivation.h"
+#include "window/dialogs/AddNewPageViewController.h"
+#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/DocumentWindows.h"
+
+#include <QAction>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QTextDocument>
+#include <QTextLayout>
+
+using namespace e2e;
+
+namespace {
+
+struct OfflineCase
+{
+    const char *edition;
+    const char *templateFile; // empty: the chooser's first
+};
+
+// The words of each line the canvas draws the box's text in.
+QStringList canvasLines(const SKTText &text)
+{
+    const SKTTextLayout::Laid laid = SKTTextLayout::laidOutText(text, 1.0, text.textLayoutRect().size());
+    QStringList lines;
+    for (QTextBlock b = laid.document->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString words = b.text().mid(line.textStart(), line.textLength()).simplified();
+            if (!words.isEmpty())
+                lines << words;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class OfflineRoad : public RoadTest, public ::testing::WithParamInterface<OfflineCase>
+{
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        mergedMenus = true;
+    }
+};
+
+TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInternet)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    const OfflineCase c = GetParam();
+    Road road(QStringLiteral("offline"));
+    SKTWindowController *w = makeSite(road, QString::fromUtf8(c.edition), QStringLiteral("Tea Room"),
+                                      QString::fromUtf8(c.templateFile));
+    ASSERT_NE(w, nullptr);
+
+    // Two pages more; each page gets a text box in its own web font.
+    const QStringList fonts{QStringLiteral("Poiret One"), QStringLiteral("Lobster Two"), QStringLiteral("Raleway")};
+    const QString words = QStringLiteral("Loose leaf teas brewed slowly in warm pots, served with scones and cream "
+                                         "every afternoon");
+    std::shared_ptr<SKTText> lastText;
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0) {
+            choose(w, QStringLiteral("File"), QStringLiteral("Add Page..."));
+            auto *addPage = w->findChild<AddNewPageViewController *>(QStringLiteral("AddNewPageViewController"));
+            ASSERT_NE(addPage, nullptr);
+            ASSERT_TRUE(Road::waitFor([addPage] { return addPage->isVisible(); }, 5000));
+            const QString name = QStringLiteral("Room%1").arg(page);
+            Road::type(addPage->pageTitleTextField(), name);
+            Road::click(addPage->addNewPageButton());
+            ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == name; }))
+                << w->document()->fileURL().toStdString() << " alerts: " << alertTitles().join(u';').toStdString();
+        }
+        const SKTGraphicList before = w->document()->graphics();
+        choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
+        std::shared_ptr<SKTText> text;
+        for (const auto &g : w->document()->graphics())
+            if (!before.contains(g))
+                text = std::dynamic_pointer_cast<SKTText>(g);
+        ASSERT_TRUE(text) << "no new text box";
+        text->setTextString(words + QStringLiteral(" (%1)").arg(page + 1));
+        text->setFontFamily(fonts.at(page));
+        text->setFontSize(22);
+        text->setBounds(QRectF(text->bounds().topLeft(), QSizeF(260, 200)));
+        w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+        lastText = text;
+        choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    }
+    ASSERT_EQ(tileNames(w).size(), 3) << tileNames(w).join(u',').toStdString();
+    const QStringList lines = canvasLines(*lastText);
+    ASSERT_GE(lines.size(), 3) << "the text should wrap: " << lines.join(u'|').toStdString();
+
+    // The toolbar's Preview: a copy of the site in a folder of its own.
+    Alert::clearRecorded();
+    QToolButton *previewButton = nullptr;
+    for (QToolButton *b : w->findChildren<QToolButton *>())
+        if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String("showWebPreview") && b->isVisible())
+            previewButton = b;
+    ASSERT_NE(previewButton, nullptr) << "no preview button on the toolbar";
+    ASSERT_TRUE(previewButton->isEnabled());
+    Road::click(previewButton);
+    ASSERT_TRUE(Road::waitFor([w] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 20000))
+        << alertTitles().join(u';').toStdString();
+    const QString previewed = DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->webURLString();
+    DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
+    Road::settle();
+
+    // File > Export > Export Page to Folder...
+    const QString pageFolder = root + QStringLiteral("/page export");
+    QDir().mkpath(pageFolder);
+    FilePanel::queueAnswer(pageFolder);
+    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+    choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
+    ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
+
+    // File > Export Source Files > Export Website Source Files..., run on a worker.
+    const QString sourceFolder = root + QStringLiteral("/source export");
+    QDir().mkpath(sourceFolder);
+    bool ended = false, exported = false;
+    auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
+        ended = true;
+        exported = ok;
+    });
+    FilePanel::queueAnswer(sourceFolder);
+    Alert::queueResponse(Alert::SecondButton);
+    choose(w, QStringLiteral("File"), QStringLiteral("Export Website Source Files..."));
+    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 60000));
+    QObject::disconnect(watch);
+    ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
+    const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(sourceFolders.size(), 1);
+
+    // Every page of each copy, with the last page's text box probed.
+    const QString lastPage = QFileInfo(w->document()->fileURL()).completeBaseName();
+    QList<testsupport::ChromiumPage> loads;
+    QStringList names;
+    const QStringList folders{QFileInfo(previewed).absolutePath(), pageFolder,
+                              sourceFolder + u'/' + sourceFolders.first()};
+    for (const QString &folder : folders) {
+        const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+        EXPECT_EQ(pages.size(), folder == pageFolder ? 1 : 3) << folder.toStdString() << ": " << pages.join(u',').toStdString();
+        for (const QString &page : pages) {
+            testsupport::ChromiumPage load(folder + u'/' + page, 1280, 900);
+            if (QFileInfo(page).completeBaseName() == lastPage) {
+                load.linesOf = words.left(30);
+                load.fontsOf = QStringLiteral("[data-zib-probe]");
+            }
+            loads << load;
+            names << load.file;
+        }
+    }
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(loads, &why);
+    ASSERT_EQ(loaded.size(), loads.size()) << why.toStdString();
+    int probed = 0;
+    for (int i = 0; i < int(loads.size()); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        EXPECT_TRUE(loaded.at(i).loaded);
+        QStringList failed;
+        for (const QString &error : loaded.at(i).errors)
+            if (error.startsWith(QLatin1String("failed")))
+                failed << error;
+        EXPECT_EQ(failed, QStringList());
+        if (loads.at(i).linesOf.isEmpty())
+            continue;
+        ++probed;
+        // The face's own name may carry its weight ("Raleway Thin").
+        EXPECT_EQ(FontActivation::plainFamily(loaded.at(i).fonts.value(0)), lastText->fontFamily())
+            << loaded.at(i).fonts.join(u',').toStdString();
+        EXPECT_EQ(loaded.at(i).lines, lines);
+    }
+    EXPECT_EQ(probed, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, OfflineRoad,
+                         ::testing::Values(OfflineCase{"HTML Zib Pro", "Starter.varudid"}),
+                         [](const ::testing::TestParamInfo<OfflineCase> &info) {
+                             QString name = QString::fromUtf8(info.param.edition);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });
