@@ -10,6 +10,9 @@
 #include "window/dialogs/ProgressWindow.h"
 #include "htmlgen/FormHandlerWriter.h"
 #include "model/SKTDocument.h"
+#include "model/PageMarkerText.h"
+#include "model/PageTextFile.h"
+#include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
@@ -168,6 +171,80 @@ bool PublishCommands::formCheck()
     return false;
 }
 
+namespace {
+
+// A form page's response email and its copy address as its markers hold
+// them; `found` tells whether the page has the markers.
+QString formResponseEmail(const QString &path, QString *copy, bool *found)
+{
+    const QString text = PageTextFile::readText(path);
+    const QString start = QStringLiteral("FORMRESPONSEEMAILSTART==");
+    *found = !text.isNull() && text.contains(start);
+    if (!*found)
+        return QString();
+    *copy = PageMarkerText::decodeMarkerValue(PageMarkers::grabMiddleString(
+        QStringLiteral("//FORMRESPONSEEMAILCCSTART=="), QStringLiteral("==FORMRESPONSEEMAILCCEND"), text));
+    return PageMarkerText::decodeMarkerValue(
+        PageMarkers::grabMiddleString(start, QStringLiteral("==FORMRESPONSEEMAILEND"), text));
+}
+
+} // namespace
+
+QStringList PublishCommands::formPagesWithoutRecipient(bool wholeSite) const
+{
+    auto reachesNoOne = [](const QString &primary, const QString &copy) {
+        return !FormHandlerWriter::isSingleAddress(primary) || (!copy.isEmpty() && !FormHandlerWriter::isSingleAddress(copy));
+    };
+    QStringList pages;
+    const SKTDocument &d = doc();
+    const bool currentIsForm = d.pageFileType() == PagePackage::kFormsDocumentExtension
+                               || d.pageFileExtension() == QLatin1String("php");
+    if (currentIsForm && reachesNoOne(d.siteFeedbackEmail(), d.siteCCFeedbackEmail()))
+        pages << pageFileName();
+    if (!wholeSite)
+        return pages;
+    const SiteSession &site = m_window.siteSession();
+    for (const PageTileInfo &tile : site.siteIconArray) {
+        if (QFileInfo(tile.pageLocalFileName).suffix() != QLatin1String("php"))
+            continue;
+        if (currentIsForm && tile.baseName() == d.pageName())
+            continue; // the open page's own settings were asked above
+        // The design form in the page's folder, else the working page file.
+        QString primary, copy;
+        for (const QString &file : {site.openWebsiteFolderTempPath + u'/' + tile.baseName() + u'/' + tile.pageLocalFileName,
+                                    site.openWebsiteFolderTempPath + u'/' + tile.pageLocalFileName}) {
+            bool found = false;
+            primary = formResponseEmail(file, &copy, &found);
+            if (found)
+                break;
+        }
+        if (reachesNoOne(primary, copy))
+            pages << (tile.pagePublishFileName.isEmpty() ? tile.pageLocalFileName : tile.pagePublishFileName);
+    }
+    return pages;
+}
+
+bool PublishCommands::confirmFormsWithoutRecipient(const QStringList &pages)
+{
+    m_formsWithoutRecipient = pages;
+    if (pages.isEmpty())
+        return true;
+    return Alert::run(QStringLiteral("Check Form Response Email"),
+                      QStringLiteral("A valid response email is not identified for these form pages, so the answers "
+                                     "visitors send with them will not reach anyone:\n\n%1\n\nPlease update Primary "
+                                     "Response Email (available under Settings) on each of them, or proceed without it.")
+                          .arg(pages.join(u'\n')),
+                      {QStringLiteral("Proceed"), localized("Cancel")})
+           == Alert::FirstButton;
+}
+
+QString PublishCommands::formsWithoutRecipientNote() const
+{
+    if (m_formsWithoutRecipient.isEmpty())
+        return QString();
+    return QStringLiteral("No response email, so visitors' answers are not sent: %1").arg(m_formsWithoutRecipient.join(u", "));
+}
+
 QString PublishCommands::settingsLines() const
 {
     return QStringLiteral("\n\nCurrent FTP Settings:\nServer: %1\nUsername: %2\nRemote Path: %3\nBase URL: %4")
@@ -214,6 +291,7 @@ void PublishCommands::prepforUpload()
     SKTDocument &d = doc();
     d.setUploadDocumentsFlag(false);
     d.setUploadAllPagesFlag(false);
+    m_formsWithoutRecipient.clear();
     if (!formCheck() || !confirmUnsaved(false))
         return;
     if (d.pageName().isEmpty())
@@ -311,6 +389,8 @@ void PublishCommands::publishAllPages()
         d.askPageToSaveItself();
     d.setUploadDocumentsFlag(false);
     d.setUploadAllPagesFlag(true);
+    if (!confirmFormsWithoutRecipient(formPagesWithoutRecipient(true)))
+        return;
 
     QString text;
     if (setting(TransferKeys::server).isEmpty())
@@ -466,8 +546,11 @@ void PublishCommands::updateProgressBarDoneSuccess()
             address = base + u'/' + d.pageName() + u'.' + d.publishExt();
         }
     }
+    // A form page that went out without a recipient is named with the news.
+    const QString formNote = d.uploadAllPagesFlag() ? formsWithoutRecipientNote() : QString();
+    const QString noteLines = formNote.isEmpty() ? QString() : QStringLiteral("\n\n") + formNote;
     if (base.isEmpty()) {
-        Alert::inform(QStringLiteral("Upload Complete!"), QStringLiteral("Upload has been successful completed!"),
+        Alert::inform(QStringLiteral("Upload Complete!"), QStringLiteral("Upload has been successful completed!") + noteLines,
                    {QStringLiteral("OK")});
     } else if (d.uploadDocumentsFlag()) {
         if (EditionSettings::shared().responsiveMode) {
@@ -486,7 +569,7 @@ void PublishCommands::updateProgressBarDoneSuccess()
     } else {
         showShareWindowController();
         d.setShareLink(address);
-        shareWindow()->labelTextField()->setText(QStringLiteral("Successfully published!\n\n%1").arg(address));
+        shareWindow()->labelTextField()->setText(QStringLiteral("Successfully published!\n\n%1").arg(address) + noteLines);
     }
     Q_EMIT uploadEnded(true);
 }
@@ -576,7 +659,7 @@ bool bringUpToDate(SKTDocument &d, QString *error, bool publishedForm = false)
 
 void PublishCommands::exportFileTo()
 {
-    if (!confirmUnsaved(true))
+    if (!confirmUnsaved(true) || !confirmFormsWithoutRecipient(formPagesWithoutRecipient(false)))
         return;
     const QString folder = FilePanel::chooseFolder(QStringLiteral("Select location for export"), {}, QStringLiteral("Export"));
     if (folder.isEmpty())
@@ -617,7 +700,7 @@ void PublishCommands::exportFileTo()
         return;
     }
     // Return closes the news; showing the folder is asked for.
-    if (Alert::inform(QStringLiteral("Export Complete"), QString(),
+    if (Alert::inform(QStringLiteral("Export Complete"), formsWithoutRecipientNote(),
                       {QStringLiteral("Show Folder With Export Files"), QStringLiteral("OK")}, 1)
         == Alert::FirstButton)
         Workspace::openFile(folder);
@@ -705,6 +788,8 @@ void PublishCommands::exportAllFileTo()
     SiteSession &site = m_window.siteSession();
     if (site.siteIconArray.isEmpty())
         return;
+    if (!confirmFormsWithoutRecipient(formPagesWithoutRecipient(true)))
+        return;
     const QString chosen = FilePanel::chooseFolder(QStringLiteral("Select location for export"), {}, QStringLiteral("Export"));
     if (chosen.isEmpty())
         return;
@@ -726,18 +811,19 @@ void PublishCommands::exportAllFileTo()
     }
     ++m_siteExports;
     QPointer<PublishCommands> self(this);
-    QThread *worker = QThread::create([self, snapshot, folder] {
+    const QString note = formsWithoutRecipientNote();
+    QThread *worker = QThread::create([self, snapshot, folder, note] {
         QString error;
         const bool ok = PageExport::exportSiteSource(snapshot, folder, &error);
         QMetaObject::invokeMethod(
             qApp,
-            [self, ok, error, folder] {
+            [self, ok, error, folder, note] {
                 if (!self)
                     return;
                 --self->m_siteExports;
                 if (!ok) {
                     Alert::run(kExportFailed, error);
-                } else if (Alert::inform(QStringLiteral("Export Complete"), QString(),
+                } else if (Alert::inform(QStringLiteral("Export Complete"), note,
                                          {QStringLiteral("Show Exported Folder"), QStringLiteral("OK")}, 1)
                            == Alert::FirstButton) {
                     Workspace::openFile(folder);

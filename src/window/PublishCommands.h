@@ -78,6 +78,15 @@ private:
     QString pageFileName() const;
     bool confirmUnsaved(bool allowTemplateViewer);
     bool formCheck();
+    // Form pages (their published file names) whose answers would reach no
+    // one: no single response address. The current page only, or every page
+    // of the open site.
+    QStringList formPagesWithoutRecipient(bool wholeSite) const;
+    // Asks before `pages` go out without a recipient; false on Cancel.
+    // Remembered for the result's words.
+    bool confirmFormsWithoutRecipient(const QStringList &pages);
+    // The result's words on the remembered pages; empty when none.
+    QString formsWithoutRecipientNote() const;
     QString settingsLines() const;
     void reportMissingPages(const QStringList &missing, bool *proceed);
     void updateProgressBar();
@@ -99,5 +108,6 @@ private:
     QList<UploadItem> m_items;
     bool m_mailPicture = false;
     int m_siteExports = 0;
+    QStringList m_formsWithoutRecipient;
     QPointer<PreferenceWindowController> m_preferences;
 };

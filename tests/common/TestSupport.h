@@ -97,7 +97,7 @@ struct RefusedImport
 };
 QList<RefusedImport> makeRefusedImports(const QString &folder, const QString &extension);
 // The bundle's jQuery 2.2.2 and Bootstrap 3.3.4 copied into `folder` under
-// the names our responsive pages link to when offline, with Bootstrap's icon font.
+// the names our responsive pages link to when offline.
 bool copyWebLibraries(const QString &folder);
 
 // Opens the pop-up of `box` and clicks the item titled `text`, wherever it

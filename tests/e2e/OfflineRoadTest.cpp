@@ -14,6 +14,7 @@
 #include "window/DocumentWindows.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QTextDocument>
@@ -44,6 +45,31 @@ QStringList canvasLines(const SKTText &text)
         }
     }
     return lines;
+}
+
+// The least room, in pixels, by which each line of the canvas's layout
+// misses its break: space left after its last word, and how much the next
+// word would overrun. A browser measuring a hair differently breaks the
+// same way while this stays above a few pixels.
+double leastRoom(const SKTText &text)
+{
+    const double width = text.textLayoutRect().width();
+    const SKTTextLayout::Laid laid = SKTTextLayout::laidOutText(text, 1.0, text.textLayoutRect().size());
+    const QFontMetricsF metrics(SKTTextLayout::fontForText(text));
+    double least = width;
+    for (QTextBlock b = laid.document->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const double left = width - layout->lineAt(i).naturalTextWidth();
+            least = std::min(least, left);
+            if (i + 1 < layout->lineCount()) {
+                const QTextLine next = layout->lineAt(i + 1);
+                const QString word = b.text().mid(next.textStart(), next.textLength()).section(u' ', 0, 0);
+                least = std::min(least, metrics.horizontalAdvance(u' ' + word) - left);
+            }
+        }
+    }
+    return least;
 }
 
 } // namespace
@@ -94,7 +120,13 @@ TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInterne
         text->setTextString(words + QStringLiteral(" (%1)").arg(page + 1));
         text->setFontFamily(fonts.at(page));
         text->setFontSize(22);
-        text->setBounds(QRectF(text->bounds().topLeft(), QSizeF(260, 200)));
+        // A width whose breaks are clear-cut, as most are.
+        for (int width = 240; width < 400; width += 3) {
+            text->setBounds(QRectF(text->bounds().topLeft(), QSizeF(width, 200)));
+            if (leastRoom(*text) >= 4)
+                break;
+        }
+        ASSERT_GE(leastRoom(*text), 4);
         w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
         lastText = text;
         choose(w, QStringLiteral("File"), QStringLiteral("Save"));
