@@ -15,7 +15,6 @@ using FormRecipientRoad = RoadTest;
 
 TEST_F(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNamesIt)
 {
-    mergedMenus = true;
     Road road(QStringLiteral("form-recipient"));
     SKTWindowController *w = makeSite(road, QStringLiteral("HTML Zib Pro"), QStringLiteral("Clinic"),
                                       QStringLiteral("Starter.varudid"));

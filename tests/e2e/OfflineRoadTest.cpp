@@ -76,12 +76,6 @@ double leastRoom(const SKTText &text)
 
 class OfflineRoad : public RoadTest, public ::testing::WithParamInterface<OfflineCase>
 {
-protected:
-    void SetUp() override
-    {
-        RoadTest::SetUp();
-        mergedMenus = true;
-    }
 };
 
 TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInternet)
