@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -19,6 +20,10 @@ MailSendRequest MailSendRequest::fromSettings(const QString &htmlPath, const QSt
     r.lists = lists;
     r.asWritten = defaults.stringForKey(MailKeys::emailOption) == QLatin1String("coder");
     r.caFile = defaults.stringForKey(QStringLiteral("transferCAFile"));
+    // A server whose own certificate the user trusted must show that one.
+    const QString trusted = MailSettings::trustedCertificateFile(r.account.host, r.account.port, r.account.security);
+    if (r.account.security != SmtpClient::Security::None && QFileInfo::exists(trusted))
+        r.caFile = trusted;
     return r;
 }
 

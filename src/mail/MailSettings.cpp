@@ -2,6 +2,12 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
 namespace MailSettings {
 
 SecretStore::Account secretAccount(const QString &host, const QString &user)
@@ -167,6 +173,31 @@ QString incompleteReason(UserDefaults &defaults)
     if (defaults.stringForKey(MailKeys::mailSMTPServer).trimmed().isEmpty())
         return QStringLiteral("%1\n%2").arg(QString(), QStringLiteral("Sender Mail Server is missing"));
     return {};
+}
+
+QString trustedCertificateFile(const QString &host, int port, SmtpClient::Security security)
+{
+    if (port <= 0)
+        port = security == SmtpClient::Security::Ssl ? 465 : 25;
+    // Letters, digits, dots and dashes name the file; anything else is encoded.
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(host.trimmed().toLower(), ".-"))
+                             .replace(u'%', u'_');
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/zib/trusted-mail-servers/%1_%2.pem").arg(name).arg(port);
+}
+
+bool trustCertificate(const QString &host, int port, SmtpClient::Security security, const QByteArray &pem,
+                      QString *error)
+{
+    const QString path = trustedCertificateFile(host, port, security);
+    QSaveFile f(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !f.open(QIODevice::WriteOnly) || f.write(pem) != pem.size()
+        || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("The certificate could not be kept in %1.").arg(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace MailSettings

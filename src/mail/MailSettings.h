@@ -102,4 +102,12 @@ QString clearTextWarning(const QString &connectionType, const QString &password)
 // send; else "Sender Mail is missing" or "\nSender Mail Server is missing".
 QString incompleteReason(UserDefaults &defaults);
 
+// A server's own certificate the user chose to trust (a self-hosted server
+// with a private certificate): kept per server and port as the only
+// certificate that server may show, so a changed one is refused again.
+// The file, whether it exists or not.
+QString trustedCertificateFile(const QString &host, int port, SmtpClient::Security security);
+bool trustCertificate(const QString &host, int port, SmtpClient::Security security, const QByteArray &pem,
+                      QString *error = nullptr);
+
 } // namespace MailSettings

@@ -1,6 +1,7 @@
 #include "platform/SmtpClient.h"
-
 #include "platform/CurlLibrary.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <chrono>
@@ -204,6 +205,62 @@ QByteArray SmtpClient::url() const
         host = QLatin1Char('[') + host + QLatin1Char(']'); // an IPv6 literal
     return (ssl ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) + host.toUtf8() + ':'
         + QByteArray::number(port);
+}
+
+bool SmtpClient::fetchServerCertificate(QByteArray *pem, QString *error) const
+{
+    if (m_options.security == Security::None) {
+        if (error)
+            *error = QStringLiteral("The connection is not encrypted.");
+        return false;
+    }
+    CURL *c = CurlLibrary::easyInit();
+    if (!c) {
+        if (error)
+            *error = CurlLibrary::setupFailure(QStringLiteral("The mail connection could not be set up."));
+        return false;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray u = url();
+    CurlLibrary::easySetopt(c, CURLOPT_URL, u.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // Only looked at, never trusted here: nothing but NOOP is sent.
+    CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_CERTINFO, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    if (m_options.security == Security::StartTls)
+        CurlLibrary::easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
+    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(m_options.connectTimeoutMs + 5000));
+    CurlLibrary::easyPerform(c);
+    curl_certinfo *info = nullptr;
+    QByteArray found;
+    if (CurlLibrary::easyGetinfo(c, CURLINFO_CERTINFO, &info) == CURLE_OK && info && info->num_of_certs > 0)
+        for (curl_slist *field = info->certinfo[0]; field; field = field->next)
+            if (qstrncmp(field->data, "Cert:", 5) == 0)
+                found = QByteArray(field->data + 5);
+    const QString why = QString::fromUtf8(errbuf).trimmed();
+    CurlLibrary::easyCleanup(c);
+    if (found.isEmpty()) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("The server showed no certificate.") : why;
+        return false;
+    }
+    *pem = found;
+    return true;
+}
+
+QString SmtpClient::fingerprintSha256(const QByteArray &pem)
+{
+    QByteArray body;
+    for (const QByteArray &line : pem.split('\n'))
+        if (!line.startsWith("-----"))
+            body += line.trimmed();
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(body), QCryptographicHash::Sha256);
+    return QStringLiteral("SHA256:") + QString::fromLatin1(digest.toHex(':').toUpper());
 }
 
 static bool hasLineBreakOrControl(const QString &s)

@@ -47,6 +47,13 @@ public:
     SmtpClient &operator=(const SmtpClient &) = delete;
 
     const Options &options() const { return m_options; }
+
+    // The certificate the server shows (PEM), read without checking it, so
+    // that the user can decide whether to trust a private one. False with
+    // `error` when no TLS connection came about.
+    bool fetchServerCertificate(QByteArray *pem, QString *error) const;
+    // "SHA256:" and the colon-separated hex digest of a PEM certificate's bytes.
+    static QString fingerprintSha256(const QByteArray &pem);
     void setProgress(const Progress &progress) { m_progress = progress; }
     // Called on the sending thread each time the server accepts a recipient
     // (how many so far, of how many).

@@ -5,6 +5,7 @@
 #include "../peers/HttpPeer.h"
 #include "../publish/PublishPeers.h"
 #include "../records/RecordsTestSupport.h"
+#include "../mail/MailPeers.h"
 
 #include "ChromiumPages.h"
 #include "UrlRecorder.h"
@@ -432,6 +433,67 @@ TEST_F(MailWindowsTest, TestMailArrivesAndAFailingOneOpensTheErrorLog)
     Alert::clearRecorded();
     QTest::mouseClick(sheet->saveAndCloseButton(), Qt::LeftButton);
     EXPECT_EQ(alertTitles().count(QStringLiteral("Password without encryption")), 1);
+}
+
+// A self-hosted server with a private certificate: the failed test mail
+// shows the certificate's SHA-256 fingerprint and, once trusted, goes out;
+// the trust holds for that server and its certificate only.
+TEST_F(MailWindowsTest, APrivateCertificateIsTrustedByItsFingerprintAndAChangedOneIsRefused)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("openssl"));
+    const QString names = QStringLiteral("DNS:localhost,IP:127.0.0.1");
+    const mailpeer::Cert first = mailpeer::makeCert(root, QStringLiteral("first"), names);
+    const mailpeer::Cert second = mailpeer::makeCert(root, QStringLiteral("second"), names);
+    ASSERT_TRUE(first.ok && second.ok);
+    ASSERT_TRUE(startSink({QStringLiteral("--auth"), QStringLiteral("u1:p1"), QStringLiteral("--starttls"), first.cert, first.key}));
+    SKTWindowController *w = openPage(QStringLiteral("Nimbel Email Templates"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    MailSettingWindowController *sheet = MailSettingWindowController::shared();
+    sheet->senderAddressField()->setText(QStringLiteral("ann@x.test"));
+    sheet->mailServer()->setText(QStringLiteral("127.0.0.1"));
+    sheet->mailUsername()->setText(QStringLiteral("u1"));
+    sheet->mailPassword()->setText(QStringLiteral("p1"));
+    sheet->portField()->setText(QString::number(m_port));
+    QTest::mouseClick(sheet->connectionSegment()->segment(0), Qt::LeftButton); // STARTTLS
+    const QString trustTitle = QStringLiteral("Trust This Server's Certificate?");
+    const auto testMail = [&](int trustAnswer) -> QString {
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::FirstButton); // "Proceed"
+        if (trustAnswer >= 0)
+            Alert::queueResponse(trustAnswer);
+        QSignalSpy ended(sheet, &MailSettingWindowController::testMailFinished);
+        QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
+        EXPECT_TRUE(ended.count() > 0 || ended.wait(testsupport::scaledMs(30000))) << "the test mail never ended";
+        for (const Alert::Record &r : Alert::recorded())
+            if (r.title == trustTitle)
+                return r.text;
+        return QString();
+    };
+
+    // Unknown at first: its fingerprint shown, trusted, and the mail goes out.
+    const QString asked = testMail(Alert::FirstButton);
+    const QString fingerprint = SmtpClient::fingerprintSha256(testsupport::readFile(first.cert));
+    EXPECT_TRUE(asked.contains(fingerprint)) << asked.toStdString() << " / " << fingerprint.toStdString();
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent"))) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(received().size(), 1);
+    // Trusted now: the next test mail asks nothing.
+    EXPECT_TRUE(testMail(-1).isEmpty());
+    EXPECT_EQ(received().size(), 2);
+
+    // The same server with another certificate: refused, the user told it changed.
+    m_sink.kill();
+    m_sink.waitForFinished(5000);
+    m_sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(m_port),
+                                               m_sinkDir, QStringLiteral("--auth"), QStringLiteral("u1:p1"),
+                                               QStringLiteral("--starttls"), second.cert, second.key});
+    ASSERT_TRUE(m_sink.waitForStarted(5000) && formtest::waitPort(m_port));
+    const QString changed = testMail(Alert::SecondButton);
+    EXPECT_TRUE(changed.contains(QStringLiteral("not the one you trusted"))) << changed.toStdString();
+    EXPECT_TRUE(changed.contains(SmtpClient::fingerprintSha256(testsupport::readFile(second.cert))));
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
+    EXPECT_EQ(received().size(), 2);
 }
 
 TEST_F(MailWindowsTest, WholeSendFromTheToolbarReachesTheSinkOnce)

@@ -8,12 +8,14 @@
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
+#include "platform/SmtpClient.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "widgets/SegmentedControl.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -257,9 +260,62 @@ void MailSettingWindowController::sendEmailNow()
         testMailEnded(false, localized("A send is already under way.") + u'\n');
 }
 
+bool MailSettingWindowController::offerToTrustCertificate()
+{
+    const MailAccount a = MailSettings::load();
+    SmtpClient::Options o;
+    o.host = a.host;
+    o.port = a.port;
+    o.security = a.security;
+    o.connectTimeoutMs = 10000;
+    QByteArray pem;
+    QString why;
+    bool fetched = false;
+    // Read off the main thread: a slow server does not stop the window.
+    std::unique_ptr<QThread> probe(QThread::create([&] { fetched = SmtpClient(o).fetchServerCertificate(&pem, &why); }));
+    QEventLoop wait;
+    connect(probe.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    probe->start();
+    if (!probe->isFinished())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    probe->wait();
+    if (!fetched) {
+        qCInfo(lcMail) << "no certificate to offer:" << why;
+        return false;
+    }
+    const QString file = MailSettings::trustedCertificateFile(a.host, a.port, a.security);
+    const QString opening =
+        QFileInfo::exists(file)
+            ? localized("The certificate of %1 is not the one you trusted before: it may have been renewed, or "
+                        "someone may stand between you and the server.")
+            : localized("The mail server %1 shows a certificate that this computer does not know, as a self-hosted "
+                        "server with a private certificate does.");
+    const QString text = opening.arg(a.host) + QStringLiteral("\n\n")
+        + localized("SHA-256 fingerprint:\n%1\n\nTrust it only if this is the fingerprint your server shows. The "
+                    "trust is kept for this server alone, and a different certificate is refused again.")
+              .arg(SmtpClient::fingerprintSha256(pem));
+    if (Alert::run(localized("Trust This Server's Certificate?"), text, {localized("Trust"), localized("Cancel")})
+        != Alert::FirstButton)
+        return false;
+    QString error;
+    if (!MailSettings::trustCertificate(a.host, a.port, a.security, pem, &error)) {
+        Alert::run(localized("Settings not saved"), error, {localized("OK")});
+        return false;
+    }
+    return true;
+}
+
 void MailSettingWindowController::testMailEnded(bool success, const QString &log)
 {
     m_test->setEnabled(true);
+    // A certificate no authority vouches for may be the user's own server's:
+    // once trusted, the test mail goes again.
+    const QString first = log.section(u'\n', 0, 0);
+    if (!success && first.startsWith(QLatin1String("The secure connection to"))
+        && first.contains(QLatin1String("certificate"), Qt::CaseInsensitive) && offerToTrustCertificate()) {
+        sendEmailNow();
+        return;
+    }
     if (success) {
         Alert::inform(localized("Mail Sent"),
                       localized("The test email has been sent to %1, you should receive it within a few minutes.\n\n"

@@ -62,6 +62,9 @@ Q_SIGNALS:
 private:
     void loadFields();
     void testMailEnded(bool success, const QString &log);
+    // After a certificate failure: shows the server's certificate
+    // fingerprint and, when the user trusts it, keeps it for that server.
+    bool offerToTrustCertificate();
 
     QComboBox *m_presets;
     QLineEdit *m_name;
