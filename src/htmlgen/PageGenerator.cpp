@@ -551,6 +551,10 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
              t.imageRules, kTableRule, t.galleryCaptionRule, t.snippetRules, retinaBlock, t.galleryRules,
              t.tableRules, t.lineRules, QStringLiteral(""), QStringLiteral("")},
             nt);
+        // The published page's style sheet names the substitutes as its
+        // own styles do.
+        if (run.publishFlag)
+            css = FontFallback::completeFontStacks(css);
         d.setFullCSSString(css);
         PageTextFile::Format format;
         const QByteArray bytes = PageTextFile::encode(css, &format);

@@ -8,6 +8,7 @@
 #include "htmlgen/ObjectWriters.h"
 #include "htmlgen/HtmlEscape.h"
 #include "pagefile/PageMarkers.h"
+#include "model/FontFallback.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Logging.h"
@@ -223,7 +224,10 @@ QString SiteSession::assembleResponsivePage(const PageTileInfo &tile, const Shar
         out += body;
         out += QLatin1String("\n</body>\n</html>");
     }
-    return out;
+    // The parts keep each family alone, as the design reads it back; the
+    // page names the substitutes and a generic family, as a generated one
+    // does.
+    return FontFallback::completeFontStacks(out);
 }
 
 QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)

@@ -6,11 +6,14 @@
 #include "htmlgen/ObjectWriters.h"
 #include "model/FontFallback.h"
 #include "model/SKTDocument.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "model/myTextView.h"
 #include "model/SKTTextLayout.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,5 +106,55 @@ TEST(FontStacks, ChromiumDrawsAMissingFamilyWithTheCanvasFace)
     ASSERT_FALSE(loaded.first().fonts.isEmpty()) << "Chromium named no face for the text";
     const QString canvasFace = QFontInfo(SKTTextLayout::fontForText(*text)).family();
     EXPECT_EQ(loaded.first().fonts.first(), canvasFace) << loaded.first().fonts.join(u',').toStdString();
+    EditionSettings::shared() = saved;
+}
+
+// Table cells publish their family with the same substitutes and generic
+// family as text boxes, in fixed and responsive pages.
+TEST(FontStacks, TableCellsGetTheSubstitutesAndAGenericFamily)
+{
+    EditionSettings saved = EditionSettings::shared();
+    for (const auto &[responsive, separate] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(responsive ? "responsive" : separate ? "separate style sheet" : "fixed");
+        EditionSettings::shared().responsiveMode = responsive;
+        EditionSettings::shared().separateCSSFile = separate;
+        QTemporaryDir tmp;
+        SKTDocument doc;
+        doc.setTempSavePathLocal(tmp.path());
+        doc.setPageFileExtension(QStringLiteral("html"));
+        doc.setEncodingType(QStringLiteral("UTF-8"));
+        auto table = std::make_shared<SKTTable>();
+        table->setGridType(QStringLiteral("table"));
+        table->setNumOfRows(1);
+        table->setNumOfColumns(2);
+        myTextViewList cells;
+        for (int c = 0; c < 2; ++c) {
+            auto cell = std::make_shared<myTextView>();
+            cell->setRowSpot(0);
+            cell->setColumnSpot(c);
+            cell->setWidth(100);
+            cell->setHeight(40);
+            cell->setText(QStringLiteral("cell %1").arg(c));
+            cell->setFamilyName(QStringLiteral("Helvetica Neue"));
+            cell->setFontSize(14);
+            cells.append(cell);
+        }
+        table->setCellHelperArray(cells);
+        table->setBounds(QRectF(20, 20, 200, 40));
+        doc.insertGraphic(table, 0);
+        GeneratorInputs in;
+        in.internetConnection = false;
+        in.pageColorHexString = QStringLiteral("FFFFFF");
+        QString page = doc.generateSourceCode(QStringLiteral("cells"), true, false, in);
+        if (separate)
+            page = doc.fullCSSString();
+        static const QRegularExpression family(QStringLiteral("font-family:\\s*(&quot;|\")?Helvetica Neue(&quot;|\")?([^;\"}]*)"));
+        int found = 0;
+        for (auto it = family.globalMatch(page); it.hasNext(); ++found) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_EQ(m.captured(3), QStringLiteral(", Arimo, sans-serif")) << m.captured(0).toStdString();
+        }
+        EXPECT_GE(found, 1) << page.toStdString();
+    }
     EditionSettings::shared() = saved;
 }

@@ -143,3 +143,13 @@ TEST_F(SiteResponsiveTest, OnlyStalePagesAreRebuilt)
     EXPECT_TRUE(session.loopThroughPagesResponsive().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(W + "/index.html"));
 }
+
+// A table cell's family in a part is published with the substitutes and a
+// generic family, as generated pages name it.
+TEST_F(SiteResponsiveTest, AssembledPagesCompleteTheFontStacks)
+{
+    put(W + "/index/index_header.txt", ".cell0{font-family:\"Helvetica Neue\";font-size:14px;}");
+    session.loopThroughPagesResponsive();
+    const QString text = QString::fromUtf8(testsupport::readFile(W + "/index.html"));
+    EXPECT_TRUE(text.contains(".cell0{font-family:\"Helvetica Neue\", Arimo, sans-serif;font-size:14px;}")) << text.toStdString();
+}
