@@ -36,6 +36,8 @@ public:
     // First catalogue row with exactly this description, or null. A match
     // becomes the selected print stock and sets the ruler units.
     static std::shared_ptr<LabelHelper> grabLabelHelper(const QString &description);
+    // The catalogue row of `description`, or null; selects nothing.
+    static std::shared_ptr<LabelHelper> grabLabelHelperWithoutSelecting(const QString &description);
     // First row on this paper with columns x rows == labelsPerSheet, or null.
     static std::shared_ptr<LabelHelper> grabLabelHelperBasedOnSelection(int labelsPerSheet,
                                                                        const QString &paperSize);

@@ -12,6 +12,7 @@
 #include "model/SKTDocument.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
+#include "print/LabelHelper.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
 
@@ -244,6 +245,24 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         }
         s.selectedPrintStock = l.templateDescription;
         s.labelTemplateHelper = l;
+    } else if (!ed.paperSizeFromControl && !ed.selectedPrintStock.isEmpty()) {
+        // An edition whose stock changes in the label template window only
+        // keeps the stock a page was saved on; a page that names none, or
+        // one the catalogue does not know, leaves the stock as it is.
+        const QString description = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
+                                                 QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"));
+        const std::shared_ptr<LabelHelper> row =
+            description.isEmpty() ? nullptr : DataCentre::grabLabelHelperWithoutSelecting(description);
+        if (row) {
+            LabelTemplateHelper l;
+            l.brand = markerValue(trailer, QStringLiteral("//====LABEL_BRAND_START=="), QStringLiteral("==LABEL_BRAND_END"));
+            l.templateNumber = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATENUMBER_START=="),
+                                           QStringLiteral("==LABEL_TEMPLATENUMBER_END"));
+            l.templateDescription = description;
+            l.paperSize = row->paperSize;
+            s.selectedPrintStock = description;
+            s.labelTemplateHelper = l;
+        }
     }
 
     // Form settings, from the head.

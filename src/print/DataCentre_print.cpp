@@ -70,18 +70,24 @@ void DataCentre::loadPrintLabels()
     PrintStockCatalogue::shared() = PrintStockCatalogue::buildRows();
 }
 
-std::shared_ptr<LabelHelper> DataCentre::grabLabelHelper(const QString &description)
+std::shared_ptr<LabelHelper> DataCentre::grabLabelHelperWithoutSelecting(const QString &description)
 {
     if (description.isNull())
         return nullptr;
-    for (const std::shared_ptr<LabelHelper> &row : PrintStockCatalogue::shared()) {
-        if (row->printDescription == description) {
-            EditionSettings::shared().selectedPrintStock = description;
-            registerRulerUnits(row->canvasPixelFactor);
+    for (const std::shared_ptr<LabelHelper> &row : PrintStockCatalogue::shared())
+        if (row->printDescription == description)
             return row;
-        }
-    }
     return nullptr;
+}
+
+std::shared_ptr<LabelHelper> DataCentre::grabLabelHelper(const QString &description)
+{
+    std::shared_ptr<LabelHelper> row = grabLabelHelperWithoutSelecting(description);
+    if (row) {
+        EditionSettings::shared().selectedPrintStock = description;
+        registerRulerUnits(row->canvasPixelFactor);
+    }
+    return row;
 }
 
 std::shared_ptr<LabelHelper> DataCentre::grabLabelHelperBasedOnSelection(int labelsPerSheet,

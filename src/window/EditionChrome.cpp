@@ -167,10 +167,14 @@ QStringList toolbarItems(const QString &toolbar)
     // The forms edition has no Publish menu: its form pages publish from here.
     if (toolbar == QLatin1String("braskFormsToolbar"))
         items << QStringLiteral("showPublishMenu:");
-    // Postrel Pro and Pennoc Ambrel offer no templates: they keep their
-    // start-up stock, so their toolbars carry no template pop-up.
+    // Postrel Pro and Pennoc Ambrel offer no template pop-up: Postrel Pro
+    // changes its stock in the label template window, Pennoc Ambrel with
+    // its paper and cards-per-sheet controls.
     // The label editions hide File > Print...: their sheets' starting spot
     // and offsets are set here.
+    // Pennoc Ambrel chooses its stock by paper and cards per sheet.
+    if (toolbar == QLatin1String("businessCardGrumbelToolbar"))
+        items << QStringLiteral("adjustPageSize:");
     static const QStringList printSettingsToolbars{QStringLiteral("labelAmbrelToolbar"),
                                                    QStringLiteral("businessCardGrumbelToolbar"),
                                                    QStringLiteral("labelDesignerToolbar")};

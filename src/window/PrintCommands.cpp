@@ -122,14 +122,14 @@ QString PrintCommands::paperName() const
     const QString templatePaper = m_window.document()->labelTemplateHelper().paperSize;
     if (!templatePaper.isEmpty())
         return templatePaper;
-    if (const auto row = PrintStockShape::selectedRow(); row && !row->paperSize.isEmpty())
+    if (const auto row = m_window.printStockRow(); row && !row->paperSize.isEmpty())
         return row->paperSize;
     return QStringLiteral("na-letter");
 }
 
 SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
 {
-    const auto row = PrintStockShape::selectedRow();
+    const auto row = m_window.printStockRow();
     if (!row) {
         SheetLayout::Plan none;
         none.refusal = QStringLiteral("No print stock is selected: choose a label template first.");
@@ -144,7 +144,7 @@ SheetLayout::Design PrintCommands::currentDesign(bool turnWithCanvas)
 {
     // On a print stock the design is the whole canvas, the stock's size.
     const EditionSettings &e = EditionSettings::shared();
-    const QSize canvas = PrintStockShape::selectedRow() ? QSize(e.defaultCanvasWidth, e.defaultCanvasHeight) : QSize();
+    const QSize canvas = m_window.printStockRow() ? QSize(e.defaultCanvasWidth, e.defaultCanvasHeight) : QSize();
     const PageExport::Drawing page = PageExport::pageDrawing(*m_window.document(), canvas);
     if (!page.paint)
         return {};
@@ -292,7 +292,7 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
 
 void PrintCommands::fitStock(Sheet &sheet, const QSizeF &paper)
 {
-    const auto row = PrintStockShape::selectedRow();
+    const auto row = m_window.printStockRow();
     if (!row || !sheet.fitStock)
         return;
     const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
@@ -428,7 +428,7 @@ void PrintCommands::sameLabelSheet(bool print)
         m_window.document()->askPageToSaveItself();
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
-    const auto row = PrintStockShape::selectedRow();
+    const auto row = m_window.printStockRow();
     request.imageCount = design.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
     sheet.overflowing = overflowingTexts(*m_window.document());
@@ -492,11 +492,12 @@ void PrintCommands::exportSheetDifferentLabels() { differentLabelSheet(false); }
 
 void PrintCommands::exportPDFSheetCopy()
 {
-    // Card editions lay their pages out; the others repeat the design.
+    // Card editions export the sheets their print makes, pages turned and
+    // paired the same way; the others repeat the design.
     const EditionSettings &e = EditionSettings::shared();
     if (e.editionName == QLatin1String("Pelorin Greeting Card Designer")
         || e.editionName == QLatin1String("Pirrow Image Notes")) {
-        differentLabelSheet(false);
+        chooseCardSide(false);
         return;
     }
     sameLabelSheet(false);
@@ -515,7 +516,7 @@ void PrintCommands::exportSingleLabelSheet()
 
 void PrintCommands::openSpotChooser(bool print)
 {
-    const auto row = PrintStockShape::selectedRow();
+    const auto row = m_window.printStockRow();
     if (!row || row->labelsPerSheet() <= 0) {
         refuse(QStringLiteral("No print stock is selected: choose a label template first."));
         return;
@@ -569,39 +570,49 @@ void PrintCommands::printDocument()
 
 void PrintCommands::printCard()
 {
+    chooseCardSide(true);
+}
+
+void PrintCommands::chooseCardSide(bool print)
+{
     m_window.document()->askPageToSaveItself();
     // An edition without a card stock has no card to lay out: its page
     // prints as it is, rather than not at all.
     if (!PrintStockShape::selectedRow()) {
-        printPage();
+        if (print)
+            printPage();
+        else
+            refuse(QStringLiteral("No print stock is selected: choose a label template first."));
         return;
     }
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
     if (SheetLayout::isQuarterFold(description)) {
-        printQuarterFoldCard();
+        cardSheet(SheetLayout::CardSide::Quarter, print);
         return;
     }
-    const int answer = Alert::run(
-        QStringLiteral("Preview and print"),
-        QStringLiteral("Please select the side of the card you wish to print.  If you wish to print both sides at "
-                       "once, please make sure your printer supports double sided printing, and remember to select "
-                       "the \"Two Sided\" option under print settings."),
-        {QStringLiteral("Front and Back"), QStringLiteral("Inside"), QStringLiteral("Both Sides At Once"),
-         QStringLiteral("Cancel")});
+    const QString text =
+        print ? QStringLiteral("Please select the side of the card you wish to print.  If you wish to print both sides "
+                               "at once, please make sure your printer supports double sided printing, and remember to "
+                               "select the \"Two Sided\" option under print settings.")
+              : QStringLiteral("Please select the side of the card you wish to export. \"Both Sides At Once\" writes "
+                               "the outside and the inside as two pages, turned as they print.");
+    const int answer = Alert::run(print ? QStringLiteral("Preview and print") : QStringLiteral("Export card"), text,
+                                  {QStringLiteral("Front and Back"), QStringLiteral("Inside"),
+                                   QStringLiteral("Both Sides At Once"), QStringLiteral("Cancel")});
     if (answer == Alert::FirstButton)
-        printFrontPage();
+        cardSheet(SheetLayout::CardSide::FrontAndBack, print);
     else if (answer == Alert::SecondButton)
-        printInsidePage();
+        cardSheet(SheetLayout::CardSide::Inside, print);
     else if (answer == Alert::ThirdButton)
-        printEntireCardDoubleSided();
+        cardSheet(SheetLayout::CardSide::BothSidesAtOnce, print);
 }
 
-void PrintCommands::printFrontPage() { printCardSide(SheetLayout::CardSide::FrontAndBack); }
-void PrintCommands::printInsidePage() { printCardSide(SheetLayout::CardSide::Inside); }
-void PrintCommands::printEntireCardDoubleSided() { printCardSide(SheetLayout::CardSide::BothSidesAtOnce); }
-void PrintCommands::printQuarterFoldCard() { printCardSide(SheetLayout::CardSide::Quarter); }
+void PrintCommands::printFrontPage() { cardSheet(SheetLayout::CardSide::FrontAndBack, true); }
+void PrintCommands::printInsidePage() { cardSheet(SheetLayout::CardSide::Inside, true); }
+void PrintCommands::printEntireCardDoubleSided() { cardSheet(SheetLayout::CardSide::BothSidesAtOnce, true); }
+void PrintCommands::printQuarterFoldCard() { cardSheet(SheetLayout::CardSide::Quarter, true); }
 
-void PrintCommands::printCardSide(SheetLayout::CardSide side)
+void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
 {
     m_window.document()->askPageToSaveItself();
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
@@ -666,7 +677,7 @@ void PrintCommands::printCardSide(SheetLayout::CardSide side)
             sheet.plan.paper.transpose();
         sheet.plan.landscape = landscape;
     }
-    runSheet(std::move(sheet), true, QStringLiteral("Card"));
+    runSheet(std::move(sheet), print, QStringLiteral("Card"));
 }
 
 void PrintCommands::printBusinessCard()

@@ -136,7 +136,10 @@ private:
     void showCancellableProgress();
     std::function<bool()> cancelAsked() const;
     void finishRun(const QString &output, const QString &message);
-    void printCardSide(SheetLayout::CardSide side);
+    // The card's sides as printing lays them out, printed or exported.
+    void cardSheet(SheetLayout::CardSide side, bool print);
+    // Asks which side (a quarter fold has one sheet) and makes its sheet.
+    void chooseCardSide(bool print);
     // `plain`: no progress, named after the edition, not reduced.
     void buildBook(bool fast, bool print, bool plain = false);
     QString runFolder();

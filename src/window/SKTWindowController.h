@@ -399,6 +399,16 @@ public:
     // "Rotate Canvas": turns the canvas a quarter, or back upright.
     void rotateCanvas();
     void customizeBleedSettings();
+    // The paper and cards-per-sheet controls of the business-card edition
+    // (segment 0 Letter / ten cards, 1 A4 / eight); null elsewhere.
+    SegmentedControl *paperSizeSegmentedControl() const { return m_paperSizeSegmentedControl; }
+    SegmentedControl *numOfCardsPerSheetSegmentedControl() const { return m_numOfCardsPerSheetSegmentedControl; }
+    // Applies the stock again (the controls' stock where they choose it)
+    // and sizes the canvas to it; the stock applied, or null.
+    std::shared_ptr<LabelHelper> adjustPageSize();
+    // The stock sheets are laid out on: the controls' choice where they
+    // choose it, else the selected print stock.
+    std::shared_ptr<LabelHelper> printStockRow() const;
     void showLabelTemplateSelectionWindow();
     QCheckBox *bleedCheckbox() const;
     // The description the template button shows.
@@ -555,6 +565,11 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom();
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
+    // The paper and cards-per-sheet controls show the process's choice; a
+    // click there applies the chosen stock.
+    void showCardSheetChoice();
+    std::shared_ptr<LabelHelper> stockToApplyAgain() const;
+    void cardSheetChoiceChanged();
     // After a stock change from a canvas of `before`: the page's objects
     // refitted so that every one lies inside the new canvas.
     void keepGraphicsInsideCanvas(const QSizeF &before);
@@ -627,6 +642,8 @@ private:
     SegmentedControl *m_mailCanvasSizeControl = nullptr;
     QList<QComboBox *> m_templatePopups;
     QPointer<QCheckBox> m_bleedCheckbox;
+    SegmentedControl *m_paperSizeSegmentedControl = nullptr;
+    SegmentedControl *m_numOfCardsPerSheetSegmentedControl = nullptr;
     QString m_templateLabelTitle;
 
     // Layout

@@ -125,6 +125,24 @@ void SKTWindowController::selectWhichToolBarToUse()
                             &SKTWindowController::setMailCanvasSize);
                 }
                 toolbar->addWidget(m_mailCanvasSizeControl);
+            } else if (item == QLatin1String("adjustPageSize:")) {
+                if (!m_paperSizeSegmentedControl) {
+                    m_paperSizeSegmentedControl = new SegmentedControl(
+                        {localized(QStringLiteral("Letter")), localized(QStringLiteral("A4"))});
+                    m_paperSizeSegmentedControl->setObjectName(QStringLiteral("paperSizeSegmentedControl"));
+                    m_numOfCardsPerSheetSegmentedControl = new SegmentedControl(
+                        {localized(QStringLiteral("10 Per Sheet")), localized(QStringLiteral("8 Per Sheet"))});
+                    m_numOfCardsPerSheetSegmentedControl->setObjectName(
+                        QStringLiteral("numOfCardsPerSheetSegmentedControl"));
+                    showCardSheetChoice();
+                    for (SegmentedControl *control : {m_paperSizeSegmentedControl, m_numOfCardsPerSheetSegmentedControl})
+                        connect(control, &SegmentedControl::activated, this, [this] {
+                            if (!m_detached)
+                                cardSheetChoiceChanged();
+                        });
+                }
+                toolbar->addWidget(m_paperSizeSegmentedControl);
+                toolbar->addWidget(m_numOfCardsPerSheetSegmentedControl);
             } else if (item == QLatin1String("showContacts:")) {
                 QAction *a = toolbar->addAction(localized(QStringLiteral("Address Book")));
                 a->setObjectName(QStringLiteral("addressBookToolbarItem"));

@@ -27,6 +27,7 @@
 #include "window/DocumentWindows.h"
 #include "window/SiteWindowState.h"
 #include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "widgets/SegmentedControl.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QAction>
@@ -412,13 +413,13 @@ void SKTWindowController::callRefreshTabs()
 void SKTWindowController::rotateCanvas90Right()
 {
     SKTDocument::setCanvasRotationDegrees(90);
-    applyStockToCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+    applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas0()
 {
     SKTDocument::setCanvasRotationDegrees(0);
-    applyStockToCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+    applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas()
@@ -439,7 +440,71 @@ QCheckBox *SKTWindowController::bleedCheckbox() const
 void SKTWindowController::customizeBleedSettings()
 {
     PrintGeometry::shared().printBleedFlag = m_bleedCheckbox && m_bleedCheckbox->isChecked();
-    applyStockToCanvas(DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock));
+    applyStockToCanvas(stockToApplyAgain());
+}
+
+// ------------------------------------------------------------ paper and cards per sheet
+
+std::shared_ptr<LabelHelper> SKTWindowController::printStockRow() const
+{
+    if (EditionSettings::shared().paperSizeFromControl && m_paperSizeSegmentedControl
+        && m_numOfCardsPerSheetSegmentedControl) {
+        const bool a4 = m_paperSizeSegmentedControl->selectedSegment() == 1;
+        const bool eight = m_numOfCardsPerSheetSegmentedControl->selectedSegment() == 1;
+        return DataCentre::grabLabelHelperBasedOnSelection(eight ? 8 : 10,
+                                                           a4 ? QStringLiteral("A4") : QStringLiteral("na-letter"));
+    }
+    return PrintStockShape::selectedRow();
+}
+
+std::shared_ptr<LabelHelper> SKTWindowController::stockToApplyAgain() const
+{
+    // The controls' stock is never the selected one: looked up without
+    // making it so.
+    if (EditionSettings::shared().paperSizeFromControl && m_paperSizeSegmentedControl)
+        return printStockRow();
+    return DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock);
+}
+
+std::shared_ptr<LabelHelper> SKTWindowController::adjustPageSize()
+{
+    const std::shared_ptr<LabelHelper> row = stockToApplyAgain();
+    DataCentre::resetPrintCanvas(row);
+    const EditionSettings &e = EditionSettings::shared();
+    setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    return row;
+}
+
+void SKTWindowController::showCardSheetChoice()
+{
+    if (!m_paperSizeSegmentedControl || !m_numOfCardsPerSheetSegmentedControl)
+        return;
+    // The stock applied now (another window may have chosen it) decides
+    // which segments show.
+    const PrintGeometry &g = PrintGeometry::shared();
+    const float bleed = g.printBleedFlag ? kPrintBleedInch : 0.0f;
+    int paper = 0, count = 0;
+    for (int p : {0, 1})
+        for (int c : {0, 1}) {
+            const auto row = DataCentre::grabLabelHelperBasedOnSelection(
+                c == 1 ? 8 : 10, p == 1 ? QStringLiteral("A4") : QStringLiteral("na-letter"));
+            if (row && row->labelsPerSheet() == g.printRowsPerSheet * g.printColumnsPerSheet
+                && std::abs(row->printSingleLabelWidthInch + bleed - g.printLabelWidthInch) < 1e-3f) {
+                paper = p;
+                count = c;
+            }
+        }
+    m_paperSizeSegmentedControl->setSelectedSegment(paper);
+    m_numOfCardsPerSheetSegmentedControl->setSelectedSegment(count);
+}
+
+void SKTWindowController::cardSheetChoiceChanged()
+{
+    const QSizeF before = m_graphicView->canvasSize();
+    adjustPageSize();
+    keepGraphicsInsideCanvas(before);
+    if (m_graphicView->canvasSize() != before)
+        m_document->updateChangeCount(SKTDocument::ChangeType::Done);
 }
 
 // ------------------------------------------------------------ label template window

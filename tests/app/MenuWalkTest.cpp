@@ -695,9 +695,14 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         Q_EMIT qobject_cast<QMenu *>(item->associatedObjects().value(0))->aboutToShow();
         item->trigger();
         // A card edition without a card stock prints its page at once.
-        const Effect expected = node->action == QLatin1String("printCard:") && !PrintStockShape::selectedRow()
-                                    ? Effect::Print
-                                    : effectOf(node->action);
+        Effect expected = node->action == QLatin1String("printCard:") && !PrintStockShape::selectedRow()
+                              ? Effect::Print
+                              : effectOf(node->action);
+        // A card's sheet export first asks which side, as its print does.
+        if (node->action == QLatin1String("exportPDFSheetCopy:")
+            && (edition() == QLatin1String("Pelorin Greeting Card Designer")
+                || edition() == QLatin1String("Pirrow Image Notes")))
+            expected = Effect::Question;
         auto done = [&] {
             const Snapshot after = snapshot();
             switch (expected) {

@@ -8,10 +8,15 @@
 #include "PrintAppTestSupport.h"
 
 #include "app/MainMenuTable.h"
+#include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
+#include "model/SKTText.h"
 #include "platform/Printer.h"
 #include "print/LabelHelper.h"
+#include "print/PrintStockCatalogue.h"
 #include "print/PrintStockShape.h"
+#include "print/SheetLayout.h"
+#include "widgets/SegmentedControl.h"
 #include "window/EditionChrome.h"
 #include "window/PrintCommands.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
@@ -25,6 +30,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -370,4 +376,110 @@ TEST_F(PrintQueueTest, SheetPrintRunsOnAWorkerAndCancelSendsNothing)
     EXPECT_EQ(pages, 1);
     EXPECT_NEAR(size.width(), 612, 1);
     EXPECT_NEAR(size.height(), 792, 1);
+}
+
+// Pennoc Ambrel chooses its business-card stock with the toolbar's paper and
+// cards-per-sheet controls: each click resizes the canvas to the chosen
+// stock's card, and the sheet printed from the toolbar's "Print..." lies on that
+// paper with that many cards where the stock has them.
+TEST_F(PrintQueueTest, PennocAmbrelPaperAndCardsPerSheetControlsChooseTheCanvasAndThePrintedSheet)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    startEdition(QStringLiteral("Pennoc Ambrel"));
+    SKTWindowController *w = delegate->launchSelectedWebsite(cardSite(root + QStringLiteral("/cards/site")), false);
+    ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    SegmentedControl *paper = w->paperSizeSegmentedControl();
+    SegmentedControl *count = w->numOfCardsPerSheetSegmentedControl();
+    ASSERT_TRUE(paper && count) << "no paper or cards-per-sheet control";
+    ASSERT_TRUE(paper->isVisible() && count->isVisible());
+    EXPECT_EQ(paper->selectedSegment(), 0);
+    EXPECT_EQ(count->selectedSegment(), 0);
+    // The card: red all over.
+    auto card = std::make_shared<SKTText>();
+    card->setTextString(QString());
+    card->setBounds(QRectF(QPointF(0, 0), w->graphicView()->canvasSize()));
+    card->setBackgroundHexColorString(QStringLiteral("D02020"));
+    w->document()->insertGraphic(card, 0);
+    answerPanelWithQueue();
+
+    struct Case
+    {
+        int paperSegment, countSegment;
+        const char *stock;
+        const char *paperName;
+        int cards;
+    };
+    const Case cases[] = {
+        {1, 0, "Business Card - 10 Per A4 Sheet", "A4", 10},
+        {1, 1, "Business Card - 8 Per A4 Sheet", "A4", 8},
+        {0, 1, "Business Card - 8 Per Letter Sheet", "na-letter", 8},
+        {0, 0, "Business Card - 10 Per Letter Sheet", "na-letter", 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stock);
+        if (paper->selectedSegment() != c.paperSegment)
+            QTest::mouseClick(paper->segment(c.paperSegment), Qt::LeftButton);
+        if (count->selectedSegment() != c.countSegment)
+            QTest::mouseClick(count->segment(c.countSegment), Qt::LeftButton);
+        std::shared_ptr<LabelHelper> row;
+        for (const auto &r : PrintStockCatalogue::shared())
+            if (r->printDescription == QLatin1String(c.stock))
+                row = r;
+        ASSERT_TRUE(row);
+        EXPECT_EQ(w->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
+
+        // The toolbar's "Print..." and its Print button: a full sheet.
+        QSignalSpy finished(PrintCommands::of(*w), &PrintCommands::runFinished);
+        const int before = int(cups->jobDocuments().size());
+        QAction *item = w->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
+        QTest::mouseClick(w->currentToolbar()->widgetForAction(item), Qt::LeftButton);
+        auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+        ASSERT_TRUE(settings && settings->isVisible());
+        QTest::mouseClick(settings->printButton, Qt::LeftButton);
+        if (finished.isEmpty())
+            ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+        ASSERT_EQ(finished.first().at(1).toString(), QString()) << alertTitles().join(u';').toStdString();
+        const QString job = cups->waitForJob(before + 1);
+        ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+        const QSizeF size = testsupport::pdfPageSize(job);
+        const QSizeF expected = Printer::paperPoints(QString::fromLatin1(c.paperName));
+        EXPECT_NEAR(size.width(), expected.width(), 1.0);
+        EXPECT_NEAR(size.height(), expected.height(), 1.0);
+
+        // Every spot of the stock holds a red card; nothing red lies
+        // outside the spots.
+        constexpr int dpi = 36;
+        QTemporaryDir dir;
+        const QImage raster = testsupport::pdfFirstPage(job, dir, dpi);
+        ASSERT_FALSE(raster.isNull());
+        if (qEnvironmentVariableIsSet("ZIB_SHOTS"))
+            raster.save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/pennoc-%1%2.png").arg(c.paperSegment).arg(c.countSegment));
+        const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry{});
+        auto isRed = [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110; };
+        const double px = dpi / 72.0;
+        QList<QRect> spots;
+        for (int r = 0; r < g.printRowsPerSheet; ++r)
+            for (int col = 0; col < g.printColumnsPerSheet; ++col) {
+                const QRectF s = SheetLayout::spotRect(g, r, col);
+                spots << QRect(qRound(s.x() * px), qRound(s.y() * px), qRound(s.width() * px), qRound(s.height() * px));
+            }
+        ASSERT_EQ(spots.size(), c.cards);
+        for (const QRect &spot : spots)
+            EXPECT_TRUE(isRed(raster.pixel(spot.center()))) << "no card at spot " << spot.x() << "," << spot.y();
+        int redOutside = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x)
+                if (isRed(raster.pixel(x, y))
+                    && std::none_of(spots.begin(), spots.end(), [&](const QRect &s) { return s.adjusted(-2, -2, 2, 2).contains(x, y); }))
+                    ++redOutside;
+        EXPECT_EQ(redOutside, 0) << "cards outside the stock's spots";
+    }
+    w->close();
 }

@@ -15,6 +15,7 @@
 #include "print/PrintGeometry.h"
 #include "model/SKTGraphic.h"
 #include "window/PrintCommands.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -251,6 +252,105 @@ TEST_F(PrintQualityTest, HalfFoldCardPrintsItsPagesAsText)
     EXPECT_FALSE(words.contains(QLatin1String("Hello 3"))) << words.toStdString();
     // The window is back on the page it showed.
     EXPECT_EQ(openPage(), open);
+}
+
+// "Export Sheet as PDF..." of a folding card writes the sheets its print
+// makes: for each side the user picks, the same pages in the same spots,
+// turned the same way, compared page by page on rasters of the exported file
+// and of the job the private queue received.
+TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    EditionSettings::shared().editionName = QStringLiteral("Pelorin Greeting Card Designer");
+    for (const char *page : {"1", "2", "3", "4"})
+        savedPackage(QString::fromLatin1(page), QString::fromLatin1(page));
+    useStock(QStringLiteral("Pelorin Greeting Card Designer"), kHalfFold, QStringLiteral("na-letter"));
+    ASSERT_GE(window->pageTiles().size(), 4);
+    // A dark block in each page's top left corner: a page in the wrong spot
+    // or turned the other way moves it.
+    const QSizeF canvas = window->graphicView()->canvasSize();
+    for (ZibNSButton *tile : window->pageTiles()) {
+        ASSERT_TRUE(window->launchSelected(tile));
+        addText(QString(), QRectF(0, 0, canvas.width() * 0.3, canvas.height() * 0.3), 12)
+            ->setBackgroundHexColorString(QStringLiteral("202020"));
+        window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+        ASSERT_TRUE(window->document()->askPageToSaveItself());
+    }
+    auto rasters = [](const QString &pdf, const QTemporaryDir &dir, const QString &name) {
+        const QString prefix = dir.filePath(name);
+        const auto r = testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"),
+                                                                     QStringLiteral("-gray"), pdf, prefix});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QList<QImage> pages;
+        QStringList files = QDir(dir.path()).entryList({name + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name);
+        for (const QString &f : files)
+            pages << QImage(dir.filePath(f));
+        return pages;
+    };
+    struct Side
+    {
+        int button;
+        const char *name;
+        int sheets;
+    };
+    for (const Side &side : {Side{Alert::FirstButton, "Front and Back", 1}, Side{Alert::SecondButton, "Inside", 1},
+                             Side{Alert::ThirdButton, "Both Sides At Once", 2}}) {
+        SCOPED_TRACE(side.name);
+        Alert::queueResponse(side.button);
+        const QString job = printToQueue(QStringLiteral("printCard:"));
+        ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+
+        const QString exported = root + QStringLiteral("/card-%1.PDF").arg(side.button);
+        FilePanel::queueAnswer(exported);
+        Alert::queueResponse(side.button);
+        QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+        QAction *exportItem = window->actionForSelector(QStringLiteral("exportPDFSheetCopy:"));
+        ASSERT_TRUE(exportItem);
+        window->validateActions();
+        ASSERT_TRUE(exportItem->isEnabled());
+        exportItem->trigger();
+        if (spy.isEmpty())
+            ASSERT_TRUE(spy.wait(testsupport::scaledMs(30000))) << "the export did not end";
+        ASSERT_EQ(spy.first().at(0).toString(), exported) << spy.first().at(1).toString().toStdString();
+
+        int printedPages = 0, exportedPages = 0;
+        const QSizeF printedSize = testsupport::pdfPageSize(job, &printedPages);
+        const QSizeF exportedSize = testsupport::pdfPageSize(exported, &exportedPages);
+        EXPECT_EQ(printedPages, side.sheets);
+        EXPECT_EQ(exportedPages, printedPages);
+        QTemporaryDir dir;
+        const QList<QImage> printed = rasters(job, dir, QStringLiteral("printed"));
+        const QList<QImage> written = rasters(exported, dir, QStringLiteral("exported"));
+        ASSERT_EQ(printed.size(), written.size());
+        for (int i = 0; i < printed.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            ASSERT_EQ(printed.at(i).size(), written.at(i).size())
+                << "printed " << printedSize.width() << "x" << printedSize.height() << " exported "
+                << exportedSize.width() << "x" << exportedSize.height();
+            if (qEnvironmentVariableIsSet("ZIB_SHOTS")) {
+                printed.at(i).save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/card-printed-%1-%2.png").arg(side.button).arg(i));
+                written.at(i).save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/card-exported-%1-%2.png").arg(side.button).arg(i));
+            }
+            // The sheets as grids of small cells: a page in another spot, or
+            // turned another way, moves its text's ink between cells.
+            EXPECT_FALSE(inkBox(printed.at(i)).isNull()) << "a blank printed sheet";
+            constexpr int cell = 12;
+            int worst = 0;
+            for (int y = 0; y + cell <= printed.at(i).height(); y += cell)
+                for (int x = 0; x + cell <= printed.at(i).width(); x += cell) {
+                    int a = 0, b = 0;
+                    for (int dy = 0; dy < cell; ++dy)
+                        for (int dx = 0; dx < cell; ++dx) {
+                            a += qGray(printed.at(i).pixel(x + dx, y + dy));
+                            b += qGray(written.at(i).pixel(x + dx, y + dy));
+                        }
+                    worst = qMax(worst, std::abs(a - b) / (cell * cell));
+                }
+            EXPECT_LT(worst, 12) << "the exported sheet differs from the printed one";
+        }
+    }
 }
 
 // The DL stock (8.8 x 4.4 in) on DL paper (a little smaller) is scaled to

@@ -133,6 +133,24 @@ int expectSheet(const QString &pdf, const LabelHelper &stock, QSizeF paper, int 
     return matching;
 }
 
+// In the label template window: the paper A4, then the row of kA4Stock
+// clicked; what went wrong, or empty.
+QString pickA4Stock(LabelTemplateSelectionWindowController &chooser)
+{
+    QString why;
+    if (!testsupport::chooseComboItem(chooser.paperSizePopupButton, QStringLiteral("A4"), &why))
+        return why;
+    int a4Row = -1;
+    for (int i = 0; i < chooser.filteredLabelTemplates().size(); ++i)
+        if (chooser.filteredLabelTemplates().at(i)->printDescription == kA4Stock)
+            a4Row = i;
+    if (a4Row < 0)
+        return QStringLiteral("A4 lists no ") + kA4Stock;
+    QTableView *table = chooser.tableView;
+    Road::click(table->viewport(), table->visualRect(table->model()->index(a4Row, 0)).center());
+    return {};
+}
+
 } // namespace
 
 class LabelSheetRoad : public RoadTest
@@ -149,13 +167,8 @@ TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
     testpeer::CupsPeer *cups = testpeer::suitePeer();
     const QLocale previousLocale;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    const PrintGeometry previousGeometry = PrintGeometry::shared();
-    const auto restore = qScopeGuard([&] {
-        Printer::setPanelResponder({});
-        QLocale::setDefault(previousLocale);
-        PrintGeometry::shared() = previousGeometry;
-    });
-    PrintGeometry::shared() = PrintGeometry{};
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previousLocale); });
+    const FreshPrintState freshPrint;
     Road road(QStringLiteral("label-sheet"));
     SKTWindowController *w = makeSite(road, QStringLiteral("Pelorin Label Maker"), QStringLiteral("Address Labels"));
     ASSERT_NE(w, nullptr);
@@ -269,15 +282,8 @@ TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
     ASSERT_TRUE(Road::waitFor([&] { return chooser->isVisible(); }, 5000)) << "the label template window";
     EXPECT_EQ(chooser->paperSizePopupButton->currentText(), QStringLiteral("Letter"));
     road.shot(chooser.get(), QStringLiteral("label-templates-letter"));
-    QString why;
-    ASSERT_TRUE(testsupport::chooseComboItem(chooser->paperSizePopupButton, QStringLiteral("A4"), &why)) << why.toStdString();
-    int a4Row = -1;
-    for (int i = 0; i < chooser->filteredLabelTemplates().size(); ++i)
-        if (chooser->filteredLabelTemplates().at(i)->printDescription == kA4Stock)
-            a4Row = i;
-    ASSERT_GE(a4Row, 0) << "A4 lists no " << kA4Stock.toStdString();
-    QTableView *table = chooser->tableView;
-    Road::click(table->viewport(), table->visualRect(table->model()->index(a4Row, 0)).center());
+    const QString picked = pickA4Stock(*chooser);
+    ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
     EXPECT_EQ(chooser->localPrintTypeString(), kA4Stock);
     EXPECT_EQ(chooser->previewTiles().size(), 21);
     road.shot(chooser.get(), QStringLiteral("label-templates-a4"));
@@ -340,4 +346,93 @@ TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
     EXPECT_EQ(expectSheet(runOutput, *a4, Printer::paperPoints(QStringLiteral("A4")), 0, a4Thumbnail), 21)
         << "the A4 sheet";
     road.shotAll(QStringLiteral("end"));
+}
+
+// Postrel Pro changes its stock with Print > "Open in Pelorin Label Maker":
+// the page is saved on the chosen stock, opens on it after a restart, and
+// its sheet is printed on that stock's paper and spots.
+TEST_F(LabelSheetRoad, PostrelProKeepsAChangedStockAcrossARestartAndPrintsOnIt)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("postrel-stock"));
+    const QString edition = QStringLiteral("Postrel Pro");
+    SKTWindowController *w = makeSite(road, edition, QStringLiteral("Stock"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kLetterStock);
+    auto block = std::make_shared<SKTText>();
+    block->setTextType(QStringLiteral("Text"));
+    block->setSelectable(true);
+    block->setTextString(QStringLiteral("Blue"));
+    block->setFontFamily(QStringLiteral("DejaVu Sans"));
+    block->setFontSize(24);
+    block->setTextHexColorString(QStringLiteral("FFFFFF"));
+    block->setBounds(QRectF(QPointF(0, 0), w->graphicView()->canvasSize() / 2));
+    block->setBackgroundHexColorString(QStringLiteral("2050C0"));
+    w->document()->insertGraphic(block, 0);
+    w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+
+    // Print > "Open in Pelorin Label Maker": A4, 21 a sheet, "Change".
+    choose(w, QStringLiteral("Print"), QStringLiteral("Open in Pelorin Label Maker"));
+    const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+        DocumentWindowSlots::of(*w->document()).labelTemplateSelectionWindowController();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(Road::waitFor([&] { return chooser->isVisible(); }, 5000)) << "the label template window";
+    const QString picked = pickA4Stock(*chooser);
+    ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
+    Alert::queueResponse(Alert::FirstButton); // "Change"
+    Road::click(chooser->selectLabelTemplateButton);
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelper(kA4Stock);
+    ASSERT_TRUE(a4);
+    const QSizeF a4Canvas(a4->canvasWidth, a4->canvasHeight);
+    ASSERT_EQ(w->graphicView()->canvasSize(), a4Canvas);
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+
+    // Quit, start again (the edition starts on its letter stock) and open
+    // the site: the page is on A4 again.
+    const QString page = QFileInfo(w->document()->fileURL()).fileName();
+    const QString site = w->openWebsiteFolder();
+    quitApplication();
+    WelcomeWindowController *welcome = startApplication(edition);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kLetterStock);
+    FilePanel::queueAnswer(site);
+    Road::click(welcome->openNewWebsiteButton());
+    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000)) << "the site did not open again";
+    w = documentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), page);
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kA4Stock);
+    EXPECT_EQ(w->graphicView()->canvasSize(), a4Canvas);
+
+    // File > "Print Sheet..." to the test printer: A4, 21 spots of the page.
+    Printer::setPanelResponder([cups](QPrinter &printer) {
+        printer.setPrinterName(cups->queue());
+        return true;
+    });
+    QString runMessage;
+    bool runEnded = false;
+    QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, w, [&](const QString &, const QString &m) {
+        runEnded = true;
+        runMessage = m;
+    });
+    const int jobsBefore = int(cups->jobDocuments().size());
+    QAction *settingsItem = w->currentToolbar()->findChild<QAction *>(QStringLiteral("printSettingsToolbarItem"));
+    ASSERT_NE(settingsItem, nullptr);
+    ASSERT_TRUE(settingsItem->isVisible() && settingsItem->isEnabled());
+    Road::click(w->currentToolbar()->widgetForAction(settingsItem));
+    auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000)) << "the print settings window";
+    Road::click(settings->printButton);
+    ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the sheet print did not end";
+    EXPECT_TRUE(runMessage.isEmpty()) << runMessage.toStdString();
+    const QString job = cups->waitForJob(jobsBefore + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
+    const QImage thumbnail(tile(w, page)->imagePath());
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(expectSheet(job, *a4, Printer::paperPoints(QStringLiteral("A4")), 0, thumbnail), 21) << "the printed sheet";
 }

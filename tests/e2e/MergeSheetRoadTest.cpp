@@ -94,12 +94,7 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
     testpeer::CupsPeer *cups = testpeer::suitePeer();
-    const PrintGeometry previousGeometry = PrintGeometry::shared();
-    const auto restore = qScopeGuard([&] {
-        Printer::setPanelResponder({});
-        PrintGeometry::shared() = previousGeometry;
-    });
-    PrintGeometry::shared() = PrintGeometry{};
+    const FreshPrintState freshPrint;
     const QString edition = QString::fromLatin1(GetParam());
     Road road(QStringLiteral("merge-sheet-") + QString(edition).remove(u' '));
     SKTWindowController *w = makeSite(road, edition, QStringLiteral("Mailing"));

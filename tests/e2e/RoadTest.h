@@ -17,6 +17,8 @@
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
+#include "platform/Printer.h"
+#include "print/PrintGeometry.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
@@ -50,6 +52,24 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace e2e {
+
+// A print road's process-wide print geometry starts fresh and is put back,
+// and the print panel's script is dropped, when the road ends.
+class FreshPrintState
+{
+public:
+    FreshPrintState() : m_kept(PrintGeometry::shared()) { PrintGeometry::shared() = PrintGeometry{}; }
+    ~FreshPrintState()
+    {
+        Printer::setPanelResponder({});
+        PrintGeometry::shared() = m_kept;
+    }
+    FreshPrintState(const FreshPrintState &) = delete;
+    FreshPrintState &operator=(const FreshPrintState &) = delete;
+
+private:
+    PrintGeometry m_kept;
+};
 
 class RoadTest : public ::testing::Test
 {
