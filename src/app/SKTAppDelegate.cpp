@@ -938,6 +938,9 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
     window->setOpenWebsiteFolderPath(folder);
     // An empty label page starts with its address box.
     window->addPlaceHolder();
+    // The tabs of a folding card follow the template of the page it opens on.
+    if (EditionSettings::shared().editionName == QLatin1String("Pelorin Greeting Card Designer"))
+        NotificationCenter::defaultCenter().post(QStringLiteral("callRefreshTabs"));
     if (m_chooser)
         m_chooser->hide();
     orderOutWelcome();

@@ -20,6 +20,9 @@ struct PageTileInfo
     // Its texts still hold the edition's personalisation tags: the design of
     // a merge, which its filled copies stand for on a sheet.
     bool holdsMergeTags = false;
+    // The description of the print template the page names; empty when it
+    // names none.
+    QString templateDescription;
     int pageNumber = 0;
     int tag = 0;
 

@@ -194,6 +194,10 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         tile.pageTitle = text.isNull() ? QString() : PageMarkers::grabPageTitle(text);
     }
     tile.pageWidth = grabPageWidth(text);
+    if (!text.isNull())
+        tile.templateDescription = PageMarkers::decodeMarkerValue(
+            PageMarkers::grabMiddleString(QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
+                                          QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"), text));
     tile.holdsMergeTags = !text.isNull() && std::any_of(e.personalizationTags.cbegin(), e.personalizationTags.cend(),
                                                         [&text](const QString &tag) { return text.contains(tag); });
     if (!pageFile.isEmpty() && QFileInfo::exists(pageFile)) {

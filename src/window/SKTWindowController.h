@@ -573,10 +573,10 @@ private:
     // After a stock change from a canvas of `before`: the page's objects
     // refitted so that every one lies inside the new canvas.
     void keepGraphicsInsideCanvas(const QSizeF &before);
-    // Opens every page, gives it the template and canvas and saves it; the
-    // pages that could not be opened or saved.
+    // Opens every page (or the pages `only` lists), gives it the template
+    // and canvas and saves it; the pages that could not be opened or saved.
     QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,
-                                      bool progress);
+                                      bool progress, const QList<PageTileInfo> &only = {});
     void reportPagesNotRefreshed(const QStringList &failed);
     PageGraphicsContext *canvasContext() const;
     void setDocumentMailWidth(const QString &type);

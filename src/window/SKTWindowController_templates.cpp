@@ -338,10 +338,11 @@ void SKTWindowController::labelTemplateSelectionUpdated()
 // ------------------------------------------------------------ every page
 
 QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper &t,
-                                                      const std::shared_ptr<LabelHelper> &row, bool progress)
+                                                      const std::shared_ptr<LabelHelper> &row, bool progress,
+                                                      const QList<PageTileInfo> &only)
 {
     QStringList failed;
-    const QList<PageTileInfo> tiles = m_siteIconArray;
+    const QList<PageTileInfo> tiles = only.isEmpty() ? m_siteIconArray : only;
     for (int i = 0; i < tiles.size(); ++i) {
         const PageTileInfo &tile = tiles.at(i);
         ZibNSButton *button = grabZibButtonWithPageName(tile.documentName);
@@ -392,7 +393,19 @@ void SKTWindowController::refreshAllDesigns(const LabelTemplateHelper &t, const 
 
 void SKTWindowController::refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
 {
-    const QStringList failed = giveEveryPageTemplate(t, row, false);
+    // Only the tabs on another template change: a tab already on this one
+    // is neither opened nor written, so it stays byte for byte as saved.
+    const EditionSettings &e = EditionSettings::shared();
+    const QString defaultDescription = e.defaultLabelTemplate ? e.defaultLabelTemplate->templateDescription : QString();
+    QList<PageTileInfo> differing;
+    for (const PageTileInfo &tile : std::as_const(m_siteIconArray)) {
+        const QString named = tile.templateDescription.isEmpty() ? defaultDescription : tile.templateDescription;
+        if (named != t.templateDescription)
+            differing << tile;
+    }
+    if (differing.isEmpty())
+        return;
+    const QStringList failed = giveEveryPageTemplate(t, row, false, differing);
     if (QComboBox *popup = templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton")))
         if (const int i = popup->findText(TemplateSelection::title(t)); i >= 0)
             popup->setCurrentIndex(i);

@@ -19,6 +19,7 @@
 #include "widgets/SegmentedControl.h"
 #include "window/EditionChrome.h"
 #include "window/PrintCommands.h"
+#include "window/listing/ZibNSButton.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
 
 #include <QLineEdit>
@@ -481,5 +482,61 @@ TEST_F(PrintQueueTest, PennocAmbrelPaperAndCardsPerSheetControlsChooseTheCanvasA
                     ++redOutside;
         EXPECT_EQ(redOutside, 0) << "cards outside the stock's spots";
     }
+    w->close();
+}
+
+// Opening a folding card's site gives its tabs the template of the page it
+// opens on: a tab on another template takes it, a tab already on it is not
+// written again.
+TEST_F(EditionWindowTest, OpeningACardSiteGivesItsTabsTheTemplateOfThePageShown)
+{
+    startEdition(QStringLiteral("Pelorin Greeting Card Designer"));
+    EditionSettings &e = EditionSettings::shared();
+    ASSERT_GE(e.offeredLabelTemplates.size(), 2);
+    const LabelTemplateHelper card = e.offeredLabelTemplates.at(0);
+    const LabelTemplateHelper other = e.offeredLabelTemplates.at(1);
+    ASSERT_NE(card.templateDescription, other.templateDescription);
+    const QString folder = root + QStringLiteral("/card");
+    QDir().mkpath(folder);
+    QStringList paths;
+    {
+        // Pages are written with their template only while a stock is applied.
+        const QString kept = std::exchange(e.selectedPrintStock, card.templateDescription);
+        for (int i = 1; i <= 4; ++i) {
+            SKTDocument doc;
+            sitetest::fillPage(doc, QString::number(i), QStringLiteral("Page %1").arg(i), QStringLiteral("Text %1").arg(i), 0,
+                               QStringLiteral("html"));
+            doc.setLabelTemplateHelper(i == 4 ? other : card);
+            paths << folder + u'/' + QString::number(i) + u'.' + e.pageDocumentExtension;
+            QString error;
+            ASSERT_TRUE(doc.saveThisPage(paths.last(), false, &error)) << error.toStdString();
+        }
+        e.selectedPrintStock = kept;
+    }
+    // An old time on every page: a page written again shows it.
+    const QDateTime old(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC);
+    QList<QByteArray> before;
+    for (const QString &path : paths) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        before << f.readAll();
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_NE(w, nullptr) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QFileInfo(paths.first()).fileName());
+    QCoreApplication::processEvents();
+    // Pages 2 and 3 are on the card's template and were never shown; page 1,
+    // the one shown, is saved when the window leaves it, as always.
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(paths.at(i).toStdString());
+        EXPECT_EQ(QFileInfo(paths.at(i)).lastModified().toUTC(), old) << "a tab on the card's template was written";
+        EXPECT_EQ(testsupport::readFile(paths.at(i)), before.at(i));
+    }
+    EXPECT_NE(QFileInfo(paths.at(3)).lastModified().toUTC(), old) << "the tab on another template was not refreshed";
+    ZibNSButton *fourth = w->grabZibButtonWithPageName(QFileInfo(paths.at(3)).fileName());
+    ASSERT_TRUE(fourth && w->launchSelected(fourth));
+    EXPECT_EQ(w->document()->labelTemplateHelper().templateDescription, card.templateDescription);
     w->close();
 }
