@@ -12,11 +12,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 const QString kFontSelectorOption = QStringLiteral("fontSelectorOption");
 const QString kImageCompression = QStringLiteral("imageCompression");
 

@@ -12,15 +12,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
-} // namespace
-
 CustomizeCategoriesWindowController::CustomizeCategoriesWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CustomizeCategoriesWindowController"));

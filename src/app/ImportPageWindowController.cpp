@@ -25,11 +25,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QPointer<ImportPageWindowController> &sharedWindow()
 {
     static QPointer<ImportPageWindowController> window;

@@ -31,11 +31,6 @@ struct MediaScanOutcome
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // Worker steps reach the progress window on the main thread, in order.
 MediaScan::Progress progressReporter(const std::shared_ptr<std::atomic_bool> &cancel)
 {

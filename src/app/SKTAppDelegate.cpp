@@ -53,11 +53,6 @@ constexpr const char *kPreparationCancelled = "zibPreparationCancelled";
 
 SKTAppDelegate *g_shared = nullptr;
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // `text` broken at spaces into lines no wider than `width`; a single word
 // wider than that keeps a line of its own.
 QStringList wrappedWords(const QString &text, const QFontMetrics &metrics, int width)

@@ -12,15 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString localized(const QString &text)
-{
-    return StringTables::localized(text);
-}
-
-} // namespace
-
 WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("WelcomeWindowController"));

@@ -30,7 +30,7 @@ QString selectors(const char *size)
     return parts.join(QStringLiteral(",\n"));
 }
 
-bool isFormPage(const SKTDocument &d)
+bool isResponsiveFormPage(const SKTDocument &d)
 {
     return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
 }
@@ -232,7 +232,7 @@ QString ResponsivePage::assemble(GeneratorRun &run)
                                            {colour, colour});
         bodyEnd = QStringLiteral("</td></tr>\n</table>\n</body>\n</html>");
     }
-    if (isFormPage(d))
+    if (isResponsiveFormPage(d))
         return HtmlFormat::format(u"%@\n\n%@\n%@\n%@\n%@\n%@",
                                   {head, bodyStart, run.texts.formOpenTag, merged.body, run.texts.formCloseText, bodyEnd},
                                   NullText::Empty);

@@ -26,10 +26,8 @@ constexpr int kSectionRoomForOptions = 200;
 
 const QString kLabel = QStringLiteral("textLabel");
 
-int whole(double v)
-{
-    return int(std::trunc(v));
-}
+using insertion::responsive;
+using insertion::whole;
 
 void setTextFont(myTextView &h, const QString &family, int size)
 {
@@ -55,11 +53,6 @@ const QHash<QString, int> &formItems()
         {QStringLiteral("zib_botchecker"), 6},
     };
     return items;
-}
-
-bool responsive()
-{
-    return EditionSettings::shared().responsiveMode;
 }
 
 int rowSpacing()

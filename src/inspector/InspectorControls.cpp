@@ -28,11 +28,6 @@ namespace {
 
 const char *const kScaleProperty = "inspectorScale";
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QStringList numbers(int from, int to, int step = 1)
 {
     QStringList out;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr auto kWalkFilters = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
-bool stopped(const std::atomic_bool *cancel)
+bool scanStopped(const std::atomic_bool *cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
@@ -80,7 +80,7 @@ Result countNumberOfFiles(const QString &folder, Kind kind, const Progress &prog
         while (count.hasNext()) {
             count.next();
             ++result.total;
-            if ((result.total & 0xff) == 0 && stopped(cancel)) {
+            if ((result.total & 0xff) == 0 && scanStopped(cancel)) {
                 result.cancelled = true;
                 return result;
             }
@@ -92,7 +92,7 @@ Result countNumberOfFiles(const QString &folder, Kind kind, const Progress &prog
     while (walk.hasNext()) {
         const QString path = walk.next();
         ++position;
-        if (stopped(cancel)) {
+        if (scanStopped(cancel)) {
             result.cancelled = true;
             return result;
         }

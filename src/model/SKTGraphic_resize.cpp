@@ -11,7 +11,7 @@
 
 namespace {
 
-int trunc32(double v)
+int truncTo32(double v)
 {
     return int(std::trunc(v));
 }
@@ -61,12 +61,12 @@ int SKTGraphic::resizeByMovingHandle(int handle, const QPointF &pointIn)
     // the turned handle is applied to the unturned one.
     const float angle0 = rotationAngle();
     const QPointF H = grabHandlePoint(h);
-    const int dx = trunc32(P.x() - H.x());
-    const int dy = trunc32(P.y() - H.y());
+    const int dx = truncTo32(P.x() - H.x());
+    const int dy = truncTo32(P.y() - H.y());
     if (angle0 > 0) {
         setRotationAngle(0);
         const QPointF U = grabHandlePoint_noRotation(h);
-        P = QPointF(trunc32(U.x() + dx), trunc32(U.y() + dy));
+        P = QPointF(truncTo32(U.x() + dx), truncTo32(U.y() + dy));
     }
     auto finish = [&](const QRectF &r) {
         setBounds(r);
@@ -143,15 +143,15 @@ int SKTGraphic::resizeByMovingHandle(int handle, const QPointF &pointIn)
                 switch (responsiveAlignment()) {
                 case 1:
                     setLeftPadding(0);
-                    setRightPadding(trunc32(2 * pct));
+                    setRightPadding(truncTo32(2 * pct));
                     break;
                 case 3:
-                    setLeftPadding(trunc32(2 * pct));
+                    setLeftPadding(truncTo32(2 * pct));
                     setRightPadding(0);
                     break;
                 default:
-                    setLeftPadding(trunc32(pct));
-                    setRightPadding(trunc32(pct));
+                    setLeftPadding(truncTo32(pct));
+                    setRightPadding(truncTo32(pct));
                     break;
                 }
                 setLeftPaddingType(QStringLiteral("%"));
@@ -184,7 +184,7 @@ int SKTGraphic::resizeByMovingHandle(int handle, const QPointF &pointIn)
             Q = QRectF(R.x, P.y() - m, R.w, m);
         }
         QRectF push(R.x, P.y(), R.w, 1);
-        const bool movingIn = top ? trunc32(b.y()) < trunc32(P.y()) : trunc32(b.y() + b.height()) < trunc32(P.y());
+        const bool movingIn = top ? truncTo32(b.y()) < truncTo32(P.y()) : truncTo32(b.y() + b.height()) < truncTo32(P.y());
 
         bool refuse = ctx->isThereGraphicAtNewLocation(*this, Q);
         const bool shrinking = top ? movingIn : !movingIn;

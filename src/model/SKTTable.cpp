@@ -188,7 +188,7 @@ bool rectHolds(const QRect &r, int x, int y)
            && y < r.y() + r.height();
 }
 
-bool halfOpenHolds(const QRectF &r, const QPointF &p)
+bool cellHolds(const QRectF &r, const QPointF &p)
 {
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
@@ -250,14 +250,14 @@ bool SKTTable::clickedOnTopButton(const QPointF &point) const
 {
     const int s = sectionButtonSide();
     const QRectF b = bounds();
-    return halfOpenHolds(QRectF(b.x() + b.width() - s, b.y(), s, s), point);
+    return cellHolds(QRectF(b.x() + b.width() - s, b.y(), s, s), point);
 }
 
 bool SKTTable::clickedOnBottomButton(const QPointF &point) const
 {
     const int s = sectionButtonSide();
     const QRectF b = bounds();
-    return halfOpenHolds(QRectF(b.x() + b.width() - s, b.y() + b.height() - s, s, s), point);
+    return cellHolds(QRectF(b.x() + b.width() - s, b.y() + b.height() - s, s, s), point);
 }
 
 int SKTTable::sectionStepperAt(const QPointF &point) const

@@ -15,7 +15,7 @@
 
 namespace {
 
-QTransform rotationAbout(const QPointF &centre, float degrees)
+QTransform textRotationAbout(const QPointF &centre, float degrees)
 {
     // Only a positive angle turns a graphic.
     if (!(degrees > 0))
@@ -71,7 +71,7 @@ QString drawnShape(const QString &shape)
 QPainterPath SKTText::bezierPathForDrawing()
 {
     const QRectF b = bounds();
-    const QTransform r = rotationAbout(b.center(), rotationAngle());
+    const QTransform r = textRotationAbout(b.center(), rotationAngle());
     const QRectF dr = drawRect();
     QString shape = drawnShape(bubbleShape());
 
@@ -153,7 +153,7 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     const bool plainBox = drawn.isEmpty() || oval || drawn == QLatin1String("rectangle");
     const QRectF box = noMarginRect().isEmpty() ? bounds() : noMarginRect();
     const double radius = drawn.isEmpty() ? std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2})) : 0.0;
-    const QTransform turn = rotationAbout(bounds().center(), rotationAngle());
+    const QTransform turn = textRotationAbout(bounds().center(), rotationAngle());
     auto boxPath = [oval](const QRectF &r, double rounding) {
         QPainterPath p;
         if (oval)
@@ -231,7 +231,7 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setRenderHint(QPainter::TextAntialiasing, true);
-        painter->setTransform(rotationAbout(cr.center(), rotationAngle()), true);
+        painter->setTransform(textRotationAbout(cr.center(), rotationAngle()), true);
         setTextHeight(int(fit.usedHeight));
         const int th = textHeight();
         double y = cr.y();

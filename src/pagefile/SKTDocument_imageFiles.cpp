@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kNone = -99;
+constexpr int kNoNumber = -99;
 
 // Editions that write image files even in the responsive layout.
 bool writesImagesWhenResponsive(const QString &editionName)
@@ -217,7 +217,7 @@ struct ImageFileWriter
             target = QSize(0, 0);
         const QSizeF retinaSize(2.0 * target.width(), 2.0 * target.height());
         qreal cropHeight = -1;
-        if (edition.responsiveMode && p.slideShowNumber() != kNone && p.galleryNumber() == kNone) {
+        if (edition.responsiveMode && p.slideShowNumber() != kNoNumber && p.galleryNumber() == kNoNumber) {
             // A slide shows the bottom of its picture at the slideshow's height.
             const SKTGraphicList shows = document.slideshows();
             const int index = p.slideShowNumber();
@@ -302,7 +302,7 @@ struct ImageFileWriter
         if (retina && !createRetinaVersion(image, error))
             return false;
         // The plain copy is kept only when forced (replaced then, not removed first).
-        if (p.slideShowNumber() == kNone && p.forceNonRetina()) {
+        if (p.slideShowNumber() == kNoNumber && p.forceNonRetina()) {
             if (!createNonRetinaVersion(image, error))
                 return false;
         } else {

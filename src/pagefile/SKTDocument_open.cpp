@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kFormsExtension = QStringLiteral("drovikforms");
+const QString kFormsPageExtension = QStringLiteral("drovikforms");
 const QString kBaseTemplateFile = QStringLiteral("basetemplate.html");
 
 struct ProcessReadState
@@ -209,9 +209,9 @@ bool SKTDocument::refreshDocument(QString *error)
     const QString ext = documentInfo.suffix();
     const QString base = documentInfo.completeBaseName();
     QString pageFile; // P
-    if (ext == kFormsExtension) {
+    if (ext == kFormsPageExtension) {
         pageFile = base + QStringLiteral(".php");
-        setPageFileType(kFormsExtension);
+        setPageFileType(kFormsPageExtension);
         setPageFileExtension(QStringLiteral("php"));
     } else if (!ext.isEmpty() && (ext == ed.pageDocumentExtension || ext == ed.legacyPageDocumentExtension)) {
         pageFile = base + QStringLiteral(".html");

@@ -26,7 +26,7 @@
 namespace {
 
 const QString kHtmlEnd = QStringLiteral("</html>");
-const QString kHeadEnd = QStringLiteral("</head>");
+const QString kSettingsHeadEnd = QStringLiteral("</head>");
 const QString kNullText = QStringLiteral("(null)");
 
 // Generated canvases and page widths stay within this; larger values in a
@@ -196,14 +196,14 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     // The page before its end, without copying it: neither the head's end
     // nor the content's start can overlap the end of the page.
     const QStringView page = QStringView(text).left(htmlEnd);
-    const qsizetype headEnd = page.indexOf(kHeadEnd);
+    const qsizetype headEnd = page.indexOf(kSettingsHeadEnd);
     if (headEnd < 0)
         return fail(QStringLiteral("The page has no head."));
     const QString head = page.left(headEnd).toString();
     const qsizetype contentStart = page.indexOf(QStringLiteral("<div id=content>"), headEnd);
-    const QString bodyTagPart = page.mid(headEnd + kHeadEnd.size(),
-                                         contentStart < 0 ? page.size() - headEnd - kHeadEnd.size()
-                                                          : contentStart - headEnd - kHeadEnd.size())
+    const QString bodyTagPart = page.mid(headEnd + kSettingsHeadEnd.size(),
+                                         contentStart < 0 ? page.size() - headEnd - kSettingsHeadEnd.size()
+                                                          : contentStart - headEnd - kSettingsHeadEnd.size())
                                     .toString();
 
     if (useBaseTemplateFlag() == 0) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kFallbackFamily = QStringLiteral("Helvetica Neue");
+const QString kTextFallbackFamily = QStringLiteral("Helvetica Neue");
 const QString kClear = QStringLiteral("CLEAR0");
 const QString kTabParagraph = QStringLiteral("<p class=\"tab\">");
 constexpr int kFullWidth = 9999;
@@ -242,7 +242,7 @@ QString textOfLine(QString t, int number, myTextView &holder)
 
 bool TextRuleValues::isFontFamilyInstalled(const QString &family)
 {
-    if (family == kFallbackFamily)
+    if (family == kTextFallbackFamily)
         return true;
     if (isUnsetFamily(family))
         return false;
@@ -312,12 +312,12 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
 
     // 2: font.
     const int fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
-    QString family = FontFallback::familyOfStack(rv(r.text(QStringLiteral("font-family"), kFallbackFamily)));
+    QString family = FontFallback::familyOfStack(rv(r.text(QStringLiteral("font-family"), kTextFallbackFamily)));
     if (!TextRuleValues::isFontFamilyInstalled(family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(family))
             m_notSupportedFontSet.insert(family);
-        family = kFallbackFamily;
+        family = kTextFallbackFamily;
     }
 
     // 3: the holder and the values of the rule.

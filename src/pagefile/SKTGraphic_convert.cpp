@@ -24,7 +24,7 @@ namespace {
 using TransformViewList = QList<TransformViewPtr>;
 using myTextViewList = QList<myTextViewPtr>;
 
-const QString kClear = QStringLiteral("CLEAR0");
+const QString kClearColour = QStringLiteral("CLEAR0");
 const QString kBlackHex = QStringLiteral("000000");
 const QString kPixel = QStringLiteral("pixel");
 const QString kLevelNone = QStringLiteral("None");
@@ -203,9 +203,9 @@ QVariantMap textProperties(myTextView &h, const QString &templateName)
         h.setBorderHexColorString(kBlackHex);
     QColor fillColor;
     const QString bg = h.backgroundHexColorString();
-    if (bg.isEmpty() || bg == kClear || bg == QLatin1String("(null)")) {
+    if (bg.isEmpty() || bg == kClearColour || bg == QLatin1String("(null)")) {
         fillColor = QColor(Qt::transparent);
-        h.setBackgroundHexColorString(kClear);
+        h.setBackgroundHexColorString(kClearColour);
     } else {
         fillColor = DataCentre::colorWithHexString(bg);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct State {
+struct TableState {
     QMutex mutex;
     QStringList languages;
     bool languagesSet = false;
@@ -20,9 +20,9 @@ struct State {
     QHash<QString, QHash<QString, QString>> tables;
 };
 
-State &state()
+TableState &tableState()
 {
-    static State s;
+    static TableState s;
     return s;
 }
 
@@ -102,7 +102,7 @@ QHash<QString, QString> loadTable(const QString &folder, const QString &table, c
 
 QString StringTables::localized(const QString &key, const QString &table, const QString &value)
 {
-    State &s = state();
+    TableState &s = tableState();
     QMutexLocker lock(&s.mutex);
     auto it = s.tables.constFind(table);
     if (it == s.tables.constEnd()) {
@@ -121,7 +121,7 @@ QString StringTables::localized(const QString &key, const QString &table, const 
 
 void StringTables::setLanguages(const QStringList &languages)
 {
-    State &s = state();
+    TableState &s = tableState();
     QMutexLocker lock(&s.mutex);
     s.languages.clear();
     for (const QString &l : languages)
@@ -132,7 +132,7 @@ void StringTables::setLanguages(const QStringList &languages)
 
 QStringList StringTables::languages()
 {
-    State &s = state();
+    TableState &s = tableState();
     QMutexLocker lock(&s.mutex);
     if (!s.languagesSet) {
         s.languages = systemLanguages();
@@ -143,7 +143,7 @@ QStringList StringTables::languages()
 
 void StringTables::setTablesPath(const QString &path)
 {
-    State &s = state();
+    TableState &s = tableState();
     QMutexLocker lock(&s.mutex);
     s.path = path;
     s.tables.clear();
@@ -151,14 +151,14 @@ void StringTables::setTablesPath(const QString &path)
 
 QString StringTables::tablesPath()
 {
-    State &s = state();
+    TableState &s = tableState();
     QMutexLocker lock(&s.mutex);
     return s.path.isEmpty() ? Bundle::resourcePath() + QStringLiteral("/strings") : s.path;
 }
 
 void StringTables::clearCache()
 {
-    State &s = state();
+    TableState &s = tableState();
     QMutexLocker lock(&s.mutex);
     s.tables.clear();
 }

@@ -26,3 +26,14 @@ public:
 
     static void clearCache();
 };
+
+// The entry for an English text in the default table: the short form the
+// windows use for their titles and messages.
+inline QString localized(const char *text)
+{
+    return StringTables::localized(QString::fromUtf8(text));
+}
+inline QString localized(const QString &text)
+{
+    return StringTables::localized(text);
+}

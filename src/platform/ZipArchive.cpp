@@ -113,7 +113,7 @@ const ZipFunctions &zipLibrary()
     return functions;
 }
 
-void setError(QString *error, const QString &text)
+void setZipError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
@@ -426,7 +426,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
 {
     const ZipFunctions &zip = zipLibrary();
     if (!zip.error.isEmpty()) {
-        setError(error, zip.error);
+        setZipError(error, zip.error);
         return -1;
     }
     int zerr = 0;
@@ -434,7 +434,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
     if (!za) {
         zip_error_t e;
         zip.zip_error_init_with_code(&e, zerr);
-        setError(error, QStringLiteral("Cannot open the archive %1: %2")
+        setZipError(error, QStringLiteral("Cannot open the archive %1: %2")
                             .arg(archivePath, QString::fromUtf8(zip.zip_error_strerror(&e))));
         zip.zip_error_fini(&e);
         return -1;
@@ -449,7 +449,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
     };
     auto refuse = [&](const QString &text) -> qint64 {
         zip.zip_discard(za);
-        setError(error, text);
+        setZipError(error, text);
         qCWarning(lcPlatform) << "Refused to unpack" << archivePath << ":" << text;
         return -1;
     };

@@ -17,10 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
 constexpr int kPersonRole = Qt::UserRole + 1;
 constexpr int kRowRole = Qt::UserRole + 2;
 } // namespace

@@ -50,11 +50,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QString tempWorkFolder()
 {
     const QString folder = EditionSettings::shared().tempWorkFolderPath;

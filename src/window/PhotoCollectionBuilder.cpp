@@ -27,11 +27,6 @@ namespace {
 // Larger files are not photos a page can carry.
 constexpr qint64 kMaxPhotoBytes = qint64(256) << 20;
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 TextBoxRequest darkBox(const QString &text, const QRectF &frame, double pointSize)
 {
     TextBoxRequest r;

@@ -38,11 +38,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QString setting(const QString &key)
 {
     return UserDefaults::standard().stringForKey(key);

@@ -33,11 +33,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // The contact picker is one for the application, kept between showings.
 QPointer<ContactViewController> g_contactPicker;
 

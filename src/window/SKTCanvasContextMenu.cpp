@@ -18,138 +18,133 @@
 
 namespace {
 
-enum class Row { Item, Begin, End, Separator, First, Fourth };
+enum class ContextRow { Item, Begin, End, Separator, First, Fourth };
 
 struct MenuRow
 {
-    Row kind;
+    ContextRow kind;
     const char *action;
     const char *title;
 };
 
 // The layout of the menu. Submenu headers carry the action that validates them.
-const MenuRow kRows[] = {
-    {Row::Item, "cut:", "Cut"},
-    {Row::Item, "copy:", "Copy"},
-    {Row::Item, "paste:", "Paste"},
-    {Row::Item, "duplicate:", "Duplicate"},
-    {Row::Item, "delete:", "Delete"},
-    {Row::Separator, nullptr, nullptr},
-    {Row::Item, "grabCopyStyle:", "Copy Style"},
-    {Row::Item, "applyPasteStyle:", "Paste Style"},
-    {Row::Item, "applyLinkPopOver:", "Link..."},
-    {Row::Item, "applyTooltip:", "Tooltip..."},
-    {Row::Begin, "layerOptionsShown:", "Layer Options"},
-    {Row::Item, "bringToFront:", "Bring to Front"},
-    {Row::Item, "sendToBack:", "Send to Back"},
-    {Row::Item, "bringForward:", "Bring Forward"},
-    {Row::Item, "sendBackward:", "Send Backward"},
-    {Row::Item, "applyLayerIndex:", "Set Layer Index..."},
-    {Row::Item, "removeManualLayerIndex:", "Remove Layer Index"},
-    {Row::End, nullptr, nullptr},
-    {Row::Begin, "alignOptionsShown:", "Align Options"},
-    {Row::Item, "alignLeftEdges:", "Align Left Edges"},
-    {Row::Item, "alignRightEdges:", "Align Right Edges"},
-    {Row::Item, "alignTopEdges:", "Align Top Edges"},
-    {Row::Item, "alignBottomEdges:", "Align Bottom Edges"},
-    {Row::Item, "alignHorizontalCenters:", "Align Horizontal Centers"},
-    {Row::Item, "alignVerticalCenters:", "Align Vertical Centers"},
-    {Row::Item, "alignHorizontalSpacing:", "Distribute Horizontally"},
-    {Row::Item, "alignVerticalSpacing:", "Distribute Vertically"},
-    {Row::Item, "alignWithGrid:", "Align with Grid"},
-    {Row::Item, "makeSameWidth:", "Make Same Width"},
-    {Row::Item, "makeSameHeight:", "Make Same Height"},
-    {Row::Item, "makeSameSize:", "Make Same Size"},
-    {Row::Item, "makeNaturalSize:", "Make Natural Size"},
-    {Row::Item, "centerGroup:", "Center Group"},
-    {Row::Item, "centerWithinGroup:", "Center within Group"},
-    {Row::End, nullptr, nullptr},
-    {Row::Item, "groupObjects:", "Group"},
-    {Row::Item, "unGroupObjects:", "Ungroup"},
-    {Row::Item, "lockObjects:", "Lock"},
-    {Row::Item, "unLockObjects:", "Unlock"},
-    {Row::Begin, "positionSettingActions:", "Position Settings"},
-    {Row::Item, "scrollLockObjects:", "Fix Position on Scroll"},
-    {Row::Item, "unScrollLockObjects:", "Scroll with Page"},
-    {Row::Item, "matchScreenWidth:", "Match Screen Width"},
-    {Row::Item, "unMatchScreenWidth:", "Unmatch Screen Width"},
-    {Row::End, nullptr, nullptr},
-    {Row::First, nullptr, nullptr},
-    {Row::Item, "addSlideshowImage:", "Add Slide..."},
-    {Row::Item, "deleteSlide:", "Delete Slide"},
-    {Row::Item, "replaceSlide:", "Replace Slide..."},
-    {Row::Item, "linkSlide:", "Link Slide..."},
-    {Row::Item, "automateSlideShow:", "Set Auto Scrolling"},
-    {Row::Item, "showSlidesWindow:", "Slides..."},
-    {Row::Fourth, nullptr, nullptr},
-    {Row::Begin, "showClickToEnlargeOptions:", "Click to Enlarge Options"},
-    {Row::Item, "setClickToEnlarge:", "Click to Enlarge"},
-    {Row::Item, "setClickToEnlargeDark:", "Enlarge on Dark Backdrop"},
-    {Row::Item, "setClickToEnlargeLight:", "Enlarge on Light Backdrop"},
-    {Row::Item, "setClickToEnlargeClear:", "Enlarge on Clear Backdrop"},
-    {Row::Item, "disableClickToEnlarge:", "Disable Click to Enlarge"},
-    {Row::Item, "launchCropImagePanel:", "Crop Image..."},
-    {Row::End, nullptr, nullptr},
-    {Row::Item, "launchReplaceImage:", "Replace Image..."},
-    {Row::Begin, "galleryEditMenu:", "Gallery"},
-    {Row::Item, "addGalleryImage:", "Add Images..."},
-    {Row::Item, "configureGalleryGrid:", "Configure Gallery..."},
-    {Row::Item, "deleteGalleryImage:", "Delete Image"},
-    {Row::Item, "replaceGalleryImage:", "Replace Image..."},
-    {Row::Item, "configureGalleryImageCaption:", "Image Caption..."},
-    {Row::Item, "moveImageUp:", "Move Image Up"},
-    {Row::Item, "moveImageDown:", "Move Image Down"},
-    {Row::Item, "moveImageLeft:", "Move Image Left"},
-    {Row::Item, "moveImageRight:", "Move Image Right"},
-    {Row::End, nullptr, nullptr},
-    {Row::Begin, "tableEditMenu:", "Table"},
-    {Row::Item, "configureTableGrid:", "Configure Table..."},
-    {Row::Item, "insertTableRow:", "Insert Row"},
-    {Row::Item, "deleteTableRow:", "Delete Row"},
-    {Row::Item, "insertTableColumn:", "Insert Column"},
-    {Row::Item, "deleteTableColumn:", "Delete Column"},
-    {Row::Item, "moveTableRowUp:", "Move Row Up"},
-    {Row::Item, "moveTableRowDown:", "Move Row Down"},
-    {Row::Item, "moveTableRowLeft:", "Move Column Left"},
-    {Row::Item, "moveTableRowRight:", "Move Column Right"},
-    {Row::Item, "transformTable:", "Transform Table..."},
-    {Row::Item, "joinTablesVertically:", "Join Tables Vertically"},
-    {Row::Item, "joinTablesHorizontally:", "Join Tables Horizontally"},
-    {Row::Item, "removeTableBackgroundImage", "Remove Background Image"},
-    {Row::Item, "addGalleryImageToTable:", "Add Image to Cell..."},
-    {Row::Item, "deleteTableImage:", "Delete Cell Image"},
-    {Row::Item, "refreshTableOfContents:", "Refresh Table of Contents"},
-    {Row::End, nullptr, nullptr},
-    {Row::Item, "configureSectionWindowController:", "Section Settings..."},
-    {Row::Item, "markAsReplyTo:", "Use as Reply-To Address"},
-    {Row::Item, "makeFormMandatory:", "Make Field Mandatory"},
-    {Row::Item, "makeFormOptional:", "Make Field Optional"},
-    {Row::Item, "addNewMultipleChoiceOption:", "Add Choice"},
-    {Row::Item, "addNewCheckboxChoiceOption:", "Add Checkbox"},
-    {Row::Item, "autoAdjustSnippetSize:", "Fit Snippet to Content"},
-    {Row::Item, "showCodeEditor:", "Edit Code..."},
-    {Row::Begin, "savedTextOptions:", "Saved Text"},
-    {Row::Item, "launchSavedTextWindow:", "Saved Text Collection..."},
-    {Row::Item, "addToSavedTextWindow:", "Add to Saved Text"},
-    {Row::End, nullptr, nullptr},
-    {Row::Item, "applyHTMLSnippetFormattingOption:", "Apply Snippet Formatting"},
-    {Row::Item, "removeHTMLSnippetFormattingOption:", "Remove Snippet Formatting"},
-    {Row::Begin, "showArrowOptions:", "Arrows"},
-    {Row::Item, "drawStartArrow:", "Draw Start Arrow"},
-    {Row::Item, "hideStartArrow:", "Hide Start Arrow"},
-    {Row::Item, "drawEndArrow:", "Draw End Arrow"},
-    {Row::Item, "hideEndArrow:", "Hide End Arrow"},
-    {Row::End, nullptr, nullptr},
-    {Row::Item, "createZoomBubble:", "Create Zoom Bubble"},
-    {Row::Item, "multiplyNewShapes:", "Add Branches..."},
-    {Row::Separator, nullptr, nullptr},
-    {Row::Item, "showOrHideRulers:", "Show Ruler"},
+const MenuRow kContextRows[] = {
+    {ContextRow::Item, "cut:", "Cut"},
+    {ContextRow::Item, "copy:", "Copy"},
+    {ContextRow::Item, "paste:", "Paste"},
+    {ContextRow::Item, "duplicate:", "Duplicate"},
+    {ContextRow::Item, "delete:", "Delete"},
+    {ContextRow::Separator, nullptr, nullptr},
+    {ContextRow::Item, "grabCopyStyle:", "Copy Style"},
+    {ContextRow::Item, "applyPasteStyle:", "Paste Style"},
+    {ContextRow::Item, "applyLinkPopOver:", "Link..."},
+    {ContextRow::Item, "applyTooltip:", "Tooltip..."},
+    {ContextRow::Begin, "layerOptionsShown:", "Layer Options"},
+    {ContextRow::Item, "bringToFront:", "Bring to Front"},
+    {ContextRow::Item, "sendToBack:", "Send to Back"},
+    {ContextRow::Item, "bringForward:", "Bring Forward"},
+    {ContextRow::Item, "sendBackward:", "Send Backward"},
+    {ContextRow::Item, "applyLayerIndex:", "Set Layer Index..."},
+    {ContextRow::Item, "removeManualLayerIndex:", "Remove Layer Index"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Begin, "alignOptionsShown:", "Align Options"},
+    {ContextRow::Item, "alignLeftEdges:", "Align Left Edges"},
+    {ContextRow::Item, "alignRightEdges:", "Align Right Edges"},
+    {ContextRow::Item, "alignTopEdges:", "Align Top Edges"},
+    {ContextRow::Item, "alignBottomEdges:", "Align Bottom Edges"},
+    {ContextRow::Item, "alignHorizontalCenters:", "Align Horizontal Centers"},
+    {ContextRow::Item, "alignVerticalCenters:", "Align Vertical Centers"},
+    {ContextRow::Item, "alignHorizontalSpacing:", "Distribute Horizontally"},
+    {ContextRow::Item, "alignVerticalSpacing:", "Distribute Vertically"},
+    {ContextRow::Item, "alignWithGrid:", "Align with Grid"},
+    {ContextRow::Item, "makeSameWidth:", "Make Same Width"},
+    {ContextRow::Item, "makeSameHeight:", "Make Same Height"},
+    {ContextRow::Item, "makeSameSize:", "Make Same Size"},
+    {ContextRow::Item, "makeNaturalSize:", "Make Natural Size"},
+    {ContextRow::Item, "centerGroup:", "Center Group"},
+    {ContextRow::Item, "centerWithinGroup:", "Center within Group"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Item, "groupObjects:", "Group"},
+    {ContextRow::Item, "unGroupObjects:", "Ungroup"},
+    {ContextRow::Item, "lockObjects:", "Lock"},
+    {ContextRow::Item, "unLockObjects:", "Unlock"},
+    {ContextRow::Begin, "positionSettingActions:", "Position Settings"},
+    {ContextRow::Item, "scrollLockObjects:", "Fix Position on Scroll"},
+    {ContextRow::Item, "unScrollLockObjects:", "Scroll with Page"},
+    {ContextRow::Item, "matchScreenWidth:", "Match Screen Width"},
+    {ContextRow::Item, "unMatchScreenWidth:", "Unmatch Screen Width"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::First, nullptr, nullptr},
+    {ContextRow::Item, "addSlideshowImage:", "Add Slide..."},
+    {ContextRow::Item, "deleteSlide:", "Delete Slide"},
+    {ContextRow::Item, "replaceSlide:", "Replace Slide..."},
+    {ContextRow::Item, "linkSlide:", "Link Slide..."},
+    {ContextRow::Item, "automateSlideShow:", "Set Auto Scrolling"},
+    {ContextRow::Item, "showSlidesWindow:", "Slides..."},
+    {ContextRow::Fourth, nullptr, nullptr},
+    {ContextRow::Begin, "showClickToEnlargeOptions:", "Click to Enlarge Options"},
+    {ContextRow::Item, "setClickToEnlarge:", "Click to Enlarge"},
+    {ContextRow::Item, "setClickToEnlargeDark:", "Enlarge on Dark Backdrop"},
+    {ContextRow::Item, "setClickToEnlargeLight:", "Enlarge on Light Backdrop"},
+    {ContextRow::Item, "setClickToEnlargeClear:", "Enlarge on Clear Backdrop"},
+    {ContextRow::Item, "disableClickToEnlarge:", "Disable Click to Enlarge"},
+    {ContextRow::Item, "launchCropImagePanel:", "Crop Image..."},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Item, "launchReplaceImage:", "Replace Image..."},
+    {ContextRow::Begin, "galleryEditMenu:", "Gallery"},
+    {ContextRow::Item, "addGalleryImage:", "Add Images..."},
+    {ContextRow::Item, "configureGalleryGrid:", "Configure Gallery..."},
+    {ContextRow::Item, "deleteGalleryImage:", "Delete Image"},
+    {ContextRow::Item, "replaceGalleryImage:", "Replace Image..."},
+    {ContextRow::Item, "configureGalleryImageCaption:", "Image Caption..."},
+    {ContextRow::Item, "moveImageUp:", "Move Image Up"},
+    {ContextRow::Item, "moveImageDown:", "Move Image Down"},
+    {ContextRow::Item, "moveImageLeft:", "Move Image Left"},
+    {ContextRow::Item, "moveImageRight:", "Move Image Right"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Begin, "tableEditMenu:", "Table"},
+    {ContextRow::Item, "configureTableGrid:", "Configure Table..."},
+    {ContextRow::Item, "insertTableRow:", "Insert Row"},
+    {ContextRow::Item, "deleteTableRow:", "Delete Row"},
+    {ContextRow::Item, "insertTableColumn:", "Insert Column"},
+    {ContextRow::Item, "deleteTableColumn:", "Delete Column"},
+    {ContextRow::Item, "moveTableRowUp:", "Move Row Up"},
+    {ContextRow::Item, "moveTableRowDown:", "Move Row Down"},
+    {ContextRow::Item, "moveTableRowLeft:", "Move Column Left"},
+    {ContextRow::Item, "moveTableRowRight:", "Move Column Right"},
+    {ContextRow::Item, "transformTable:", "Transform Table..."},
+    {ContextRow::Item, "joinTablesVertically:", "Join Tables Vertically"},
+    {ContextRow::Item, "joinTablesHorizontally:", "Join Tables Horizontally"},
+    {ContextRow::Item, "removeTableBackgroundImage", "Remove Background Image"},
+    {ContextRow::Item, "addGalleryImageToTable:", "Add Image to Cell..."},
+    {ContextRow::Item, "deleteTableImage:", "Delete Cell Image"},
+    {ContextRow::Item, "refreshTableOfContents:", "Refresh Table of Contents"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Item, "configureSectionWindowController:", "Section Settings..."},
+    {ContextRow::Item, "markAsReplyTo:", "Use as Reply-To Address"},
+    {ContextRow::Item, "makeFormMandatory:", "Make Field Mandatory"},
+    {ContextRow::Item, "makeFormOptional:", "Make Field Optional"},
+    {ContextRow::Item, "addNewMultipleChoiceOption:", "Add Choice"},
+    {ContextRow::Item, "addNewCheckboxChoiceOption:", "Add Checkbox"},
+    {ContextRow::Item, "autoAdjustSnippetSize:", "Fit Snippet to Content"},
+    {ContextRow::Item, "showCodeEditor:", "Edit Code..."},
+    {ContextRow::Begin, "savedTextOptions:", "Saved Text"},
+    {ContextRow::Item, "launchSavedTextWindow:", "Saved Text Collection..."},
+    {ContextRow::Item, "addToSavedTextWindow:", "Add to Saved Text"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Item, "applyHTMLSnippetFormattingOption:", "Apply Snippet Formatting"},
+    {ContextRow::Item, "removeHTMLSnippetFormattingOption:", "Remove Snippet Formatting"},
+    {ContextRow::Begin, "showArrowOptions:", "Arrows"},
+    {ContextRow::Item, "drawStartArrow:", "Draw Start Arrow"},
+    {ContextRow::Item, "hideStartArrow:", "Hide Start Arrow"},
+    {ContextRow::Item, "drawEndArrow:", "Draw End Arrow"},
+    {ContextRow::Item, "hideEndArrow:", "Hide End Arrow"},
+    {ContextRow::End, nullptr, nullptr},
+    {ContextRow::Item, "createZoomBubble:", "Create Zoom Bubble"},
+    {ContextRow::Item, "multiplyNewShapes:", "Add Branches..."},
+    {ContextRow::Separator, nullptr, nullptr},
+    {ContextRow::Item, "showOrHideRulers:", "Show Ruler"},
 };
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
 
 } // namespace
 
@@ -223,9 +218,9 @@ SKTCanvasContextMenu::~SKTCanvasContextMenu() = default;
 void SKTCanvasContextMenu::build()
 {
     QMenu *current = m_menu;
-    for (const MenuRow &row : kRows) {
+    for (const MenuRow &row : kContextRows) {
         switch (row.kind) {
-        case Row::Begin: {
+        case ContextRow::Begin: {
             QMenu *sub = current->addMenu(localized(row.title));
             sub->menuAction()->setObjectName(QString::fromLatin1(row.action));
             m_items.insert(QString::fromLatin1(row.action), sub->menuAction());
@@ -233,21 +228,21 @@ void SKTCanvasContextMenu::build()
             current = sub;
             break;
         }
-        case Row::End:
+        case ContextRow::End:
             current = m_menu;
             break;
-        case Row::Separator:
+        case ContextRow::Separator:
             current->addSeparator();
             break;
-        case Row::First:
+        case ContextRow::First:
             m_firstSeparator = current->addSeparator();
             m_firstSeparator->setObjectName(QStringLiteral("firstSeparatorItem"));
             break;
-        case Row::Fourth:
+        case ContextRow::Fourth:
             m_fourthSeparator = current->addSeparator();
             m_fourthSeparator->setObjectName(QStringLiteral("fourthSeparatorItem"));
             break;
-        case Row::Item: {
+        case ContextRow::Item: {
             const QString action = QString::fromLatin1(row.action);
             QAction *a = current->addAction(localized(row.title));
             a->setObjectName(action);

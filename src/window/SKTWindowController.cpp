@@ -46,13 +46,6 @@
 #include <QSplitter>
 #include <QTimer>
 
-namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 SKTWindowController::SKTWindowController(QWidget *parent)
     : SKTWindowController(std::make_shared<SKTDocument>(), parent)
 {
@@ -75,7 +68,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
         const QString ext = doc->pageFileType() == PagePackage::kFormsDocumentExtension
                                 ? PagePackage::kFormsDocumentExtension
                                 : EditionSettings::shared().pageDocumentExtension;
-        QString path = FilePanel::saveFile(tr_("Save"), QString(), doc->createFileName() + u'.' + ext, {ext});
+        QString path = FilePanel::saveFile(localized("Save"), QString(), doc->createFileName() + u'.' + ext, {ext});
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += u'.' + ext;
         return path;
@@ -371,7 +364,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     MenuValidation::WindowState state;
     state.documentDisplayName = m_document->pageName();
     if (state.documentDisplayName.isEmpty())
-        state.documentDisplayName = m_document->fileURL().isEmpty() ? tr_("Untitled")
+        state.documentDisplayName = m_document->fileURL().isEmpty() ? localized("Untitled")
                                                                     : QFileInfo(m_document->fileURL()).completeBaseName();
     state.pageTileCount = int(m_siteIconArray.size());
     state.gridUsable = m_grid->isUsable();
@@ -411,10 +404,10 @@ void SKTWindowController::validateActions()
     for (const auto &[a, isEnabled] : m_validations)
         validateMenuItem(a, !isEnabled || isEnabled());
     UndoManager *undo = m_document->undoManager();
-    if (QAction *a = action(tr_("Undo")))
-        a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : tr_("Undo"));
-    if (QAction *a = action(tr_("Redo")))
-        a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : tr_("Redo"));
+    if (QAction *a = action(localized("Undo")))
+        a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : localized("Undo"));
+    if (QAction *a = action(localized("Redo")))
+        a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : localized("Redo"));
     // A merged menu shows while it has an item to show: its items come and
     // go with the page's state (the site's page commands wait for pages).
     std::function<bool(QMenu *)> showsAny = [&showsAny](QMenu *menu) {
@@ -448,7 +441,7 @@ void SKTWindowController::refreshWindowTitle()
 {
     QString title = m_document->windowTitle();
     if (title.isEmpty())
-        title = m_document->fileURL().isEmpty() ? tr_("Untitled") : QFileInfo(m_document->fileURL()).fileName();
+        title = m_document->fileURL().isEmpty() ? localized("Untitled") : QFileInfo(m_document->fileURL()).fileName();
     setWindowTitle(title);
 }
 
@@ -594,7 +587,7 @@ void SKTWindowController::grabPageLink()
     if (const PageTileInfo *tile = siteSession().tileNamed(listed); tile && !tile->pagePublishFileName.isEmpty())
         link = base + u'/' + tile->pagePublishFileName;
     QGuiApplication::clipboard()->setText(link);
-    Alert::inform(tr_("Copied to Clipboard"), link, {tr_("OK")});
+    Alert::inform(localized("Copied to Clipboard"), link, {localized("OK")});
 }
 
 void SKTWindowController::graphicTouched()

@@ -29,11 +29,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // Runs `handler` whenever the watched widget changes size.
 class ResizeWatch : public QObject
 {

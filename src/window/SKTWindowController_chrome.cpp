@@ -29,11 +29,6 @@
 
 namespace {
 
-QString localized(const QString &text)
-{
-    return StringTables::localized(text);
-}
-
 constexpr double kMobileWidth = 450, kMobileHeight = 5000;
 constexpr double kFullWidth = 1250, kFullHeight = 10000;
 constexpr double kWideWidth = 2500, kWideHeight = 50000;

@@ -37,10 +37,10 @@
 
 namespace {
 
-constexpr int kSwitchHeight = 25;
+constexpr int kFormatSwitchHeight = 25;
 constexpr int kApplyFrame[] = {170, 60, 80, 25};
-// A width of kFullWidth means the inspector's width less 20.
-constexpr int kFullWidth = -1;
+// A width of kFullInspectorWidth means the inspector's width less 20.
+constexpr int kFullInspectorWidth = -1;
 
 struct ControlFrame
 {
@@ -68,14 +68,14 @@ constexpr ControlFrame kControlFrames[] = {
     {6, "fontSizeStepper", 230, 50, 20, 25},
     {7, "hTagPopupButton", 50, 50, 150, 30},
     {8, "textLineBreakPopupButton", 50, 50, 150, 30},
-    {9, "textAlignmentSegmentedControl", 20, 50, kFullWidth, 40},
-    {10, "verticalAlignmentSegmentedControl", 20, 50, kFullWidth, 40},
-    {16, "borderSegmentedControl", 10, 60, kFullWidth, 25},
+    {9, "textAlignmentSegmentedControl", 20, 50, kFullInspectorWidth, 40},
+    {10, "verticalAlignmentSegmentedControl", 20, 50, kFullInspectorWidth, 40},
+    {16, "borderSegmentedControl", 10, 60, kFullInspectorWidth, 25},
     {17, "borderWidthSlider", 5, 60, 185, 20},
     {17, "borderWidthTextField", 200, 60, 65, 25},
     {18, "lineWidthSlider", 5, 60, 205, 20},
     {18, "lineWidthTextField", 220, 60, 45, 25},
-    {19, "lineSegmentedControl", 10, 60, kFullWidth, 25},
+    {19, "lineSegmentedControl", 10, 60, kFullInspectorWidth, 25},
     {20, "topPaddingLevelPopupButton", 20, 70, 110, 30},
     {20, "bottomPaddingLevelPopupButton", 150, 70, 110, 30},
     {20, "leftPaddingLevelPopupButton", 20, 120, 110, 30},
@@ -183,11 +183,6 @@ constexpr SectionLabel kSectionLabels[] = {
     {25, "Indicator Color", true, 20, 355, 150, 30, LabelStyle::DarkGreyLeft},
 };
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QLabel *sectionLabel(QWidget *view, const SectionLabel &l)
 {
     auto *label = new QLabel(l.localize ? localized(l.text) : QString::fromUtf8(l.text), view);
@@ -247,7 +242,7 @@ void SKTWindowController::showFormattingOptions()
     scroll->setObjectName(QStringLiteral("formatScrollView"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setGeometry(0, kSwitchHeight, W, qMax(0, m_inspectorView->height() - kSwitchHeight));
+    scroll->setGeometry(0, kFormatSwitchHeight, W, qMax(0, m_inspectorView->height() - kFormatSwitchHeight));
     auto *clip = new QWidget;
     clip->setObjectName(QStringLiteral("dragObjectsClipView"));
     m_formatScrollView = scroll;
@@ -304,7 +299,7 @@ void SKTWindowController::placeSectionControls(FormatIconView *view, const Forma
     for (const ControlFrame &f : kControlFrames) {
         if (f.section != section.number)
             continue;
-        c->place(QString::fromLatin1(f.control), view, f.x, f.y, f.w == kFullWidth ? W - 20 : f.w, f.h);
+        c->place(QString::fromLatin1(f.control), view, f.x, f.y, f.w == kFullInspectorWidth ? W - 20 : f.w, f.h);
     }
     for (const SectionLabel &l : kSectionLabels)
         if (l.section == section.number)

@@ -35,14 +35,9 @@
 
 namespace {
 
-constexpr int kInspectorWidth = 270;
+constexpr int kInspectorPaneWidth = 270;
 constexpr int kInspectorHeight = 540;
 constexpr int kTabViewTop = 140;
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
 
 // A label of the panel: not editable, no frame, grey unless told.
 QLabel *panelLabel(QWidget *view, const QString &text, const QRect &frame, int pointSize = 12,
@@ -91,7 +86,7 @@ public:
     {
         if (event->type() == QEvent::Resize) {
             auto *inspector = static_cast<QWidget *>(watched);
-            m_scroll->resize(kInspectorWidth, qMax(0, inspector->height() - kTabViewTop));
+            m_scroll->resize(kInspectorPaneWidth, qMax(0, inspector->height() - kTabViewTop));
         }
         return false;
     }
@@ -310,7 +305,7 @@ void SKTWindowController::buildClassicInspectorPanel()
     for (const char *name : {"lockSegmentedControl", "inspectorPanelSegmentedControl", "fontPopupButton",
                              "borderSegmentedControl", "hyperLinkTextField", "linkOptionSegmentedControl",
                              "shadowSegmentedControl", "scrollSegmentedControl", "altTextField", "scrollTextFieldLabel"})
-        centerInView(kInspectorWidth, m_inspectorControls->control(QString::fromLatin1(name)));
+        centerInView(kInspectorPaneWidth, m_inspectorControls->control(QString::fromLatin1(name)));
     // The placed controls show the selection at once.
     for (const InspectorBinding &row : InspectorBindings::table())
         if (row.place != InspectorPlace::None)
@@ -329,7 +324,7 @@ void SKTWindowController::setupInspectorViewCommonElements()
     auto *separator = new QFrame(inspector);
     separator->setObjectName(QStringLiteral("inspectorSeparator"));
     separator->setFrameShape(QFrame::HLine);
-    separator->setGeometry(0, 130, kInspectorWidth, 1);
+    separator->setGeometry(0, 130, kInspectorPaneWidth, 1);
     separator->show();
     c->place(QStringLiteral("lockSegmentedControl"), inspector, 0, 50, 255, 40);
     const struct
@@ -353,7 +348,7 @@ void SKTWindowController::setupInspectorViewCommonElements()
     m_inspectorTabScrollView->setFrameShape(QFrame::NoFrame);
     m_inspectorTabScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_inspectorTabScrollView->setWidgetResizable(false);
-    m_inspectorTabScrollView->setGeometry(0, kTabViewTop, kInspectorWidth,
+    m_inspectorTabScrollView->setGeometry(0, kTabViewTop, kInspectorPaneWidth,
                                           qMax(kInspectorHeight - kTabViewTop, inspector->height() - kTabViewTop));
     new FillBelowHeader(inspector, m_inspectorTabScrollView);
     m_inspectorTabScrollView->show();
@@ -365,7 +360,7 @@ void SKTWindowController::createInspectorPanel_noDrag()
     const EditionSettings &settings = EditionSettings::shared();
 
     // Style tab.
-    m_fontView = newTabView(m_inspectorView, QStringLiteral("fontView"), kInspectorWidth, kInspectorHeight);
+    m_fontView = newTabView(m_inspectorView, QStringLiteral("fontView"), kInspectorPaneWidth, kInspectorHeight);
     QWidget *style = m_fontView;
     c->place(QStringLiteral("fontPopupButton"), style, 0, 10, 255, 30);
     // The size field and its stepper sit side by side right of the alignment.
@@ -393,14 +388,14 @@ void SKTWindowController::createInspectorPanel_noDrag()
     c->place(QStringLiteral("linkOptionSegmentedControl"), style, 5, 340, 255, 40);
 
     // Color tab: the colours of the selection.
-    m_colorView = newTabView(m_inspectorView, QStringLiteral("colorView"), kInspectorWidth, kInspectorHeight);
+    m_colorView = newTabView(m_inspectorView, QStringLiteral("colorView"), kInspectorPaneWidth, kInspectorHeight);
     // The label and the code it introduces share one line of the tab.
     QLabel *hexLabel = panelLabel(m_colorView, QStringLiteral("Last Color Hex Code:"), QRect(10, 10, 140, 20), 10,
                                   Qt::AlignLeft, palette().color(QPalette::WindowText));
     hexLabel->setGeometry(10, 10, std::max(140, hexLabel->sizeHint().width()), 20);
     auto *hex = new QLineEdit(m_colorView);
     hex->setObjectName(QStringLiteral("colorHexCodeTextField"));
-    hex->setGeometry(hexLabel->geometry().right() + 6, 10, kInspectorWidth - 10 - (hexLabel->geometry().right() + 6), 20);
+    hex->setGeometry(hexLabel->geometry().right() + 6, 10, kInspectorPaneWidth - 10 - (hexLabel->geometry().right() + 6), 20);
     hex->setFrame(false);
     hex->setReadOnly(true);
     hex->show();
@@ -419,7 +414,7 @@ void SKTWindowController::createInspectorPanel_noDrag()
     refreshColorButtons();
 
     // Effects tab.
-    m_effectsView = newTabView(m_inspectorView, QStringLiteral("effectsView"), kInspectorWidth, kInspectorHeight);
+    m_effectsView = newTabView(m_inspectorView, QStringLiteral("effectsView"), kInspectorPaneWidth, kInspectorHeight);
     QWidget *effects = m_effectsView;
     panelLabel(effects, localized("Shadow"), QRect(5, 5, 100, 20));
     c->place(QStringLiteral("shadowSegmentedControl"), effects, 5, 25, 255, 25);

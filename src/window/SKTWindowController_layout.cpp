@@ -34,11 +34,6 @@
 
 namespace {
 
-QString localized(const QString &text)
-{
-    return StringTables::localized(text);
-}
-
 constexpr int kTopSidebarHeight = 80;
 constexpr int kDefaultSidebarWidth = 220;
 constexpr int kCanvasPaneWidth = 1000;

@@ -30,11 +30,6 @@ namespace {
 
 const char *const kDefaultMask = "circle4.png";
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // Sets an image's mask and its flag and records the opposite change, so
 // Undo and Redo swap them.
 void setMaskUndoably(SKTDocument *doc, const std::shared_ptr<SKTImage> &image, const QImage &mask, int flag)

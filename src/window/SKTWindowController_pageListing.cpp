@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr int kLabelHeight = ListingIconView::kLabelHeight;
+constexpr int kIconLabelHeight = ListingIconView::kLabelHeight;
 constexpr int kClipViewWidth = 200;
 constexpr int kTileRowHeight = 210;
 constexpr int kThumbnailSide = 190;
-constexpr int kDefaultSidebarWidth = 220;
+constexpr int kListingSidebarWidth = 220;
 const char *const kTileTimeFormat = "MMM dd yyyy h:mm a";
 const char *const kGreetingCardEdition = "Pelorin Greeting Card Designer";
 
@@ -219,7 +219,7 @@ void SKTWindowController::refreshPageListingDisplay()
     } else {
         m_pageListingView->show();
         if (m_sidebarSplitView->isHidden() && !e.singleDocumentMode) {
-            const int sidebarWidth = e.sidebarWidth > 0 ? e.sidebarWidth : kDefaultSidebarWidth;
+            const int sidebarWidth = e.sidebarWidth > 0 ? e.sidebarWidth : kListingSidebarWidth;
             QList<int> sizes = m_splitView->sizes();
             m_sidebarSplitView->show();
             if (sizes.size() == 3) {
@@ -370,9 +370,9 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     if (L <= 0)
         L = m_pageListingView->width();
     PageListingLayout::LabelHeights heights;
-    heights.title = e.hidePageIconTitle ? 0 : kLabelHeight;
-    heights.name = e.customPageIconNames ? 0 : kLabelHeight;
-    heights.time = e.hidePageIconTime ? 0 : kLabelHeight;
+    heights.title = e.hidePageIconTitle ? 0 : kIconLabelHeight;
+    heights.name = e.customPageIconNames ? 0 : kIconLabelHeight;
+    heights.time = e.hidePageIconTime ? 0 : kIconLabelHeight;
     const PageListingLayout::Grid grid = PageListingLayout::layoutTiles(sizes, L, columns, heights);
     static const QStringList greetingCardTitles = {QStringLiteral("Front"), QStringLiteral("Back"),
                                                    QStringLiteral("Inside 1"), QStringLiteral("Inside 2")};

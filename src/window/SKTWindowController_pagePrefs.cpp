@@ -43,11 +43,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 const QString kBaseTemplateName = QStringLiteral("basetemplate");
 const QString kBaseTemplatePageFile = QStringLiteral("basetemplate.html");
 

@@ -28,11 +28,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // The extension of new pages: the edition's second one when it has one.
 QString newPageType()
 {

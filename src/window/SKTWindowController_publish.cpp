@@ -7,15 +7,6 @@
 
 #include <QMenu>
 
-namespace {
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
-} // namespace
-
 void SKTWindowController::installPublishCommands()
 {
     m_publish = new PublishCommands(*this);

@@ -50,11 +50,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // Cancel and save end a sheet the same way: ordered out with code 1.
 void endSheet(QDialog *sheet)
 {

@@ -23,15 +23,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
-} // namespace
-
 // ------------------------------------------------------------ page switching for the site session
 
 bool WindowPageOpener::launchSelected(const PageTileInfo &tile, bool)

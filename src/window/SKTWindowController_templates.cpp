@@ -41,11 +41,6 @@
 
 namespace {
 
-QString localized(const QString &text)
-{
-    return StringTables::localized(text);
-}
-
 using TemplateSelection::AfterChange;
 
 } // namespace

@@ -20,11 +20,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 const EditionSettings &edition()
 {
     return EditionSettings::shared();

@@ -26,27 +26,6 @@ namespace {
 
 const QString kSmtpPassword = QStringLiteral("sour dough 42");
 
-// Right-clicks `at` on the canvas and chooses `title` in its context menu.
-void contextMenuItem(SKTWindowController *w, QPoint at, const QString &title)
-{
-    QWidget *view = w->graphicView();
-    QTest::mouseClick(view, Qt::LeftButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-    QApplication::sendEvent(view, &event);
-    QMenu *menu = w->canvasMenu()->menu();
-    ASSERT_TRUE(Road::waitFor([menu] { return menu->isVisible(); }, 5000)) << "no context menu";
-    QAction *item = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == title)
-            item = a;
-    ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << title.toStdString();
-    bool triggered = false;
-    QObject::connect(item, &QAction::triggered, menu, [&triggered] { triggered = true; }, Qt::SingleShotConnection);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    Road::settle();
-    EXPECT_TRUE(triggered) << title.toStdString();
-}
-
 // Submits the served form from headless Chromium, once per (e-mail,
 // message) answer in turn, in one browser start: a probe page beside it
 // (same origin) loads it in a frame, fills the fields, runs the form's own

@@ -33,10 +33,10 @@ using namespace e2e;
 
 namespace {
 
-const QString kEdition = QStringLiteral("Krandel Mails Pro 2");
-const QString kLink = QStringLiteral("https://offers.example.test/spring?id=7");
+const QString kImageMapEdition = QStringLiteral("Krandel Mails Pro 2");
+const QString kOfferLink = QStringLiteral("https://offers.example.test/spring?id=7");
 
-bool clickToolbarItem(SKTWindowController *w, const QString &objectName, QString *why)
+bool clickMailToolbarItem(SKTWindowController *w, const QString &objectName, QString *why)
 {
     QAction *item = w->findChild<QAction *>(objectName);
     if (!item)
@@ -51,23 +51,6 @@ bool clickToolbarItem(SKTWindowController *w, const QString &objectName, QString
         return *why = objectName + QStringLiteral(" disabled"), false;
     Road::click(button);
     return true;
-}
-
-void contextMenuItem(SKTWindowController *w, QPoint at, const QString &title)
-{
-    QWidget *view = w->graphicView();
-    QTest::mouseClick(view, Qt::LeftButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-    QApplication::sendEvent(view, &event);
-    QMenu *menu = w->canvasMenu()->menu();
-    ASSERT_TRUE(Road::waitFor([menu] { return menu->isVisible(); }, 5000)) << "waited for the context menu";
-    QAction *item = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == title)
-            item = a;
-    ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << title.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    Road::settle();
 }
 
 } // namespace
@@ -89,7 +72,7 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
 
     // A page from the Newsletter template; a link on its text.
     SKTWindowController *w =
-        makeSite(road, kEdition, QStringLiteral("Spring Offers"), QStringLiteral("Newsletter.krandelmails"));
+        makeSite(road, kImageMapEdition, QStringLiteral("Spring Offers"), QStringLiteral("Newsletter.krandelmails"));
     ASSERT_NE(w, nullptr);
     road.shot(w, QStringLiteral("newsletter"));
     std::shared_ptr<SKTText> body;
@@ -101,10 +84,10 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
     HyperLinkViewController *link = w->canvasMenu()->popovers()->hyperLinkViewController();
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(Road::waitFor([link] { return link->isVisible(); }, 5000)) << "waited for the link popover";
-    Road::type(link->linkTextbox, kLink);
+    Road::type(link->linkTextbox, kOfferLink);
     road.shot(link, QStringLiteral("link"));
     Road::click(link->saveLinkButton);
-    ASSERT_EQ(body->link(), kLink);
+    ASSERT_EQ(body->link(), kOfferLink);
 
     // Photos › "Image Settings...": FTP, then "Configure FTP Settings".
     choose(w, QStringLiteral("Photos"), QStringLiteral("Image Settings..."));
@@ -139,7 +122,7 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
 
     // The account from the toolbar; the recipient in its sheet.
     QString why;
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(clickMailToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
     MailSettingWindowController *settings = MailSettingWindowController::shared();
     ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000)) << "waited for the settings sheet";
     Road::type(settings->senderNameField(), QStringLiteral("Offers Desk"));
@@ -152,7 +135,7 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
     Road::click(settings->saveAndCloseButton());
     ASSERT_FALSE(settings->isVisible());
 
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(clickMailToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
     auto *recipients = w->findChild<MailRecipientWindowController *>();
     ASSERT_NE(recipients, nullptr);
     ASSERT_TRUE(Road::waitFor([recipients] { return recipients->isVisible(); }, 5000)) << "waited for the recipients";
@@ -225,6 +208,6 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
     EXPECT_GE(r.boxes.value(QStringLiteral("area")).toArray().size(), 1);
     ASSERT_EQ(r.followed.size(), 1);
-    EXPECT_EQ(r.followed.first(), kLink);
+    EXPECT_EQ(r.followed.first(), kOfferLink);
     road.shotAll(QStringLiteral("sent"));
 }

@@ -98,24 +98,6 @@ void typeText(QWidget *w, const QString &text)
     Road::settle();
 }
 
-// Right-clicks `at` on the canvas and chooses `title` in its context menu.
-void contextMenuItem(SKTWindowController *w, QPoint at, const QString &title)
-{
-    QWidget *view = w->graphicView();
-    QTest::mouseClick(view, Qt::LeftButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-    QApplication::sendEvent(view, &event);
-    QMenu *menu = w->canvasMenu()->menu();
-    ASSERT_TRUE(Road::waitFor([menu] { return menu->isVisible(); }, 5000)) << "waited for the context menu";
-    QAction *item = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == title)
-            item = a;
-    ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << title.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    Road::settle();
-}
-
 // Python's `email` over one stored message: its subject, whether it has a
 // Bcc header, whether its HTML equals the sent page apart from the `cid:`
 // addresses (each standing for the page's own picture, compared byte for

@@ -53,7 +53,7 @@ const QList<QStringList> kLetters{
      QStringLiteral("Dear Mr. Okafor,")},
 };
 
-QByteArray sha(const QString &path)
+QByteArray fileSha(const QString &path)
 {
     return QCryptographicHash::hash(testsupport::readFile(path), QCryptographicHash::Sha256);
 }
@@ -166,7 +166,7 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     const QString typed = block->textString();
     ASSERT_EQ(typed, tags + u'\n' + kGreeting);
     choose(w, QStringLiteral("File"), QStringLiteral("Save"));
-    const QByteArray designBytes = sha(design);
+    const QByteArray designBytes = fileSha(design);
     road.shot(w, QStringLiteral("letter"));
 
     // The toolbar's "Address Book": the cards imported through its button.
@@ -216,7 +216,7 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     road.shot(w, QStringLiteral("generated"));
 
     // The design is as it was saved.
-    EXPECT_EQ(sha(design), designBytes);
+    EXPECT_EQ(fileSha(design), designBytes);
 
     // Each new page opened from the listing shows one address, no tag and
     // no empty line.
@@ -243,7 +243,7 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
                                                      all << f.join(u'/');
                                                  return all.join(QStringLiteral(" | ")).toStdString();
                                              }();
-    EXPECT_EQ(sha(design), designBytes);
+    EXPECT_EQ(fileSha(design), designBytes);
 
     // "Export Sheet of Different Labels...": every page on one sheet, in
     // listing order, except the design with its tags.

@@ -21,7 +21,7 @@ using namespace e2e;
 
 namespace {
 
-const QString kEdition = QStringLiteral("Ruvanta Vet Edition");
+const QString kVetEdition = QStringLiteral("Ruvanta Vet Edition");
 const QString kClinic = QStringLiteral("Harbour Vets · 12 Quay Road");
 
 struct Pet
@@ -112,7 +112,7 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
     Road road(QStringLiteral("records"));
     // Welcome window > New > the chooser's "Select" with no template
     // picked: a new database with the edition's base template and sample.
-    WelcomeWindowController *welcome = startApplication(kEdition);
+    WelcomeWindowController *welcome = startApplication(kVetEdition);
     road.shot(welcome, QStringLiteral("welcome"));
     Road::click(welcome->addNewWebsiteButton());
     ASSERT_TRUE(Road::waitFor([this] {
@@ -203,7 +203,7 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
     // Quit, start again and open the database.
     quitApplication();
     Alert::clearRecorded();
-    welcome = startApplication(kEdition);
+    welcome = startApplication(kVetEdition);
     road.shot(welcome, QStringLiteral("welcome-again"));
     FilePanel::queueAnswer(site);
     Road::click(welcome->openNewWebsiteButton());

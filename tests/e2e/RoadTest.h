@@ -28,9 +28,13 @@
 #include "app/TemplateChooser.h"
 #include "app/ImportPageWindowController.h"
 #include "app/WelcomeWindowController.h"
+#include "window/SKTCanvasContextMenu.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QDrag>
 #include <QScrollArea>
@@ -70,6 +74,26 @@ public:
 private:
     PrintGeometry m_kept;
 };
+// Right-clicks `at` on the canvas and chooses `title` in its context menu.
+inline void contextMenuItem(SKTWindowController *w, QPoint at, const QString &title)
+{
+    QWidget *view = w->graphicView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &event);
+    QMenu *menu = w->canvasMenu()->menu();
+    ASSERT_TRUE(Road::waitFor([menu] { return menu->isVisible(); }, 5000)) << "no context menu";
+    QAction *item = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == title)
+            item = a;
+    ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << title.toStdString();
+    bool triggered = false;
+    QObject::connect(item, &QAction::triggered, menu, [&triggered] { triggered = true; }, Qt::SingleShotConnection);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    Road::settle();
+    EXPECT_TRUE(triggered) << title.toStdString();
+}
 
 class RoadTest : public ::testing::Test
 {

@@ -29,10 +29,10 @@ using namespace writertest;
 
 namespace {
 
-struct FixedEdition
+struct CorrectionsEdition
 {
     EditionSettings saved = EditionSettings::shared();
-    FixedEdition()
+    CorrectionsEdition()
     {
         EditionSettings &e = EditionSettings::shared();
         e.editionName = QStringLiteral("HTML Zib Pro");
@@ -44,7 +44,7 @@ struct FixedEdition
         e.tablesHoldImages = false;
         e.selectedPrintStock.clear();
     }
-    ~FixedEdition() { EditionSettings::shared() = saved; }
+    ~CorrectionsEdition() { EditionSettings::shared() = saved; }
 };
 
 std::shared_ptr<SKTText> textBox(const QString &text, int fontAlignment, const QRectF &bounds,
@@ -125,7 +125,7 @@ TEST(TextAlignment, TextBoxesAndSnippetsWriteTheWordOfTheirAlignment)
 TEST(TextAlignment, PublishedTextAlignsInChromiumAsOnTheCanvas)
 {
     ZIB_REQUIRE_PROGRAM("chromium");
-    FixedEdition edition;
+    CorrectionsEdition edition;
     QTemporaryDir tmp;
     SKTDocument doc;
     doc.setTempSavePathLocal(tmp.path());
@@ -159,7 +159,7 @@ TEST(TextAlignment, PublishedTextAlignsInChromiumAsOnTheCanvas)
 
 TEST(PageTexts, PiecesNoPassFilledAreWrittenAsNothing)
 {
-    FixedEdition edition;
+    CorrectionsEdition edition;
     for (const bool separateCss : {false, true}) {
         EditionSettings::shared().separateCSSFile = separateCss;
         QTemporaryDir tmp;
@@ -190,7 +190,7 @@ TEST(PageTexts, PiecesNoPassFilledAreWrittenAsNothing)
 
 TEST(PictureNames, EveryPictureOfAPageHasItsOwnName)
 {
-    FixedEdition edition;
+    CorrectionsEdition edition;
     SKTDocument doc;
     auto image = std::make_shared<SKTImage>();
     QImage red(60, 40, QImage::Format_ARGB32);
@@ -253,7 +253,7 @@ TEST(PictureNames, EveryPictureOfAPageHasItsOwnName)
 
 TEST(MetaValues, LineBreaksKeepTheValueOnItsMetaLine)
 {
-    FixedEdition edition;
+    CorrectionsEdition edition;
     const QString keywords = QStringLiteral("bread\nrolls\r\ncakes");
     const QString description = QString::fromUtf8("Fresh \"every\" day & <night>\u2028second\rthird");
     SKTDocument doc;
@@ -269,7 +269,7 @@ TEST(MetaValues, LineBreaksKeepTheValueOnItsMetaLine)
 
 TEST(PictureFiles, PicturesThatCannotBeWrittenAreReported)
 {
-    FixedEdition edition;
+    CorrectionsEdition edition;
     QTemporaryDir tmp;
     SKTDocument doc;
     doc.setTempSavePathLocal(tmp.path());

@@ -45,7 +45,7 @@ GeneratorInputs offlineInputs()
     return in;
 }
 
-std::shared_ptr<SKTImage> makeImage(const QString &name, QRectF bounds, QColor colour = Qt::red)
+std::shared_ptr<SKTImage> makeColouredImage(const QString &name, QRectF bounds, QColor colour = Qt::red)
 {
     auto img = std::make_shared<SKTImage>();
     QImage pixels(int(bounds.width()), int(bounds.height()), QImage::Format_ARGB32);
@@ -279,8 +279,8 @@ TEST(PageGenerator, NumbersAndOrderOfWrittenObjects)
     SKTDocument doc;
     doc.setTempSavePathLocal(tmp.path());
     // Index 0 is the front-most graphic.
-    doc.insertGraphic(makeImage(QStringLiteral("image10"), QRectF(10, 10, 20, 20)), 0);
-    doc.insertGraphic(makeImage(QStringLiteral("image2"), QRectF(40, 10, 20, 20)), 1);
+    doc.insertGraphic(makeColouredImage(QStringLiteral("image10"), QRectF(10, 10, 20, 20)), 0);
+    doc.insertGraphic(makeColouredImage(QStringLiteral("image2"), QRectF(40, 10, 20, 20)), 1);
     auto front = std::make_shared<SKTLine>();
     front->setBounds(QRectF(0, 0, 50, 5));
     auto back = std::make_shared<SKTLine>();
@@ -324,7 +324,7 @@ TEST(PageGenerator, CleanUpRemovesOnlyOurOwnUnusedFiles)
     SKTDocument doc;
     doc.setTempSavePathLocal(tmp.path());
     doc.setPageFileExtension(QStringLiteral("html"));
-    doc.insertGraphic(makeImage(QStringLiteral("image1"), QRectF(0, 0, 10, 10)), 0);
+    doc.insertGraphic(makeColouredImage(QStringLiteral("image1"), QRectF(0, 0, 10, 10)), 0);
     auto section = std::make_shared<SKTTable>();
     section->setGridType(QStringLiteral("section"));
     section->setVideoBackground(QStringLiteral("intro.mov"));

@@ -100,7 +100,7 @@ const QList<std::pair<QString, QStringList>> &paletteNames()
 // Rows that wait for a file panel (cancelled here) or a window: they add nothing.
 const QStringList kLater = {"addNewImage_drag", "addNewPDF_drag", "newBackground|addSectionBackgroundImage", "launchVideoBackgroundWindowController"};
 
-std::shared_ptr<SKTText> onlyText(const Page &p)
+std::shared_ptr<SKTText> onlyTableText(const Page &p)
 {
     for (const SKTGraphicPtr &g : p.graphics())
         if (auto t = std::dynamic_pointer_cast<SKTText>(g))
@@ -178,7 +178,7 @@ TEST(PaletteDropTable, ZoomScalesSizesFontsAndBorders)
     for (const Case &c : cases) {
         Page p;
         ASSERT_TRUE(p.inserter.dropPaletteItem(QString::fromLatin1(c.name), QPointF(40, 60), c.zoom));
-        auto t = onlyText(p);
+        auto t = onlyTableText(p);
         ASSERT_TRUE(t) << c.name;
         EXPECT_EQ(t->bounds(), QRectF(QPointF(40, 60), c.size)) << c.name << " " << c.zoom;
         EXPECT_EQ(t->fontSize(), c.fontSize) << c.name << " " << c.zoom;
@@ -193,7 +193,7 @@ TEST(PaletteDropTable, BubbleSectionTitleLabelAndDates)
         ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_circle_markup_green_bubble"), QPointF(100, 300)));
         ASSERT_EQ(p.graphics().size(), 2);
         auto line = std::dynamic_pointer_cast<SKTLine>(p.graphics().at(0));
-        auto circle = onlyText(p);
+        auto circle = onlyTableText(p);
         ASSERT_TRUE(line && circle);
         EXPECT_EQ(line->groupNumber(), circle->groupNumber());
         EXPECT_NE(circle->groupNumber(), SKTNone);
@@ -203,7 +203,7 @@ TEST(PaletteDropTable, BubbleSectionTitleLabelAndDates)
         Page p;
         const int W = EditionSettings::shared().defaultCanvasWidth;
         ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_textbox_section_title"), QPointF(345, 210)));
-        EXPECT_EQ(onlyText(p)->bounds(), QRectF(0, 210, W, 80));
+        EXPECT_EQ(onlyTableText(p)->bounds(), QRectF(0, 210, W, 80));
     }
     {
         // A label canvas narrower than 500 points still gets a readable font.
@@ -211,7 +211,7 @@ TEST(PaletteDropTable, BubbleSectionTitleLabelAndDates)
         EditionSettings::shared().defaultCanvasWidth = 288;
         EditionSettings::shared().defaultCanvasHeight = 144;
         ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_textbox_label"), QPointF(0, 0)));
-        auto t = onlyText(p);
+        auto t = onlyTableText(p);
         EXPECT_EQ(t->bounds().size(), QSizeF(216, 108));
         EXPECT_EQ(t->fontSize(), int(288 / 500.0 * 30));
     }
@@ -219,7 +219,7 @@ TEST(PaletteDropTable, BubbleSectionTitleLabelAndDates)
         // Calendar year and a 12-hour clock beside AM/PM.
         Page p;
         ASSERT_TRUE(p.inserter.dropPaletteItem(QStringLiteral("zib_markup_timestamp"), QPointF(0, 0)));
-        const QString stamp = onlyText(p)->textString();
+        const QString stamp = onlyTableText(p)->textString();
         const QRegularExpression form(QStringLiteral("^[A-Z][a-z]{2} \\d\\d (\\d{4}) (\\d{1,2}):\\d\\d (AM|PM)$"));
         const QRegularExpressionMatch m = form.match(stamp);
         ASSERT_TRUE(m.hasMatch()) << stamp.toStdString();

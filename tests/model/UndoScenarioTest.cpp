@@ -22,7 +22,7 @@ SKTGraphicPtr rect(double x)
 }
 
 // One turn of the event loop: the automatic undo group closes.
-void nextTurn()
+void nextUndoTurn()
 {
     QCoreApplication::processEvents();
 }
@@ -39,14 +39,14 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
     doc.insertGraphics({a, b, c}, {0, 1, 2});
     um->enableUndoRegistration();
     um->removeAllActions();
-    nextTurn();
+    nextUndoTurn();
     EXPECT_FALSE(um->canUndo());
 
     // 1. Three moves of one graphic in one group undo in one step.
     a->setXPosition(5);
     a->setXPosition(6);
     a->setXPosition(7);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoCount(), 1);
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Bounds"));
     um->undo();
@@ -61,7 +61,7 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
     // 2. The same property on three graphics: one step named after it.
     for (const auto &g : {a, b, c})
         g->setFillColor(Qt::red);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Fill Color"));
     EXPECT_FALSE(um->canRedo()); // a new change drops the redo step
     um->undo();
@@ -75,7 +75,7 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
     a->setFillColor(Qt::blue);
     b->setStrokeWidth(3);
     c->setFillColor(Qt::green);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Multiple Graphic Properties"));
     um->undo();
     EXPECT_EQ(a->fillColor(), QColor(Qt::red));
@@ -87,7 +87,7 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
     auto d = rect(300);
     doc.insertGraphic(d, 0);
     d->setWidth(80);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoCount(), before + 1);
     um->undo();
     EXPECT_EQ(doc.graphics().size(), 3);
@@ -99,13 +99,13 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
 
     // 5. Removal then undo restores the same indexes, observed again.
     doc.removeGraphicsAtIndexes({0, 2});
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(doc.graphics(), SKTGraphicList({b}));
     um->undo();
     EXPECT_EQ(doc.graphics(), SKTGraphicList({a, b, c}));
-    nextTurn();
+    nextUndoTurn();
     c->setStrokeWidth(9);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Stroke Width"));
     um->undo();
     EXPECT_DOUBLE_EQ(c->strokeWidth(), 1.0);
@@ -115,21 +115,21 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
     const QString name = um->undoActionName();
     a->setBounds(a->bounds());
     a->setFillColor(a->fillColor());
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoCount(), count);
     EXPECT_EQ(um->undoActionName(), name);
 
     // 7. A property outside the undo keys is not recorded.
     a->setOpacity(0.2);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoCount(), count);
 
     // 8. A removed graphic is no longer observed.
     doc.removeGraphicAtIndex(0);
-    nextTurn();
+    nextUndoTurn();
     const int afterRemoval = um->undoCount();
     a->setFillColor(Qt::yellow);
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoCount(), afterRemoval);
 }
 
@@ -142,18 +142,18 @@ TEST(UndoScenario, KindSpecificKeysAndNames)
     auto image = make<SKTImage>();
     auto text = make<SKTText>({{QStringLiteral("textString"), QStringLiteral("old")}});
     doc.insertGraphics({line, image, text}, {0, 1, 2});
-    nextTurn();
+    nextUndoTurn();
     um->removeAllActions();
 
     line->setEndPoint(QPointF(40, 80));
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of End Point"));
     um->undo();
     EXPECT_EQ(line->endPoint(), QPointF(100, 50));
     EXPECT_EQ(line->beginPoint(), QPointF(0, 0));
 
     image->flipHorizontally();
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Horizontal Flipping"));
     um->undo();
     EXPECT_FALSE(image->flippedHorizontally());
@@ -162,13 +162,13 @@ TEST(UndoScenario, KindSpecificKeysAndNames)
     text->willChangeScriptingContents();
     text->setTextString(QStringLiteral("new"));
     text->didChangeScriptingContents();
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Text"));
     um->undo();
     EXPECT_EQ(text->textString(), QStringLiteral("old"));
     // Outside a scripted change the text is no undo key.
     text->setTextString(QStringLiteral("plain"));
-    nextTurn();
+    nextUndoTurn();
     EXPECT_EQ(um->undoCount(), 0);
 }
 

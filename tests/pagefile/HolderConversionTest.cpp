@@ -23,11 +23,11 @@ namespace {
 
 const QString kPage = QStringLiteral("index.html");
 
-struct EditionGuard
+struct HolderEditionGuard
 {
     EditionSettings saved = EditionSettings::shared();
-    explicit EditionGuard(bool tablesHoldImages) { EditionSettings::shared().tablesHoldImages = tablesHoldImages; }
-    ~EditionGuard() { EditionSettings::shared() = saved; }
+    explicit HolderEditionGuard(bool tablesHoldImages) { EditionSettings::shared().tablesHoldImages = tablesHoldImages; }
+    ~HolderEditionGuard() { EditionSettings::shared() = saved; }
 };
 
 QVariantMap only(const QVariantList &list)
@@ -404,7 +404,7 @@ TEST(HolderConversion, TableCellsAndPictures)
 {
     for (const bool holdImages : {true, false}) {
         SCOPED_TRACE(holdImages);
-        EditionGuard edition(holdImages);
+        HolderEditionGuard edition(holdImages);
         auto table = TableGridView::initWithFrame(QRectF(30, 40, 300, 100));
         table->setTableNumber(5);
         table->setGroupNumber(SKTNone);

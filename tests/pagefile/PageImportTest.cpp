@@ -36,7 +36,7 @@ void insertedDefaults(SKTGraphic &g)
         g.setValue(QLatin1String(k), QStringLiteral("None"));
 }
 
-QImage pixels(int w, int h, QColor colour)
+QImage importPixels(int w, int h, QColor colour)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(colour);
@@ -79,7 +79,7 @@ std::shared_ptr<SKTImage> picture(const QString &name, const QString &type, cons
     image->setFormOptionTag(SKTNone);
     image->setTemplateName(templateName);
     insertedDefaults(*image);
-    const QImage px = pixels(int(bounds.width()), int(bounds.height()), colour);
+    const QImage px = importPixels(int(bounds.width()), int(bounds.height()), colour);
     image->setInputImage(px);
     image->set_contents(px);
     image->setBounds(bounds);
@@ -117,10 +117,10 @@ protected:
         ASSERT_TRUE(shopPage.contains("</style></head>"));
         ASSERT_TRUE(put(www + "/Shop.html", shopPage.toUtf8()));
         QDir().mkpath(www + "/Shop");
-        ASSERT_TRUE(pixels(120, 80, Qt::red).save(www + "/Shop/image1.PNG", "PNG"));
-        ASSERT_TRUE(pixels(240, 160, Qt::red).save(www + "/Shop/image1@2x.PNG", "PNG"));
-        ASSERT_TRUE(pixels(400, 200, Qt::blue).save(www + "/Shop/image3.JPG", "JPG"));
-        ASSERT_TRUE(pixels(800, 400, Qt::blue).save(www + "/Shop/image3@2x.JPG", "JPG"));
+        ASSERT_TRUE(importPixels(120, 80, Qt::red).save(www + "/Shop/image1.PNG", "PNG"));
+        ASSERT_TRUE(importPixels(240, 160, Qt::red).save(www + "/Shop/image1@2x.PNG", "PNG"));
+        ASSERT_TRUE(importPixels(400, 200, Qt::blue).save(www + "/Shop/image3.JPG", "JPG"));
+        ASSERT_TRUE(importPixels(800, 400, Qt::blue).save(www + "/Shop/image3@2x.JPG", "JPG"));
 
         peer = std::make_unique<testpeer::HttpPeer>(www);
         ASSERT_TRUE(peer->running());

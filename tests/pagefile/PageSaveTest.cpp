@@ -71,7 +71,7 @@ std::shared_ptr<SKTText> textBox(const QString &text, const QRectF &bounds)
     return box;
 }
 
-QDateTime modified(const QString &path)
+QDateTime savedModified(const QString &path)
 {
     return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
 }
@@ -164,18 +164,18 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     EXPECT_EQ(websiteUpdated, 1);
     EXPECT_EQ(doc.documentChangedCounter(), 0);
     const QByteArray firstBytes = testsupport::readFile(package);
-    const QDateTime firstTime = modified(package);
-    const QDateTime pageFileTime = modified(work + QStringLiteral("/Home.html"));
-    const QDateTime retinaTime = modified(work + QStringLiteral("/Home/image1@2x.JPG"));
+    const QDateTime firstTime = savedModified(package);
+    const QDateTime pageFileTime = savedModified(work + QStringLiteral("/Home.html"));
+    const QDateTime retinaTime = savedModified(work + QStringLiteral("/Home/image1@2x.JPG"));
     ASSERT_FALSE(firstBytes.isEmpty());
 
     QThread::msleep(30);
     doc.updateChangeCount(SKTDocument::ChangeType::Done);
     ASSERT_TRUE(doc.saveThisPage(package, false));
     EXPECT_EQ(testsupport::readFile(package), firstBytes);
-    EXPECT_EQ(modified(package), firstTime);
-    EXPECT_EQ(modified(work + QStringLiteral("/Home.html")), pageFileTime);
-    EXPECT_EQ(modified(work + QStringLiteral("/Home/image1@2x.JPG")), retinaTime);
+    EXPECT_EQ(savedModified(package), firstTime);
+    EXPECT_EQ(savedModified(work + QStringLiteral("/Home.html")), pageFileTime);
+    EXPECT_EQ(savedModified(work + QStringLiteral("/Home/image1@2x.JPG")), retinaTime);
     EXPECT_EQ(websiteUpdated, 1);
     EXPECT_FALSE(doc.hasUnsavedChanges()); // the change count is cleared all the same
     EXPECT_TRUE(Alert::recorded().isEmpty());
@@ -184,12 +184,12 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     // text writes; neither posts for the same path.
     doc.setDocumentChangedCounter(1);
     ASSERT_TRUE(doc.saveThisPage(package, false));
-    EXPECT_NE(modified(package), firstTime);
-    const QDateTime secondTime = modified(package);
+    EXPECT_NE(savedModified(package), firstTime);
+    const QDateTime secondTime = savedModified(package);
     QThread::msleep(30);
     std::dynamic_pointer_cast<SKTText>(doc.graphics().last())->setTextString(QStringLiteral("Closed on Sundays"));
     ASSERT_TRUE(doc.saveThisPage(package, false));
-    EXPECT_NE(modified(package), secondTime);
+    EXPECT_NE(savedModified(package), secondTime);
     EXPECT_TRUE(testsupport::readFile(work + QStringLiteral("/Home.html")).contains("Closed on Sundays"));
     EXPECT_EQ(websiteUpdated, 1);
 
@@ -232,10 +232,10 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     SKTDocument reopened;
     ASSERT_TRUE(reopened.readFromURL(package, &error)) << error.toStdString();
     const QByteArray bytes = testsupport::readFile(package);
-    const QDateTime time = modified(package);
+    const QDateTime time = savedModified(package);
     QThread::msleep(30);
     ASSERT_TRUE(reopened.saveThisPage(reopened.fileURL(), false));
-    EXPECT_EQ(modified(package), time);
+    EXPECT_EQ(savedModified(package), time);
     EXPECT_EQ(testsupport::readFile(package), bytes);
     EXPECT_EQ(reopened.graphics().size(), opened.graphics().size());
     EXPECT_EQ(websiteUpdated, 1);

@@ -23,10 +23,10 @@
 
 namespace {
 
-struct EditionGuard
+struct PresentEditionGuard
 {
     EditionSettings saved = EditionSettings::shared();
-    EditionGuard()
+    PresentEditionGuard()
     {
         EditionSettings &e = EditionSettings::shared();
         e.editionName = QStringLiteral("HTML Zib Pro");
@@ -35,7 +35,7 @@ struct EditionGuard
         e.tablesHoldImages = false;
         e.pageDocumentExtension = QStringLiteral("varudid");
     }
-    ~EditionGuard() { EditionSettings::shared() = saved; }
+    ~PresentEditionGuard() { EditionSettings::shared() = saved; }
 };
 
 // A stored page in the design form: rules in the head, texts in the body.
@@ -160,7 +160,7 @@ TEST(PresentObjects, KeyLookupTable)
 
 TEST(PresentObjects, SlideshowRule)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const HolderViewList r = read(doc, page(QStringLiteral(
         ".slideshow0{position:absolute;left:10px;top:20px;z-index:5;width:300px;height:200px;fixed:1;autoStart:1;"
@@ -205,7 +205,7 @@ TEST(PresentObjects, SlideshowRule)
 
 TEST(PresentObjects, GalleryGridRules)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const HolderViewList r = read(doc, page(QStringLiteral(
         ".galleryGrid0{position:absolute;left:20px;top:310px;z-index:8;width:300px;height:100px;fixed:0;numOfRows:1;"
@@ -237,7 +237,7 @@ TEST(PresentObjects, GalleryGridRules)
 
 TEST(PresentObjects, TableGridRules)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const HolderViewList r = read(doc, page(QStringLiteral(
         ".tableGrid0{position:absolute;left:0px;top:50px;z-index:3;width:800px;height:300px;gridType:section;"
@@ -285,7 +285,7 @@ TEST(PresentObjects, TableGridRules)
 
 TEST(PresentObjects, LineRules)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const HolderViewList r = read(doc, page(QStringLiteral(
         ".line0{position:absolute;lineOriginX:460;lineOriginY:114;lineEndX:20;lineEndY:110;z-index:3;fixed:1;"
@@ -322,7 +322,7 @@ TEST(PresentObjects, LineRules)
 
 TEST(PresentObjects, ImageRulesAndTheirPictures)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     PageOnDisk disk;
     // image0: an original and a retina copy, the original wins; image1: only
     // the plain file; image2: a retina copy and a mask; image3: no file.
@@ -430,7 +430,7 @@ TEST(PresentObjects, ImageRulesAndTheirPictures)
 
 TEST(PresentObjects, PlainSnippetRule)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const auto snippets = holdersOf<myTextViewPtr>(read(doc, page(
         QStringLiteral(".snippet0{position:absolute;left:20px;top:130px;z-index:4;width:200px;height:40px;nlines:2;"
@@ -460,7 +460,7 @@ TEST(PresentObjects, PlainSnippetRule)
 
 TEST(PresentObjects, RulesMissingRequiredKeysAreSkipped)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const QString rules = QStringLiteral(
         ".slideshow0{position:absolute;left:10px;top:20px;width:300px;}\n"
@@ -481,7 +481,7 @@ TEST(PresentObjects, RulesMissingRequiredKeysAreSkipped)
 
 TEST(PresentObjects, LegacyRecordPageRules)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     EditionSettings::shared().pageDocumentExtension = QStringLiteral("rvaprofile");
     const QString rules = QStringLiteral(
         ".table0{position:absolute;left:10px;top:20px;width:300px;height:60px;z-index:2;numOfRows:2;numOfColumns:3;"
@@ -534,7 +534,7 @@ TEST(PresentObjects, LegacyRecordPageRules)
 
 TEST(PresentObjects, NextImageNames)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     auto holder = [](const char *name) {
         auto t = TransformView::initWithFrame(QRectF());
         t->setImageName(QString::fromLatin1(name));
@@ -579,7 +579,7 @@ TEST(PresentObjects, NextImageNames)
 
 TEST(PresentObjects, DuplicateImageNamesAreRenamedWithTheirFiles)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     PageOnDisk disk;
     const QByteArray retina = pngBytes(20, 10, Qt::blue), original = pngBytes(40, 20, Qt::red);
     disk.putFile(QStringLiteral("image0@2x.PNG"), retina);
@@ -630,7 +630,7 @@ TEST(PresentObjects, TransferNeverOverwritesAndRefusesUnsafeNames)
 
 TEST(PresentObjects, HostileImageNamesNeverBecomePaths)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     PageOnDisk disk;
     // Pictures that a hostile name would reach outside the page folder.
     const QByteArray bait = pngBytes(5, 5, Qt::magenta);
@@ -686,7 +686,7 @@ TEST(PresentObjects, HostileImageNamesNeverBecomePaths)
 
 TEST(PresentObjects, ResultIsSortedByTagAndKindOrderForEqualTags)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const HolderViewList r = read(doc, page(QStringLiteral(
         ".line0{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:5;}\n"
@@ -702,7 +702,7 @@ TEST(PresentObjects, ResultIsSortedByTagAndKindOrderForEqualTags)
 
 TEST(PresentObjects, BaseTemplateObjectsAreLeftOutOfPagesUnlessDuplicated)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     const QString rules = QStringLiteral(
         ".line0{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:2;templateName:basetemplate;}\n"
         ".line1{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:1;templateName:home;}\n"
@@ -737,7 +737,7 @@ TEST(PresentObjects, BaseTemplateObjectsAreLeftOutOfPagesUnlessDuplicated)
 
 TEST(PresentObjects, PageBAfterPageAKeepsNothingOfA)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     PageOnDisk disk;
     const QString a = page(QStringLiteral(
         ".slideshow0{position:absolute;left:1px;top:2px;z-index:9;width:3px;height:4px;}\n"
@@ -776,7 +776,7 @@ TEST(PresentObjects, PageBAfterPageAKeepsNothingOfA)
 
 TEST(PresentObjects, UnknownFontIsReportedOnce)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     Alert::clearRecorded();
     SKTDocument doc;
     const QString rule = QStringLiteral(".text%1{position:absolute;left:20px;top:20px;z-index:1;font-size:12px;"
@@ -796,7 +796,7 @@ TEST(PresentObjects, UnknownFontIsReportedOnce)
 
 TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     SKTDocument doc;
     const auto snippets = holdersOf<myTextViewPtr>(read(doc, page(
         QStringLiteral(".snippet0{position:absolute;left:240px;top:130px;z-index:5;font-size:12px;color:#000000;"
@@ -833,7 +833,7 @@ TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)
 
 TEST(PresentObjects, GeneratedPageOfEveryKind)
 {
-    EditionGuard guard;
+    PresentEditionGuard guard;
     const QString text = QString::fromUtf8(testsupport::readFile(testsupport::fixturePath(
         QStringLiteral("htmlgen/everykind.design.html"))));
     ASSERT_FALSE(text.isEmpty());

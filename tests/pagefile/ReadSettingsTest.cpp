@@ -13,10 +13,10 @@
 
 namespace {
 
-struct EditionGuard
+struct SettingsEditionGuard
 {
     EditionSettings saved = EditionSettings::shared();
-    EditionGuard()
+    SettingsEditionGuard()
     {
         EditionSettings &e = EditionSettings::shared();
         e.editionName = QStringLiteral("HTML Zib Pro");
@@ -26,7 +26,7 @@ struct EditionGuard
         e.labelTemplatePages = false;
         e.selectedPrintStock.clear();
     }
-    ~EditionGuard() { EditionSettings::shared() = saved; }
+    ~SettingsEditionGuard() { EditionSettings::shared() = saved; }
 };
 
 GeneratorInputs inputs(const QString &colour = QStringLiteral("FFFFFF"))
@@ -86,7 +86,7 @@ void configureRich(SKTDocument &doc)
 
 TEST(ReadSettings, RoundTripThroughTheGenerator)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     EditionSettings::shared().selectedPrintStock = QStringLiteral("Address 30/sheet");
     EditionSettings::shared().labelTemplatePages = true;
     SKTDocument source;
@@ -115,7 +115,7 @@ TEST(ReadSettings, RoundTripThroughTheGenerator)
 
 TEST(ReadSettings, MarkerTextInTitleOrSnippetIsNotTaken)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     SKTDocument source;
     source.setPageFileExtension(QStringLiteral("html"));
     source.setPageOfficialName(QStringLiteral("<!--FIXEDCANVASSTART==1==FIXEDCANVASEND-->"));
@@ -140,7 +140,7 @@ TEST(ReadSettings, MarkerTextInTitleOrSnippetIsNotTaken)
 
 TEST(ReadSettings, PageBAfterPageALeavesNothingOfA)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     EditionSettings::shared().selectedPrintStock = QStringLiteral("Address 30/sheet");
     EditionSettings::shared().labelTemplatePages = true;
     SKTDocument a;
@@ -173,7 +173,7 @@ TEST(ReadSettings, PageBAfterPageALeavesNothingOfA)
 
 TEST(ReadSettings, UnreadablePageIsAnErrorAndChangesNothing)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     SKTDocument source;
     configureRich(source);
     const QString page = source.generateSourceCode(QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
@@ -196,7 +196,7 @@ TEST(ReadSettings, UnreadablePageIsAnErrorAndChangesNothing)
 
 TEST(ReadSettings, HeaderCodeFormSettingsAndHostileNumbers)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     const QString head = QStringLiteral(
         "<html><head>\n<title>t</title>\n<!--Custom Header Code:2-->\n<a>\n<b>\n"
         "FORMSUBMITGoFORMSUBMITEND\nFORMRESPONSEIPSTART==1==FORMRESPONSEIPEND\n"
@@ -233,7 +233,7 @@ TEST(ReadSettings, HeaderCodeFormSettingsAndHostileNumbers)
 
 TEST(ReadSettings, MutatedPagesNeverCrash)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     SKTDocument source;
     configureRich(source);
     const QString page = source.generateSourceCode(QStringLiteral("index"), false, false, inputs());
@@ -264,7 +264,7 @@ TEST(ReadSettings, MutatedPagesNeverCrash)
 
 TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
 {
-    EditionGuard guard;
+    SettingsEditionGuard guard;
     const QString page = QStringLiteral(
         "<html><head>\n<!--Custom Header Code:1-->\n<script>shared</script>\n"
         "<style>\nbody{background-image:url('p/background.PNG');\n}\n</style></head>\n"

@@ -21,14 +21,14 @@ using namespace readertest;
 
 namespace {
 
-QImage pixels(int w, int h, QColor colour)
+QImage roundTripPixels(int w, int h, QColor colour)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(colour);
     return img;
 }
 
-std::shared_ptr<SKTText> textBox(const QRectF &r, const QString &text, const QString &colour = QStringLiteral("333333"))
+std::shared_ptr<SKTText> roundTripTextBox(const QRectF &r, const QString &text, const QString &colour = QStringLiteral("333333"))
 {
     auto t = std::make_shared<SKTText>();
     giveFreeObjectDefaults(*t, QStringLiteral("roundtrip"));
@@ -53,7 +53,7 @@ TransformViewPtr picture(const QString &name, QColor colour)
     auto p = std::make_shared<TransformView>();
     p->setImageName(name);
     p->setImageType(QStringLiteral("PNG"));
-    p->setImage(pixels(40, 30, colour));
+    p->setImage(roundTripPixels(40, 30, colour));
     p->setOriginalWidth(40);
     p->setOriginalHeight(30);
     p->setSelectable(true);
@@ -67,22 +67,22 @@ void buildRichPage(SKTDocument &doc)
 {
     auto add = [&doc](const SKTGraphicPtr &g) { doc.insertGraphic(g, 0); };
 
-    add(textBox(QRectF(20, 20, 300, 60),
+    add(roundTripTextBox(QRectF(20, 20, 300, 60),
                 QString::fromUtf8("Bread & rolls <fresh> © 2026\n“Crème brûlée” ‘à la’ Ærø — ok?")));
 
-    auto linked = textBox(QRectF(20, 90, 300, 30), QStringLiteral("Menu of the day"), QStringLiteral("0044AA"));
+    auto linked = roundTripTextBox(QRectF(20, 90, 300, 30), QStringLiteral("Menu of the day"), QStringLiteral("0044AA"));
     linked->setLink(QStringLiteral("https://example.com/menu?day=mon&kind=rye"));
     linked->setLinkOption(QStringLiteral("_blank"));
     add(linked);
 
-    auto parentLink = textBox(QRectF(20, 130, 300, 30), QStringLiteral("Back to the site"));
+    auto parentLink = roundTripTextBox(QRectF(20, 130, 300, 30), QStringLiteral("Back to the site"));
     parentLink->setLink(QStringLiteral("index.html"));
     parentLink->setLinkOption(QStringLiteral("_parent"));
     add(parentLink);
 
     auto image = std::make_shared<SKTImage>();
     giveFreeObjectDefaults(*image, QStringLiteral("roundtrip"));
-    const QImage red = pixels(120, 80, Qt::red);
+    const QImage red = roundTripPixels(120, 80, Qt::red);
     image->setInputImage(red);
     image->set_contents(red);
     image->setBounds(QRectF(340, 20, 120, 80));
@@ -182,24 +182,24 @@ void buildRichPage(SKTDocument &doc)
     add(gallery);
 
     // A form: a question with two options and a text field.
-    auto question = textBox(QRectF(20, 490, 200, 20), QStringLiteral("Pick-up or delivery?"));
+    auto question = roundTripTextBox(QRectF(20, 490, 200, 20), QStringLiteral("Pick-up or delivery?"));
     question->setFormType(QStringLiteral("textLabel"));
     question->setFormTag(1);
     add(question);
     for (int option = 1; option <= 2; ++option) {
-        auto button = textBox(QRectF(20, 490 + option * 22, 16, 16), QString());
+        auto button = roundTripTextBox(QRectF(20, 490 + option * 22, 16, 16), QString());
         button->setFormType(QStringLiteral("radio"));
         button->setFormTag(1);
         button->setFormOptionTag(option);
         add(button);
-        auto label = textBox(QRectF(40, 490 + option * 22, 120, 16),
+        auto label = roundTripTextBox(QRectF(40, 490 + option * 22, 120, 16),
                              option == 1 ? QStringLiteral("Pick-up") : QString::fromUtf8("Delivery “today”"));
         label->setFormType(QStringLiteral("textLabel"));
         label->setFormTag(1);
         label->setFormOptionTag(option);
         add(label);
     }
-    auto field = textBox(QRectF(20, 560, 200, 24), QString());
+    auto field = roundTripTextBox(QRectF(20, 560, 200, 24), QString());
     field->setFormType(QStringLiteral("text"));
     field->setFormTag(2);
     add(field);
@@ -330,7 +330,7 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             original.setPageFileExtension(QStringLiteral("html"));
             original.setEncodingType(QStringLiteral("UTF-8"));
             original.setMailCanvasSizeType(sizeType);
-            original.insertGraphic(textBox(QRectF(10, 10, 200, 30), QStringLiteral("turned")), 0);
+            original.insertGraphic(roundTripTextBox(QRectF(10, 10, 200, 30), QStringLiteral("turned")), 0);
             const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
             EXPECT_EQ(first.contains(QStringLiteral("<!--ROTATE CANVAS:90-->")), rotation == 90);
             EXPECT_TRUE(first.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==%1==CANVAS_SIZE_TYPE_END-->").arg(sizeType)));
@@ -372,7 +372,7 @@ TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)
     double y = 20;
     int tag = 1;
     for (const auto &f : fields) {
-        auto field = textBox(QRectF(20, y, 240, 40), f.text);
+        auto field = roundTripTextBox(QRectF(20, y, 240, 40), f.text);
         field->setFormType(QString::fromLatin1(f.kind));
         field->setFormTag(tag++);
         original.insertGraphic(field, 0);

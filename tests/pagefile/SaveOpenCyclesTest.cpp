@@ -19,14 +19,14 @@ using namespace pagefiletest;
 
 namespace {
 
-QImage pixels(int w, int h, QColor colour)
+QImage cyclePixels(int w, int h, QColor colour)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(colour);
     return img;
 }
 
-void insertedDefaults(SKTGraphic &g)
+void cycleInsertedDefaults(SKTGraphic &g)
 {
     g.setGroupNumber(SKTNone);
     g.setSectionNumber(SKTNone);
@@ -42,7 +42,7 @@ TransformViewPtr unnamedPicture(QColor colour)
 {
     auto p = std::make_shared<TransformView>();
     p->setImageType(QStringLiteral("PNG"));
-    p->setImage(pixels(40, 30, colour));
+    p->setImage(cyclePixels(40, 30, colour));
     p->setOriginalWidth(40);
     p->setOriginalHeight(30);
     p->setSelectable(true);
@@ -67,7 +67,7 @@ void buildCyclePage(SKTDocument &doc, const QString &work)
     doc.setMetaDescription(kDescription);
     for (int i = 0; i < kAligned.size(); ++i) {
         auto t = std::make_shared<SKTText>();
-        insertedDefaults(*t);
+        cycleInsertedDefaults(*t);
         t->setTextType(QStringLiteral("Text"));
         t->setTextString(kAligned.at(i));
         t->setBounds(QRectF(10, 10 + 40 * i, 300, 30));
@@ -82,13 +82,13 @@ void buildCyclePage(SKTDocument &doc, const QString &work)
         doc.insertGraphic(t, 0);
     }
     auto show = std::make_shared<SKTSlideshow>();
-    insertedDefaults(*show);
+    cycleInsertedDefaults(*show);
     show->setBounds(QRectF(320, 10, 120, 90));
     show->addIntoImageArray(unnamedPicture(Qt::green));
     show->addIntoImageArray(unnamedPicture(Qt::blue));
     doc.insertGraphic(show, 0);
     auto gallery = std::make_shared<SKTGalleryGrid>();
-    insertedDefaults(*gallery);
+    cycleInsertedDefaults(*gallery);
     gallery->setBounds(QRectF(10, 200, 200, 100));
     gallery->setNumOfGalleryRows(1);
     gallery->setNumOfGalleryColumns(2);

@@ -21,10 +21,10 @@
 
 namespace {
 
-struct EditionGuard
+struct TextEditionGuard
 {
     EditionSettings saved = EditionSettings::shared();
-    EditionGuard()
+    TextEditionGuard()
     {
         EditionSettings &e = EditionSettings::shared();
         e.editionName = QStringLiteral("HTML Zib Pro");
@@ -35,7 +35,7 @@ struct EditionGuard
         e.forcedGridFlag = false;
         e.selectedPrintStock.clear();
     }
-    ~EditionGuard() { EditionSettings::shared() = saved; }
+    ~TextEditionGuard() { EditionSettings::shared() = saved; }
 };
 
 QString tokenised(const QString &rule)
@@ -117,7 +117,7 @@ void readTextRules(SKTDocument &reader, const QStringList &headLines, bool formP
 
 TEST(TextRules, RuleLinesGiveHolderFields)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     const QString family = installedFamily();
     ASSERT_FALSE(family.isEmpty()) << "no font installed";
     struct Case
@@ -303,7 +303,7 @@ TEST(TextRules, RuleLinesGiveHolderFields)
 
 TEST(TextRules, RulesMissingARequiredKeyAreSkipped)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     SKTDocument doc;
     for (const char *rule : {".text0{position:absolute;left:10px;top:20px;}", ".text0{left:1px;top:2px;z-index:3;}",
                              ".text0{position:absolute;left:10px;top:20px;z-index", ".text0", "",
@@ -333,7 +333,7 @@ TEST(TextRules, RulesMissingARequiredKeyAreSkipped)
 
 TEST(TextRules, BodyTextsReadBackExactlyAsWritten)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     QTemporaryDir tmp;
     SKTDocument writer;
     writer.setTempSavePathLocal(tmp.path());
@@ -386,7 +386,7 @@ TEST(TextRules, BodyTextsReadBackExactlyAsWritten)
 
 TEST(TextRules, BodyTextStepsOnHandWrittenLines)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     SKTDocument doc;
     auto holder = [](int formOptionTag, const QString &formType, int indent, bool shadow) {
         auto h = myTextView::initWithFrame(QRectF(0, 0, 100, 20));
@@ -436,7 +436,7 @@ TEST(TextRules, BodyTextStepsOnHandWrittenLines)
 
 TEST(TextRules, SnippetContentsAreTakenOutOfTheBody)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     SKTDocument doc;
     auto snippet = [](int nlines, int containsLink, bool formatted) {
         auto h = myTextView::initWithFrame(QRectF(0, 0, 10, 10));
@@ -474,7 +474,7 @@ TEST(TextRules, SnippetContentsAreTakenOutOfTheBody)
 
 TEST(TextRules, SnippetWrittenByTheGeneratorReadsBack)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     QTemporaryDir tmp;
     SKTDocument writer;
     writer.setTempSavePathLocal(tmp.path());
@@ -511,7 +511,7 @@ TEST(TextRules, LegacyCellTexts)
 
 TEST(TextRules, ImageLinksAndAlternativeTexts)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     SKTDocument doc;
     QStringList names = {QStringLiteral("image1"), QStringLiteral("image10"), QStringLiteral("image2"),
                          QStringLiteral("image3"), QStringLiteral("image4"), QStringLiteral("image5")};
@@ -557,7 +557,7 @@ TEST(TextRules, ImageLinksAndAlternativeTexts)
 
 TEST(TextRules, FormFieldRules)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     struct Case
     {
         const char *name;
@@ -665,7 +665,7 @@ TEST(TextRules, FormFieldRules)
 
 TEST(TextRules, FormPageOptionsTakeTheirLabelTexts)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     QTemporaryDir tmp;
     SKTDocument writer;
     writer.setTempSavePathLocal(tmp.path());
@@ -744,7 +744,7 @@ TEST(FormBuilders, FindNextFormTag)
 
 TEST(FormBuilders, BuiltHolders)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     SKTDocument doc;
     auto t = std::make_shared<SKTText>();
     t->setTextType(QStringLiteral("Text"));
@@ -796,7 +796,7 @@ TEST(FormBuilders, BuiltHolders)
 
 TEST(FormPassword, MovesFromAnOldPageIntoTheSecretStore)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     auto formPage = [](const QString &server, const QString &user, const QString &password) {
         return QStringLiteral("<html><head>\n<title>t</title>\n"
                               "//====SMTP_EMAIL_SERVER_START==%1==SMTP_EMAIL_SERVER_END\n"
@@ -842,7 +842,7 @@ TEST(FormPassword, MovesFromAnOldPageIntoTheSecretStore)
 
 TEST(FormPassword, APageNeverReplacesAStoredSecret)
 {
-    EditionGuard guard;
+    TextEditionGuard guard;
     const SecretStore::Account account{QStringLiteral("smtp"), QStringLiteral("mail.keep.example"),
                                        QStringLiteral("forms@keep.example")};
     ASSERT_TRUE(SecretStore::standard().setSecret(account, QStringLiteral("users-own")));

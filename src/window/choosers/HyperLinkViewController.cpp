@@ -7,13 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 HyperLinkViewController::HyperLinkViewController(bool tall, QWidget *parent) : CanvasPopover(parent)
 {
     setObjectName(QStringLiteral("HyperLinkViewController"));

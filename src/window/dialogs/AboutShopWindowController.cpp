@@ -24,31 +24,24 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
-namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 AboutShopWindowController::AboutShopWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("AboutShopWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr_("Shop Profile"));
+    setWindowTitle(localized("Shop Profile"));
     auto *form = new QFormLayout;
     auto line = [&](QLineEdit *&field, const char *outlet, const char *label) {
         field = new QLineEdit(this);
         field->setObjectName(QLatin1String(outlet));
         field->setMinimumWidth(260);
-        form->addRow(tr_(label), field);
+        form->addRow(localized(label), field);
     };
     auto text = [&](QPlainTextEdit *&view, const char *outlet, const char *label) {
         view = new QPlainTextEdit(this);
         view->setObjectName(QLatin1String(outlet));
         view->setFixedHeight(56);
         view->setMinimumWidth(260);
-        form->addRow(tr_(label), view);
+        form->addRow(localized(label), view);
     };
     line(shopNameTextField, "shopNameTextField", "Shop name:");
     line(shopTagLineTextField, "shopTagLineTextField", "Tag line:");
@@ -65,7 +58,7 @@ AboutShopWindowController::AboutShopWindowController(QWidget *parent) : QWidget(
     line(couponCodeTextField, "couponCodeTextField", "Coupon code:");
     line(couponPercentageTextField, "couponPercentageTextField", "Coupon percentage:");
 
-    auto *featured = new QGroupBox(tr_("Featured pictures"), this);
+    auto *featured = new QGroupBox(localized("Featured pictures"), this);
     auto *wells = new QHBoxLayout(featured);
     for (int i = 0; i < 4; ++i) {
         auto *well = new ImageWell(featured);
@@ -73,21 +66,21 @@ AboutShopWindowController::AboutShopWindowController(QWidget *parent) : QWidget(
         wells->addWidget(well);
         featuredImages << well;
     }
-    auto *templates = new QGroupBox(tr_("Page templates"), this);
+    auto *templates = new QGroupBox(localized("Page templates"), this);
     auto *tgrid = new QGridLayout(templates);
     auto templateButton = [&](QPushButton *&b, const char *outlet, const char *title, int column) {
         b = new QPushButton(templates);
         b->setObjectName(QLatin1String(outlet));
         b->setFixedSize(150, 110);
         b->setIconSize(QSize(140, 100));
-        b->setText(tr_("Choose..."));
-        tgrid->addWidget(new QLabel(tr_(title), templates), 0, column, Qt::AlignHCenter);
+        b->setText(localized("Choose..."));
+        tgrid->addWidget(new QLabel(localized(title), templates), 0, column, Qt::AlignHCenter);
         tgrid->addWidget(b, 1, column);
     };
     templateButton(selectShopHomePageTemplateButton, "selectShopHomePageTemplateButton", "Home page", 0);
     templateButton(selectProductTemplateButton, "selectProductTemplateButton", "Product page", 1);
     templateButton(selectCategoryTemplateButton, "selectCategoryTemplateButton", "Category page", 2);
-    saveShopProfileButton = new QPushButton(tr_("Save"), this);
+    saveShopProfileButton = new QPushButton(localized("Save"), this);
     saveShopProfileButton->setObjectName(QStringLiteral("saveShopProfileButton"));
     saveShopProfileButton->setDefault(true);
 
@@ -147,7 +140,7 @@ void AboutShopWindowController::refreshTemplateButtons()
         const QImage image = r.path->isEmpty() ? QImage() : QImageReader(*r.path).read();
         if (image.isNull()) {
             r.button->setIcon(QIcon());
-            r.button->setText(tr_("Choose..."));
+            r.button->setText(localized("Choose..."));
         } else {
             r.button->setIcon(QIcon(QPixmap::fromImage(image)));
             r.button->setText(QString());
@@ -160,8 +153,8 @@ bool AboutShopWindowController::selectNewTemplate(const QString &kind)
 {
     FilePanel::Request r;
     r.mode = FilePanel::OpenFile;
-    r.title = tr_("Select");
-    r.prompt = tr_("Select");
+    r.title = localized("Select");
+    r.prompt = localized("Select");
     r.extensions = {QStringLiteral("vizoviro"), QStringLiteral("qmt")};
     // The shop's own page templates come with the program.
     r.directory = Bundle::resourcePath() + QStringLiteral("/thrisk_templates/templates");
@@ -171,7 +164,7 @@ bool AboutShopWindowController::selectNewTemplate(const QString &kind)
     QString html, error;
     const QString preview = ShopPages::unpackTemplate(chosen.first(), ShopFolder::templatesFolder(), &html, &error);
     if (preview.isEmpty()) {
-        Alert::run(tr_("The template could not be used"), error);
+        Alert::run(localized("The template could not be used"), error);
         return false;
     }
     if (kind == QLatin1String("homePage")) {
@@ -214,7 +207,7 @@ bool AboutShopWindowController::saveShopSettings()
     };
     SQLController store;
     if (!store.updateShopProfile(values)) {
-        Alert::run(tr_("The shop profile could not be saved"), store.lastError());
+        Alert::run(localized("The shop profile could not be saved"), store.lastError());
         return false;
     }
     // The filled wells are written, then every other file of the folder goes.

@@ -16,30 +16,23 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 AddCategoryWindowController::AddCategoryWindowController(const std::optional<ShopCategory> &category, QWidget *parent)
     : QWidget(parent, Qt::Window), selectedCategory(category)
 {
     setObjectName(QStringLiteral("AddCategoryWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(category ? tr_("Edit Category") : tr_("Add Category"));
+    setWindowTitle(category ? localized("Edit Category") : localized("Add Category"));
     auto *form = new QFormLayout;
     categoryNameTextField = new QLineEdit(this);
     categoryNameTextField->setObjectName(QStringLiteral("categoryNameTextField"));
-    form->addRow(tr_("Name:"), categoryNameTextField);
+    form->addRow(localized("Name:"), categoryNameTextField);
     categoryCodeTextField = new QLineEdit(this);
     categoryCodeTextField->setObjectName(QStringLiteral("categoryCodeTextField"));
-    form->addRow(tr_("Code:"), categoryCodeTextField);
+    form->addRow(localized("Code:"), categoryCodeTextField);
     categoryDescriptionTextView = new QPlainTextEdit(this);
     categoryDescriptionTextView->setObjectName(QStringLiteral("categoryDescriptionTextView"));
     categoryDescriptionTextView->setFixedHeight(90);
-    form->addRow(tr_("Description:"), categoryDescriptionTextView);
+    form->addRow(localized("Description:"), categoryDescriptionTextView);
 
     productsInCategoryTableView = new QTableWidget(0, 1, this);
     productsInCategoryTableView->setObjectName(QStringLiteral("productsInCategoryTableView"));
@@ -48,10 +41,10 @@ AddCategoryWindowController::AddCategoryWindowController(const std::optional<Sho
     productsInCategoryTableView->verticalHeader()->setVisible(false);
     productsInCategoryTableView->verticalHeader()->setDefaultSectionSize(40);
 
-    addCategoryButton = new QPushButton(tr_("Save"), this);
+    addCategoryButton = new QPushButton(localized("Save"), this);
     addCategoryButton->setObjectName(QStringLiteral("addCategoryButton"));
     addCategoryButton->setDefault(true);
-    deleteCategoryButton = new QPushButton(tr_("Delete"), this);
+    deleteCategoryButton = new QPushButton(localized("Delete"), this);
     deleteCategoryButton->setObjectName(QStringLiteral("deleteCategoryButton"));
 
     auto *buttons = new QHBoxLayout;
@@ -60,7 +53,7 @@ AddCategoryWindowController::AddCategoryWindowController(const std::optional<Sho
     buttons->addWidget(addCategoryButton);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(form);
-    outer->addWidget(new QLabel(tr_("Products in this category:"), this));
+    outer->addWidget(new QLabel(localized("Products in this category:"), this));
     outer->addWidget(productsInCategoryTableView);
     outer->addLayout(buttons);
     resize(420, 480);
@@ -122,7 +115,7 @@ bool AddCategoryWindowController::saveCategory()
         c.Product_Category_ID = selectedCategory->Product_Category_ID;
     SQLController store;
     if (!store.saveCategoryWithLinks(c, !selectedCategory, add, remove)) {
-        Alert::run(tr_("The category could not be saved"), store.lastError());
+        Alert::run(localized("The category could not be saved"), store.lastError());
         return false;
     }
     NotificationCenter::defaultCenter().post(QStringLiteral("updateCategoryListing"), this);
@@ -136,7 +129,7 @@ bool AddCategoryWindowController::deleteCategory()
         return false;
     SQLController store;
     if (!store.deleteCategory(*selectedCategory)) {
-        Alert::run(tr_("The category could not be deleted"), store.lastError());
+        Alert::run(localized("The category could not be deleted"), store.lastError());
         return false;
     }
     NotificationCenter::defaultCenter().post(QStringLiteral("updateCategoryListing"), this);

@@ -13,13 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 AddNewPageViewController::AddNewPageViewController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AddNewPageViewController"));

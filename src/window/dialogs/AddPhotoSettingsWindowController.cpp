@@ -10,11 +10,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QPointer<AddPhotoSettingsWindowController> g_shared;
 
 } // namespace

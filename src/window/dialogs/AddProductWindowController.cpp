@@ -28,11 +28,6 @@
 #include <tuple>
 
 namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QString photoName(int n)
 {
     return QStringLiteral("image%1.PNG").arg(n);
@@ -44,12 +39,12 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
 {
     setObjectName(QStringLiteral("AddProductWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(product ? tr_("Edit Product") : tr_("Add Product"));
+    setWindowTitle(product ? localized("Edit Product") : localized("Add Product"));
     auto *form = new QFormLayout;
     auto line = [&](QLineEdit *&field, const char *outlet, const char *label) {
         field = new QLineEdit(this);
         field->setObjectName(QLatin1String(outlet));
-        form->addRow(tr_(label), field);
+        form->addRow(localized(label), field);
     };
     line(productNameTextField, "productNameTextField", "Name:");
     line(productCodeTextField, "productCodeTextField", "Code:");
@@ -59,12 +54,12 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
     productDescriptionTextView = new QPlainTextEdit(this);
     productDescriptionTextView->setObjectName(QStringLiteral("productDescriptionTextView"));
     productDescriptionTextView->setFixedHeight(90);
-    form->addRow(tr_("Description:"), productDescriptionTextView);
+    form->addRow(localized("Description:"), productDescriptionTextView);
     numberOfPhotosPopupButton = new QComboBox(this);
     numberOfPhotosPopupButton->setObjectName(QStringLiteral("numberOfPhotosPopupButton"));
     for (int i = 0; i <= kWells; ++i)
         numberOfPhotosPopupButton->addItem(QString::number(i));
-    form->addRow(tr_("Number of photos:"), numberOfPhotosPopupButton);
+    form->addRow(localized("Number of photos:"), numberOfPhotosPopupButton);
 
     auto *wells = new QGridLayout;
     for (int i = 0; i < kWells; ++i) {
@@ -82,18 +77,18 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
     categoryTableView->verticalHeader()->setDefaultSectionSize(40);
     categoryTableView->setMinimumWidth(220);
 
-    saveProductButton = new QPushButton(tr_("Save"), this);
+    saveProductButton = new QPushButton(localized("Save"), this);
     saveProductButton->setObjectName(QStringLiteral("saveProductButton"));
     saveProductButton->setDefault(true);
-    deleteProductButton = new QPushButton(tr_("Delete"), this);
+    deleteProductButton = new QPushButton(localized("Delete"), this);
     deleteProductButton->setObjectName(QStringLiteral("deleteProductButton"));
 
     auto *left = new QVBoxLayout;
     left->addLayout(form);
-    left->addWidget(new QLabel(tr_("Photos (drop or paste a picture into a well):"), this));
+    left->addWidget(new QLabel(localized("Photos (drop or paste a picture into a well):"), this));
     left->addLayout(wells);
     auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(tr_("Categories:"), this));
+    right->addWidget(new QLabel(localized("Categories:"), this));
     right->addWidget(categoryTableView);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 3);
@@ -191,7 +186,7 @@ bool AddProductWindowController::saveProduct()
     // The code names the product's page and photo folder.
     const QString problem = ShopFolder::codeProblem(p.Product_Code);
     if (!problem.isEmpty()) {
-        Alert::run(tr_("The product could not be saved"), problem);
+        Alert::run(localized("The product could not be saved"), problem);
         return false;
     }
     // A price is kept as the amount the page shows and the buy button charges.
@@ -204,8 +199,8 @@ bool AddProductWindowController::saveProduct()
         }
         *value = ShopPrice::normalized(*value, locale);
         if (value->isEmpty()) {
-            Alert::run(tr_("The product could not be saved"),
-                       tr_("\u201c%1\u201d is not a price. Type the amount in digits, with \u201c%2\u201d or \u201c.\u201d "
+            Alert::run(localized("The product could not be saved"),
+                       localized("\u201c%1\u201d is not a price. Type the amount in digits, with \u201c%2\u201d or \u201c.\u201d "
                            "before the cents, for example 4%2" "90.")
                            .arg(field->text(), locale.decimalPoint()));
             field->setFocus();
@@ -218,7 +213,7 @@ bool AddProductWindowController::saveProduct()
     SQLController store;
     if (const auto holder = store.productWithCode(p.Product_Code);
         holder && (!selectedProduct || holder->Product_ID != selectedProduct->Product_ID)) {
-        Alert::run(tr_("The product could not be saved"), SQLController::codeTakenMessage(*holder));
+        Alert::run(localized("The product could not be saved"), SQLController::codeTakenMessage(*holder));
         return false;
     }
     QList<int> add, remove;
@@ -233,7 +228,7 @@ bool AddProductWindowController::saveProduct()
     if (selectedProduct)
         p.Product_ID = selectedProduct->Product_ID;
     if (!store.saveProductWithLinks(p, !selectedProduct, add, remove)) {
-        Alert::run(tr_("The product could not be saved"), store.lastError());
+        Alert::run(localized("The product could not be saved"), store.lastError());
         return false;
     }
     // Photos: the shown wells are written, then only the photos of emptied
@@ -254,7 +249,7 @@ bool AddProductWindowController::saveProduct()
         }
     }
     if (!failed.isEmpty())
-        Alert::run(tr_("Photos not saved"), failed.join(u'\n'));
+        Alert::run(localized("Photos not saved"), failed.join(u'\n'));
     NotificationCenter::defaultCenter().post(QStringLiteral("updateProductListing"), this);
     close();
     return true;
@@ -266,7 +261,7 @@ bool AddProductWindowController::deleteProduct()
         return false;
     SQLController store;
     if (!store.deleteProduct(*selectedProduct)) {
-        Alert::run(tr_("The product could not be deleted"), store.lastError());
+        Alert::run(localized("The product could not be deleted"), store.lastError());
         return false;
     }
     NotificationCenter::defaultCenter().post(QStringLiteral("updateProductListing"), this);

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QLineEdit *pointsField(const QString &name, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);

@@ -14,21 +14,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 CategoryListWindowController::CategoryListWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CategoryListWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr_("Categories"));
+    setWindowTitle(localized("Categories"));
     searchField = new QLineEdit(this);
     searchField->setObjectName(QStringLiteral("searchField"));
-    searchField->setPlaceholderText(tr_("Search"));
+    searchField->setPlaceholderText(localized("Search"));
     searchField->setClearButtonEnabled(true);
     categoryListingView = new QTableWidget(0, 1, this);
     categoryListingView->setObjectName(QStringLiteral("categoryListingView"));
@@ -41,7 +34,7 @@ CategoryListWindowController::CategoryListWindowController(QWidget *parent) : QW
     categoryListingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     categoryListingView->setWordWrap(true);
     auto button = [&](QPushButton *&b, const char *outlet, const char *title) {
-        b = new QPushButton(tr_(title), this);
+        b = new QPushButton(localized(title), this);
         b->setObjectName(QLatin1String(outlet));
     };
     button(addCategoryButton, "addCategoryButton", "Add");

@@ -11,13 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 ContactViewController::ContactViewController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ContactViewController"));

@@ -19,13 +19,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 CropImageView::CropImageView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cropImageView"));

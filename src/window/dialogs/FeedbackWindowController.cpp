@@ -21,11 +21,6 @@ namespace {
 
 QPointer<FeedbackWindowController> g_sheet;
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 } // namespace
 
 FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(parent)

@@ -14,15 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
-} // namespace
-
 FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const QString &folderPath, QWidget *parent)
     : QDialog(parent), openWebsiteFolderPath(folderPath)
 {

@@ -9,15 +9,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace {
-
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
-} // namespace
-
 GridPanel::GridPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool)
 {

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QPointer<ImageSettingsWindowController> g_sheet;
 
 } // namespace

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 // One label of the preview: white, outlined in black, round or oval for
 // such stock (inset by 2 points).
 QPixmap labelImage(const QSizeF &size, PrintStockShape::Kind kind)
@@ -53,17 +48,17 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     : QDialog(parent), m_offered(offered)
 {
     setObjectName(QStringLiteral("LabelTemplateSelectionWindowController"));
-    setWindowTitle(tr_("Select label template"));
+    setWindowTitle(localized("Select label template"));
     // Room for the tallest sheet preview (A4) above the Select button.
     setFixedSize(700, 530);
 
-    auto *paperLabel = new QLabel(tr_("Paper:"), this);
+    auto *paperLabel = new QLabel(localized("Paper:"), this);
     paperLabel->setGeometry(20, 14, 50, 24);
     paperSizePopupButton = new QComboBox(this);
     paperSizePopupButton->setObjectName(QStringLiteral("paperSizePopupButton"));
     paperSizePopupButton->addItems({QStringLiteral("Letter"), QStringLiteral("A4")});
     paperSizePopupButton->setGeometry(70, 12, 110, 28);
-    auto *unitLabel = new QLabel(tr_("Size:"), this);
+    auto *unitLabel = new QLabel(localized("Size:"), this);
     unitLabel->setGeometry(196, 14, 40, 24);
     measurementPopupButton = new QComboBox(this);
     measurementPopupButton->setObjectName(QStringLiteral("measurementPopupButton"));
@@ -113,7 +108,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     layoutPreview->setPalette(white);
     layoutPreview->hide();
 
-    selectLabelTemplateButton = new QPushButton(tr_("Select"), this);
+    selectLabelTemplateButton = new QPushButton(localized("Select"), this);
     selectLabelTemplateButton->setObjectName(QStringLiteral("selectLabelTemplateButton"));
     selectLabelTemplateButton->setGeometry(580, 486, 100, 32);
     selectLabelTemplateButton->setDefault(true);

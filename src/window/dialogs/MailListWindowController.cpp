@@ -10,13 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 MailListWindowController::MailListWindowController(const QString &currentText, QWidget *parent)
     : QDialog(parent), m_currentText(currentText), m_resultText(currentText)
 {

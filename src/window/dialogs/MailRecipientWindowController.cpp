@@ -22,11 +22,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QPlainTextEdit *listView(QWidget *parent, const char *name)
 {
     auto *v = new QPlainTextEdit(parent);

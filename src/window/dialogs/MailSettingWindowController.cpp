@@ -29,12 +29,7 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
-QPointer<MailSettingWindowController> g_sheet;
+QPointer<MailSettingWindowController> g_mailSheet;
 QPointer<ConnectionLogWindowController> g_log;
 
 // Our own small test message, written when the edition ships none.
@@ -136,9 +131,9 @@ MailSettingWindowController::~MailSettingWindowController() = default;
 
 MailSettingWindowController *MailSettingWindowController::shared(QWidget *parent)
 {
-    if (!g_sheet)
-        g_sheet = new MailSettingWindowController(parent);
-    return g_sheet;
+    if (!g_mailSheet)
+        g_mailSheet = new MailSettingWindowController(parent);
+    return g_mailSheet;
 }
 
 MailSettingWindowController *MailSettingWindowController::showMailSettings(QWidget *parent)

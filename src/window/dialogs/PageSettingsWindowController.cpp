@@ -22,11 +22,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 constexpr std::array<int, 5> kMaxSizes = {500, 1000, 1500, 2000, 5000};
 constexpr std::array<double, 3> kQualities = {1.0, 0.75, 0.5};
 const QStringList kEncodings = {QStringLiteral("UTF-8"), QStringLiteral("UTF-16"), QStringLiteral("Win-1251")};

@@ -16,11 +16,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QPointer<PhotoCatalogSettingsWindowController> g_shared;
 
 } // namespace

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 int wholeNumber(const QLineEdit *field)
 {
     bool ok = false;

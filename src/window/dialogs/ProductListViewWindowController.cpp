@@ -24,21 +24,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 ProductListViewWindowController::ProductListViewWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ProductListViewWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr_("Products"));
+    setWindowTitle(localized("Products"));
     searchField = new QLineEdit(this);
     searchField->setObjectName(QStringLiteral("searchField"));
-    searchField->setPlaceholderText(tr_("Search"));
+    searchField->setPlaceholderText(localized("Search"));
     searchField->setClearButtonEnabled(true);
     productListingView = new QTableWidget(0, 1, this);
     productListingView->setObjectName(QStringLiteral("productListingView"));
@@ -51,7 +44,7 @@ ProductListViewWindowController::ProductListViewWindowController(QWidget *parent
     productListingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     productListingView->setWordWrap(true);
     auto button = [&](QPushButton *&b, const char *outlet, const char *title) {
-        b = new QPushButton(tr_(title), this);
+        b = new QPushButton(localized(title), this);
         b->setObjectName(QLatin1String(outlet));
     };
     button(addProductButton, "addProductButton", "Add");
@@ -117,16 +110,16 @@ AddProductWindowController *ProductListViewWindowController::updateProduct()
 
 void ProductListViewWindowController::importProducts()
 {
-    const int choice = Alert::run(tr_("Import Products"),
-                                  tr_("Multiple products can be batch imported from a text or CSV file.  File needs to "
+    const int choice = Alert::run(localized("Import Products"),
+                                  localized("Multiple products can be batch imported from a text or CSV file.  File needs to "
                                       "follow a specific import format, please see sample import file for correct format."),
-                                  {tr_("Import"), tr_("Show Sample Import File"), tr_("Cancel")});
+                                  {localized("Import"), localized("Show Sample Import File"), localized("Cancel")});
     if (choice == Alert::FirstButton) {
         qCInfo(lcShop) << "import";
         FilePanel::Request r;
         r.mode = FilePanel::OpenFile;
-        r.title = tr_("Select import file");
-        r.prompt = tr_("Select");
+        r.title = localized("Select import file");
+        r.prompt = localized("Select");
         r.extensions = {QStringLiteral("csv"), QStringLiteral("CSV"), QStringLiteral("txt"), QStringLiteral("TXT")};
         const QStringList chosen = FilePanel::run(r);
         for (const QString &path : chosen) {
@@ -135,21 +128,21 @@ void ProductListViewWindowController::importProducts()
             // Read off the main thread: a huge file or a pipe must not hang the window.
             QByteArray bytes;
             QString error;
-            if (!BackgroundFileRead::read(this, tr_("Reading %1…").arg(QFileInfo(path).fileName()), path,
+            if (!BackgroundFileRead::read(this, localized("Reading %1…").arg(QFileInfo(path).fileName()), path,
                                           ShopImport::kMaxFileBytes, &bytes, &error)) {
                 if (error != ImportFile::kCancelled)
-                    Alert::run(tr_("Import Products"), tr_("Nothing was imported.") + u'\n' + error);
+                    Alert::run(localized("Import Products"), localized("Nothing was imported.") + u'\n' + error);
                 continue;
             }
             SQLController store;
             ShopImport::Result result;
             if (!ShopImport::importData(bytes, store, &result, &error)) {
-                Alert::run(tr_("Import Products"), tr_("Nothing was imported.") + u'\n' + error);
+                Alert::run(localized("Import Products"), localized("Nothing was imported.") + u'\n' + error);
                 continue;
             }
             if (!result.skipped.isEmpty())
-                Alert::run(tr_("Import Products"),
-                           tr_("%1 products imported. These lines were not imported:").arg(result.products.size())
+                Alert::run(localized("Import Products"),
+                           localized("%1 products imported. These lines were not imported:").arg(result.products.size())
                                + u'\n' + result.skipped.join(u'\n'));
         }
         reloadFromDatabase();
@@ -157,7 +150,7 @@ void ProductListViewWindowController::importProducts()
         qCInfo(lcShop) << "show sample csv format";
         QFile sample(Bundle::resourcePath() + QStringLiteral("/sampleProductFile.txt"));
         const QByteArray bytes = sample.open(QIODevice::ReadOnly) ? sample.readAll() : QByteArray();
-        QString path = FilePanel::saveFile(tr_("Save"), QString(), QStringLiteral("sampleProductFile"),
+        QString path = FilePanel::saveFile(localized("Save"), QString(), QStringLiteral("sampleProductFile"),
                                            {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("csv"),
                                             QStringLiteral("CSV")});
         if (path.isEmpty())
@@ -165,6 +158,6 @@ void ProductListViewWindowController::importProducts()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".txt");
         if (!ShopPages::writeUtf8(path, QString::fromUtf8(bytes)))
-            Alert::run(tr_("The sample file could not be written"), path);
+            Alert::run(localized("The sample file could not be written"), path);
     }
 }

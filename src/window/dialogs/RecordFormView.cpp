@@ -83,10 +83,6 @@ private:
 } // namespace
 
 namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
 const QString kDateFormat = QStringLiteral("MMM dd yyyy");
 
 QLineEdit *lineEdit(QWidget *parent, const char *name)

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QLineEdit *field(const char *name, QWidget *parent)
 {
     auto *f = new QLineEdit(parent);

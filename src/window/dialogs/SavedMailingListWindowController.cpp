@@ -18,11 +18,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 QPointer<SavedMailingListWindowController> g_window;
 
 } // namespace

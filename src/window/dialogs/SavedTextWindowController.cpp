@@ -17,11 +17,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 constexpr int kRowHeight = 80;
 
 } // namespace

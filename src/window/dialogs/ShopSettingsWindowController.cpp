@@ -18,24 +18,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-QString tr_(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-} // namespace
-
 ShopSettingsWindowController::ShopSettingsWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("ShopSettingsWindowController"));
-    setWindowTitle(tr_("Shop"));
+    setWindowTitle(localized("Shop"));
     auto *central = new QWidget(this);
     auto *grid = new QGridLayout(central);
     grid->setContentsMargins(20, 20, 20, 20);
     grid->setSpacing(12);
     auto make = [&](QPushButton *&button, const char *outlet, const char *title, const char *selector, int row,
                     int column) {
-        button = new QPushButton(tr_(title), central);
+        button = new QPushButton(localized(title), central);
         button->setObjectName(QLatin1String(outlet));
         button->setMinimumSize(180, 48);
         grid->addWidget(button, row, column);
@@ -58,7 +51,7 @@ ShopSettingsWindowController::ShopSettingsWindowController(QWidget *parent) : QM
     connect(&m_run, &UploadRun::reported, this, [this](int index, bool, const QString &details) {
         m_log = details;
         if (m_progress)
-            m_progress->setUploadStep(tr_("Please wait: %1/%2 completed").arg(index + 1).arg(m_run.itemCount()), QString(),
+            m_progress->setUploadStep(localized("Please wait: %1/%2 completed").arg(index + 1).arg(m_run.itemCount()), QString(),
                                       index + 1);
     });
     connect(&m_run, &UploadRun::finished, this,
@@ -91,24 +84,24 @@ void ShopSettingsWindowController::showPublishingSettings()
 QString ShopSettingsWindowController::publishShop()
 {
     if (m_run.isRunning()) {
-        Alert::run(tr_("Upload In Progress"), tr_("Please wait until the current upload has finished."));
+        Alert::run(localized("Upload In Progress"), localized("Please wait until the current upload has finished."));
         return {};
     }
     const ShopPages::Result r = ShopPages::publishShop();
     m_lastHome = r.homePagePath;
     if (!r.messages.isEmpty())
-        Alert::run(tr_("Publish Shop"), r.messages.join(u'\n'));
+        Alert::run(localized("Publish Shop"), r.messages.join(u'\n'));
     if (r.homePagePath.isEmpty())
         return {};
     const QString folder = ShopFolder::customizedFolder();
     const TransferSettings settings;
     if (settings.value(TransferKeys::server).trimmed().isEmpty()) {
         const int choice = Alert::inform(
-            tr_("Shop Published"),
-            tr_("The shop's pages are in the folder:\n\n%1\n\nTo put the shop on your web server, enter the server "
+            localized("Shop Published"),
+            localized("The shop's pages are in the folder:\n\n%1\n\nTo put the shop on your web server, enter the server "
                 "under Publishing Settings... and publish again.")
                 .arg(folder),
-            {tr_("Open Home Page"), tr_("OK")});
+            {localized("Open Home Page"), localized("OK")});
         if (choice == Alert::FirstButton)
             Workspace::openFile(r.homePagePath);
         return r.homePagePath;
@@ -141,15 +134,15 @@ void ShopSettingsWindowController::uploadFinished(bool success, const QString &l
     const QString folder = ShopFolder::customizedFolder();
     if (!success) {
         const QString text = m_run.wasCancelled()
-                                 ? tr_("The upload was cancelled. Files sent before the cancel are on the server.")
-                                 : tr_("The upload was not successful.  Please check FTP Settings.");
-        if (Alert::run(m_run.wasCancelled() ? tr_("Upload Cancelled") : tr_("Uhoh!  We have a problem"),
-                       text + QStringLiteral("\n\n") + tr_("The shop's pages are in the folder:\n\n%1").arg(folder),
-                       {tr_("View Connection Log"), tr_("OK")})
+                                 ? localized("The upload was cancelled. Files sent before the cancel are on the server.")
+                                 : localized("The upload was not successful.  Please check FTP Settings.");
+        if (Alert::run(m_run.wasCancelled() ? localized("Upload Cancelled") : localized("Uhoh!  We have a problem"),
+                       text + QStringLiteral("\n\n") + localized("The shop's pages are in the folder:\n\n%1").arg(folder),
+                       {localized("View Connection Log"), localized("OK")})
             == Alert::FirstButton) {
             auto *logWindow = new ConnectionLogWindowController;
             logWindow->setAttribute(Qt::WA_DeleteOnClose);
-            logWindow->setWindowTitle(tr_("Connection log"));
+            logWindow->setWindowTitle(localized("Connection log"));
             logWindow->showConnectionLog(m_log);
         }
         Q_EMIT uploadEnded(false);
@@ -164,11 +157,11 @@ void ShopSettingsWindowController::uploadFinished(bool success, const QString &l
                                            : base + u'/' + QLatin1String(kRemoteFolder) + u'/'
                                                  + QString::fromLatin1(QUrl::toPercentEncoding(page));
     QString text = address.isEmpty()
-                       ? tr_("The shop is in the folder \"%1\" of the server's remote path.").arg(QLatin1String(kRemoteFolder))
-                       : tr_("The shop is published:\n\n%1").arg(address);
-    text += QStringLiteral("\n\n") + tr_("Its pages are also in the folder:\n\n%1").arg(folder);
-    const QStringList buttons = address.isEmpty() ? QStringList{tr_("OK")} : QStringList{tr_("Open Shop"), tr_("OK")};
-    if (Alert::inform(tr_("Upload Complete!"), text, buttons) == Alert::FirstButton && !address.isEmpty())
+                       ? localized("The shop is in the folder \"%1\" of the server's remote path.").arg(QLatin1String(kRemoteFolder))
+                       : localized("The shop is published:\n\n%1").arg(address);
+    text += QStringLiteral("\n\n") + localized("Its pages are also in the folder:\n\n%1").arg(folder);
+    const QStringList buttons = address.isEmpty() ? QStringList{localized("OK")} : QStringList{localized("Open Shop"), localized("OK")};
+    if (Alert::inform(localized("Upload Complete!"), text, buttons) == Alert::FirstButton && !address.isEmpty())
         Workspace::openURL(QUrl(address));
     Q_EMIT uploadEnded(true);
 }
@@ -178,14 +171,14 @@ WebPreviewWindowController *ShopSettingsWindowController::previewShop()
     const ShopPages::Result r = ShopPages::publishShop();
     m_lastHome = r.homePagePath;
     if (!r.messages.isEmpty())
-        Alert::run(tr_("Preview Shop"), r.messages.join(u'\n'));
+        Alert::run(localized("Preview Shop"), r.messages.join(u'\n'));
     if (r.homePagePath.isEmpty())
         return nullptr;
     if (!m_preview) {
         m_preview = new ZibWebPreviewWindowController;
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_preview->setWindowTitle(tr_("Preview Shop"));
+    m_preview->setWindowTitle(localized("Preview Shop"));
     m_preview->setWebURLString(r.homePagePath);
     m_preview->loadPage();
     if (!WebPreviewWindowController::hasWebEngine()) {

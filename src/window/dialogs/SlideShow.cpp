@@ -13,11 +13,6 @@
 #include <algorithm>
 
 namespace {
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 const QStringList kPictureTypes = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "GIF", "gif"};
 
 QStringList chooseSlides(FilePanel::Mode mode)

@@ -26,11 +26,6 @@
 
 namespace {
 
-QString localized(const char *text)
-{
-    return StringTables::localized(QString::fromUtf8(text));
-}
-
 struct Column
 {
     const char *identifier;
@@ -39,7 +34,7 @@ struct Column
 };
 
 // The three first columns always show; the others only with the site description.
-const Column kColumns[] = {
+const Column kSettingsColumns[] = {
     {"Select", "Select", 50},
     {"Icon", "Icon", 100},
     {"Page", "Title", 350},
@@ -50,7 +45,7 @@ const Column kColumns[] = {
     {"Page Width", "Width", 50},
 };
 constexpr int kAlwaysShown = 3;
-constexpr int kRowHeight = 100;
+constexpr int kSettingsRowHeight = 100;
 
 QLineEdit *plainField(const QString &text, const QString &name, QWidget *parent, bool editable, const QColor &colour,
                       int pointSize)
@@ -140,19 +135,19 @@ void WebsiteSettingsWindowController::windowDidLoad()
     tableView->setFocusPolicy(Qt::NoFocus);
     tableView->verticalHeader()->setVisible(false);
     tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    const int columns = e.showWebsiteDescription ? int(std::size(kColumns)) : kAlwaysShown;
+    tableView->verticalHeader()->setDefaultSectionSize(kSettingsRowHeight);
+    const int columns = e.showWebsiteDescription ? int(std::size(kSettingsColumns)) : kAlwaysShown;
     tableView->setColumnCount(columns);
     QStringList headers;
     for (int i = 0; i < columns; ++i) {
-        m_columns << QString::fromLatin1(kColumns[i].identifier);
-        headers << localized(kColumns[i].header);
+        m_columns << QString::fromLatin1(kSettingsColumns[i].identifier);
+        headers << localized(kSettingsColumns[i].header);
     }
     tableView->setHorizontalHeaderLabels(headers);
     // A column is never narrower than its title.
     const QFontMetrics headerMetrics(tableView->horizontalHeader()->font());
     for (int i = 0; i < columns; ++i)
-        tableView->setColumnWidth(i, std::max(kColumns[i].width, headerMetrics.horizontalAdvance(headers.at(i)) + 24));
+        tableView->setColumnWidth(i, std::max(kSettingsColumns[i].width, headerMetrics.horizontalAdvance(headers.at(i)) + 24));
 
     deleteButton = new QPushButton(localized("Delete"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
@@ -310,7 +305,7 @@ void WebsiteSettingsWindowController::reloadData()
     tableView->clearContents();
     tableView->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
-        tableView->setRowHeight(r, kRowHeight);
+        tableView->setRowHeight(r, kSettingsRowHeight);
         for (int c = 0; c < m_columns.size(); ++c) {
             if (QWidget *cell = makeCell(m_rows.at(r), r, m_columns.at(c)))
                 tableView->setCellWidget(r, c, cell);
