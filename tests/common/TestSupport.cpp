@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -103,7 +104,11 @@ void keepToACorePair()
         const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // The holder removes its file when it ends: a lock on a file already
+        // removed (or replaced) holds nothing.
+        struct stat held, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &held) != 0 || stat(path.constData(), &named) != 0
+            || held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
             close(fd);
             continue;
         }
@@ -112,9 +117,17 @@ void keepToACorePair()
         CPU_ZERO(&mine);
         CPU_SET(cores[2 * pair], &mine);
         CPU_SET(cores[2 * pair + 1], &mine);
-        if (sched_setaffinity(0, sizeof mine, &mine) != 0)
+        if (sched_setaffinity(0, sizeof mine, &mine) != 0) {
+            unlink(path.constData());
             close(fd);
-        return; // the descriptor stays open, and the slot taken, until the process ends
+            return;
+        }
+        // The descriptor stays open, and the slot taken, until the process
+        // ends; a normal end removes the file while still holding it.
+        static QByteArray heldPath;
+        heldPath = path;
+        std::atexit([] { unlink(heldPath.constData()); });
+        return;
     }
 }
 

@@ -16,7 +16,6 @@ using ExportedForm = windowtest::EditionWindowTest;
 
 } // namespace
 
-// Disabled until it has run green on a full build.
 TEST_F(ExportedForm, FolderExportOfAFormPageMailsEveryAnswer)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("php"));

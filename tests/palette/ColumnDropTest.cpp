@@ -46,7 +46,6 @@ protected:
 
 } // namespace
 
-// Disabled until it has run green on a full build.
 TEST_F(ColumnDrop, EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
 {
     useEdition(QStringLiteral("Brask"));

@@ -76,7 +76,6 @@ protected:
 
 } // namespace
 
-// Disabled until it has run green on a full build.
 TEST_F(OfflinePage, PreviewAndFolderExportLoadWithoutTheInternet)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
