@@ -30,7 +30,7 @@ using namespace e2e;
 
 namespace {
 
-const QByteArray kCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-ines\r\nFN:Ines Marwick\r\nN:Marwick;Ines;;Ms.;\r\n"
+const QByteArray kSheetCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-ines\r\nFN:Ines Marwick\r\nN:Marwick;Ines;;Ms.;\r\n"
                           "ADR:;;14 Quarry Road;Keswick;;CA12 5DT;UK\r\nEND:VCARD\r\n"
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-tomas\r\nFN:Tom\xc3\xa1s Varga\r\n"
                           "N:Varga;Tom\xc3\xa1s;;Mr.;\r\nORG:Varga Bindery\r\n"
@@ -71,7 +71,7 @@ QImage probe(const QImage &image, QSize size)
     return flat.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
 }
 
-double difference(const QImage &a, const QImage &b)
+double sheetDifference(const QImage &a, const QImage &b)
 {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -122,7 +122,7 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
     // person's address ticked.
     const QString vcf = root + QStringLiteral("/Downloads/three.vcf");
     QDir().mkpath(QFileInfo(vcf).path());
-    ASSERT_TRUE(testsupport::writeFile(vcf, kCards));
+    ASSERT_TRUE(testsupport::writeFile(vcf, kSheetCards));
     QAction *book = barItem(w, QStringLiteral("addressBookMenuItem"));
     ASSERT_NE(book, nullptr) << "no Address Book... in the menus";
     ASSERT_TRUE(book->isEnabled());
@@ -203,14 +203,14 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
     for (int i = 0; i < stock->labelsPerSheet(); ++i) {
         const QImage printed = probe(spot(i), size);
         if (i >= 3) {
-            EXPECT_LT(difference(printed, blank), 1.5) << "spot " << i << " is not blank";
+            EXPECT_LT(sheetDifference(printed, blank), 1.5) << "spot " << i << " is not blank";
             continue;
         }
         double nearestCopy = 1e9;
         for (const QImage &copy : copies)
-            nearestCopy = std::min(nearestCopy, difference(printed, copy));
-        EXPECT_LT(nearestCopy, difference(printed, design)) << "spot " << i << " shows the design";
-        EXPECT_GT(difference(printed, blank), 1.5) << "spot " << i << " is blank";
+            nearestCopy = std::min(nearestCopy, sheetDifference(printed, copy));
+        EXPECT_LT(nearestCopy, sheetDifference(printed, design)) << "spot " << i << " shows the design";
+        EXPECT_GT(sheetDifference(printed, blank), 1.5) << "spot " << i << " is blank";
     }
 }
 
