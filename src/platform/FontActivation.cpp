@@ -242,11 +242,22 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
         for (const auto &face : std::as_const(*found))
             families << face.second;
     }
-    // Qt reads fontconfig's list of fonts again only after a font is added
-    // through Qt: adding one of the set again makes it see the whole set, also
-    // when it had read the list before.
-    if (!families.isEmpty())
-        QFontDatabase::addApplicationFont(set + QLatin1Char('/') + (smallest.isEmpty() ? entries.first() : smallest));
+    // Qt reads fontconfig's whole list of fonts when it first needs it, and
+    // after that learns only of fonts added through Qt itself. Adding one of
+    // the set makes a Qt that has not read the list yet see the whole set;
+    // one that has already read it (text drawn before these fonts were
+    // activated) is given each face whose families it still lacks.
+    if (families.isEmpty())
+        return families;
+    QFontDatabase::addApplicationFont(set + QLatin1Char('/') + (smallest.isEmpty() ? entries.first() : smallest));
+    const QStringList known = QFontDatabase::families();
+    for (const QString &entry : entries) {
+        const auto found = faces.constFind(entry);
+        if (found == faces.constEnd() || entry == smallest)
+            continue;
+        if (std::none_of(found->begin(), found->end(), [&known](const auto &face) { return known.contains(face.second); }))
+            QFontDatabase::addApplicationFont(set + QLatin1Char('/') + entry);
+    }
     return families;
 }
 

@@ -184,3 +184,24 @@ TEST(Fonts, AKeptSetWithADeadLinkIsMadeAgain)
     home.use(childHome);
     EXPECT_EQ(FontActivation::activateFontsInFolder(childHome + "/fonts"), QStringList{"Poiret One"});
 }
+
+// Fonts activated after Qt has read its font list (text was drawn first) are
+// among its families and draw in their own faces, as when activated first.
+TEST(Fonts, FontsActivatedAfterTextWasDrawnAreKnownToQt)
+{
+    if (testsupport::ranInOwnProcess("ZIB_TEST_LATE_FONTS"))
+        return;
+    const QStringList families = {"Arvo", "Oxygen", "Poiret One"};
+    QTemporaryDir dir;
+    for (const char *file : {"arvo-latin-400-normal.woff2", "oxygen-latin-400-normal.woff2",
+                             "poiret-one-latin-400-normal.woff2"})
+        ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + "/fonts/" + file, dir.path() + '/' + file)) << file;
+    // Qt reads its list, and none of these fonts is on it yet.
+    for (const QString &family : families)
+        ASSERT_FALSE(QFontDatabase::families().contains(family)) << family.toStdString();
+    EXPECT_EQ(FontActivation::activateFontsInFolder(dir.path()), families);
+    for (const QString &family : families) {
+        EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
+        EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
+    }
+}
