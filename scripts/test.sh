@@ -22,5 +22,8 @@ if [ -s "$ZIB_SKIPPED_TESTS_FILE" ]; then
   echo
   echo "Skipped tests ($(sort -u "$ZIB_SKIPPED_TESTS_FILE" | wc -l)):"
   sort -u "$ZIB_SKIPPED_TESTS_FILE" | sed 's/^/  /'
+else
+  echo
+  echo "Skipped tests: none"
 fi
 exit "$status"
