@@ -17,10 +17,10 @@
 
 namespace {
 
-using Rule = std::function<MenuItemState(ContextMenuValidation &)>;
+using MenuRule = std::function<MenuItemState(ContextMenuValidation &)>;
 using Predicate = bool (ContextMenuValidation::*)();
 
-const EditionSettings &edition()
+const EditionSettings &menuEdition()
 {
     return EditionSettings::shared();
 }
@@ -144,17 +144,17 @@ const QList<std::pair<const char *, const char *>> &externalActions()
 }
 
 // Hidden and disabled under an edition flag, else `otherwise`.
-Rule unlessFlag(bool EditionSettings::*flag, Rule otherwise)
+MenuRule unlessFlag(bool EditionSettings::*flag, MenuRule otherwise)
 {
     return [flag, otherwise](ContextMenuValidation &v) {
-        return edition().*flag ? hiddenAndDisabled() : otherwise(v);
+        return menuEdition().*flag ? hiddenAndDisabled() : otherwise(v);
     };
 }
 
-Rule hiddenByFlagElseTwoSelected(bool EditionSettings::*flag)
+MenuRule hiddenByFlagElseTwoSelected(bool EditionSettings::*flag)
 {
     return [flag](ContextMenuValidation &v) {
-        if (edition().*flag)
+        if (menuEdition().*flag)
             return hiddenAndDisabled();
         MenuItemState s;
         s.hidden = false;
@@ -163,10 +163,10 @@ Rule hiddenByFlagElseTwoSelected(bool EditionSettings::*flag)
     };
 }
 
-const QHash<QString, Rule> &ruleTable()
+const QHash<QString, MenuRule> &ruleTable()
 {
-    static const QHash<QString, Rule> table = [] {
-        QHash<QString, Rule> t;
+    static const QHash<QString, MenuRule> table = [] {
+        QHash<QString, MenuRule> t;
         for (const auto &[action, predicate] : showRuleActions()) {
             const Predicate p = predicate;
             t.insert(QString::fromLatin1(action), [p](ContextMenuValidation &v) { return showRule((v.*p)()); });
@@ -174,7 +174,7 @@ const QHash<QString, Rule> &ruleTable()
         auto count = [](ContextMenuValidation &v) { return int(v.editor().selectionIndexes().size()); };
 
         t.insert(QStringLiteral("paste:"), [](ContextMenuValidation &v) {
-            return edition().responsiveMode ? showRule(v.shouldPasteBeShown()) : enabledOnly(true);
+            return menuEdition().responsiveMode ? showRule(v.shouldPasteBeShown()) : enabledOnly(true);
         });
         t.insert(QStringLiteral("makeNaturalSize:"), [](ContextMenuValidation &v) {
             const SKTGraphicList selected = v.editor().selectedGraphics();
@@ -194,9 +194,9 @@ const QHash<QString, Rule> &ruleTable()
             s.enabled = count(v) > 0 && grid && grid->canAlign();
             return s;
         });
-        const Rule frontBack = [count](ContextMenuValidation &v) {
+        const MenuRule frontBack = [count](ContextMenuValidation &v) {
             MenuItemState s;
-            s.hidden = count(v) == 0 || edition().hideArrangeCommands;
+            s.hidden = count(v) == 0 || menuEdition().hideArrangeCommands;
             // Enabled while hidden, so the key equivalent still works.
             s.enabled = count(v) > 0;
             return s;
@@ -247,7 +247,7 @@ const QHash<QString, Rule> &ruleTable()
         t.insert(QStringLiteral("showSlidesWindow:"), [](ContextMenuValidation &v) {
             return showRule(v.slideShowOptionsShown());
         });
-        const Rule slideEditing = [](ContextMenuValidation &v) {
+        const MenuRule slideEditing = [](ContextMenuValidation &v) {
             MenuItemState s = showRule(v.slideShowImageEditingOptionsShown());
             s.firstSeparatorHidden = *s.hidden;
             return s;
@@ -271,7 +271,7 @@ const QHash<QString, Rule> &ruleTable()
             return s;
         });
         t.insert(QStringLiteral("configureGalleryImageCaption:"), [](ContextMenuValidation &v) {
-            return showRule(v.galleryImageEditControlShown() && !edition().hideGalleryCaptionCommand);
+            return showRule(v.galleryImageEditControlShown() && !menuEdition().hideGalleryCaptionCommand);
         });
         t.insert(QStringLiteral("matchScreenWidth:"), [](ContextMenuValidation &v) {
             return showRule(v.matchScreenWidthShown() && v.unScrollShown());
@@ -284,7 +284,7 @@ const QHash<QString, Rule> &ruleTable()
         });
         for (const char *action : {"joinTablesVertically:", "joinTablesHorizontally:"})
             t.insert(QString::fromLatin1(action), [](ContextMenuValidation &v) {
-                return edition().responsiveMode ? hiddenAndDisabled() : enabledOnly(v.tableMultiControlShown());
+                return menuEdition().responsiveMode ? hiddenAndDisabled() : enabledOnly(v.tableMultiControlShown());
             });
         t.insert(QStringLiteral("removeTableBackgroundImage"),
                  unlessFlag(&EditionSettings::templateViewerMode,
@@ -368,13 +368,13 @@ bool ContextMenuValidation::rulersShown() const
 
 bool ContextMenuValidation::shouldPasteBeShown()
 {
-    return !edition().templateViewerMode && !m_editor.isThereGraphicAtPoint(m_editor.lastTouchPoint());
+    return !menuEdition().templateViewerMode && !m_editor.isThereGraphicAtPoint(m_editor.lastTouchPoint());
 }
 
 bool ContextMenuValidation::shouldShowLayerArrangement()
 {
     const SKTGraphicList selected = m_editor.selectedGraphics();
-    return !edition().hideArrangeCommands && !selected.isEmpty()
+    return !menuEdition().hideArrangeCommands && !selected.isEmpty()
         && std::none_of(selected.begin(), selected.end(), isA<SKTSlideshow>);
 }
 
@@ -425,12 +425,12 @@ bool ContextMenuValidation::tableDeleteImageShown()
 
 bool ContextMenuValidation::tableAddImageControlShown()
 {
-    if (!edition().tablesHoldImages)
+    if (!menuEdition().tablesHoldImages)
         return false;
     const auto table = targetSole(targets().selectedTable);
     if (!table)
         return false;
-    if (!edition().responsiveMode)
+    if (!menuEdition().responsiveMode)
         return true;
     const QString type = table->gridType();
     if (type == QLatin1String("table") || type.isEmpty())
@@ -492,12 +492,12 @@ bool ContextMenuValidation::abilityToCopyShown()
 
 bool ContextMenuValidation::duplicateShown()
 {
-    return !edition().hideDuplicateCommand && abilityToCopyShown();
+    return !menuEdition().hideDuplicateCommand && abilityToCopyShown();
 }
 
 bool ContextMenuValidation::centerGroupShown()
 {
-    return !edition().hideCenterGroupCommand && !m_editor.selectionIndexes().isEmpty();
+    return !menuEdition().hideCenterGroupCommand && !m_editor.selectionIndexes().isEmpty();
 }
 
 bool ContextMenuValidation::grabCopyStyleShown()
@@ -543,7 +543,7 @@ bool ContextMenuValidation::removeManualLayerIndexShown()
 bool ContextMenuValidation::addBranchShown()
 {
     const SKTGraphicList selected = m_editor.selectedGraphics();
-    return edition().showAddBranchCommand && !selected.isEmpty()
+    return menuEdition().showAddBranchCommand && !selected.isEmpty()
         && std::all_of(selected.begin(), selected.end(), isA<SKTText>);
 }
 
@@ -558,7 +558,7 @@ QList<int> ContextMenuValidation::distinctGroupNumbers() const
 
 bool ContextMenuValidation::groupShown()
 {
-    if (edition().hideGroupCommands || m_editor.selectionIndexes().size() < 2)
+    if (menuEdition().hideGroupCommands || m_editor.selectionIndexes().size() < 2)
         return false;
     const QList<int> numbers = distinctGroupNumbers();
     return !(numbers.size() == 1 && numbers.first() != SKTNone);
@@ -566,7 +566,7 @@ bool ContextMenuValidation::groupShown()
 
 bool ContextMenuValidation::ungroupShown()
 {
-    if (edition().hideGroupCommands || m_editor.selectionIndexes().isEmpty())
+    if (menuEdition().hideGroupCommands || m_editor.selectionIndexes().isEmpty())
         return false;
     const QList<int> numbers = distinctGroupNumbers();
     return !(numbers.size() == 1 && numbers.first() == SKTNone);
@@ -574,13 +574,13 @@ bool ContextMenuValidation::ungroupShown()
 
 bool ContextMenuValidation::positionSettingsShown()
 {
-    return !edition().hidePositionAndScrollCommands && !m_editor.selectionIndexes().isEmpty();
+    return !menuEdition().hidePositionAndScrollCommands && !m_editor.selectionIndexes().isEmpty();
 }
 
 bool ContextMenuValidation::lockShown()
 {
     const SKTGraphicList selected = m_editor.selectedGraphics();
-    return !edition().hideLockCommands && std::any_of(selected.begin(), selected.end(), [](const SKTGraphicPtr &g) {
+    return !menuEdition().hideLockCommands && std::any_of(selected.begin(), selected.end(), [](const SKTGraphicPtr &g) {
         return SKTCanvasEditor::isGroupableKind(*g) && g->moveLock() == 0;
     });
 }
@@ -588,7 +588,7 @@ bool ContextMenuValidation::lockShown()
 bool ContextMenuValidation::unLockShown()
 {
     const SKTGraphicList selected = m_editor.selectedGraphics();
-    return !edition().hideLockCommands && std::any_of(selected.begin(), selected.end(), [](const SKTGraphicPtr &g) {
+    return !menuEdition().hideLockCommands && std::any_of(selected.begin(), selected.end(), [](const SKTGraphicPtr &g) {
         return SKTCanvasEditor::isGroupableKind(*g) && g->moveLock() == 1;
     });
 }
@@ -596,7 +596,7 @@ bool ContextMenuValidation::unLockShown()
 bool ContextMenuValidation::scrollShown()
 {
     const SKTGraphicList selected = m_editor.selectedGraphics();
-    return !edition().hidePositionAndScrollCommands
+    return !menuEdition().hidePositionAndScrollCommands
         && std::any_of(selected.begin(), selected.end(), [](const SKTGraphicPtr &g) {
                return SKTCanvasEditor::isScrollLockableKind(*g) && g->scrollFlag() == 0;
            });
@@ -634,14 +634,14 @@ bool ContextMenuValidation::isItAlreadyEnlarged()
 bool ContextMenuValidation::linkShown()
 {
     const SKTGraphicList selected = m_editor.selectedGraphics();
-    if (edition().hideLinkCommand || selected.size() != 1)
+    if (menuEdition().hideLinkCommand || selected.size() != 1)
         return false;
     SKTCanvasTargets &t = targets();
     const SKTGraphicPtr &g = selected.first();
     if (isA<SKTText>(g)) {
         const QString type = g->textType();
         const bool offered = type == QLatin1String("Text")
-            || (edition().responsiveMode && type == QLatin1String("HTMLSnippet") && g->snippetFormatFlag());
+            || (menuEdition().responsiveMode && type == QLatin1String("HTMLSnippet") && g->snippetFormatFlag());
         if (!offered)
             return false;
         t.existingHyperLink = g->link();
@@ -665,7 +665,7 @@ bool ContextMenuValidation::linkShown()
 
 bool ContextMenuValidation::tooltipShown()
 {
-    if (edition().hideTooltipCommand)
+    if (menuEdition().hideTooltipCommand)
         return false;
     SKTCanvasTargets &t = targets();
     t.existingTooltip = QStringLiteral("");

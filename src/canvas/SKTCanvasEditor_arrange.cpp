@@ -17,7 +17,7 @@
 #include <cmath>
 
 namespace {
-int trunc32(double v)
+int arrangeTrunc32(double v)
 {
     return int(std::trunc(v));
 }
@@ -336,17 +336,17 @@ void SKTCanvasEditor::distribute(bool horizontal)
         return horizontal ? g->bounds().width() : g->bounds().height();
     };
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const SKTGraphicPtr &a, const SKTGraphicPtr &b) { return trunc32(start(a)) < trunc32(start(b)); });
+                     [&](const SKTGraphicPtr &a, const SKTGraphicPtr &b) { return arrangeTrunc32(start(a)) < arrangeTrunc32(start(b)); });
     if (sorted.size() >= 2) {
-        const int a = trunc32(start(sorted.at(0)) + extent(sorted.at(0)));
-        const int b = trunc32(start(sorted.at(1)) + extent(sorted.at(1)));
+        const int a = arrangeTrunc32(start(sorted.at(0)) + extent(sorted.at(0)));
+        const int b = arrangeTrunc32(start(sorted.at(1)) + extent(sorted.at(1)));
         int gap = 0;
         int edge = 0;
         if (b > a) {
-            gap = std::abs(trunc32(start(sorted.at(1))) - a);
+            gap = std::abs(arrangeTrunc32(start(sorted.at(1))) - a);
             edge = b;
         } else {
-            gap = std::abs(trunc32(start(sorted.at(0))) - b);
+            gap = std::abs(arrangeTrunc32(start(sorted.at(0))) - b);
             edge = a;
         }
         UndoStep step(*this, horizontal ? QStringLiteral("Distribute Horizontally") : QStringLiteral("Distribute Vertically"));
@@ -358,7 +358,7 @@ void SKTCanvasEditor::distribute(bool horizontal)
             else
                 r.moveTop(edge);
             setBoundsIfDifferent(sorted.at(i), r);
-            edge = trunc32(edge + extent(sorted.at(i)));
+            edge = arrangeTrunc32(edge + extent(sorted.at(i)));
         }
     }
     reAlignFormOptions();
@@ -438,8 +438,8 @@ void SKTCanvasEditor::centerWithinGroup()
     std::optional<int> g = mates.isEmpty() ? std::nullopt : SKTDocument::findMinScreenXForArray(mates);
     std::optional<int> G = mates.isEmpty() ? std::nullopt : SKTDocument::findMaxScreenWidthForArray(mates);
     if (!g || !G) {
-        g = trunc32(first->bounds().x());
-        G = trunc32(first->bounds().x() + first->bounds().width());
+        g = arrangeTrunc32(first->bounds().x());
+        G = arrangeTrunc32(first->bounds().x() + first->bounds().width());
     }
     UndoStep step(*this, QString());
     m_document->trimAllObjects((*s + (*S - *s) / 2) - (*g + (*G - *g) / 2), selected);

@@ -31,12 +31,12 @@ const QString kTextBoxType = QStringLiteral("Quillane Text Box");
 const QString kGraphicsType = QStringLiteral("Apple Sketch 2 pasteboard type");
 
 // The integer part, cut toward zero.
-int whole(double v)
+int wholeClipboardUnits(double v)
 {
     return int(std::trunc(v));
 }
 
-std::shared_ptr<SKTTable> asTable(const SKTGraphicPtr &g)
+std::shared_ptr<SKTTable> clipboardTable(const SKTGraphicPtr &g)
 {
     return std::dynamic_pointer_cast<SKTTable>(g);
 }
@@ -46,7 +46,7 @@ ApplicationClipboard::TableList entireArrayTablesCheck(const SKTGraphicList &gra
 {
     ApplicationClipboard::TableList tables;
     for (const SKTGraphicPtr &g : graphics)
-        if (auto t = asTable(g))
+        if (auto t = clipboardTable(g))
             tables.append(t);
     return tables;
 }
@@ -55,7 +55,7 @@ SKTGraphicList removeTablesFromArray(const SKTGraphicList &graphics)
 {
     SKTGraphicList out;
     for (const SKTGraphicPtr &g : graphics)
-        if (g && !asTable(g))
+        if (g && !clipboardTable(g))
             out.append(g);
     return out;
 }
@@ -64,7 +64,7 @@ SKTGraphicList removeTablesFromArray(const SKTGraphicList &graphics)
 template <class List> void sortByOriginY(List &list, bool ascending)
 {
     for (const auto &g : list)
-        g->setOriginY(whole(g->bounds().y()));
+        g->setOriginY(wholeClipboardUnits(g->bounds().y()));
     std::stable_sort(list.begin(), list.end(), [ascending](const auto &a, const auto &b) {
         return ascending ? a->originY() < b->originY() : a->originY() > b->originY();
     });
@@ -150,8 +150,8 @@ void SKTCanvasEditor::paste()
 
         double y = m_lastTouchPoint.y();
         for (const std::shared_ptr<SKTTable> &section : std::as_const(copiedSections)) {
-            m_inserter->duplicateTable(section, whole(y));
-            y = whole(y) + section->bounds().height() + 50;
+            m_inserter->duplicateTable(section, wholeClipboardUnits(y));
+            y = wholeClipboardUnits(y) + section->bounds().height() + 50;
             actionName = QStringLiteral("Paste");
         }
         const bool sectionsPasted = !copiedSections.isEmpty();
@@ -197,19 +197,19 @@ void SKTCanvasEditor::paste()
                     sections.grabOverLappingSection(QRectF(m_lastTouchPoint, QSizeF(1, 1)));
 
                 SKTGraphicList inserted;
-                int runningY = whole(m_lastTouchPoint.y());
+                int runningY = wholeClipboardUnits(m_lastTouchPoint.y());
                 for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
                     const SKTGraphicPtr &o = candidates.at(i);
                     int targetY = runningY;
                     int xShift = 0;
                     if (e.sectionAwarePaste) {
-                        int next = whole(runningY + o->bounds().height());
+                        int next = wholeClipboardUnits(runningY + o->bounds().height());
                         if (i > 0)
-                            next += whole(candidates.at(i - 1)->bounds().top() - o->bounds().bottom());
+                            next += wholeClipboardUnits(candidates.at(i - 1)->bounds().top() - o->bounds().bottom());
                         const int column = o->sectionColumnSpot() + (cell ? cell->columnSpot() : 0)
                                            - (leftMost ? leftMost->sectionColumnSpot() : 0);
                         const QRect cellRect = section ? section->grabSelectedCellRect(0, column) : QRect();
-                        xShift = whole(o->bounds().x() - cellRect.x());
+                        xShift = wholeClipboardUnits(o->bounds().x() - cellRect.x());
                         runningY = next;
                     }
                     SKTGraphicPtr placed;
@@ -232,7 +232,7 @@ void SKTCanvasEditor::paste()
                     } else if (dynamic_cast<SKTLine *>(o.get())) {
                         m_document->insertGraphic(o, 0);
                         inserted.append(o);
-                    } else if (auto table = asTable(o)) {
+                    } else if (auto table = clipboardTable(o)) {
                         placed = m_inserter->duplicateTable(table, 0);
                         if (placed && !offset.isNull())
                             SKTGraphic::translateGraphics({placed}, offset.x(), offset.y());
@@ -243,10 +243,10 @@ void SKTCanvasEditor::paste()
                     if (e.sectionAwarePaste) {
                         const QRectF b = placed->bounds();
                         const int newY = sectionsPasted
-                                             ? whole(b.y() - ApplicationClipboard::checkForInterimSectionTranslateY(
+                                             ? wholeClipboardUnits(b.y() - ApplicationClipboard::checkForInterimSectionTranslateY(
                                                                  placed->sectionNumber()))
                                              : targetY;
-                        placed->setBounds(QRectF(whole(b.x()) - (sectionsPasted ? 0 : xShift), newY, b.width(), b.height()));
+                        placed->setBounds(QRectF(wholeClipboardUnits(b.x()) - (sectionsPasted ? 0 : xShift), newY, b.width(), b.height()));
                     }
                     const QPointF origin = placed->bounds().topLeft();
                     sections.applySection(origin, placed);
@@ -282,7 +282,7 @@ void SKTCanvasEditor::duplicate()
     const SKTGraphicList selected = selectedGraphics();
     if (!m_document || selected.isEmpty())
         return;
-    if (auto table = asTable(selected.first())) {
+    if (auto table = clipboardTable(selected.first())) {
         if (m_inserter) {
             UndoStep step(*this, QStringLiteral("Duplicate"));
             m_inserter->duplicateTable(table, 0);

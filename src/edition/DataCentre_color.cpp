@@ -44,7 +44,7 @@ QString formatHex(int r, int g, int b)
     return QString::asprintf("%02X%02X%02X", r, g, b).toUpper();
 }
 
-int truncated(double component, double scale)
+int truncatedComponent(double component, double scale)
 {
     // Components beyond 0..1 (extended colours) cannot be written in two
     // digits; keep the string six characters long.
@@ -84,9 +84,9 @@ QString DataCentre::asHexString(const QColor &color, const QStringList &palette)
         return QString();
 
     const QColor rgb = color.toRgb();
-    const QString candidate = formatHex(truncated(rgb.redF(), kPaletteScale),
-                                        truncated(rgb.greenF(), kPaletteScale),
-                                        truncated(rgb.blueF(), kPaletteScale));
+    const QString candidate = formatHex(truncatedComponent(rgb.redF(), kPaletteScale),
+                                        truncatedComponent(rgb.greenF(), kPaletteScale),
+                                        truncatedComponent(rgb.blueF(), kPaletteScale));
     if (palette.contains(candidate))
         return candidate;
 
@@ -95,6 +95,6 @@ QString DataCentre::asHexString(const QColor &color, const QStringList &palette)
     // A colour equals its own RGB (or extended RGB) form only when it is one.
     const bool ownRgb = color == color.toRgb() || color == color.toExtendedRgb();
     const QColor &source = ownRgb ? color : rgb;
-    return formatHex(truncated(source.redF(), 255.0), truncated(source.greenF(), 255.0),
-                     truncated(source.blueF(), 255.0));
+    return formatHex(truncatedComponent(source.redF(), 255.0), truncatedComponent(source.greenF(), 255.0),
+                     truncatedComponent(source.blueF(), 255.0));
 }

@@ -54,7 +54,7 @@ QImage withPointResolution(const QImage &image)
     return out;
 }
 
-QByteArray encode(const QImage &image, const char *format, int quality)
+QByteArray encodeImage(const QImage &image, const char *format, int quality)
 {
     if (image.isNull())
         return {};
@@ -80,7 +80,7 @@ qint64 wholeSide(qreal side)
     return v == 0 ? 1 : v;
 }
 
-int toInt(qint64 v)
+int clampedInt(qint64 v)
 {
     return static_cast<int>(qBound(qint64(INT_MIN), v, qint64(INT_MAX)));
 }
@@ -120,19 +120,19 @@ int DataCentre::jpegQualityForFactor(float compressionFactor)
 
 QByteArray DataCentre::JPEGRepresentationOfImage(const QImage &image, float compressionFactor)
 {
-    return encode(image, "jpeg", jpegQualityForFactor(compressionFactor));
+    return encodeImage(image, "jpeg", jpegQualityForFactor(compressionFactor));
 }
 
 QByteArray DataCentre::PNGRepresentationOfImage(const QImage &image)
 {
-    return encode(image, "png", -1);
+    return encodeImage(image, "png", -1);
 }
 
 QSize DataCentre::returnNewSizeMatchWidthRegardlessOfHeight(const QSizeF &size, int width)
 {
     const qint64 w = wholeSide(size.width());
     const qint64 h = wholeSide(size.height());
-    return QSize(width, toInt(qint64(width) * h / w));
+    return QSize(width, clampedInt(qint64(width) * h / w));
 }
 
 QSize DataCentre::returnNewSize(const QSizeF &size, int withWidth)
@@ -141,8 +141,8 @@ QSize DataCentre::returnNewSize(const QSizeF &size, int withWidth)
     const qint64 h = wholeSide(size.height());
     const qint64 n = withWidth;
     if (w < h)
-        return QSize(toInt(n * w / h), withWidth);
-    return QSize(withWidth, toInt(n * h / w));
+        return QSize(clampedInt(n * w / h), withWidth);
+    return QSize(withWidth, clampedInt(n * h / w));
 }
 
 QImage DataCentre::clearIconImage()

@@ -49,7 +49,7 @@ QString marker(const QString &value)
 }
 
 // Addresses go into mail headers: never with a line break.
-QString headerSafe(QString text)
+QString handlerHeaderSafe(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -66,7 +66,7 @@ struct FormFacts
     bool hasSubmit = false;
 };
 
-FormFacts factsOf(const QList<TextItem> &items)
+FormFacts formFactsOf(const QList<TextItem> &items)
 {
     FormFacts f;
     static const QStringList answerTypes = {QStringLiteral("text"), QStringLiteral("textarea"), QStringLiteral("password"),
@@ -204,8 +204,8 @@ QString handlerBlock(GeneratorRun &run, const FormFacts &facts, bool smtp)
         lines += QStringLiteral("$ip = htmlspecialchars($_SERVER['REMOTE_ADDR'], ENT_QUOTES, 'UTF-8');\n");
         message += QStringLiteral(".'<p><br>Message sent from IP: '.$ip.'<p>'");
     }
-    const QString to = phpString(headerSafe(d.siteFeedbackEmail()));
-    const QString cc = headerSafe(d.siteCCFeedbackEmail());
+    const QString to = phpString(handlerHeaderSafe(d.siteFeedbackEmail()));
+    const QString cc = handlerHeaderSafe(d.siteCCFeedbackEmail());
     const QString subject = phpString(FormHandlerWriter::encodedSubject(d.pageOfficialName()));
     const bool bot = facts.botTag >= 0;
 
@@ -270,11 +270,11 @@ QString handlerBlock(GeneratorRun &run, const FormFacts &facts, bool smtp)
         p += QStringLiteral("$password = %1;\n").arg(phpString(smtpPassword(d)));
         p += QStringLiteral("$zibSmtp = Mail::factory('smtp', array('host' => %1, 'port' => %2, 'auth' => true,\n"
                             "    'username' => %3, 'password' => $password, 'timeout' => 30));\n")
-                 .arg(phpString(host), QString::number(port), phpString(headerSafe(d.formEmailUsername())));
+                 .arg(phpString(host), QString::number(port), phpString(handlerHeaderSafe(d.formEmailUsername())));
         p += QStringLiteral("$zibResult = $zibSmtp->send($zibRecipients, $zibHeaders, $zibBody);\n"
                             "$zibSent = !(is_object($zibResult) && is_a($zibResult, 'PEAR_Error'));\n");
     }
-    const QString redirect = headerSafe(d.formRedirectURL());
+    const QString redirect = handlerHeaderSafe(d.formRedirectURL());
     p += QStringLiteral("if ($zibSent)\n{\n");
     if (!redirect.isEmpty() && FormHandlerWriter::isAcceptableRedirect(redirect))
         p += QStringLiteral("header('Location: ' . %1, true, 303);\nexit;\n").arg(phpString(redirect));
@@ -297,7 +297,7 @@ FormHandlerWriter::Texts FormHandlerWriter::write(GeneratorRun &run)
 {
     SKTDocument &d = run.document;
     Texts out;
-    const FormFacts facts = run.writerContext ? factsOf(run.writerContext->textViewArray) : FormFacts();
+    const FormFacts facts = run.writerContext ? formFactsOf(run.writerContext->textViewArray) : FormFacts();
     if (facts.hasSubmit)
         d.setFormSubmitButtonValue(facts.submitText);
     const bool smtp = !d.formEmailServer().isEmpty() && !d.formEmailUsername().isEmpty();
@@ -424,7 +424,7 @@ QString FormHandlerWriter::failureText()
 
 void FormHandlerWriter::splitServer(const QString &server, QString *host, int *port)
 {
-    const QString s = headerSafe(server);
+    const QString s = handlerHeaderSafe(server);
     *host = s;
     *port = 25;
     const qsizetype colon = s.lastIndexOf(QLatin1Char(':'));

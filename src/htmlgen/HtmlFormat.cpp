@@ -21,7 +21,7 @@ void appendFixed(QString &out, double v, int decimals)
     out += QString::number(v, 'f', decimals);
 }
 
-qint64 truncated(double v)
+qint64 truncatedToWhole(double v)
 {
     if (!std::isfinite(v))
         return 0;
@@ -58,7 +58,7 @@ void FormatArg::appendTo(QString &out, QChar conversion, int decimals, NullText 
             appendInteger(out, *i);
     } else if (const auto *d = std::get_if<double>(&m_value)) {
         if (c == 'd')
-            appendInteger(out, truncated(*d));
+            appendInteger(out, truncatedToWhole(*d));
         else if (c == '@')
             out += QString::number(*d, 'g', 15);
         else

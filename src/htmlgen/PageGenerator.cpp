@@ -38,9 +38,9 @@ const QString kTabRule = QStringLiteral(".tab {text-indent:40px;}\n");
 const QString kTableRule =
     QStringLiteral("table, td, th{border:0px solid black; padding:0px;text-align:left;vertical-align:top;}\n");
 const QString kWhite = QStringLiteral("FFFFFF");
-const QString kClear = QStringLiteral("CLEAR0");
+const QString kClearPageColour = QStringLiteral("CLEAR0");
 
-bool isHexColour(const QString &s)
+bool isPageHexColour(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{6}$"));
     return re.match(s).hasMatch();
@@ -61,7 +61,7 @@ bool responsivePageReplaces(const GeneratorRun &run)
     return run.publishFlag && run.edition.responsiveMode && run.writerContext;
 }
 
-bool isFormPage(const SKTDocument &d)
+bool isGeneratedFormPage(const SKTDocument &d)
 {
     return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
 }
@@ -268,11 +268,11 @@ QString PageGenerator::pageColorFor(const GeneratorRun &run)
     QString colour = run.inputs.pageColorHexString ? *run.inputs.pageColorHexString : run.document.pageColorHexString();
     if (colour.isEmpty())
         return kWhite;
-    if (colour == kClear)
-        return run.edition.allowTransparentPageColor ? kClear : kWhite;
+    if (colour == kClearPageColour)
+        return run.edition.allowTransparentPageColor ? kClearPageColour : kWhite;
     // Written as stored; anything but six hex digits would break the body
     // tag and rules.
-    return isHexColour(colour) ? colour : kWhite;
+    return isPageHexColour(colour) ? colour : kWhite;
 }
 
 void PageGenerator::setUpAndCollect(GeneratorRun &run)
@@ -334,7 +334,7 @@ void PageGenerator::styleStep(GeneratorRun &run)
     const QString code = d.customHeaderCode();
     if (code.isEmpty() || code == QLatin1String("(null)"))
         d.setCustomHeaderCode(QStringLiteral(""));
-    if (isFormPage(d)) {
+    if (isGeneratedFormPage(d)) {
         // The form handler: its script (and markers) follow the custom header
         // code; its PHP block precedes the published page; the form element frames the body.
         const FormHandlerWriter::Texts form = FormHandlerWriter::write(run);
@@ -538,7 +538,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
          repeat, attachment});
     // A clear page stays clear: the body tag keeps "CLEAR0" for the reader,
     // which browsers would take for a colour, so the rule overrides it.
-    const QString colourRule = run.pageColor == kClear ? QStringLiteral("body{background-color:transparent;}")
+    const QString colourRule = run.pageColor == kClearPageColour ? QStringLiteral("body{background-color:transparent;}")
                                                        : HtmlFormat::format(u"body{background-color:#%@;}", {run.pageColor});
     const QString retinaBlock = t.retinaRules + QLatin1Char('}');
     transferJquery(run);
@@ -627,7 +627,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
     QString page;
     page.reserve(head.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
                  + t.slideshowBody.size() + 2048);
-    if (isFormPage(d)) {
+    if (isGeneratedFormPage(d)) {
         HtmlFormat::append(page, u"%@<html>%@\n%@\n<div id=content>%@\n\n%@\n%@\n%@\n%@\n%@\n</div></body></html>\n",
                            {docType, head, bodyTag, t.formOpenTag, t.textBoxBody, t.imageBody, t.slideshowBody,
                             t.formCloseText, t.snippetBody},

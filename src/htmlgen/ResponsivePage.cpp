@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kSharedHeader = QStringLiteral("website_shared_header");
-const QString kSharedFooter = QStringLiteral("website_shared_footer");
+const QString kResponsiveSharedHeader = QStringLiteral("website_shared_header");
+const QString kResponsiveSharedFooter = QStringLiteral("website_shared_footer");
 
 QString selectors(const char *size)
 {
@@ -94,7 +94,7 @@ QStringList ResponsivePage::writePageParts(const QString &siteFolder, const QStr
 ResponsivePage::Parts ResponsivePage::mergeSharedParts(const QString &siteFolder, const QString &pageName, const Parts &own)
 {
     Parts p = own;
-    if (siteFolder.isEmpty() || pageName == kSharedHeader || pageName == kSharedFooter)
+    if (siteFolder.isEmpty() || pageName == kResponsiveSharedHeader || pageName == kResponsiveSharedFooter)
         return p;
     auto before = [](QString &text, const QString &shared) {
         if (!shared.isNull())
@@ -104,16 +104,16 @@ ResponsivePage::Parts ResponsivePage::mergeSharedParts(const QString &siteFolder
         if (!shared.isNull())
             text = text + QLatin1Char('\n') + shared;
     };
-    before(p.header, sharedPart(siteFolder, kSharedHeader, "_header.txt"));
-    before(p.body, sharedPart(siteFolder, kSharedHeader, "_body.txt"));
-    before(p.font, sharedPart(siteFolder, kSharedHeader, "_font.txt"));
-    before(p.customHeaderCode, sharedPart(siteFolder, kSharedHeader, "_customHeaderCode.txt"));
-    before(p.javaScript, sharedPart(siteFolder, kSharedHeader, "_javascript.txt"));
-    after(p.header, sharedPart(siteFolder, kSharedFooter, "_header.txt"));
-    after(p.body, sharedPart(siteFolder, kSharedFooter, "_body.txt"));
-    before(p.font, sharedPart(siteFolder, kSharedFooter, "_font.txt"));
-    before(p.customHeaderCode, sharedPart(siteFolder, kSharedFooter, "_customHeaderCode.txt"));
-    before(p.javaScript, sharedPart(siteFolder, kSharedFooter, "_javascript.txt"));
+    before(p.header, sharedPart(siteFolder, kResponsiveSharedHeader, "_header.txt"));
+    before(p.body, sharedPart(siteFolder, kResponsiveSharedHeader, "_body.txt"));
+    before(p.font, sharedPart(siteFolder, kResponsiveSharedHeader, "_font.txt"));
+    before(p.customHeaderCode, sharedPart(siteFolder, kResponsiveSharedHeader, "_customHeaderCode.txt"));
+    before(p.javaScript, sharedPart(siteFolder, kResponsiveSharedHeader, "_javascript.txt"));
+    after(p.header, sharedPart(siteFolder, kResponsiveSharedFooter, "_header.txt"));
+    after(p.body, sharedPart(siteFolder, kResponsiveSharedFooter, "_body.txt"));
+    before(p.font, sharedPart(siteFolder, kResponsiveSharedFooter, "_font.txt"));
+    before(p.customHeaderCode, sharedPart(siteFolder, kResponsiveSharedFooter, "_customHeaderCode.txt"));
+    before(p.javaScript, sharedPart(siteFolder, kResponsiveSharedFooter, "_javascript.txt"));
     return p;
 }
 

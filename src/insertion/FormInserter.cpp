@@ -24,7 +24,7 @@ constexpr int kRowSpacing = 45;
 constexpr int kMarkerOffset = 30;
 constexpr int kSectionRoomForOptions = 200;
 
-const QString kLabel = QStringLiteral("textLabel");
+const QString kInsertedLabel = QStringLiteral("textLabel");
 
 using insertion::responsive;
 using insertion::whole;
@@ -157,7 +157,7 @@ void FormInserter::addField(const QPointF &point, FieldKind kind)
     label->setText(kind == FieldKind::Line    ? QStringLiteral("Text Field Label")
                    : kind == FieldKind::Email ? QStringLiteral("Email Address Text Field Label")
                                               : QStringLiteral("Paragraph Label"));
-    label->setFormType(kLabel);
+    label->setFormType(kInsertedLabel);
     label->setFormTag(tag);
     label->setFormOptionTag(FormPartners::kNoOption);
     label->setGroupNumber(group);
@@ -200,7 +200,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
 
     myTextViewPtr question = d.createNewTextLabel(x, y);
     question->setText(checkboxes ? QStringLiteral("Checkboxes Label") : QStringLiteral("Multiple Choice Label"));
-    question->setFormType(kLabel);
+    question->setFormType(kInsertedLabel);
     question->setFormTag(tag);
     question->setGroupNumber(group);
     setTextFont(*question, QStringLiteral("Oxygen"), 20);
@@ -230,7 +230,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
         }
         myTextViewPtr label = d.createNewTextLabel(x, row - 8);
         label->setText(text);
-        label->setFormType(kLabel);
+        label->setFormType(kInsertedLabel);
         label->setFormTag(tag);
         label->setFormOptionTag(i);
         label->setGroupNumber(group);
@@ -276,7 +276,7 @@ void FormInserter::addBotCheckerTextField_drag(const QPointF &point)
     note->setGroupNumber(group);
 
     myTextViewPtr question = d.createNewBotCheckerTextLabel(x, y + 30);
-    question->setFormType(kLabel);
+    question->setFormType(kInsertedLabel);
     question->setFormOptionTag(FormPartners::kBotOption);
     question->setText(QStringLiteral("1+2="));
     setTextFont(*question, QStringLiteral("Cabin"), 25);
@@ -329,7 +329,7 @@ void FormInserter::addOption(bool checkboxes)
             continue;
         const SKTGraphicList &graphics = d.graphics();
         const SKTGraphicPtr last = FormPartners::findLastOptionTextView(graphics, s->formTag());
-        if (s->formType() != kLabel || !last)
+        if (s->formType() != kInsertedLabel || !last)
             continue;
         const int N = FormPartners::findLastOptionTag(graphics, s->formTag());
         const QRectF L = last->bounds();
@@ -347,7 +347,7 @@ void FormInserter::addOption(bool checkboxes)
                 l.topLeft(), QRectF(l.x(), L.y() + L.height(), L.width(), L.height() + 20));
         }
         label->setText(text);
-        label->setFormType(kLabel);
+        label->setFormType(kInsertedLabel);
         label->setFormTag(s->formTag());
         label->setFormOptionTag(N);
         label->setTextColorString(s->textHexColorString());
@@ -428,7 +428,7 @@ bool FormInserter::showCut() const
         return false;
     for (const SKTGraphicPtr &g : s) {
         if (FormPartners::isText(g)
-            && (g->formType() == kLabel || g->formType() == QLatin1String("radio") || g->formType() == QLatin1String("checkbox")))
+            && (g->formType() == kInsertedLabel || g->formType() == QLatin1String("radio") || g->formType() == QLatin1String("checkbox")))
             return false;
     }
     return true;

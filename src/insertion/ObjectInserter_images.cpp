@@ -149,7 +149,7 @@ struct ReadPicture
 };
 
 // Reads a picture file; nothing when it holds no readable picture.
-std::optional<ReadPicture> readPicture(const QString &path)
+std::optional<ReadPicture> readInsertedPicture(const QString &path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
@@ -386,7 +386,7 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     }
     bool first = true;
     for (const QString &path : paths) {
-        std::optional<ReadPicture> picture = readPicture(path);
+        std::optional<ReadPicture> picture = readInsertedPicture(path);
         if (!picture) {
             unreadable << path;
             continue;
@@ -456,7 +456,7 @@ void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
     UndoStepGuard step(m_document);
     QStringList unreadable;
     for (const QString &path : paths) {
-        const std::optional<ReadPicture> picture = readPicture(path);
+        const std::optional<ReadPicture> picture = readInsertedPicture(path);
         if (!picture) {
             unreadable << path;
             continue;

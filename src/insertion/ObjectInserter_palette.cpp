@@ -317,7 +317,7 @@ const QHash<QString, QString> &personalItems()
     return items;
 }
 
-bool isBackgroundItem(const QString &name)
+bool isPaletteBackgroundItem(const QString &name)
 {
     return name == QLatin1String("zib_backgroundpattern") || name == QLatin1String("zib_backgroundpattern_video");
 }
@@ -455,7 +455,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     if (FormInserter::isFormItem(name))
         return FormInserter(*this).dropFormItem(name, pointIn);
     const QPointF P = pointIn;
-    if (isBackgroundItem(name))
+    if (isPaletteBackgroundItem(name))
         return dropBackgroundItem(name, P);
     // The panels come first: a cancelled one leaves no empty undo step.
     if (name == QLatin1String("zib_photo"))

@@ -15,7 +15,7 @@ using namespace tableediting;
 
 namespace {
 // Announces a change of the grid so that it lays out and redraws.
-void redraw(SKTGalleryGrid &grid)
+void redrawGalleryGrid(SKTGalleryGrid &grid)
 {
     grid.setNumOfGalleryColumns(grid.numOfGalleryColumns());
 }
@@ -48,7 +48,7 @@ void TableEditor::updateGalleryNumOfRows(int count)
         return;
     EditStep step(document(), {g}, QStringLiteral("Gallery Rows"));
     g->setNumOfGalleryRows(count);
-    redraw(*g);
+    redrawGalleryGrid(*g);
 }
 
 void TableEditor::adjustGallerySpacing(int spacing)
@@ -58,7 +58,7 @@ void TableEditor::adjustGallerySpacing(int spacing)
         return;
     EditStep step(document(), {g}, QStringLiteral("Gallery Spacing"));
     g->setPadding(spacing);
-    redraw(*g);
+    redrawGalleryGrid(*g);
 }
 
 void TableEditor::adjustGalleryShadow(int segment)
@@ -91,7 +91,7 @@ void TableEditor::refreshGalleryImage()
     if (g->imageArray().size() == before)
         step.cancel();
     else
-        redraw(*g);
+        redrawGalleryGrid(*g);
 }
 
 void TableEditor::saveGallerySettings(std::optional<int> spacing)
@@ -108,7 +108,7 @@ void TableEditor::saveGallerySettings(std::optional<int> spacing)
     if (g->padding() == padding && g->imageArray().size() == images)
         step.cancel();
     else
-        redraw(*g);
+        redrawGalleryGrid(*g);
 }
 
 TransformViewPtr TableEditor::touchedGalleryImage() const
@@ -190,7 +190,7 @@ void TableEditor::moveImage(int dRow, int dColumn)
         other->setColumnSpot(c);
     }
     g->setBounds(g->bounds());
-    redraw(*g);
+    redrawGalleryGrid(*g);
 }
 
 void TableEditor::prepareGalleryCaption()

@@ -10,7 +10,7 @@
 
 namespace {
 
-void redraw(SKTGraphic &g)
+void redrawEditedGraphic(SKTGraphic &g)
 {
     // Setting the bounds to their own value makes the canvas draw the graphic again.
     g.setBounds(g.bounds());
@@ -93,7 +93,7 @@ void InspectorEditHandlers::updateDetailedShadow(float blur, float horizontal, f
         m_proxy->write(g, QStringLiteral("shadowRadius"), blur);
         m_proxy->write(g, QStringLiteral("shadowHorizontalOffset"), horizontal);
         m_proxy->write(g, QStringLiteral("shadowVerticalOffset"), vertical);
-        redraw(*g);
+        redrawEditedGraphic(*g);
     }
 }
 
@@ -104,7 +104,7 @@ void InspectorEditHandlers::resetRotation(bool applyChecked)
     const SKTGraphicList graphics = m_proxy->selectedGraphics();
     for (const SKTGraphicPtr &g : graphics) {
         m_proxy->write(g, QStringLiteral("rotationAngle"), 0.0f);
-        redraw(*g);
+        redrawEditedGraphic(*g);
     }
     Q_EMIT needsDisplay();
 }
@@ -127,7 +127,7 @@ void InspectorEditHandlers::proceedToUpdateRotation(int angle)
         if (!dynamic_cast<SKTImage *>(g.get()) && !dynamic_cast<SKTText *>(g.get()))
             continue;
         m_proxy->write(g, QStringLiteral("rotationAngle"), float(angle));
-        redraw(*g);
+        redrawEditedGraphic(*g);
     }
     Q_EMIT needsDisplay();
 }

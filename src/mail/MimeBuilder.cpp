@@ -82,7 +82,7 @@ QByteArray addressHeader(const char *name, const QList<QByteArray> &mailboxes)
     return out + kCrlf;
 }
 
-QString decodeEntities(const QString &s)
+QString decodeMailEntities(const QString &s)
 {
     if (!s.contains(QLatin1Char('&')))
         return s;
@@ -329,7 +329,7 @@ QString MimeBuilder::plainTextOf(const QString &html)
     s = withLinkAddresses(s);
     s.replace(breaks, QStringLiteral("\n"));
     s.remove(tags);
-    s = decodeEntities(s);
+    s = decodeMailEntities(s);
     QStringList lines;
     bool lastEmpty = true;
     for (QString line : s.split(QLatin1Char('\n'))) {
@@ -408,7 +408,7 @@ QByteArray MimeBuilder::build(const MailMessage &m)
 
     // The embedded file for a reference, or -1 to leave it as written.
     const auto embed = [&](const QString &rawRef) -> int {
-        QString ref = decodeEntities(rawRef).trimmed();
+        QString ref = decodeMailEntities(rawRef).trimmed();
         if (ref.isEmpty() || ref.startsWith(QLatin1String("//")) || ref.startsWith(QLatin1Char('#')))
             return -1;
         static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));

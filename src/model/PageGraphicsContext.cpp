@@ -20,7 +20,7 @@ int whole(double v)
 }
 
 // Half-open: the right and bottom edges belong to the neighbours.
-bool holds(const QRectF &r, const QPointF &p)
+bool rectHoldsPoint(const QRectF &r, const QPointF &p)
 {
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
@@ -238,7 +238,7 @@ SKTGraphicPtr PageGraphicsContext::applySection(const QPointF &point, const SKTG
         return {};
     for (const SKTGraphicPtr &g : m_graphics()) {
         const std::shared_ptr<SKTTable> section = asSectionLike(g);
-        if (!section || !holds(section->bounds(), point))
+        if (!section || !rectHoldsPoint(section->bounds(), point))
             continue;
         const int x = whole(point.x());
         const int y = whole(point.y());

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 namespace {
-bool halfOpenHolds(const QRect &r, int x, int y)
+bool gridCellHolds(const QRect &r, int x, int y)
 {
     return x >= r.x() && x < r.x() + r.width() && y >= r.y() && y < r.y() + r.height();
 }
@@ -71,7 +71,7 @@ int SKTGalleryGrid::grabRowSpot(int x, int y) const
 {
     for (int r = 0; r < m_numOfGalleryRows; ++r) {
         for (int c = 0; c < m_numOfGalleryColumns; ++c) {
-            if (halfOpenHolds(cellRect(r, c), x, y))
+            if (gridCellHolds(cellRect(r, c), x, y))
                 return r;
         }
     }
@@ -82,7 +82,7 @@ int SKTGalleryGrid::grabColumnSpot(int x, int y) const
 {
     for (int r = 0; r < m_numOfGalleryRows; ++r) {
         for (int c = 0; c < m_numOfGalleryColumns; ++c) {
-            if (halfOpenHolds(cellRect(r, c), x, y))
+            if (gridCellHolds(cellRect(r, c), x, y))
                 return c;
         }
     }

@@ -22,13 +22,13 @@ const QString kData = QStringLiteral("$data");
 const QString kDate = QStringLiteral("$date");
 const QString kMap = QStringLiteral("$map");
 
-std::optional<QJsonValue> encode(const QVariant &v);
+std::optional<QJsonValue> encodeClipboardValue(const QVariant &v);
 
-std::optional<QJsonValue> encodeMap(const QVariantMap &map)
+std::optional<QJsonValue> encodeClipboardMap(const QVariantMap &map)
 {
     QJsonObject o;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        std::optional<QJsonValue> e = encode(it.value());
+        std::optional<QJsonValue> e = encodeClipboardValue(it.value());
         if (!e)
             return std::nullopt;
         o.insert(it.key(), *e);
@@ -42,12 +42,12 @@ QJsonValue encodeRecords(const QList<Ptr> &records)
     QJsonArray a;
     for (const Ptr &r : records) {
         if (r)
-            a.append(*encodeMap(r->toVariantMap()));
+            a.append(*encodeClipboardMap(r->toVariantMap()));
     }
     return a;
 }
 
-std::optional<QJsonValue> encode(const QVariant &v)
+std::optional<QJsonValue> encodeClipboardValue(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::QString: return QJsonValue(v.toString());
@@ -62,11 +62,11 @@ std::optional<QJsonValue> encode(const QVariant &v)
         return QJsonObject{{kData, QString::fromLatin1(v.toByteArray().toBase64())}};
     case QMetaType::QDateTime:
         return QJsonObject{{kDate, v.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
-    case QMetaType::QVariantMap: return encodeMap(v.toMap());
+    case QMetaType::QVariantMap: return encodeClipboardMap(v.toMap());
     case QMetaType::QVariantList: {
         QJsonArray a;
         for (const QVariant &e : v.toList()) {
-            std::optional<QJsonValue> j = encode(e);
+            std::optional<QJsonValue> j = encodeClipboardValue(e);
             if (!j)
                 return std::nullopt;
             a.append(*j);
@@ -152,7 +152,7 @@ std::optional<QByteArray> SKTGraphic::pasteboardDataWithGraphics(const SKTGraphi
 {
     QJsonArray block;
     for (const PropertyDictionary &d : propertiesWithGraphics(graphics)) {
-        std::optional<QJsonValue> j = encode(d);
+        std::optional<QJsonValue> j = encodeClipboardValue(d);
         if (!j) {
             qCWarning(lcModel) << "a graphic's dictionary has a value without a plain form; nothing copied";
             return std::nullopt;

@@ -10,7 +10,7 @@ namespace {
 
 const QColor kLightGrey = QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
 
-bool halfOpenHolds(const QRectF &r, const QPointF &p)
+bool slideRectHolds(const QRectF &r, const QPointF &p)
 {
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
@@ -114,12 +114,12 @@ QRectF SKTSlideshow::previousArrowRect() const
 
 bool SKTSlideshow::nextButtonClicked(const QPointF &point) const
 {
-    return halfOpenHolds(nextArrowRect(), point);
+    return slideRectHolds(nextArrowRect(), point);
 }
 
 bool SKTSlideshow::previousButtonClicked(const QPointF &point) const
 {
-    return halfOpenHolds(previousArrowRect(), point);
+    return slideRectHolds(previousArrowRect(), point);
 }
 
 void SKTSlideshow::moveSlideForward()

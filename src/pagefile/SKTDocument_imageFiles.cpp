@@ -187,7 +187,7 @@ bool writePictureOnce(const QString &path, const QImage &image, const QString &s
     return true;
 }
 
-QString pageFolderOf(const SKTDocument &d)
+QString documentPageFolder(const SKTDocument &d)
 {
     return PageWorkFolder(d.tempSavePathLocal(), d.pageName(), d.pageFileExtension()).pageFolder();
 }
@@ -286,7 +286,7 @@ struct ImageFileWriter
             return true;
         if (document.pageName().isEmpty())
             document.setPageName(document.createFileName());
-        folder = pageFolderOf(document);
+        folder = documentPageFolder(document);
         if (!PageSaveSupport::ensureFolder(folder, error))
             return false;
 
@@ -322,7 +322,7 @@ bool saveMask(SKTDocument &d, const Picture &p, QString *error)
         return true;
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
-    const QString folder = pageFolderOf(d);
+    const QString folder = documentPageFolder(d);
     if (!PageSaveSupport::ensureFolder(folder, error))
         return false;
     return writePictureOnce(QDir(folder).filePath(name + QStringLiteral("_mask.png")), mask,
@@ -409,7 +409,7 @@ bool SKTDocument::saveBackgroundImage(QString *error)
     if (pageName().isEmpty())
         setPageName(createFileName());
     // Beside the page's own pictures, so the background travels in its package.
-    const QString folder = pageFolderOf(*this);
+    const QString folder = documentPageFolder(*this);
     const bool jpg = backgroundImageType() == QLatin1String("JPG");
     const QString ext = jpg ? QStringLiteral("JPG") : QStringLiteral("PNG");
     const QImage picture = backgroundImage();
@@ -466,7 +466,7 @@ QStringList SKTDocument::removeUnusedImageFiles()
     QStringList removed;
     if (!PageSaveSupport::isSafeName(pageName()) || tempSavePathLocal().isEmpty())
         return removed;
-    const QString folder = pageFolderOf(*this);
+    const QString folder = documentPageFolder(*this);
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return removed;
@@ -507,7 +507,7 @@ bool SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
 {
     if (ignoreImageSaveErrorFlag())
         return true;
-    const QString folder = pageFolderOf(*this);
+    const QString folder = documentPageFolder(*this);
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     int count = 0;
     qint64 total = 0;

@@ -40,7 +40,7 @@
 
 namespace {
 
-const QString kBaseTemplate = QStringLiteral("basetemplate");
+const QString kPresentedBaseTemplate = QStringLiteral("basetemplate");
 const QString kHeadEnd = QStringLiteral("</style></head>");
 const QString kPositionRule = QStringLiteral("{position:");
 
@@ -147,7 +147,7 @@ int scrollFlagFor(const QString &position) { return position == QLatin1String("a
 bool startsRule(const QString &line, const QString &prefix) { return line.indexOf(prefix) == 0; }
 
 // Loads a picture from a plain file of the page folder, bounded in size.
-QImage loadPicture(const QString &path)
+QImage loadPresentedPicture(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink())
@@ -218,9 +218,9 @@ QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &im
     };
     for (const QString &path : candidates) {
         if (plainFileSize(path) > 0)
-            return loadPicture(path);
+            return loadPresentedPicture(path);
     }
-    return loadPicture(dir.filePath(imageName + QLatin1Char('.') + imageType));
+    return loadPresentedPicture(dir.filePath(imageName + QLatin1Char('.') + imageType));
 }
 
 // ---------------------------------------------------------------- the read
@@ -512,7 +512,7 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
             cached = ctx.pictures.insert(key, doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
         v->setImage(*cached);
         if (r.integer("imageMaskFlag", 0) == 1 && !ctx.pageFolder.isEmpty())
-            v->setMaskImage(loadPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
+            v->setMaskImage(loadPresentedPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
     } else {
         qCWarning(lcPageFile) << "image rule names no file of the page folder:" << imageName << imageType;
         ctx.unusableNames.insert(v.get());
@@ -611,7 +611,7 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
     // Both parsers check the rule's font family against the installed ones
     // and collect the missing ones for the alert of the finishing pass.
     const QString kind = r.text("formType", QString());
-    if (ctx.pageName != kBaseTemplate && kFormFieldKinds.contains(kind)) {
+    if (ctx.pageName != kPresentedBaseTemplate && kFormFieldKinds.contains(kind)) {
         // A page takes fields before it ever becomes a form page. Option
         // markers are stored by place alone, so the form builders make them
         // wherever they are; other fields of such a page keep every setting
@@ -766,7 +766,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
         || ed.pageDocumentExtension == QLatin1String("profile");
     const QString siteFolder = siteWorkFolder.isEmpty() ? openWebsiteFolderTempPath() : siteWorkFolder;
-    const bool ownPageSettings = templateName == kBaseTemplate || siteFolder.isEmpty()
+    const bool ownPageSettings = templateName == kPresentedBaseTemplate || siteFolder.isEmpty()
         || !QFileInfo::exists(QDir(siteFolder).filePath(QStringLiteral("basetemplate.html")))
         || useBaseTemplateFlag() == 0;
 
@@ -867,7 +867,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
 
     // 11. The finishing pass.
     const bool duplicate = pageText.contains(PageMarkers::kBaseTemplateDuplicated);
-    const bool readingBaseTemplate = templateName == kBaseTemplate;
+    const bool readingBaseTemplate = templateName == kPresentedBaseTemplate;
     auto keepOf = [&](const auto &holders) {
         std::remove_cvref_t<decltype(holders)> kept;
         for (const auto &h : holders) {
@@ -875,7 +875,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
                 continue;
             if (duplicate)
                 h->setTemplateName(this->pageName());
-            if (h->templateName() == kBaseTemplate && !readingBaseTemplate)
+            if (h->templateName() == kPresentedBaseTemplate && !readingBaseTemplate)
                 continue;
             kept.append(h);
         }

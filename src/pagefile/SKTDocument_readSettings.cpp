@@ -33,7 +33,7 @@ const QString kNullText = QStringLiteral("(null)");
 // page file are taken as damage.
 constexpr int kMaxCanvasSide = 100000;
 
-int toInt(const QString &text)
+int settingsInt(const QString &text)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -42,7 +42,7 @@ int toInt(const QString &text)
 
 int toSide(const QString &text)
 {
-    const int v = toInt(text);
+    const int v = settingsInt(text);
     return (v < 0 || v > kMaxCanvasSide) ? 0 : v;
 }
 
@@ -54,7 +54,7 @@ bool takeHeaderCodeBlock(QStringList &lines, const QString &prefix, QString *cod
     qint64 n = 0;
     for (const QString &line : std::as_const(lines)) {
         if (line.startsWith(prefix))
-            n = toInt(line.mid(prefix.size()).chopped(qMin<qsizetype>(3, line.size() - prefix.size())));
+            n = settingsInt(line.mid(prefix.size()).chopped(qMin<qsizetype>(3, line.size() - prefix.size())));
     }
     if (n <= 0)
         return false;
@@ -76,7 +76,7 @@ QString markerValue(const QString &trailer, const QString &start, const QString 
 }
 
 // A meta value as the generator writes it: attribute-escaped, "(null)" for none.
-QString metaValue(const QString &raw)
+QString settingsMetaValue(const QString &raw)
 {
     return raw == kNullText ? QString() : HtmlEscape::unescapeMetaValue(raw);
 }
@@ -92,7 +92,7 @@ std::optional<QString> lineValue(QStringView line, const QString &marker, qsizet
     return rest.left(qMax<qsizetype>(0, rest.size() - drop)).toString();
 }
 
-bool isHexColour(const QString &s)
+bool isSettingsHexColour(const QString &s)
 {
     if (s.size() != 6)
         return false;
@@ -103,7 +103,7 @@ bool isHexColour(const QString &s)
     return true;
 }
 
-QImage loadPicture(const QString &folder, const QString &first, const QString &second)
+QImage loadBackgroundPicture(const QString &folder, const QString &first, const QString &second)
 {
     const QDir dir(folder);
     QString path = dir.filePath(first);
@@ -207,9 +207,9 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
                                     .toString();
 
     if (useBaseTemplateFlag() == 0) {
-        s.backgroundTileOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
+        s.backgroundTileOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
                                                    QStringLiteral("==BACKGROUNDREPEATEND-->")));
-        s.backgroundAttachmentOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="),
+        s.backgroundAttachmentOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="),
                                                          QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
     }
     s.docSpecificFixedCanvasFlag =
@@ -286,8 +286,8 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         s.formEmailServer = grab("//====SMTP_EMAIL_SERVER_START==", "==SMTP_EMAIL_SERVER_END");
         s.formEmailUsername = grab("//====SMTP_EMAIL_USERNAME_START==", "==SMTP_EMAIL_USERNAME_END");
         s.formEmailPassword = grab("//====SMTP_EMAIL_PASSWORD_START==", "==SMTP_EMAIL_PASSWORD_END");
-        s.grabIPFlag = toInt(grab("FORMRESPONSEIPSTART==", "==FORMRESPONSEIPEND"));
-        s.formOrderLayoutOption = toInt(grab("FORMDISPLAYOPTIONSTART==", "==FORMDISPLAYOPTIONEND"));
+        s.grabIPFlag = settingsInt(grab("FORMRESPONSEIPSTART==", "==FORMRESPONSEIPEND"));
+        s.formOrderLayoutOption = settingsInt(grab("FORMDISPLAYOPTIONSTART==", "==FORMDISPLAYOPTIONEND"));
         s.siteFeedbackEmail = grab("FORMRESPONSEEMAILSTART==", "==FORMRESPONSEEMAILEND");
         s.siteCCFeedbackEmail = grab("//FORMRESPONSEEMAILCCSTART==", "==FORMRESPONSEEMAILCCEND");
         s.formSubmitButtonValue = has("FORMSUBMIT", "FORMSUBMITEND") ? grab("FORMSUBMIT", "FORMSUBMITEND")
@@ -329,14 +329,14 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     for (const QStringView line : QStringTokenizer(head, u'\n')) {
         if (takeKeywords) {
             if (auto v = lineValue(line, keywordsMarker, 2))
-                s.metaKeywords = metaValue(*v);
+                s.metaKeywords = settingsMetaValue(*v);
         }
         if (takeDescription) {
             if (auto v = lineValue(line, descriptionMarker, 2))
-                s.metaDescription = metaValue(*v);
+                s.metaDescription = settingsMetaValue(*v);
         }
         if (auto v = lineValue(line, charsetMarker, 4))
-            s.encodingType = metaValue(*v);
+            s.encodingType = settingsMetaValue(*v);
         if (s.own) {
             if (auto v = lineValue(line, viewportMarker, 2))
                 s.webPageWidth = toSide(*v);
@@ -348,19 +348,19 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         s.encodingType = QStringLiteral("UTF-8");
 
     if (s.own && backgroundRule && !input.pageFolder.isEmpty()) {
-        QImage picture = loadPicture(input.pageFolder, QStringLiteral("backgroundo.PNG"), QStringLiteral("background.PNG"));
+        QImage picture = loadBackgroundPicture(input.pageFolder, QStringLiteral("backgroundo.PNG"), QStringLiteral("background.PNG"));
         if (!picture.isNull())
             s.backgroundImageType = QStringLiteral("PNG");
-        const QImage jpg = loadPicture(input.pageFolder, QStringLiteral("backgroundo.JPG"), QStringLiteral("background.JPG"));
+        const QImage jpg = loadBackgroundPicture(input.pageFolder, QStringLiteral("backgroundo.JPG"), QStringLiteral("background.JPG"));
         if (!jpg.isNull()) {
             picture = jpg;
             s.backgroundImageType = QStringLiteral("JPG");
         }
         if (!picture.isNull()) {
             qCInfo(lcPageFile) << "there's a background image carried through the basetemplate, apply it here";
-            s.backgroundTileOption = toInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
+            s.backgroundTileOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
                                                        QStringLiteral("==BACKGROUNDREPEATEND-->")));
-            s.backgroundAttachmentOption = toInt(markerValue(
+            s.backgroundAttachmentOption = settingsInt(markerValue(
                 trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="), QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
             qCInfo(lcPageFile).noquote() << QStringLiteral("present basetemplate tileOption: %1, attachmentOption: %2")
                                                 .arg(*s.backgroundTileOption)
@@ -379,7 +379,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
                 continue;
             const QString value = line.mid(at + 9, 6);
             s.pageColorHexString = value;
-            if (value != QLatin1String("CLEAR0") && s.backgroundImageFlag != 2 && isHexColour(value))
+            if (value != QLatin1String("CLEAR0") && s.backgroundImageFlag != 2 && isSettingsHexColour(value))
                 s.pageColor = DataCentre::colorWithHexString(value);
             else if (value == QLatin1String("CLEAR0") || s.backgroundImageFlag == 2)
                 s.pageColor = pageColor();

@@ -25,9 +25,9 @@
 namespace {
 
 const QString kTextFallbackFamily = QStringLiteral("Helvetica Neue");
-const QString kClear = QStringLiteral("CLEAR0");
+const QString kClearTextColour = QStringLiteral("CLEAR0");
 const QString kTabParagraph = QStringLiteral("<p class=\"tab\">");
-constexpr int kFullWidth = 9999;
+constexpr int kFullTextWidth = 9999;
 
 bool isSpace(QChar c)
 {
@@ -123,7 +123,7 @@ int alignmentForWord(const QString &word)
     return int(Qt::AlignRight);
 }
 
-QFont fontOf(const QString &family, int size)
+QFont readTextFont(const QString &family, int size)
 {
     QFont font(family);
     // A size of 0 (empty boxes, cells) keeps the font's own size; the
@@ -280,7 +280,7 @@ TextRuleValues::Box TextRuleValues::box(bool usingBootStrap) const
     const qint64 extra = usingBootStrap ? 0 : 2 * qint64(b.effectiveBorderWidth) + 2 * qint64(b.padding);
     if (const auto w = valueAfterToken(QStringLiteral("width"))) {
         if (*w == QLatin1String("100%")) {
-            b.width = kFullWidth;
+            b.width = kFullTextWidth;
             b.matchScreen = true;
         } else {
             b.width = clampCoordinate(qint64(integer(QStringLiteral("width"), 0)) + extra);
@@ -423,14 +423,14 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     if (!background)
         background = r.valueAfterToken(QStringLiteral("background-color"));
     if (background) {
-        const bool clear = *background == kClear || background->isEmpty();
+        const bool clear = *background == kClearTextColour || background->isEmpty();
         h->textView().setBackgroundColor(clear ? QColor(Qt::transparent) : DataCentre::colorWithHexString(*background));
         h->setColorString(*background);
         h->setBackgroundHexColorString(*background);
     } else {
         h->textView().setBackgroundColor(Qt::transparent);
-        h->setColorString(kClear);
-        h->setBackgroundHexColorString(kClear);
+        h->setColorString(kClearTextColour);
+        h->setBackgroundHexColorString(kClearTextColour);
     }
 
     // 5: alignment.
@@ -440,7 +440,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     }
 
     // 6: text colour, style and border.
-    h->textView().setFont(fontOf(family, fontSize));
+    h->textView().setFont(readTextFont(family, fontSize));
     h->setFamilyName(family);
     h->setFontSize(fontSize);
     const QString colour = r.text(QStringLiteral("color"), QStringLiteral("000000"));

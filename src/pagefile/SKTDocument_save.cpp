@@ -43,7 +43,7 @@ bool savePictureFiles(SKTDocument &d, QString *error)
     return true;
 }
 
-bool isAscii(const QString &text)
+bool isAsciiText(const QString &text)
 {
     for (QChar c : text)
         if (c.unicode() > 0x7f)
@@ -125,7 +125,7 @@ QByteArray SKTDocument::encodedPageText(const QString &text, bool chosenEncoding
         return PageGenerator::encodePublishedPage(text, PageGenerator::publishedCharsetName(encodingType()), ok);
     }
     PageTextFile::Format format;
-    format.encoding = isAscii(text) ? PageTextFile::Encoding::Ascii : PageTextFile::Encoding::Utf16LE;
+    format.encoding = isAsciiText(text) ? PageTextFile::Encoding::Ascii : PageTextFile::Encoding::Utf16LE;
     format.byteOrderMark = format.encoding != PageTextFile::Encoding::Ascii;
     return PageTextFile::encode(text, &format);
 }

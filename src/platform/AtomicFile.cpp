@@ -13,13 +13,13 @@
 
 namespace {
 
-void setError(QString *error, const QString &text)
+void setAtomicFileError(QString *error, const QString &text)
 {
     if (error && error->isEmpty())
         *error = text;
 }
 
-QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString errnoTextOf(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -57,7 +57,7 @@ bool replaceUnflushed(const QString &path, const QByteArray &bytes, QString *err
             break;
     }
     if (fd < 0) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, errnoText(errno)));
+        setAtomicFileError(error, QStringLiteral("%1 cannot be written: %2").arg(path, errnoTextOf(errno)));
         return false;
     }
     bool ok = writeAll(fd, bytes);
@@ -76,7 +76,7 @@ bool replaceUnflushed(const QString &path, const QByteArray &bytes, QString *err
     }
     if (!ok) {
         ::unlink(temp.constData());
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, errnoText(code)));
+        setAtomicFileError(error, QStringLiteral("%1 cannot be written: %2").arg(path, errnoTextOf(code)));
     }
     return ok;
 }
@@ -87,23 +87,23 @@ bool AtomicFile::replace(const QString &path, const QByteArray &bytes, Flush flu
 {
     const QFileInfo info(path);
     if (info.isSymLink() || info.isDir()) {
-        setError(error, QStringLiteral("%1 cannot be replaced.").arg(path));
+        setAtomicFileError(error, QStringLiteral("%1 cannot be replaced.").arg(path));
         return false;
     }
     if (flush == Flush::None)
         return replaceUnflushed(path, bytes, error);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        setAtomicFileError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
         return false;
     }
     if (file.write(bytes) != bytes.size()) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        setAtomicFileError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        setError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        setAtomicFileError(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
         return false;
     }
     return true;

@@ -4,18 +4,18 @@
 #include <QMutexLocker>
 
 namespace {
-QMutex g_mutex;
-FilePanel::Responder g_responder;
-QList<FilePanel::Request> g_recorded;
-QList<QStringList> g_queue;
+QMutex g_panelMutex;
+FilePanel::Responder g_panelResponder;
+QList<FilePanel::Request> g_panelRecorded;
+QList<QStringList> g_panelQueue;
 }
 
 QStringList FilePanel::run(const Request &request)
 {
     Responder responder;
     {
-        QMutexLocker lock(&g_mutex);
-        responder = g_responder;
+        QMutexLocker lock(&g_panelMutex);
+        responder = g_panelResponder;
     }
     if (!responder) {
         qCWarning(lcPlatform).noquote() << "file panel without a responder:" << request.title;
@@ -57,34 +57,34 @@ QString FilePanel::saveFile(const QString &title, const QString &directory, cons
 
 void FilePanel::setResponder(Responder responder)
 {
-    QMutexLocker lock(&g_mutex);
-    g_responder = std::move(responder);
+    QMutexLocker lock(&g_panelMutex);
+    g_panelResponder = std::move(responder);
 }
 
 FilePanel::Responder FilePanel::defaultTestResponder()
 {
     return [](const Request &r) {
-        QMutexLocker lock(&g_mutex);
-        g_recorded.append(r);
-        return g_queue.isEmpty() ? QStringList() : g_queue.takeFirst();
+        QMutexLocker lock(&g_panelMutex);
+        g_panelRecorded.append(r);
+        return g_panelQueue.isEmpty() ? QStringList() : g_panelQueue.takeFirst();
     };
 }
 
 void FilePanel::queueAnswer(const QStringList &paths)
 {
-    QMutexLocker lock(&g_mutex);
-    g_queue.append(paths);
+    QMutexLocker lock(&g_panelMutex);
+    g_panelQueue.append(paths);
 }
 
 QList<FilePanel::Request> FilePanel::recorded()
 {
-    QMutexLocker lock(&g_mutex);
-    return g_recorded;
+    QMutexLocker lock(&g_panelMutex);
+    return g_panelRecorded;
 }
 
 void FilePanel::clearRecorded()
 {
-    QMutexLocker lock(&g_mutex);
-    g_recorded.clear();
-    g_queue.clear();
+    QMutexLocker lock(&g_panelMutex);
+    g_panelRecorded.clear();
+    g_panelQueue.clear();
 }

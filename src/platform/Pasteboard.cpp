@@ -49,7 +49,7 @@ QMimeData *copyOf(const QMimeData *source)
     return copy;
 }
 
-QByteArray encodeImage(const QImage &image, const char *format)
+QByteArray encodePasteboardImage(const QImage &image, const char *format)
 {
     if (image.isNull())
         return {};
@@ -219,7 +219,7 @@ bool Pasteboard::setImage(const QImage &image)
 {
     if (image.isNull())
         return false;
-    const QByteArray png = encodeImage(image, "png");
+    const QByteArray png = encodePasteboardImage(image, "png");
     switch (d->kind) {
     case Kind::Clipboard: {
         QClipboard *clipboard = QGuiApplication::clipboard();
@@ -288,7 +288,7 @@ QByteArray Pasteboard::dataForType(const QString &type) const
     if (data->hasFormat(mime))
         return data->data(mime);
     if ((mime == PNGType || mime == TIFFType) && data->hasImage())
-        return encodeImage(qvariant_cast<QImage>(data->imageData()), mime == PNGType ? "png" : "tiff");
+        return encodePasteboardImage(qvariant_cast<QImage>(data->imageData()), mime == PNGType ? "png" : "tiff");
     return {};
 }
 

@@ -38,7 +38,7 @@ size_t discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
-size_t collect(char *data, size_t size, size_t count, void *out)
+size_t collectTransferBytes(char *data, size_t size, size_t count, void *out)
 {
     static_cast<QByteArray *>(out)->append(data, qsizetype(size * count));
     return size * count;
@@ -787,7 +787,7 @@ bool TransferClient::listFolder(const QString &dir, QHash<QString, qint64> &size
     CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_DIRLISTONLY, 0L);
-    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &collectTransferBytes);
     CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, &body);
     const bool ok = perform(urlFor(dir, true));
     CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, &discard);

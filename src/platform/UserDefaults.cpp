@@ -23,13 +23,13 @@
 namespace {
 
 const QString kReal = QStringLiteral("@real");
-const QString kData = QStringLiteral("@data");
-const QString kDate = QStringLiteral("@date");
+const QString kDefaultsData = QStringLiteral("@data");
+const QString kDefaultsDate = QStringLiteral("@date");
 const QString kDict = QStringLiteral("@dict");
 
 bool encodeValue(const QVariant &v, QJsonValue *out);
 
-bool encodeMap(const QVariantMap &map, QJsonObject *out)
+bool encodeDefaultsMap(const QVariantMap &map, QJsonObject *out)
 {
     QJsonObject o;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -83,13 +83,13 @@ bool encodeValue(const QVariant &v, QJsonValue *out)
         return true;
     }
     case QMetaType::QByteArray:
-        *out = QJsonObject{{kData, QString::fromLatin1(v.toByteArray().toBase64())}};
+        *out = QJsonObject{{kDefaultsData, QString::fromLatin1(v.toByteArray().toBase64())}};
         return true;
     case QMetaType::QDateTime:
-        *out = QJsonObject{{kDate, v.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+        *out = QJsonObject{{kDefaultsDate, v.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
         return true;
     case QMetaType::QDate:
-        *out = QJsonObject{{kDate, QDateTime(v.toDate(), QTime(0, 0), Qt::UTC).toString(Qt::ISODateWithMs)}};
+        *out = QJsonObject{{kDefaultsDate, QDateTime(v.toDate(), QTime(0, 0), Qt::UTC).toString(Qt::ISODateWithMs)}};
         return true;
     case QMetaType::QStringList: {
         QJsonArray a;
@@ -113,7 +113,7 @@ bool encodeValue(const QVariant &v, QJsonValue *out)
     case QMetaType::QVariantHash: {
         const QVariantMap map = v.toMap();
         QJsonObject o;
-        if (!encodeMap(map, &o))
+        if (!encodeDefaultsMap(map, &o))
             return false;
         bool tagLike = false;
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
@@ -181,9 +181,9 @@ QVariant decodeValue(const QJsonValue &jv)
                 }
                 return inner.toDouble();
             }
-            if (tag == kData)
+            if (tag == kDefaultsData)
                 return QByteArray::fromBase64(inner.toString().toLatin1());
-            if (tag == kDate)
+            if (tag == kDefaultsDate)
                 return QDateTime::fromString(inner.toString(), Qt::ISODateWithMs);
             if (tag == kDict)
                 return decodeObject(inner.toObject());
@@ -209,7 +209,7 @@ bool isNumber(const QVariant &v)
 
 // The leading number of a string ("12px" gives 12), as the settings readers of
 // the other platform did; strings with no number give 0.
-double leadingNumber(const QString &s, bool *isInteger)
+double defaultsLeadingNumber(const QString &s, bool *isInteger)
 {
     const QString t = s.trimmed();
     int end = 0;
@@ -422,7 +422,7 @@ qint64 UserDefaults::integerForKey(const QString &key) const
         return v.toLongLong();
     if (v.typeId() == QMetaType::QString) {
         bool isInteger = true;
-        const double d = leadingNumber(v.toString(), &isInteger);
+        const double d = defaultsLeadingNumber(v.toString(), &isInteger);
         return qint64(d);
     }
     return 0;
@@ -436,7 +436,7 @@ double UserDefaults::doubleForKey(const QString &key) const
     if (isNumber(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::QString)
-        return leadingNumber(v.toString(), nullptr);
+        return defaultsLeadingNumber(v.toString(), nullptr);
     return 0.0;
 }
 
@@ -454,7 +454,7 @@ bool UserDefaults::boolForKey(const QString &key) const
         const QChar c = s.at(0).toLower();
         if (c == QLatin1Char('y') || c == QLatin1Char('t'))
             return true;
-        return leadingNumber(s, nullptr) != 0.0;
+        return defaultsLeadingNumber(s, nullptr) != 0.0;
     }
     return false;
 }

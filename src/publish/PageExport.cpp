@@ -28,7 +28,7 @@ namespace {
 
 using PageSaveSupport::setError;
 
-const QString kClear = QStringLiteral("CLEAR0");
+const QString kClearExportColour = QStringLiteral("CLEAR0");
 
 // Copies the top-level files of `from` whose extension is listed into `to`.
 bool copyTopLevel(const QString &from, const QString &to, const QStringList &extensions, QString *error)
@@ -61,7 +61,7 @@ public:
     void makeClear()
     {
         m_changed = true;
-        m_doc.setPageColorHexString(kClear);
+        m_doc.setPageColorHexString(kClearExportColour);
         m_doc.setPageColor(QColor(Qt::transparent));
     }
 
@@ -256,7 +256,7 @@ PageExport::Drawing PageExport::pageDrawing(const SKTDocument &d, const QSize &c
     const QSize size = canvas.isEmpty() ? pageImageSize(d) : canvas;
     if (size.width() <= 0 || size.height() <= 0)
         return {};
-    const bool clear = d.pageColorHexString() == kClear;
+    const bool clear = d.pageColorHexString() == kClearExportColour;
     const QColor page = clear ? QColor(Qt::transparent) : (d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white));
     const QImage background = clear ? QImage() : pageBackground(d);
     const SKTGraphicList graphics = d.graphics();
@@ -269,10 +269,10 @@ QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
 {
     const EditionSettings &e = EditionSettings::shared();
     PageColourGuard guard(d);
-    const bool wasClear = d.pageColorHexString() == kClear;
+    const bool wasClear = d.pageColorHexString() == kClearExportColour;
     if (transparent && e.allowTransparentExport && d.backgroundImageFlag() == 0)
         guard.makeClear();
-    const bool clear = wasClear || d.pageColorHexString() == kClear;
+    const bool clear = wasClear || d.pageColorHexString() == kClearExportColour;
 
     const QSize size = pageImageSize(d);
     if (size.width() <= 0 || size.height() <= 0 || double(size.width()) * size.height() > kMaxImagePixels) {

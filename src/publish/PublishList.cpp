@@ -62,7 +62,7 @@ struct PictureFacts
     std::function<void()> markRetina;
 };
 
-PictureFacts factsOf(const SKTGraphicPtr &g)
+PictureFacts pictureFactsOf(const SKTGraphicPtr &g)
 {
     PictureFacts f;
     f.name = g->imageName();
@@ -76,7 +76,7 @@ PictureFacts factsOf(const SKTGraphicPtr &g)
     return f;
 }
 
-PictureFacts factsOf(const TransformViewPtr &r)
+PictureFacts pictureFactsOf(const TransformViewPtr &r)
 {
     PictureFacts f;
     f.name = r->imageName();
@@ -251,24 +251,24 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
         // Pictures: the page's own, then slideshows', galleries', and tables' where they hold pictures.
         QList<PictureFacts> pictures;
         for (const SKTGraphicPtr &g : doc.images())
-            pictures << factsOf(g);
+            pictures << pictureFactsOf(g);
         for (const SKTGraphicPtr &g : doc.slideshows())
             if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g))
                 for (const TransformViewPtr &r : show->imageArray()) {
                     r->setSelectable(g->selectable());
-                    pictures << factsOf(r);
+                    pictures << pictureFactsOf(r);
                 }
         for (const SKTGraphicPtr &g : doc.galleries())
             if (auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
                 for (const TransformViewPtr &r : grid->imageArray()) {
                     r->setSelectable(g->selectable());
-                    pictures << factsOf(r);
+                    pictures << pictureFactsOf(r);
                 }
         {
             auto asTableBackground = [&](const TransformViewPtr &r) {
                 r->setForceNonRetinaFlag(true);
                 r->setTableBackgroundImageFlag(true);
-                pictures << factsOf(r);
+                pictures << pictureFactsOf(r);
             };
             if (env.tablesHoldImages)
                 for (const SKTGraphicPtr &g : doc.tables())

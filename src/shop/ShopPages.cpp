@@ -22,7 +22,7 @@ namespace {
 
 // Replaces every [KEY] of `values` in one pass, so a value that holds a
 // placeholder is never replaced again.
-QString fill(const QString &text, const QHash<QString, QString> &values)
+QString fillShopTemplate(const QString &text, const QHash<QString, QString> &values)
 {
     static const QRegularExpression mark(QStringLiteral("\\[([A-Z_]+)\\]"));
     QString out;
@@ -63,7 +63,7 @@ QString urlPart(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-bool copyFolder(const QString &from, const QString &to)
+bool copyShopFolder(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -74,7 +74,7 @@ bool copyFolder(const QString &from, const QString &to)
             continue;
         const QString target = to + u'/' + info.fileName();
         if (info.isDir())
-            ok = copyFolder(info.filePath(), target) && ok;
+            ok = copyShopFolder(info.filePath(), target) && ok;
         else
             ok = QFile::copy(info.filePath(), target) && ok;
     }
@@ -147,7 +147,7 @@ QString ShopPages::priceText(const QString &price)
 
 QString ShopPages::buttonWidgetText(const Shop &shop, const QString &scriptTemplate)
 {
-    return fill(normalizedLineEnds(scriptTemplate), {{QStringLiteral("SHOP_PAYPAL_EMAIL_ADDRESS"), jsStringContent(shop.shop_Paypal_Email)},
+    return fillShopTemplate(normalizedLineEnds(scriptTemplate), {{QStringLiteral("SHOP_PAYPAL_EMAIL_ADDRESS"), jsStringContent(shop.shop_Paypal_Email)},
                                                      {QStringLiteral("SHOP_COUPON_CODE"), jsStringContent(shop.shop_Coupon_Code)},
                                                      {QStringLiteral("SHOP_COUPON_PERCENTAGE"), jsStringContent(shop.shop_Coupon_Percentage)}});
 }
@@ -194,7 +194,7 @@ QString ShopPages::productPage(const QString &templateText, const ShopProduct &p
     const QString homeLink =
         QStringLiteral("<p class=\"shop-home\"><a href=\"%1\">%2</a></p>")
             .arg(htmlEscaped(urlPart(homePage)), htmlEscaped(shopName.trimmed().isEmpty() ? QStringLiteral("Home") : shopName));
-    return fill(retitled(lines.join(u'\n'), QStringLiteral("[PRODUCT_NAME]"), product.Product_Name),
+    return fillShopTemplate(retitled(lines.join(u'\n'), QStringLiteral("[PRODUCT_NAME]"), product.Product_Name),
                                    {{QStringLiteral("PRODUCT_NAME"), htmlEscaped(product.Product_Name)},
                                     {QStringLiteral("SHOP_PHOTO_TEXT"), htmlEscaped(product.Product_Name)},
                                     {QStringLiteral("SHOP_HOME_LINK"), homeLink},
@@ -216,7 +216,7 @@ QString ShopPages::productListing(const QList<ShopProduct> &products)
 
 QString ShopPages::homePage(const QString &templateText, const Shop &shop, const QString &listing)
 {
-    return fill(retitled(normalizedLineEnds(templateText), QStringLiteral("[SHOP_NAME]"), shop.shop_Name),
+    return fillShopTemplate(retitled(normalizedLineEnds(templateText), QStringLiteral("[SHOP_NAME]"), shop.shop_Name),
                                                   {{QStringLiteral("SHOP_NAME"), htmlEscaped(shop.shop_Name)},
                                                    {QStringLiteral("SHOP_TAG"), htmlEscaped(shop.shop_Tagline)},
                                                    {QStringLiteral("SHOP_DESCRIPTION"), htmlLines(shop.shop_Description)},
@@ -324,7 +324,7 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
     const QString assets = home.absolutePath() + u'/' + home.completeBaseName();
     const QString assetsCopy = folder + u'/' + home.completeBaseName();
     if (QFileInfo(assets).isDir() && !QFileInfo::exists(assetsCopy))
-        copyFolder(assets, assetsCopy);
+        copyShopFolder(assets, assetsCopy);
     if (!writeUtf8(homePath, homePage(readTemplate(shop.homePageTemplateFilePath), shop, productListing(listed)))) {
         r.messages << QStringLiteral("%1 could not be written.").arg(homePath);
         return r;

@@ -50,7 +50,7 @@ bool isMailEdition()
 }
 
 // Puts the values in place of the "%@" markers of a localised text, in order.
-QString fill(QString text, const QStringList &values)
+QString fillPlaceholders(QString text, const QStringList &values)
 {
     qsizetype from = 0;
     for (const QString &v : values) {
@@ -302,21 +302,21 @@ void PublishCommands::prepforUpload()
             responders = QStringLiteral("%1 and %2").arg(d.siteFeedbackEmail(), d.siteCCFeedbackEmail());
         text = localized("This form (%@) will be published.\n\nResponse will be sent to %@ (can be updated under "
                          "Settings > Form Preferences).");
-        text = fill(text, {d.pageName() + QStringLiteral(".php"), responders});
+        text = fillPlaceholders(text, {d.pageName() + QStringLiteral(".php"), responders});
         if (server)
             text += settingsLines();
     } else if (!server) {
-        text = fill(
+        text = fillPlaceholders(
             localized("%@ and related files will be uploaded, this will update files with the same names on the server."),
             {pageFileName()});
     } else if (d.uploadImageFlag()) {
-        text = fill(
+        text = fillPlaceholders(
                    localized("%@ and related files will be uploaded, this will update files with the same names on the "
                              "server."),
                    {pageFileName()})
                + settingsLines();
     } else {
-        text = fill(localized("Quick Refresh Mode selected, only text and layout changes will be "
+        text = fillPlaceholders(localized("Quick Refresh Mode selected, only text and layout changes will be "
                                               "updated.\n\nProceed will upload %@. This will update files with the same "
                                               "names on the server."),
                                     {pageFileName()})
@@ -450,10 +450,10 @@ void PublishCommands::selectDocumentsToUpload()
     m_items = PublishList::chosenFiles(paths, d.pageName());
     const QString server = setting(TransferKeys::server);
     const QString text = server.isEmpty()
-        ? fill(localized("This will update files with the same names on the server.\n\nFiles will be "
+        ? fillPlaceholders(localized("This will update files with the same names on the server.\n\nFiles will be "
                                          "uploaded into folder: %@"),
                                {d.pageName()})
-        : fill(localized("FTP server: %@.  This will update files with the same names on the "
+        : fillPlaceholders(localized("FTP server: %@.  This will update files with the same names on the "
                                          "server.\n\nFiles will be uploaded into folder: %@"),
                                {server, d.pageName()});
     if (Alert::run(QStringLiteral("Confirm Upload"), text, {QStringLiteral("Proceed"), localized("Cancel")})

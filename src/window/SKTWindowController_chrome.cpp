@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr double kMobileWidth = 450, kMobileHeight = 5000;
+constexpr double kChromeMobileWidth = 450, kChromeMobileHeight = 5000;
 constexpr double kFullWidth = 1250, kFullHeight = 10000;
 constexpr double kWideWidth = 2500, kWideHeight = 50000;
 constexpr int kStandardMailWidth = 700;
@@ -298,7 +298,7 @@ void SKTWindowController::setCanvasSize()
 
 void SKTWindowController::setMobileCanvasSize()
 {
-    setCanvasFrame(kMobileWidth, kMobileHeight);
+    setCanvasFrame(kChromeMobileWidth, kChromeMobileHeight);
 }
 
 void SKTWindowController::setFullCanvasSize()

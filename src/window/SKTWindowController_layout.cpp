@@ -58,7 +58,7 @@ template <class View> void unhighlight(const QList<QPointer<View>> &views)
             v->setHighlightFlag(false);
 }
 
-template <class View> bool holds(const QList<QPointer<View>> &views, const void *object)
+template <class View> bool viewsHold(const QList<QPointer<View>> &views, const void *object)
 {
     for (const QPointer<View> &v : views)
         if (v && static_cast<const void *>(v.data()) == object)
@@ -194,11 +194,11 @@ void SKTWindowController::observeNotifications()
     nc.addObserver(QStringLiteral("displayToolbars"), this, &SKTWindowController::setFormButtons);
     // A press in this window's lists clears this window's entries only.
     nc.addObserver(QStringLiteral("clearDragAndDropIcons"), this, [this](const NotificationCenter::Notification &n) {
-        if (holds(m_dragIconViews, n.object))
+        if (viewsHold(m_dragIconViews, n.object))
             clearDragAndDropIcons();
     });
     nc.addObserver(QStringLiteral("clearLayerListingIcons"), this, [this](const NotificationCenter::Notification &n) {
-        if (holds(m_layerIconViews, n.object))
+        if (viewsHold(m_layerIconViews, n.object))
             clearLayerListingIcons();
     });
     nc.addObserver(QStringLiteral("refreshInspectorPanel"), this, [this](const NotificationCenter::Notification &) {

@@ -43,7 +43,7 @@
 
 namespace {
 
-const QString kBaseTemplateName = QStringLiteral("basetemplate");
+const QString kPagePrefsBaseTemplateName = QStringLiteral("basetemplate");
 const QString kBaseTemplatePageFile = QStringLiteral("basetemplate.html");
 
 // The editions whose page preferences are the responsive window.
@@ -57,7 +57,7 @@ bool usesResponsivePagePreferences()
 // A controller owned by the document but parented to the window: it goes
 // with whichever of the two goes first.
 template <typename T>
-std::shared_ptr<T> heldByDocument(T *controller)
+std::shared_ptr<T> pagePrefsHeldByDocument(T *controller)
 {
     QPointer<T> guard(controller);
     return std::shared_ptr<T>(controller, [guard](T *) {
@@ -127,7 +127,7 @@ void SKTWindowController::installPagePreferenceCommands()
              },
              [this] {
                  return siteSession().baseTemplateExistFlag && !m_document->loadedFileURL().isEmpty()
-                        && m_document->pageName() != kBaseTemplateName;
+                        && m_document->pageName() != kPagePrefsBaseTemplateName;
              },
              QStringLiteral("switchBaseTemplate:")},
         });
@@ -202,7 +202,7 @@ void SKTWindowController::showPagePreferences()
     if (const auto &old = DocumentWindowSlots::of(d).pageSettingsWindowController())
         old->hide();
     auto *c = new PageSettingsWindowController(this);
-    DocumentWindowSlots::of(d).setPageSettingsWindowController(heldByDocument(c));
+    DocumentWindowSlots::of(d).setPageSettingsWindowController(pagePrefsHeldByDocument(c));
 
     prepareForSettings(d);
     const EditionSettings &e = EditionSettings::shared();
@@ -261,7 +261,7 @@ void SKTWindowController::showPagePreferences()
     c->backgroundTilePopupButton->setCurrentIndex(qBound(0, d.backgroundTileOption(), 3));
     c->backgroundAttachmentPopupButton->setCurrentIndex(qBound(0, d.backgroundAttachmentOption(), 1));
     c->updateBaseTemplateTextFields();
-    if (d.pageName() != kBaseTemplateName) {
+    if (d.pageName() != kPagePrefsBaseTemplateName) {
         c->inheritCustomHeaderCodeSwitch->setChecked(d.inheritCustomHeaderCodeFlag() == 1);
         c->inheritMetadataSwitch->setChecked(d.inheritMetadataFlag() == 1);
         PageSettingsWindowController::setFieldEditable(c->metaDescriptionField, d.inheritMetadataFlag() != 1);
@@ -412,7 +412,7 @@ void SKTWindowController::showPagePreferences_Responsive()
     if (const auto &old = DocumentWindowSlots::of(d).responsivePageSettingsWindowController())
         old->hide();
     auto *c = new ResponsivePageSettingsWindowController(this);
-    DocumentWindowSlots::of(d).setResponsivePageSettingsWindowController(heldByDocument(c));
+    DocumentWindowSlots::of(d).setResponsivePageSettingsWindowController(pagePrefsHeldByDocument(c));
     prepareForSettings(d);
 
     const EditionSettings &e = EditionSettings::shared();

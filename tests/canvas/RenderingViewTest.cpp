@@ -15,7 +15,7 @@
 
 namespace {
 
-SKTGraphicPtr textBox(const QRectF &bounds)
+SKTGraphicPtr renderedTextBox(const QRectF &bounds)
 {
     auto t = std::make_shared<SKTText>();
     t->initWithProperties({{QStringLiteral("textString"), QStringLiteral("Copied words")}});
@@ -66,7 +66,7 @@ TEST(RenderingView, PdfOfOneTextBoxIsItsDrawingBoundsOnWhite)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     QTemporaryDir dir;
-    const SKTGraphicPtr box = textBox(QRectF(40, 30, 100, 50));
+    const SKTGraphicPtr box = renderedTextBox(QRectF(40, 30, 100, 50));
     const QRectF drawing = box->drawingBounds();
     ASSERT_GT(drawing.width(), 100);
     const QString pdf = dir.filePath(QStringLiteral("copy.pdf"));
@@ -128,7 +128,7 @@ TEST(RenderingView, PrintsUnderItsJobTitle)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     QTemporaryDir dir;
-    const SKTGraphicPtr box = textBox(QRectF(0, 0, 100, 50));
+    const SKTGraphicPtr box = renderedTextBox(QRectF(0, 0, 100, 50));
     SKTRenderingView view(box->drawingBounds(), {box}, QStringLiteral("Page one selection"));
     EXPECT_TRUE(view.isFlipped());
     EXPECT_EQ(view.printJobTitle(), QStringLiteral("Page one selection"));

@@ -27,7 +27,7 @@ QString repoPath(const QString &relative)
     return QDir(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/..")).absoluteFilePath(relative);
 }
 
-QStringList strings(const QJsonValue &value)
+QStringList galleryStrings(const QJsonValue &value)
 {
     QStringList out;
     for (const QJsonValue &v : value.toArray())
@@ -163,7 +163,7 @@ TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
         const QJsonObject decoded = r.steps.at(0).toObject();
         EXPECT_TRUE(decoded.value(QStringLiteral("waited")).toBool()) << "page " << p + 1 << " pictures decoded";
         EXPECT_FALSE(decoded.value(QStringLiteral("shown")).toObject().value(QStringLiteral("#myModal img")).toBool());
-        const QStringList srcs = strings(decoded.value(QStringLiteral("list")));
+        const QStringList srcs = galleryStrings(decoded.value(QStringLiteral("list")));
         EXPECT_EQ(srcs.size(), perPage.at(p)) << p;
         for (const QString &src : srcs)
             shownPhotos << QUrl(src).toLocalFile();

@@ -25,7 +25,7 @@ std::shared_ptr<SKTImage> makeImage(const QString &name, QRectF bounds, double o
     return i;
 }
 
-ImagePassTexts run(WriterContext &ctx, const SKTGraphicList &images)
+ImagePassTexts runImagePass(WriterContext &ctx, const SKTGraphicList &images)
 {
     for (const auto &g : images)
         ctx.imageViewArray.append(PictureItem{std::dynamic_pointer_cast<SKTImage>(g), nullptr});
@@ -51,7 +51,7 @@ TEST(ImageWriter, VariantsOrderAndSize)
     c->setBorderWidth(3); // no width: no division by zero
     SKTGraphicList graphics{a, b, c};
     WriterContext ctx = contextFor(graphics);
-    const ImagePassTexts t = run(ctx, graphics);
+    const ImagePassTexts t = runImagePass(ctx, graphics);
 
     const qsizetype i2 = t.imageRules.indexOf(QStringLiteral(".image2{"));
     const qsizetype i10 = t.imageRules.indexOf(QStringLiteral(".image10{"));
@@ -105,7 +105,7 @@ TEST(ImageWriter, LinksAltTextAndRetina)
         img->setManualLayerIndex(7);
         SKTGraphicList graphics{img};
         WriterContext ctx = contextFor(graphics);
-        const ImagePassTexts t = run(ctx, graphics);
+        const ImagePassTexts t = runImagePass(ctx, graphics);
         if (c.expect.isNull()) {
             EXPECT_NOT_CONTAINS(t.imageBody, "<a ");
         } else {
@@ -126,7 +126,7 @@ TEST(ImageWriter, UnsafeNamesAndPageNamesNeverBecomePaths)
     SKTGraphicList graphics{img};
     WriterContext ctx = contextFor(graphics);
     ctx.pageName = QStringLiteral("my page");
-    const ImagePassTexts t = run(ctx, graphics);
+    const ImagePassTexts t = runImagePass(ctx, graphics);
     EXPECT_EQ(img->imageName(), QStringLiteral("image500"));
     EXPECT_NOT_CONTAINS(t.imageRules + t.imageBody, "..");
     EXPECT_NOT_CONTAINS(t.imageBody, "<script");
@@ -146,7 +146,7 @@ TEST(ImageWriter, BaseTemplatePictureUsesItsFolderAndIsNotSaved)
     SKTGraphicList graphics{img};
     WriterContext ctx = contextFor(graphics);
     ctx.pageFolder = dir.filePath(QStringLiteral("page1"));
-    const ImagePassTexts t = run(ctx, graphics);
+    const ImagePassTexts t = runImagePass(ctx, graphics);
     EXPECT_EQ(img->templateName(), QStringLiteral("basetemplate"));
     EXPECT_CONTAINS(t.imageBody, "src=\"basetemplate/image3@2x.PNG\"");
     EXPECT_FALSE(QFileInfo::exists(ctx.pageFolder + QStringLiteral("/image3o.PNG")));
@@ -168,7 +168,7 @@ TEST(ImageWriter, WritesOriginalRetinaAndMaskFiles)
     SKTGraphicList graphics{img, jpg};
     WriterContext ctx = contextFor(graphics);
     ctx.pageFolder = dir.filePath(QStringLiteral("page1"));
-    const ImagePassTexts t = run(ctx, graphics);
+    const ImagePassTexts t = runImagePass(ctx, graphics);
     EXPECT_TRUE(ctx.imageSaveErrors.isEmpty()) << qPrintable(ctx.imageSaveErrors.join(QLatin1Char('\n')));
     const QDir folder(ctx.pageFolder);
     EXPECT_EQ(QImageReader(folder.filePath(QStringLiteral("image4o.PNG"))).format(), QByteArray("png"));
@@ -213,7 +213,7 @@ TEST(ImageWriter, NumbersIgnoreTheProcessLocale)
     auto img = makeImage(QStringLiteral("image1"), {0.5, 0, 10, 10}, 0.5);
     SKTGraphicList graphics{img};
     WriterContext ctx = contextFor(graphics);
-    const ImagePassTexts t = run(ctx, graphics);
+    const ImagePassTexts t = runImagePass(ctx, graphics);
     setlocale(LC_NUMERIC, saved.c_str());
     QLocale::setDefault(previous);
     EXPECT_CONTAINS(t.imageRules, "opacity:0.500000;filter:alpha(opacity=50.000000);");

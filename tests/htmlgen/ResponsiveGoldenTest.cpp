@@ -14,7 +14,7 @@ namespace {
 // A navigation bar, a section of three columns with text boxes (two of them
 // at the same place, whose order must hold), a table and free boxes above
 // and below the section.
-void buildPage(SKTDocument &doc)
+void buildGoldenPage(SKTDocument &doc)
 {
     auto add = [&doc](const SKTGraphicPtr &g) { doc.insertGraphic(g, 0); };
     add(grid(QStringLiteral("navbar"), QPointF(0, 0), {100, 100, 100}, {50},
@@ -37,7 +37,7 @@ TEST(ResponsiveGolden, PublishedPageMatchesTheReviewedCopyAndKeepsItsDocumentEff
     ResponsiveEdition edition;
     QTemporaryDir tmp;
     SKTDocument doc;
-    buildPage(doc);
+    buildGoldenPage(doc);
     doc.setTempSavePathLocal(tmp.path());
     doc.setPageName(QStringLiteral("golden"));
     doc.setPageFileExtension(QStringLiteral("html"));

@@ -49,7 +49,7 @@ QList<Probe> probe(const QList<testsupport::ChromiumPage> &pages)
 // A page: a free text box, a navigation bar above a section of three
 // columns (xs 12, sm/md/lg 4) holding a 2x2 table, text boxes, a carousel
 // of three slides, a gallery, a text carousel and a panel.
-void buildPage(SKTDocument &doc, bool withWidgets)
+void buildResponsivePage(SKTDocument &doc, bool withWidgets)
 {
     auto add = [&doc](const SKTGraphicPtr &g) { doc.insertGraphic(g, 0); };
     add(grid(QStringLiteral("section"), QPointF(0, 100), {300, 300, 300}, {600}));
@@ -113,7 +113,7 @@ TEST(ResponsivePage, SectionsNavigationAndWidgetsInChromium)
     QTemporaryDir tmp;
     ASSERT_TRUE(testsupport::copyWebLibraries(tmp.path()));
     SKTDocument doc;
-    buildPage(doc, true);
+    buildResponsivePage(doc, true);
     const QString page = publish(doc, tmp.path(), QStringLiteral("my page"));
     EXPECT_TRUE(page.startsWith(QLatin1String("<!DOCTYPE HTML>\n<html>\n<head>\n<meta charset=\"UTF-8\">")));
     EXPECT_EQ(page.count(QLatin1String("<html")), 1);
@@ -180,7 +180,7 @@ TEST(ResponsivePage, NothingIsLostAndFixedMenusPadTheBody)
     ResponsiveEdition edition;
     QTemporaryDir tmp;
     SKTDocument doc;
-    buildPage(doc, false);
+    buildResponsivePage(doc, false);
     // A text box lying outside every section still shows.
     const QString page = publish(doc, tmp.path(), QStringLiteral("page"));
     for (const char *text : {"Free box below every section", "Column 0", "Column 2", "c11", "Brand", "About"})

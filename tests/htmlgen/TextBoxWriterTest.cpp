@@ -21,7 +21,7 @@ std::shared_ptr<SKTText> makeText(const QString &text, QRectF bounds = {10, 20, 
     return t;
 }
 
-TextBoxPassTexts run(WriterContext &ctx, const QList<TextItem> &items)
+TextBoxPassTexts runTextBoxPass(WriterContext &ctx, const QList<TextItem> &items)
 {
     ctx.textViewArray = items;
     return writeTextBoxes(ctx);
@@ -36,7 +36,7 @@ TEST(TextBoxWriter, NumberingFromTheLastEntry)
     cell->setText(QStringLiteral("cell"));
     SKTGraphicList graphics{first, second};
     WriterContext ctx = contextFor(graphics);
-    const TextBoxPassTexts t = run(ctx, {TextItem{first, nullptr}, TextItem{second, nullptr}, TextItem{nullptr, cell}});
+    const TextBoxPassTexts t = runTextBoxPass(ctx, {TextItem{first, nullptr}, TextItem{second, nullptr}, TextItem{nullptr, cell}});
     EXPECT_CONTAINS(t.textBoxBody, "<div class=text0>cell</div>\n<div class=text1>second</div>\n<div class=text2>first</div>\n");
 }
 
@@ -45,7 +45,7 @@ TEST(TextBoxWriter, ExactRuleOfAPlainTextBox)
     auto box = makeText(QStringLiteral("Hello"));
     SKTGraphicList graphics{box};
     WriterContext ctx = contextFor(graphics);
-    const TextBoxPassTexts t = run(ctx, {TextItem{box, nullptr}});
+    const TextBoxPassTexts t = runTextBoxPass(ctx, {TextItem{box, nullptr}});
     EXPECT_EQ(t.textBoxRules,
               QStringLiteral(".text0{position:absolute;left:10px;top:20px;z-index:1;font-size:14px;color:#112233;width:100px;"
                              "height:100px;font-family:\"DejaVu Sans\";padding:10px;border-style:none;border-width:0px;margin:0px;"
@@ -69,7 +69,7 @@ TEST(TextBoxWriter, ExactRuleOfAPlainTextBox)
     EXPECT_EQ(box->formTag(), SKTNone);
     // The published rule keeps padding and border inside the model's size.
     WriterContext published = contextFor(graphics, true);
-    EXPECT_TRUE(run(published, {TextItem{box, nullptr}}).textBoxRules.startsWith(
+    EXPECT_TRUE(runTextBoxPass(published, {TextItem{box, nullptr}}).textBoxRules.startsWith(
         QStringLiteral(".text0{position:absolute;box-sizing:border-box;left:10px;")));
     EXPECT_EQ(t.textBoxBody, QStringLiteral("<div class=text0>Hello</div>\n"));
 }
@@ -97,7 +97,7 @@ TEST(TextBoxWriter, FontPaddingColourAndBodyCases)
         auto box = makeText(c.text, {10, 20, 100, c.height});
         SKTGraphicList graphics{box};
         WriterContext ctx = contextFor(graphics);
-        const TextBoxPassTexts t = run(ctx, {TextItem{box, nullptr}});
+        const TextBoxPassTexts t = runTextBoxPass(ctx, {TextItem{box, nullptr}});
         EXPECT_CONTAINS(t.textBoxRules, c.ruleHas);
         EXPECT_CONTAINS(t.textBoxBody, c.bodyHas);
     }
@@ -119,7 +119,7 @@ TEST(TextBoxWriter, ColoursOpacityLinksAndForms)
     check->setFormTag(3);
     SKTGraphicList graphics{box, check};
     WriterContext ctx = contextFor(graphics);
-    const TextBoxPassTexts t = run(ctx, {TextItem{box, nullptr}, TextItem{check, nullptr}});
+    const TextBoxPassTexts t = runTextBoxPass(ctx, {TextItem{box, nullptr}, TextItem{check, nullptr}});
     EXPECT_CONTAINS(t.textBoxRules, "color:#000000;width:100%;height:100px;");
     EXPECT_EQ(box->textHexColorString(), QStringLiteral("000000"));
     EXPECT_CONTAINS(t.textBoxRules, "opacity:0.500000;filter:alpha(opacity=50.000000);box-shadow: 0px 1px 1.000000px #000000;"
@@ -150,7 +150,7 @@ TEST(TextBoxWriter, TableCellRecord)
     ZIB_SET_FIELD(*cell, TableNumber, 2);
     ZIB_SET_FIELD(*cell, Tag, 9);
     WriterContext ctx = contextFor({});
-    const TextBoxPassTexts t = run(ctx, {TextItem{nullptr, cell}});
+    const TextBoxPassTexts t = runTextBoxPass(ctx, {TextItem{nullptr, cell}});
     EXPECT_CONTAINS(t.textBoxRules, ".text0{position:absolute;left:5px;top:6px;z-index:9;font-size:12px;color:#000000;width:70px;"
                                     "height:30px;font-family:\"Arial\";padding:0px;");
     EXPECT_CONTAINS(t.textBoxRules, "text-align:center;");
@@ -221,12 +221,12 @@ TEST(TextBoxWriter, PublishedCellWithoutColourAlignmentOrSize)
     ASSERT_TRUE(cell->textHexColorString().isNull());
     ASSERT_TRUE(cell->textAlignment().isNull());
     WriterContext published = contextFor({}, true);
-    const QString rule = run(published, {TextItem{nullptr, cell}}).textBoxRules;
+    const QString rule = runTextBoxPass(published, {TextItem{nullptr, cell}}).textBoxRules;
     EXPECT_CONTAINS(rule, "font-size:12px;color:#000000;");
     EXPECT_CONTAINS(rule, "text-align:left;");
     EXPECT_FALSE(rule.contains(QLatin1String("(null);"))) << rule.toStdString();
     WriterContext design = contextFor({});
-    EXPECT_CONTAINS(run(design, {TextItem{nullptr, cell}}).textBoxRules, "font-size:0px;color:#(null);");
+    EXPECT_CONTAINS(runTextBoxPass(design, {TextItem{nullptr, cell}}).textBoxRules, "font-size:0px;color:#(null);");
 }
 
 TEST(TextBoxWriter, PublishedShapesKeepTheirOutline)
@@ -244,7 +244,7 @@ TEST(TextBoxWriter, PublishedShapesKeepTheirOutline)
     SKTGraphicList graphics{circle, star, plain};
     WriterContext published = contextFor(graphics, true);
     const QString rules =
-        run(published, {TextItem{circle, nullptr}, TextItem{star, nullptr}, TextItem{plain, nullptr}}).textBoxRules;
+        runTextBoxPass(published, {TextItem{circle, nullptr}, TextItem{star, nullptr}, TextItem{plain, nullptr}}).textBoxRules;
     // Records count from the last: plain .text0, star .text1, circle .text2.
     EXPECT_CONTAINS(rules, ".text2{border-radius:50%;-moz-border-radius:50%;}");
     EXPECT_CONTAINS(rules, ".text1{background:url(\"data:image/svg+xml,<svg ");
@@ -254,7 +254,7 @@ TEST(TextBoxWriter, PublishedShapesKeepTheirOutline)
     // The stored page keeps its rules as they were.
     WriterContext design = contextFor(graphics);
     const QString stored =
-        run(design, {TextItem{circle, nullptr}, TextItem{star, nullptr}, TextItem{plain, nullptr}}).textBoxRules;
+        runTextBoxPass(design, {TextItem{circle, nullptr}, TextItem{star, nullptr}, TextItem{plain, nullptr}}).textBoxRules;
     EXPECT_FALSE(stored.contains(QLatin1String("50%"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QLatin1String("svg+xml"))) << stored.toStdString();
 }

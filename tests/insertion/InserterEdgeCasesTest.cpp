@@ -21,7 +21,7 @@ QString identify(const QString &path)
     return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed() : QStringLiteral("error: ") + QString::fromUtf8(r.err);
 }
 
-QString writePicture(const QString &folder, const QString &name, const QColor &colour, QSize size = QSize(40, 30))
+QString writeColouredPicture(const QString &folder, const QString &name, const QColor &colour, QSize size = QSize(40, 30))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
@@ -475,7 +475,7 @@ TEST(GridPictures, ReadingOrderFromTheTouchedSpotSurplusDropped)
         p.inserter.setLastTouchPoint(QPointF(150, 150)); // spot (1, 1)
         QStringList paths;
         for (int i = 0; i < count; ++i)
-            paths << writePicture(p.temp.path(), QStringLiteral("p%1.%2").arg(i).arg(i % 2 ? "png" : "jpg"),
+            paths << writeColouredPicture(p.temp.path(), QStringLiteral("p%1.%2").arg(i).arg(i % 2 ? "png" : "jpg"),
                                   QColor::fromHsv(i * 40, 200, 200));
         p.inserter.proceedsToAddGalleryImages(paths);
         ASSERT_EQ(grid->imageArray().size(), 5) << count;
@@ -502,7 +502,7 @@ TEST(GridPictures, ATableCellGivenAPictureLosesItsTextAndUnreadableFilesAreSkipp
     const QString broken = p.temp.path() + "/broken.png";
     testsupport::writeFile(broken, "not a picture");
     Alert::clearRecorded();
-    p.inserter.proceedsToAddGalleryImagesToTable({writePicture(p.temp.path(), "a.png", Qt::red), broken});
+    p.inserter.proceedsToAddGalleryImagesToTable({writeColouredPicture(p.temp.path(), "a.png", Qt::red), broken});
     ASSERT_EQ(table->imageArray().size(), 1);
     EXPECT_EQ(table->imageArray().first()->columnSpot(), 1);
     EXPECT_EQ(table->grabSelectedTableCellHelper(0, 1)->text(), QString());

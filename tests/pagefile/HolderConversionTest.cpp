@@ -42,7 +42,7 @@ QColor colorOf(const QVariant &archived)
 }
 
 // A text box as the reader makes one: a top-level object, no gaps filled.
-myTextViewPtr textBox(const QString &text = QStringLiteral("Hello"))
+myTextViewPtr holderTextBox(const QString &text = QStringLiteral("Hello"))
 {
     auto t = myTextView::initWithFrame(QRectF(10, 20, 200, 50));
     t->setTextType(QStringLiteral("Text"));
@@ -57,7 +57,7 @@ myTextViewPtr textBox(const QString &text = QStringLiteral("Hello"))
 }
 
 // A top-level picture (slideshow and table numbers none).
-TransformViewPtr picture(const QRectF &frame = QRectF(0, 0, 100, 100))
+TransformViewPtr holderPicture(const QRectF &frame = QRectF(0, 0, 100, 100))
 {
     auto p = TransformView::initWithFrame(frame);
     p->setSlideShowNumber(SKTNone);
@@ -124,7 +124,7 @@ TEST(HolderConversion, EmptyAndNullHoldersGiveNothing)
 
 TEST(HolderConversion, TextHolderBecomesTextGraphic)
 {
-    auto t = textBox();
+    auto t = holderTextBox();
     t->setTextAlignment(QStringLiteral("right"));
     t->setTextColorString(QStringLiteral("112233"));
     t->setBackgroundHexColorString(QStringLiteral("FF0000"));
@@ -226,7 +226,7 @@ TEST(HolderConversion, TextHolderValueForms)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto t = textBox();
+        auto t = holderTextBox();
         c.set(*t);
         const QVariantMap m = only(SKTGraphic::convertArrayToProperties({t}, kPage));
         EXPECT_EQ(m.value(QLatin1String(c.key)).toString(), c.expected);
@@ -238,7 +238,7 @@ TEST(HolderConversion, TextBackgroundForms)
     // Missing, empty, clear and "(null)" backgrounds are all transparent.
     for (const QString &bg : {QString(), QStringLiteral(""), QStringLiteral("CLEAR0"), QStringLiteral("(null)")}) {
         SCOPED_TRACE(bg.isNull() ? std::string("none") : bg.toStdString());
-        auto t = textBox();
+        auto t = holderTextBox();
         t->setBackgroundHexColorString(bg);
         const QVariantMap m = only(SKTGraphic::convertArrayToProperties({t}, kPage));
         EXPECT_EQ(m.value("backgroundHexColorString").toString(), QStringLiteral("CLEAR0"));
@@ -249,7 +249,7 @@ TEST(HolderConversion, TextBackgroundForms)
         EXPECT_EQ(g.first()->fillColor().alpha(), 0);
     }
     // Anything that is not six hex digits is black.
-    auto t = textBox();
+    auto t = holderTextBox();
     t->setBackgroundHexColorString(QStringLiteral("zzz"));
     t->setBorderHexColorString(QStringLiteral("12345"));
     const QVariantMap m = only(SKTGraphic::convertArrayToProperties({t}, kPage));
@@ -260,9 +260,9 @@ TEST(HolderConversion, TextBackgroundForms)
 
 TEST(HolderConversion, CellsOnlyThroughTheirTableAndFormFieldsNeverCells)
 {
-    auto cell = textBox();
+    auto cell = holderTextBox();
     cell->setTableNumber(3);
-    auto field = textBox();
+    auto field = holderTextBox();
     field->setTableNumber(3);
     field->setFormType(QStringLiteral("text"));
     const QVariantList list = SKTGraphic::convertArrayToProperties({cell, field}, kPage);
@@ -292,7 +292,7 @@ TEST(HolderConversion, ImageHolderAndReflection)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reflection);
-        auto p = picture();
+        auto p = holderPicture();
         p->setReflection(c.reflection);
         p->setImage(pixels);
         const QVariantMap m = only(SKTGraphic::convertArrayToProperties({p}, kPage));
@@ -300,7 +300,7 @@ TEST(HolderConversion, ImageHolderAndReflection)
         EXPECT_EQ(m.value("reflection").toString(), c.written);
     }
 
-    auto p = picture(QRectF(5, 6, 40, 30));
+    auto p = holderPicture(QRectF(5, 6, 40, 30));
     p->setImage(pixels);
     p->setShadowFlag(true);
     p->setImageEnlargeFlag(SKTNone);
@@ -336,11 +336,11 @@ TEST(HolderConversion, PicturesOfSlideshowsAndTablesAreNotObjectsOfTheirOwn)
 {
     // A fresh picture has slideshow and table 0: it belongs to slideshow 0.
     auto fresh = TransformView::initWithFrame(QRectF(0, 0, 10, 10));
-    auto slide = picture();
+    auto slide = holderPicture();
     slide->setSlideShowNumber(1);
-    auto cellPicture = picture();
+    auto cellPicture = holderPicture();
     cellPicture->setTableNumber(4);
-    auto galleryPicture = picture();
+    auto galleryPicture = holderPicture();
     galleryPicture->setGalleryNumber(2);
     const QVariantList list = SKTGraphic::convertArrayToProperties({fresh, slide, cellPicture, galleryPicture}, kPage);
     // Only the picture of a gallery that is not on the page stands alone.
@@ -359,13 +359,13 @@ TEST(HolderConversion, SlidesAreNumberedAndSorted)
     show->applyRuleDefaults(0);
     show->setSlideShowNumber(7);
     show->setMoveLock(true);
-    auto first = picture();
+    auto first = holderPicture();
     first->setSlideShowNumber(7);
     first->setSlideNumber(4);
-    auto unnumbered = picture();
+    auto unnumbered = holderPicture();
     unnumbered->setSlideShowNumber(7);
     unnumbered->setSlideNumber(SKTNone);
-    auto other = picture();
+    auto other = holderPicture();
     other->setSlideShowNumber(8);
 
     // The unnumbered slide stands at index 2 of the list.
@@ -414,25 +414,25 @@ TEST(HolderConversion, TableCellsAndPictures)
         table->setNavbarFixedToTopFlag(QStringLiteral("Yes"));
         table->setTopMarginLevelString(QStringLiteral("Large"));
 
-        auto cellA = textBox(QStringLiteral("A"));
+        auto cellA = holderTextBox(QStringLiteral("A"));
         cellA->setTableNumber(5);
         cellA->setRowSpot(0);
         cellA->setColumnSpot(0);
         cellA->setBackgroundHexColorString(QStringLiteral("0000FF"));
         cellA->setTextColorString(QStringLiteral("FFFFFF"));
         cellA->setFamilyName(QStringLiteral("DejaVu Sans"));
-        auto cellB = textBox(QStringLiteral("B"));
+        auto cellB = holderTextBox(QStringLiteral("B"));
         cellB->setTableNumber(5);
         cellB->setRowSpot(0);
         cellB->setColumnSpot(1);
-        auto stranger = textBox(QStringLiteral("other table"));
+        auto stranger = holderTextBox(QStringLiteral("other table"));
         stranger->setTableNumber(6);
-        auto background = picture();
+        auto background = holderPicture();
         background->setTableNumber(5);
         background->setRowSpot(SKTNone);
         background->setColumnSpot(SKTNone);
         background->setRetinaFlag(true);
-        auto inCell = picture();
+        auto inCell = holderPicture();
         inCell->setTableNumber(5);
         inCell->setRowSpot(0);
         inCell->setColumnSpot(1);
@@ -532,14 +532,14 @@ TEST(HolderConversion, GalleryTakesItsOwnPictures)
     gallery->setPadding(4);
     gallery->setGroupNumber(SKTNone);
     gallery->setScrollFlag(1);
-    auto mine = picture();
+    auto mine = holderPicture();
     mine->setGalleryNumber(1);
     mine->setRowSpot(0);
     mine->setColumnSpot(0);
-    auto inTable = picture();
+    auto inTable = holderPicture();
     inTable->setGalleryNumber(1);
     inTable->setTableNumber(2);
-    auto otherGallery = picture();
+    auto otherGallery = holderPicture();
     otherGallery->setGalleryNumber(2);
     otherGallery->setImageName(QStringLiteral("image9"));
 
@@ -610,8 +610,8 @@ TEST(HolderConversion, LineHolder)
 TEST(HolderConversion, DictionariesKeepHolderOrderAndTemplateName)
 {
     auto line = LineView::initWithFrame(QRectF());
-    auto text = textBox();
-    auto image = picture();
+    auto text = holderTextBox();
+    auto image = holderPicture();
     auto show = OuterSlideShow::initWithFrame(QRectF(0, 0, 50, 50));
     show->applyRuleDefaults(0);
     const QString base = QStringLiteral("basetemplate");

@@ -43,7 +43,7 @@ QImage importPixels(int w, int h, QColor colour)
     return img;
 }
 
-std::shared_ptr<SKTText> textBox(const QString &text, int y, const QString &templateName)
+std::shared_ptr<SKTText> importTextBox(const QString &text, int y, const QString &templateName)
 {
     auto t = std::make_shared<SKTText>();
     t->setGroupNumber(SKTNone);
@@ -68,7 +68,7 @@ std::shared_ptr<SKTText> textBox(const QString &text, int y, const QString &temp
     return t;
 }
 
-std::shared_ptr<SKTImage> picture(const QString &name, const QString &type, const QRectF &bounds, QColor colour,
+std::shared_ptr<SKTImage> importPicture(const QString &name, const QString &type, const QRectF &bounds, QColor colour,
                                   const QString &templateName)
 {
     auto image = std::make_shared<SKTImage>();
@@ -108,10 +108,10 @@ protected:
         doc.setTempSavePathLocal(m_temp.path() + "/gen");
         doc.setPageName("Shop");
         doc.setPageOfficialName("Shop page");
-        doc.insertGraphic(textBox("Fresh bread", 10, "Shop"), 0);
-        doc.insertGraphic(textBox("Open all week", 50, "Shop"), 0);
-        doc.insertGraphic(picture("image1", "PNG", QRectF(350, 10, 120, 80), Qt::red, "Shop"), 0);
-        doc.insertGraphic(picture("image3", "JPG", QRectF(350, 100, 200, 100), Qt::blue, "Shop"), 0);
+        doc.insertGraphic(importTextBox("Fresh bread", 10, "Shop"), 0);
+        doc.insertGraphic(importTextBox("Open all week", 50, "Shop"), 0);
+        doc.insertGraphic(importPicture("image1", "PNG", QRectF(350, 10, 120, 80), Qt::red, "Shop"), 0);
+        doc.insertGraphic(importPicture("image3", "JPG", QRectF(350, 100, 200, 100), Qt::blue, "Shop"), 0);
         shopPage = doc.generateSourceCode("Shop", true, false, testsupport::localInputs(false));
         ASSERT_TRUE(shopPage.contains("imagename:image3")) << "published pages keep their image rules";
         ASSERT_TRUE(shopPage.contains("</style></head>"));

@@ -54,7 +54,7 @@ std::shared_ptr<SKTText> text(const QString &page, const QString &words, double 
     return t;
 }
 
-std::shared_ptr<SKTImage> picture(const QString &page, const QString &name, const QString &type, QColor colour, double y)
+std::shared_ptr<SKTImage> rereadPicture(const QString &page, const QString &name, const QString &type, QColor colour, double y)
 {
     auto image = std::make_shared<SKTImage>();
     asInserted(*image, page);
@@ -70,7 +70,7 @@ std::shared_ptr<SKTImage> picture(const QString &page, const QString &name, cons
 }
 
 // A page with two texts and two pictures.
-void buildPage(SKTDocument &doc, const QString &name)
+void buildRereadPage(SKTDocument &doc, const QString &name)
 {
     doc.setPageName(name);
     doc.setPageOfficialName(name + QStringLiteral(" page"));
@@ -78,8 +78,8 @@ void buildPage(SKTDocument &doc, const QString &name)
     doc.setEncodingType(QStringLiteral("UTF-8"));
     doc.insertGraphic(text(name, QStringLiteral("first words"), 10), 0);
     doc.insertGraphic(text(name, QStringLiteral("second words"), 50), 0);
-    doc.insertGraphic(picture(name, QStringLiteral("image1"), QStringLiteral("PNG"), Qt::red, 90), 0);
-    doc.insertGraphic(picture(name, QStringLiteral("image2"), QStringLiteral("JPG"), Qt::blue, 140), 0);
+    doc.insertGraphic(rereadPicture(name, QStringLiteral("image1"), QStringLiteral("PNG"), Qt::red, 90), 0);
+    doc.insertGraphic(rereadPicture(name, QStringLiteral("image2"), QStringLiteral("JPG"), Qt::blue, 140), 0);
 }
 
 QStringList imageNames(const SKTDocument &doc)
@@ -148,7 +148,7 @@ protected:
     QString savedPage(const QString &name, const std::function<void(SKTDocument &)> &extra = {})
     {
         SKTDocument src;
-        buildPage(src, name);
+        buildRereadPage(src, name);
         if (extra)
             extra(src);
         const QString archive = docs + u'/' + name + QStringLiteral(".varudid");
@@ -345,7 +345,7 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
 
     // Written with the stock, read while another canvas is set.
     SKTDocument src;
-    buildPage(src, QStringLiteral("Labels"));
+    buildRereadPage(src, QStringLiteral("Labels"));
     e.selectedPrintStock = stock;
     src.setLabelTemplateHelper(LabelTemplateHelper{QStringLiteral("Avery"), QStringLiteral("5160"), stock, {}});
     const QString pageText = src.generateSourceCode(QStringLiteral("Labels"), false, false);

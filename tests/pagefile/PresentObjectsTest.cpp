@@ -74,7 +74,7 @@ struct PageOnDisk
     void putFile(const QString &name, const QByteArray &bytes) const { pagefiletest::put(QDir(folder).filePath(name), bytes); }
 };
 
-HolderViewList read(SKTDocument &doc, const QString &text, const QString &pagePath = QString(),
+HolderViewList readPresented(SKTDocument &doc, const QString &text, const QString &pagePath = QString(),
                     const QString &templateName = QStringLiteral("home"))
 {
     QString error;
@@ -162,7 +162,7 @@ TEST(PresentObjects, SlideshowRule)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const HolderViewList r = read(doc, page(QStringLiteral(
+    const HolderViewList r = readPresented(doc, page(QStringLiteral(
         ".slideshow0{position:absolute;left:10px;top:20px;z-index:5;width:300px;height:200px;fixed:1;autoStart:1;"
         "templateName:home%3Bx;groupNumber:4.9;}\n"
         ".slideshow1{position:fixed;left:0px;top:0px;z-index:2;width:30px;height:20px;slideShowNumber:7;"
@@ -207,7 +207,7 @@ TEST(PresentObjects, GalleryGridRules)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const HolderViewList r = read(doc, page(QStringLiteral(
+    const HolderViewList r = readPresented(doc, page(QStringLiteral(
         ".galleryGrid0{position:absolute;left:20px;top:310px;z-index:8;width:300px;height:100px;fixed:0;numOfRows:1;"
         "numOfColumns:3;groupNumber:-99;padding:4;shadowFlag:1;backdrop:1;templateName:home;manualLayerIndex:2;galleryNumber:5;}\n"
         ".galleryGrid1{position:absolute;left:1px;top:2px;z-index:1;width:3px;height:4px;galleryNumber:6;}\n"
@@ -239,7 +239,7 @@ TEST(PresentObjects, TableGridRules)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const HolderViewList r = read(doc, page(QStringLiteral(
+    const HolderViewList r = readPresented(doc, page(QStringLiteral(
         ".tableGrid0{position:absolute;left:0px;top:50px;z-index:3;width:800px;height:300px;gridType:section;"
         "sectionTopPadding:5;topPaddingStr:7;sectionLeftPadding:3;sectionID:about;topPaddingTypeStr:pixel;"
         "topMarginLevelStr:Large;navbarFixedToTopFlag:Yes;max-width:960;videoPattern:clip.mp4;carouselSpeed:3;}\n"
@@ -287,7 +287,7 @@ TEST(PresentObjects, LineRules)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const HolderViewList r = read(doc, page(QStringLiteral(
+    const HolderViewList r = readPresented(doc, page(QStringLiteral(
         ".line0{position:absolute;lineOriginX:460;lineOriginY:114;lineEndX:20;lineEndY:110;z-index:3;fixed:1;"
         "lineAlpha:0.500000;border-style:dashed;border-width:2px;border-color:#FF0000;groupNumber:2;templateName:home;"
         "manualLayerIndex:1;drawBeginArrow:0;drawEndArrow:1;}\n"
@@ -311,7 +311,7 @@ TEST(PresentObjects, LineRules)
     EXPECT_TRUE(l.drawEndArrow());
 
     SKTDocument d2;
-    const auto plain = holdersOf<LineViewPtr>(read(d2, page(QStringLiteral(
+    const auto plain = holdersOf<LineViewPtr>(readPresented(d2, page(QStringLiteral(
         ".line0{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:0;}"))));
     ASSERT_EQ(plain.size(), 1);
     EXPECT_EQ(plain[0]->borderHexColorString(), QStringLiteral("000000"));
@@ -349,7 +349,7 @@ TEST(PresentObjects, ImageRulesAndTheirPictures)
     disk.write(text);
     SKTDocument doc;
     doc.setPagePath(disk.pagePath);
-    const auto images = holdersOf<TransformViewPtr>(read(doc, text, disk.pagePath));
+    const auto images = holdersOf<TransformViewPtr>(readPresented(doc, text, disk.pagePath));
     ASSERT_EQ(images.size(), 4);
     // Highest z-index first.
     const TransformView &one = *images[0];
@@ -432,7 +432,7 @@ TEST(PresentObjects, PlainSnippetRule)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const auto snippets = holdersOf<myTextViewPtr>(read(doc, page(
+    const auto snippets = holdersOf<myTextViewPtr>(readPresented(doc, page(
         QStringLiteral(".snippet0{position:absolute;left:20px;top:130px;z-index:4;width:200px;height:40px;nlines:2;"
                        "fixed:1;groupNumber:5;templateName:home;manualLayerIndex:3;snippetFormattingFlag:0;}"),
         QStringLiteral("<div class=snippet0>\n<b>plain</b>\nsnippet\n</div>"))));
@@ -471,7 +471,7 @@ TEST(PresentObjects, RulesMissingRequiredKeysAreSkipped)
         ".snippet0{position:absolute;left:1px;top:2px;z-index:1;width:3px;height:4px;}\n"
         ".snippet1{\n.image2\n.line0{position:\n"
         ".line1{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:7;}");
-    const HolderViewList r = read(doc, page(rules));
+    const HolderViewList r = readPresented(doc, page(rules));
     ASSERT_EQ(r.size(), 1);
     ASSERT_TRUE(std::holds_alternative<LineViewPtr>(r[0]));
     EXPECT_EQ(std::get<LineViewPtr>(r[0])->tag(), 7);
@@ -493,7 +493,7 @@ TEST(PresentObjects, LegacyRecordPageRules)
         "rowNumber:0;columnNumber:0;}\n");
     const QString body = QStringLiteral("<div class=ttext0>first<br>cell</div>\n<div class=ttext1>second</div>");
     SKTDocument doc;
-    const HolderViewList r = read(doc, page(rules, body));
+    const HolderViewList r = readPresented(doc, page(rules, body));
 
     const auto tables = holdersOf<TableGridViewPtr>(r);
     ASSERT_EQ(tables.size(), 1); // the one lacking its counts is skipped
@@ -526,7 +526,7 @@ TEST(PresentObjects, LegacyRecordPageRules)
     // The same rules mean nothing outside the record editions.
     EditionSettings::shared().pageDocumentExtension = QStringLiteral("varudid");
     SKTDocument plain;
-    EXPECT_TRUE(read(plain, page(rules, body)).isEmpty());
+    EXPECT_TRUE(readPresented(plain, page(rules, body)).isEmpty());
     EXPECT_TRUE(plain.textViewArray().isEmpty());
 }
 
@@ -590,7 +590,7 @@ TEST(PresentObjects, DuplicateImageNamesAreRenamedWithTheirFiles)
     disk.write(text);
     SKTDocument doc;
     doc.setPagePath(disk.pagePath);
-    const auto images = holdersOf<TransformViewPtr>(read(doc, text, disk.pagePath));
+    const auto images = holdersOf<TransformViewPtr>(readPresented(doc, text, disk.pagePath));
     ASSERT_EQ(images.size(), 2);
     EXPECT_EQ(images[0]->imageName(), QStringLiteral("image1"));
     EXPECT_EQ(images[0]->frame().x(), 0);
@@ -602,7 +602,7 @@ TEST(PresentObjects, DuplicateImageNamesAreRenamedWithTheirFiles)
     EXPECT_FALSE(QFileInfo::exists(QDir(disk.folder).filePath(QStringLiteral("image1.PNG"))));
 
     // A second read of the same document starts its counter again.
-    read(doc, page(rule.arg(0).arg(0).arg(1)), disk.pagePath);
+    readPresented(doc, page(rule.arg(0).arg(0).arg(1)), disk.pagePath);
     EXPECT_EQ(doc.documentChangedCounter(), 0);
 }
 
@@ -651,7 +651,7 @@ TEST(PresentObjects, HostileImageNamesNeverBecomePaths)
 
     SKTDocument doc;
     doc.setPagePath(disk.pagePath);
-    const auto images = holdersOf<TransformViewPtr>(read(doc, text, disk.pagePath));
+    const auto images = holdersOf<TransformViewPtr>(readPresented(doc, text, disk.pagePath));
     ASSERT_EQ(images.size(), 5);
     const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
     QSet<QString> names;
@@ -688,7 +688,7 @@ TEST(PresentObjects, ResultIsSortedByTagAndKindOrderForEqualTags)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const HolderViewList r = read(doc, page(QStringLiteral(
+    const HolderViewList r = readPresented(doc, page(QStringLiteral(
         ".line0{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:5;}\n"
         ".snippet0{position:absolute;left:20px;top:130px;z-index:1;width:200px;height:40px;nlines:0;}\n"
         ".image0{position:absolute;left:0px;top:0px;z-index:5;imagename:image0;imagetype:PNG;width:1px;height:1px;}\n"
@@ -712,14 +712,14 @@ TEST(PresentObjects, BaseTemplateObjectsAreLeftOutOfPagesUnlessDuplicated)
     {
         SKTDocument doc;
         doc.setPageName(QStringLiteral("home"));
-        const HolderViewList r = read(doc, page(rules), disk.pagePath);
+        const HolderViewList r = readPresented(doc, page(rules), disk.pagePath);
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(std::get<LineViewPtr>(r[0])->templateName(), QStringLiteral("home"));
         EXPECT_EQ(doc.lineArray().size(), 2); // the arrays keep every holder read
     }
     {
         SKTDocument doc;
-        const HolderViewList r = read(doc, page(rules), disk.pagePath, QStringLiteral("basetemplate"));
+        const HolderViewList r = readPresented(doc, page(rules), disk.pagePath, QStringLiteral("basetemplate"));
         EXPECT_EQ(r.size(), 3);
     }
     {
@@ -728,7 +728,7 @@ TEST(PresentObjects, BaseTemplateObjectsAreLeftOutOfPagesUnlessDuplicated)
         disk.write(duplicated);
         SKTDocument doc;
         doc.setPageName(QStringLiteral("home"));
-        const HolderViewList r = read(doc, duplicated, disk.pagePath);
+        const HolderViewList r = readPresented(doc, duplicated, disk.pagePath);
         ASSERT_EQ(r.size(), 3);
         for (const HolderView &h : r)
             EXPECT_EQ(std::visit([](const auto &p) { return p->templateName(); }, h), QStringLiteral("home"));
@@ -748,12 +748,12 @@ TEST(PresentObjects, PageBAfterPageAKeepsNothingOfA)
     disk.write(a);
     SKTDocument doc;
     doc.setPagePath(disk.pagePath);
-    read(doc, a, disk.pagePath);
+    readPresented(doc, a, disk.pagePath);
     ASSERT_EQ(doc.documentChangedCounter(), 1);
     ASSERT_EQ(doc.metaKeywords(), QStringLiteral("page a"));
 
     const QString b = page(QStringLiteral(".line0{position:absolute;lineOriginX:1;lineOriginY:2;lineEndX:3;lineEndY:4;z-index:5;}"));
-    const HolderViewList r = read(doc, b, disk.pagePath);
+    const HolderViewList r = readPresented(doc, b, disk.pagePath);
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(doc.slideshowArray().isEmpty());
     EXPECT_TRUE(doc.imageViewArray().isEmpty());
@@ -782,7 +782,7 @@ TEST(PresentObjects, UnknownFontIsReportedOnce)
     const QString rule = QStringLiteral(".text%1{position:absolute;left:20px;top:20px;z-index:1;font-size:12px;"
                                         "font-family:\"NoSuchFamilyZib\";width:100px;height:20px;padding:0px;"
                                         "border-style:none;border-width:0px;nlines:1;}\n");
-    const HolderViewList r = read(doc, page(rule.arg(0) + rule.arg(1),
+    const HolderViewList r = readPresented(doc, page(rule.arg(0) + rule.arg(1),
                                             QStringLiteral("<div class=text0>a</div>\n<div class=text1>b</div>")));
     EXPECT_EQ(holdersOf<myTextViewPtr>(r).size(), 2);
     EXPECT_EQ(doc.notSupportedFontSet(), SKTFontNameSet{QStringLiteral("NoSuchFamilyZib")});
@@ -798,7 +798,7 @@ TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)
 {
     PresentEditionGuard guard;
     SKTDocument doc;
-    const auto snippets = holdersOf<myTextViewPtr>(read(doc, page(
+    const auto snippets = holdersOf<myTextViewPtr>(readPresented(doc, page(
         QStringLiteral(".snippet0{position:absolute;left:240px;top:130px;z-index:5;font-size:12px;color:#000000;"
                        "width:220px;height:40px;font-family:\"Helvetica Neue\";padding:4px;border-style:none;"
                        "border-width:0px;nlines:1;snippetFormattingFlag:1;containsLinkFlag:0;}"),
@@ -817,7 +817,7 @@ TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)
         "font-family:\"Helvetica Neue\";padding:0px;border-style:none;border-width:0px;formType:textarea;formTag:1;}"));
     SKTDocument form;
     form.setPageFileExtension(QStringLiteral("php"));
-    const auto fields = holdersOf<myTextViewPtr>(read(form, field));
+    const auto fields = holdersOf<myTextViewPtr>(readPresented(form, field));
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(fields[0]->textView().string(), QStringLiteral("Paragraph Placeholder"));
     EXPECT_EQ(form.formSubmitButtonValue(), QStringLiteral("Submit"));
@@ -838,7 +838,7 @@ TEST(PresentObjects, GeneratedPageOfEveryKind)
         QStringLiteral("htmlgen/everykind.design.html"))));
     ASSERT_FALSE(text.isEmpty());
     SKTDocument doc;
-    const HolderViewList r = read(doc, text, QString(), QStringLiteral("everykind"));
+    const HolderViewList r = readPresented(doc, text, QString(), QStringLiteral("everykind"));
     EXPECT_EQ(holdersOf<myTextViewPtr>(r).size(), 5 + 2);
     EXPECT_EQ(holdersOf<TransformViewPtr>(r).size(), 6);
     EXPECT_EQ(holdersOf<OuterSlideShowPtr>(r).size(), 1);

@@ -54,7 +54,7 @@ QString settingsOf(const SKTDocument &d)
     return s.join(QStringLiteral("|"));
 }
 
-bool read(SKTDocument &d, const QString &text, QString *error = nullptr, PageSettingsReadResult *result = nullptr)
+bool readSettingsText(SKTDocument &d, const QString &text, QString *error = nullptr, PageSettingsReadResult *result = nullptr)
 {
     PageSettingsReadInput in;
     in.pageText = text;
@@ -98,7 +98,7 @@ TEST(ReadSettings, RoundTripThroughTheGenerator)
     SKTDocument copy;
     QString error;
     PageSettingsReadResult result;
-    ASSERT_TRUE(read(copy, page, &error, &result)) << error.toStdString();
+    ASSERT_TRUE(readSettingsText(copy, page, &error, &result)) << error.toStdString();
     EXPECT_EQ(settingsOf(copy).toStdString(),
               settingsOf(source).replace(QStringLiteral("#ffffff"), QStringLiteral("#12ab34")).toStdString());
     EXPECT_EQ(copy.pageColorHexString(), QStringLiteral("12AB34"));
@@ -130,7 +130,7 @@ TEST(ReadSettings, MarkerTextInTitleOrSnippetIsNotTaken)
     page.insert(content + 16, fake);
 
     SKTDocument doc;
-    ASSERT_TRUE(read(doc, page));
+    ASSERT_TRUE(readSettingsText(doc, page));
     EXPECT_EQ(doc.docSpecificFixedCanvasFlag(), 0);
     EXPECT_EQ(doc.docSpecificPageWidth(), 0);
     EXPECT_EQ(doc.backgroundTileOption(), 0);
@@ -157,14 +157,14 @@ TEST(ReadSettings, PageBAfterPageALeavesNothingOfA)
     pageB.remove(QRegularExpression(QStringLiteral("<meta name='viewport' content='width=\\d+'>")));
 
     SKTDocument fresh;
-    ASSERT_TRUE(read(fresh, pageB));
+    ASSERT_TRUE(readSettingsText(fresh, pageB));
     SKTDocument doc;
-    ASSERT_TRUE(read(doc, pageA));
+    ASSERT_TRUE(readSettingsText(doc, pageA));
     ASSERT_EQ(doc.docSpecificPageWidth(), 980);
     // A page without stock markers takes the edition's selected stock, which
     // reading A set: put it back as it was for the fresh read.
     EditionSettings::shared().selectedPrintStock.clear();
-    ASSERT_TRUE(read(doc, pageB));
+    ASSERT_TRUE(readSettingsText(doc, pageB));
     EXPECT_EQ(settingsOf(doc), settingsOf(fresh));
     EXPECT_EQ(doc.webPageWidth(), 0);
     EXPECT_TRUE(doc.customHeaderCode().isEmpty());
@@ -188,7 +188,7 @@ TEST(ReadSettings, UnreadablePageIsAnErrorAndChangesNothing)
         configureRich(doc);
         const QString before = settingsOf(doc);
         QString error;
-        EXPECT_FALSE(read(doc, bad, &error));
+        EXPECT_FALSE(readSettingsText(doc, bad, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(settingsOf(doc), before);
     }

@@ -88,7 +88,7 @@ QString prop(const SKTGraphicPtr &g, const char *key)
     return v.toString();
 }
 
-SKTGraphicPtr textGraphic(const SKTGraphicList &all, const QString &startsWith)
+SKTGraphicPtr textStartingWith(const SKTGraphicList &all, const QString &startsWith)
 {
     for (const SKTGraphicPtr &g : graphicsOfClass(all, QStringLiteral("SKTText")))
         if (g->value(QStringLiteral("textString")).toString().startsWith(startsWith))
@@ -147,7 +147,7 @@ TEST(ReaderPages, TextRulesSizesBordersLinksAndFonts)
     const SKTGraphicList &g = f.read.graphics;
 
     // Width 200, padding 10, solid border 2 on a page without Bootstrap.
-    const auto framed = textGraphic(g, QStringLiteral("Fresh bread"));
+    const auto framed = textStartingWith(g, QStringLiteral("Fresh bread"));
     ASSERT_TRUE(framed);
     EXPECT_EQ(prop(framed, "bounds"), QStringLiteral("{{20, 30}, {224, 64}}"));
     EXPECT_EQ(prop(framed, "borderWidth"), QStringLiteral("2"));
@@ -160,7 +160,7 @@ TEST(ReaderPages, TextRulesSizesBordersLinksAndFonts)
     EXPECT_EQ(prop(framed, "templateName"), QStringLiteral("text.html"));
 
     // "100%" width; the shape background comes before the background colour.
-    const auto wide = textGraphic(g, QStringLiteral("Prices"));
+    const auto wide = textStartingWith(g, QStringLiteral("Prices"));
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->value(QStringLiteral("textString")).toString(),
               QString::fromUtf8("Prices £3 & up\n© Harbour Bakery ®"));
@@ -173,7 +173,7 @@ TEST(ReaderPages, TextRulesSizesBordersLinksAndFonts)
     EXPECT_EQ(prop(wide, "opacity").toDouble(), 0.75);
 
     // A double border counts 0; the buffers come off the size; indent.
-    const auto indented = textGraphic(g, QStringLiteral("    Indented"));
+    const auto indented = textStartingWith(g, QStringLiteral("    Indented"));
     ASSERT_TRUE(indented);
     EXPECT_EQ(indented->value(QStringLiteral("textString")).toString(), QStringLiteral("    Indented line of text"));
     EXPECT_EQ(prop(indented, "borderWidth"), QStringLiteral("0"));
@@ -181,7 +181,7 @@ TEST(ReaderPages, TextRulesSizesBordersLinksAndFonts)
     EXPECT_EQ(prop(indented, "scrollFlag"), QStringLiteral("1"));
 
     // "Solid" counts as no border and no padding; an unknown font falls back.
-    const auto shadowed = textGraphic(g, QStringLiteral("Shadowed"));
+    const auto shadowed = textStartingWith(g, QStringLiteral("Shadowed"));
     ASSERT_TRUE(shadowed);
     EXPECT_EQ(prop(shadowed, "bounds"), QStringLiteral("{{20, 260}, {180, 30}}"));
     EXPECT_EQ(prop(shadowed, "fontFamily"), QStringLiteral("Helvetica Neue"));
@@ -189,15 +189,15 @@ TEST(ReaderPages, TextRulesSizesBordersLinksAndFonts)
     EXPECT_EQ(prop(shadowed, "fontAlignment"), QStringLiteral("2"));
 
     // A rule indented by a tab, with a blank before its brace, is read.
-    const auto indentedRule = textGraphic(g, QString::fromUtf8("Ünïcödé"));
+    const auto indentedRule = textStartingWith(g, QString::fromUtf8("Ünïcödé"));
     ASSERT_TRUE(indentedRule);
     EXPECT_EQ(indentedRule->value(QStringLiteral("textString")).toString(),
               QString::fromUtf8("Ünïcödé ÆØÅ Ελληνικά Кириллица"));
 
     // A rule after other text on its line is skipped; a base-template
     // object is left out of the page.
-    EXPECT_FALSE(textGraphic(g, QStringLiteral("never read")));
-    EXPECT_FALSE(textGraphic(g, QStringLiteral("Shared footer")));
+    EXPECT_FALSE(textStartingWith(g, QStringLiteral("never read")));
+    EXPECT_FALSE(textStartingWith(g, QStringLiteral("Shared footer")));
     EXPECT_EQ(g.size(), 5);
 
     // One alert for the missing family, though two rules use it.
@@ -382,7 +382,7 @@ TEST(ReaderPages, SnippetsTakeTheirContentLines)
     ASSERT_TRUE(f.read.ok) << f.read.error.toStdString();
     const SKTGraphicList texts = graphicsOfClass(f.read.graphics, QStringLiteral("SKTText"));
     ASSERT_EQ(texts.size(), 3);
-    const auto plain = textGraphic(f.read.graphics, QStringLiteral("<iframe"));
+    const auto plain = textStartingWith(f.read.graphics, QStringLiteral("<iframe"));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->value(QStringLiteral("textString")).toString(),
               QStringLiteral("<iframe src=\"https://example.com/map\" width=\"300\" height=\"80\"></iframe>\n"
@@ -390,7 +390,7 @@ TEST(ReaderPages, SnippetsTakeTheirContentLines)
     EXPECT_EQ(prop(plain, "textType"), QStringLiteral("HTMLSnippet"));
     EXPECT_EQ(prop(plain, "backgroundHexColorString"), QStringLiteral("DCDCDC"));
     // A formatted snippet with a link: the first content line is the link.
-    const auto linked = textGraphic(f.read.graphics, QStringLiteral("Order"));
+    const auto linked = textStartingWith(f.read.graphics, QStringLiteral("Order"));
     ASSERT_TRUE(linked);
     EXPECT_EQ(prop(linked, "link"), QStringLiteral("https://example.com/order"));
     EXPECT_EQ(linked->value(QStringLiteral("textString")).toString(),
@@ -411,7 +411,7 @@ TEST(ReaderPages, RecordPagesOldAndNewLayout)
     // Only the closing anchor tag is taken out of a legacy cell.
     EXPECT_EQ(cells.at(1)->text(), QStringLiteral("<a href=\"x\">2024-05-01"));
     EXPECT_EQ(cells.at(2)->text(), QStringLiteral("Distemper\nbooster"));
-    EXPECT_TRUE(textGraphic(old.read.graphics, QStringLiteral("Vaccination record")));
+    EXPECT_TRUE(textStartingWith(old.read.graphics, QStringLiteral("Vaccination record")));
     const QJsonObject oldBlocks = namedBlocksDump(old.text);
     EXPECT_EQ(oldBlocks.value(QStringLiteral("Owner First Name")).toString(), QStringLiteral("Mira"));
     EXPECT_EQ(oldBlocks.value(QStringLiteral("Owner Home Phone Number")).toString(), QString());
@@ -480,7 +480,7 @@ TEST(ReaderPages, BaseTemplateAndItsDuplicate)
     FixtureRead base(kCases[10]);
     ASSERT_TRUE(base.read.ok) << base.read.error.toStdString();
     // Read as the base template itself, its objects stay, with their own lock.
-    const auto header = textGraphic(base.read.graphics, QStringLiteral("Harbour Bakery"));
+    const auto header = textStartingWith(base.read.graphics, QStringLiteral("Harbour Bakery"));
     ASSERT_TRUE(header);
     EXPECT_EQ(prop(header, "moveLock"), QStringLiteral("0"));
     EXPECT_EQ(prop(header, "templateName"), QStringLiteral("basetemplate"));
@@ -494,7 +494,7 @@ TEST(ReaderPages, BaseTemplateAndItsDuplicate)
     // A duplicate of the base template keeps those objects under its own name.
     FixtureRead dup(kCases[11]);
     ASSERT_TRUE(dup.read.ok) << dup.read.error.toStdString();
-    const auto kept = textGraphic(dup.read.graphics, QStringLiteral("Harbour Bakery"));
+    const auto kept = textStartingWith(dup.read.graphics, QStringLiteral("Harbour Bakery"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(graphicsOfClass(dup.read.graphics, QStringLiteral("SKTText")).size(), 2);
 }

@@ -48,7 +48,7 @@ std::shared_ptr<SKTText> roundTripTextBox(const QRectF &r, const QString &text, 
     return t;
 }
 
-TransformViewPtr picture(const QString &name, QColor colour)
+TransformViewPtr roundTripPicture(const QString &name, QColor colour)
 {
     auto p = std::make_shared<TransformView>();
     p->setImageName(name);
@@ -163,8 +163,8 @@ void buildRichPage(SKTDocument &doc)
     giveFreeObjectDefaults(*slideshow, QStringLiteral("roundtrip"));
     slideshow->setSlideShowNumber(0);
     slideshow->setBounds(QRectF(240, 250, 220, 100));
-    slideshow->addIntoImageArray(picture(QStringLiteral("image3"), Qt::green));
-    slideshow->addIntoImageArray(picture(QStringLiteral("image4"), Qt::yellow));
+    slideshow->addIntoImageArray(roundTripPicture(QStringLiteral("image3"), Qt::green));
+    slideshow->addIntoImageArray(roundTripPicture(QStringLiteral("image4"), Qt::yellow));
     add(slideshow);
 
     auto gallery = std::make_shared<SKTGalleryGrid>();
@@ -174,7 +174,7 @@ void buildRichPage(SKTDocument &doc)
     gallery->setNumOfGalleryColumns(3);
     const QList<QColor> colours = {Qt::cyan, Qt::magenta, Qt::gray};
     for (int i = 0; i < 3; ++i) {
-        auto p = picture(QStringLiteral("image%1").arg(5 + i), colours.at(i));
+        auto p = roundTripPicture(QStringLiteral("image%1").arg(5 + i), colours.at(i));
         p->setRowSpot(0);
         p->setColumnSpot(i);
         gallery->addIntoImageArray(p);

@@ -15,7 +15,7 @@ namespace {
 
 // A text box outside every section, and a section holding a 2x2 table, a
 // navigation bar, a text carousel and a panel.
-void buildPage(SKTDocument &doc)
+void buildRoundTripPage(SKTDocument &doc)
 {
     auto add = [&doc](const SKTGraphicPtr &g) { doc.insertGraphic(g, 0); };
     // A section spans the page width (1250) as the reader gives it back.
@@ -59,7 +59,7 @@ TEST(ResponsiveRoundTrip, DesignFormKeepsEveryCellAndReadsBackToTheSameText)
     original.setPageName(place.pageName);
     original.setPageFileExtension(QStringLiteral("html"));
     original.setEncodingType(QStringLiteral("UTF-8"));
-    buildPage(original);
+    buildRoundTripPage(original);
     const QStringList expectedCells = cellTexts(original.graphics());
     const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
     for (const char *needle : {"line one<br>line two", "a < b", "fish & chips", "Quote two", "Panel text<br>second line",

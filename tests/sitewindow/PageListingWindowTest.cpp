@@ -20,7 +20,7 @@ using sitewindowtest::SiteWindowTest;
 using sitetest::put;
 
 namespace {
-QAction *menuAction(SKTWindowController *w, const QString &title)
+QAction *listingMenuAction(SKTWindowController *w, const QString &title)
 {
     QAction *a = w->action(title);
     EXPECT_NE(a, nullptr) << title.toStdString();
@@ -54,7 +54,7 @@ TEST_F(SiteWindowTest, SummarySearchAndColumns)
     EXPECT_EQ(w->pageIconViews().first()->zibButton()->pageTitleLabel()->text(), QStringLiteral("Café"));
 
     // Two columns show every tile again, the text stays in the field.
-    menuAction(w, QStringLiteral("2 Columns"))->trigger();
+    listingMenuAction(w, QStringLiteral("2 Columns"))->trigger();
     EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("numOfColumnListings")), 2);
     ASSERT_EQ(w->pageIconViews().size(), 3);
     EXPECT_EQ(w->searchField()->text(), QStringLiteral("cafe"));
@@ -68,7 +68,7 @@ TEST_F(SiteWindowTest, SummarySearchAndColumns)
     // One page: the singular; no pages: no listing at all.
     QFile::remove(site + "/about.varudid");
     QFile::remove(site + "/contact.varudid");
-    menuAction(w, QStringLiteral("Refresh Website"))->trigger();
+    listingMenuAction(w, QStringLiteral("Refresh Website"))->trigger();
     EXPECT_EQ(w->websiteSummaryLabel()->text(), QStringLiteral("1 Document\n%1").arg(folder));
     QFile::remove(site + "/index.varudid");
     w->refreshWebsite();

@@ -10,7 +10,7 @@
 
 namespace {
 
-QPointer<AddPhotoSettingsWindowController> g_shared;
+QPointer<AddPhotoSettingsWindowController> g_addPhotoSettings;
 
 } // namespace
 
@@ -50,15 +50,15 @@ AddPhotoSettingsWindowController::AddPhotoSettingsWindowController(QWidget *pare
 
 AddPhotoSettingsWindowController *AddPhotoSettingsWindowController::showShared()
 {
-    if (!g_shared)
-        g_shared = new AddPhotoSettingsWindowController;
-    g_shared->show();
-    g_shared->raise();
-    g_shared->activateWindow();
-    return g_shared;
+    if (!g_addPhotoSettings)
+        g_addPhotoSettings = new AddPhotoSettingsWindowController;
+    g_addPhotoSettings->show();
+    g_addPhotoSettings->raise();
+    g_addPhotoSettings->activateWindow();
+    return g_addPhotoSettings;
 }
 
 AddPhotoSettingsWindowController *AddPhotoSettingsWindowController::shared()
 {
-    return g_shared;
+    return g_addPhotoSettings;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-QPointer<FeedbackWindowController> g_sheet;
+QPointer<FeedbackWindowController> g_feedbackSheet;
 
 } // namespace
 
@@ -54,7 +54,7 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(pa
 
 FeedbackWindowController *FeedbackWindowController::shared()
 {
-    return g_sheet;
+    return g_feedbackSheet;
 }
 
 QString FeedbackWindowController::presetText()
@@ -64,22 +64,22 @@ QString FeedbackWindowController::presetText()
 
 void FeedbackWindowController::launchFeedbackModalSheet(QWidget *mainWindow)
 {
-    if (!g_sheet) {
-        g_sheet = new FeedbackWindowController(mainWindow);
-        connect(g_sheet->cancelButton, &QPushButton::clicked, g_sheet.data(), [] { cancelFeedbackModalSheet(); });
-        connect(g_sheet->sendEmailButton, &QPushButton::clicked, g_sheet.data(), [] { sendFeedback(); });
-    } else if (mainWindow && g_sheet->parentWidget() != mainWindow) {
-        g_sheet->setParent(mainWindow, g_sheet->windowFlags());
+    if (!g_feedbackSheet) {
+        g_feedbackSheet = new FeedbackWindowController(mainWindow);
+        connect(g_feedbackSheet->cancelButton, &QPushButton::clicked, g_feedbackSheet.data(), [] { cancelFeedbackModalSheet(); });
+        connect(g_feedbackSheet->sendEmailButton, &QPushButton::clicked, g_feedbackSheet.data(), [] { sendFeedback(); });
+    } else if (mainWindow && g_feedbackSheet->parentWidget() != mainWindow) {
+        g_feedbackSheet->setParent(mainWindow, g_feedbackSheet->windowFlags());
     }
-    g_sheet->feedbackTextView->setPlainText(presetText());
-    g_sheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
-    g_sheet->open();
+    g_feedbackSheet->feedbackTextView->setPlainText(presetText());
+    g_feedbackSheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    g_feedbackSheet->open();
 }
 
 void FeedbackWindowController::cancelFeedbackModalSheet()
 {
-    if (g_sheet && g_sheet->isVisible())
-        g_sheet->done(1);
+    if (g_feedbackSheet && g_feedbackSheet->isVisible())
+        g_feedbackSheet->done(1);
 }
 
 QString FeedbackWindowController::experienceTitle() const
@@ -103,10 +103,10 @@ QString FeedbackWindowController::feedbackBody() const
 
 void FeedbackWindowController::sendFeedback()
 {
-    if (!g_sheet)
+    if (!g_feedbackSheet)
         return;
     cancelFeedbackModalSheet();
-    const QUrl url = SharingService::mailtoURL(feedbackSubject(), g_sheet->feedbackBody(),
+    const QUrl url = SharingService::mailtoURL(feedbackSubject(), g_feedbackSheet->feedbackBody(),
                                                EditionSettings::shared().supportEmailAddress);
     // The mail program reports nothing back.
     if (!Workspace::openURL(url))

@@ -21,7 +21,7 @@
 
 namespace {
 
-QLineEdit *field(QWidget *parent, const char *name)
+QLineEdit *formSettingField(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -57,8 +57,8 @@ void FormSettingsWindowController::windowDidLoad()
 {
     auto *responses = new QGroupBox(tr("Responses"), this);
     auto *rForm = new QFormLayout(responses);
-    primaryResponseEmail = field(responses, "primaryResponseEmail");
-    secondaryResponseEmail = field(responses, "secondaryResponseEmail");
+    primaryResponseEmail = formSettingField(responses, "primaryResponseEmail");
+    secondaryResponseEmail = formSettingField(responses, "secondaryResponseEmail");
     primaryResponseEmailLabel = label(
         responses, tr("Primary Response Email:"), "primaryResponseEmailLabel",
         QStringLiteral("Primary Response Email receives the form results after submission.\n\nCompleting both the Primary "
@@ -91,13 +91,13 @@ void FormSettingsWindowController::windowDidLoad()
 
     auto *messages = new QGroupBox(tr("Messages"), this);
     auto *mForm = new QFormLayout(messages);
-    formSubmissionResponse = field(messages, "formSubmissionResponse");
-    missingFieldResponse = field(messages, "missingFieldResponse");
-    emailVerificationMsg = field(messages, "emailVerificationMsg");
-    botCheckerMsg = field(messages, "botCheckerMsg");
-    submitButtonValue = field(messages, "submitButtonValue");
+    formSubmissionResponse = formSettingField(messages, "formSubmissionResponse");
+    missingFieldResponse = formSettingField(messages, "missingFieldResponse");
+    emailVerificationMsg = formSettingField(messages, "emailVerificationMsg");
+    botCheckerMsg = formSettingField(messages, "botCheckerMsg");
+    submitButtonValue = formSettingField(messages, "submitButtonValue");
     submitButtonValue->setReadOnly(true);
-    postSubmitURL = field(messages, "postSubmitURL");
+    postSubmitURL = formSettingField(messages, "postSubmitURL");
     formSubmissionResponseLabel = label(messages, tr("Form Submission Response:"), "formSubmissionResponseLabel",
                                         QStringLiteral("Form Submission Response is the message returned after the form "
                                                        "is submitted."));
@@ -124,10 +124,10 @@ void FormSettingsWindowController::windowDidLoad()
 
     auto *mail = new QGroupBox(tr("Outgoing Mail (SMTP, optional)"), this);
     auto *sForm = new QFormLayout(mail);
-    emailServerTextField = field(mail, "emailServerTextField");
+    emailServerTextField = formSettingField(mail, "emailServerTextField");
     emailServerTextField->setPlaceholderText(tr("smtp.example.com or smtp.example.com:587"));
-    emailUsernameTextField = field(mail, "emailUsernameTextField");
-    emailPasswordTextField = field(mail, "emailPasswordTextField");
+    emailUsernameTextField = formSettingField(mail, "emailUsernameTextField");
+    emailPasswordTextField = formSettingField(mail, "emailPasswordTextField");
     emailPasswordTextField->setEchoMode(QLineEdit::Password);
     sForm->addRow(tr("Mail Server:"), emailServerTextField);
     sForm->addRow(tr("User Name:"), emailUsernameTextField);

@@ -25,7 +25,7 @@ namespace {
 constexpr std::array<int, 5> kMaxSizes = {500, 1000, 1500, 2000, 5000};
 constexpr std::array<double, 3> kQualities = {1.0, 0.75, 0.5};
 const QStringList kEncodings = {QStringLiteral("UTF-8"), QStringLiteral("UTF-16"), QStringLiteral("Win-1251")};
-const QString kBaseTemplateName = QStringLiteral("basetemplate");
+const QString kSettingsBaseTemplateName = QStringLiteral("basetemplate");
 const QColor kSwitchBlue(0x1E, 0x5B, 0xC6);
 
 // The custom header area: a plain view that lays its children out itself.
@@ -352,7 +352,7 @@ void PageSettingsWindowController::changePageWidthCalculateSetting()
 
 void PageSettingsWindowController::updateBaseTemplateTextFields()
 {
-    const bool isBaseTemplate = pageFileNameTextField->text() == kBaseTemplateName;
+    const bool isBaseTemplate = pageFileNameTextField->text() == kSettingsBaseTemplateName;
     if (isBaseTemplate || !baseTemplateExistFlag) {
         for (QWidget *w : {static_cast<QWidget *>(baseTemplateSwitch), static_cast<QWidget *>(inheritMetadataSwitch),
                            static_cast<QWidget *>(inheritCustomHeaderCodeSwitch), baseHeaderTextScrollView,
@@ -382,7 +382,7 @@ void PageSettingsWindowController::adjustCustomHeaderObjects()
     const int W = customHeaderView->width();
     const int H = customHeaderView->height();
     const bool inherited = inheritCustomHeaderCodeSwitch->isChecked()
-                           && pageFileNameTextField->text() != kBaseTemplateName && baseTemplateExistFlag;
+                           && pageFileNameTextField->text() != kSettingsBaseTemplateName && baseTemplateExistFlag;
     int h1 = 0;
     int h2 = 0;
     if (inherited) {

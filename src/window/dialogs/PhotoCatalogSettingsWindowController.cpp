@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<PhotoCatalogSettingsWindowController> g_shared;
+QPointer<PhotoCatalogSettingsWindowController> g_photoCatalogSettings;
 
 } // namespace
 
@@ -79,18 +79,18 @@ PhotoCatalogSettingsWindowController::PhotoCatalogSettingsWindowController(QWidg
 
 PhotoCatalogSettingsWindowController *PhotoCatalogSettingsWindowController::showShared(const QString &outputFolder)
 {
-    if (!g_shared)
-        g_shared = new PhotoCatalogSettingsWindowController;
-    g_shared->openWebsiteFolderPath = outputFolder;
-    g_shared->show();
-    g_shared->raise();
-    g_shared->activateWindow();
-    return g_shared;
+    if (!g_photoCatalogSettings)
+        g_photoCatalogSettings = new PhotoCatalogSettingsWindowController;
+    g_photoCatalogSettings->openWebsiteFolderPath = outputFolder;
+    g_photoCatalogSettings->show();
+    g_photoCatalogSettings->raise();
+    g_photoCatalogSettings->activateWindow();
+    return g_photoCatalogSettings;
 }
 
 PhotoCatalogSettingsWindowController *PhotoCatalogSettingsWindowController::shared()
 {
-    return g_shared;
+    return g_photoCatalogSettings;
 }
 
 QStringList PhotoCatalogSettingsWindowController::perPageTitles(bool videoEdition)

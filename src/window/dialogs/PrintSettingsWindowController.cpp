@@ -13,7 +13,7 @@
 
 namespace {
 
-int wholeNumber(const QLineEdit *field)
+int wholePrintNumber(const QLineEdit *field)
 {
     bool ok = false;
     const int value = field->text().trimmed().toInt(&ok);
@@ -83,10 +83,10 @@ void PrintSettingsWindowController::savePrintSettings()
 {
     hide();
     PrintGeometry &g = PrintGeometry::shared();
-    g.printStartingRow = wholeNumber(startingRowSpotTextField);
-    g.printStartingColumn = wholeNumber(startingColumnSpotTextField);
-    g.printTopOffset = wholeNumber(topMarginOffsetTextField);
-    g.printLeftOffset = wholeNumber(leftMarginOffsetTextField);
+    g.printStartingRow = wholePrintNumber(startingRowSpotTextField);
+    g.printStartingColumn = wholePrintNumber(startingColumnSpotTextField);
+    g.printTopOffset = wholePrintNumber(topMarginOffsetTextField);
+    g.printLeftOffset = wholePrintNumber(leftMarginOffsetTextField);
 }
 
 void PrintSettingsWindowController::resetAllPrintSettingValues()

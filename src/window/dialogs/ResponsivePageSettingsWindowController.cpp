@@ -13,7 +13,7 @@
 
 namespace {
 
-QLineEdit *field(const char *name, QWidget *parent)
+QLineEdit *responsiveSettingField(const char *name, QWidget *parent)
 {
     auto *f = new QLineEdit(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -30,12 +30,12 @@ ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(Q
     setWindowTitle(localized("Page Preferences"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(560, 480);
-    pageTitleTextField = field("pageTitleTextField", this);
-    pageFileNameTextField = field("pageFileNameTextField", this);
-    publishExtTextField = field("publishExtTextField", this);
+    pageTitleTextField = responsiveSettingField("pageTitleTextField", this);
+    pageFileNameTextField = responsiveSettingField("pageFileNameTextField", this);
+    publishExtTextField = responsiveSettingField("publishExtTextField", this);
     publishExtTextField->setMaximumWidth(80);
-    metaDescriptionField = field("metaDescriptionField", this);
-    metaKeywordsField = field("metaKeywordsField", this);
+    metaDescriptionField = responsiveSettingField("metaDescriptionField", this);
+    metaKeywordsField = responsiveSettingField("metaKeywordsField", this);
     headerTextView = new QPlainTextEdit(this);
     headerTextView->setObjectName(QStringLiteral("headerTextView"));
     headerTextView->setLineWrapMode(QPlainTextEdit::NoWrap);

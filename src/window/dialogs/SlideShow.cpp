@@ -13,14 +13,14 @@
 #include <algorithm>
 
 namespace {
-const QStringList kPictureTypes = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "GIF", "gif"};
+const QStringList kSlidePictureTypes = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "GIF", "gif"};
 
 QStringList chooseSlides(FilePanel::Mode mode)
 {
     FilePanel::Request request;
     request.mode = mode;
     request.prompt = QStringLiteral("Add New");
-    request.extensions = kPictureTypes;
+    request.extensions = kSlidePictureTypes;
     return FilePanel::run(request);
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 // The first local file of a drag, or empty.
-QString droppedFile(const QMimeData *data)
+QString droppedListingFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return QString();
@@ -43,7 +43,7 @@ bool PageListingDrops::accepts(const QMimeData *data)
 {
     if (!draggedPageName(data).isEmpty())
         return true;
-    const QString file = droppedFile(data);
+    const QString file = droppedListingFile(data);
     return !file.isEmpty() && SiteSession::isPageDocumentName(QFileInfo(file).fileName());
 }
 
@@ -63,7 +63,7 @@ void PageListingDrops::conclude(QWidget *view, const QMimeData *data, const QPoi
     // Answered after the drop returns: the answer rebuilds the listing and
     // with it the view that took the drop.
     const QString page = draggedPageName(data);
-    const QString path = page.isEmpty() ? droppedFile(data) : QString();
+    const QString path = page.isEmpty() ? droppedListingFile(data) : QString();
     if (page.isEmpty() && (path.isEmpty() || !SiteSession::isPageDocumentName(QFileInfo(path).fileName())))
         return;
     QPointer<QWidget> target(view);
