@@ -1,5 +1,4 @@
 #include "htmlgen/ImageWriter.h"
-#include "htmlgen/ResponsiveWriters.h"
 #include "edition/DataCentre.h"
 #include "edition/WrittenImageFiles.h"
 
@@ -55,12 +54,6 @@ QImage pictureImage(const PictureItem &p)
     return p.record->image();
 }
 
-// The file bytes a placed photo was read from, while it is still that picture.
-QByteArray pictureFileBytes(const PictureItem &p, const QImage &picture, const QString &type)
-{
-    return p.graphic ? p.graphic->originalImageData().fitting(picture, type) : QByteArray();
-}
-
 QImage pictureMask(const PictureItem &p)
 {
     if (p.graphic)
@@ -68,15 +61,11 @@ QImage pictureMask(const PictureItem &p)
     return ZIB_FIELD(*p.record, maskImage, QImage());
 }
 
-// Writes `image`, or `bytes` as they are when there are any.
-bool writeImageFile(const QString &path, const QImage &image, const char *format, WriterContext &ctx,
-                    const QByteArray &bytes = {})
+bool writeImageFile(const QString &path, const QImage &image, const char *format, WriterContext &ctx)
 {
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && !bytes.isEmpty()) {
-        ok = file.write(bytes) == bytes.size();
-    } else if (ok) {
+    if (ok) {
         QImageWriter writer(&file, format);
         if (qstrcmp(format, "jpg") == 0)
             writer.setQuality(DataCentre::jpegQualityForFactor(1.0f));
@@ -132,25 +121,21 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
     const QDir dir(ctx.pageFolder);
     // A file this process wrote from the same picture and left untouched
     // since is kept: a page saved again does not encode its photos again.
-    auto write = [&](const QString &path, int copyWidth, const std::function<QImage()> &copy, const QByteArray &bytes) {
+    auto write = [&](const QString &path, int copyWidth, const std::function<QImage()> &copy) {
         const writtenimages::Content content = writtenimages::contentOf(image, copyWidth, format);
         if (writtenimages::isUpToDate(path, content)) {
             ++ctx.imagesSaved;
             return true;
         }
-        const bool written = bytes.isEmpty() ? writeImageFile(path, copy(), format, ctx)
-                                             : writeImageFile(path, QImage(), format, ctx, bytes);
+        const bool written = writeImageFile(path, copy(), format, ctx);
         writtenimages::noteWritten(path, written ? content : writtenimages::Content{});
         return written;
     };
-    // The original keeps the bytes of the file it was read from.
-    bool ok = write(dir.filePath(name + QLatin1String("o.") + ext), 0, [&] { return image; },
-                    pictureFileBytes(p, image, type));
+    bool ok = write(dir.filePath(name + QLatin1String("o.") + ext), 0, [&] { return image; });
     // The retina copy holds at most twice the drawn width in pixels.
     const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
     ok = write(dir.filePath(name + QLatin1String("@2x.") + ext), twice,
-               [&] { return image.width() > twice ? image.scaledToWidth(twice, Qt::SmoothTransformation) : image; },
-               image.width() > twice ? QByteArray() : pictureFileBytes(p, image, type))
+               [&] { return image.width() > twice ? image.scaledToWidth(twice, Qt::SmoothTransformation) : image; })
          && ok;
     return ok;
 }
@@ -338,11 +323,11 @@ ImagePassTexts writeImages(WriterContext &ctx)
             HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
         r += QLatin1String("}\n\n");
 
-        // 13: retina rule. Every picture, an enlargeable one too, is shown
-        // from its retina copy (at most twice the drawn width), or from its
-        // original in the editions that keep no other copy.
+        // 13: retina rule. An enlargeable picture of the fixed layout keeps
+        // only its original beside the page (no retina copy is written or
+        // sent for it), so that is the file it shows.
         const QString src = WriterText::pathPart(folder);
-        const bool originalShown = ctx.originalsOnly && !ctx.responsive;
+        const bool originalShown = !ctx.responsive && PIC_GET(p, imageEnlargeFlag, 0) == 1;
         const QString shownFile = name + (originalShown ? QStringLiteral("o") : QStringLiteral("@2x"));
         if (PIC_GET(p, retinaFlag, false))
             HtmlFormat::append(out.retinaRules,
@@ -350,17 +335,11 @@ ImagePassTexts writeImages(WriterContext &ctx)
                                u"background:transparent url(\"%@/%@.%@\");}",
                                {name, position, width, height, z + 1, src, shownFile, type}, nt);
 
-        // 14: the element. An enlargeable picture, whatever holds it, is
-        // the pop-up: its picture opens the original in a dialog. Slides are
-        // written by their slideshow. Table pictures are placed by their own
-        // rule in the fixed layout, so they get their element here as well;
-        // without it they would not show.
-        if (PIC_GET(p, imageEnlargeFlag, 0) == 1) {
-            const CodeWidgetHelperPtr popup = generateImageCode(p, ctx);
-            out.imageRules += QLatin1Char('\n') + popup->headerString + QLatin1Char('\n');
-            out.imageBody += popup->bodyString;
-            continue;
-        }
+        // 14: the element. Slides are written by their slideshow. Table
+        // pictures are placed by their own rule in the fixed layout, so they
+        // get their element here as well; without it they would not show.
+        // Enlargeable pictures show the plain picture until the pop-up
+        // writer of the responsive editions is in place.
         if (isSlide)
             continue;
         const QString alt = WriterText::escapeAttribute(altText);

@@ -84,9 +84,6 @@ struct ImageRequest
     int bubbleFlag = 0;
     QString bubbleShape;
     QRectF frame;
-    // The bytes of the file `image` was read from: an untouched picture is
-    // kept as those bytes instead of being encoded anew.
-    QByteArray originalData;
 };
 
 // The choices of the branch popover.
@@ -247,7 +244,7 @@ public:
     // rename, so a failed write leaves the old original); the path, empty
     // when the page has no folder.
     QString saveOriginalImage(const QImage &image, const QString &name, const QString &type, bool copyFlag,
-                              const QSize &pixelSize, QString *error = nullptr, const QByteArray &fileBytes = {});
+                              const QSize &pixelSize, QString *error = nullptr);
     void proceedsToAddGalleryImages(const QStringList &paths);
     void proceedsToAddGalleryImagesToTable(const QStringList &paths);
     void proceedsToAddSlideshowImage(const QStringList &paths);

@@ -4,7 +4,6 @@
 #include "model/SKTDocument.h"
 
 #include "edition/DataCentre.h"
-#include "model/OriginalPictureBytes.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
@@ -53,11 +52,6 @@ struct Picture
         return record->image();
     }
     QImage mask() const { return graphic ? graphic->maskImage() : record->maskImage(); }
-    // The file bytes the picture was read from, when it is still that picture.
-    QByteArray originalBytes() const
-    {
-        return graphic ? graphic->originalImageData().fitting(picture(), type()) : QByteArray();
-    }
     int enlargeFlag() const { return graphic ? graphic->imageEnlargeFlag() : record->imageEnlargeFlag(); }
     bool forceNonRetina() const { return graphic ? graphic->forceNonRetinaFlag() : record->forceNonRetinaFlag(); }
     int slideShowNumber() const { return graphic ? graphic->slideShowNumber() : record->slideShowNumber(); }
@@ -262,10 +256,6 @@ struct ImageFileWriter
         const QString originalPath = path(QStringLiteral("o"));
         if (fileSize(originalPath) > 0)
             return true;
-        if (const QByteArray bytes = p.originalBytes(); !bytes.isEmpty()) {
-            forgetWritten(originalPath);
-            return PageSaveSupport::writeFile(originalPath, bytes, error);
-        }
         return writePicture(originalPath, image, jpeg, error);
     }
 
@@ -293,9 +283,11 @@ struct ImageFileWriter
         const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
         bool retina;
         if (p.enlargeFlag() == 1) {
-            // The fixed layout shows an enlargeable picture from its retina
-            // copy and keeps the original for the enlarged view.
-            retina = !edition.responsiveMode || compression > 0;
+            retina = edition.responsiveMode && compression > 0;
+            if (!edition.responsiveMode && !removeFile(path(QStringLiteral("@2x")))) {
+                PageSaveSupport::setError(error, QStringLiteral("%1 cannot be removed.").arg(path(QStringLiteral("@2x"))));
+                return false;
+            }
         } else {
             retina = !edition.responsiveMode || compression > 0 || edition.responsiveEmailCode;
         }

@@ -297,8 +297,7 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
     jpeg->setBorderWidth(2);
     auto png = std::dynamic_pointer_cast<SKTImage>(doc.graphics().at(0));
     png->setMaskImage(solid(160, 120, Qt::black));
-    // An enlargeable picture keeps a retina copy for the page as well as its
-    // original for the enlarged view; a forced plain copy stays.
+    // An enlargeable picture keeps no retina copy; a forced plain copy stays.
     auto enlarge = picture(QStringLiteral("image3"), QStringLiteral("PNG"), noisy(100, 100, 3), QRectF(0, 300, 50, 50));
     enlarge->setImageEnlargeFlag(1);
     doc.insertGraphic(enlarge, 0);
@@ -313,8 +312,8 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
 
     ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_EQ(filesIn(folder), QStringList({"holiday.jpg", "image1@2x.JPG", "image1o.JPG", "image2@2x.PNG",
-                                            "image2_mask.png", "image2o.PNG", "image3@2x.PNG", "image3o.PNG",
-                                            "image4.JPG", "image4@2x.JPG", "image4o.JPG", "image9.mp4", "notes.txt"}));
+                                            "image2_mask.png", "image2o.PNG", "image3o.PNG", "image4.JPG",
+                                            "image4@2x.JPG", "image4o.JPG", "image9.mp4", "notes.txt"}));
     EXPECT_EQ(identify(folder + QStringLiteral("/image1@2x.JPG")), QStringLiteral("JPEG 368 284"));
     EXPECT_EQ(identify(folder + QStringLiteral("/image2@2x.PNG")), QStringLiteral("PNG 320 240"));
     EXPECT_EQ(identify(folder + QStringLiteral("/image1o.JPG")), QStringLiteral("JPEG 800 600"));
