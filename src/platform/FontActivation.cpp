@@ -35,8 +35,9 @@ bool isWebFont2(const QString &file)
     return f.open(QIODevice::ReadOnly) && f.read(4) == "wOF2";
 }
 
-// The font as FreeType unpacks it: an sfnt (TrueType, OpenType or a collection).
-QByteArray unpackWebFont(const QString &file)
+} // namespace
+
+QByteArray FontActivation::unpackedWebFont(const QString &file)
 {
     QByteArray bytes;
     FT_Library library = nullptr;
@@ -56,6 +57,8 @@ QByteArray unpackWebFont(const QString &file)
         bytes.clear();
     return bytes;
 }
+
+namespace {
 
 quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
 {
@@ -102,16 +105,28 @@ bool wholeSfnt(const QString &path)
 
 } // namespace
 
-QString FontActivation::activationFile(const QString &file)
+QString FontActivation::preparedFile(const QString &folder, const QString &file)
+{
+    if (!file.endsWith(QLatin1String(".woff2"), Qt::CaseInsensitive))
+        return {};
+    const QString relative = QDir(folder).relativeFilePath(file);
+    return folder + QStringLiteral("-unpacked/") + relative.chopped(6) + QStringLiteral(".ttf");
+}
+
+QString FontActivation::activationFile(const QString &file, const QString &prepared)
 {
     if (!file.endsWith(QLatin1String(".woff2"), Qt::CaseInsensitive) || !isWebFont2(file))
         return file;
+    // The copy the build unpacked beside the bundle's fonts: the first start
+    // unpacks nothing.
+    if (!prepared.isEmpty() && wholeSfnt(prepared))
+        return prepared;
     const QString kept = CacheFiles::pathFor(QStringLiteral("unpacked-fonts"), QFileInfo(file), {}, QStringLiteral(".ttf"));
     if (kept.isEmpty())
         return file;
     if (wholeSfnt(kept))
         return kept;
-    const QByteArray bytes = unpackWebFont(file);
+    const QByteArray bytes = unpackedWebFont(file);
     if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(kept).absolutePath()))
         return file;
     // A cache: made again when lost.
@@ -120,13 +135,15 @@ QString FontActivation::activationFile(const QString &file)
 
 namespace {
 
-// The families of each font Qt activated itself, one file at a time: each one
-// has its faces opened and their characters counted.
-QStringList activateOneByOne(const QStringList &files)
+// The families of each font Qt activated itself, one file at a time (each of
+// `files` from its file of `activation`): each one has its faces opened and
+// their characters counted.
+QStringList activateOneByOne(const QStringList &files, const QStringList &activation)
 {
     QStringList families;
-    for (const QString &file : files) {
-        const QString activated = FontActivation::activationFile(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString &activated = activation.at(i);
         int id = QFontDatabase::addApplicationFont(activated);
         if (id < 0 && activated != file)
             id = QFontDatabase::addApplicationFont(file);
@@ -139,12 +156,13 @@ QStringList activateOneByOne(const QStringList &files)
     return families;
 }
 
-// A folder in the user cache with a link to the activation file of each of
-// `files`, named in their order. fontconfig keeps what it learnt of a folder's
+// A folder in the user cache with a link to each of `activation` (the file
+// activated for each of `files`), named in their order. fontconfig keeps what it learnt of a folder's
 // fonts in its own cache, so a later start reads the fonts' names and
 // coverage from there instead of opening every file. Empty when none can be
 // kept; else `entries` are the set's links in name order.
-QString fontSetFolder(const QString &folder, const QStringList &files, const QByteArray &filesKey, QStringList *entries)
+QString fontSetFolder(const QString &folder, const QStringList &files, const QStringList &activation,
+                      const QByteArray &filesKey, QStringList *entries)
 {
     // One set a font folder: the set of its earlier files goes when they change.
     const QString set = CacheFiles::pathForKey(
@@ -171,7 +189,7 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QBy
     if (!QDir().mkpath(part))
         return {};
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString target = QFileInfo(FontActivation::activationFile(files.at(i))).absoluteFilePath();
+        const QString target = QFileInfo(activation.at(i)).absoluteFilePath();
         const QString name = QStringLiteral("%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(QFileInfo(target).fileName());
         if (!QFile::link(target, part + QLatin1Char('/') + name)) {
             QDir(part).removeRecursively();
@@ -195,11 +213,12 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QBy
 
 // Activates the fonts of `set` (its links `entries`, one for each of `files`)
 // through fontconfig; the families of its fonts in file order.
-QStringList activateFontSet(const QString &set, const QStringList &entries, const QStringList &files)
+QStringList activateFontSet(const QString &set, const QStringList &entries, const QStringList &files,
+                            const QStringList &activation)
 {
     const QByteArray setPath = QFile::encodeName(set);
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
-        return activateOneByOne(files);
+        return activateOneByOne(files, activation);
     QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
     // The entry with the fewest characters: the quickest for Qt to read.
     QString smallest;
@@ -404,10 +423,13 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     static QHash<QByteArray, QStringList> done;
     auto doneFamilies = done.constFind(filesKey);
     if (doneFamilies == done.constEnd()) {
+        QStringList activation;
+        for (const QString &file : std::as_const(files))
+            activation.append(activationFile(file, preparedFile(folder, file)));
         QStringList entries;
-        const QString set = fontSetFolder(folder, files, filesKey, &entries);
-        doneFamilies =
-            done.insert(filesKey, set.isEmpty() ? activateOneByOne(files) : activateFontSet(set, entries, files));
+        const QString set = fontSetFolder(folder, files, activation, filesKey, &entries);
+        doneFamilies = done.insert(filesKey, set.isEmpty() ? activateOneByOne(files, activation)
+                                                           : activateFontSet(set, entries, files, activation));
     }
     drawnFamilies().clear();
     for (const QString &family : *doneFamilies)

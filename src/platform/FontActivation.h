@@ -25,10 +25,18 @@ public:
     // `family` at `pointSize` (the default size when not positive), asked for
     // by its drawn family.
     static QFont font(const QString &family, int pointSize = -1);
-    // The file activated for `file`: for a WOFF2 file its unpacked form, kept
-    // in the user cache folder (made when missing or cut short); any other
-    // file, or when no copy can be kept, the file itself.
-    static QString activationFile(const QString &file);
+    // The file activated for `file`: for a WOFF2 file its unpacked form,
+    // `prepared` when that is a whole font, else kept in the user cache
+    // folder (made when missing or cut short); any other file, or when no
+    // copy can be kept, the file itself.
+    static QString activationFile(const QString &file, const QString &prepared = {});
+    // Where the build puts the unpacked form of the WOFF2 file `file` of the
+    // font folder `folder`: "<folder>-unpacked/<its path in folder>.ttf".
+    // Empty for other files.
+    static QString preparedFile(const QString &folder, const QString &file);
+    // The font FreeType unpacks from the WOFF2 file `file`: an sfnt (TrueType,
+    // OpenType or a collection); empty when it is none.
+    static QByteArray unpackedWebFont(const QString &file);
 
     // The family a single-weight font named after its weight stands for:
     // "Raleway" for "Raleway Thin"; `family` itself otherwise.

@@ -6,6 +6,7 @@
 #include "pagefile/PagePackage.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QProcess>
@@ -227,6 +228,41 @@ TEST_F(StartupTest, FirstWindowReadsNoPictureNorLoadsALibraryLoadedOnFirstUse)
     for (const char *library : {"libzip.so", "libcrypto.so", "libcurl", "libqpdf", "libzibpdf", "libzibwebengine",
                                 "libQt6WebEngine", "libQt6Network"})
         EXPECT_FALSE(loader.contains(library)) << library << " was loaded";
+}
+
+// The first start in a new home activates the web fonts from the copies the
+// build unpacked: it writes no font into the empty cache folder, only links.
+TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
+{
+    ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
+    QTemporaryDir root;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char *sub : {"config", "data", "cache", "tmp"})
+        ASSERT_TRUE(QDir().mkpath(root.path() + '/' + sub));
+    env.insert(QStringLiteral("HOME"), root.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("TMPDIR"), root.path() + QStringLiteral("/tmp"));
+    first.setProcessEnvironment(env);
+    first.start(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), QStringLiteral("--exit-when-shown")});
+    ASSERT_TRUE(first.waitForFinished(testsupport::scaledMs(60000)));
+    ASSERT_TRUE(first.readAllStandardOutput().contains("Welcome window shown"));
+
+    static const QList<QByteArray> fontTags = {QByteArray("\0\1\0\0", 4), "OTTO", "true", "ttcf", "wOF2", "wOFF"};
+    int linksToPrepared = 0;
+    QDirIterator it(root.path() + QStringLiteral("/cache"), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.isSymLink()) {
+            linksToPrepared += file.symLinkTarget().contains(QLatin1String("/fonts-unpacked/"));
+            continue;
+        }
+        EXPECT_FALSE(fontTags.contains(testsupport::readFile(file.filePath()).left(4))) << file.filePath().toStdString();
+    }
+    EXPECT_GT(linksToPrepared, 30);
 }
 
 TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)

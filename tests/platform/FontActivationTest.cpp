@@ -77,6 +77,18 @@ TEST(FontActivation, WebFontIsActivatedFromItsUnpackedCopy)
     }
     EXPECT_EQ(testsupport::readFile(FontActivation::activationFile(file)), bytes);
 
+    // The copy the build prepared comes first while it is whole.
+    EXPECT_EQ(FontActivation::preparedFile("/r/fonts", "/r/fonts/sub/web.woff2"), "/r/fonts-unpacked/sub/web.ttf");
+    EXPECT_EQ(FontActivation::preparedFile("/r/fonts", "/r/fonts/plain.ttf"), QString());
+    const QString prepared = dir.path() + "/prepared.ttf";
+    ASSERT_TRUE(testsupport::writeFile(prepared, bytes));
+    EXPECT_EQ(FontActivation::activationFile(file, prepared), prepared);
+    {
+        QFile cut(prepared);
+        ASSERT_TRUE(cut.resize(bytes.size() / 2));
+    }
+    EXPECT_EQ(FontActivation::activationFile(file, prepared), unpacked);
+
     const QString fake = dir.path() + "/fake.woff2";
     testsupport::writeFile(fake, "wOF2 but no font");
     EXPECT_EQ(FontActivation::activationFile(fake), fake);

@@ -38,6 +38,8 @@ struct Options
 void checkRecipes(const Options &o);
 void copySourceTree(const Options &o);
 void copyThirdParty(const Options &o);
+// Unpacks each WOFF2 font of the bundle's "fonts" into "fonts-unpacked".
+void prepareFonts(const Options &o);
 void copyOwnScripts(const Options &o);
 void renderImages(const Options &o);
 void buildDatabase(const Options &o);

@@ -1,8 +1,12 @@
 // Third-party files: copied unchanged from npm's node_modules or from files
-// Debian packages install, as tools/resgen/third_party.tsv lists them.
+// Debian packages install, as tools/resgen/third_party.tsv lists them; the
+// web fonts also unpacked.
 #include "ResgenSupport.h"
+#include "platform/FontActivation.h"
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -77,6 +81,31 @@ void copyThirdParty(const Options &o)
             writeIfChanged(o.outDir + QLatin1Char('/') + dest, data);
         }
     }
+}
+
+void prepareFonts(const Options &o)
+{
+    // Unpacking a WOFF2 font is the slow part of activating it: done here, so
+    // a start activates the unpacked copies.
+    const QString fonts = o.outDir + QStringLiteral("/fonts");
+    QSet<QString> made;
+    QDirIterator it(fonts, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString prepared = FontActivation::preparedFile(fonts, file);
+        if (prepared.isEmpty())
+            continue;
+        const QByteArray bytes = FontActivation::unpackedWebFont(file);
+        if (bytes.isEmpty())
+            fail(QStringLiteral("%1 is no WOFF2 font FreeType can unpack").arg(file));
+        writeIfChanged(prepared, bytes);
+        made.insert(prepared);
+    }
+    // Copies of fonts no longer bundled go.
+    QDirIterator old(fonts + QStringLiteral("-unpacked"), QDir::Files, QDirIterator::Subdirectories);
+    while (old.hasNext())
+        if (const QString file = old.next(); !made.contains(file))
+            QFile::remove(file);
 }
 
 } // namespace resgen
