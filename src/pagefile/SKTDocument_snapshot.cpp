@@ -8,6 +8,7 @@
 #include "platform/ImageResources.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QuickPng.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
 #include "model/SKTLine.h"
@@ -79,14 +80,19 @@ const char *const kThumbnailFingerprintKey = "ZibDrawing";
 
 QString pixelFingerprint(const QImage &image)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // Two 64-bit hashes of the pixels, chained row by row: a cache key, not a
+    // seal, taken at every save (a cryptographic hash of the thumbnail cost
+    // as much as encoding it).
     const QByteArray header = QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ':'
         + QByteArray::number(int(image.format())) + ':';
-    hash.addData(header);
+    size_t first = qHashBits(header.constData(), size_t(header.size()), 1);
+    size_t second = qHashBits(header.constData(), size_t(header.size()), 2);
     const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
-    for (int y = 0; y < image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes));
-    return QString::fromLatin1(hash.result().toHex());
+    for (int y = 0; y < image.height(); ++y) {
+        first = qHashBits(image.constScanLine(y), size_t(rowBytes), first);
+        second = qHashBits(image.constScanLine(y), size_t(rowBytes), second ^ 0x9e3779b97f4a7c15ULL);
+    }
+    return QStringLiteral("%1%2").arg(quint64(first), 16, 16, QLatin1Char('0')).arg(quint64(second), 16, 16, QLatin1Char('0'));
 }
 
 bool carriesFingerprint(const QString &path, const QString &fingerprint)
@@ -249,8 +255,8 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
         smallImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
     }
     // Each replaces the old thumbnail in one step.
-    const QByteArray smallBytes = DataCentre::PNGRepresentationOfImage(smallImage);
-    const QByteArray largeBytes = DataCentre::PNGRepresentationOfImage(largeImage);
+    const QByteArray smallBytes = quickpng::encode(smallImage);
+    const QByteArray largeBytes = quickpng::encode(largeImage);
     if (smallBytes.isEmpty() || largeBytes.isEmpty()) {
         PageSaveSupport::setError(error, QStringLiteral("The page thumbnails could not be drawn."));
         return false;

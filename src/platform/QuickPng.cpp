@@ -1,0 +1,79 @@
+#include "platform/QuickPng.h"
+
+#include <QList>
+
+#include <cmath>
+#include <vector>
+
+#include <png.h>
+
+namespace quickpng {
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+void flushBytes(png_structp) {}
+
+// One pixel a point at 72 dpi, times the picture's pixel ratio.
+png_uint_32 dotsPerMeter(const QImage &image)
+{
+    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    return png_uint_32(std::lround(72.0 * ratio / 0.0254));
+}
+
+} // namespace
+
+QByteArray encode(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    // Qt's writer tries every row filter on every row to pick one; for page
+    // thumbnails that was most of a page save's time.
+    const bool opaque = !image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    const png_uint_32 resolution = dotsPerMeter(image);
+    QList<QByteArray> keys, values;
+    for (const QString &key : image.textKeys()) {
+        keys << key.toLatin1();
+        values << image.text(key).toUtf8();
+    }
+    std::vector<png_text> texts(size_t(keys.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[i].key = keys[qsizetype(i)].data();
+        texts[i].text = values[qsizetype(i)].data();
+        texts[i].text_length = size_t(values[qsizetype(i)].size());
+    }
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        // libpng failed (no memory): nothing written.
+        png_destroy_write_struct(&png, &info);
+        return QByteArray();
+    }
+    png_set_write_fn(png, &bytes, appendBytes, flushBytes);
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, resolution, resolution, PNG_RESOLUTION_METER);
+    if (!texts.empty())
+        png_set_text(png, info, texts.data(), int(texts.size()));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < pixels.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels.constScanLine(y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+} // namespace quickpng

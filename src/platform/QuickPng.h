@@ -1,0 +1,13 @@
+#pragma once
+// PNG bytes written quickly, for pictures made again at every save (page
+// thumbnails): one row filter and light compression, a little larger than
+// Qt's writer makes them. The same pixels, point resolution and texts.
+#include <QByteArray>
+#include <QImage>
+
+namespace quickpng {
+
+// Empty when `image` is null or cannot be encoded.
+QByteArray encode(const QImage &image);
+
+} // namespace quickpng
