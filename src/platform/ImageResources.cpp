@@ -58,13 +58,19 @@ QImage load(const QString &path, qreal ratio)
 // picture scaled at first, with no decoding.
 constexpr quint32 kScaledMagic = 0x5a534331; // "ZSC1"
 
-QString scaledCachePath(const QFileInfo &source, const QSize &box, Qt::AspectRatioMode aspect,
-                        Qt::TransformationMode transformation)
+QByteArray scaledVariant(const QSize &box, Qt::AspectRatioMode aspect, Qt::TransformationMode transformation)
 {
     QByteArray variant = QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height());
     if (aspect != Qt::KeepAspectRatio || transformation != Qt::SmoothTransformation)
         variant += ' ' + QByteArray::number(int(aspect)) + ' ' + QByteArray::number(int(transformation));
-    return CacheFiles::pathFor(QStringLiteral("scaled-pictures"), source, variant, QStringLiteral(".img"));
+    return variant;
+}
+
+QString scaledCachePath(const QFileInfo &source, const QSize &box, Qt::AspectRatioMode aspect,
+                        Qt::TransformationMode transformation)
+{
+    return CacheFiles::pathFor(QStringLiteral("scaled-pictures"), source, scaledVariant(box, aspect, transformation),
+                               QStringLiteral(".img"));
 }
 
 QImage readScaled(const QString &path)
@@ -94,15 +100,9 @@ QImage readScaled(const QString &path)
 
 void writeScaled(const QString &path, const QImage &image)
 {
-    if (path.isEmpty() || image.isNull() || image.colorCount() != 0 || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QByteArray bytes = ImageResources::scaledPictureBytes(image);
+    if (path.isEmpty() || bytes.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kScaledMagic << qint32(image.width()) << qint32(image.height()) << quint32(image.format())
-        << image.colorSpace().iccProfile();
-    const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
-    for (int y = 0; y < image.height(); ++y)
-        out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), int(rowBytes));
     // A cache: made again when lost.
     AtomicFile::replace(path, bytes, AtomicFile::Flush::None);
 }
@@ -115,8 +115,11 @@ QImage ImageResources::scaledNamed(const QString &name, const QSize &box, Qt::As
     const QString path = pathForName(name);
     if (path.isEmpty() || box.isEmpty())
         return {};
+    QImage image = readScaled(preparedScaledPath(Bundle::resourcePath(), name, box, aspect, transformation));
+    if (!image.isNull())
+        return image;
     const QString cached = scaledCachePath(QFileInfo(path), box, aspect, transformation);
-    QImage image = readScaled(cached);
+    image = readScaled(cached);
     if (!image.isNull())
         return image;
     const QImage source = named(name);
@@ -125,6 +128,31 @@ QImage ImageResources::scaledNamed(const QString &name, const QSize &box, Qt::As
     image = source.scaled(box, aspect, transformation);
     writeScaled(cached, image);
     return image;
+}
+
+QString ImageResources::preparedScaledPath(const QString &resources, const QString &name, const QSize &box,
+                                           Qt::AspectRatioMode aspect, Qt::TransformationMode transformation)
+{
+    const QString base = baseName(name);
+    if (base.isEmpty() || resources.isEmpty())
+        return {};
+    QString variant = QString::fromLatin1(scaledVariant(box, aspect, transformation));
+    variant.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return resources + QStringLiteral("/images/scaled/") + base + QLatin1Char('-') + variant + QStringLiteral(".img");
+}
+
+QByteArray ImageResources::scaledPictureBytes(const QImage &image)
+{
+    if (image.isNull() || image.colorCount() != 0)
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << kScaledMagic << qint32(image.width()) << qint32(image.height()) << quint32(image.format())
+        << image.colorSpace().iccProfile();
+    const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y)
+        out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), int(rowBytes));
+    return bytes;
 }
 
 QString ImageResources::pathForName(const QString &name, bool highResolution)

@@ -20,6 +20,15 @@ public:
     // instead of decoding and scaling the large one.
     static QImage scaledNamed(const QString &name, const QSize &box, Qt::AspectRatioMode aspect = Qt::KeepAspectRatio,
                               Qt::TransformationMode transformation = Qt::SmoothTransformation);
+    // Where the build keeps named(name) of the resource folder `resources`
+    // already scaled into `box`, for the pictures a start shows: a first
+    // start reads it as a later one reads its cache, with no decoding.
+    static QString preparedScaledPath(const QString &resources, const QString &name, const QSize &box,
+                                      Qt::AspectRatioMode aspect = Qt::KeepAspectRatio,
+                                      Qt::TransformationMode transformation = Qt::SmoothTransformation);
+    // The bytes of a scaled-picture file holding `image`; empty when it
+    // cannot be kept so (an indexed picture).
+    static QByteArray scaledPictureBytes(const QImage &image);
     // Path of the file behind named(name), or an empty string.
     static QString pathForName(const QString &name, bool highResolution = false);
     static void clearCache();

@@ -3,8 +3,10 @@
 #include "AppTestSupport.h"
 #include "ZibBuildPaths.h"
 
+#include "app/WelcomeWindowController.h"
 #include "pagefile/PagePackage.h"
 
+#include <QDataStream>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -260,7 +262,17 @@ TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
             linksToPrepared += file.symLinkTarget().contains(QLatin1String("/fonts-unpacked/"));
             continue;
         }
-        EXPECT_FALSE(fontTags.contains(testsupport::readFile(file.filePath()).left(4))) << file.filePath().toStdString();
+        const QByteArray bytes = testsupport::readFile(file.filePath());
+        EXPECT_FALSE(fontTags.contains(bytes.left(4))) << file.filePath().toStdString();
+        // Nor the welcome logo scaled from its large file: the build
+        // prepared it, as a later start reads it from the cache.
+        if (file.suffix() == QLatin1String("img")) {
+            QDataStream in(bytes);
+            quint32 magic = 0;
+            qint32 width = 0, height = 0;
+            in >> magic >> width >> height;
+            EXPECT_NE(QSize(width, height), WelcomeWindowController::logoSize()) << file.filePath().toStdString();
+        }
     }
     EXPECT_GT(linksToPrepared, 30);
 }

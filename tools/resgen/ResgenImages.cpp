@@ -1,7 +1,9 @@
 // The named images, edition logos and image masks, drawn with QPainter from
 // tools/resgen/images.txt: plain generic glyphs, our own artwork.
 #include "ResgenSupport.h"
+#include "app/WelcomeWindowController.h"
 #include "edition/EditionTables.h"
+#include "platform/ImageResources.h"
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
@@ -420,8 +422,13 @@ void renderImages(const Options &o)
         if (names.contains(name))
             continue;
         names.insert(name);
-        writeIfChanged(o.outDir + QStringLiteral("/images/") + name + QStringLiteral(".png"),
-                       png(logo(QString::fromUtf8(row.displayName), e)));
+        const QByteArray picture = png(logo(QString::fromUtf8(row.displayName), e));
+        writeIfChanged(o.outDir + QStringLiteral("/images/") + name + QStringLiteral(".png"), picture);
+        // The welcome window's logo, as a start would scale the file it reads.
+        const QSize shown = WelcomeWindowController::logoSize();
+        writeIfChanged(ImageResources::preparedScaledPath(o.outDir, name, shown),
+                       ImageResources::scaledPictureBytes(
+                           QImage::fromData(picture, "png").scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     renderMasks(o);
 }
