@@ -3,6 +3,8 @@
 // The application is found beside this benchmark's folder or at $ZIB_APP.
 // Beside it, the floor: a bare Qt program (bench_app_bare_window, built beside
 // this benchmark, linking only Qt Widgets) that shows one empty window.
+// The first row is a user's very first start: empty cache and config
+// folders for both programs at every round.
 // Each edition's starts alternate with the floor's, so both meet the same
 // machine; the figure is the median start, and the counters give the floor's
 // median, their ratio, the median processor time of a start and the largest
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -50,11 +53,20 @@ struct Start
     bool shown = false;
 };
 
-// One start, timed until it says its first window is shown.
-Start startOnce(const QString &app, const QStringList &arguments)
+// One start, timed until it says its first window is shown; with `home`,
+// in that home (its cache and config folders).
+Start startOnce(const QString &app, const QStringList &arguments, const QString &home = {})
 {
     Start s;
     QProcess p;
+    if (!home.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        p.setProcessEnvironment(env);
+    }
     QElapsedTimer timer;
     timer.start();
     p.start(app, arguments);
@@ -81,22 +93,29 @@ double median(QList<double> values)
     return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
+// `first`: every start of both in a new home, with empty cache and config
+// folders, as a user's very first start; else the later starts of one home.
 void startToFirstWindow(benchmark::State &state, const QString &app, const QStringList &arguments,
-                        const QString &floor)
+                        const QString &floor, bool first = false)
 {
     if (app.isEmpty() || floor.isEmpty()) {
         state.SkipWithError("program not found; set ZIB_APP or build bench_app_bare_window");
         return;
     }
-    // Once untimed each: the first start of a new home fills the user caches.
-    startOnce(app, arguments);
-    startOnce(floor, {});
+    if (!first) {
+        // Once untimed each: the first start of a new home fills the user caches.
+        startOnce(app, arguments);
+        startOnce(floor, {});
+    }
     QList<double> ms, floorMs, cpuMs;
     double maxRssMb = 0;
     for (auto _ : state) {
-        const Start bare = startOnce(floor, {});
+        state.PauseTiming();
+        QTemporaryDir appHome, floorHome;
+        state.ResumeTiming();
+        const Start bare = startOnce(floor, {}, first ? floorHome.path() : QString());
         const double cpuBefore = processorMs(children());
-        Start s = startOnce(app, arguments);
+        Start s = startOnce(app, arguments, first ? appHome.path() : QString());
         const rusage after = children();
         s.cpuMs = processorMs(after) - cpuBefore;
         s.maxRssMb = after.ru_maxrss / 1024.0;
@@ -130,6 +149,18 @@ int main(int argc, char **argv)
     const QFileInfo bare(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_app_bare_window"));
     const QString floor = bare.isExecutable() ? bare.absoluteFilePath() : QString();
     const QString zib = appPath();
+    // The very first start, empty cache and config folders, for the default
+    // edition (each round in new homes).
+    benchmark::RegisterBenchmark("FirstStartToFirstWindow/HTML Zib Pro",
+                                 [zib, floor](benchmark::State &s) {
+                                     startToFirstWindow(s, zib,
+                                                        {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"),
+                                                         QStringLiteral("--exit-when-shown")},
+                                                        floor, true);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(7);
     for (const QString &edition : editions)
         benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),
                                      [zib, edition, floor](benchmark::State &s) {

@@ -1,4 +1,5 @@
-// Figures of the canvas: a full repaint of a 1,000-graphic page at 100 %,
+// Figures of the canvas: the first paint of a 1,000-graphic page just
+// opened from its file, a full repaint of a 1,000-graphic page at 100 %,
 // and one mouse-move step of a 50-graphic selection (translate plus the
 // repaint of the area it touched). Each row shows a 60 Hz frame beside it
 // (frame_ms), and the sized rows at 100 and 1,000 graphics give the growth.
@@ -9,12 +10,16 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "pagefile/PagePackage.h"
 #include "platform/UndoManager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPaintEvent>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <random>
 
 namespace {
@@ -54,13 +59,19 @@ struct Canvas
     SKTGrid grid;
     SKTCanvasEditor editor;
     SKTGraphicView *view;
-    explicit Canvas(int count)
+    bool opened = false;
+    // A page of `count` graphics, or with `file`, the page document read
+    // from that file.
+    explicit Canvas(int count, const QString &file = {})
     {
         EditionSettings::shared().currentZoomFactor = 1.0f;
+        if (!file.isEmpty())
+            opened = document.readFromURL(file);
         editor.setSelection(&selection);
         editor.setDocument(&document);
         editor.setGrid(&grid);
-        fillPage(document, count);
+        if (file.isEmpty())
+            fillPage(document, count);
         view = new SKTGraphicView(&editor);
         view->setCanvasSize(QSizeF(1200, 1600));
         view->setPageColor(Qt::white);
@@ -95,6 +106,46 @@ void BM_FullRepaint(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The first paint of a 1,000-graphic page just opened: its page document
+// read from the file our own save wrote, the canvas made and painted once.
+void BM_FirstPaintAfterOpening1000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    EditionSettings &e = EditionSettings::shared();
+    const EditionSettings saved = e;
+    e.pageDocumentExtension = QStringLiteral("varudid");
+    e.tempWorkFolderPath = dir.path() + QStringLiteral("/work");
+    e.receivedPagesFolderName = QStringLiteral("0000Received_Pages");
+    QDir().mkpath(PagePackage::receivedPagesFolder());
+    const QString file = dir.path() + QStringLiteral("/page1.varudid");
+    {
+        SKTDocument doc;
+        doc.setPageName(QStringLiteral("page1"));
+        fillPage(doc, 1000);
+        if (!doc.saveThisPage(file, false)) {
+            state.SkipWithError("the page was not saved");
+            return;
+        }
+    }
+    std::optional<Canvas> canvas;
+    qsizetype graphics = 0;
+    for (auto _ : state) {
+        canvas.emplace(0, file);
+        QImage target(canvas->view->size(), QImage::Format_ARGB32_Premultiplied);
+        canvas->view->render(&target);
+        benchmark::DoNotOptimize(target.bits());
+        state.PauseTiming();
+        graphics = canvas->document.graphics().size();
+        if (!canvas->opened)
+            state.SkipWithError("the page did not open");
+        canvas.reset();
+        state.ResumeTiming();
+    }
+    state.counters["graphics"] = double(graphics);
+    e = saved;
+}
+BENCHMARK(BM_FirstPaintAfterOpening1000)->Unit(benchmark::kMillisecond);
 
 // One step of a drag of every twentieth graphic of a `count`-graphic page.
 void dragStep(benchmark::State &state, int count)

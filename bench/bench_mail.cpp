@@ -1,12 +1,14 @@
 // Figures of e-mail sending: building the message of a page with 20
 // pictures (1.6 MB), and sending it to 1,000 recipients at the loopback
 // sink, plain and STARTTLS with AUTH, beside the curl command line sending
-// the same bytes. The contacts figures are in bench_contacts.
+// the same bytes; and a mailing of 1,000 personalised messages beside a
+// Python smtplib loop. The contacts figures are in bench_contacts.
 #include "BenchSupport.h"
 #include "ZibBuildPaths.h"
 
 #include "mail/MailSendJob.h"
 #include "mail/MimeBuilder.h"
+#include "platform/SmtpClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -178,6 +181,120 @@ void BM_CurlCommandLine1000Recipients(benchmark::State &state)
     state.SetLabel(tls ? "STARTTLS+AUTH" : "plain+AUTH");
 }
 BENCHMARK(BM_CurlCommandLine1000Recipients)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A mailing as a user sends it: 1,000 personalised messages, one for each
+// recipient (a short letter greeting each by name), each built and sent by
+// our client, beside a plain Python smtplib loop sending the same messages
+// over one connection (the floor). Both at the same sink, plain with AUTH;
+// the rounds alternate which goes first.
+struct Letters
+{
+    QTemporaryDir dir;
+    QStringList html, eml, names;
+    Letters()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            const QString name = QStringLiteral("Reader %1").arg(i);
+            names << QStringLiteral("r%1@x.test").arg(i);
+            html << dir.path() + QStringLiteral("/letter%1.html").arg(i);
+            QFile f(html.last());
+            f.open(QIODevice::WriteOnly);
+            f.write(QStringLiteral("<html><body><h1>Dear %1,</h1><p>Our spring opening hours are 9 to 5, "
+                                   "Monday to Saturday.</p><p>Kind regards,<br>Ann</p></body></html>\n")
+                        .arg(name)
+                        .toUtf8());
+        }
+    }
+    MailMessage message(int i) const
+    {
+        MailMessage m;
+        m.senderAddress = QStringLiteral("ann@x.test");
+        m.subject = QStringLiteral("Spring opening hours");
+        m.to = {names.at(i)};
+        m.htmlPath = html.at(i);
+        return m;
+    }
+};
+
+void BM_Personalised1000VsSmtplibLoop(benchmark::State &state)
+{
+    Letters letters;
+    Sink sink(false);
+    // The floor's messages: the same builder's bytes, written once.
+    for (int i = 0; i < letters.names.size(); ++i) {
+        MimeBuilder b;
+        letters.eml << letters.dir.path() + QStringLiteral("/letter%1.eml").arg(i);
+        QFile f(letters.eml.last());
+        f.open(QIODevice::WriteOnly);
+        f.write(b.build(letters.message(i)));
+    }
+    const QString list = letters.dir.path() + QStringLiteral("/letters.txt");
+    {
+        QFile f(list);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < letters.eml.size(); ++i)
+            f.write((letters.names.at(i) + u'\t' + letters.eml.at(i) + u'\n').toUtf8());
+    }
+    const QString script = QStringLiteral(
+        "import smtplib, sys\n"
+        "s = smtplib.SMTP('127.0.0.1', int(sys.argv[1]))\n"
+        "s.login('u1', 'p1')\n"
+        "for line in open(sys.argv[2]):\n"
+        "    rcpt, path = line.rstrip('\\n').split('\\t')\n"
+        "    s.sendmail('ann@x.test', [rcpt], open(path, 'rb').read())\n"
+        "s.quit()\n");
+    SmtpClient::Options o;
+    o.host = QStringLiteral("127.0.0.1");
+    o.port = sink.port;
+    o.user = QStringLiteral("u1");
+    o.password = QStringLiteral("p1");
+    o.security = SmtpClient::Security::None;
+    QList<double> ours, floor;
+    int round = 0;
+    for (auto _ : state) {
+        auto sendOurs = [&] {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < letters.names.size(); ++i) {
+                MimeBuilder b;
+                SmtpClient client(o);
+                if (!client.send(QStringLiteral("ann@x.test"), {letters.names.at(i)}, b.build(letters.message(i))))
+                    return -1.0;
+            }
+            return t.nsecsElapsed() / 1e6;
+        };
+        auto sendFloor = [&] {
+            QElapsedTimer t;
+            t.start();
+            const int code = QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                               {QStringLiteral("-c"), script, QString::number(sink.port), list});
+            return code == 0 ? t.nsecsElapsed() / 1e6 : -1.0;
+        };
+        double ourMs = 0, floorMs = 0;
+        if (round++ % 2 == 0) {
+            ourMs = sendOurs();
+            floorMs = sendFloor();
+        } else {
+            floorMs = sendFloor();
+            ourMs = sendOurs();
+        }
+        if (ourMs < 0 || floorMs < 0) {
+            state.SkipWithError("a mailing failed");
+            return;
+        }
+        state.SetIterationTime(ourMs / 1e3);
+        ours << ourMs;
+        floor << floorMs;
+    }
+    auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0.0 : v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
+    };
+    state.counters["median_ms"] = median(ours);
+    state.counters["smtplib_median_ms"] = median(floor);
+    state.counters["ratio"] = median(ours) / std::max(median(floor), 1e-9);
+}
+BENCHMARK(BM_Personalised1000VsSmtplibLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
 

@@ -1,4 +1,5 @@
-// Figures of Chronalia's photo pages: 200 camera photos of 4000 x 3000, each
+// Figures of Chronalia's photo pages: 200 distinct camera-like photos of
+// 4000 x 3000 (about 5 MB each, made once and kept), each
 // read, placed 200 wide with click to enlarge (its original written beside
 // the page) and captioned, 20 photos to a day page, each day page saved when
 // the next begins, as the builder does. Counters give the seconds per photo
@@ -63,15 +64,15 @@ struct ProcessCpu
 void BM_ChronaliaPhotoPages(benchmark::State &state)
 {
     fixture::EditionPage page(QStringLiteral("Chronalia"));
-    const QString path = page.temp.path() + QStringLiteral("/camera.jpg");
-    fixture::writeGradientPhoto(path, QSize(4000, 3000), QColor(0x30, 0x60, 0x20), QColor(0xD0, 0x90, 0x50));
+    const int kPhotos = photoCount();
+    // Distinct photos, each read from its file as the builder reads a folder.
+    const QStringList photos = benchsupport::cameraPhotos(kPhotos, QSize(4000, 3000));
     const QString site = page.temp.path() + QStringLiteral("/site/");
     QDir().mkpath(site);
     const EditionSettings &e = EditionSettings::shared();
     const int widthLimit = e.defaultImageWidth > 0 ? e.defaultImageWidth : 600;
     const QString extension = e.pageDocumentExtension.isEmpty() ? QStringLiteral("html") : e.pageDocumentExtension;
 
-    const int kPhotos = photoCount();
     double cpuSeconds = 0;
     double seconds = 0, after20 = 0, after200 = 0;
     for (auto _ : state) {
@@ -102,7 +103,7 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
                 doc->setFileURL(site + day + u'.' + extension);
                 position = 110;
             }
-            QImageReader reader(path);
+            QImageReader reader(photos.at(i));
             reader.setAutoTransform(true);
             // As the builder reads them.
             const QImage picture = picturememory::readPicture(reader);

@@ -1,5 +1,7 @@
-// Media folders: the scan of 100,000 files in 2,000 folders and the photo
-// grid of 10,000 photos at 50 per page.
+// Media folders: the scan of 100,000 files in 2,000 folders, and the HTML
+// of a photo gallery naming 10,000 paths at 50 a page. The paths name no
+// file: no photo is read or scaled, so that figure is the cost of writing
+// the pages, not a cost per photo.
 #include <benchmark/benchmark.h>
 
 #include "media/GalleryGenerator.h"
@@ -43,7 +45,7 @@ void BM_ScanHundredThousandFiles(benchmark::State &state)
 }
 BENCHMARK(BM_ScanHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_PhotoGridTenThousand(benchmark::State &state)
+void BM_GalleryHtmlForTenThousandPathsNoPhotoRead(benchmark::State &state)
 {
     QTemporaryDir out;
     ZibFileList files;
@@ -64,6 +66,6 @@ void BM_PhotoGridTenThousand(benchmark::State &state)
         state.counters["pages"] = r.pagesWritten;
     }
 }
-BENCHMARK(BM_PhotoGridTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GalleryHtmlForTenThousandPathsNoPhotoRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,7 +1,7 @@
 // Figures of pictures placed on a page: every page of a 20-page PDF made an
 // image (rasterised, passed through JPEG, original written), and 20 JPEG
-// photos of 6000 x 4000 put into a photo grid (each original scaled to
-// 5000 wide). Counters give the seconds per page and per photo.
+// photos of 6000 x 4000, distinct and camera-like (made once and kept), put
+// into a photo grid (each original scaled to 5000 wide). Counters give the seconds per page and per photo.
 #include "BenchSupport.h"
 #include "EditionPage.h"
 
@@ -55,19 +55,6 @@ QString makePdf(const QString &path)
     return path;
 }
 
-QStringList makePhotos(const QString &folder)
-{
-    const QString first = folder + QStringLiteral("/photo0.jpg");
-    fixture::writeGradientPhoto(first, QSize(6000, 4000), QColor(0x20, 0x50, 0x90), QColor(0xE0, 0xA0, 0x40));
-    QStringList paths{first};
-    for (int i = 1; i < kPhotos; ++i) {
-        const QString path = folder + QStringLiteral("/photo%1.jpg").arg(i);
-        QFile::copy(first, path);
-        paths << path;
-    }
-    return paths;
-}
-
 void BM_PdfPagesPlaced(benchmark::State &state)
 {
     QTemporaryDir files;
@@ -93,8 +80,7 @@ BENCHMARK(BM_PdfPagesPlaced)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PhotosIntoAGrid(benchmark::State &state)
 {
-    QTemporaryDir files;
-    const QStringList photos = makePhotos(files.path());
+    const QStringList photos = benchsupport::cameraPhotos(kPhotos, QSize(6000, 4000));
     double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,6 +1,7 @@
 // Site regeneration: assembling stale responsive pages from their parts,
 // a classic run where nothing is stale (listing included), and forced
-// classic runs over sites of 25, 50 and 100 pages of 20 objects each.
+// classic runs over sites of 25, 50 and 100 pages of 20 objects each, every
+// page changed before each run.
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
@@ -48,8 +49,9 @@ struct Edition
 };
 
 // A classic site of `pages` pages with 20 text boxes each, saved by our
-// own page save.
-QString makeClassicSite(const QString &root, int pages)
+// own page save; `round` goes into every text, so each round changes every
+// page.
+QString makeClassicSite(const QString &root, int pages, int round = 0)
 {
     const QString site = root + QStringLiteral("/site%1").arg(pages);
     QDir().mkpath(site);
@@ -62,7 +64,7 @@ QString makeClassicSite(const QString &root, int pages)
             auto t = std::make_shared<SKTText>();
             t->setTemplateName(name);
             t->setTextType(QStringLiteral("Text"));
-            t->setTextString(QStringLiteral("Text %1 of page %2").arg(i).arg(p));
+            t->setTextString(QStringLiteral("Text %1 of page %2, round %3").arg(i).arg(p).arg(round));
             t->setBounds(QRectF(10, 10 + i * 40, 400, 30));
             t->setFontFamily(QStringLiteral("DejaVu Sans"));
             t->setFontSize(15);
@@ -136,12 +138,17 @@ void BM_ClassicForcedRun(benchmark::State &state)
     session.openWebsiteFolderPath = site;
     session.refreshWebsite();
     SiteBaseTemplate::install(&session);
+    int round = 0;
     for (auto _ : state) {
+        // Every page changed since the last run, as a user's edits leave it.
+        state.PauseTiming();
+        makeClassicSite(edition.temp.path(), pages, ++round);
+        state.ResumeTiming();
         SiteDocumentOpener opener(session);
         QStringList opened;
         session.loopThroughPages(1, opener, &opened);
-        if (opened.size() != pages || !opener.failedPages().isEmpty())
-            state.SkipWithError("a page failed");
+        if (opened.size() != pages || !opener.failedPages().isEmpty() || opener.writtenPages().size() != pages)
+            state.SkipWithError("a page failed or was not rewritten");
     }
     SiteBaseTemplate::install(nullptr);
     state.counters["pages"] = pages;
