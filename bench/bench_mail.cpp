@@ -184,7 +184,7 @@ BENCHMARK(BM_CurlCommandLine1000Recipients)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 // A mailing as a user sends it: 1,000 personalised messages, one for each
 // recipient (a short letter greeting each by name), each built and sent by
-// our client, beside a plain Python smtplib loop sending the same messages
+// our client over one session, beside a plain Python smtplib loop sending the same messages
 // over one connection (the floor). Both at the same sink, plain with AUTH;
 // the rounds alternate which goes first.
 struct Letters
@@ -255,9 +255,10 @@ void BM_Personalised1000VsSmtplibLoop(benchmark::State &state)
         auto sendOurs = [&] {
             QElapsedTimer t;
             t.start();
+            // One client for the mailing: one session carries its messages.
+            SmtpClient client(o);
             for (int i = 0; i < letters.names.size(); ++i) {
                 MimeBuilder b;
-                SmtpClient client(o);
                 if (!client.send(QStringLiteral("ann@x.test"), {letters.names.at(i)}, b.build(letters.message(i))))
                     return -1.0;
             }

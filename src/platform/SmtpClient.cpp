@@ -39,8 +39,7 @@ struct SmtpClientCallbacks
     qint64 bytesTotal = 0;
     std::atomic<qint64> lastActivity{0};
     std::atomic<Stop> stop{Stop::None};
-    std::mutex socketLock;
-    std::vector<curl_socket_t> sockets;
+    SmtpClient::Session *session = nullptr;
     bool inAuth = false;
     bool replyAfterMessage = false; // a reply came once the whole message was handed over
     QString lastCommand;      // the last command sent, AUTH data never kept
@@ -67,33 +66,7 @@ struct SmtpClientCallbacks
         return stop.load();
     }
 
-    void breakConnections()
-    {
-        const std::lock_guard<std::mutex> lock(socketLock);
-        for (curl_socket_t fd : sockets)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-
-    static curl_socket_t openSocket(void *user, curlsocktype purpose, curl_sockaddr *address)
-    {
-        if (purpose != CURLSOCKTYPE_IPCXN)
-            return CURL_SOCKET_BAD;
-        auto *self = static_cast<SmtpClientCallbacks *>(user);
-        const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd != CURL_SOCKET_BAD) {
-            const std::lock_guard<std::mutex> lock(self->socketLock);
-            self->sockets.push_back(fd);
-        }
-        return fd;
-    }
-
-    static int closeSocket(void *user, curl_socket_t fd)
-    {
-        auto *self = static_cast<SmtpClientCallbacks *>(user);
-        const std::lock_guard<std::mutex> lock(self->socketLock);
-        self->sockets.erase(std::remove(self->sockets.begin(), self->sockets.end(), fd), self->sockets.end());
-        return ::close(fd);
-    }
+    void breakConnections();
 
     static size_t read(char *buffer, size_t size, size_t count, void *user)
     {
@@ -190,11 +163,114 @@ struct SmtpClientCallbacks
     }
 };
 
+// The connection kept from one message to the next: the handles whose cache
+// holds it and its sockets, which a watcher may shut from another thread.
+struct SmtpClient::Session
+{
+    CURL *easy = nullptr;
+    CURLM *multi = nullptr;
+    std::mutex socketLock;
+    std::vector<curl_socket_t> sockets;
+
+    Session() : easy(CurlLibrary::easyInit()), multi(CurlLibrary::multiInit()) {}
+    ~Session()
+    {
+        // Closing the cached connection says QUIT.
+        if (easy)
+            CurlLibrary::easyCleanup(easy);
+        if (multi)
+            CurlLibrary::multiCleanup(multi);
+    }
+    bool ready() const { return easy && multi; }
+
+    void breakConnections()
+    {
+        const std::lock_guard<std::mutex> lock(socketLock);
+        for (curl_socket_t fd : sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+
+    static curl_socket_t openSocket(void *user, curlsocktype purpose, curl_sockaddr *address)
+    {
+        if (purpose != CURLSOCKTYPE_IPCXN)
+            return CURL_SOCKET_BAD;
+        auto *self = static_cast<Session *>(user);
+        const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd != CURL_SOCKET_BAD) {
+            const std::lock_guard<std::mutex> lock(self->socketLock);
+            self->sockets.push_back(fd);
+        }
+        return fd;
+    }
+
+    static int closeSocket(void *user, curl_socket_t fd)
+    {
+        auto *self = static_cast<Session *>(user);
+        const std::lock_guard<std::mutex> lock(self->socketLock);
+        self->sockets.erase(std::remove(self->sockets.begin(), self->sockets.end(), fd), self->sockets.end());
+        return ::close(fd);
+    }
+};
+
+void SmtpClientCallbacks::breakConnections()
+{
+    session->breakConnections();
+}
+
+namespace {
+
+// Runs `work` while a watcher shuts the session's sockets once `stopNow`
+// answers true (asked every 50 ms): a cancel or a silent server then ends even
+// the waits libcurl makes inside one call.
+template <typename Session, typename Work>
+void watchedSmtpWork(Session &session, const std::function<bool()> &stopNow, Work work)
+{
+    std::mutex watchLock;
+    std::condition_variable watchWake;
+    bool over = false;
+    std::thread watcher([&] {
+        std::unique_lock<std::mutex> lock(watchLock);
+        while (!over) {
+            if (stopNow()) {
+                session.breakConnections();
+                return;
+            }
+            watchWake.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    });
+    work();
+    {
+        const std::lock_guard<std::mutex> lock(watchLock);
+        over = true;
+    }
+    watchWake.notify_all();
+    watcher.join();
+}
+
+} // namespace
+
 SmtpClient::SmtpClient(const Options &options) : m_options(options)
 {
 }
 
-SmtpClient::~SmtpClient() = default;
+SmtpClient::~SmtpClient()
+{
+    closeSession(true);
+}
+
+void SmtpClient::closeSession(bool polite)
+{
+    if (!m_session)
+        return;
+    std::unique_ptr<Session> session = std::move(m_session);
+    if (!polite || isCancelled())
+        session->breakConnections();
+    // The QUIT waits at most the idle limit.
+    const qint64 start = steadyMs();
+    watchedSmtpWork(
+        *session, [&] { return isCancelled() || steadyMs() - start > m_options.idleTimeoutMs; },
+        [&] { session.reset(); });
+}
 
 QByteArray SmtpClient::url() const
 {
@@ -307,10 +383,16 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_messageCount = 1;
     QStringList left = recipients;
     qsizetype perMessage = recipients.size();
+    bool retried = false;
     while (!left.isEmpty()) {
         const QStringList part = left.mid(0, perMessage);
         const Attempt attempt = sendMessage(from, part, message, int(recipients.size() - left.size()),
                                             int(recipients.size()));
+        if (!attempt.sent && attempt.reusedAndLost && !retried) {
+            retried = true;
+            continue;
+        }
+        retried = false;
         if (attempt.sent) {
             left.remove(0, part.size());
             ++m_messagesSent;
@@ -351,16 +433,17 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
 {
     Attempt attempt;
     const QString host = m_options.host.trimmed();
-    CURL *c = CurlLibrary::easyInit();
-    CURLM *multi = CurlLibrary::multiInit();
-    if (!c || !multi) {
-        if (c)
-            CurlLibrary::easyCleanup(c);
-        if (multi)
-            CurlLibrary::multiCleanup(multi);
+    // One session for every message of this client: the connection a
+    // message leaves open carries the next one.
+    if (!m_session)
+        m_session = std::make_unique<Session>();
+    if (!m_session->ready()) {
+        m_session.reset();
         attempt.error = CurlLibrary::setupFailure(QStringLiteral("The mail connection could not be set up."));
         return attempt;
     }
+    CURL *c = m_session->easy;
+    CURLM *multi = m_session->multi;
 
     SmtpClientCallbacks cb;
     cb.client = this;
@@ -369,6 +452,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
     cb.bytesTotal = qint64(m_messageCount) * message.size();
     cb.recipientsBefore = recipientsBefore;
     cb.recipientCount = recipientCount;
+    cb.session = m_session.get();
     cb.touch();
 
     char errbuf[CURL_ERROR_SIZE] = {0};
@@ -395,10 +479,10 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
     CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
     CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &cb);
-    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &SmtpClientCallbacks::openSocket);
-    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETDATA, &cb);
-    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, &SmtpClientCallbacks::closeSocket);
-    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETDATA, &cb);
+    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &Session::openSocket);
+    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETDATA, m_session.get());
+    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, &Session::closeSocket);
+    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETDATA, m_session.get());
     CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
     CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, &SmtpClientCallbacks::debug);
     CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &cb);
@@ -416,59 +500,53 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
             CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
     }
 
-    // The watcher: a cancel or an idle server ends even the waits libcurl
-    // makes inside one transfer call.
-    std::mutex watchLock;
-    std::condition_variable watchWake;
-    bool exchangeOver = false;
-    std::thread watcher([&] {
-        std::unique_lock<std::mutex> lock(watchLock);
-        while (!exchangeOver) {
-            if (cb.checkStop() != Stop::None) {
-                cb.breakConnections();
-                return;
-            }
-            watchWake.wait_for(lock, std::chrono::milliseconds(50));
-        }
-    });
-
-    CurlLibrary::multiAddHandle(multi, c);
     CURLcode result = CURLE_OK;
     bool done = false;
-    while (!done) {
-        int running = 0;
-        CURLMcode mc = CurlLibrary::multiPerform(multi, &running);
-        if (mc != CURLM_OK) {
-            result = CURLE_SEND_ERROR;
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg *msg = CurlLibrary::multiInfoRead(multi, &queued)) {
-            if (msg->msg == CURLMSG_DONE) {
-                result = msg->data.result;
-                done = true;
+    watchedSmtpWork(*m_session, [&cb] { return cb.checkStop() != Stop::None; }, [&] {
+        CurlLibrary::multiAddHandle(multi, c);
+        while (!done) {
+            int running = 0;
+            CURLMcode mc = CurlLibrary::multiPerform(multi, &running);
+            if (mc != CURLM_OK) {
+                result = CURLE_SEND_ERROR;
+                break;
             }
+            int queued = 0;
+            while (CURLMsg *msg = CurlLibrary::multiInfoRead(multi, &queued)) {
+                if (msg->msg == CURLMSG_DONE) {
+                    result = msg->data.result;
+                    done = true;
+                }
+            }
+            if (done || running == 0 || cb.checkStop() != Stop::None)
+                break;
+            // Wake at least ten times a second so a cancel ends the exchange quickly.
+            CurlLibrary::multiPoll(multi, nullptr, 0, 100, nullptr);
         }
-        if (done || running == 0 || cb.checkStop() != Stop::None)
-            break;
-        // Wake at least ten times a second so a cancel ends the exchange quickly.
-        CurlLibrary::multiPoll(multi, nullptr, 0, 100, nullptr);
-    }
+        if (cb.stop.load() != Stop::None)
+            cb.breakConnections(); // no QUIT wait on the way out
+        CurlLibrary::multiRemoveHandle(multi, c);
+    });
     const Stop stop = cb.stop.load();
-    if (stop != Stop::None)
-        cb.breakConnections(); // no QUIT wait on the way out
-    CurlLibrary::multiRemoveHandle(multi, c);
-    CurlLibrary::easyCleanup(c);
-    CurlLibrary::multiCleanup(multi);
+    long connects = 0;
+    CurlLibrary::easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+    // The exchange's callbacks and lists end here; the handle stays.
+    CurlLibrary::easySetopt(c, CURLOPT_MAIL_RCPT, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_READDATA, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 1L);
     CurlLibrary::slistFreeAll(rcpt);
-    {
-        const std::lock_guard<std::mutex> lock(watchLock);
-        exchangeOver = true;
-    }
-    watchWake.notify_all();
-    watcher.join();
+    // After a failure no connection is kept: the next message starts afresh.
+    if (!(done && result == CURLE_OK))
+        closeSession(stop == Stop::None);
 
     attempt.accepted = cb.acceptedRecipients;
+    // A kept connection that the server had closed meanwhile: nothing of
+    // this message was refused or handed over, so it goes again afresh.
+    attempt.reusedAndLost = connects == 0 && stop == Stop::None && cb.offset == 0 && cb.lastRefusal.isEmpty()
+                            && !(done && result == CURLE_OK);
     if (done && result == CURLE_OK) {
         attempt.sent = true;
         return attempt;

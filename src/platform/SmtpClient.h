@@ -1,6 +1,9 @@
 #pragma once
-// SmtpClient: sends one ready-made message to a list of envelope recipients
-// over libcurl (SMTP, SMTP with STARTTLS, SMTPS).
+// SmtpClient: sends ready-made messages to lists of envelope recipients over
+// libcurl (SMTP, SMTP with STARTTLS, SMTPS). The connection of one send is
+// kept for the next send of the same client (a mailing goes over one
+// session) and closed with QUIT when the client goes; a kept connection the
+// server has closed meanwhile is opened again.
 //
 // Synchronous: send() holds the calling thread for the whole exchange, so the
 // application calls it on a worker. cancel() may be called from any thread;
@@ -19,6 +22,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class SmtpClient
 {
@@ -66,7 +70,7 @@ public:
 
     // Sends `message` (CRLF lines, dot-stuffing is done here) from `from` to
     // every address of `recipients`. True only when the server accepted
-    // every recipient and the message and the connection was closed cleanly.
+    // every recipient and the message.
     bool send(const QString &from, const QStringList &recipients, const QByteArray &message);
 
     void cancel() { m_cancelled.store(true); }
@@ -92,17 +96,21 @@ public:
 
 private:
     friend struct SmtpClientCallbacks;
+    struct Session;
     struct Attempt
     {
         bool sent = false;
         bool tooManyRecipients = false; // a RCPT answered 452
         bool uncertain = false;         // broke after the whole message went out
         int accepted = 0;               // recipients the server took
+        bool reusedAndLost = false;     // a kept connection found closed, nothing sent
         QString error;
     };
     // One message to `recipients` over one connection.
     Attempt sendMessage(const QString &from, const QStringList &recipients, const QByteArray &message,
                         int recipientsBefore, int recipientCount);
+    // Ends the kept connection: with QUIT when `polite`, else at once.
+    void closeSession(bool polite);
     // At most twenty addresses, then how many more.
     static QString addressList(const QStringList &addresses);
 
@@ -117,4 +125,5 @@ private:
     QString m_lastError;
     QString m_refusedRecipient;
     QString m_transcript;
+    std::unique_ptr<Session> m_session;
 };

@@ -399,3 +399,37 @@ TEST(SmtpSendTest, ARecipientLimitSplitsTheSendAcrossMessages)
     EXPECT_EQ(messages.last().at(0).toInt(), 3);
     EXPECT_EQ(messages.last().at(1).toInt(), 3);
 }
+
+// A mailing sends one message per recipient through one client: the messages
+// share one connection (each with its own envelope), and when the server
+// closes it after a number of messages the rest go over a new one.
+TEST(SmtpSendTest, AMailingGoesOverOneConnectionAndGoesOnWhenTheServerClosesIt)
+{
+    struct Case
+    {
+        int closeAfter; // 0: the server keeps the connection
+        int connections;
+    };
+    for (const Case c : {Case{0, 1}, Case{2, 3}}) {
+        SCOPED_TRACE(c.closeAfter);
+        SmtpSink sink(c.closeAfter ? QStringList{QStringLiteral("--close-after"), QString::number(c.closeAfter)}
+                                   : QStringList{});
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        SmtpClient client(plainOptions(sink.port, testsupport::scaledMs(10000)));
+        QStringList sent;
+        for (int i = 0; i < 6; ++i) {
+            sent << QStringLiteral("reader%1@x.test").arg(i);
+            ASSERT_TRUE(client.send(QStringLiteral("ann@x.test"), {sent.last()}, messageOfSize(2048)))
+                << i << ": " << client.lastError().toStdString();
+        }
+        QStringList got;
+        QSet<int> ports;
+        for (const QString &eml : sink.messages()) {
+            const QJsonObject envelope = sink.envelope(eml);
+            got << strings(envelope.value(QStringLiteral("rcpt_tos")).toArray());
+            ports.insert(envelope.value(QStringLiteral("client_port")).toInt());
+        }
+        EXPECT_EQ(got, sent);
+        EXPECT_EQ(ports.size(), c.connections);
+    }
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # smtp_sink.py PORT OUTDIR [--auth USER:PASS] [--starttls CERT KEY] [--smtps CERT KEY]
 #              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N]
-#              [--stall-data BYTES | --drop-after-data]
+#              [--stall-data BYTES | --drop-after-data] [--close-after N]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
 # listening. --refuse answers 550 to RCPT for that address; --rcpt-delay-ms
@@ -10,6 +10,9 @@
 # plain SMTP without aiosmtpd: --stall-data reads BYTES of the message, then
 # holds the connection without reading or answering; --drop-after-data stores
 # the whole message, then closes the connection before its reply.
+# --close-after N closes each connection once it has carried N messages (after
+# the reply to the last). Each NNNN.json also names the client's port, which
+# tells the connections apart.
 import argparse, asyncio, itertools, json, os, signal, socket, ssl, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -18,6 +21,7 @@ ap.add_argument('--auth'); ap.add_argument('--starttls', nargs=2); ap.add_argume
 ap.add_argument('--refuse', action='append', default=[]); ap.add_argument('--rcpt-delay-ms', type=int, default=0)
 ap.add_argument('--max-rcpt', type=int, default=0)
 ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
+ap.add_argument('--close-after', type=int, default=0)
 a = ap.parse_args(); counter = itertools.count(1)
 
 def faulty_session(conn):
@@ -75,8 +79,13 @@ class Sink:
         with open(base + '.json', 'w') as f:
             json.dump({'mail_from': envelope.mail_from, 'rcpt_tos': envelope.rcpt_tos,
                        'auth_user': session.auth_data.login.decode() if session.authenticated else None,
-                       'tls': server.transport.get_extra_info('ssl_object') is not None}, f)
+                       'tls': server.transport.get_extra_info('ssl_object') is not None,
+                       'client_port': session.peer[1] if session.peer else None}, f)
         os.rename(base + '.eml.tmp', base + '.eml')          # .eml appears only when complete
+        carried = getattr(session, 'carried', 0) + 1; session.carried = carried
+        if a.close_after and carried >= a.close_after:
+            # after the reply below has been written
+            asyncio.get_running_loop().call_soon(server.transport.close)
         return '250 OK'
 def authenticator(server, session, envelope, mechanism, auth_data):
     user, pw = a.auth.split(':', 1)
