@@ -16,6 +16,8 @@
 #include "ZibBuildPaths.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/FilePanel.h"
+#include "platform/Bundle.h"
+#include "publish/OfflinePages.h"
 #include "publish/PublishList.h"
 #include "window/dialogs/VideoBackgroundWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
@@ -665,6 +667,8 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
             ASSERT_TRUE(PreviewStaging::prepForPresentation(*doc, true, &error)) << error.toStdString();
         }
         PublishList::transferJquery(QFileInfo(doc->pagePath()).path());
+        // As the preview window does: the style sheet's icon font beside the page.
+        ASSERT_TRUE(OfflinePages::makeSelfContained(QFileInfo(doc->pagePath()).path(), {}, Bundle::resourcePath()));
         const QList<UploadItem> items = PublishList::singlePage(*doc, true, PublishEnvironment::current(), &error);
         QStringList sent;
         for (const UploadItem &item : items)
