@@ -256,6 +256,10 @@ void InspectorControls::initializeInspectorElements()
         case InspectorControlKind::Stepper: {
             auto *stepper = make(name, new QSpinBox);
             stepper->setWrapping(false);
+            // A stepper is only its arrows: the number is shown and typed in the
+            // field beside it, and the narrow box would cut it ("3(" for 30).
+            if (auto *number = stepper->findChild<QLineEdit *>())
+                number->setVisible(false);
             if (row.keyName() == QLatin1String("fontSize"))
                 stepper->setRange(1, 295);
             else

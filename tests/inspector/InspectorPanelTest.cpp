@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 using namespace inspectortest;
 
@@ -375,4 +376,33 @@ TEST_F(ClassicPanel, ShowingColoursNeverWritesIntoAGraphic)
     EXPECT_EQ(window->selectedColors().text, QColor(255, 0, 0));
     EXPECT_EQ(window->selectedColors().border, QColor(0, 255, 0));
     EXPECT_FALSE(document()->hasUnsavedChanges());
+}
+
+// No size box cuts the number it shows (a narrow stepper drew "3(" for 30).
+TEST_F(ClassicPanel, FontSizeBoxesShowTheWholeNumber)
+{
+    select({text});
+    for (const char *typed : {"30", "295"}) {
+        QLineEdit *field = controls()->textField(QStringLiteral("fontSizeTextbox"));
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(field->text(), QString::fromLatin1(typed));
+        for (const char *name : {"fontSizeTextbox", "fontSizeStepper"}) {
+            QWidget *box = controls()->control(QString::fromLatin1(name));
+            ASSERT_TRUE(box->isVisible()) << name;
+            QList<QLineEdit *> shown = box->findChildren<QLineEdit *>();
+            if (auto *own = qobject_cast<QLineEdit *>(box))
+                shown << own;
+            for (QLineEdit *edit : shown) {
+                if (!edit->isVisible())
+                    continue;
+                // A line edit keeps its frame and two pixels each side of its text.
+                const QMargins m = edit->textMargins();
+                const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+                const int room = edit->contentsRect().width() - m.left() - m.right() - 4 - 2 * frame;
+                EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text())) << name << " " << typed;
+            }
+        }
+    }
 }
