@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -198,6 +199,40 @@ QLabel *sectionLabel(QWidget *view, const SectionLabel &l)
     return label;
 }
 
+QString formatSectionLabelText(const QString &title, const QString &description)
+{
+    return QStringLiteral("<b style=\"font-size:12pt; color:black\">%1</b> "
+                          "<span style=\"font-size:10pt; color:#555555\">%2</span>")
+        .arg(title.toHtmlEscaped(), description.toHtmlEscaped());
+}
+
+// A description longer than the section's label room ends in an ellipsis and
+// shows whole in the tooltip, rather than losing its last line unmarked.
+void fitFormatSectionLabel(FormatIconView *view)
+{
+    QLabel *label = view->iconLabel;
+    if (!label)
+        return;
+    // The label may take the room down to the section's first control.
+    int room = view->height();
+    for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != label && child != view->iconImageView && child->y() > label->y())
+            room = std::min(room, child->y());
+    label->resize(label->width(),
+                  std::max(label->height(), std::min(label->heightForWidth(label->width()), room - label->y())));
+    if (label->heightForWidth(label->width()) <= label->height())
+        return;
+    label->setToolTip(view->objectDescription);
+    const QString &full = view->objectDescription;
+    int fits = 0, tooLong = int(full.size());
+    while (tooLong - fits > 1) {
+        const int middle = (fits + tooLong) / 2;
+        label->setText(formatSectionLabelText(view->objectTitle, full.left(middle).trimmed() + QChar(0x2026)));
+        (label->heightForWidth(label->width()) <= label->height() ? fits : tooLong) = middle;
+    }
+    label->setText(formatSectionLabelText(view->objectTitle, full.left(fits).trimmed() + QChar(0x2026)));
+}
+
 // The page colour of a hex string as the document keeps it.
 QColor pageColorOf(const QString &hex)
 {
@@ -278,11 +313,10 @@ void SKTWindowController::showFormattingOptions()
         const QImage icon = ImageResources::named(view->imageName);
         if (!icon.isNull())
             view->iconImageView->setPixmap(QPixmap::fromImage(icon));
-        view->iconLabelString = QStringLiteral("<b style=\"font-size:12pt; color:black\">%1</b> "
-                                               "<span style=\"font-size:10pt; color:#555555\">%2</span>")
-                                    .arg(view->objectTitle.toHtmlEscaped(), view->objectDescription.toHtmlEscaped());
+        view->iconLabelString = formatSectionLabelText(view->objectTitle, view->objectDescription);
         view->setupSubViews();
         placeSectionControls(view, s);
+        fitFormatSectionLabel(view);
         addFormatIconView(view);
     }
     clip->resize(W, layout.documentHeight);
