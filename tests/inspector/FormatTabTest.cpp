@@ -172,3 +172,45 @@ TEST_F(FormatTab, RowsFieldAndStepperRelayTheTables)
     EXPECT_EQ(table->numOfRows(), 1);
     EXPECT_EQ(table->cellHelperArray().size(), 1);
 }
+
+// Every section's description shows whole, or ends in an ellipsis and shows
+// whole in its tooltip; none loses a line unmarked.
+TEST_F(FormatTab, SectionDescriptionsAreNotCut)
+{
+    int checked = 0;
+    for (const SKTGraphicList &selection : {SKTGraphicList{text}, SKTGraphicList{image}, SKTGraphicList{table},
+                                            SKTGraphicList{section}, SKTGraphicList{line}}) {
+        select(selection);
+        settle();
+        for (FormatIconView *view : window->formatIconViews()) {
+            QLabel *label = view->iconLabel;
+            if (!label || view->objectDescription.isEmpty())
+                continue;
+            ++checked;
+            const std::string name = view->objectTitle.toStdString();
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+            EXPECT_LE(label->geometry().bottom(), view->height()) << name;
+            if (!label->text().contains(view->objectDescription.toHtmlEscaped()))
+                EXPECT_EQ(label->toolTip(), view->objectDescription) << name;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The colour grid opened from a button low on the screen stays on the screen.
+TEST_F(FormatTab, ColourGridStaysOnTheScreen)
+{
+    select({text});
+    settle();
+    auto *button = window->findChild<ColorButton *>(ColorChoice::buttonName(ColorChoice::Shape));
+    ASSERT_NE(button, nullptr);
+    const QRect screen = button->screen()->availableGeometry();
+    // The window's left edge on the screen's, its button near the bottom.
+    const QPoint buttonAt = button->mapToGlobal(QPoint(0, 0));
+    window->move(window->pos() + QPoint(screen.left() - window->frameGeometry().left(),
+                                        screen.bottom() - 10 - button->height() - buttonAt.y()));
+    settle();
+    ColorSelectorPopover *popover = openColors(ColorChoice::Shape);
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(screen.contains(popover->frameGeometry())) << popover->frameGeometry().y() << "+" << popover->frameGeometry().height() << " x " << popover->frameGeometry().x() << " in " << screen.bottom() << " " << screen.right();
+}

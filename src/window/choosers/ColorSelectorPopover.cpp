@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -141,15 +142,25 @@ void ColorSelectorPopover::pick(ColorSwatch *swatch)
 void ColorSelectorPopover::showBeside(QWidget *anchor)
 {
     QPoint at;
+    const QScreen *screen = nullptr;
     if (anchor) {
         const QPoint topLeft = anchor->mapToGlobal(QPoint(0, 0));
         at = QPoint(topLeft.x() - width(), topLeft.y());
         // Where the screen has no room on the left, it opens below.
-        const QScreen *screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+        screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
         if (screen && at.x() < screen->availableGeometry().left())
             at = anchor->mapToGlobal(QPoint(0, anchor->height()));
     }
     move(at);
     show();
+    // A grid beside a low anchor moves up so that its last rows stay on the screen.
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const QRect shown = frameGeometry();
+        const int dx = std::max(room.left() - shown.left(), std::min(0, room.right() - shown.right()));
+        const int dy = std::max(room.top() - shown.top(), std::min(0, room.bottom() - shown.bottom()));
+        if (dx || dy)
+            move(pos() + QPoint(dx, dy));
+    }
     raise();
 }
