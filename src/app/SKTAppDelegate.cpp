@@ -327,6 +327,8 @@ void SKTAppDelegate::makeTemplateWindow()
     if (m_chooser)
         return;
     m_chooser = new TemplateWindowController;
+    connect(m_chooser, &TemplateWindowController::gridRoomChanged, this,
+            [this] { layoutTemplateGrid(m_chooser->gridView()); });
     connect(m_chooser, &TemplateWindowController::clickedBeside, this, [this] {
         NotificationCenter::defaultCenter().post(QStringLiteral("clearTemplateSelection"), m_chooser.data());
     });
@@ -491,16 +493,12 @@ void SKTAppDelegate::refreshTemplate()
     for (TemplateIconButton *icon : m_icons)
         icon->setParent(nullptr);
     const QSize first = shown.isEmpty() ? QSize() : shown.first()->image().size();
-    const TemplateLibrary::Grid grid = TemplateLibrary::gridLayout(int(shown.size()), first);
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("templateGrid"));
-    view->setFixedSize(grid.size);
     const QStringList names = templateDisplayNames(shown);
     for (int k = 0; k < shown.size(); ++k) {
         TemplateIconButton *icon = shown.at(k);
         icon->setParent(view);
-        const QRect frame(grid.frames.at(k).topLeft(), icon->image().size());
-        icon->setGeometry(frame);
         icon->setText(names.at(k));
         icon->setToolTip(names.at(k));
         icon->show();
@@ -508,16 +506,42 @@ void SKTAppDelegate::refreshTemplate()
         auto *caption = new QLabel(view);
         caption->setObjectName(QStringLiteral("templateName:") + icon->categoryFolder() + u'/' + icon->fileName());
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        caption->setGeometry(frame.x() - 10, frame.bottom() + 6, frame.width() + 20, 28);
-        caption->setText(caption->fontMetrics().elidedText(names.at(k), Qt::ElideMiddle, caption->width()));
         caption->setToolTip(names.at(k));
         caption->show();
     }
+    m_gridIcons = shown;
+    m_gridColumns = 0;
+    layoutTemplateGrid(view);
     clearTemplateSelection();
     m_chooser->scrollView()->setWidget(view);
     // A new design may start from the category's blank page.
     m_chooser->blankPageButton()->setVisible(m_newDirectory);
     m_chooser->blankPageButton()->setEnabled(!categoryBlankPagePath().isEmpty());
+}
+
+void SKTAppDelegate::layoutTemplateGrid(QWidget *view)
+{
+    if (!m_chooser || !view)
+        return;
+    const QSize first = m_gridIcons.isEmpty() ? QSize() : m_gridIcons.first()->image().size();
+    // A wider window (maximised) takes more columns rather than leaving empty room.
+    const int columns = TemplateLibrary::gridColumns(m_chooser->scrollView()->viewport()->width(), first);
+    if (columns == m_gridColumns)
+        return;
+    m_gridColumns = columns;
+    const TemplateLibrary::Grid grid = TemplateLibrary::gridLayout(int(m_gridIcons.size()), first, columns);
+    view->setFixedSize(grid.size);
+    for (int k = 0; k < m_gridIcons.size(); ++k) {
+        TemplateIconButton *icon = m_gridIcons.at(k);
+        const QRect frame(grid.frames.at(k).topLeft(), icon->image().size());
+        icon->setGeometry(frame);
+        auto *caption = view->findChild<QLabel *>(QStringLiteral("templateName:") + icon->categoryFolder() + u'/' + icon->fileName(),
+                                                 Qt::FindDirectChildrenOnly);
+        if (!caption)
+            continue;
+        caption->setGeometry(frame.x() - 10, frame.bottom() + 6, frame.width() + 20, 28);
+        caption->setText(caption->fontMetrics().elidedText(icon->text(), Qt::ElideMiddle, caption->width()));
+    }
 }
 
 QStringList SKTAppDelegate::templateDisplayNames(const QList<TemplateIconButton *> &shown) const

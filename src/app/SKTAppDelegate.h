@@ -202,6 +202,8 @@ private:
     void preparationFinished(const TemplatePreparation &prepared);
     void displayTemplate();
     void refreshTemplate();
+    // Places the shown icons in as many columns as the grid's room takes.
+    void layoutTemplateGrid(QWidget *view);
     // What each shown template is called under its icon, never twice the same.
     QStringList templateDisplayNames(const QList<TemplateIconButton *> &shown) const;
     void makeTemplateWindow();
@@ -244,6 +246,9 @@ private:
     TemplateCategoryList m_categories;
     QList<QPushButton *> m_categoryButtons;
     QList<TemplateIconButton *> m_icons;
+    // The icons the grid shows, and in how many columns (0: not yet laid out).
+    QList<TemplateIconButton *> m_gridIcons;
+    int m_gridColumns = 0;
     QStringList m_pageNameArray;
     std::optional<ChosenTemplate> m_chosen;
     QList<TemplateWebsite> m_themes;

@@ -7,6 +7,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -65,6 +66,7 @@ TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(pa
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->viewport()->installEventFilter(this);
     // The icons and their names lie on the window's own background.
     m_scrollView->setBackgroundRole(QPalette::Window);
 
@@ -117,4 +119,11 @@ void TemplateWindowController::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     Q_EMIT clickedBeside();
+}
+
+bool TemplateWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+        Q_EMIT gridRoomChanged();
+    return QWidget::eventFilter(watched, event);
 }

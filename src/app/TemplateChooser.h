@@ -54,9 +54,12 @@ public:
 Q_SIGNALS:
     // A click on the window that no control took.
     void clickedBeside();
+    // The grid's room was resized: it may take more or fewer columns.
+    void gridRoomChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QScrollArea *m_categoryScrollView;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 
 namespace TemplateLibrary {
 
@@ -174,16 +175,23 @@ QList<TemplateWebsite> listTemplateSites()
     return sites;
 }
 
-Grid gridLayout(int count, QSize icon)
+Grid gridLayout(int count, QSize icon, int columns)
 {
     const int w = count > 0 ? icon.width() : 200;
     const int h = count > 0 ? icon.height() : 200;
-    const int rows = (count + 2) / 3;
+    columns = std::max(1, columns);
+    const int rows = (count + columns - 1) / columns;
     Grid grid;
-    grid.size = QSize(3 * w + 90, (h + 70) * rows);
+    grid.size = QSize(columns * (w + 25) + 15, (h + 70) * rows);
     for (int k = 0; k < count; ++k)
-        grid.frames.append(QRect(30 + (k % 3) * (w + 25), 30 + (k / 3) * (h + 65), w, h));
+        grid.frames.append(QRect(30 + (k % columns) * (w + 25), 30 + (k / columns) * (h + 65), w, h));
     return grid;
+}
+
+int gridColumns(int width, QSize icon)
+{
+    const int w = icon.isEmpty() ? 200 : icon.width();
+    return std::max(3, (width - 15) / (w + 25));
 }
 
 } // namespace TemplateLibrary

@@ -68,6 +68,9 @@ struct Grid
     QSize size;
     QList<QRect> frames;
 };
-Grid gridLayout(int count, QSize icon);
+// Icons in rows of `columns` (three unless the room takes more).
+Grid gridLayout(int count, QSize icon, int columns = 3);
+// How many columns of icons fit a grid view `width` wide; never fewer than three.
+int gridColumns(int width, QSize icon);
 
 } // namespace TemplateLibrary

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QSet>
 #include <QLabel>
 
 using apptest::AppTest;
@@ -47,6 +48,32 @@ TEST_F(TemplateChooserTest, TenTemplatesFillFourRowsAndCategoriesFilterThem)
     QTest::mouseClick(categoryButton("business"), Qt::LeftButton);
     EXPECT_EQ(chooser->gridView()->size(), QSize(690, 2 * 220));
     EXPECT_EQ(icon("biz4.varudid")->geometry().topLeft(), QPoint(255, 245));
+}
+
+// A wider chooser (maximised) takes more columns; narrowed again, three.
+TEST_F(TemplateChooserTest, WiderChooserTakesMoreColumns)
+{
+    tenTemplates();
+    openChooser();
+    TemplateWindowController *chooser = delegate->templateWindow();
+    auto rowCount = [&] {
+        QSet<int> rows;
+        for (TemplateIconButton *i : chooser->gridView()->findChildren<TemplateIconButton *>())
+            rows.insert(i->y());
+        return int(rows.size());
+    };
+    EXPECT_EQ(rowCount(), 4);
+    const QSize normal = chooser->size();
+    chooser->resize(normal.width() + 700, normal.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->gridView()->width() > 690; }, 5000));
+    const int columns = (chooser->gridView()->width() - 15) / 225;
+    EXPECT_GT(columns, 3);
+    EXPECT_LE(chooser->gridView()->width(), chooser->scrollView()->viewport()->width());
+    EXPECT_EQ(rowCount(), (10 + columns - 1) / columns);
+    chooser->grab().save(root + "/chooser-wide.png");
+    chooser->resize(normal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->gridView()->width() == 690; }, 5000));
+    EXPECT_EQ(icon("biz4.varudid")->geometry(), QRect(30, 675, 200, 150));
 }
 
 TEST_F(TemplateChooserTest, CategorySwitchClearsBordersButTheClickedTemplateStaysChosen)
