@@ -174,7 +174,7 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--cloud-signin") == 0)
             return handOverCloudSignIn(argc, argv);
     // Before any picture is made.
-    picturememory::reuseFreedPictureMemory();
+    picturememory::adviseHeapForLargePages();
     bool printSettings = false;
     bool siteCommand = false;
     bool publishingSettings = false;

@@ -5,6 +5,6 @@
 namespace {
 
 // Before main, and so before any benchmark or picture allocates.
-const bool g_appMemorySettings = picturememory::reuseFreedPictureMemory();
+const bool g_appMemorySettings = picturememory::adviseHeapForLargePages();
 
 } // namespace

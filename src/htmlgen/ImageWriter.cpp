@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
@@ -61,6 +62,19 @@ QImage pictureMask(const PictureItem &p)
     return ZIB_FIELD(*p.record, maskImage, QImage());
 }
 
+// Ends a write through `file`: counts the file or names the failure.
+bool finishWrite(QSaveFile &file, bool ok, const QString &path, WriterContext &ctx)
+{
+    ok = ok && file.commit();
+    if (!ok) {
+        file.cancelWriting();
+        ctx.imageSaveErrors.append(QStringLiteral("Could not write %1").arg(path));
+    } else {
+        ++ctx.imagesSaved;
+    }
+    return ok;
+}
+
 bool writeImageFile(const QString &path, const QImage &image, const char *format, WriterContext &ctx)
 {
     QSaveFile file(path);
@@ -71,14 +85,14 @@ bool writeImageFile(const QString &path, const QImage &image, const char *format
             writer.setQuality(DataCentre::jpegQualityForFactor(1.0f));
         ok = writer.write(image);
     }
-    ok = ok && file.commit();
-    if (!ok) {
-        file.cancelWriting();
-        ctx.imageSaveErrors.append(QStringLiteral("Could not write %1").arg(path));
-    } else {
-        ++ctx.imagesSaved;
-    }
-    return ok;
+    return finishWrite(file, ok, path, ctx);
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes, WriterContext &ctx)
+{
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return finishWrite(file, ok, path, ctx);
 }
 
 bool pictureFolderReady(const PictureItem &p, WriterContext &ctx, QString *name)
@@ -131,11 +145,35 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
         writtenimages::noteWritten(path, written ? content : writtenimages::Content{});
         return written;
     };
-    bool ok = write(dir.filePath(name + QLatin1String("o.") + ext), 0, [&] { return image; });
+    // A picture held reduced is copied from its full picture: the original
+    // as the file it is, the retina copy drawn from it.
+    QImage full;
+    auto fullImage = [&] {
+        if (full.isNull())
+            full = p.isRecord() ? p.record->fullImage() : image;
+        return full;
+    };
+    const QString originalPath = dir.filePath(name + QLatin1String("o.") + ext);
+    const QString fullFile = p.isRecord() ? p.record->fullPicturePath() : QString();
+    bool ok;
+    if (!fullFile.isEmpty() && QFileInfo(fullFile).canonicalFilePath() == QFileInfo(originalPath).canonicalFilePath()) {
+        // The original is already that file.
+        ++ctx.imagesSaved;
+        ok = true;
+    } else if (const QByteArray fullBytes = p.isRecord() ? p.record->fullPictureBytes(QLatin1String("o.") + ext)
+                                                         : QByteArray();
+               !fullBytes.isEmpty()) {
+        ok = writeFileBytes(originalPath, fullBytes, ctx);
+    } else {
+        ok = write(originalPath, 0, [&] { return image; });
+    }
     // The retina copy holds at most twice the drawn width in pixels.
     const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
     ok = write(dir.filePath(name + QLatin1String("@2x.") + ext), twice,
-               [&] { return image.width() > twice ? image.scaledToWidth(twice, Qt::SmoothTransformation) : image; })
+               [&] {
+                   const QImage source = fullImage();
+                   return source.width() > twice ? source.scaledToWidth(twice, Qt::SmoothTransformation) : source;
+               })
          && ok;
     return ok;
 }

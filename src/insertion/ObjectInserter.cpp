@@ -731,7 +731,7 @@ SKTGraphicPtr ObjectInserter::generateZoomBubble(const SKTGraphic &bubble, int b
         picture = static_cast<const SKTImage &>(*under.image).contents();
         rect = under.image->bounds();
     } else {
-        picture = under.record->image();
+        picture = under.record->fullImage();
         rect = under.record->bounds();
     }
     if (picture.isNull() || rect.width() <= 0)

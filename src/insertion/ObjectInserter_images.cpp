@@ -421,6 +421,11 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
             break;
         }
         record->setOriginalImagePath(original);
+        // A grid keeps only what its cell shows (twice over, for fine
+        // screens and zoom); the original file is read again for the rest.
+        if (grid)
+            record->holdReduced(picture->image, original, grid->cellRect(row, column).size() * 2);
+        picture.reset();
         if (table) {
             if (const myTextViewPtr cell = table->grabSelectedTableCellHelper(row, column)) {
                 noteCellText(m_document, cell);

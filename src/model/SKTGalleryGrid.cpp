@@ -227,8 +227,14 @@ void SKTGalleryGrid::drawContentsInView(QPainter *painter, bool)
         }
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Drawn on the screen, a photo held smaller than it is drawn (a zoom, a
+    // larger grid) is read again at that size and kept; printed, at the
+    // printer's size for that once.
+    const int device = painter->device() ? painter->device()->devType() : QInternal::UnknownDevice;
+    const bool screen = device == QInternal::Widget || device == QInternal::Image || device == QInternal::Pixmap;
     for (const SKTGalleryImageLayout &l : layout) {
-        const QImage image = l.image->image();
+        const QSize pixels = painter->deviceTransform().mapRect(QRectF(l.rect)).size().toSize();
+        const QImage image = l.image->imageForPixels(pixels, screen);
         if (image.isNull())
             continue;
         if (shadowFlag() == 1)

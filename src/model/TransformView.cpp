@@ -1,6 +1,28 @@
 #include "model/TransformView.h"
 #include "model/HolderViewForms.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+// The picture of `path` read at most `fit` large (its own size when that is
+// smaller, or `fit` is empty); null when it cannot be read.
+QImage readFitting(const QString &path, const QSize &fit)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (fit.isValid() && !fit.isEmpty() && size.isValid()
+        && (size.width() > fit.width() || size.height() > fit.height()))
+        // The decoder scales while it reads: a camera photo is never whole
+        // in memory.
+        reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+} // namespace
+
 std::shared_ptr<TransformView> TransformView::initWithFrame(const QRectF &frame)
 {
     auto v = std::make_shared<TransformView>();
@@ -30,4 +52,64 @@ std::shared_ptr<TransformView> TransformView::fromVariantMap(const QVariantMap &
 std::shared_ptr<TransformView> TransformView::clone() const
 {
     return std::make_shared<TransformView>(*this);
+}
+
+QImage TransformView::fullImage() const
+{
+    if (m_fullPicturePath.isEmpty())
+        return m_image;
+    const QImage full = readFitting(m_fullPicturePath, QSize());
+    return full.isNull() ? m_image : full;
+}
+
+QByteArray TransformView::fullPictureBytes(const QString &suffix) const
+{
+    QFile file(m_fullPicturePath);
+    if (m_fullPicturePath.isEmpty() || suffix.isEmpty() || !m_fullPicturePath.endsWith(suffix)
+        || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TransformView::holdReduced(const QImage &picture, const QString &fullPath, const QSize &shown)
+{
+    const bool smaller = shown.isValid() && !shown.isEmpty()
+                         && (picture.width() > shown.width() || picture.height() > shown.height());
+    if (!smaller || fullPath.isEmpty() || !QFileInfo(fullPath).isFile()) {
+        m_image = picture;
+        m_fullPicturePath.clear();
+        return;
+    }
+    m_image = picture.scaled(picture.size().scaled(shown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_fullPicturePath = fullPath;
+}
+
+bool TransformView::holdFromFile(const QString &path, const QSize &shown)
+{
+    const QImage picture = readFitting(path, shown);
+    if (picture.isNull())
+        return false;
+    m_image = picture;
+    m_fullPicturePath = QImageReader(path).size() == picture.size() ? QString() : path;
+    return true;
+}
+
+QImage TransformView::imageForPixels(const QSize &pixels, bool keep)
+{
+    if (m_fullPicturePath.isEmpty() || m_image.isNull() || !pixels.isValid() || pixels.isEmpty())
+        return m_image;
+    // Enough pixels across and down, in the picture's proportions.
+    const QSize wanted = m_image.size().scaled(pixels, Qt::KeepAspectRatioByExpanding);
+    if (m_image.width() >= wanted.width())
+        return m_image;
+    // Held whole already: there is no more to read.
+    if (m_image.width() >= QImageReader(m_fullPicturePath).size().width())
+        return m_image;
+    const QImage again = readFitting(m_fullPicturePath, wanted);
+    if (again.isNull() || again.width() <= m_image.width())
+        return m_image;
+    if (keep)
+        m_image = again;
+    return again;
 }

@@ -34,6 +34,9 @@
     X(QImage, maskImage, MaskImage, QImage()) \
     X(bool, forceNonRetinaFlag, ForceNonRetinaFlag, false) \
     X(QString, originalImagePath, OriginalImagePath, QString()) \
+    /* The file the full picture is read from when `image` holds a copy */ \
+    /* reduced to what the canvas shows; empty when it holds the picture */ \
+    X(QString, fullPicturePath, FullPicturePath, QString()) \
     /* Identity, grouping and locking */ \
     X(float, BorderRed, BorderRed, 0.0f) \
     X(float, BorderBlue, BorderBlue, 0.0f) \
@@ -123,6 +126,26 @@ public:
     void set##Name(const Type &v) { m_##name = v; }
     TRANSFORM_VIEW_FIELDS(TRANSFORM_VIEW_ACCESSORS)
 #undef TRANSFORM_VIEW_ACCESSORS
+
+    // The picture at its full size: read again from fullPicturePath when
+    // `image` is a reduced copy (and that file can be read), else `image`.
+    // What is written, published, printed or cut from uses this.
+    QImage fullImage() const;
+    // The bytes of the file the full picture is read from, when that file's
+    // name ends in `suffix` (its type); empty when `image` holds the picture
+    // itself or that file cannot be read. An original written from them is
+    // the file itself, never encoded again.
+    QByteArray fullPictureBytes(const QString &suffix) const;
+    // Keeps in `image` only a copy of `picture` that fits `shown` pixels
+    // (the full picture read again from `fullPath` when more is needed);
+    // the picture itself when it is no larger or there is no such file.
+    void holdReduced(const QImage &picture, const QString &fullPath, const QSize &shown);
+    // Holds the picture of the file `path`, read at most `shown` large (the
+    // file read again when more is needed). False when it cannot be read.
+    bool holdFromFile(const QString &path, const QSize &shown);
+    // The held picture for drawing at `pixels`: when the held copy is
+    // smaller, the full picture read again at that size, kept when `keep`.
+    QImage imageForPixels(const QSize &pixels, bool keep);
 
     // Plain form for the clipboard (the pictures as PNG data).
     QVariantMap toVariantMap() const;

@@ -45,11 +45,18 @@ struct Picture
     bool valid() const { return graphic || record; }
     QString name() const { return graphic ? graphic->imageName() : record->imageName(); }
     QString type() const { return graphic ? graphic->imageType() : record->imageType(); }
+    // The picture held: what the written copies are stamped with.
     QImage picture() const
     {
         if (graphic)
             return graphic->contents().isNull() ? graphic->inputImage() : graphic->contents();
         return record->image();
+    }
+    // The picture the copies are made from: at its full size.
+    QImage fullPicture() const { return graphic ? picture() : record->fullImage(); }
+    QByteArray fullPictureBytes(const QString &suffix) const
+    {
+        return graphic ? QByteArray() : record->fullPictureBytes(suffix);
     }
     QImage mask() const { return graphic ? graphic->maskImage() : record->maskImage(); }
     int enlargeFlag() const { return graphic ? graphic->imageEnlargeFlag() : record->imageEnlargeFlag(); }
@@ -204,7 +211,7 @@ struct ImageFileWriter
         QSize target = p.contentSize();
         if (edition.responsiveMode && p.enlargeFlag() == 1) {
             const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
-            target = DataCentre::returnNewSize(image.size(), compression == 2 ? 500 : 1000);
+            target = DataCentre::returnNewSize(full().size(), compression == 2 ? 500 : 1000);
         }
         // A box with no room keeps the picture's own size.
         if (target.width() <= 0 || target.height() <= 0)
@@ -221,7 +228,7 @@ struct ImageFileWriter
         const QString retinaPath = path(QStringLiteral("@2x"));
         const QString source = sourceStamp(image, retinaSize.toSize(), jpeg, cropHeight);
         if (!alreadyWritten(retinaPath, source)) {
-            QImage retina = DataCentre::imageWithImage(image, retinaSize, 1.0);
+            QImage retina = DataCentre::imageWithImage(full(), retinaSize, 1.0);
             if (cropHeight >= 0) {
                 const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
                 retina = DataCentre::cropImage(retina, from, QRectF(0, 0, retina.width(), cropHeight));
@@ -248,16 +255,28 @@ struct ImageFileWriter
 
     bool createNonRetinaVersion(const QImage &image, QString *error)
     {
-        return writePictureOnce(path(QString()), image, sourceStamp(image, image.size(), jpeg, 1.0), jpeg, error);
+        return writePictureOnce(path(QString()), full(), sourceStamp(image, image.size(), jpeg, 1.0), jpeg, error);
     }
 
-    bool checkAndSaveOriginalImage(const QImage &image, QString *error)
+    bool checkAndSaveOriginalImage(QString *error)
     {
         const QString originalPath = path(QStringLiteral("o"));
         if (fileSize(originalPath) > 0)
             return true;
-        return writePicture(originalPath, image, jpeg, error);
+        const QByteArray bytes = p.fullPictureBytes(QStringLiteral("o.") + type);
+        if (!bytes.isEmpty())
+            return PageSaveSupport::writeFile(originalPath, bytes, error);
+        return writePicture(originalPath, full(), jpeg, error);
     }
+
+    // The full picture, read once a save and only when a copy is made.
+    QImage full()
+    {
+        if (fullImage.isNull())
+            fullImage = p.fullPicture();
+        return fullImage;
+    }
+    QImage fullImage;
 
     bool saveImageOnBackgroundThread(QString *error)
     {
@@ -300,7 +319,7 @@ struct ImageFileWriter
         } else {
             removeFile(path(QString()));
         }
-        return checkAndSaveOriginalImage(image, error);
+        return checkAndSaveOriginalImage(error);
     }
 };
 

@@ -146,18 +146,26 @@ int scrollFlagFor(const QString &position) { return position == QLatin1String("a
 
 bool startsRule(const QString &line, const QString &prefix) { return line.indexOf(prefix) == 0; }
 
-// Loads a picture from a plain file of the page folder, bounded in size.
-QImage loadPresentedPicture(const QString &path)
+// A plain file (no link) whose picture is not too large to load.
+bool isReadablePicture(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink())
-        return {};
-    QImageReader reader(path);
-    const QSize size = reader.size();
+        return false;
+    const QSize size = QImageReader(path).size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
         qCWarning(lcPageFile) << "picture too large, not loaded:" << path << size;
-        return {};
+        return false;
     }
+    return true;
+}
+
+// Loads a picture from a plain file of the page folder, bounded in size.
+QImage loadPresentedPicture(const QString &path)
+{
+    if (!isReadablePicture(path))
+        return {};
+    QImageReader reader(path);
     QImage picture = reader.read();
     if (picture.isNull())
         qCWarning(lcPageFile) << "picture not loaded:" << path << reader.errorString();
@@ -202,14 +210,11 @@ float SKTDocument::parseForItemTypeFloat(const QString &line, const QStringList 
 
 // ---------------------------------------------------------------- image files
 
-QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const
+namespace {
+
+// The file of the page folder a picture is read from: its original first.
+QString pictureFileOf(const QString &folder, const QString &imageName, const QString &imageType)
 {
-    using namespace PageImageFiles;
-    if (!isSafeImageName(imageName) || !isSafeImageType(imageType))
-        return {};
-    const QString folder = pageFolderOf(pagePath);
-    if (folder.isEmpty())
-        return {};
     const QDir dir(folder);
     const QString candidates[] = {
         dir.filePath(imageName + QStringLiteral("o.PNG")),
@@ -218,9 +223,22 @@ QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &im
     };
     for (const QString &path : candidates) {
         if (plainFileSize(path) > 0)
-            return loadPresentedPicture(path);
+            return path;
     }
-    return loadPresentedPicture(dir.filePath(imageName + QLatin1Char('.') + imageType));
+    return dir.filePath(imageName + QLatin1Char('.') + imageType);
+}
+
+} // namespace
+
+QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const
+{
+    using namespace PageImageFiles;
+    if (!isSafeImageName(imageName) || !isSafeImageType(imageType))
+        return {};
+    const QString folder = pageFolderOf(pagePath);
+    if (folder.isEmpty())
+        return {};
+    return loadPresentedPicture(pictureFileOf(folder, imageName, imageType));
 }
 
 // ---------------------------------------------------------------- the read
@@ -507,10 +525,19 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
     using namespace PageImageFiles;
     if (isSafeImageName(imageName) && isSafeImageType(imageType)) {
         const QString key = imageName + QLatin1Char('.') + imageType;
-        auto cached = ctx.pictures.constFind(key);
-        if (cached == ctx.pictures.cend())
-            cached = ctx.pictures.insert(key, doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
-        v->setImage(*cached);
+        // A grid's photo is held at what its cell shows (twice over, for
+        // fine screens and zoom), its file read again for the rest.
+        const QString file = v->galleryNumber() != -99 && !ctx.pageFolder.isEmpty()
+                                 ? pictureFileOf(ctx.pageFolder, imageName, imageType)
+                                 : QString();
+        // Only an original of the picture's own type stands for it in full.
+        if (!file.endsWith(QStringLiteral("o.") + imageType) || !isReadablePicture(file)
+            || !v->holdFromFile(file, QSize(width, truncatedInt(height / (1.0 + reflection))) * 2)) {
+            auto cached = ctx.pictures.constFind(key);
+            if (cached == ctx.pictures.cend())
+                cached = ctx.pictures.insert(key, doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
+            v->setImage(*cached);
+        }
         if (r.integer("imageMaskFlag", 0) == 1 && !ctx.pageFolder.isEmpty())
             v->setMaskImage(loadPresentedPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
     } else {

@@ -534,7 +534,8 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
     m.insert(QStringLiteral("retinaFlag"), flagNotZero(i.retinaFlag() ? 1 : 0));
     m.insert(QStringLiteral("slideShowNumber"), d(i.slideShowNumber()));
     // The pictures themselves: the image graphic takes them as they are.
-    m.insert(QStringLiteral("contents"), i.image().isNull() ? QVariant(QByteArray()) : QVariant(i.image()));
+    const QImage picture = i.fullImage();
+    m.insert(QStringLiteral("contents"), picture.isNull() ? QVariant(QByteArray()) : QVariant(picture));
     m.insert(QStringLiteral("maskImage"), i.maskImage().isNull() ? QVariant(QByteArray()) : QVariant(i.maskImage()));
     m.insert(QStringLiteral("textHexColorString"), kBlackHex);
     m.insert(QStringLiteral("backgroundHexColorString"), QStringLiteral("FFFFFF"));

@@ -2,10 +2,8 @@
 
 #include <QImageReader>
 #include <QPainter>
-#include <QMutex>
 
 #include <optional>
-#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -26,45 +24,74 @@ void *volatile g_heldBelowLargePages = nullptr;
 
 } // namespace
 
-bool reuseFreedPictureMemory()
+namespace {
+
+#if defined(__GLIBC__) && defined(Q_OS_LINUX)
+bool g_heapAdvised = false;
+
+// Grows the heap by kLargeHeapBytes (address space only until used) and
+// advises the grown part for large pages; with `holdBelow` the bytes below
+// its first large page are held, never touched, so that the next blocks
+// come from the advised part. True when the growth came from the heap.
+bool growAdvisedHeap(bool holdBelow)
 {
-#if defined(__GLIBC__)
-    // No fresh mappings: a mapped block goes back to the system when freed.
-    // glibc still maps when the heap cannot grow.
-    const bool heap = mallopt(M_MMAP_MAX, 0) == 1;
-    const bool kept = mallopt(M_TRIM_THRESHOLD, int(kKeptBytes)) == 1;
-#if defined(Q_OS_LINUX)
+    // The growth must come from the heap, not a mapping of its own.
+    if (mallopt(M_MMAP_MAX, 0) != 1)
+        return false;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Stored through a volatile so that the pair is not optimised away.
+    void *volatile block = std::malloc(kLargeHeapBytes);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    std::free(block);
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Blocks of a photo's size get mappings again, which go back to the
+    // system when the photo is let go.
+    const bool settings = mallopt(M_MMAP_MAX, kMappingsAtMost) == 1 && mallopt(M_MMAP_THRESHOLD, int(kLargeBytes)) == 1;
+    const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t to = after & ~(kLargePage - 1);
+    // Only when the block was the heap's growth (not a mapping).
+    if (!settings || !(after > before && start >= before - kLargePage && start < after && to > from))
+        return false;
+    madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    // The freed block is the top of the heap again: a block ending at the
+    // large page takes its start, kept for the process's life.
+    if (holdBelow && from - start > 4 * sizeof(std::size_t))
+        g_heldBelowLargePages = std::malloc(from - start - 2 * sizeof(std::size_t));
+    return true;
+}
+#endif
+
+} // namespace
+
+bool adviseHeapForLargePages()
+{
+#if defined(__GLIBC__) && defined(Q_OS_LINUX)
     // The heap a start fills (the font lists, the first window's backing
     // store) and the documents after it come in large pages where the system
     // has them: a few page faults instead of thousands, and far fewer
-    // address-translation misses, each costly on a virtual machine. The heap
-    // is grown once (address space only until used) and the grown part
-    // advised, as glibc's own glibc.malloc.hugetlb setting does; the bytes
-    // below the first large page are held, never touched, so that the next
-    // ones come from it.
-    if (heap && kept) {
-        constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-        const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-        // Stored through a volatile so that the pair is not optimised away.
-        void *volatile block = std::malloc(kLargeHeapBytes);
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        std::free(block);
-        const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-        const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
-        const std::uintptr_t to = after & ~(kLargePage - 1);
-        // Only when the block was the heap's growth (not a mapping).
-        if (after > before && start >= before - kLargePage && start < after && to > from) {
-            madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-            // The freed block is the top of the heap again: a block ending
-            // at the large page takes its start, kept for the process's life.
-            if (from - start > 4 * sizeof(std::size_t))
-                g_heldBelowLargePages = std::malloc(from - start - 2 * sizeof(std::size_t));
-        }
-    }
-#endif
-    return heap && kept;
+    // address-translation misses, each costly on a virtual machine. This pays
+    // in bench_app (the start: about 900 fewer page faults) and in
+    // bench_canvas, bench_inspector and bench_pagefile_reader (30-40 %), as
+    // glibc's own glibc.malloc.hugetlb setting does. Freed, the grown part
+    // stays (it is not trimmed away) until giveBackFreedMemory.
+    if (mallopt(M_TRIM_THRESHOLD, int(kLargeHeapBytes + (std::size_t(2) << 20))) != 1)
+        return false;
+    g_heapAdvised = growAdvisedHeap(true);
+    return g_heapAdvised;
 #else
     return false;
+#endif
+}
+
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__) && defined(Q_OS_LINUX)
+    // Every freed page of the heap goes back to the system, the top with
+    // it; the heap is then grown and advised again for the pages to come.
+    malloc_trim(0);
+    if (g_heapAdvised)
+        growAdvisedHeap(false);
 #endif
 }
 
@@ -77,59 +104,15 @@ struct Mapping
     std::size_t bytes;
 };
 
-// Mappings of pictures let go, kept for the next pictures (a photo grid
-// reads every photo into a picture of the same size): at most kKeptBytes.
-struct Pool
-{
-    QMutex lock;
-    std::vector<Mapping> free;
-    std::size_t bytes = 0;
-};
-
-Pool &pool()
-{
-    // Never destroyed: pictures may be let go during the exit.
-    static Pool *p = new Pool;
-    return *p;
-}
-
-// A kept mapping of `bytes` or a little more, taken from the pool.
-std::optional<Mapping> takeKept(std::size_t bytes)
-{
-    Pool &p = pool();
-    QMutexLocker guard(&p.lock);
-    for (auto it = p.free.begin(); it != p.free.end(); ++it) {
-        if (it->bytes >= bytes && it->bytes - bytes <= bytes / 4) {
-            const Mapping m = *it;
-            p.free.erase(it);
-            p.bytes -= m.bytes;
-            return m;
-        }
-    }
-    return std::nullopt;
-}
-
 void release(void *info)
 {
     auto *m = static_cast<Mapping *>(info);
-    {
-        Pool &p = pool();
-        QMutexLocker guard(&p.lock);
-        if (p.bytes + m->bytes <= kKeptBytes) {
-            p.free.push_back(*m);
-            p.bytes += m->bytes;
-            delete m;
-            return;
-        }
-    }
     munmap(m->address, m->bytes);
     delete m;
 }
 
 std::optional<Mapping> mapped(std::size_t bytes)
 {
-    if (std::optional<Mapping> kept = takeKept(bytes))
-        return kept;
     void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED)
         return std::nullopt;
@@ -162,17 +145,6 @@ QImage newPicture(QSize size, QImage::Format format)
     }
 #endif
     return QImage(size, format);
-}
-
-std::size_t keptBytes()
-{
-#if defined(Q_OS_LINUX)
-    Pool &p = pool();
-    QMutexLocker guard(&p.lock);
-    return p.bytes;
-#else
-    return 0;
-#endif
 }
 
 QImage readPicture(QImageReader &reader)

@@ -24,6 +24,7 @@
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
+#include "platform/PictureMemory.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "widgets/WindowPlacement.h"
@@ -306,6 +307,9 @@ SKTWindowController::~SKTWindowController()
     m_editor->setDocument(nullptr);
     delete m_scrollView;
     m_scrollView = nullptr;
+    // Once the window and its hold on the page are gone, the memory of the
+    // page's pictures goes back to the system.
+    QTimer::singleShot(0, [] { picturememory::giveBackFreedMemory(); });
 }
 
 QMenu *SKTWindowController::buildMenu(const QString &title, const std::vector<MenuItem> &items)

@@ -81,7 +81,9 @@ TEST(PictureOriginals, GridPicturesOverTheLargestWidthAreHeldAsTheirOriginalIsWr
         const QString original = record->originalImagePath();
         ASSERT_TRUE(original.endsWith(png ? QLatin1String("o.PNG") : QLatin1String("o.JPG"))) << original.toStdString();
 
-        EXPECT_EQ(record->image().size(), c.held);
+        // The grid holds what its cell shows; the full picture is the original.
+        EXPECT_EQ(record->fullImage().size(), c.held);
+        EXPECT_LE(record->image().width(), 2 * grid->cellRect(0, 0).width());
         EXPECT_EQ(QSize(record->originalWidth(), record->originalHeight()), c.held);
         EXPECT_EQ(QImageReader(original).size(), c.held);
 

@@ -78,20 +78,10 @@ TEST(PictureMemory, ReadPicturesAreTheOrdinaryReadAndBehaveAsAnyPicture)
         EXPECT_EQ(picture, expected);
         EXPECT_NE(picture, plain);
 
-        // A large picture's memory, let go, serves the next read of its size,
-        // which fills it anew.
-        const bool large = picture.sizeInBytes() >= picturememory::kLargeBytes;
-        const std::size_t keptBefore = picturememory::keptBytes();
+        // Read again, the same picture.
         picture = QImage();
-        const std::size_t keptAfter = picturememory::keptBytes();
-        EXPECT_EQ(keptAfter >= keptBefore + std::size_t(plain.sizeInBytes()), large);
         QImageReader again(path);
-        const QImage next = picturememory::readPicture(again);
-        EXPECT_EQ(next, plain);
-        // The kept mapping was taken again.
-        if (large) {
-            EXPECT_EQ(picturememory::keptBytes(), keptBefore);
-        }
+        EXPECT_EQ(picturememory::readPicture(again), plain);
     }
 
     // Nothing to read gives a null picture.
@@ -125,12 +115,13 @@ TEST(PictureMemory, NewPicturesHaveTheirSizeAndFormat)
 }
 
 // The settings are made once, first thing in a process: a process of its own
-// (this test run again) makes them and reads its own memory map.
+// (this test run again) makes them and reads its own memory map. A photo's
+// block is a mapping of its own, given back when freed.
 TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
 {
     if (testsupport::ranInOwnProcess("ZIB_TEST_HEAP_CHILD"))
         return;
-    ASSERT_TRUE(picturememory::reuseFreedPictureMemory());
+    ASSERT_TRUE(picturememory::adviseHeapForLargePages());
     // The next block of the heap comes from the advised part, not from the
     // bytes below its first large page.
     void *volatile next = std::malloc(std::size_t(1) << 20);
@@ -162,6 +153,11 @@ TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
         }
     }
     std::free(next);
+    const std::size_t photoBytes = std::size_t(24) << 20;
+    void *volatile photo = std::malloc(photoBytes);
+    const auto photoAt = reinterpret_cast<quintptr>(photo);
+    std::free(photo);
+    EXPECT_TRUE(photoAt < begin || photoAt >= end) << "a photo's block came from the heap";
     ASSERT_GT(heapBytes, 0u);
     // All of the growth but the large pages cut at its two ends.
     EXPECT_GE(advisedBytes, picturememory::kLargeHeapBytes - (qulonglong(4) << 20)) << heapBytes;
