@@ -5,6 +5,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "platform/Bundle.h"
+#include "../tests/common/MadePhoto.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,28 +35,7 @@ inline QStringList cameraPhotos(int count, QSize size)
         paths << path;
         if (QFileInfo(path).size() > 0)
             continue;
-        QImage photo(size, QImage::Format_RGB32);
-        QPainter p(&photo);
-        QLinearGradient g(0, 0, size.width(), size.height());
-        g.setColorAt(0, QColor::fromHsv(i * 37 % 360, 150, 210));
-        g.setColorAt(1, QColor::fromHsv(i * 91 % 360, 190, 80));
-        p.fillRect(photo.rect(), g);
-        QRandomGenerator random(quint32(i + 1));
-        for (int k = 0; k < 60; ++k) {
-            p.setBrush(QColor::fromRgb(random.generate() | 0xff000000u));
-            p.drawEllipse(QPoint(random.bounded(size.width()), random.bounded(size.height())),
-                          random.bounded(20, size.width() / 8), random.bounded(20, size.height() / 8));
-        }
-        p.end();
-        // Grain, as a camera's sensor leaves it.
-        for (int y = 0; y < photo.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-            for (int x = 0; x < photo.width(); ++x) {
-                const quint32 r = random.generate();
-                auto grain = [r](int c, int shift) { return std::clamp(c + int((r >> shift) & 15) - 8, 0, 255); };
-                line[x] = qRgb(grain(qRed(line[x]), 0), grain(qGreen(line[x]), 8), grain(qBlue(line[x]), 16));
-            }
-        }
+        const QImage photo = madePhoto(size, i, true);
         const QString part = path + QStringLiteral(".part");
         if (photo.save(part, "JPG", 92))
             QFile::rename(part, path);

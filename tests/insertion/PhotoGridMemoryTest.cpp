@@ -2,6 +2,7 @@
 // show, not the photos, and closing it gives the memory back; the originals
 // beside the page and what a save writes stay the full photos.
 #include "InsertionTestSupport.h"
+#include "MadePhoto.h"
 
 #include "model/SKTGalleryGrid.h"
 #include "platform/PictureMemory.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <memory>
 
@@ -24,24 +24,6 @@ qint64 residentBytes()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
-
-// A photo of its own: a gradient with grain and a few shapes, as JPEG.
-bool writePhoto(const QString &path, QSize size, int seed)
-{
-    QImage photo(size, QImage::Format_RGB32);
-    QPainter p(&photo);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor::fromHsv(seed * 17 % 360, 160, 200));
-    g.setColorAt(1, QColor::fromHsv(seed * 41 % 360, 200, 90));
-    p.fillRect(photo.rect(), g);
-    QRandomGenerator random{quint32(seed)};
-    for (int i = 0; i < 40; ++i) {
-        p.setBrush(QColor::fromRgb(random.generate() | 0xff000000u));
-        p.drawEllipse(QPoint(random.bounded(size.width()), random.bounded(size.height())), 60 + i, 40 + i);
-    }
-    p.end();
-    return photo.save(path, "JPG", 80);
 }
 
 } // namespace
@@ -60,7 +42,7 @@ TEST(PhotoGridMemory, TwentyPhotosHoldWhatTheCellsShowAndGoWithThePage)
     QStringList paths;
     for (int i = 0; i < 20; ++i) {
         paths << photos.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        ASSERT_TRUE(writePhoto(paths.last(), size, i + 1));
+        ASSERT_TRUE(madePhoto(size, i + 1, false).save(paths.last(), "JPG", 80));
     }
 
     auto page = std::make_unique<instest::Page>();
