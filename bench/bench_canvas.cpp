@@ -9,9 +9,11 @@
 #include "canvas/SKTSelection.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "pagefile/PagePackage.h"
 #include "platform/UndoManager.h"
+#include "../tests/common/MadePhoto.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +46,49 @@ void fillPage(SKTDocument &doc, int count)
         g->setSelectable(true);
         if (auto *t = dynamic_cast<SKTText *>(g.get()))
             t->setTextString(QStringLiteral("Text box %1 with a few words").arg(i));
+        graphics.append(g);
+        indexes.append(i);
+    }
+    doc.insertGraphics(graphics, indexes);
+    doc.undoManager()->closeEventGroup();
+    doc.undoManager()->removeAllActions();
+}
+
+// A page as a user's page holds it: text boxes, lines and photos, spread
+// as fillPage spreads its graphics. Photos are named as placing names them
+// ("image" and a number): the page file finds its image rules by that name.
+void fillStoredPage(SKTDocument &doc, int count)
+{
+    std::mt19937 random(kPageSeed);
+    std::uniform_real_distribution<double> x(0, 1100), y(0, 1500), w(20, 160);
+    SKTGraphicList graphics;
+    QList<int> indexes;
+    int photos = 0;
+    for (int i = 0; i < count; ++i) {
+        const QRectF bounds(x(random), y(random), w(random), w(random) / 2);
+        SKTGraphicPtr g;
+        if (i % 3 == 0) {
+            auto image = std::make_shared<SKTImage>();
+            const QImage photo = madePhoto(QSize(160, 120), photos, true);
+            image->setInputImage(photo);
+            image->set_contents(photo);
+            image->setImageName(QStringLiteral("image%1").arg(photos++));
+            image->setImageType(QStringLiteral("JPG"));
+            image->setTextType(QString());
+            image->setSlideShowNumber(-99);
+            g = image;
+        } else if (i % 3 == 1) {
+            g = SKTGraphic::graphicWithProperties(QStringLiteral("SKTLine"), {});
+        } else {
+            auto text = std::make_shared<SKTText>();
+            text->setTextType(QStringLiteral("Text"));
+            text->setTextString(QStringLiteral("Text box %1 with a few words").arg(i));
+            g = text;
+        }
+        g->setBounds(bounds);
+        g->setFillColor(QColor(i % 255, 120, 200));
+        g->setDrawingFill(true);
+        g->setSelectable(true);
         graphics.append(g);
         indexes.append(i);
     }
@@ -111,6 +156,7 @@ BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->C
 // read from the file our own save wrote, the canvas made and painted once.
 void BM_FirstPaintAfterOpening1000(benchmark::State &state)
 {
+    constexpr int kGraphics = 1000;
     QTemporaryDir dir;
     EditionSettings &e = EditionSettings::shared();
     const EditionSettings saved = e;
@@ -119,30 +165,42 @@ void BM_FirstPaintAfterOpening1000(benchmark::State &state)
     e.receivedPagesFolderName = QStringLiteral("0000Received_Pages");
     QDir().mkpath(PagePackage::receivedPagesFolder());
     const QString file = dir.path() + QStringLiteral("/page1.varudid");
+    const QString pageWork = dir.path() + QStringLiteral("/pagework");
+    QDir().mkpath(pageWork);
+    QString failure;
     {
         SKTDocument doc;
         doc.setPageName(QStringLiteral("page1"));
-        fillPage(doc, 1000);
-        if (!doc.saveThisPage(file, false)) {
-            state.SkipWithError("the page was not saved");
-            return;
-        }
+        doc.setTempSavePathLocal(pageWork);
+        fillStoredPage(doc, kGraphics);
+        if (!doc.saveThisPage(file, false))
+            failure = QStringLiteral("the page was not saved");
+    }
+    // A page that reads back fewer graphics would time a smaller page.
+    if (failure.isEmpty()) {
+        const Canvas check(0, file);
+        const qsizetype read = check.document.graphics().size();
+        if (!check.opened)
+            failure = QStringLiteral("the page did not open");
+        else if (read != kGraphics)
+            failure = QStringLiteral("%1 of %2 graphics read back").arg(read).arg(kGraphics);
+    }
+    if (!failure.isEmpty()) {
+        e = saved;
+        state.SkipWithError(failure.toUtf8().constData());
+        return;
     }
     std::optional<Canvas> canvas;
-    qsizetype graphics = 0;
     for (auto _ : state) {
         canvas.emplace(0, file);
         QImage target(canvas->view->size(), QImage::Format_ARGB32_Premultiplied);
         canvas->view->render(&target);
         benchmark::DoNotOptimize(target.bits());
         state.PauseTiming();
-        graphics = canvas->document.graphics().size();
-        if (!canvas->opened)
-            state.SkipWithError("the page did not open");
         canvas.reset();
         state.ResumeTiming();
     }
-    state.counters["graphics"] = double(graphics);
+    state.counters["graphics"] = double(kGraphics);
     e = saved;
 }
 BENCHMARK(BM_FirstPaintAfterOpening1000)->Unit(benchmark::kMillisecond);
