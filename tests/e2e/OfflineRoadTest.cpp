@@ -1,8 +1,9 @@
-// A three-page site whose text boxes use web fonts, previewed, exported as a
-// page folder and as the site's source files through the menus, and each
-// copy loaded by Chromium with every host unreachable: every style sheet,
-// script and font loads, the text is drawn in its own font, and its lines
-// break where the canvas breaks them.
+// A three-page site whose text boxes use web fonts, in a fixed-layout and
+// in a responsive edition, each page added through the edition's own File
+// menu, previewed, exported as a page folder and as the site's source
+// files through the menus, and each copy loaded by Chromium with every host
+// unreachable: every style sheet, script and font loads, the text is drawn
+// in its own font, and its lines break where the canvas breaks them.
 #include "RoadTest.h"
 #include "ChromiumPages.h"
 
@@ -10,11 +11,13 @@
 #include "model/SKTTextLayout.h"
 #include "platform/FontActivation.h"
 #include "window/dialogs/AddNewPageViewController.h"
+#include "window/dialogs/AddPhotoSettingsWindowController.h"
 #include "window/dialogs/WebPreviewWindowController.h"
 #include "window/DocumentWindows.h"
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QTextDocument>
@@ -28,6 +31,10 @@ struct OfflineCase
 {
     const char *edition;
     const char *templateFile; // empty: the chooser's first
+    // The File menu's item that adds a page, and whether its dialog goes
+    // on through the template chooser (to `templateFile`) or its Add button.
+    const char *addPageItem;
+    bool addsFromTemplate;
 };
 
 // The words of each line the canvas draws the box's text in.
@@ -94,13 +101,29 @@ TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInterne
     std::shared_ptr<SKTText> lastText;
     for (int page = 0; page < 3; ++page) {
         if (page > 0) {
-            choose(w, QStringLiteral("File"), QStringLiteral("Add Page..."));
+            choose(w, QStringLiteral("File"), QString::fromUtf8(c.addPageItem));
             auto *addPage = w->findChild<AddNewPageViewController *>(QStringLiteral("AddNewPageViewController"));
             ASSERT_NE(addPage, nullptr);
             ASSERT_TRUE(Road::waitFor([addPage] { return addPage->isVisible(); }, 5000));
             const QString name = QStringLiteral("Room%1").arg(page);
             Road::type(addPage->pageTitleTextField(), name);
-            Road::click(addPage->addNewPageButton());
+            if (c.addsFromTemplate) {
+                ASSERT_FALSE(addPage->addNewPageButton()->isVisible());
+                Road::click(addPage->chooseTemplateButton());
+                ASSERT_TRUE(Road::waitFor([this] {
+                    return delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                           && !delegate->isPreparingTemplates();
+                }));
+                TemplateIconButton *icon = nullptr;
+                for (TemplateIconButton *i : delegate->siteIconArray())
+                    if (i->fileName() == QString::fromUtf8(c.templateFile))
+                        icon = i;
+                ASSERT_NE(icon, nullptr) << c.templateFile;
+                Road::click(icon);
+                Road::click(delegate->templateWindow()->selectButton());
+            } else {
+                Road::click(addPage->addNewPageButton());
+            }
             ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == name; }))
                 << w->document()->fileURL().toStdString() << " alerts: " << alertTitles().join(u';').toStdString();
         }
@@ -127,6 +150,11 @@ TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInterne
     }
     ASSERT_EQ(tileNames(w).size(), 3) << tileNames(w).join(u',').toStdString();
     const QStringList lines = canvasLines(*lastText);
+    // A responsive page gives a text box outside sections a row of its own
+    // as wide as the window: a window of the box's width on the canvas
+    // breaks its lines alike.
+    const int probeWindowWidth =
+        EditionSettings::shared().responsiveMode ? int(std::lround(lastText->textLayoutRect().width())) : 1280;
     ASSERT_GE(lines.size(), 3) << "the text should wrap: " << lines.join(u'|').toStdString();
 
     // The toolbar's Preview: a copy of the site in a folder of its own.
@@ -179,8 +207,9 @@ TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInterne
         const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
         EXPECT_EQ(pages.size(), folder == pageFolder ? 1 : 3) << folder.toStdString() << ": " << pages.join(u',').toStdString();
         for (const QString &page : pages) {
-            testsupport::ChromiumPage load(folder + u'/' + page, 1280, 900);
-            if (QFileInfo(page).completeBaseName() == lastPage) {
+            const bool probesText = QFileInfo(page).completeBaseName() == lastPage;
+            testsupport::ChromiumPage load(folder + u'/' + page, probesText ? probeWindowWidth : 1280, 900);
+            if (probesText) {
                 load.linesOf = words.left(30);
                 load.fontsOf = QStringLiteral("[data-zib-probe]");
             }
@@ -212,9 +241,81 @@ TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInterne
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, OfflineRoad,
-                         ::testing::Values(OfflineCase{"HTML Zib Pro", "Starter.varudid"}),
+                         ::testing::Values(OfflineCase{"HTML Zib Pro", "Starter.varudid", "Add Page...", false},
+                                           OfflineCase{"Brask", "Starter.qmt", "New Page", true}),
                          [](const ::testing::TestParamInfo<OfflineCase> &info) {
                              QString name = QString::fromUtf8(info.param.edition);
                              name.remove(u' ');
                              return name.toStdString();
                          });
+
+// Chronalia's collection: photos of a day added through the Photos menu and
+// the preview the builder offers at the end, loaded by Chromium with every
+// host unreachable.
+using OfflinePreview = RoadTest;
+
+TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTheInternet)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    Road road(QStringLiteral("offline-collection"));
+    SKTWindowController *w = makeSite(road, QStringLiteral("Chronalia"), QStringLiteral("Trip"),
+                                      QStringLiteral("Blank.varudid"));
+    ASSERT_NE(w, nullptr);
+    const QString photos = root + QStringLiteral("/photos");
+    QDir().mkpath(photos);
+    for (int i = 0; i < 2; ++i) {
+        const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(i);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 90, 200, 200));
+        ASSERT_TRUE(image.save(path, "JPG"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 7), QTime(10, i)), QFileDevice::FileModificationTime));
+    }
+
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(photos);
+    Alert::queueResponse(Alert::FirstButton); // Summary: Next
+    choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
+    ASSERT_TRUE(Road::waitFor([] {
+        return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
+    }, 20000)) << alertTitles().join(u';').toStdString();
+    road.shot(AddPhotoSettingsWindowController::shared(), QStringLiteral("add-photo-settings"));
+    Alert::queueResponse(Alert::FirstButton); // Photos Added To Collection: Proceed
+    Road::click(AddPhotoSettingsWindowController::shared()->addButton);
+    ASSERT_TRUE(Road::waitFor([w] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 60000))
+        << alertTitles().join(u';').toStdString();
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Photos Added To Collection"))) << alertTitles().join(u';').toStdString();
+    const QString previewed = DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->webURLString();
+    DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
+    Road::settle();
+
+    // Every page of the copy; the previewed page's title bar in its own face.
+    const QString folder = QFileInfo(previewed).absolutePath();
+    const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    // The first page, the day of the photos and the index.
+    EXPECT_EQ(pages.size(), 3) << pages.join(u',').toStdString();
+    QList<testsupport::ChromiumPage> loads;
+    for (const QString &name : pages) {
+        testsupport::ChromiumPage load(folder + u'/' + name, 1280, 800);
+        if (folder + u'/' + name == previewed) {
+            load.linesOf = QStringLiteral("Summary");
+            load.fontsOf = QStringLiteral("[data-zib-probe]");
+        }
+        loads << load;
+    }
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(loads, &why);
+    ASSERT_EQ(loaded.size(), loads.size()) << why.toStdString();
+    int probed = 0;
+    for (int i = 0; i < int(loads.size()); ++i) {
+        SCOPED_TRACE(loads.at(i).file.toStdString());
+        EXPECT_TRUE(loaded.at(i).loaded);
+        EXPECT_EQ(loaded.at(i).errors, QStringList());
+        if (loads.at(i).fontsOf.isEmpty())
+            continue;
+        ++probed;
+        EXPECT_EQ(loaded.at(i).fonts.value(0), QStringLiteral("Cabin")) << loaded.at(i).fonts.join(u',').toStdString();
+    }
+    EXPECT_EQ(probed, 1);
+}
