@@ -366,7 +366,9 @@ TEST_F(WelcomeWindowTest, CancelWhileTheTemplatesArePreparedLeavesTheChooserClos
     cancel->click();
     EXPECT_TRUE(!ProgressIndicatorWindowController::current()
                 || !ProgressIndicatorWindowController::current()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!delegate->isPreparingTemplates(), 30000);
+    // A QTRY_ macro would end a GoogleTest test quietly on a timeout, so wait and assert.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->isPreparingTemplates(); }, 30000))
+        << "the templates were still being prepared after Cancel";
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(delegate->templateWindow() && delegate->templateWindow()->isVisible());
