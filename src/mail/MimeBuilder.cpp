@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -19,10 +20,12 @@ const QByteArray kCrlf = QByteArrayLiteral("\r\n");
 
 QByteArray randomHex(int bytes)
 {
-    QByteArray b(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; ++i)
-        b[i] = char(QRandomGenerator::system()->bounded(256));
-    return b.toHex();
+    // One request to the system's source for all the bytes: a mailing builds
+    // a message per recipient, and each request may be a system call.
+    quint32 words[8];
+    const int count = std::min<int>((bytes + 3) / 4, int(std::size(words)));
+    QRandomGenerator::system()->fillRange(words, qsizetype(count));
+    return QByteArray(reinterpret_cast<const char *>(words), std::min(bytes, count * 4)).toHex();
 }
 
 bool isPlainAscii(const QString &s)

@@ -164,7 +164,15 @@ struct SmtpClientCallbacks
 };
 
 // The connection kept from one message to the next: the handles whose cache
-// holds it and its sockets, which a watcher may shut from another thread.
+// holds it and its sockets, which the watcher may shut from another thread.
+//
+// Some of libcurl's waits for a reply block inside one call (the reply to
+// the end of the message, QUIT), so while work is watched a thread of the
+// session asks every 50 ms whether to stop and then shuts the sockets: a
+// cancel or a silent server ends even those waits. The thread lives as long
+// as the session, so a mailing does not start one per message (on a busy
+// machine a new thread may wait milliseconds for its first run, and the
+// message for it).
 struct SmtpClient::Session
 {
     CURL *easy = nullptr;
@@ -172,16 +180,72 @@ struct SmtpClient::Session
     std::mutex socketLock;
     std::vector<curl_socket_t> sockets;
 
+    std::mutex watchLock;
+    std::condition_variable watchWake;
+    std::function<bool()> watchStop; // set while work is watched
+    bool watcherEnds = false;
+    std::thread watcher;
+
     Session() : easy(CurlLibrary::easyInit()), multi(CurlLibrary::multiInit()) {}
     ~Session()
     {
-        // Closing the cached connection says QUIT.
+        releaseHandles();
+        if (watcher.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(watchLock);
+                watcherEnds = true;
+            }
+            watchWake.notify_one();
+            watcher.join();
+        }
+    }
+    bool ready() const { return easy && multi; }
+
+    // Closing the cached connection says QUIT.
+    void releaseHandles()
+    {
         if (easy)
             CurlLibrary::easyCleanup(easy);
         if (multi)
             CurlLibrary::multiCleanup(multi);
+        easy = nullptr;
+        multi = nullptr;
     }
-    bool ready() const { return easy && multi; }
+
+    // Runs `work` while the watcher shuts the sockets once `stopNow` answers
+    // true.
+    template <typename Work>
+    void watched(std::function<bool()> stopNow, Work work)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(watchLock);
+            watchStop = std::move(stopNow);
+            if (!watcher.joinable())
+                watcher = std::thread([this] { watch(); });
+        }
+        watchWake.notify_one();
+        work();
+        // Under the lock: the watcher is not inside `stopNow` once this returns.
+        const std::lock_guard<std::mutex> lock(watchLock);
+        watchStop = nullptr;
+    }
+
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(watchLock);
+        while (!watcherEnds) {
+            if (!watchStop) {
+                watchWake.wait(lock);
+                continue;
+            }
+            if (watchStop()) {
+                breakConnections();
+                watchStop = nullptr;
+                continue;
+            }
+            watchWake.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    }
 
     void breakConnections()
     {
@@ -217,38 +281,6 @@ void SmtpClientCallbacks::breakConnections()
     session->breakConnections();
 }
 
-namespace {
-
-// Runs `work` while a watcher shuts the session's sockets once `stopNow`
-// answers true (asked every 50 ms): a cancel or a silent server then ends even
-// the waits libcurl makes inside one call.
-template <typename Session, typename Work>
-void watchedSmtpWork(Session &session, const std::function<bool()> &stopNow, Work work)
-{
-    std::mutex watchLock;
-    std::condition_variable watchWake;
-    bool over = false;
-    std::thread watcher([&] {
-        std::unique_lock<std::mutex> lock(watchLock);
-        while (!over) {
-            if (stopNow()) {
-                session.breakConnections();
-                return;
-            }
-            watchWake.wait_for(lock, std::chrono::milliseconds(50));
-        }
-    });
-    work();
-    {
-        const std::lock_guard<std::mutex> lock(watchLock);
-        over = true;
-    }
-    watchWake.notify_all();
-    watcher.join();
-}
-
-} // namespace
-
 SmtpClient::SmtpClient(const Options &options) : m_options(options)
 {
 }
@@ -267,9 +299,8 @@ void SmtpClient::closeSession(bool polite)
         session->breakConnections();
     // The QUIT waits at most the idle limit.
     const qint64 start = steadyMs();
-    watchedSmtpWork(
-        *session, [&] { return isCancelled() || steadyMs() - start > m_options.idleTimeoutMs; },
-        [&] { session.reset(); });
+    session->watched([this, start] { return isCancelled() || steadyMs() - start > m_options.idleTimeoutMs; },
+                     [&] { session->releaseHandles(); });
 }
 
 QByteArray SmtpClient::url() const
@@ -502,7 +533,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
 
     CURLcode result = CURLE_OK;
     bool done = false;
-    watchedSmtpWork(*m_session, [&cb] { return cb.checkStop() != Stop::None; }, [&] {
+    m_session->watched([&cb] { return cb.checkStop() != Stop::None; }, [&] {
         CurlLibrary::multiAddHandle(multi, c);
         while (!done) {
             int running = 0;

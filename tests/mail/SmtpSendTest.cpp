@@ -268,6 +268,7 @@ struct StallCase
     const char *name;
     qsizetype messageSize; // small: all sent, waiting for the reply; big: stuck writing
     bool cancel;
+    int before = 0; // messages the kept connection carries before the stall
 };
 
 class SmtpStallTest : public ::testing::TestWithParam<StallCase>
@@ -277,16 +278,23 @@ class SmtpStallTest : public ::testing::TestWithParam<StallCase>
 } // namespace
 
 // The server reads 2 KB of the message and then neither reads nor answers:
-// Cancel ends the send at once, else the idle limit does.
+// Cancel ends the send at once, else the idle limit does; also when the
+// stall comes on a connection kept from an earlier message of the client.
 TEST_P(SmtpStallTest, AStalledServerEndsBySendingsCancelOrIdleLimit)
 {
     const StallCase c = GetParam();
-    SmtpSink sink({QStringLiteral("--stall-data"), QStringLiteral("2048")});
+    SmtpSink sink({QStringLiteral("--stall-data"), QStringLiteral("2048"), QStringLiteral("--stall-after"),
+                   QString::number(c.before)});
     ASSERT_TRUE(sink.ready) << sink.log().toStdString();
     const int idleMs = 2000;
     SmtpClient client(plainOptions(sink.port, idleMs));
     std::atomic<bool> cancel{false};
     client.setCancelFlag(&cancel);
+    for (int i = 0; i < c.before; ++i)
+        ASSERT_TRUE(client.send(QStringLiteral("ann@x.test"), {QStringLiteral("b@x.test")}, messageOfSize(1024)))
+            << client.lastError().toStdString();
+    if (c.before > 0)
+        QThread::msleep(300); // the client rests between messages, as between a user's sends
     QElapsedTimer cancelled;
     std::unique_ptr<QThread> canceller;
     if (c.cancel) {
@@ -319,7 +327,9 @@ INSTANTIATE_TEST_SUITE_P(Stalls, SmtpStallTest,
                          ::testing::Values(StallCase{"WaitingForTheReplyCancelled", 64 * 1024, true},
                                            StallCase{"WaitingForTheReplyIdle", 64 * 1024, false},
                                            StallCase{"WritingCancelled", 48 * 1024 * 1024, true},
-                                           StallCase{"WritingIdle", 48 * 1024 * 1024, false}),
+                                           StallCase{"WritingIdle", 48 * 1024 * 1024, false},
+                                           StallCase{"KeptConnectionWaitingForTheReplyCancelled", 64 * 1024, true, 1},
+                                           StallCase{"KeptConnectionWaitingForTheReplyIdle", 64 * 1024, false, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The server stores the message and drops the connection before its reply:
@@ -431,5 +441,76 @@ TEST(SmtpSendTest, AMailingGoesOverOneConnectionAndGoesOnWhenTheServerClosesIt)
         }
         EXPECT_EQ(got, sent);
         EXPECT_EQ(ports.size(), c.connections);
+    }
+}
+
+// A mailing's messages, each built for its reader and sent over one kept
+// connection, arrive byte for byte as Python's smtplib delivers the same
+// messages: envelope, headers, parts and encodings, lines of a lone dot or
+// starting with one included.
+TEST(SmtpSendTest, PersonalisedMailsArriveAsSmtplibDeliversThem)
+{
+    QTemporaryDir dir;
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(dir.path() + QStringLiteral("/dot.png")));
+    const QStringList readers{QStringLiteral("Zoë Ödegaard"), QStringLiteral("Bob .Dotted"), QStringLiteral("Ann")};
+    QList<QByteArray> messages;
+    QString list;
+    for (int i = 0; i < readers.size(); ++i) {
+        const QString html = dir.path() + QStringLiteral("/letter%1.html").arg(i);
+        ASSERT_TRUE(testsupport::writeFile(html, QStringLiteral("<html><body><h1>Dear %1,</h1>\n.\n.a line with a dot\n"
+                                                                "<p><img src=\"dot.png\"></p></body></html>\n")
+                                                     .arg(readers.at(i))
+                                                     .toUtf8()));
+        MailMessage m;
+        m.senderName = QStringLiteral("Ann Sender");
+        m.senderAddress = QStringLiteral("ann@x.test");
+        m.subject = QStringLiteral("Öffnungszeiten für %1").arg(readers.at(i));
+        m.to = {QStringLiteral("r%1@x.test").arg(i)};
+        m.htmlPath = html;
+        MimeBuilder builder;
+        messages << builder.build(m);
+        ASSERT_FALSE(messages.last().isEmpty()) << builder.lastError().toStdString();
+        const QString eml = dir.path() + QStringLiteral("/letter%1.eml").arg(i);
+        ASSERT_TRUE(testsupport::writeFile(eml, messages.last()));
+        list += m.to.first() + u'\t' + eml + u'\n';
+    }
+    const QString listFile = dir.path() + QStringLiteral("/letters.txt");
+    ASSERT_TRUE(testsupport::writeFile(listFile, list.toUtf8()));
+
+    SmtpSink sink({});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    {
+        SmtpClient client(plainOptions(sink.port, testsupport::scaledMs(10000)));
+        for (int i = 0; i < messages.size(); ++i)
+            ASSERT_TRUE(client.send(QStringLiteral("ann@x.test"), {QStringLiteral("r%1@x.test").arg(i)}, messages.at(i)))
+                << client.lastError().toStdString();
+    }
+    const auto floor = testsupport::run(testsupport::systemPython(),
+                                        {QStringLiteral("-c"), QStringLiteral("import smtplib, sys\n"
+                                                                              "s = smtplib.SMTP('127.0.0.1', int(sys.argv[1]))\n"
+                                                                              "for line in open(sys.argv[2]):\n"
+                                                                              "    rcpt, path = line.rstrip('\\n').split('\\t')\n"
+                                                                              "    s.sendmail('ann@x.test', [rcpt], open(path, 'rb').read())\n"
+                                                                              "s.quit()\n"),
+                                         QString::number(sink.port), listFile});
+    ASSERT_EQ(floor.exitCode, 0) << floor.err.toStdString();
+
+    const QStringList mails = sink.messages();
+    ASSERT_EQ(mails.size(), 2 * messages.size());
+    for (int i = 0; i < messages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString ours = mails.at(i);
+        const QString smtplib = mails.at(i + messages.size());
+        EXPECT_EQ(testsupport::readFile(ours), testsupport::readFile(smtplib));
+        EXPECT_EQ(sink.envelope(ours).value(QStringLiteral("mail_from")), sink.envelope(smtplib).value(QStringLiteral("mail_from")));
+        EXPECT_EQ(strings(sink.envelope(ours).value(QStringLiteral("rcpt_tos")).toArray()),
+                  QStringList{QStringLiteral("r%1@x.test").arg(i)});
+        const QJsonObject parsed = parseWithPython(ours);
+        EXPECT_EQ(parsed.value(QStringLiteral("defects")).toInt(), 0);
+        EXPECT_EQ(parsed.value(QStringLiteral("subject")).toString(), QStringLiteral("Öffnungszeiten für %1").arg(readers.at(i)));
+        EXPECT_TRUE(parsed.value(QStringLiteral("html")).toString().contains(QStringLiteral("Dear %1,</h1>\r\n.\r\n.a line").arg(readers.at(i))))
+            << parsed.value(QStringLiteral("html")).toString().toStdString();
     }
 }

@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 # smtp_sink.py PORT OUTDIR [--auth USER:PASS] [--starttls CERT KEY] [--smtps CERT KEY]
 #              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N]
-#              [--stall-data BYTES | --drop-after-data] [--close-after N]
+#              [--stall-data BYTES [--stall-after N] | --drop-after-data] [--close-after N]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
 # listening. --refuse answers 550 to RCPT for that address; --rcpt-delay-ms
 # waits that long before answering each RCPT. --max-rcpt answers 452 (too many
 # recipients) to each RCPT beyond N in one message. The two faults speak
 # plain SMTP without aiosmtpd: --stall-data reads BYTES of the message, then
-# holds the connection without reading or answering; --drop-after-data stores
-# the whole message, then closes the connection before its reply.
+# holds the connection without reading or answering (--stall-after N: stores
+# and answers the first N messages of a connection first); --drop-after-data
+# stores the whole message, then closes the connection before its reply.
 # --close-after N closes each connection once it has carried N messages (after
 # the reply to the last). Each NNNN.json also names the client's port, which
 # tells the connections apart.
@@ -21,11 +22,11 @@ ap.add_argument('--auth'); ap.add_argument('--starttls', nargs=2); ap.add_argume
 ap.add_argument('--refuse', action='append', default=[]); ap.add_argument('--rcpt-delay-ms', type=int, default=0)
 ap.add_argument('--max-rcpt', type=int, default=0)
 ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
-ap.add_argument('--close-after', type=int, default=0)
+ap.add_argument('--close-after', type=int, default=0); ap.add_argument('--stall-after', type=int, default=0)
 a = ap.parse_args(); counter = itertools.count(1)
 
 def faulty_session(conn):
-    f = conn.makefile('rb'); rcpts = []; mail_from = None
+    f = conn.makefile('rb'); rcpts = []; mail_from = None; carried = 0
     def say(line): conn.sendall(line.encode() + b'\r\n')
     say('220 fault sink')
     while True:
@@ -38,7 +39,7 @@ def faulty_session(conn):
         elif verb == 'QUIT': say('221 Bye'); return
         elif verb == 'DATA':
             say('354 go ahead')
-            if a.stall_data:
+            if a.stall_data and carried >= a.stall_after:
                 got = 0
                 while got < a.stall_data:
                     chunk = conn.recv(min(4096, a.stall_data - got))
@@ -53,6 +54,8 @@ def faulty_session(conn):
             base = os.path.join(a.outdir, '%04d' % next(counter))
             with open(base + '.json', 'w') as j: json.dump({'mail_from': mail_from, 'rcpt_tos': rcpts}, j)
             with open(base + '.eml', 'wb') as e: e.write(data[:-3])
+            if a.stall_data:
+                carried += 1; rcpts = []; say('250 OK'); continue
             conn.shutdown(socket.SHUT_RDWR); conn.close(); return
         else: say('250 OK')
 
