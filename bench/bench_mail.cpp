@@ -11,6 +11,7 @@
 #include "platform/SmtpClient.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -235,14 +236,18 @@ void BM_Personalised1000VsSmtplibLoop(benchmark::State &state)
         for (int i = 0; i < letters.eml.size(); ++i)
             f.write((letters.names.at(i) + u'\t' + letters.eml.at(i) + u'\n').toUtf8());
     }
+    // The floor times its own loop, from the connection to QUIT, so the
+    // interpreter's start is not counted against it.
     const QString script = QStringLiteral(
-        "import smtplib, sys\n"
+        "import smtplib, sys, time\n"
+        "start = time.perf_counter()\n"
         "s = smtplib.SMTP('127.0.0.1', int(sys.argv[1]))\n"
         "s.login('u1', 'p1')\n"
         "for line in open(sys.argv[2]):\n"
         "    rcpt, path = line.rstrip('\\n').split('\\t')\n"
         "    s.sendmail('ann@x.test', [rcpt], open(path, 'rb').read())\n"
-        "s.quit()\n");
+        "s.quit()\n"
+        "print((time.perf_counter() - start) * 1000)\n");
     SmtpClient::Options o;
     o.host = QStringLiteral("127.0.0.1");
     o.port = sink.port;
@@ -255,21 +260,26 @@ void BM_Personalised1000VsSmtplibLoop(benchmark::State &state)
         auto sendOurs = [&] {
             QElapsedTimer t;
             t.start();
-            // One client for the mailing: one session carries its messages.
-            SmtpClient client(o);
-            for (int i = 0; i < letters.names.size(); ++i) {
-                MimeBuilder b;
-                if (!client.send(QStringLiteral("ann@x.test"), {letters.names.at(i)}, b.build(letters.message(i))))
-                    return -1.0;
+            {
+                // One client for the mailing: one session carries its
+                // messages, and its end says QUIT.
+                SmtpClient client(o);
+                for (int i = 0; i < letters.names.size(); ++i) {
+                    MimeBuilder b;
+                    if (!client.send(QStringLiteral("ann@x.test"), {letters.names.at(i)}, b.build(letters.message(i))))
+                        return -1.0;
+                }
             }
             return t.nsecsElapsed() / 1e6;
         };
         auto sendFloor = [&] {
-            QElapsedTimer t;
-            t.start();
-            const int code = QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                                               {QStringLiteral("-c"), script, QString::number(sink.port), list});
-            return code == 0 ? t.nsecsElapsed() / 1e6 : -1.0;
+            QProcess python;
+            python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, QString::number(sink.port), list});
+            if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+                return -1.0;
+            bool ok = false;
+            const double ms = python.readAllStandardOutput().trimmed().toDouble(&ok);
+            return ok ? ms : -1.0;
         };
         double ourMs = 0, floorMs = 0;
         if (round++ % 2 == 0) {
@@ -286,6 +296,12 @@ void BM_Personalised1000VsSmtplibLoop(benchmark::State &state)
         state.SetIterationTime(ourMs / 1e3);
         ours << ourMs;
         floor << floorMs;
+    }
+    // Every message of both sides reached the sink.
+    const qsizetype stored = QDir(sink.out.path()).entryList({QStringLiteral("*.eml")}, QDir::Files).size();
+    if (stored != 2 * ours.size() * letters.names.size()) {
+        state.SkipWithError("the sink did not store every message");
+        return;
     }
     auto median = [](QList<double> v) {
         std::sort(v.begin(), v.end());
