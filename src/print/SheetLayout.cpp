@@ -175,6 +175,21 @@ void drawDesign(QPainter &painter, const Design &design, const QRectF &target)
     painter.restore();
 }
 
+Design fittedInto(const Design &design, const QSizeF &spot)
+{
+    if (design.isNull() || spot.isEmpty())
+        return design;
+    QSizeF own = design.paint ? design.size : QSizeF(design.image.size());
+    const int turn = ((design.turn % 360) + 360) % 360;
+    if (design.paint && (turn == 90 || turn == 270))
+        own.transpose();
+    if (own.isEmpty())
+        return design;
+    const QSizeF fitted = own.scaled(spot, Qt::KeepAspectRatio);
+    const QRectF target(QPointF((spot.width() - fitted.width()) / 2, (spot.height() - fitted.height()) / 2), fitted);
+    return Design(spot, [design, target](QPainter &painter) { drawDesign(painter, design, target); });
+}
+
 bool draw(QPagedPaintDevice &device, const Plan &plan, const QList<Design> &designs,
           const std::function<bool()> &cancelled, QString *error)
 {

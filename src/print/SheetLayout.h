@@ -88,6 +88,9 @@ struct Design
 };
 // The design stretched into `target` (as a picture is), turned as it says.
 void drawDesign(QPainter &painter, const Design &design, const QRectF &target);
+// `design` as a design of `spot`'s size: drawn whole, centred and scaled
+// to fit, keeping its proportions (a page that is no label's shape).
+Design fittedInto(const Design &design, const QSizeF &spot);
 
 // Fits the plan onto `paper` (points, in the orientation the job prints):
 // a stock without margins (an envelope, a card, a flyer) is centred on the

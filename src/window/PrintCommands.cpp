@@ -10,6 +10,7 @@
 #include "platform/FilePanel.h"
 #include "platform/Logging.h"
 #include "platform/Printer.h"
+#include "platform/UserDefaults.h"
 #include "print/BookPdf.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
@@ -17,6 +18,7 @@
 #include "publish/PageExport.h"
 #include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
+#include "window/dialogs/LabelTemplateSelectionWindowController.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
 #include "window/choosers/FontOrnamentWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
@@ -26,7 +28,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QImageReader>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -41,6 +47,8 @@
 namespace {
 
 constexpr const char *kBaseTemplatePublishName = "basetemplate.html";
+// The label stock chosen for sheets in an edition without a print stock.
+constexpr const char *kSheetLabelTemplateKey = "sheetLabelTemplate";
 
 QString withPdfExtension(const QString &path)
 {
@@ -117,8 +125,96 @@ bool PrintCommands::refuse(const QString &message)
     return false;
 }
 
+bool PrintCommands::editionWithoutPrintStock()
+{
+    const EditionSettings &e = EditionSettings::shared();
+    return !e.labelTemplatePages && !e.paperSizeFromControl && e.selectedPrintStock.isEmpty();
+}
+
+bool PrintCommands::sheetsPossible()
+{
+    return editionWithoutPrintStock() || PrintStockShape::selectedRow() != nullptr;
+}
+
+std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
+{
+    const QVariantMap kept = UserDefaults::standard().dictionaryForKey(QString::fromLatin1(kSheetLabelTemplateKey));
+    LabelTemplateHelper t;
+    t.brand = kept.value(QStringLiteral("brand")).toString();
+    t.templateNumber = kept.value(QStringLiteral("number")).toString();
+    t.templateDescription = kept.value(QStringLiteral("description")).toString();
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+    if (!row)
+        return std::nullopt;
+    t.paperSize = row->paperSize;
+    return t;
+}
+
+std::shared_ptr<LabelHelper> PrintCommands::sheetStock() const
+{
+    if (!editionWithoutPrintStock())
+        return m_window.printStockRow();
+    const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
+    return kept ? DataCentre::grabLabelHelperWithoutSelecting(kept->templateDescription) : nullptr;
+}
+
+LabelTemplateSelectionWindowController *PrintCommands::sheetStockChooser() const
+{
+    return qobject_cast<LabelTemplateSelectionWindowController *>(m_stockChooser.data());
+}
+
+void PrintCommands::withSheetStock(std::function<void()> work)
+{
+    if (!editionWithoutPrintStock()) {
+        work();
+        return;
+    }
+    if (m_stockChooser)
+        m_stockChooser->close();
+    // The label maker's templates: the stocks label sheets are sold as.
+    const QList<LabelTemplateHelper> offered = DataCentre::readLabelTemplates();
+    const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
+    const QString keptDescription = kept ? kept->templateDescription : QString();
+    auto *chooser = new LabelTemplateSelectionWindowController(offered, keptDescription, QLocale().name(), &m_window);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    m_stockChooser = chooser;
+    // The kept stock is shown even when the locale opens the other paper.
+    if (kept) {
+        const QString paper = kept->paperSize == QLatin1String("A4") ? QStringLiteral("A4") : QStringLiteral("Letter");
+        if (chooser->paperSizePopupButton->currentText() != paper) {
+            chooser->paperSizePopupButton->setCurrentText(paper);
+            chooser->paperSizeUpdated();
+            const LabelTemplateChoice::Rows &rows = chooser->filteredLabelTemplates();
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows.at(i)->printDescription == keptDescription)
+                    chooser->tableView->selectRow(i);
+        }
+    }
+    connect(chooser->selectLabelTemplateButton, &QPushButton::clicked, this, [this, chooser, offered, work] {
+        const QModelIndexList selected = chooser->tableView->selectionModel()->selectedRows();
+        const LabelTemplateChoice::Rows &rows = chooser->filteredLabelTemplates();
+        if (selected.isEmpty() || selected.first().row() >= rows.size())
+            return;
+        const std::optional<LabelTemplateHelper> chosen =
+            LabelTemplateChoice::firstMatchingTemplate(*rows.at(selected.first().row()), offered);
+        if (!chosen)
+            return;
+        UserDefaults::standard().setDictionary({{QStringLiteral("brand"), chosen->brand},
+                                                {QStringLiteral("number"), chosen->templateNumber},
+                                                {QStringLiteral("description"), chosen->templateDescription}},
+                                               QString::fromLatin1(kSheetLabelTemplateKey));
+        chooser->close();
+        work();
+    });
+    chooser->open();
+}
+
 QString PrintCommands::paperName() const
 {
+    if (editionWithoutPrintStock()) {
+        const std::shared_ptr<LabelHelper> row = sheetStock();
+        return row && !row->paperSize.isEmpty() ? row->paperSize : QStringLiteral("na-letter");
+    }
     const QString templatePaper = m_window.document()->labelTemplateHelper().paperSize;
     if (!templatePaper.isEmpty())
         return templatePaper;
@@ -129,7 +225,7 @@ QString PrintCommands::paperName() const
 
 SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
 {
-    const auto row = m_window.printStockRow();
+    const auto row = sheetStock();
     if (!row) {
         SheetLayout::Plan none;
         none.refusal = QStringLiteral("No print stock is selected: choose a label template first.");
@@ -281,6 +377,12 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
     }
     if (!overflowAccepted(sheet.overflowing, print))
         return;
+    // A page that is not on the sheet's stock keeps its proportions in a spot.
+    if (editionWithoutPrintStock() && !sheet.plan.placements.isEmpty()) {
+        const QSizeF spot = sheet.plan.placements.first().rect.size();
+        for (SheetLayout::Design &design : sheet.designs)
+            design = SheetLayout::fittedInto(design, spot);
+    }
     m_lastSheet = sheet;
     if (print) {
         printSheet(std::move(sheet), false, QStringLiteral("The sheet was not printed."));
@@ -292,7 +394,7 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
 
 void PrintCommands::fitStock(Sheet &sheet, const QSizeF &paper)
 {
-    const auto row = m_window.printStockRow();
+    const auto row = sheetStock();
     if (!row || !sheet.fitStock)
         return;
     const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
@@ -428,7 +530,7 @@ void PrintCommands::sameLabelSheet(bool print)
         m_window.document()->askPageToSaveItself();
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
-    const auto row = m_window.printStockRow();
+    const auto row = sheetStock();
     request.imageCount = design.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
     sheet.overflowing = overflowingTexts(*m_window.document());
@@ -443,13 +545,18 @@ void PrintCommands::sameLabelSheet(bool print)
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
+bool PrintCommands::siteOpenOrRefused()
+{
+    if (!m_window.openWebsiteFolder().isEmpty() || !m_window.siteSession().openWebsiteFolderPath.isEmpty())
+        return true;
+    return refuse(QStringLiteral("Every page of a site goes onto the sheet: open a site first."));
+}
+
 void PrintCommands::differentLabelSheet(bool print)
 {
     if (print) {
-        if (m_window.openWebsiteFolder().isEmpty() && m_window.siteSession().openWebsiteFolderPath.isEmpty()) {
-            refuse(QStringLiteral("Every page of a site goes onto the sheet: open a site first."));
+        if (!siteOpenOrRefused())
             return;
-        }
         m_window.document()->askPageToSaveItself();
     }
     Sheet sheet;
@@ -485,10 +592,27 @@ void PrintCommands::differentLabelSheet(bool print)
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
-void PrintCommands::printSheetWithSameLabels() { sameLabelSheet(true); }
-void PrintCommands::printSheetWithDifferentLabels() { differentLabelSheet(true); }
-void PrintCommands::exportSheetSameLabel() { sameLabelSheet(false); }
-void PrintCommands::exportSheetDifferentLabels() { differentLabelSheet(false); }
+void PrintCommands::printSheetWithSameLabels()
+{
+    withSheetStock([this] { sameLabelSheet(true); });
+}
+
+void PrintCommands::printSheetWithDifferentLabels()
+{
+    // Without a site there is no sheet to choose a stock for.
+    if (siteOpenOrRefused())
+        withSheetStock([this] { differentLabelSheet(true); });
+}
+
+void PrintCommands::exportSheetSameLabel()
+{
+    withSheetStock([this] { sameLabelSheet(false); });
+}
+
+void PrintCommands::exportSheetDifferentLabels()
+{
+    withSheetStock([this] { differentLabelSheet(false); });
+}
 
 void PrintCommands::exportPDFSheetCopy()
 {
@@ -500,23 +624,23 @@ void PrintCommands::exportPDFSheetCopy()
         chooseCardSide(false);
         return;
     }
-    sameLabelSheet(false);
+    withSheetStock([this] { sameLabelSheet(false); });
 }
 
 void PrintCommands::showPrintSinglePopOver()
 {
     m_window.document()->askPageToSaveItself();
-    openSpotChooser(true);
+    withSheetStock([this] { openSpotChooser(true); });
 }
 
 void PrintCommands::exportSingleLabelSheet()
 {
-    openSpotChooser(false);
+    withSheetStock([this] { openSpotChooser(false); });
 }
 
 void PrintCommands::openSpotChooser(bool print)
 {
-    const auto row = m_window.printStockRow();
+    const auto row = sheetStock();
     if (!row || row->labelsPerSheet() <= 0) {
         refuse(QStringLiteral("No print stock is selected: choose a label template first."));
         return;
@@ -750,7 +874,7 @@ void PrintCommands::putTogetherPDFFiles() { buildBook(true, false, true); }
 void PrintCommands::startPrinting()
 {
     if (!m_lastSheet) {
-        sameLabelSheet(true);
+        withSheetStock([this] { sameLabelSheet(true); });
         return;
     }
     if (m_running) {

@@ -15,10 +15,14 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QDialog>
+class LabelHelper;
+class LabelTemplateSelectionWindowController;
+struct LabelTemplateHelper;
 class QPrinter;
 class SKTDocument;
 class SKTWindowController;
@@ -75,6 +79,18 @@ public:
     // --- Settings ---
     void launchPrintSettings();
 
+    // The stock sheets are laid out on: the page's print stock, or in an
+    // edition whose pages carry none, the label stock the user chose for
+    // sheets (kept in the settings).
+    std::shared_ptr<LabelHelper> sheetStock() const;
+    // Whether the sheet commands can start: on the page's stock, or in an
+    // edition without one, where each asks for the label stock first.
+    static bool sheetsPossible();
+    // An edition whose pages are not laid out on a print stock.
+    static bool editionWithoutPrintStock();
+    // The label template window a sheet command opened, while it is open.
+    LabelTemplateSelectionWindowController *sheetStockChooser() const;
+
     bool isRunning() const { return m_running; }
     // The spot chooser while it is open.
     QDialog *spotChooser() const { return m_chooser; }
@@ -102,6 +118,7 @@ private:
     int m_runNumber = 0;
     QPointer<QDialog> m_chooser;
     QPointer<QWidget> m_settings;
+    QPointer<QDialog> m_stockChooser;
 
     // The current page as it draws itself, turned by the canvas rotation.
     SheetLayout::Design currentDesign(bool turnWithCanvas);
@@ -124,6 +141,11 @@ private:
     // Plan of the selected stock for `request`, geometry and paper filled in.
     SheetLayout::Plan planFor(SheetLayout::Request request) const;
     QString paperName() const;
+    // Runs `work` on a stock: at once on the page's stock; in an edition
+    // without one, once the user chose the label stock in the label
+    // template window (the last choice selected). Closing it runs nothing.
+    void withSheetStock(std::function<void()> work);
+    static std::optional<LabelTemplateHelper> keptSheetTemplate();
     bool refuse(const QString &message);
     void runSheet(Sheet sheet, bool print, const QString &suggestedName);
     void exportSheet(Sheet sheet, const QString &suggestedName);
@@ -145,6 +167,8 @@ private:
     QString runFolder();
     QString askForPdfPath(const QString &suggestedName);
     void sameLabelSheet(bool print);
+    // Whether a site is open; refuses (false) when not.
+    bool siteOpenOrRefused();
     void differentLabelSheet(bool print);
     void openSpotChooser(bool print);
 };

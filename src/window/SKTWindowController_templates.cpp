@@ -75,7 +75,8 @@ void SKTWindowController::installTemplateCommands()
     PrintCommands *print = PrintCommands::of(*this);
     auto always = [] { return true; };
     auto idle = [print] { return !print->isRunning(); };
-    auto stockIdle = [print] { return !print->isRunning() && PrintStockShape::selectedRow() != nullptr; };
+    // An edition without a print stock asks for the label stock at the command.
+    auto stockIdle = [print] { return !print->isRunning() && PrintCommands::sheetsPossible(); };
     auto siteIdle = [this, print] { return !print->isRunning() && !pageTiles().isEmpty(); };
     command(QStringLiteral("Print..."), QStringLiteral("printDocument:"), [print] { print->printDocument(); }, idle);
     command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, siteIdle);
@@ -286,6 +287,10 @@ void SKTWindowController::labelTemplateSelectionUpdated()
 {
     const std::optional<LabelTemplateHelper> &chosen = LabelTemplateSelectionWindowController::chosenLabelTemplate();
     if (!chosen)
+        return;
+    // There the window only chose the stock of a sheet (its command took
+    // it); the page is no label and keeps its canvas.
+    if (PrintCommands::editionWithoutPrintStock())
         return;
     const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
         DocumentWindowSlots::of(*m_document).labelTemplateSelectionWindowController();

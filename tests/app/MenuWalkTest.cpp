@@ -21,6 +21,7 @@
 #include "platform/Printer.h"
 #include "print/PrintStockShape.h"
 #include "window/PrintCommands.h"
+#include "window/dialogs/LabelTemplateSelectionWindowController.h"
 #include "UrlRecorder.h"
 #include "platform/UserDefaults.h"
 
@@ -673,15 +674,6 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         // this walk does not start.
         if (node->action == QLatin1String("showWebPreview:"))
             continue;
-        // The sheets are laid out on the page's print stock: an edition whose
-        // pages carry none has no sheet to make.
-        static const QSet<QString> sheetCommands = {
-            QStringLiteral("exportSingleLabel:"),       QStringLiteral("exportSingleLabelRepeat:"),
-            QStringLiteral("exportDifferentLabels:"),   QStringLiteral("exportPDFSheetCopy:"),
-            QStringLiteral("printSheetWithDifferentLabels:"), QStringLiteral("startPrinting:"),
-            QStringLiteral("printBusinessCard:"),       QStringLiteral("printSheetWithSameLabels:")};
-        if (sheetCommands.contains(node->action) && !PrintStockShape::selectedRow())
-            continue;
         // The record badge is the popover of the editions that show it.
         if (node->action == QLatin1String("showProfilePopOver:") && !EditionSettings::shared().profilePopoverEnabled)
             continue;
@@ -694,6 +686,11 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         // As the menu sends it: the window whose bar holds it receives it.
         Q_EMIT qobject_cast<QMenu *>(item->associatedObjects().value(0))->aboutToShow();
         item->trigger();
+        // Where the pages carry no print stock a sheet first asks for its
+        // label stock: the one the window selects is taken.
+        if (LabelTemplateSelectionWindowController *stock = PrintCommands::of(*w)->sheetStockChooser();
+            stock && stock->isVisible())
+            QTest::mouseClick(stock->selectLabelTemplateButton, Qt::LeftButton);
         // A card edition without a card stock prints its page at once.
         Effect expected = node->action == QLatin1String("printCard:") && !PrintStockShape::selectedRow()
                               ? Effect::Print

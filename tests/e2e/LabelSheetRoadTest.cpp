@@ -157,6 +157,41 @@ class LabelSheetRoad : public RoadTest
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+
+    // A selectable box of white "Blue" on blue at `bounds`.
+    static std::shared_ptr<SKTText> blueBlock(const QRectF &bounds)
+    {
+        auto block = std::make_shared<SKTText>();
+        block->setTextType(QStringLiteral("Text"));
+        block->setSelectable(true);
+        block->setTextString(QStringLiteral("Blue"));
+        block->setFontFamily(QStringLiteral("DejaVu Sans"));
+        block->setFontSize(24);
+        block->setTextHexColorString(QStringLiteral("FFFFFF"));
+        block->setBounds(bounds);
+        block->setBackgroundHexColorString(QStringLiteral("2050C0"));
+        return block;
+    }
+
+    // Quits, starts `edition` again and opens `site` from the welcome
+    // window: its window, or null. `started` looks at the edition before.
+    // (`site` is a copy: the window that named it closes first.)
+    SKTWindowController *restartInto(const QString &edition, QString site,
+                                     const std::function<void()> &started = {})
+    {
+        quitApplication();
+        WelcomeWindowController *welcome = startApplication(edition);
+        if (!welcome)
+            return nullptr;
+        if (started)
+            started();
+        FilePanel::queueAnswer(site);
+        Road::click(welcome->openNewWebsiteButton());
+        if (!Road::waitFor([this] { return documentWindow() != nullptr; }, 20000))
+            return nullptr;
+        SKTWindowController *w = documentWindow();
+        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    }
 };
 
 TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
@@ -363,16 +398,7 @@ TEST_F(LabelSheetRoad, PostrelProKeepsAChangedStockAcrossARestartAndPrintsOnIt)
     SKTWindowController *w = makeSite(road, edition, QStringLiteral("Stock"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kLetterStock);
-    auto block = std::make_shared<SKTText>();
-    block->setTextType(QStringLiteral("Text"));
-    block->setSelectable(true);
-    block->setTextString(QStringLiteral("Blue"));
-    block->setFontFamily(QStringLiteral("DejaVu Sans"));
-    block->setFontSize(24);
-    block->setTextHexColorString(QStringLiteral("FFFFFF"));
-    block->setBounds(QRectF(QPointF(0, 0), w->graphicView()->canvasSize() / 2));
-    block->setBackgroundHexColorString(QStringLiteral("2050C0"));
-    w->document()->insertGraphic(block, 0);
+    w->document()->insertGraphic(blueBlock(QRectF(QPointF(0, 0), w->graphicView()->canvasSize() / 2)), 0);
     w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
 
     // Print > "Open in Pelorin Label Maker": A4, 21 a sheet, "Change".
@@ -394,16 +420,10 @@ TEST_F(LabelSheetRoad, PostrelProKeepsAChangedStockAcrossARestartAndPrintsOnIt)
     // Quit, start again (the edition starts on its letter stock) and open
     // the site: the page is on A4 again.
     const QString page = QFileInfo(w->document()->fileURL()).fileName();
-    const QString site = w->openWebsiteFolder();
-    quitApplication();
-    WelcomeWindowController *welcome = startApplication(edition);
-    ASSERT_NE(welcome, nullptr);
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kLetterStock);
-    FilePanel::queueAnswer(site);
-    Road::click(welcome->openNewWebsiteButton());
-    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000)) << "the site did not open again";
-    w = documentWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w = restartInto(edition, w->openWebsiteFolder(), [] {
+        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kLetterStock);
+    });
+    ASSERT_NE(w, nullptr) << "the site did not open again";
     ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), page);
     EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kA4Stock);
     EXPECT_EQ(w->graphicView()->canvasSize(), a4Canvas);
@@ -435,4 +455,137 @@ TEST_F(LabelSheetRoad, PostrelProKeepsAChangedStockAcrossARestartAndPrintsOnIt)
     const QImage thumbnail(tile(w, page)->imagePath());
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(expectSheet(job, *a4, Printer::paperPoints(QStringLiteral("A4")), 0, thumbnail), 21) << "the printed sheet";
+}
+
+// An edition whose pages carry no print stock (a family tree) prints its
+// page on label sheets: the first sheet command asks for the label stock in
+// the label template window, the page keeps its canvas, and each spot holds
+// the whole page with its proportions. After a restart the next sheet
+// command offers the stock chosen before, and "Print Sheet of Different
+// Labels..." gives each page of the site a spot of it.
+TEST_F(LabelSheetRoad, AnEditionWithoutAPrintStockAsksForTheLabelStockAndKeepsIt)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("stockless-sheet"));
+    const QString edition = QStringLiteral("Pelorin Family Tree Maker");
+    SKTWindowController *w = makeSite(road, edition, QStringLiteral("Family"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
+    // The page: one blue block in its corner, much wider than high.
+    while (!w->document()->graphics().isEmpty())
+        w->document()->removeGraphicAtIndex(0);
+    const std::shared_ptr<SKTText> block = blueBlock(QRectF(0, 0, 400, 100));
+    w->document()->insertGraphic(block, 0);
+    w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    const QSizeF canvas = w->graphicView()->canvasSize();
+
+    Printer::setPanelResponder([cups](QPrinter &printer) {
+        printer.setPrinterName(cups->queue());
+        return true;
+    });
+    QString runMessage;
+    bool runEnded = false;
+    auto listen = [&](SKTWindowController *window) {
+        QObject::connect(PrintCommands::of(*window), &PrintCommands::runFinished, window,
+                         [&](const QString &, const QString &m) {
+                             runEnded = true;
+                             runMessage = m;
+                         });
+    };
+    listen(w);
+
+    // File > "Print Last Sheet...": no sheet yet, so the page's own sheet,
+    // on the stock chosen in the window it opens.
+    int jobsBefore = int(cups->jobDocuments().size());
+    choose(w, QStringLiteral("File"), QStringLiteral("Print Last Sheet..."));
+    LabelTemplateSelectionWindowController *chooser = PrintCommands::of(*w)->sheetStockChooser();
+    ASSERT_NE(chooser, nullptr) << "no label template window; alerts " << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(Road::waitFor([&] { return chooser->isVisible(); }, 5000)) << "the label template window";
+    const QString picked = pickA4Stock(*chooser);
+    ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
+    road.shot(chooser, QStringLiteral("sheet-stock"));
+    Road::click(chooser->selectLabelTemplateButton);
+    ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the sheet print did not end";
+    EXPECT_TRUE(runMessage.isEmpty()) << runMessage.toStdString();
+    EXPECT_EQ(w->graphicView()->canvasSize(), canvas) << "the page took the label's size";
+    EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
+    QString job = cups->waitForJob(jobsBefore + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
+
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelperWithoutSelecting(kA4Stock);
+    ASSERT_TRUE(a4);
+    const QSizeF a4Paper = Printer::paperPoints(QStringLiteral("A4"));
+    int pages = 0;
+    QSizeF paper = testsupport::pdfPageSize(job, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(paper.width(), a4Paper.width(), 1.0);
+    EXPECT_NEAR(paper.height(), a4Paper.height(), 1.0);
+    QTemporaryDir rasterDir;
+    QImage raster = testsupport::pdfFirstPage(job, rasterDir, kDpi);
+    ASSERT_FALSE(raster.isNull());
+    raster.save(road.shotFolder() + QStringLiteral("/printed-same.png"));
+    // Every spot shows the block at the page's proportions (stretched to
+    // the label's shape it would be about half as wide for its height).
+    const double blockRatio = block->bounds().width() / block->bounds().height();
+    auto spotPixels = [&](int row, int column) {
+        const QRectF pt = spotOf(*a4, row, column);
+        return raster.copy(QRect(qRound(pt.x() * kDpi / 72.0), qRound(pt.y() * kDpi / 72.0),
+                                 qRound(pt.width() * kDpi / 72.0), qRound(pt.height() * kDpi / 72.0)));
+    };
+    for (int row = 0; row < a4->printNumOfRowsPerSheet; ++row)
+        for (int column = 0; column < a4->printNumOfColumnsPerSheet; ++column) {
+            const QImage spot = spotPixels(row, column);
+            QRect blue;
+            for (int y = 0; y < spot.height(); ++y)
+                for (int x = 0; x < spot.width(); ++x) {
+                    const QColor c = spot.pixelColor(x, y);
+                    if (c.blue() > 150 && c.red() < 90)
+                        blue |= QRect(x, y, 1, 1);
+                }
+            ASSERT_FALSE(blue.isEmpty()) << "spot " << row + 1 << "," << column + 1 << " shows no block";
+            EXPECT_NEAR(double(blue.width()) / blue.height(), blockRatio, blockRatio * 0.08)
+                << "spot " << row + 1 << "," << column + 1 << ": " << blue.width() << " x " << blue.height();
+        }
+
+    // Quit, start again, open the site: the next sheet offers A4 21 a sheet.
+    w = restartInto(edition, w->openWebsiteFolder());
+    ASSERT_NE(w, nullptr) << "the site did not open again";
+    listen(w);
+    runEnded = false;
+    const int tiles = int(w->pageTiles().size());
+    ASSERT_GE(tiles, 1);
+    ASSERT_LT(tiles, a4->labelsPerSheet());
+    jobsBefore = int(cups->jobDocuments().size());
+    choose(w, QStringLiteral("File"), QStringLiteral("Print Sheet of Different Labels..."));
+    chooser = PrintCommands::of(*w)->sheetStockChooser();
+    ASSERT_NE(chooser, nullptr) << "no label template window; alerts " << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(Road::waitFor([&] { return chooser->isVisible(); }, 5000)) << "the label template window";
+    EXPECT_EQ(chooser->paperSizePopupButton->currentText(), QStringLiteral("A4"));
+    EXPECT_EQ(chooser->localPrintTypeString(), kA4Stock);
+    Road::click(chooser->selectLabelTemplateButton);
+    ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the sheet print did not end";
+    EXPECT_TRUE(runMessage.isEmpty()) << runMessage.toStdString();
+    job = cups->waitForJob(jobsBefore + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
+    paper = testsupport::pdfPageSize(job, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(paper.width(), a4Paper.width(), 1.0);
+    raster = testsupport::pdfFirstPage(job, rasterDir, kDpi);
+    ASSERT_FALSE(raster.isNull());
+    raster.save(road.shotFolder() + QStringLiteral("/printed-different.png"));
+    // One spot per page of the site, the rest blank paper.
+    for (int i = 0; i < a4->labelsPerSheet(); ++i) {
+        const QImage spot = small(spotPixels(i / a4->printNumOfColumnsPerSheet, i % a4->printNumOfColumnsPerSheet),
+                                  QSize(32, 20));
+        const double ink = meanDifference(spot, blankLike(spot.size()));
+        if (i < tiles)
+            EXPECT_GT(ink, 1.0) << "spot " << i + 1 << " of " << tiles << " pages is blank";
+        else
+            EXPECT_LT(ink, 0.5) << "ink on spot " << i + 1 << " after " << tiles << " pages";
+    }
 }
