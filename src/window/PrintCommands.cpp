@@ -701,12 +701,9 @@ void PrintCommands::chooseCardSide(bool print)
 {
     m_window.document()->askPageToSaveItself();
     // An edition without a card stock has no card to lay out: its page
-    // prints as it is, rather than not at all.
+    // prints (and exports) as it is, rather than not at all.
     if (!PrintStockShape::selectedRow()) {
-        if (print)
-            printPage();
-        else
-            refuse(QStringLiteral("No print stock is selected: choose a label template first."));
+        pageSheet(print);
         return;
     }
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
@@ -818,13 +815,18 @@ void PrintCommands::printBusinessCard()
 
 void PrintCommands::printPage()
 {
+    pageSheet(true);
+}
+
+void PrintCommands::pageSheet(bool print)
+{
     SKTDocument &doc = *m_window.document();
     const SheetLayout::Design design = currentDesign(false);
     if (design.isNull()) {
         refuse(QStringLiteral("The page has nothing to print."));
         return;
     }
-    if (!overflowAccepted(overflowingTexts(doc), true))
+    if (!overflowAccepted(overflowingTexts(doc), print))
         return;
     const QSizeF pageSize = design.size;
     const EditionSettings &e = EditionSettings::shared();
@@ -861,7 +863,11 @@ void PrintCommands::printPage()
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
-    printSheet(std::move(sheet), true, QStringLiteral("The page was not printed."));
+    const QString name = sheet.title;
+    if (print)
+        printSheet(std::move(sheet), true, QStringLiteral("The page was not printed."));
+    else
+        exportSheet(std::move(sheet), name);
 }
 
 // ------------------------------------------------------------ books

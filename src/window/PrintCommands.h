@@ -167,6 +167,8 @@ private:
     QString runFolder();
     QString askForPdfPath(const QString &suggestedName);
     void sameLabelSheet(bool print);
+    // The page as one picture across the paper's width, printed or exported.
+    void pageSheet(bool print);
     // Whether a site is open; refuses (false) when not.
     bool siteOpenOrRefused();
     void differentLabelSheet(bool print);

@@ -695,8 +695,9 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         Effect expected = node->action == QLatin1String("printCard:") && !PrintStockShape::selectedRow()
                               ? Effect::Print
                               : effectOf(node->action);
-        // A card's sheet export first asks which side, as its print does.
-        if (node->action == QLatin1String("exportPDFSheetCopy:")
+        // A card's sheet export first asks which side, as its print does;
+        // without a card stock it exports the page as its print prints it.
+        if (node->action == QLatin1String("exportPDFSheetCopy:") && PrintStockShape::selectedRow()
             && (edition() == QLatin1String("Pelorin Greeting Card Designer")
                 || edition() == QLatin1String("Pirrow Image Notes")))
             expected = Effect::Question;
