@@ -166,6 +166,74 @@ protected:
         return cups->waitForJob(before + 1);
     }
 
+    // File > Export > "Export Sheet as PDF..." answered with `path`.
+    void exportSheetCopy(const QString &path)
+    {
+        FilePanel::queueAnswer(path);
+        QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+        QAction *exportItem = window->actionForSelector(QStringLiteral("exportPDFSheetCopy:"));
+        ASSERT_TRUE(exportItem);
+        window->validateActions();
+        ASSERT_TRUE(exportItem->isEnabled());
+        exportItem->trigger();
+        if (spy.isEmpty())
+            ASSERT_TRUE(spy.wait(testsupport::scaledMs(30000))) << "the export did not end";
+        ASSERT_EQ(spy.first().at(0).toString(), path) << spy.first().at(1).toString().toStdString();
+    }
+
+    // The exported PDF holds the job's `sheets` pages, each the same on
+    // 36-dpi rasters.
+    static void expectExportIsThePrint(const QString &job, const QString &exported, int sheets)
+    {
+        auto rasters = [](const QString &pdf, const QTemporaryDir &dir, const QString &name) {
+            const QString prefix = dir.filePath(name);
+            const auto r = testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"),
+                                                                         QStringLiteral("-gray"), pdf, prefix});
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            QList<QImage> pages;
+            QStringList files = QDir(dir.path()).entryList({name + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name);
+            for (const QString &f : files)
+                pages << QImage(dir.filePath(f));
+            return pages;
+        };
+        int printedPages = 0, exportedPages = 0;
+        const QSizeF printedSize = testsupport::pdfPageSize(job, &printedPages);
+        const QSizeF exportedSize = testsupport::pdfPageSize(exported, &exportedPages);
+        EXPECT_EQ(printedPages, sheets);
+        EXPECT_EQ(exportedPages, printedPages);
+        QTemporaryDir dir;
+        const QList<QImage> printed = rasters(job, dir, QStringLiteral("printed"));
+        const QList<QImage> written = rasters(exported, dir, QStringLiteral("exported"));
+        ASSERT_EQ(printed.size(), written.size());
+        for (int i = 0; i < printed.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            ASSERT_EQ(printed.at(i).size(), written.at(i).size())
+                << "printed " << printedSize.width() << "x" << printedSize.height() << " exported "
+                << exportedSize.width() << "x" << exportedSize.height();
+            if (qEnvironmentVariableIsSet("ZIB_SHOTS")) {
+                const QString name = QFileInfo(exported).completeBaseName();
+                printed.at(i).save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/%1-printed-%2.png").arg(name).arg(i));
+                written.at(i).save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/%1-exported-%2.png").arg(name).arg(i));
+            }
+            // The sheets as grids of small cells: a page in another spot, or
+            // turned another way, moves its text's ink between cells.
+            EXPECT_FALSE(inkBox(printed.at(i)).isNull()) << "a blank printed sheet";
+            constexpr int cell = 12;
+            int worst = 0;
+            for (int y = 0; y + cell <= printed.at(i).height(); y += cell)
+                for (int x = 0; x + cell <= printed.at(i).width(); x += cell) {
+                    int a = 0, b = 0;
+                    for (int dy = 0; dy < cell; ++dy)
+                        for (int dx = 0; dx < cell; ++dx) {
+                            a += qGray(printed.at(i).pixel(x + dx, y + dy));
+                            b += qGray(written.at(i).pixel(x + dx, y + dy));
+                        }
+                    worst = qMax(worst, std::abs(a - b) / (cell * cell));
+                }
+            EXPECT_LT(worst, 12) << "the exported sheet differs from the printed one";
+        }
+    }
+
     // Text as text with its fonts embedded, and no picture below 300 ppi.
     static void expectPrintQuality(const QString &job)
     {
@@ -278,17 +346,6 @@ TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
         window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
         ASSERT_TRUE(window->document()->askPageToSaveItself());
     }
-    auto rasters = [](const QString &pdf, const QTemporaryDir &dir, const QString &name) {
-        const QString prefix = dir.filePath(name);
-        const auto r = testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"),
-                                                                     QStringLiteral("-gray"), pdf, prefix});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        QList<QImage> pages;
-        QStringList files = QDir(dir.path()).entryList({name + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name);
-        for (const QString &f : files)
-            pages << QImage(dir.filePath(f));
-        return pages;
-    };
     struct Side
     {
         int button;
@@ -303,54 +360,31 @@ TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
         ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
 
         const QString exported = root + QStringLiteral("/card-%1.PDF").arg(side.button);
-        FilePanel::queueAnswer(exported);
         Alert::queueResponse(side.button);
-        QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
-        QAction *exportItem = window->actionForSelector(QStringLiteral("exportPDFSheetCopy:"));
-        ASSERT_TRUE(exportItem);
-        window->validateActions();
-        ASSERT_TRUE(exportItem->isEnabled());
-        exportItem->trigger();
-        if (spy.isEmpty())
-            ASSERT_TRUE(spy.wait(testsupport::scaledMs(30000))) << "the export did not end";
-        ASSERT_EQ(spy.first().at(0).toString(), exported) << spy.first().at(1).toString().toStdString();
-
-        int printedPages = 0, exportedPages = 0;
-        const QSizeF printedSize = testsupport::pdfPageSize(job, &printedPages);
-        const QSizeF exportedSize = testsupport::pdfPageSize(exported, &exportedPages);
-        EXPECT_EQ(printedPages, side.sheets);
-        EXPECT_EQ(exportedPages, printedPages);
-        QTemporaryDir dir;
-        const QList<QImage> printed = rasters(job, dir, QStringLiteral("printed"));
-        const QList<QImage> written = rasters(exported, dir, QStringLiteral("exported"));
-        ASSERT_EQ(printed.size(), written.size());
-        for (int i = 0; i < printed.size(); ++i) {
-            SCOPED_TRACE(i + 1);
-            ASSERT_EQ(printed.at(i).size(), written.at(i).size())
-                << "printed " << printedSize.width() << "x" << printedSize.height() << " exported "
-                << exportedSize.width() << "x" << exportedSize.height();
-            if (qEnvironmentVariableIsSet("ZIB_SHOTS")) {
-                printed.at(i).save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/card-printed-%1-%2.png").arg(side.button).arg(i));
-                written.at(i).save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/card-exported-%1-%2.png").arg(side.button).arg(i));
-            }
-            // The sheets as grids of small cells: a page in another spot, or
-            // turned another way, moves its text's ink between cells.
-            EXPECT_FALSE(inkBox(printed.at(i)).isNull()) << "a blank printed sheet";
-            constexpr int cell = 12;
-            int worst = 0;
-            for (int y = 0; y + cell <= printed.at(i).height(); y += cell)
-                for (int x = 0; x + cell <= printed.at(i).width(); x += cell) {
-                    int a = 0, b = 0;
-                    for (int dy = 0; dy < cell; ++dy)
-                        for (int dx = 0; dx < cell; ++dx) {
-                            a += qGray(printed.at(i).pixel(x + dx, y + dy));
-                            b += qGray(written.at(i).pixel(x + dx, y + dy));
-                        }
-                    worst = qMax(worst, std::abs(a - b) / (cell * cell));
-                }
-            EXPECT_LT(worst, 12) << "the exported sheet differs from the printed one";
-        }
+        exportSheetCopy(exported);
+        expectExportIsThePrint(job, exported, side.sheets);
     }
+}
+
+// A card edition without a card stock prints its page as it is, and its
+// "Export Sheet as PDF..." writes that same page rather than refusing.
+TEST_F(PrintQualityTest, ACardEditionWithoutAStockExportsThePageItPrints)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    usePrintEdition(QStringLiteral("Pirrow Image Notes"));
+    ASSERT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
+    savedPackage(QStringLiteral("note"), QStringLiteral("Note"));
+    openWindow();
+    ASSERT_FALSE(window->pageTiles().isEmpty());
+    addText(QString(), QRectF(0, 0, 240, 160), 12)->setBackgroundHexColorString(QStringLiteral("202020"));
+    addText(QStringLiteral("A note on the page"), QRectF(260, 200, 300, 60), 18);
+    const QString job = printToQueue(QStringLiteral("printCard:"));
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    const QString exported = root + QStringLiteral("/note.PDF");
+    exportSheetCopy(exported);
+    expectExportIsThePrint(job, exported, 1);
 }
 
 // The DL stock (8.8 x 4.4 in) on DL paper (a little smaller) is scaled to
