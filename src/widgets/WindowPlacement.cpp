@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -38,15 +39,19 @@ bool isPlaceable(const QWidget *w)
     }
 }
 
+// The window handle reads them from the window system again after every
+// configure notification.
+QMargins drawnFrameMargins(const QWidget *w)
+{
+    const QWindow *handle = w->isWindow() ? w->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
+}
+
 // The frame the window manager draws, once it is known; an assumed one before.
 QMargins frameOf(const QWidget *w)
 {
-    if (w->isVisible() && w->frameGeometry() != w->geometry()) {
-        const QRect f = w->frameGeometry();
-        const QRect g = w->geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    return kAssumedFrame;
+    const QMargins drawn = drawnFrameMargins(w);
+    return w->isVisible() && !drawn.isNull() ? drawn : kAssumedFrame;
 }
 
 // The size a window will show at: its own once set, else what its layout asks.
@@ -105,19 +110,20 @@ bool restore(QWidget *w, const QRect &available)
 // Once the window manager has framed the window its real frame is known:
 // a frame larger than assumed must not push the window off the screen.
 // A busy window manager can take its time: ask again until the frame is
-// known, for a few seconds at most.
-void refitWhenFramed(QWidget *w, int triesLeft = 50)
+// known, for half a minute at most (without a window manager it never is).
+void refitWhenFramed(QWidget *w, QDeadlineTimer until = QDeadlineTimer(30000))
 {
-    QTimer::singleShot(100, w, [w, triesLeft] {
+    QTimer::singleShot(100, w, [w, until] {
         if (!w->isVisible() || !isFramed(w))
             return;
-        if (w->frameGeometry() == w->geometry()) {
-            if (triesLeft > 0)
-                refitWhenFramed(w, triesLeft - 1);
+        const QRect frame = shownFrame(w);
+        if (frame == w->geometry()) {
+            if (!until.hasExpired())
+                refitWhenFramed(w, until);
             return;
         }
         const QRect available = availableGeometry(w);
-        if (!available.isEmpty() && !available.contains(w->frameGeometry()))
+        if (!available.isEmpty() && !available.contains(frame))
             w->setGeometry(fitted(w->geometry(), available, frameOf(w)));
     });
 }
@@ -210,6 +216,11 @@ QRect centred(const QSize &size, const QRect &parent, const QRect &available, co
     QRect r(QPoint(0, 0), size);
     r.moveCenter(parent.center());
     return fitted(r, available, frame);
+}
+
+QRect shownFrame(const QWidget *window)
+{
+    return window->geometry().marginsAdded(drawnFrameMargins(window));
 }
 
 QRect availableGeometry(const QWidget *window)

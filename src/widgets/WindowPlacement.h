@@ -28,6 +28,12 @@ QRect centred(const QSize &size, const QRect &parent, const QRect &available,
 // the primary screen's).
 QRect availableGeometry(const QWidget *window);
 
+// The frame around a top-level window as the window manager draws it now
+// (the client rectangle while it has not framed it). QWidget::frameGeometry()
+// keeps the frame read at the window's last move or resize, which can come
+// before the window manager framed it, and then stays unframed.
+QRect shownFrame(const QWidget *window);
+
 // Fits a window into its screen now.
 void fitToScreen(QWidget *window);
 // Centres a window on `parent`'s window (the screen when null) and fits it.

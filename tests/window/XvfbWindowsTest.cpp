@@ -39,12 +39,19 @@ QRect screenArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+// The frame as the window system reports it now: QWidget::frameGeometry()
+// can keep a frame read before the window manager framed the window.
+QRect frameNow(QWidget *w)
+{
+    return WindowPlacement::shownFrame(w);
+}
+
 // Waits until the window manager has framed the window (its frame is known).
 bool framed(QWidget *w)
 {
     // A busy window manager can take seconds to map and frame a window.
     return QTest::qWaitForWindowExposed(w, testsupport::scaledMs(20000))
-           && QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, testsupport::scaledMs(20000));
+           && QTest::qWaitFor([w] { return frameNow(w) != w->geometry(); }, testsupport::scaledMs(20000));
 }
 
 ::testing::AssertionResult onScreen(QWidget *w, const char *what)
@@ -52,12 +59,12 @@ bool framed(QWidget *w)
     if (!framed(w))
         return ::testing::AssertionFailure() << what << " was never framed";
     // The window is fitted once its frame is known, a moment after that.
-    QTest::qWaitFor([w] { return screenArea().contains(w->frameGeometry()); }, testsupport::scaledMs(8000));
-    const QRect frame = w->frameGeometry();
-    if (!screenArea().contains(frame))
+    if (!QTest::qWaitFor([w] { return screenArea().contains(frameNow(w)); }, testsupport::scaledMs(8000))) {
+        const QRect frame = frameNow(w);
         return ::testing::AssertionFailure()
                << what << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
                << " is not wholly on the screen";
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -95,9 +102,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         QWidget probe(nullptr, Qt::Window);
         probe.resize(100, 100);
         probe.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe, testsupport::scaledMs(20000)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, testsupport::scaledMs(20000)))
-            << "no window manager framed the probe";
+        ASSERT_TRUE(framed(&probe)) << "no window manager framed the probe";
     }
 
     // The chooser asks for more height than a small screen has.
@@ -137,7 +142,8 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     // the inspector, not only the page's.
     window->setOpenWebsiteFolder(work.path());
     window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000))) << "waited for: window->frameGeometry().width() >= screenArea().width() - 2";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameNow(window.get()).width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)))
+        << "the maximised window's frame is " << frameNow(window.get()).width() << " wide";
     QTest::qWait(100);
     const QList<int> sizes = window->splitView()->sizes();
     ASSERT_EQ(sizes.size(), 3);
@@ -150,8 +156,8 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     window.reset();
     auto again = std::make_unique<SKTWindowController>();
     again->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return again->frameGeometry().width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)))
-        << again->frameGeometry().width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frameNow(again.get()).width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)))
+        << frameNow(again.get()).width();
     EXPECT_TRUE(again->isMaximized());
     // Back to its normal size it is on the screen again.
     again->showNormal();
