@@ -492,7 +492,6 @@ void SKTAppDelegate::refreshTemplate()
     // The icons outlive the grid that shows them.
     for (TemplateIconButton *icon : m_icons)
         icon->setParent(nullptr);
-    const QSize first = shown.isEmpty() ? QSize() : shown.first()->image().size();
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("templateGrid"));
     const QStringList names = templateDisplayNames(shown);

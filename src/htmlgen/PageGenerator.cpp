@@ -75,11 +75,6 @@ TransformViewList recordsOf(const SKTGraphicPtr &g)
         return s->imageArray();
     return {};
 }
-
-bool imageNameIsSafe(const QString &name)
-{
-    return HtmlEscape::isSafeFileName(name);
-}
 } // namespace
 
 QString generatedPageSource()

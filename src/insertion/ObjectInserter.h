@@ -108,11 +108,11 @@ public:
         // The page tiles of the main window's site listing.
         std::function<QList<PageTile>()> siteIconArray;
         // After a section's members were fitted to its cells.
-        std::function<void(SKTGraphic &)> refocusResponsiveAlignment;
+        std::function<void(SKTGraphic &)> refocusResponsiveAlignment{};
         // The page background picture chooser of the document window.
-        std::function<void()> newPageBackground;
+        std::function<void()> newPageBackground{};
         // The background video window, for the selected table.
-        std::function<void()> launchVideoBackground;
+        std::function<void()> launchVideoBackground{};
     };
 
     explicit ObjectInserter(SKTDocument *document);

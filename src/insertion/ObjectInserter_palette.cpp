@@ -87,7 +87,7 @@ struct Row
     QString textType = QStringLiteral("Text");
     bool inset = false;
     int sectionRule = 0; // 1: the section cell's rectangle; 2: and make room
-    std::optional<double> frameX;
+    std::optional<double> frameX{};
     bool pageWide = false;
 };
 
@@ -357,8 +357,6 @@ bool isCalloutBubble(const QString &name, QString *colour)
 
 bool ObjectInserter::isPaletteItem(const QString &name)
 {
-    QString s;
-    int a = 0, b = 0;
     return !paletteOperation(name).isEmpty();
 }
 
@@ -554,7 +552,6 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
         return false;
     TextBoxRequest s;
     s.text = row->text;
-    const EditionSettings &e = EditionSettings::shared();
     QRectF frame(P, QSizeF(row->width, row->height));
     if (row->pageWide)
         frame = QRectF(0, y, m_document->pageDefaultCanvasWidth(), row->height);

@@ -276,7 +276,7 @@ struct ImageFileWriter
             fullImage = p.fullPicture();
         return fullImage;
     }
-    QImage fullImage;
+    QImage fullImage{};
 
     bool saveImageOnBackgroundThread(QString *error)
     {

@@ -24,6 +24,39 @@ png_uint_32 dotsPerMeter(const QImage &image)
     return png_uint_32(std::lround(72.0 * ratio / 0.0254));
 }
 
+// libpng reports failure by longjmp back here: this frame holds no C++
+// object that the jump could skip or leave clobbered.
+bool encodeRowsWithLibpng(const QImage &pixels, bool opaque, png_uint_32 resolution, png_text *texts, int textCount,
+              QByteArray *bytes)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        // libpng failed (no memory): nothing written.
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, bytes, appendBytes, flushBytes);
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, resolution, resolution, PNG_RESOLUTION_METER);
+    if (textCount > 0)
+        png_set_text(png, info, texts, textCount);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < pixels.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels.constScanLine(y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 QByteArray encode(const QImage &image)
@@ -48,31 +81,8 @@ QByteArray encode(const QImage &image)
         texts[i].text_length = size_t(values[qsizetype(i)].size());
     }
     QByteArray bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+    if (!encodeRowsWithLibpng(pixels, opaque, resolution, texts.data(), int(texts.size()), &bytes))
         return {};
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        // libpng failed (no memory): nothing written.
-        png_destroy_write_struct(&png, &info);
-        return QByteArray();
-    }
-    png_set_write_fn(png, &bytes, appendBytes, flushBytes);
-    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, resolution, resolution, PNG_RESOLUTION_METER);
-    if (!texts.empty())
-        png_set_text(png, info, texts.data(), int(texts.size()));
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    for (int y = 0; y < pixels.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(pixels.constScanLine(y)));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
     return bytes;
 }
 

@@ -109,7 +109,7 @@ private:
         QString title;
         bool fitStock = true; // fitted or centred on the paper (not a page print)
         // The starts of the texts on it that do not fit their boxes.
-        QStringList overflowing;
+        QStringList overflowing{};
     };
     SKTWindowController &m_window;
     bool m_running = false;

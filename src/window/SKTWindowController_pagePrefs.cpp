@@ -205,7 +205,6 @@ void SKTWindowController::showPagePreferences()
     DocumentWindowSlots::of(d).setPageSettingsWindowController(pagePrefsHeldByDocument(c));
 
     prepareForSettings(d);
-    const EditionSettings &e = EditionSettings::shared();
     c->pageFileNameTextField->setText(d.pageName());
     setEditable(c->pageFileNameTextField, SiteSession::pageFileNameEditable(d.pageName(), pageIsInOpenSite()));
     c->publishExtTextField->setText(d.publishExt());

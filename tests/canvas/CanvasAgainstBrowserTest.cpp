@@ -69,11 +69,11 @@ struct PageUnderTest
     {
         QString what;
         QRectF bounds;
-        std::optional<QColor> fill;
+        std::optional<QColor> fill{};
         // Shapes: the outline is published too (the box's corners stay the
         // page's), and a circle's border lies inside its box.
         bool outlined = false;
-        std::optional<QColor> ovalBorder;
+        std::optional<QColor> ovalBorder{};
         int borderWidth = 0;
     };
     QList<Area> areas;

@@ -53,8 +53,9 @@ TEST_F(GraphicViewKeys, HandlesStayHiddenUntilHalfASecondAfterTheLastNudge)
     }
     EXPECT_TRUE(view->isHidingHandles());
     QTest::qWait(300);
-    if (clock.elapsed() - lastNudge < 450)
+    if (clock.elapsed() - lastNudge < 450) {
         EXPECT_TRUE(view->isHidingHandles()) << "hidden still 0.3 s after the last nudge";
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isHidingHandles(); }, testsupport::scaledMs(2000))) << "waited for: !view->isHidingHandles()";
     // A coarse timer may fire up to 5 % early.
     EXPECT_GE(clock.elapsed() - lastNudge, 470);

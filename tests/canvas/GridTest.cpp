@@ -90,8 +90,9 @@ TEST_F(Grid, SpacingChangesShowTheHiddenGridForASecondAfterTheLast)
     grid.setSpacing(12);
     QTest::qWait(700);
     // On a busy machine the wait may have outlasted the second.
-    if (clock.elapsed() - last < 950)
+    if (clock.elapsed() - last < 950) {
         EXPECT_TRUE(grid.isShowing()) << "still shown 1.3 s after the first change";
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.isShowing(); }, testsupport::scaledMs(3000))) << "waited for: !grid.isShowing()";
     EXPECT_GE(clock.elapsed() - last, 950);
 

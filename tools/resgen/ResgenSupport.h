@@ -30,7 +30,7 @@ struct Options
     QString nodeModules;   // node_modules/ of the repository
     QString cacheDir;      // kept between runs (minified files)
     QString outDir;        // the bundle
-    QStringList templateFolders; // set in a template worker: only these folders
+    QStringList templateFolders{}; // set in a template worker: only these folders
 };
 
 // Stops on a slip in the template recipes before anything is drawn (after
