@@ -322,9 +322,11 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
         const double own = difference(small, thumbs.at(i));
         EXPECT_LT(own, 12.0);
         // Closer to its own page than to any other: the order holds.
-        for (int j = 0; j < int(tiles.size()); ++j)
-            if (j != i)
+        for (int j = 0; j < int(tiles.size()); ++j) {
+            if (j != i) {
                 EXPECT_LT(own, difference(small, thumbs.at(j))) << "spot " << i << " against page " << j;
+            }
+        }
     }
     // The spots after the last page are blank paper.
     QImage blank(probe, QImage::Format_RGB32);
