@@ -716,7 +716,9 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         };
         // Sheets are drawn on a worker before their panel asks.
         const bool worked = QTest::qWaitFor(done, 5000);
-        QTest::qWaitFor(
+        // Only lets a started print or upload end before the next item; the
+        // verdict is `worked`.
+        (void)QTest::qWaitFor(
             [&] { return !w || (!PrintCommands::of(*w)->isRunning() && !w->publishCommands()->isUploading()); }, 10000);
         if (!worked)
             faults << row + QStringLiteral(" showed no %1 (alerts: %2)")

@@ -15,11 +15,6 @@ namespace {
 
 const QString kHostile = QStringLiteral("Joe’s “x” 'a' \"b\" $c \\d <?php ?> </script>\r\nBcc: e@x.test");
 
-QString textOf(const SKTGraphicPtr &g)
-{
-    return std::static_pointer_cast<SKTText>(g)->textString();
-}
-
 void setText(const SKTGraphicPtr &g, const QString &text)
 {
     std::static_pointer_cast<SKTText>(g)->setTextString(text);
@@ -80,7 +75,7 @@ protected:
 TEST(FormHandler, PhpLintIsCleanWithHostileTextOnBothPathsAndEditions)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("php"));
-    for (const QString edition : {QStringLiteral("HTML Zib Pro"), QStringLiteral("Brask Forms")}) {
+    for (const QString &edition : {QStringLiteral("HTML Zib Pro"), QStringLiteral("Brask Forms")}) {
         for (const bool smtp : {false, true}) {
           // Hostile addresses get no handler at all; with good ones the rest stays hostile.
           for (const bool goodAddresses : {false, true}) {

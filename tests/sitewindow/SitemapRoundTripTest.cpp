@@ -30,7 +30,7 @@ TEST_F(SiteWindowTest, SitemapSurvivesSaveReopenSaveUnchanged)
     savedPackage("gamma", "Gamma");
     settle();
 
-    for (const QString which : {QStringLiteral("Sitemap (Horizontal)"), QStringLiteral("Sitemap (Vertical)")}) {
+    for (const QString &which : {QStringLiteral("Sitemap (Horizontal)"), QStringLiteral("Sitemap (Vertical)")}) {
         SCOPED_TRACE(which.toStdString());
         SKTWindowController *w = openWindow();
         const QString path = w->document()->fileURL();

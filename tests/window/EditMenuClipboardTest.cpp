@@ -30,7 +30,7 @@ protected:
         e.sectionAwarePaste = false;
         window = windowtest::shownWindow();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::scaledMs(5000)));
         view = window->graphicView();
     }
     void TearDown() override
