@@ -105,6 +105,7 @@ public:
                   }
                   if (stored >= count) {
                       act();
+                      m_acted.store(true);
                       return;
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -117,9 +118,11 @@ public:
         m_stop.store(true);
         m_thread.join();
     }
+    bool acted() const { return m_acted.load(); }
 
 private:
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_acted{false};
     const QDateTime m_since;
     std::thread m_thread;
 };
@@ -375,6 +378,7 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
     const QList<UploadItem> items = site(20, 21, 200000);
     QRandomGenerator gen = QRandomGenerator::securelySeeded();
     int killedRounds = 0;
+    QStringList unkilledFailures;
     for (int round = 0; killedRounds < 3 && round < 12; ++round) {
         const int killAfter = 1 + int(gen.bounded(10));
         UploadRun run;
@@ -385,6 +389,7 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
                 ::kill(p, SIGKILL);
         });
         const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000);
+        const bool killed = killer->acted();
         killer.reset(); // done acting before the listener goes on
         ::kill(listener, SIGCONT);
         const std::string what = "round " + std::to_string(round) + " kill after " + std::to_string(killAfter);
@@ -395,10 +400,18 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
             EXPECT_EQ(expectNoCutFile(items, peer.home(), what), 20) << what;
             continue;
         }
+        if (!killed) {
+            // The short time-out can end a handshake on a loaded machine
+            // before the kill: no kill was tested. What is there is whole.
+            expectNoCutFile(items, peer.home(), what);
+            unkilledFailures << QString::fromStdString(what) + QStringLiteral(": ") + r.details.right(300);
+            continue;
+        }
         ++killedRounds;
         EXPECT_GE(expectNoCutFile(items, peer.home(), what), killAfter) << what;
     }
-    EXPECT_EQ(killedRounds, 3) << "the session was never killed before the run ended";
+    EXPECT_EQ(killedRounds, 3) << "the session was never killed before the run ended; failed without a kill: "
+                               << unkilledFailures.join(u'\n').toStdString();
     UploadRun run;
     const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
     expectAllStored(r, 20);
