@@ -3,6 +3,8 @@
 // welcome window; and the welcome window again on activation.
 #include "app/SKTAppDelegate.h"
 
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
@@ -49,6 +51,8 @@ void drawWidgetsInTheDesktopFontsFamily()
 void SKTAppDelegate::applicationWillFinishLaunching()
 {
     DataCentre::initializeData();
+    // Pages open at the zoom the user left them at, not the edition's first.
+    SKTZoomingScrollView::restoreKeptFactor();
     drawWidgetsInTheDesktopFontsFamily();
     runAppSpecificMenuSetups();
     // The cloud-storage sign-in comes back as an address handed over by the

@@ -5,11 +5,18 @@
 #include "canvas/SKTRulerView.h"
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+namespace {
+
+const QString kKeptZoomFactorKey = QStringLiteral("zoomFactor");
+
+} // namespace
 
 SKTZoomingScrollView::SKTZoomingScrollView(QWidget *parent) : QScrollArea(parent)
 {
@@ -35,6 +42,25 @@ float SKTZoomingScrollView::factorForTitle(const QString &title)
     return float(number.toInt()) / 100.0f;
 }
 
+void SKTZoomingScrollView::keepChosenFactor(double factor)
+{
+    UserDefaults::standard().setDouble(double(float(factor)), kKeptZoomFactorKey);
+}
+
+void SKTZoomingScrollView::restoreKeptFactor()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.hasStoredValue(kKeptZoomFactorKey))
+        return;
+    const float kept = float(defaults.doubleForKey(kKeptZoomFactorKey));
+    EditionSettings &settings = EditionSettings::shared();
+    for (const QString &title : std::as_const(settings.zoomFactorTitles))
+        if (factorForTitle(title) == kept) {
+            settings.currentZoomFactor = kept;
+            return;
+        }
+}
+
 void SKTZoomingScrollView::validateFactorPopUpButton()
 {
     if (m_factorPopUpButton)
@@ -51,7 +77,10 @@ void SKTZoomingScrollView::validateFactorPopUpButton()
     m_factorPopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     addScrollBarWidget(m_factorPopUpButton, Qt::AlignLeft);
     connect(m_factorPopUpButton, &QComboBox::activated, this,
-            [this](int index) { setFactor(m_factorPopUpButton->itemData(index).toDouble()); });
+            [this](int index) {
+                setFactor(m_factorPopUpButton->itemData(index).toDouble());
+                keepChosenFactor(m_factor);
+            });
 }
 
 QComboBox *SKTZoomingScrollView::factorPopUpButton()
@@ -112,6 +141,7 @@ bool SKTZoomingScrollView::stepZoom(int direction)
         return false;
     const QString title = EditionSettings::shared().zoomFactorTitles.value(next);
     updateScale(title, factorForTitle(title));
+    keepChosenFactor(m_factor);
     return true;
 }
 

@@ -28,6 +28,10 @@ public:
     QComboBox *factorPopUpButton();
     // A title's factor: "125%" gives 1.25 (single precision).
     static float factorForTitle(const QString &title);
+    // The zoom the user last chose, kept in their settings, becomes the
+    // process's zoom, so windows open at it after a restart. A value that
+    // is not one of the zoom titles' is ignored.
+    static void restoreKeptFactor();
 
     bool rulersVisible() const { return m_rulersVisible; }
     void setRulersVisible(bool visible);
@@ -50,6 +54,8 @@ private:
     void layoutRulers();
     void echoRect(const QRectF &rect);
     bool stepZoom(int direction);
+    // Keeps the user's choice for the next start.
+    static void keepChosenFactor(double factor);
 
     QPointer<SKTGraphicView> m_view;
     SKTCanvasHost *m_host = nullptr;

@@ -81,7 +81,41 @@ double leastRoom(const SKTText &text)
 
 } // namespace
 
-class OfflineRoad : public RoadTest, public ::testing::WithParamInterface<OfflineCase>
+class OfflineCopies : public RoadTest
+{
+protected:
+    // File > Export > Export Page to Folder..., then the whole site through
+    // `siteItem` of the File menu (run on a worker), each into a folder of
+    // its own: the page's folder and the site copy's.
+    void exportCopies(SKTWindowController *w, const QString &siteItem, QString *pageFolder, QString *siteFolder)
+    {
+        *pageFolder = root + QStringLiteral("/page export");
+        QDir().mkpath(*pageFolder);
+        FilePanel::queueAnswer(*pageFolder);
+        Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+        choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
+        ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
+
+        const QString sourceFolder = root + QStringLiteral("/source export");
+        QDir().mkpath(sourceFolder);
+        bool ended = false, exported = false;
+        auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
+            ended = true;
+            exported = ok;
+        });
+        FilePanel::queueAnswer(sourceFolder);
+        Alert::queueResponse(Alert::SecondButton);
+        choose(w, QStringLiteral("File"), siteItem);
+        ASSERT_TRUE(Road::waitFor([&] { return ended; }, 60000));
+        QObject::disconnect(watch);
+        ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
+        const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(sourceFolders.size(), 1);
+        *siteFolder = sourceFolder + u'/' + sourceFolders.first();
+    }
+};
+
+class OfflineRoad : public OfflineCopies, public ::testing::WithParamInterface<OfflineCase>
 {
 };
 
@@ -172,37 +206,15 @@ TEST_P(OfflineRoad, PreviewAndExportsLoadTheirFontsAndLibrariesWithoutTheInterne
     DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
     Road::settle();
 
-    // File > Export > Export Page to Folder...
-    const QString pageFolder = root + QStringLiteral("/page export");
-    QDir().mkpath(pageFolder);
-    FilePanel::queueAnswer(pageFolder);
-    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
-    ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
-
-    // File > Export Source Files > Export Website Source Files..., run on a worker.
-    const QString sourceFolder = root + QStringLiteral("/source export");
-    QDir().mkpath(sourceFolder);
-    bool ended = false, exported = false;
-    auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
-        ended = true;
-        exported = ok;
-    });
-    FilePanel::queueAnswer(sourceFolder);
-    Alert::queueResponse(Alert::SecondButton);
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Website Source Files..."));
-    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 60000));
-    QObject::disconnect(watch);
-    ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
-    const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(sourceFolders.size(), 1);
+    // Both exports.
+    QString pageFolder, siteFolder;
+    ASSERT_NO_FATAL_FAILURE(exportCopies(w, QStringLiteral("Export Website Source Files..."), &pageFolder, &siteFolder));
 
     // Every page of each copy, with the last page's text box probed.
     const QString lastPage = QFileInfo(w->document()->fileURL()).completeBaseName();
     QList<testsupport::ChromiumPage> loads;
     QStringList names;
-    const QStringList folders{QFileInfo(previewed).absolutePath(), pageFolder,
-                              sourceFolder + u'/' + sourceFolders.first()};
+    const QStringList folders{QFileInfo(previewed).absolutePath(), pageFolder, siteFolder};
     for (const QString &folder : folders) {
         const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
         EXPECT_EQ(pages.size(), folder == pageFolder ? 1 : 3) << folder.toStdString() << ": " << pages.join(u',').toStdString();
@@ -249,10 +261,10 @@ INSTANTIATE_TEST_SUITE_P(Editions, OfflineRoad,
                              return name.toStdString();
                          });
 
-// Chronalia's collection: photos of a day added through the Photos menu and
-// the preview the builder offers at the end, loaded by Chromium with every
-// host unreachable.
-using OfflinePreview = RoadTest;
+// Chronalia's collection: photos of a day added through the Photos menu, the
+// preview the builder offers at the end and the page and collection exports,
+// loaded by Chromium with every host unreachable.
+using OfflinePreview = OfflineCopies;
 
 TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTheInternet)
 {
@@ -290,19 +302,25 @@ TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTh
     DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
     Road::settle();
 
-    // Every page of the copy; the previewed page's title bar in its own face.
-    const QString folder = QFileInfo(previewed).absolutePath();
-    const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
-    // The first page, the day of the photos and the index.
-    EXPECT_EQ(pages.size(), 3) << pages.join(u',').toStdString();
+    // The page and the whole collection exported.
+    QString pageFolder, collectionFolder;
+    ASSERT_NO_FATAL_FAILURE(exportCopies(w, QStringLiteral("Export Entire Collection"), &pageFolder, &collectionFolder));
+
+    // Every page of each copy; the previewed page's title bar in its own face.
+    const QString previewedName = QFileInfo(previewed).fileName();
     QList<testsupport::ChromiumPage> loads;
-    for (const QString &name : pages) {
-        testsupport::ChromiumPage load(folder + u'/' + name, 1280, 800);
-        if (folder + u'/' + name == previewed) {
-            load.linesOf = QStringLiteral("Summary");
-            load.fontsOf = QStringLiteral("[data-zib-probe]");
+    for (const QString &folder : {QFileInfo(previewed).absolutePath(), pageFolder, collectionFolder}) {
+        const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+        // The first page, the day of the photos and the index; the page alone.
+        EXPECT_EQ(pages.size(), folder == pageFolder ? 1 : 3) << folder.toStdString() << ": " << pages.join(u',').toStdString();
+        for (const QString &name : pages) {
+            testsupport::ChromiumPage load(folder + u'/' + name, 1280, 800);
+            if (name == previewedName) {
+                load.linesOf = QStringLiteral("Summary");
+                load.fontsOf = QStringLiteral("[data-zib-probe]");
+            }
+            loads << load;
         }
-        loads << load;
     }
     QString why;
     const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(loads, &why);
@@ -317,5 +335,5 @@ TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTh
         ++probed;
         EXPECT_EQ(loaded.at(i).fonts.value(0), QStringLiteral("Cabin")) << loaded.at(i).fonts.join(u',').toStdString();
     }
-    EXPECT_EQ(probed, 1);
+    EXPECT_EQ(probed, 3);
 }
