@@ -3,14 +3,30 @@
 #include "ExportTestSupport.h"
 
 #include "model/SKTRectangle.h"
+#include "platform/AlertWindow.h"
 #include "publish/PageExport.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDirIterator>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace exporttest;
 
 namespace {
+
+// Catches what the application asks the desktop to open.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 class PageExportTest : public ExportWindowTest
 {
@@ -95,6 +111,40 @@ TEST_F(PageExportTest, FolderExportWritesEachPageOnceAndTheScriptsOnce)
     trigger("exportFileTo:");
     EXPECT_TRUE(QFileInfo::exists(out2 + u'/' + second + QStringLiteral(".php")));
     EXPECT_FALSE(QFileInfo::exists(out2 + u'/' + second + QStringLiteral(".html")));
+}
+
+// The application's own message box: Return on "Export Complete" closes it
+// and leaves the folder unopened.
+TEST_F(PageExportTest, ReturnOnExportCompleteClosesItWithoutOpeningTheFolder)
+{
+    picturePage(QStringLiteral("home"), QStringLiteral("Home"), 1);
+    openWindow();
+    const QString out = root + QStringLiteral("/out");
+    QDir().mkpath(out);
+    OpenedFiles files;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    AlertWindow::install();
+    QStringList shown, pressed;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || shown.size() > pressed.size())
+            return;
+        shown << box->text();
+        QObject::connect(box, &QMessageBox::buttonClicked, [&pressed](QAbstractButton *b) { pressed << b->text(); });
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start();
+    FilePanel::queueAnswer(out);
+    trigger("exportFileTo:");
+    answer.stop();
+    Alert::setResponder(Alert::defaultTestResponder());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(shown.join(u';').toStdString(), "Export Complete");
+    EXPECT_EQ(pressed.join(u';').toStdString(), "OK");
+    EXPECT_TRUE(files.opened.isEmpty()) << files.opened.value(0).toString().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out + u'/' + window->document()->pageName() + QStringLiteral(".html")));
 }
 
 TEST_F(PageExportTest, MarketingArchiveUnpacksIntoAPageWhosePicturesLoad)
@@ -282,3 +332,5 @@ TEST_F(PageExportTest, SiteSourceExportUsesPublishNamesAndReportsFailure)
 }
 
 } // namespace
+
+#include "PageExportTest.moc"
