@@ -11,13 +11,25 @@
 
 using namespace e2e;
 
-using FormRecipientRoad = RoadTest;
+namespace {
 
-TEST_F(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNamesIt)
+struct FormRecipientCase
+{
+    const char *edition;
+    const char *templateFile;
+};
+
+} // namespace
+
+class FormRecipientRoad : public RoadTest, public ::testing::WithParamInterface<FormRecipientCase>
+{
+};
+
+TEST_P(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNamesIt)
 {
     Road road(QStringLiteral("form-recipient"));
-    SKTWindowController *w = makeSite(road, QStringLiteral("HTML Zib Pro"), QStringLiteral("Clinic"),
-                                      QStringLiteral("Starter.varudid"));
+    SKTWindowController *w = makeSite(road, QString::fromUtf8(GetParam().edition), QStringLiteral("Clinic"),
+                                      QString::fromUtf8(GetParam().templateFile));
     ASSERT_NE(w, nullptr);
     const QString firstPage = QFileInfo(w->document()->fileURL()).fileName();
 
@@ -103,3 +115,12 @@ TEST_F(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNa
     EXPECT_TRUE(share->labelTextField()->text().startsWith(QStringLiteral("Successfully published!")));
     EXPECT_TRUE(share->labelTextField()->text().contains(form)) << share->labelTextField()->text().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, FormRecipientRoad,
+                         ::testing::Values(FormRecipientCase{"HTML Zib Pro", "Starter.varudid"},
+                                           FormRecipientCase{"Brask", "Starter.qmt"}),
+                         [](const ::testing::TestParamInfo<FormRecipientCase> &info) {
+                             QString name = QString::fromUtf8(info.param.edition);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });
