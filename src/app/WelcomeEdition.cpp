@@ -4,6 +4,7 @@
 #include "platform/StringTables.h"
 #include "widgets/FontFit.h"
 #include "platform/AtomicFile.h"
+#include "platform/Bundle.h"
 #include "platform/CacheFiles.h"
 
 #include <QDir>
@@ -100,6 +101,43 @@ QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, con
     return list;
 }
 
+namespace {
+
+// The size and how `text` measures at it, as kept to compare with later.
+QByteArray sizeAndMeasure(const QString &text, const QString &fontName, int size)
+{
+    const QSizeF m = FontFit::measure(text, fontName, size);
+    return QByteArray::number(size) + ' ' + QByteArray::number(m.width(), 'g', 17) + ' '
+        + QByteArray::number(m.height(), 'g', 17);
+}
+
+QByteArray titleKey(const QString &text, const QString &fontName, const QSizeF &rect)
+{
+    return text.toUtf8() + '\t' + fontName.toUtf8() + '\t' + QByteArray::number(rect.width()) + '\t'
+        + QByteArray::number(rect.height());
+}
+
+// The size and measure the build fitted for `key`; empty when none.
+QByteArray buildFittedSize(const QByteArray &key)
+{
+    QFile file(Bundle::resourcePath() + QLatin1Char('/') + QLatin1String(kFittedTitlesFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = key + '\t';
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return {};
+}
+
+} // namespace
+
+QByteArray fittedTitleLine(const QString &text, const QString &fontName, const QSizeF &rect)
+{
+    return titleKey(text, fontName, rect) + '\t'
+        + sizeAndMeasure(text, fontName, FontFit::largestFittingPointSize(text, fontName, rect)) + '\n';
+}
+
 int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect)
 {
     // The size found at the last start is where the search starts: the title
@@ -115,23 +153,27 @@ int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QS
     // same now means the same font, so the next size up still does not fit
     // and is not loaded to find that out again.
     const QString measureFile = CacheFiles::pathForKey(QStringLiteral("fitted-size-measures"), key);
-    auto measured = [&](int size) {
-        const QSizeF m = FontFit::measure(text, fontName, size);
-        return QByteArray::number(size) + ' ' + QByteArray::number(m.width(), 'g', 17) + ' '
-            + QByteArray::number(m.height(), 'g', 17);
-    };
+    auto measured = [&](int size) { return sizeAndMeasure(text, fontName, size); };
     QByteArray keptMeasure;
+    int near = hint;
     QFile measures(measureFile);
     if (hint > 0 && !measureFile.isEmpty() && measures.open(QIODevice::ReadOnly)) {
         keptMeasure = measures.read(128);
         if (keptMeasure == measured(hint))
             return hint;
     }
-    const int size = FontFit::largestFittingPointSize(text, fontName, rect, hint);
+    // A first start: the size the build fitted, while the fonts measure as
+    // they did there (the size measured is the one then drawn).
+    const QByteArray built = keptMeasure.isEmpty() ? buildFittedSize(titleKey(text, fontName, rect)) : QByteArray();
+    const int builtSize = built.left(built.indexOf(' ')).toInt();
+    if (builtSize > 0)
+        near = builtSize;
+    const bool asBuilt = builtSize > 0 && built == measured(builtSize);
+    const int size = asBuilt ? builtSize : FontFit::largestFittingPointSize(text, fontName, rect, near);
     if (!hintFile.isEmpty() && QDir().mkpath(QFileInfo(hintFile).absolutePath())) {
         if (size != hint)
             AtomicFile::replace(hintFile, QByteArray::number(size), AtomicFile::Flush::None);
-        const QByteArray measure = measured(size);
+        const QByteArray measure = asBuilt ? built : measured(size);
         if (measure != keptMeasure && QDir().mkpath(QFileInfo(measureFile).absolutePath()))
             AtomicFile::replace(measureFile, measure, AtomicFile::Flush::None);
     }

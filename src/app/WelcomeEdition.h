@@ -45,4 +45,12 @@ QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, con
 // when it does not fit even at 5.
 int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect);
 
+// The title sizes the build fitted with the bundled fonts: the resource
+// folder's file, one line per title (the text, the font name, the width and
+// height of the room, then the size and how the text measured at it). A start
+// whose fonts measure the same takes the size without fitting it again.
+inline constexpr const char *kFittedTitlesFile = "welcomeTitleSizes.txt";
+// One line of that file for `text` in `fontName` in `rect`, fitted now.
+QByteArray fittedTitleLine(const QString &text, const QString &fontName, const QSizeF &rect);
+
 } // namespace WelcomeEdition

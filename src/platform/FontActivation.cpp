@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include "platform/CacheFiles.h"
+#include "platform/FontFaces.h"
 #include "platform/Logging.h"
 #include <QDir>
 #include <QDirIterator>
@@ -211,6 +212,46 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QSt
     return set;
 }
 
+// The families of the fonts fontconfig now lists for each of `paths` (the
+// face index and family of each face, `faces[i]` for `paths[i]`, activated
+// for `files[i]`), in file order, once Qt knows them too. `smallest` is the
+// path with the fewest characters, the quickest for Qt to read.
+QStringList tellQtTheFamilies(const QStringList &files, const QStringList &paths,
+                              QList<QList<std::pair<int, QString>>> faces, const QString &smallest)
+{
+    QStringList families;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (faces.at(i).isEmpty()) {
+            qCWarning(lcPlatform) << "not a usable font file:" << files.value(i);
+            continue;
+        }
+        // Faces in index order; a face's own names in the order it gives them.
+        std::stable_sort(faces[i].begin(), faces[i].end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &face : std::as_const(faces.at(i)))
+            families << face.second;
+    }
+    // Qt reads fontconfig's whole list of fonts when it first needs it, and
+    // after that learns only of fonts added through Qt itself. Adding one of
+    // the set makes a Qt that has not read the list yet see the whole set;
+    // one that has already read it (text drawn before these fonts were
+    // activated) is given each face whose families it still lacks.
+    if (families.isEmpty())
+        return families;
+    QString first = smallest;
+    for (qsizetype i = 0; first.isEmpty() && i < paths.size(); ++i)
+        if (!faces.at(i).isEmpty())
+            first = paths.at(i);
+    QFontDatabase::addApplicationFont(first);
+    const QStringList known = QFontDatabase::families();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (faces.at(i).isEmpty() || paths.at(i) == first)
+            continue;
+        if (std::none_of(faces.at(i).begin(), faces.at(i).end(), [&known](const auto &face) { return known.contains(face.second); }))
+            QFontDatabase::addApplicationFont(paths.at(i));
+    }
+    return families;
+}
+
 // Activates the fonts of `set` (its links `entries`, one for each of `files`)
 // through fontconfig; the families of its fonts in file order.
 QStringList activateFontSet(const QString &set, const QStringList &entries, const QStringList &files,
@@ -220,7 +261,6 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
         return activateOneByOne(files, activation);
     QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
-    // The entry with the fewest characters: the quickest for Qt to read.
     QString smallest;
     FcChar32 fewest = std::numeric_limits<FcChar32>::max();
     if (FcFontSet *fonts = FcConfigGetFonts(nullptr, FcSetApplication)) {
@@ -244,40 +284,55 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
                 continue;
             if (const FcChar32 count = FcCharSetCount(characters); count < fewest) {
                 fewest = count;
-                smallest = entry;
+                smallest = set + QLatin1Char('/') + entry;
             }
         }
     }
-    QStringList families;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        auto found = faces.find(entries.at(i));
-        if (found == faces.end()) {
-            qCWarning(lcPlatform) << "not a usable font file:" << files.value(i);
+    QStringList paths;
+    QList<QList<std::pair<int, QString>>> facesInOrder;
+    for (const QString &entry : entries) {
+        paths << set + QLatin1Char('/') + entry;
+        facesInOrder << faces.value(entry);
+    }
+    return tellQtTheFamilies(files, paths, facesInOrder, smallest);
+}
+
+// Activates `activation` (the files activated for `files` of `folder`) from
+// the faces the build wrote down beside the folder, without reading the
+// fonts; false when it wrote none for these files as they are now.
+bool activatePreparedFaces(const QString &folder, const QStringList &files, const QStringList &activation,
+                           QStringList *families)
+{
+    QFile text(FontActivation::preparedFacesFile(folder));
+    QList<FontFaces::Face> faces;
+    if (!text.open(QIODevice::ReadOnly)
+        || !FontFaces::read(text.readAll(), QFileInfo(folder).absolutePath(), activation, &faces))
+        return false;
+    // fontconfig makes its list of the application's fonts with the first
+    // file added; a file that is none adds nothing else.
+    FcFontSet *set = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (!set) {
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>("/nonexistent/zib-font-list"));
+        set = FcConfigGetFonts(nullptr, FcSetApplication);
+    }
+    QList<QList<std::pair<int, QString>>> facesOf(activation.size());
+    QString smallest;
+    quint32 fewest = std::numeric_limits<quint32>::max();
+    for (const FontFaces::Face &face : std::as_const(faces)) {
+        // The system's rules for fonts being listed, as for a folder read.
+        if (!set || !FcConfigSubstitute(nullptr, face.pattern, FcMatchScan) || !FcFontSetAdd(set, face.pattern)) {
+            FcPatternDestroy(face.pattern);
             continue;
         }
-        // Faces in index order; a face's own names in the order it gives them.
-        std::stable_sort(found->begin(), found->end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &face : std::as_const(*found))
-            families << face.second;
+        for (const QString &family : face.families)
+            facesOf[face.file].append({face.index, family});
+        if (face.characters < fewest) {
+            fewest = face.characters;
+            smallest = activation.at(face.file);
+        }
     }
-    // Qt reads fontconfig's whole list of fonts when it first needs it, and
-    // after that learns only of fonts added through Qt itself. Adding one of
-    // the set makes a Qt that has not read the list yet see the whole set;
-    // one that has already read it (text drawn before these fonts were
-    // activated) is given each face whose families it still lacks.
-    if (families.isEmpty())
-        return families;
-    QFontDatabase::addApplicationFont(set + QLatin1Char('/') + (smallest.isEmpty() ? entries.first() : smallest));
-    const QStringList known = QFontDatabase::families();
-    for (const QString &entry : entries) {
-        const auto found = faces.constFind(entry);
-        if (found == faces.constEnd() || entry == smallest)
-            continue;
-        if (std::none_of(found->begin(), found->end(), [&known](const auto &face) { return known.contains(face.second); }))
-            QFontDatabase::addApplicationFont(set + QLatin1Char('/') + entry);
-    }
-    return families;
+    *families = tellQtTheFamilies(files, activation, facesOf, smallest);
+    return true;
 }
 
 // The families activated in this process, as their fonts name them, by the
@@ -390,15 +445,8 @@ QFont FontActivation::font(const QString &family, int pointSize)
     return QFont(drawnFamily(family), pointSize);
 }
 
-QStringList FontActivation::activateFontsInFolder(const QString &folder)
+QStringList FontActivation::fontFilesInFolder(const QString &folder)
 {
-    QStringList families;
-    if (!QFileInfo(folder).isDir())
-        return families;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qCWarning(lcPlatform) << "fonts need a GUI application object; not activating" << folder;
-        return families;
-    }
     QStringList files;
     // Name filters would be made into patterns for every name; the endings
     // are compared as they are.
@@ -410,6 +458,32 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
             files.append(file);
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+QStringList FontActivation::activationFiles(const QString &folder, const QStringList &files)
+{
+    QStringList activation;
+    for (const QString &file : files)
+        activation.append(activationFile(file, preparedFile(folder, file)));
+    return activation;
+}
+
+QString FontActivation::preparedFacesFile(const QString &folder)
+{
+    return QDir::cleanPath(folder) + QStringLiteral("-faces.txt");
+}
+
+QStringList FontActivation::activateFontsInFolder(const QString &folder)
+{
+    QStringList families;
+    if (!QFileInfo(folder).isDir())
+        return families;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        qCWarning(lcPlatform) << "fonts need a GUI application object; not activating" << folder;
+        return families;
+    }
+    const QStringList files = fontFilesInFolder(folder);
     if (files.isEmpty())
         return families;
     QByteArray filesKey;
@@ -423,13 +497,16 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     static QHash<QByteArray, QStringList> done;
     auto doneFamilies = done.constFind(filesKey);
     if (doneFamilies == done.constEnd()) {
-        QStringList activation;
-        for (const QString &file : std::as_const(files))
-            activation.append(activationFile(file, preparedFile(folder, file)));
-        QStringList entries;
-        const QString set = fontSetFolder(folder, files, activation, filesKey, &entries);
-        doneFamilies = done.insert(filesKey, set.isEmpty() ? activateOneByOne(files, activation)
-                                                           : activateFontSet(set, entries, files, activation));
+        const QStringList activation = activationFiles(folder, files);
+        QStringList activated;
+        // The build wrote down what fontconfig reads from the bundle's fonts;
+        // other folders are read once and kept in fontconfig's cache.
+        if (!activatePreparedFaces(folder, files, activation, &activated)) {
+            QStringList entries;
+            const QString set = fontSetFolder(folder, files, activation, filesKey, &entries);
+            activated = set.isEmpty() ? activateOneByOne(files, activation) : activateFontSet(set, entries, files, activation);
+        }
+        doneFamilies = done.insert(filesKey, activated);
     }
     drawnFamilies().clear();
     for (const QString &family : *doneFamilies)

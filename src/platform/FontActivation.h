@@ -34,6 +34,14 @@ public:
     // font folder `folder`: "<folder>-unpacked/<its path in folder>.ttf".
     // Empty for other files.
     static QString preparedFile(const QString &folder, const QString &file);
+    // The font files of `folder` and its subfolders, in name order.
+    static QStringList fontFilesInFolder(const QString &folder);
+    // The file activated for each of `files` of `folder` (see activationFile).
+    static QStringList activationFiles(const QString &folder, const QStringList &files);
+    // Where the build writes down what fontconfig reads from the files
+    // activated for the fonts of `folder`: "<folder>-faces.txt". Activating
+    // the folder then reads no font while the files are as written down.
+    static QString preparedFacesFile(const QString &folder);
     // The font FreeType unpacks from the WOFF2 file `file`: an sfnt (TrueType,
     // OpenType or a collection); empty when it is none.
     static QByteArray unpackedWebFont(const QString &file);

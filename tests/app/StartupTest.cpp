@@ -233,7 +233,8 @@ TEST_F(StartupTest, FirstWindowReadsNoPictureNorLoadsALibraryLoadedOnFirstUse)
 }
 
 // The first start in a new home activates the web fonts from the copies the
-// build unpacked: it writes no font into the empty cache folder, only links.
+// build unpacked, as the build wrote their faces down: it writes no font into
+// the empty cache folder, nor a font set for fontconfig to read the fonts.
 TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
 {
     ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
@@ -247,19 +248,24 @@ TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
     env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), root.path() + QStringLiteral("/cache"));
     env.insert(QStringLiteral("TMPDIR"), root.path() + QStringLiteral("/tmp"));
+    // The start names the families it activated.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zib.edition.info=true"));
     first.setProcessEnvironment(env);
     first.start(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), QStringLiteral("--exit-when-shown")});
     ASSERT_TRUE(first.waitForFinished(testsupport::scaledMs(60000)));
     ASSERT_TRUE(first.readAllStandardOutput().contains("Welcome window shown"));
+    const QByteArray log = first.readAllStandardError();
+    EXPECT_TRUE(log.contains("activated fonts") && log.contains("\"Arimo\"") && log.contains("\"Poiret One\""))
+        << log.constData();
 
     static const QList<QByteArray> fontTags = {QByteArray("\0\1\0\0", 4), "OTTO", "true", "ttcf", "wOF2", "wOFF"};
-    int linksToPrepared = 0;
+    int links = 0;
     QDirIterator it(root.path() + QStringLiteral("/cache"), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
         if (file.isSymLink()) {
-            linksToPrepared += file.symLinkTarget().contains(QLatin1String("/fonts-unpacked/"));
+            ++links;
             continue;
         }
         const QByteArray bytes = testsupport::readFile(file.filePath());
@@ -274,7 +280,8 @@ TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
             EXPECT_NE(QSize(width, height), WelcomeWindowController::logoSize()) << file.filePath().toStdString();
         }
     }
-    EXPECT_GT(linksToPrepared, 30);
+    EXPECT_EQ(links, 0);
+    EXPECT_FALSE(QFileInfo::exists(root.path() + QStringLiteral("/cache/zib/font-sets")));
 }
 
 TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)

@@ -258,6 +258,47 @@ TEST(WelcomeEditionTest, AKeptSizeIsTakenAsItIsOnlyWhileTheTitleMeasuresTheSame)
     }
 }
 
+// A first start (nothing kept yet) takes the size the build fitted while
+// the title measures there as the build wrote it; else it searches.
+TEST(WelcomeEditionTest, AFirstStartTakesTheBuildsSizeOnlyWhileTheTitleMeasuresTheSame)
+{
+    const QString saved = Bundle::resourcePath();
+    QTemporaryDir bundle;
+    const QString title = QStringLiteral("HTML Zib Pro"), family = QStringLiteral("Heiti TC");
+    const QSizeF box(360, 44);
+    const int expected = FontFit::largestFittingPointSize(title, family, box);
+    auto line = [&](int size, const QByteArray &measure) {
+        return title.toUtf8() + "\tHeiti TC\t360\t44\t" + QByteArray::number(size) + ' ' + measure + '\n';
+    };
+    auto measureAt = [&](int size) {
+        const QSizeF m = FontFit::measure(title, family, size);
+        return QByteArray::number(m.width(), 'g', 17) + ' ' + QByteArray::number(m.height(), 'g', 17);
+    };
+    const struct {
+        const char *what;
+        QByteArray file;
+        int size;
+    } cases[] = {
+        // Never the size it fits: taken as the build's, unsearched.
+        {"a smaller size with its true measure", "Brask\tHeiti TC\t360\t44\t9 1 1\n" + line(expected - 3, measureAt(expected - 3)),
+         expected - 3},
+        {"another measure (another font)", line(expected - 3, "1 1"), expected},
+        {"another room", line(expected - 3, measureAt(expected - 3)).replace("\t360\t", "\t361\t"), expected},
+        {"no file", {}, expected},
+    };
+    for (const auto &c : cases) {
+        const KeptTitle fixture;
+        if (!c.file.isEmpty())
+            ASSERT_TRUE(testsupport::writeFile(bundle.path() + "/welcomeTitleSizes.txt", c.file));
+        else
+            QFile::remove(bundle.path() + "/welcomeTitleSizes.txt");
+        Bundle::setResourcePath(bundle.path());
+        const int size = WelcomeEdition::calcFontSizeToFitRect(title, family, box);
+        Bundle::setResourcePath(saved);
+        EXPECT_EQ(size, c.size) << c.what;
+    }
+}
+
 class WelcomeWindowTest : public apptest::AppTest
 {
 };

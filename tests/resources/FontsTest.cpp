@@ -5,6 +5,10 @@
 #include "edition/EditionTables.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
+#include "platform/FontFaces.h"
+#include "app/WelcomeEdition.h"
+#include "app/WelcomeWindowController.h"
+#include "edition/DataCentre.h"
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +22,8 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QTemporaryDir>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -203,5 +209,51 @@ TEST(Fonts, FontsActivatedAfterTextWasDrawnAreKnownToQt)
     for (const QString &family : families) {
         EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
         EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
+    }
+}
+
+// The build wrote down every bundled font's faces as fontconfig reads the
+// files a start activates, so a start reads none of them.
+TEST(Fonts, TheBuildWroteDownEachFaceAsFontconfigReadsIt)
+{
+    const QString folder = Bundle::resourcePath() + "/fonts";
+    const QStringList activation =
+        FontActivation::activationFiles(folder, FontActivation::fontFilesInFolder(folder));
+    ASSERT_EQ(activation.size(), 48);
+    QList<FontFaces::Face> faces;
+    ASSERT_TRUE(FontFaces::read(testsupport::readFile(FontActivation::preparedFacesFile(folder)),
+                                QFileInfo(folder).absolutePath(), activation, &faces));
+    QList<int> facesOfFile(activation.size(), 0);
+    for (const FontFaces::Face &face : faces)
+        ++facesOfFile[face.file];
+    for (qsizetype i = 0; i < activation.size(); ++i) {
+        FcFontSet *read = FcFontSetCreate();
+        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8 *>(QFile::encodeName(activation.at(i)).constData()), uint(-1),
+                           nullptr, nullptr, read);
+        EXPECT_EQ(facesOfFile.at(i), read->nfont) << activation.at(i).toStdString();
+        int n = 0;
+        for (const FontFaces::Face &face : faces)
+            if (face.file == i && n < read->nfont) {
+                EXPECT_TRUE(FcPatternEqual(face.pattern, read->fonts[n++])) << activation.at(i).toStdString();
+            }
+        FcFontSetDestroy(read);
+    }
+    for (const FontFaces::Face &face : faces)
+        FcPatternDestroy(face.pattern);
+}
+
+// The welcome title sizes the build fitted are those a start fits with the
+// bundled fonts, for every edition.
+TEST(Fonts, TheBuildFittedEachEditionsWelcomeTitle)
+{
+    activated();
+    const QList<QByteArray> lines =
+        testsupport::readFile(Bundle::resourcePath() + '/' + WelcomeEdition::kFittedTitlesFile).split('\n');
+    const QStringList editions = DataCentre::editionDisplayNames();
+    ASSERT_GT(editions.size(), 40);
+    for (const QString &edition : editions) {
+        const QByteArray line = WelcomeEdition::fittedTitleLine(edition, QStringLiteral("Heiti TC"),
+                                                                WelcomeWindowController::titleFieldSize());
+        EXPECT_TRUE(lines.contains(line.chopped(1))) << line.constData();
     }
 }

@@ -38,8 +38,12 @@ struct Options
 void checkRecipes(const Options &o);
 void copySourceTree(const Options &o);
 void copyThirdParty(const Options &o);
-// Unpacks each WOFF2 font of the bundle's "fonts" into "fonts-unpacked".
+// Unpacks each WOFF2 font of the bundle's "fonts" into "fonts-unpacked" and writes
+// down what fontconfig reads from the fonts a start activates ("fonts-faces.txt").
 void prepareFonts(const Options &o);
+// The welcome window's title size for each edition, fitted with the bundled
+// fonts (after prepareFonts).
+void fitWelcomeTitles(const Options &o);
 void copyOwnScripts(const Options &o);
 void renderImages(const Options &o);
 void buildDatabase(const Options &o);

@@ -3,6 +3,7 @@
 // web fonts also unpacked.
 #include "ResgenSupport.h"
 #include "platform/FontActivation.h"
+#include "platform/FontFaces.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -106,6 +107,11 @@ void prepareFonts(const Options &o)
     while (old.hasNext())
         if (const QString file = old.next(); !made.contains(file))
             QFile::remove(file);
+    // What fontconfig reads from the files a start activates, so that the
+    // first start reads no font to learn it.
+    const QStringList activation = FontActivation::activationFiles(fonts, FontActivation::fontFilesInFolder(fonts));
+    writeIfChanged(FontActivation::preparedFacesFile(fonts),
+                   FontFaces::describe(QFileInfo(fonts).absolutePath(), activation));
 }
 
 } // namespace resgen

@@ -39,6 +39,7 @@ int main(int argc, char **argv)
         resgen::copySourceTree(o);
         resgen::copyThirdParty(o);
         resgen::prepareFonts(o);
+        resgen::fitWelcomeTitles(o);
         resgen::checkRecipes(o);
         resgen::copyOwnScripts(o);
         resgen::renderImages(o);
