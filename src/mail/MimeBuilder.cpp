@@ -11,12 +11,51 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 namespace {
 
 const QByteArray kCrlf = QByteArrayLiteral("\r\n");
+
+// Appends each part in turn, with no temporary for their sum.
+template <typename... Parts>
+void mimeAppend(QByteArray &out, const Parts &...parts)
+{
+    (out.append(parts), ...);
+}
+
+// True when `text` starts with `name` (lower-case ASCII), letter case aside
+// as the regular expressions below see it: there the long s "ſ" is an "s".
+bool startsWithTagName(QStringView text, QLatin1StringView name)
+{
+    if (text.size() < name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        else if (c == 0x17f)
+            c = u's';
+        if (c != name[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+// True when a tag starting with one of `names` ("<head", ...) stands in
+// `html`, letter case aside.
+bool hasTagStarting(const QString &html, std::initializer_list<QLatin1StringView> names)
+{
+    for (qsizetype lt = html.indexOf(u'<'); lt >= 0; lt = html.indexOf(u'<', lt + 1)) {
+        const QStringView rest = QStringView(html).mid(lt + 1);
+        for (const QLatin1StringView &name : names)
+            if (startsWithTagName(rest, name))
+                return true;
+    }
+    return false;
+}
 
 QByteArray randomHex(int bytes)
 {
@@ -57,8 +96,21 @@ QByteArray dateHeader(const QDateTime &when)
 {
     const QDateTime d = when.isValid() ? when : QDateTime::currentDateTime();
     const int offset = d.offsetFromUtc() / 60;
-    const QString zone = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', qAbs(offset) / 60, qAbs(offset) % 60);
-    return (QLocale::c().toString(d, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QLatin1Char(' ') + zone).toLatin1();
+    const QDate day = d.date();
+    const QTime time = d.time();
+    if (day.year() < 1 || day.year() > 9999) {
+        const QString zone = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', qAbs(offset) / 60, qAbs(offset) % 60);
+        return (QLocale::c().toString(d, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QLatin1Char(' ') + zone).toLatin1();
+    }
+    // The C locale's names, written directly: a mailing dates a message per reader.
+    static const char days[7][4] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[40];
+    const int n = snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d", days[day.dayOfWeek() - 1],
+                           day.day(), months[day.month() - 1], day.year(), time.hour(), time.minute(), time.second(),
+                           offset < 0 ? '-' : '+', qAbs(offset) / 60, qAbs(offset) % 60);
+    return QByteArray(text, n);
 }
 
 // "Name: value" folded at commas so no header line gets long.
@@ -197,42 +249,54 @@ QByteArray MimeBuilder::base64Lines(const QByteArray &data)
 QByteArray MimeBuilder::quotedPrintable(const QByteArray &data)
 {
     static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(data.size() + data.size() / 8);
+    // Written straight into room for the worst case (every byte escaped, a
+    // soft break every 25 bytes): a mailing encodes a message per reader.
+    const qsizetype n = data.size();
+    QByteArray out(n * 3 + (n / 25 + 1) * 3 + (n + 1) * 2 + 2, Qt::Uninitialized);
+    char *o = out.data();
+    const char *in = data.constData();
     // Lines of the input, whatever their ends, become CRLF hard breaks.
     qsizetype start = 0;
-    while (start <= data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = data.size();
+    while (start <= n) {
+        const char *nl = static_cast<const char *>(memchr(in + start, '\n', size_t(n - start)));
+        const bool last = !nl;
+        const qsizetype end = last ? n : nl - in;
         qsizetype lineEnd = end;
-        if (lineEnd > start && data.at(lineEnd - 1) == '\r')
+        if (lineEnd > start && in[lineEnd - 1] == '\r')
             --lineEnd;
         int col = 0;
         for (qsizetype i = start; i < lineEnd; ++i) {
-            const uchar c = uchar(data.at(i));
+            const uchar c = uchar(in[i]);
             const bool atEnd = i + 1 == lineEnd;
-            QByteArray enc;
-            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atEnd))
-                enc = QByteArray(1, char(c));
-            else
-                enc = QByteArray{"=", 1} + hex[c >> 4] + hex[c & 15];
+            const bool literal = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atEnd);
+            const int size = literal ? 1 : 3;
             // A soft break keeps every line within 76 characters.
-            if (col + enc.size() > (atEnd ? 76 : 75)) {
-                out += "=\r\n";
+            if (col + size > (atEnd ? 76 : 75)) {
+                *o++ = '=';
+                *o++ = '\r';
+                *o++ = '\n';
                 col = 0;
             }
-            out += enc;
-            col += int(enc.size());
+            if (literal) {
+                *o++ = char(c);
+            } else {
+                *o++ = '=';
+                *o++ = hex[c >> 4];
+                *o++ = hex[c & 15];
+            }
+            col += size;
         }
         if (last)
             break;
-        out += kCrlf;
+        *o++ = '\r';
+        *o++ = '\n';
         start = end + 1;
     }
-    if (!out.endsWith(kCrlf))
-        out += kCrlf;
+    if (o - out.constData() < 2 || o[-2] != '\r' || o[-1] != '\n') {
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -264,6 +328,8 @@ QByteArray MimeBuilder::mimeTypeOf(const QByteArray &b)
 // its address on a line of its own (after the area's text).
 static QString withLinkAddresses(const QString &html)
 {
+    if (!hasTagStarting(html, {QLatin1StringView("a")}))
+        return html; // neither a link nor an image-map area
     static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
@@ -314,6 +380,89 @@ static QString withLinkAddresses(const QString &html)
     return result;
 }
 
+// True when an ASCII letter, digit or underscore: the regular expressions'
+// word characters.
+static bool isAsciiWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Every tag that ends a line (br, p, div, tr, table, li and headings, as
+// "<(br|/p|/div|/tr|/h[1-6]|/li|/table|p|div|tr)\b[^>]*>" case-insensitive)
+// becomes a line break, in one pass instead of a regular expression per
+// message.
+static QString withLineBreaks(const QString &s)
+{
+    static const QLatin1StringView names[] = {QLatin1StringView("br"), QLatin1StringView("/p"),
+                                              QLatin1StringView("/div"), QLatin1StringView("/tr"),
+                                              QLatin1StringView("/li"), QLatin1StringView("/table"),
+                                              QLatin1StringView("p"), QLatin1StringView("div"),
+                                              QLatin1StringView("tr")};
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype lt = s.indexOf(u'<'); lt >= 0; lt = s.indexOf(u'<', lt + 1)) {
+        const QStringView rest = QStringView(s).mid(lt + 1);
+        qsizetype length = 0;
+        for (const QLatin1StringView &name : names)
+            if (startsWithTagName(rest, name)) {
+                length = name.size();
+                break;
+            }
+        if (!length && rest.size() >= 3 && rest.at(0) == u'/' && (rest.at(1) == u'h' || rest.at(1) == u'H')
+            && rest.at(2) >= u'1' && rest.at(2) <= u'6')
+            length = 3;
+        if (!length || (length < rest.size() && isAsciiWordChar(rest.at(length))))
+            continue;
+        const qsizetype gt = s.indexOf(u'>', lt + 1 + length);
+        if (gt < 0)
+            break; // no tag closes after this one either
+        out += QStringView(s).mid(from, lt - from);
+        out += u'\n';
+        from = gt + 1;
+        lt = gt;
+    }
+    if (from == 0)
+        return s;
+    out += QStringView(s).mid(from);
+    return out;
+}
+
+// Drops every "<...>" as "<[^>]*>" does.
+static QString withoutTags(const QString &s)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype lt = s.indexOf(u'<'); lt >= 0; lt = s.indexOf(u'<', from)) {
+        const qsizetype gt = s.indexOf(u'>', lt + 1);
+        if (gt < 0)
+            break;
+        out += QStringView(s).mid(from, lt - from);
+        from = gt + 1;
+    }
+    if (from == 0)
+        return s;
+    out += QStringView(s).mid(from);
+    return out;
+}
+
+// Each run of spaces, tabs and no-break spaces becomes one space.
+static QString withSingleSpaces(const QString &line)
+{
+    QString out(line.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    bool inRun = false;
+    for (QChar c : line) {
+        const bool space = c == u' ' || c == u'\t' || c.unicode() == 0xa0;
+        if (space && inRun)
+            continue;
+        *o++ = space ? QChar(u' ') : c;
+        inRun = space;
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
 QString MimeBuilder::plainTextOf(const QString &html)
 {
     QString s = html;
@@ -322,22 +471,21 @@ QString MimeBuilder::plainTextOf(const QString &html)
                                              | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression comments(QStringLiteral("<!--.*?-->"),
                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression breaks(QStringLiteral("<(br|/p|/div|/tr|/h[1-6]|/li|/table|p|div|tr)\\b[^>]*>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression spaces(QStringLiteral("[ \\t\\x{a0}]+"));
-    s.remove(comments);
-    s.remove(drop);
+    // Each regular expression only where its text can match: a mailing
+    // renders a message per reader.
+    if (s.contains(QLatin1StringView("<!--")))
+        s.remove(comments);
+    if (hasTagStarting(s, {QLatin1StringView("head"), QLatin1StringView("script"), QLatin1StringView("style"),
+                           QLatin1StringView("title")}))
+        s.remove(drop);
     s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     s = withLinkAddresses(s);
-    s.replace(breaks, QStringLiteral("\n"));
-    s.remove(tags);
+    s = withoutTags(withLineBreaks(s));
     s = decodeMailEntities(s);
     QStringList lines;
     bool lastEmpty = true;
-    for (QString line : s.split(QLatin1Char('\n'))) {
-        line.replace(spaces, QStringLiteral(" "));
-        line = line.trimmed();
+    for (const QString &raw : s.split(QLatin1Char('\n'))) {
+        const QString line = withSingleSpaces(raw).trimmed();
         if (line.isEmpty()) {
             if (!lastEmpty)
                 lines.append(QString());
@@ -485,60 +633,60 @@ QByteArray MimeBuilder::build(const MailMessage &m)
         pictureBytes += p.data.size();
     QByteArray msg;
     msg.reserve(body.size() * 4 + pictureBytes * 14 / 10 + 4096);
-    msg += "From: " + mailbox(m.senderName, m.senderAddress) + kCrlf;
+    mimeAppend(msg, "From: ", mailbox(m.senderName, m.senderAddress), kCrlf);
     QList<QByteArray> to;
     for (const QString &a : m.to)
         to.append(mailbox(QString(), a));
     if (to.isEmpty())
         to.append(mailbox(m.senderName, m.senderAddress));
-    msg += addressHeader("To", to);
+    mimeAppend(msg, addressHeader("To", to));
     if (!m.cc.isEmpty()) {
         QList<QByteArray> cc;
         for (const QString &a : m.cc)
             cc.append(mailbox(QString(), a));
-        msg += addressHeader("Cc", cc);
+        mimeAppend(msg, addressHeader("Cc", cc));
     }
-    msg += "Subject: " + encodeHeaderText(m.subject) + kCrlf;
-    msg += "Date: " + dateHeader(m.date) + kCrlf;
-    msg += "Message-ID: <" + randomHex(12) + '@' + domain + '>' + kCrlf;
-    msg += "MIME-Version: 1.0" + kCrlf;
+    mimeAppend(msg, "Subject: ", encodeHeaderText(m.subject), kCrlf);
+    mimeAppend(msg, "Date: ", dateHeader(m.date), kCrlf);
+    mimeAppend(msg, "Message-ID: <", randomHex(12), '@', domain, '>', kCrlf);
+    mimeAppend(msg, "MIME-Version: 1.0", kCrlf);
 
     const QByteArray htmlPart = quotedPrintable(body.toUtf8());
     if (m.asWritten) {
-        msg += "Content-Type: text/html; charset=utf-8" + kCrlf;
-        msg += "Content-Transfer-Encoding: quoted-printable" + kCrlf + kCrlf;
-        msg += htmlPart;
+        mimeAppend(msg, "Content-Type: text/html; charset=utf-8", kCrlf);
+        mimeAppend(msg, "Content-Transfer-Encoding: quoted-printable", kCrlf, kCrlf);
+        mimeAppend(msg, htmlPart);
         return msg;
     }
 
     const QByteArray outer = "=_alt_" + randomHex(12);
     const QByteArray inner = "=_rel_" + randomHex(12);
-    msg += "Content-Type: multipart/alternative; boundary=\"" + outer + '"' + kCrlf + kCrlf;
-    msg += "This is a multi-part message in MIME format." + kCrlf;
-    msg += "--" + outer + kCrlf;
-    msg += "Content-Type: text/plain; charset=utf-8" + kCrlf;
-    msg += "Content-Transfer-Encoding: quoted-printable" + kCrlf + kCrlf;
-    msg += quotedPrintable(plainTextOf(body).toUtf8());
-    msg += "--" + outer + kCrlf;
-    msg += "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + inner + '"' + kCrlf + kCrlf;
-    msg += "--" + inner + kCrlf;
-    msg += "Content-Type: text/html; charset=utf-8" + kCrlf;
-    msg += "Content-Transfer-Encoding: quoted-printable" + kCrlf + kCrlf;
-    msg += htmlPart;
+    mimeAppend(msg, "Content-Type: multipart/alternative; boundary=\"", outer, '"', kCrlf, kCrlf);
+    mimeAppend(msg, "This is a multi-part message in MIME format.", kCrlf);
+    mimeAppend(msg, "--", outer, kCrlf);
+    mimeAppend(msg, "Content-Type: text/plain; charset=utf-8", kCrlf);
+    mimeAppend(msg, "Content-Transfer-Encoding: quoted-printable", kCrlf, kCrlf);
+    mimeAppend(msg, quotedPrintable(plainTextOf(body).toUtf8()));
+    mimeAppend(msg, "--", outer, kCrlf);
+    mimeAppend(msg, "Content-Type: multipart/related; type=\"text/html\"; boundary=\"", inner, '"', kCrlf, kCrlf);
+    mimeAppend(msg, "--", inner, kCrlf);
+    mimeAppend(msg, "Content-Type: text/html; charset=utf-8", kCrlf);
+    mimeAppend(msg, "Content-Transfer-Encoding: quoted-printable", kCrlf, kCrlf);
+    mimeAppend(msg, htmlPart);
     for (const Part &p : parts) {
         QString name = QFileInfo(p.path).fileName();
         for (QChar &c : name)
             if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c.unicode() < 0x20)
                 c = QLatin1Char('_');
         const QByteArray fileName = isPlainAscii(name) ? name.toLatin1() : encodeHeaderText(name);
-        msg += "--" + inner + kCrlf;
-        msg += "Content-Type: " + p.type + kCrlf;
-        msg += "Content-Transfer-Encoding: base64" + kCrlf;
-        msg += "Content-ID: <" + p.cid + '>' + kCrlf;
-        msg += "Content-Disposition: inline; filename=\"" + fileName + '"' + kCrlf + kCrlf;
-        msg += base64Lines(p.data);
+        mimeAppend(msg, "--", inner, kCrlf);
+        mimeAppend(msg, "Content-Type: ", p.type, kCrlf);
+        mimeAppend(msg, "Content-Transfer-Encoding: base64", kCrlf);
+        mimeAppend(msg, "Content-ID: <", p.cid, '>', kCrlf);
+        mimeAppend(msg, "Content-Disposition: inline; filename=\"", fileName, '"', kCrlf, kCrlf);
+        mimeAppend(msg, base64Lines(p.data));
     }
-    msg += "--" + inner + "--" + kCrlf;
-    msg += "--" + outer + "--" + kCrlf;
+    mimeAppend(msg, "--", inner, "--", kCrlf);
+    mimeAppend(msg, "--", outer, "--", kCrlf);
     return msg;
 }

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 using namespace mailpeer;
 
@@ -220,4 +221,54 @@ TEST(MimeMessageTest, PlainTextListsEveryLinkAddress)
     for (const char *line : {"https://x.test/shop", "Offers: https://x.test/a", "https://x.test/b", "Top"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("#top")));
+}
+
+// The plain part's lines: line-ending tags break, other tags go, runs of
+// spaces, tabs and no-break spaces shrink to one, a "<" that no ">"
+// follows stays as text, and empty lines never come twice.
+TEST(MimeMessageTest, PlainTextBreaksAndDropsTagsAsAReaderExpects)
+{
+    const struct
+    {
+        const char *html;
+        const char *text;
+    } cases[] = {
+        {"<p>One</p><P CLASS=x>Two<BR/>Three</p>", "One\n\nTwo\nThree"},
+        {"<h2>Head</H2 ><div>a</div><li>b</li><table><tr><td>c</td><td>d</td></tr></TABLE>e", "Head\n\na\nb\n\ncd\n\ne"},
+        {"<pre>no</pre> break <h7>x</h7><brx>y<tr_>z<p1>w", "no break xyzw"},
+        {"a \t\u00a0 b\t\tc\u00a0\u00a0d", "a b c d"},
+        {"x<b y<i>z</b> w <br", "xz w <br"},
+        {"<p>a</p>\n\n<p></p><p> </p><p>b</p>", "a\n\nb"},
+        {"<HEAD><Title>t</TITLE></head><STYLE>p{}</style><!-- note -->Body", "Body"},
+        {"<a href=\"https://x.test/\">Go</a> <area href=\"https://x.test/m\">", "Go (https://x.test/)\nhttps://x.test/m"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MimeBuilder::plainTextOf(QString::fromUtf8(c.html)).toStdString(), std::string(c.text)) << c.html;
+}
+
+// The Date header reads as RFC 5322 writes it, in English and with the
+// date's own offset from UTC.
+TEST(MimeMessageTest, DateHeaderIsEnglishWithTheOffset)
+{
+    QTemporaryDir dir;
+    const QString html = dir.path() + QStringLiteral("/a.html");
+    ASSERT_TRUE(testsupport::writeFile(html, "<p>hi</p>"));
+    const struct
+    {
+        QDateTime date;
+        const char *header;
+    } cases[] = {
+        {QDateTime(QDate(2026, 1, 4), QTime(7, 5, 9), QTimeZone(3600 * 5 + 1800)), "Date: Sun, 04 Jan 2026 07:05:09 +0530"},
+        {QDateTime(QDate(2023, 11, 14), QTime(22, 13, 20), QTimeZone(-3600 * 3 - 2700)), "Date: Tue, 14 Nov 2023 22:13:20 -0345"},
+        {QDateTime(QDate(999, 6, 30), QTime(0, 0), QTimeZone(0)), "Date: Sun, 30 Jun 0999 00:00:00 +0000"},
+    };
+    for (const auto &c : cases) {
+        MailMessage m;
+        m.senderAddress = QStringLiteral("ann@x.test");
+        m.htmlPath = html;
+        m.date = c.date;
+        MimeBuilder b;
+        const QByteArray bytes = b.build(m);
+        EXPECT_TRUE(bytes.contains(QByteArray(c.header) + "\r\n")) << c.header << "\n" << bytes.left(300).toStdString();
+    }
 }
