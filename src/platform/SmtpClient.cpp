@@ -42,8 +42,8 @@ struct SmtpClientCallbacks
     SmtpClient::Session *session = nullptr;
     bool inAuth = false;
     bool replyAfterMessage = false; // a reply came once the whole message was handed over
-    QString lastCommand;      // the last command sent, AUTH data never kept
-    QString lastReply;        // the last reply line
+    QByteArray lastCommand;   // the last command sent, AUTH data never kept
+    bool gotReply = false;    // the server has answered
     QString lastRefusal;      // the last 4xx/5xx reply line
     QString refusedRecipient; // the RCPT address of the last refused RCPT
     qint64 lastUploaded = -1;
@@ -98,68 +98,88 @@ struct SmtpClientCallbacks
     }
 
     // Keeps the exchange for the log; credentials and message data never
-    // reach it.
+    // reach it. Read as bytes: a mailing passes here a few times per message.
     static int debug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     {
         auto *self = static_cast<SmtpClientCallbacks *>(user);
         if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
             return 0;
         self->touch();
-        const QString text = QString::fromUtf8(data, qsizetype(size)).trimmed();
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        for (const QString &raw : lines) {
-            const QString line = raw.trimmed();
+        const QByteArrayView text(data, qsizetype(size));
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype cut = text.indexOf(QByteArrayView("\r\n"), from);
+            if (cut < 0)
+                cut = text.size();
+            const QByteArrayView line = text.sliced(from, cut - from).trimmed();
+            from = cut + 2;
             if (line.isEmpty())
                 continue;
-            if (type == CURLINFO_HEADER_OUT) {
-                if (line.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) {
-                    self->inAuth = true;
-                    const QString mech = line.section(QLatin1Char(' '), 1, 1);
-                    self->append(QStringLiteral("> AUTH %1 (credentials hidden)").arg(mech));
-                    self->lastCommand = QStringLiteral("AUTH ") + mech;
-                    continue;
-                }
-                if (self->inAuth)
-                    continue; // an answer to a challenge: secret
-                self->lastCommand = line;
-                self->append(QStringLiteral("> ") + line);
-            } else {
-                if (self->inAuth && line.size() >= 3 && line.at(0) != QLatin1Char('3'))
-                    self->inAuth = false;
-                self->lastReply = line;
-                if (self->wholeMessageHandedOver() && self->lastCommand.startsWith(QLatin1String("DATA")))
-                    self->replyAfterMessage = true;
-                if (self->inAuth && line.startsWith(QLatin1String("334")))
-                    self->append(QStringLiteral("< 334 (challenge)"));
-                else
-                    self->append(QStringLiteral("< ") + line);
-                if (line.startsWith(QLatin1Char('2'))
-                    && self->lastCommand.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive)) {
-                    ++self->acceptedRecipients;
-                    if (self->client->m_recipientProgress)
-                        self->client->m_recipientProgress(self->recipientsBefore + self->acceptedRecipients,
-                                                          self->recipientCount);
-                }
-                if (line.startsWith(QLatin1Char('4')) || line.startsWith(QLatin1Char('5'))) {
-                    self->lastRefusal = line;
-                    if (self->lastCommand.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive)) {
-                        QString addr = self->lastCommand.mid(8).trimmed();
-                        if (addr.startsWith(QLatin1Char('<')))
-                            addr = addr.mid(1, addr.indexOf(QLatin1Char('>')) - 1);
-                        self->refusedRecipient = addr;
-                    }
-                }
-            }
+            if (type == CURLINFO_HEADER_OUT)
+                self->commandSent(line);
+            else
+                self->replyReceived(line);
         }
         return 0;
     }
 
-    void append(const QString &line)
+    static bool startsWithNoCase(QByteArrayView text, QByteArrayView prefix)
+    {
+        return text.size() >= prefix.size() && text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+    }
+
+    void commandSent(QByteArrayView line)
+    {
+        if (startsWithNoCase(line, "AUTH ")) {
+            inAuth = true;
+            QByteArrayView mech = line.sliced(5);
+            if (const qsizetype space = mech.indexOf(' '); space >= 0)
+                mech = mech.first(space);
+            lastCommand = QByteArrayLiteral("AUTH ");
+            lastCommand.append(mech);
+            append("> ", lastCommand, " (credentials hidden)");
+            return;
+        }
+        if (inAuth)
+            return; // an answer to a challenge: secret
+        lastCommand.truncate(0);
+        lastCommand.append(line);
+        append("> ", line);
+    }
+
+    void replyReceived(QByteArrayView line)
+    {
+        if (inAuth && line.size() >= 3 && line.at(0) != '3')
+            inAuth = false;
+        gotReply = true;
+        if (wholeMessageHandedOver() && lastCommand.startsWith("DATA"))
+            replyAfterMessage = true;
+        if (inAuth && line.startsWith("334"))
+            append("< 334 (challenge)");
+        else
+            append("< ", line);
+        if (line.startsWith('2') && startsWithNoCase(lastCommand, "RCPT TO:")) {
+            ++acceptedRecipients;
+            if (client->m_recipientProgress)
+                client->m_recipientProgress(recipientsBefore + acceptedRecipients, recipientCount);
+        }
+        if (line.startsWith('4') || line.startsWith('5')) {
+            lastRefusal = QString::fromUtf8(line);
+            if (startsWithNoCase(lastCommand, "RCPT TO:")) {
+                QString addr = QString::fromUtf8(lastCommand.mid(8)).trimmed();
+                if (addr.startsWith(QLatin1Char('<')))
+                    addr = addr.mid(1, addr.indexOf(QLatin1Char('>')) - 1);
+                refusedRecipient = addr;
+            }
+        }
+    }
+
+    void append(QByteArrayView a, QByteArrayView b = {}, QByteArrayView c = {})
     {
         // 1,000 recipients make a long exchange: keep the log readable.
-        if (client->m_transcript.size() > 200000)
+        QByteArray &log = client->m_transcript;
+        if (log.size() > 200000)
             return;
-        client->m_transcript += line + QLatin1Char('\n');
+        log.append(a).append(b).append(c).append('\n');
     }
 };
 
@@ -184,7 +204,9 @@ struct SmtpClient::Session
     std::condition_variable watchWake;
     std::function<bool()> watchStop; // set while work is watched
     bool watcherEnds = false;
+    bool watcherAsleep = false; // waiting for work with no time limit
     std::thread watcher;
+    bool configured = false; // the handle holds the options every message shares
 
     Session() : easy(CurlLibrary::easyInit()), multi(CurlLibrary::multiInit()) {}
     ~Session()
@@ -217,27 +239,42 @@ struct SmtpClient::Session
     template <typename Work>
     void watched(std::function<bool()> stopNow, Work work)
     {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(watchLock);
             watchStop = std::move(stopNow);
             if (!watcher.joinable())
                 watcher = std::thread([this] { watch(); });
+            wake = watcherAsleep;
         }
-        watchWake.notify_one();
+        if (wake)
+            watchWake.notify_one();
         work();
         // Under the lock: the watcher is not inside `stopNow` once this returns.
         const std::lock_guard<std::mutex> lock(watchLock);
         watchStop = nullptr;
     }
 
+    // Between the messages of a mailing the watcher keeps its beat, so a
+    // message needs no wake-up; it sleeps once a whole beat found no work.
     void watch()
     {
         std::unique_lock<std::mutex> lock(watchLock);
+        bool idleBeat = false;
         while (!watcherEnds) {
             if (!watchStop) {
-                watchWake.wait(lock);
+                if (idleBeat) {
+                    watcherAsleep = true;
+                    watchWake.wait(lock);
+                    watcherAsleep = false;
+                    idleBeat = false;
+                } else {
+                    idleBeat = true;
+                    watchWake.wait_for(lock, std::chrono::milliseconds(50));
+                }
                 continue;
             }
+            idleBeat = false;
             if (watchStop()) {
                 breakConnections();
                 watchStop = nullptr;
@@ -487,49 +524,54 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
     cb.touch();
 
     char errbuf[CURL_ERROR_SIZE] = {0};
-    const QByteArray u = url();
     const QByteArray fromBytes = '<' + from.toUtf8() + '>';
     curl_slist *rcpt = nullptr;
     for (const QString &a : recipients)
         rcpt = CurlLibrary::slistAppend(rcpt, ('<' + a.toUtf8() + '>').constData());
-    const QByteArray user = m_options.user.toUtf8();
-    const QByteArray password = m_options.password.toUtf8();
-    const QByteArray ca = m_options.caFile.toUtf8();
 
-    CurlLibrary::easySetopt(c, CURLOPT_URL, u.constData());
+    // What every message of the session shares is set once (libcurl keeps
+    // its own copies of the strings).
+    if (!m_session->configured) {
+        const QByteArray u = url();
+        const QByteArray user = m_options.user.toUtf8();
+        const QByteArray password = m_options.password.toUtf8();
+        const QByteArray ca = m_options.caFile.toUtf8();
+        CurlLibrary::easySetopt(c, CURLOPT_URL, u.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        // Every recipient must be accepted: no CURLOPT_MAIL_RCPT_ALLOWFAILS.
+        CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_READFUNCTION, &SmtpClientCallbacks::read);
+        CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
+        CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &Session::openSocket);
+        CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETDATA, m_session.get());
+        CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, &Session::closeSocket);
+        CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETDATA, m_session.get());
+        CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, &SmtpClientCallbacks::debug);
+        CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
+        if (!user.isEmpty()) {
+            CurlLibrary::easySetopt(c, CURLOPT_USERNAME, user.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_PASSWORD, password.constData());
+        }
+        if (m_options.security == Security::StartTls)
+            CurlLibrary::easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        if (m_options.security != Security::None) {
+            CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+            CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!ca.isEmpty())
+                CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
+        }
+        m_session->configured = true;
+    }
     CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
-    CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     CurlLibrary::easySetopt(c, CURLOPT_MAIL_FROM, fromBytes.constData());
     CurlLibrary::easySetopt(c, CURLOPT_MAIL_RCPT, rcpt);
-    // Every recipient must be accepted: no CURLOPT_MAIL_RCPT_ALLOWFAILS.
-    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 1L);
-    CurlLibrary::easySetopt(c, CURLOPT_READFUNCTION, &SmtpClientCallbacks::read);
     CurlLibrary::easySetopt(c, CURLOPT_READDATA, &cb);
     CurlLibrary::easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
     CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
-    CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
     CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &cb);
-    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &Session::openSocket);
-    CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETDATA, m_session.get());
-    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, &Session::closeSocket);
-    CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETDATA, m_session.get());
     CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
-    CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, &SmtpClientCallbacks::debug);
     CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &cb);
-    CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
-    if (!user.isEmpty()) {
-        CurlLibrary::easySetopt(c, CURLOPT_USERNAME, user.constData());
-        CurlLibrary::easySetopt(c, CURLOPT_PASSWORD, password.constData());
-    }
-    if (m_options.security == Security::StartTls)
-        CurlLibrary::easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    if (m_options.security != Security::None) {
-        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!ca.isEmpty())
-            CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
-    }
 
     CURLcode result = CURLE_OK;
     bool done = false;
@@ -563,6 +605,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
     CurlLibrary::easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
     // The exchange's callbacks and lists end here; the handle stays.
     CurlLibrary::easySetopt(c, CURLOPT_MAIL_RCPT, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, nullptr);
     CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, nullptr);
     CurlLibrary::easySetopt(c, CURLOPT_READDATA, nullptr);
@@ -582,7 +625,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         attempt.sent = true;
         return attempt;
     }
-    const bool maybeDelivered = cb.wholeMessageHandedOver() && !cb.replyAfterMessage && cb.lastCommand.startsWith(QLatin1String("DATA"));
+    const bool maybeDelivered = cb.wholeMessageHandedOver() && !cb.replyAfterMessage && cb.lastCommand.startsWith("DATA");
     if (stop == Stop::Cancelled || result == CURLE_ABORTED_BY_CALLBACK) {
         attempt.error = QStringLiteral("Cancelled");
         if (maybeDelivered) {
@@ -636,7 +679,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         text = QStringLiteral("No SMTP server answered at %1 on port %2, nothing was sent. Check the server name and "
                               "port: %3")
                    .arg(host, port, why);
-    } else if (result == CURLE_OPERATION_TIMEDOUT && cb.lastReply.isEmpty()) {
+    } else if (result == CURLE_OPERATION_TIMEDOUT && !cb.gotReply) {
         text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
                    .arg(host)
                    .arg(m_options.connectTimeoutMs / 1000);

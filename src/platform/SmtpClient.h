@@ -86,7 +86,7 @@ public:
     QString refusedRecipient() const { return m_refusedRecipient; }
     // The exchange of the last send as the server answered it (commands and
     // replies, AUTH lines and message data left out).
-    QString transcript() const { return m_transcript; }
+    QString transcript() const { return QString::fromUtf8(m_transcript); }
 
     // "smtp://host:port" or "smtps://host:port".
     QByteArray url() const;
@@ -124,6 +124,6 @@ private:
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;
     QString m_refusedRecipient;
-    QString m_transcript;
+    QByteArray m_transcript; // UTF-8
     std::unique_ptr<Session> m_session;
 };
