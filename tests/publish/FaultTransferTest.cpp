@@ -324,11 +324,18 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
     QRandomGenerator gen(startValue);
     // Ten runs, each killed with SIGKILL after a random number of stored
     // files plus a random few milliseconds, so kills land inside stores too.
-    // The servers (one per run and the healthy one) start together.
+    // The servers (one per run and the healthy one) start together; a round
+    // whose kill never landed is run again on a server started for it.
     std::vector<std::unique_ptr<PyFtpPeer>> servers;
     for (int i = 0; i < 11; ++i)
         servers.push_back(std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"), QStringList{}, false));
-    for (int round = 0; round < 10; ++round) {
+    std::unique_ptr<PyFtpPeer> healthy = std::move(servers.back());
+    servers.pop_back();
+    int killedRounds = 0;
+    QStringList unkilledFailures;
+    for (int round = 0; killedRounds < 10 && round < 14; ++round) {
+        if (size_t(round) >= servers.size())
+            servers.push_back(std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("pw"), QStringList{}, false));
         PyFtpPeer &ftp = *servers[size_t(round)];
         ASSERT_TRUE(ftp.waitReady());
         useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
@@ -337,22 +344,38 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
         const int extraMs = int(gen.bounded(6));
         UploadRun run;
         const pid_t server = pid_t(ftp.pid());
-        ActWhenStored killer(ftpRoot, killAfter, [server, extraMs] {
+        std::optional<ActWhenStored> killer;
+        killer.emplace(ftpRoot, killAfter, [server, extraMs] {
             if (extraMs)
                 QThread::msleep(extraMs);
             ::kill(server, SIGKILL);
         });
         const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(3000), 30000);
+        const bool killed = killer->acted();
+        killer.reset();
         const std::string what = "start value " + std::to_string(startValue) + " round " + std::to_string(round) + " kill after "
                                  + std::to_string(killAfter);
         ASSERT_TRUE(r.ended) << what;
-        EXPECT_FALSE(r.success) << what;
+        if (r.success) {
+            // On a busy machine the watcher can see the stores only after the
+            // run has ended: a success must then hold every file whole.
+            EXPECT_EQ(expectNoCutFile(items, ftpRoot, what), 100) << what;
+            continue;
+        }
+        if (!killed) {
+            // A short time-out ran out before the kill: no kill was tested.
+            expectNoCutFile(items, ftpRoot, what);
+            unkilledFailures << QString::fromStdString(what) + QStringLiteral(": ") + r.details.right(300);
+            continue;
+        }
+        ++killedRounds;
         EXPECT_GE(expectNoCutFile(items, ftpRoot, what), killAfter) << what;
     }
+    EXPECT_EQ(killedRounds, 10) << "start value " << startValue << ": too few runs were killed before they ended; failed without a kill: "
+                                << unkilledFailures.join(u'\n').toStdString();
     // A healthy server afterwards: everything whole, nothing temporary.
-    PyFtpPeer &ftp = *servers.back();
-    ASSERT_TRUE(ftp.waitReady());
-    useServer(QStringLiteral("FTP"), ftp.port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
+    ASSERT_TRUE(healthy->waitReady());
+    useServer(QStringLiteral("FTP"), healthy->port(), QStringLiteral("pub"), QStringLiteral("pw"), QString());
     UploadRun run;
     const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick());
     expectAllStored(r, 100);
