@@ -2,6 +2,8 @@
 // What the end-to-end road figures share: a watch on progress windows and
 // the record of one timed step.
 #include "../tests/e2e/Road.h"
+#include "app/SKTAppDelegate.h"
+#include "window/SKTWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 
 #include <QCoreApplication>
@@ -97,6 +99,22 @@ inline void report(const char *road, double seconds, const QList<Step> &steps, b
         unmarked += s.seconds > 1.0 && !s.progress ? 1 : 0;
     state.counters["steps"] = double(steps.size());
     state.counters["slow_steps_without_progress"] = unmarked;
+}
+
+// The newest document window, where a road's step opened one.
+inline SKTWindowController *lastWindow(SKTAppDelegate &d)
+{
+    return d.documentWindows().isEmpty() ? nullptr : d.documentWindows().last();
+}
+
+// Chooses a menu item as a user would; says on stderr what the menu shows when it is not there.
+inline bool choose(QMainWindow *w, const char *menu, const char *item)
+{
+    QString why;
+    const bool ok = e2e::Road::chooseMenuItem(w, QString::fromUtf8(menu), QString::fromUtf8(item), &why);
+    if (!ok)
+        std::fprintf(stderr, "menu: %s\n", qPrintable(why));
+    return ok;
 }
 
 } // namespace benchroad

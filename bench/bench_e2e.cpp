@@ -53,6 +53,9 @@ using e2e::Road;
 
 namespace {
 
+using benchroad::choose;
+using benchroad::lastWindow;
+
 QTemporaryDir *g_home = nullptr;
 
 using Step = benchroad::Step;
@@ -80,19 +83,7 @@ struct FtpPeer
     }
 };
 
-SKTWindowController *lastWindow(SKTAppDelegate &d)
-{
-    return d.documentWindows().isEmpty() ? nullptr : d.documentWindows().last();
-}
 
-bool choose(QMainWindow *w, const char *menu, const char *item)
-{
-    QString why;
-    const bool ok = Road::chooseMenuItem(w, QString::fromLatin1(menu), QString::fromLatin1(item), &why);
-    if (!ok)
-        std::fprintf(stderr, "menu: %s\n", qPrintable(why));
-    return ok;
-}
 
 // One run of the road; false (with `why`) where it could not go on.
 bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)

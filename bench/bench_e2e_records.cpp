@@ -54,17 +54,12 @@ using e2e::Road;
 
 namespace {
 
+using benchroad::choose;
+using benchroad::lastWindow;
+
 using benchroad::report;
 using benchroad::Steps;
 
-bool choose(QMainWindow *w, const char *menu, const char *item)
-{
-    QString why;
-    const bool ok = Road::chooseMenuItem(w, QString::fromUtf8(menu), QString::fromUtf8(item), &why);
-    if (!ok)
-        std::fprintf(stderr, "menu: %s\n", qPrintable(why));
-    return ok;
-}
 
 // The edition started as main() starts it, with its merged menus.
 std::unique_ptr<SKTAppDelegate> start(const QString &edition)
@@ -91,10 +86,6 @@ void quit(std::unique_ptr<SKTAppDelegate> &delegate)
     Road::settle();
 }
 
-SKTWindowController *lastWindow(SKTAppDelegate &d)
-{
-    return d.documentWindows().isEmpty() ? nullptr : d.documentWindows().last();
-}
 
 bool chooserShown(SKTAppDelegate &d)
 {

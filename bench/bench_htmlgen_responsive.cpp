@@ -41,7 +41,7 @@ std::shared_ptr<SKTTable> section(double top)
     return t;
 }
 
-std::unique_ptr<SKTDocument> makePage(int objects)
+std::unique_ptr<SKTDocument> makeResponsivePage(int objects)
 {
     auto doc = std::make_unique<SKTDocument>();
     doc->setPageFileExtension(QStringLiteral("html"));
@@ -66,7 +66,7 @@ void BM_PublishResponsivePage(benchmark::State &state)
     EditionSettings saved = EditionSettings::shared();
     EditionSettings::shared().editionName = QStringLiteral("Zib Responsive");
     EditionSettings::shared().responsiveMode = true;
-    auto doc = makePage(int(state.range(0)));
+    auto doc = makeResponsivePage(int(state.range(0)));
     GeneratorInputs in;
     in.writeFiles = false;
     in.cleanUpPageFolder = false;
