@@ -1,7 +1,9 @@
 #include "htmlgen/ImageWriter.h"
+#include "htmlgen/ResponsiveWriters.h"
 #include "edition/DataCentre.h"
 #include "edition/WrittenImageFiles.h"
 
+#include "model/OriginalPictureBytes.h"
 #include "model/SKTImage.h"
 
 #include <QBuffer>
@@ -135,13 +137,16 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
     const QDir dir(ctx.pageFolder);
     // A file this process wrote from the same picture and left untouched
     // since is kept: a page saved again does not encode its photos again.
-    auto write = [&](const QString &path, int copyWidth, const std::function<QImage()> &copy) {
+    // `bytes`, when it gives any, is the file as it is to be written.
+    auto write = [&](const QString &path, int copyWidth, const std::function<QImage()> &copy,
+                     const std::function<QByteArray()> &bytes) {
         const writtenimages::Content content = writtenimages::contentOf(image, copyWidth, format);
         if (writtenimages::isUpToDate(path, content)) {
             ++ctx.imagesSaved;
             return true;
         }
-        const bool written = writeImageFile(path, copy(), format, ctx);
+        const QByteArray data = bytes ? bytes() : QByteArray();
+        const bool written = data.isEmpty() ? writeImageFile(path, copy(), format, ctx) : writeFileBytes(path, data, ctx);
         writtenimages::noteWritten(path, written ? content : writtenimages::Content{});
         return written;
     };
@@ -160,12 +165,10 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
         // The original is already that file.
         ++ctx.imagesSaved;
         ok = true;
-    } else if (const QByteArray fullBytes = p.isRecord() ? p.record->fullPictureBytes(QLatin1String("o.") + ext)
-                                                         : QByteArray();
-               !fullBytes.isEmpty()) {
-        ok = writeFileBytes(originalPath, fullBytes, ctx);
     } else {
-        ok = write(originalPath, 0, [&] { return image; });
+        // The original keeps the bytes of the file the picture came from.
+        ok = write(originalPath, 0, fullImage,
+                   [&] { return OriginalPictureBytes::forOriginal(p.graphic.get(), p.record.get(), image, ext); });
     }
     // The retina copy holds at most twice the drawn width in pixels.
     const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
@@ -173,7 +176,8 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
                [&] {
                    const QImage source = fullImage();
                    return source.width() > twice ? source.scaledToWidth(twice, Qt::SmoothTransformation) : source;
-               })
+               },
+               {})
          && ok;
     return ok;
 }
@@ -361,11 +365,11 @@ ImagePassTexts writeImages(WriterContext &ctx)
             HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
         r += QLatin1String("}\n\n");
 
-        // 13: retina rule. An enlargeable picture of the fixed layout keeps
-        // only its original beside the page (no retina copy is written or
-        // sent for it), so that is the file it shows.
+        // 13: retina rule. Every picture, an enlargeable one too, is shown
+        // from its retina copy (at most twice the drawn width), or from its
+        // original in the editions that keep no other copy.
         const QString src = WriterText::pathPart(folder);
-        const bool originalShown = !ctx.responsive && PIC_GET(p, imageEnlargeFlag, 0) == 1;
+        const bool originalShown = ctx.originalsOnly && !ctx.responsive;
         const QString shownFile = name + (originalShown ? QStringLiteral("o") : QStringLiteral("@2x"));
         if (PIC_GET(p, retinaFlag, false))
             HtmlFormat::append(out.retinaRules,
@@ -373,11 +377,17 @@ ImagePassTexts writeImages(WriterContext &ctx)
                                u"background:transparent url(\"%@/%@.%@\");}",
                                {name, position, width, height, z + 1, src, shownFile, type}, nt);
 
-        // 14: the element. Slides are written by their slideshow. Table
-        // pictures are placed by their own rule in the fixed layout, so they
-        // get their element here as well; without it they would not show.
-        // Enlargeable pictures show the plain picture until the pop-up
-        // writer of the responsive editions is in place.
+        // 14: the element. An enlargeable picture, whatever holds it, is
+        // the pop-up: its picture opens the original in a dialog. Slides are
+        // written by their slideshow. Table pictures are placed by their own
+        // rule in the fixed layout, so they get their element here as well;
+        // without it they would not show.
+        if (PIC_GET(p, imageEnlargeFlag, 0) == 1) {
+            const CodeWidgetHelperPtr popup = generateImageCode(p, ctx);
+            out.imageRules += QLatin1Char('\n') + popup->headerString + QLatin1Char('\n');
+            out.imageBody += popup->bodyString;
+            continue;
+        }
         if (isSlide)
             continue;
         const QString alt = WriterText::escapeAttribute(altText);

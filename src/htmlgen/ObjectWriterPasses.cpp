@@ -58,6 +58,7 @@ WriterContext &contextFor(GeneratorRun &run)
     c->publish = run.publishFlag;
     c->responsive = run.edition.responsiveMode;
     c->responsiveEmail = run.edition.responsiveEmailCode;
+    c->originalsOnly = run.edition.skipBackgroundImageSave;
     c->imageCompression = run.inputs.imageCompression
         ? *run.inputs.imageCompression
         : int(UserDefaults::standard().integerForKey(QStringLiteral("imageCompression")));

@@ -417,15 +417,18 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
         quality = 1.0;
     HtmlFormat::append(m, u"<!--BACKGROUNDIMAGESTART==%.02f==BACKGROUNDIMAGEEND-->\n", {quality});
     // 6a: label template of the print stock; an empty line closes the block
-    // before the title marker.
+    // before the title marker. The lines sit inside a comment, as every
+    // other marker does, so that a browser shows none of them (the reader
+    // finds them by their own start and end texts either way).
     if (!ed.selectedPrintStock.isEmpty()) {
         const LabelTemplateHelper &l = d.labelTemplateHelper();
-        m += QStringLiteral("//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)
+        m += QStringLiteral("<!--\n//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)
             + QStringLiteral("==LABEL_BRAND_END\n");
         m += QStringLiteral("//====LABEL_TEMPLATENUMBER_START==") + HtmlEscape::escapeMarkerValue(l.templateNumber)
             + QStringLiteral("==LABEL_TEMPLATENUMBER_END\n");
         m += QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START==")
-            + HtmlEscape::escapeMarkerValue(l.templateDescription) + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n\n");
+            + HtmlEscape::escapeMarkerValue(l.templateDescription)
+            + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n-->\n\n");
     }
     // 7: title.
     // An untitled page keeps an empty title, as it reads back.

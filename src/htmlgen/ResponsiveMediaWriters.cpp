@@ -167,12 +167,17 @@ CodeWidgetHelperPtr imageCode(P &p, WriterContext &ctx, bool alphaFlag)
                                                    u"padding-left:10px;\">%@</span></p>",
                                                    {alt});
         const QString popup = QStringLiteral("popup_") + name;
+        // The page shows a copy of about the drawn size where one is kept
+        // (a fixed layout keeps a retina copy of every picture unless its
+        // edition keeps originals only); the dialog's picture loads only
+        // when the dialog opens.
+        const QString thumbnail = (ctx.responsive || ctx.originalsOnly) ? path : retinaPath;
         out->bodyString = rfmt(
             u"<a class=%@ href=\"#%@\" %@ data-toggle=\"modal\" data-target=\"#%@\"><img class=\"img-responsive\" src=\"%@\"></a>\n"
             u"<div class=\"modal fade\" id=\"%@\" tabindex=\"-1\" role=\"dialog\" aria-labelledby=\"#popUpLabel_%@\" aria-hidden=\"true\">\n"
             u"<button type=\"button\" class=\"close\" data-dismiss=\"modal\"><span style=\"font-size:1.5em;\" class=\"glyphicon "
-            u"glyphicon-remove-circle\" aria-hidden=\"true\"></span></button>\n<img class=\"img-responsive\" src=\"%@\">\n%@\n</div>\n",
-            {cls, popup, attributes, popup, path, popup, name, path, caption});
+            u"glyphicon-remove-circle\" aria-hidden=\"true\"></span></button>\n<img class=\"img-responsive\" loading=\"lazy\" src=\"%@\">\n%@\n</div>\n",
+            {cls, popup, attributes, popup, thumbnail, popup, name, path, caption});
     } else {
         out->headerString = rule;
         if (p.slideShowNumber() != SKTNone) {

@@ -70,6 +70,9 @@ struct WriterContext
     bool responsive = false;  // edition setting responsiveMode
     bool responsiveEmail = false; // edition setting responsiveEmailCode
     int imageCompression = 0;     // below 1: responsive pictures show the originals
+    // The edition keeps only the originals beside its pages (no retina
+    // copies): its fixed-layout pictures show those.
+    bool originalsOnly = false;
     // The section whose cell lies under a page point, or null.
     std::function<SKTGraphicPtr(const QPointF &point)> sectionUnderPoint;
     bool fixedMenuFlag = false;   // a fixed navigation menu is on the page

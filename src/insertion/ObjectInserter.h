@@ -84,6 +84,9 @@ struct ImageRequest
     int bubbleFlag = 0;
     QString bubbleShape;
     QRectF frame;
+    // The bytes of the file `image` was read from: an untouched picture is
+    // kept as those bytes instead of being encoded anew.
+    QByteArray originalData;
 };
 
 // The choices of the branch popover.
@@ -244,7 +247,7 @@ public:
     // rename, so a failed write leaves the old original); the path, empty
     // when the page has no folder.
     QString saveOriginalImage(const QImage &image, const QString &name, const QString &type, bool copyFlag,
-                              const QSize &pixelSize, QString *error = nullptr);
+                              const QSize &pixelSize, QString *error = nullptr, const QByteArray &fileBytes = {});
     void proceedsToAddGalleryImages(const QStringList &paths);
     void proceedsToAddGalleryImagesToTable(const QStringList &paths);
     void proceedsToAddSlideshowImage(const QStringList &paths);

@@ -6,6 +6,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "edition/WrittenImageFiles.h"
+#include "model/OriginalPictureBytes.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -236,7 +237,7 @@ QString ObjectInserter::getNextImageName() const
 }
 
 QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &name, const QString &type, bool copyFlag,
-                                          const QSize &pixelSize, QString *error)
+                                          const QSize &pixelSize, QString *error, const QByteArray &fileBytes)
 {
     Q_UNUSED(copyFlag);
     const QString folder = pageFolder(*m_document);
@@ -255,9 +256,12 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
     }
     const QImage image = originalAtMostMaxSize(imageIn, type, pixelSize);
     const bool jpeg = type == QLatin1String("JPG");
+    // An unscaled picture read from a file of its type keeps that file's bytes.
+    QByteArray data = OriginalPictureBytes::of(fileBytes, imageIn).fitting(image, type);
     // convertToFormat hands back the picture itself when it is RGB32 already.
-    const QByteArray data = jpeg ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
-                                 : DataCentre::PNGRepresentationOfImage(image);
+    if (data.isEmpty())
+        data = jpeg ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
+                    : DataCentre::PNGRepresentationOfImage(image);
     QString why;
     if (data.isEmpty() || !writeWhole(path, data, &why)) {
         qCWarning(lcModel) << "original not written" << path << why;
@@ -276,7 +280,8 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
 {
     const QString name = getNextImageName();
     QString error;
-    const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error);
+    const QString original =
+        saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error, s.originalData);
     // A picture whose named original is missing would publish without it.
     if (!original.isEmpty() && !error.isEmpty()) {
         alertOriginalNotWritten(error);
@@ -316,6 +321,8 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
     d.insert(QStringLiteral("slideShowNumber"), QStringLiteral("-99"));
     // The picture itself: a PNG round trip of a camera photo costs seconds.
     d.insert(QStringLiteral("contents"), QVariant::fromValue(s.image));
+    if (!s.originalData.isEmpty())
+        d.insert(QStringLiteral("originalImageData"), s.originalData);
     d.insert(QStringLiteral("groupNumber"), fmtInt(s.groupNumber));
     d.insert(QStringLiteral("borderStyle"), s.borderStyle);
     d.insert(QStringLiteral("borderWidth"), fmtInt(s.borderWidth));

@@ -77,6 +77,11 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
     const QVariant contents = get("contents");
     if (contents.typeId() == QMetaType::QImage || SKTForms::isData(contents))
         m_inputImage = picture(contents);
+    // The bytes of the file the picture was read from, when the reader or
+    // the inserter had them.
+    const QVariant data = get("originalImageData");
+    if (data.typeId() == QMetaType::QByteArray)
+        m_originalData = OriginalPictureBytes::of(data.toByteArray(), m_inputImage);
     m_maskFlag = 0;
     const QVariant mask = get("maskImage");
     if (mask.typeId() == QMetaType::QImage || SKTForms::isData(mask)) {
@@ -117,8 +122,10 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
 SKTGraphicPtr SKTImage::copy() const
 {
     SKTGraphicPtr g = SKTGraphic::copy();
-    if (auto *i = dynamic_cast<SKTImage *>(g.get()))
+    if (auto *i = dynamic_cast<SKTImage *>(g.get())) {
         i->m_contents = m_contents;
+        i->m_originalData = m_originalData;
+    }
     return g;
 }
 

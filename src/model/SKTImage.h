@@ -1,4 +1,5 @@
 #pragma once
+#include "model/OriginalPictureBytes.h"
 #include "model/SKTGraphic.h"
 
 #include <QImage>
@@ -32,6 +33,9 @@ public:
     void setInputImage(const QImage &image) { m_inputImage = image; }
     QImage maskImage() const { return m_maskImage; }
     void setMaskImage(const QImage &image) { m_maskImage = image; }
+    // The file bytes the input image was read from (see OriginalPictureBytes).
+    const OriginalPictureBytes &originalImageData() const { return m_originalData; }
+    void setOriginalImageData(const OriginalPictureBytes &data) { m_originalData = data; }
 
     PropertyDictionary properties() const override;
     void initWithProperties(const PropertyDictionary &dict) override;
@@ -69,4 +73,5 @@ private:
     QImage m_contents;
     QImage m_inputImage;
     QImage m_maskImage;
+    OriginalPictureBytes m_originalData;
 };

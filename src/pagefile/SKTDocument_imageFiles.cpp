@@ -4,6 +4,7 @@
 #include "model/SKTDocument.h"
 
 #include "edition/DataCentre.h"
+#include "model/OriginalPictureBytes.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
@@ -54,11 +55,12 @@ struct Picture
     }
     // The picture the copies are made from: at its full size.
     QImage fullPicture() const { return graphic ? picture() : record->fullImage(); }
-    QByteArray fullPictureBytes(const QString &suffix) const
-    {
-        return graphic ? QByteArray() : record->fullPictureBytes(suffix);
-    }
     QImage mask() const { return graphic ? graphic->maskImage() : record->maskImage(); }
+    // The bytes its original is written as, when it need not be encoded.
+    QByteArray originalBytes() const
+    {
+        return OriginalPictureBytes::forOriginal(graphic.get(), record.get(), picture(), type());
+    }
     int enlargeFlag() const { return graphic ? graphic->imageEnlargeFlag() : record->imageEnlargeFlag(); }
     bool forceNonRetina() const { return graphic ? graphic->forceNonRetinaFlag() : record->forceNonRetinaFlag(); }
     int slideShowNumber() const { return graphic ? graphic->slideShowNumber() : record->slideShowNumber(); }
@@ -263,9 +265,10 @@ struct ImageFileWriter
         const QString originalPath = path(QStringLiteral("o"));
         if (fileSize(originalPath) > 0)
             return true;
-        const QByteArray bytes = p.fullPictureBytes(QStringLiteral("o.") + type);
-        if (!bytes.isEmpty())
+        if (const QByteArray bytes = p.originalBytes(); !bytes.isEmpty()) {
+            forgetWritten(originalPath);
             return PageSaveSupport::writeFile(originalPath, bytes, error);
+        }
         return writePicture(originalPath, full(), jpeg, error);
     }
 
@@ -302,11 +305,9 @@ struct ImageFileWriter
         const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
         bool retina;
         if (p.enlargeFlag() == 1) {
-            retina = edition.responsiveMode && compression > 0;
-            if (!edition.responsiveMode && !removeFile(path(QStringLiteral("@2x")))) {
-                PageSaveSupport::setError(error, QStringLiteral("%1 cannot be removed.").arg(path(QStringLiteral("@2x"))));
-                return false;
-            }
+            // The fixed layout shows an enlargeable picture from its retina
+            // copy and keeps the original for the enlarged view.
+            retina = !edition.responsiveMode || compression > 0;
         } else {
             retina = !edition.responsiveMode || compression > 0 || edition.responsiveEmailCode;
         }

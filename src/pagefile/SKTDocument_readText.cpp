@@ -167,7 +167,9 @@ QHash<int, qsizetype> textMarkerLines(const QStringList &lines)
 
 // The class names that make a body line an image's line: after "<div class="
 // (up to a space or ">"), after "<a class=" at the start of the line (up to
-// a space), and inside class="...".
+// a space), and inside class="...". The anchor of an enlarging picture also
+// names its picture by its dialog, "#popup_" and the name: its class carries
+// the page's prefix in responsive pages.
 QStringList imageClassesOfLine(const QString &line)
 {
     QStringList names;
@@ -190,6 +192,13 @@ QStringList imageClassesOfLine(const QString &line)
         const QString token = tokenAt(i);
         if (!token.isEmpty() && i + token.size() < line.size() && line.at(i + token.size()) == QLatin1Char(' '))
             names.append(token);
+        static const QLatin1String dialog("data-target=\"#popup_");
+        if (const qsizetype at = line.indexOf(dialog); at >= 0) {
+            const qsizetype from = at + dialog.size();
+            const qsizetype end = line.indexOf(QLatin1Char('"'), from);
+            if (end > from && line.mid(from, end - from) != token)
+                names.append(line.mid(from, end - from));
+        }
     }
     for (qsizetype at = line.indexOf(quotedClass); at >= 0; at = line.indexOf(quotedClass, at + quotedClass.size())) {
         const qsizetype i = at + quotedClass.size();

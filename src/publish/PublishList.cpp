@@ -311,6 +311,9 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
                 // picture that is not enlargeable, section backgrounds too.
                 if (!p.forceNonRetina || !env.responsiveMode)
                     appendIfExists(items, folder + u'/' + retina, remote, retina);
+            } else if (!env.responsiveMode) {
+                // An enlargeable picture shows its retina copy on the page.
+                appendIfExists(items, folder + u'/' + retina, remote, retina);
             }
             if (p.enlarge == 1 && (!env.responsiveMode || env.imageCompression == 0))
                 appendIfExists(items, folder + u'/' + original, remote, original);
@@ -385,6 +388,10 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
             continue;
         const QString pageFolder = PagePackage::pathWithoutExtension(local);
         const QString remoteFolder = QFileInfo(pageFolder).fileName();
+        // An original the page links (an enlarged view) goes up with it.
+        QByteArray pageText;
+        if (QFile page(local); page.open(QIODevice::ReadOnly))
+            pageText = page.read(qint64(16) << 20);
         for (const QString &name : folderEntries(pageFolder)) {
             const QString path = pageFolder + u'/' + name;
             if (env.responsiveMode) {
@@ -392,7 +399,7 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
                                                QStringLiteral("mp4"), QStringLiteral("MOV"), QStringLiteral("MP4")};
                 if (!kinds.contains(QFileInfo(name).suffix()))
                     continue;
-            } else if (!shouldUploadThisImage(path)) {
+            } else if (!shouldUploadThisImage(path) && !pageText.contains((u'/' + name + u'"').toUtf8())) {
                 continue;
             }
             items.append(UploadItem::with(path, remoteFolder, name));

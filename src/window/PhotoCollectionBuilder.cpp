@@ -14,7 +14,9 @@
 #include "window/SKTWindowController_runState.h"
 #include "window/dialogs/ProgressWindow.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
@@ -22,6 +24,8 @@
 
 namespace {
 
+// Larger files are not photos a page can carry.
+constexpr qint64 kMaxPhotoBytes = qint64(256) << 20;
 
 TextBoxRequest darkBox(const QString &text, const QRectF &frame, double pointSize)
 {
@@ -170,8 +174,17 @@ int PhotoCollectionBuilder::addPhotoToPage(const ZibFileHelper &file, int positi
                      || suffix == QLatin1String("GIF");
     QSize size;
     {
-        // One picture at a time: released before the next photo.
-        QImageReader reader(file.filePath);
+        // One picture at a time: released before the next photo. The file's
+        // bytes go with it, so the page keeps the photo as the camera wrote it.
+        QByteArray bytes;
+        if (QFile photo(file.filePath); photo.size() <= kMaxPhotoBytes && photo.open(QIODevice::ReadOnly))
+            bytes = photo.readAll();
+        QBuffer buffer(&bytes);
+        QImageReader reader;
+        if (!bytes.isEmpty() && buffer.open(QIODevice::ReadOnly))
+            reader.setDevice(&buffer);
+        else
+            reader.setFileName(file.filePath);
         reader.setAutoTransform(true);
         QImage picture = picturememory::readPicture(reader);
         if (!picture.isNull()) {
@@ -186,6 +199,7 @@ int PhotoCollectionBuilder::addPhotoToPage(const ZibFileHelper &file, int positi
                 r.enlargeFlag = 1;
                 r.link = QString();
                 r.frame = QRectF(100, position, size.width(), size.height());
+                r.originalData = bytes;
                 m_window->inserter()->addImageIntoArray(r);
             }
         }

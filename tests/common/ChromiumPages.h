@@ -39,7 +39,7 @@ struct ChromiumPage {
     bool dom = false;
     // Clicks and waits in the one load, after everything above was read:
     // objects of "click", "waitVisible", "waitFor" (a script expression),
-    // and what to read after each: "src", "list", "shown", "boxes" (see
+    // and what to read after each: "src", "list", "shown", "boxes", "value" (see
     // tests/peers/chromium_pages.py).
     QJsonArray steps;
 };
@@ -62,7 +62,7 @@ struct ChromiumPageResult {
     // between words; empty when no element holds the text.
     QStringList lines;
     QString dom;
-    // Per step: {"clicked", "waited", "src", "list", "shown", "boxes", "errors"}.
+    // Per step: {"clicked", "waited", "src", "list", "shown", "boxes", "value", "errors"}.
     QJsonArray steps;
 };
 // One browser start for every page (Chromium's start costs more than a

@@ -5,6 +5,7 @@
 #include "PageFileTestUtil.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/OriginalPictureBytes.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "pagefile/PagePackage.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include "platform/UserDefaults.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -279,6 +281,48 @@ TEST_F(PageSaveTest, SaveAsWritesTheListedPackage)
     EXPECT_TRUE(page.out.contains("Welcome to our shop"));
 }
 
+// A placed photo's original is the file it came from, whichever writer
+// writes it (a page save, a generation that writes its files), until its
+// picture changes; a changed picture is encoded anew.
+TEST_F(PageSaveTest, APhotoKeepsItsOwnBytesAsItsOriginalUntilItChanges)
+{
+    // Quality 70: an encode at full quality gives other bytes.
+    QByteArray camera;
+    {
+        QBuffer buffer(&camera);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(noisy(120, 90, 11).save(&buffer, "JPEG", 70));
+    }
+    for (const bool generator : {false, true}) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE((generator ? "generator, " : "page save, ") + std::string(changed ? "changed" : "as placed"));
+            const QImage placed = QImage::fromData(camera, "JPEG");
+            auto photo = picture(QStringLiteral("image1"), QStringLiteral("JPG"), placed, QRectF(0, 0, 120, 90));
+            photo->setOriginalImageData(OriginalPictureBytes::of(camera, placed));
+            photo->setSelectable(true);
+            if (changed) {
+                QImage edited = placed;
+                edited.setPixel(0, 0, qRgb(255, 0, 0));
+                photo->setInputImage(edited);
+                photo->set_contents(edited);
+            }
+            SKTDocument doc;
+            doc.insertGraphic(photo, 0);
+            const QString name = QStringLiteral("p%1%2").arg(int(generator)).arg(int(changed));
+            doc.setTempSavePathLocal(work);
+            doc.setPageName(name);
+            if (generator)
+                doc.generateSourceCode(name, true, true);
+            else
+                ASSERT_TRUE(doc.saveThisPage(root + u'/' + name + QStringLiteral(".varudid"), false));
+            const QByteArray original = testsupport::readFile(work + u'/' + name + QStringLiteral("/image1o.JPG"));
+            ASSERT_FALSE(original.isEmpty());
+            EXPECT_EQ(original == camera, !changed) << original.size() << " bytes for " << camera.size();
+            EXPECT_EQ(QImage::fromData(original, "JPEG").size(), QSize(120, 90));
+        }
+    }
+}
+
 TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
 {
     ZIB_REQUIRE_PROGRAM("identify");
@@ -297,7 +341,8 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
     jpeg->setBorderWidth(2);
     auto png = std::dynamic_pointer_cast<SKTImage>(doc.graphics().at(0));
     png->setMaskImage(solid(160, 120, Qt::black));
-    // An enlargeable picture keeps no retina copy; a forced plain copy stays.
+    // An enlargeable picture keeps a retina copy for the page as well as its
+    // original for the enlarged view; a forced plain copy stays.
     auto enlarge = picture(QStringLiteral("image3"), QStringLiteral("PNG"), noisy(100, 100, 3), QRectF(0, 300, 50, 50));
     enlarge->setImageEnlargeFlag(1);
     doc.insertGraphic(enlarge, 0);
@@ -312,8 +357,8 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
 
     ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_EQ(filesIn(folder), QStringList({"holiday.jpg", "image1@2x.JPG", "image1o.JPG", "image2@2x.PNG",
-                                            "image2_mask.png", "image2o.PNG", "image3o.PNG", "image4.JPG",
-                                            "image4@2x.JPG", "image4o.JPG", "image9.mp4", "notes.txt"}));
+                                            "image2_mask.png", "image2o.PNG", "image3@2x.PNG", "image3o.PNG",
+                                            "image4.JPG", "image4@2x.JPG", "image4o.JPG", "image9.mp4", "notes.txt"}));
     EXPECT_EQ(identify(folder + QStringLiteral("/image1@2x.JPG")), QStringLiteral("JPEG 368 284"));
     EXPECT_EQ(identify(folder + QStringLiteral("/image2@2x.PNG")), QStringLiteral("PNG 320 240"));
     EXPECT_EQ(identify(folder + QStringLiteral("/image1o.JPG")), QStringLiteral("JPEG 800 600"));

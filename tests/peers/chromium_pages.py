@@ -24,14 +24,15 @@
 # A page may list "steps", run one by one in the one load after everything
 # above was read:
 #   {"click": CSS, "waitVisible": CSS, "waitFor": JS, "src": CSS, "href": CSS,
-#    "list": CSS, "shown": [CSS, ...], "boxes": [CSS, ...]}
+#    "list": CSS, "shown": [CSS, ...], "boxes": [CSS, ...], "value": JS}
 # "click" clicks the middle of the first element it matches with the mouse,
 # once it is visible, still and on top; "waitVisible" and "waitFor" (an
 # expression) then wait until it holds. "steps" in the result holds, per
 # step, {"clicked", "waited", "src" (the src attribute of the first element of
 # "src"), "href" (the href attribute of the first element of "href"), "list"
 # (the src attributes of every element of "list"), "shown": {CSS: whether
-# an element of it is visible}, "boxes", "errors" (as below, so far)}.
+# an element of it is visible}, "boxes", "value" (what the expression
+# "value" gives, awaited), "errors" (as below, so far)}.
 # The job may give "hostRules" (mapping library hosts to a loopback stand-in,
 # whose certificate is then not checked) instead of "nothing resolves".
 # "errors" holds uncaught script errors, every picture, script, style sheet
@@ -155,6 +156,8 @@ def run_steps(pipe, session, steps, limit):
             waited = bool(evaluate(pipe, session, UNTIL % (ms, step['waitFor']), limit)) and waited
         got = json.loads(evaluate(pipe, session, READ % json.dumps(step), limit))
         got.update({'clicked': clicked, 'waited': waited})
+        if step.get('value'):
+            got['value'] = evaluate(pipe, session, step['value'], limit)
         done.append(got)
     return done
 

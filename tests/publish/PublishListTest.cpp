@@ -67,7 +67,8 @@ TEST_F(PublishListTest, OnePageListsItsPictureByEnlargeModeThenThePageCopyLast)
 {
     const PictureCase cases[] = {
         {"not enlarging", 0, true, {"image1@2x.PNG>/home/image1@2x.PNG", "home.html>/home.html"}},
-        {"enlarging", 1, true, {"image1o.PNG>/home/image1o.PNG", "home.html>/home.html"}},
+        // The page shows the retina copy and opens the original on a click.
+        {"enlarging", 1, true, {"image1@2x.PNG>/home/image1@2x.PNG", "image1o.PNG>/home/image1o.PNG", "home.html>/home.html"}},
         {"quick refresh", 0, false, {"video1.mp4>/home/video1.mp4", "home.html>/home.html"}},
     };
     for (const PictureCase &c : cases) {
@@ -114,10 +115,18 @@ TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavico
         return t;
     };
     QList<PublishSitePage> pages;
-    for (const QString &base : {QStringLiteral("page1"), QStringLiteral("website_shared_header"), QStringLiteral("page3")}) {
+    for (const QString &base : {QStringLiteral("page1"), QStringLiteral("website_shared_header"), QStringLiteral("page3"),
+                                QStringLiteral("page4")}) {
         put(work + u'/' + base + QStringLiteral(".html"), sitetest::pageText(base, base).toUtf8());
         pages.append({tile(base), work + u'/' + base + QStringLiteral(".html")});
     }
+    // An original the page opens enlarged goes up beside its retina copy.
+    put(work + QStringLiteral("/page4.html"),
+        (sitetest::pageText(QStringLiteral("page4"), QStringLiteral("page4"))
+         + QStringLiteral("<img src=\"page4/d@2x.PNG\"><img loading=\"lazy\" src=\"page4/do.PNG\">"))
+            .toUtf8());
+    for (const char *f : {"d@2x.PNG", "do.PNG"})
+        put(work + QStringLiteral("/page4/") + QLatin1String(f), "d");
     put(work + QStringLiteral("/page1/a.PNG"), "a");
     put(work + QStringLiteral("/website_shared_header/h.PNG"), "h");
     // An original beside its retina copy and the submit button stay home.
@@ -129,16 +138,18 @@ TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavico
     EXPECT_EQ(describe(PublishList::wholeSite(pages, true, env, &missing)),
               QStringList({"page1.html>/page1.html", "a.PNG>page1/a.PNG", "h.PNG>website_shared_header/h.PNG",
                            "page3.html>/page3.html", "c.PNG>page3/c.PNG", "c@2x.PNG>page3/c@2x.PNG",
+                           "page4.html>/page4.html", "d@2x.PNG>page4/d@2x.PNG", "do.PNG>page4/do.PNG",
                            "favicon.ico>/favicon.ico"}));
     EXPECT_EQ(describe(PublishList::wholeSite(pages, false, env, &missing)),
-              QStringList({"page1.html>/page1.html", "page3.html>/page3.html", "favicon.ico>/favicon.ico"}));
+              QStringList({"page1.html>/page1.html", "page3.html>/page3.html", "page4.html>/page4.html",
+                           "favicon.ico>/favicon.ico"}));
     EXPECT_TRUE(missing.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/page3/co.PNG"))) << "the filter deletes nothing";
 
     // A page without its working file is left out and named, never sent empty.
     QFile::remove(work + QStringLiteral("/page3.html"));
     EXPECT_EQ(describe(PublishList::wholeSite(pages, false, env, &missing)),
-              QStringList({"page1.html>/page1.html", "favicon.ico>/favicon.ico"}));
+              QStringList({"page1.html>/page1.html", "page4.html>/page4.html", "favicon.ico>/favicon.ico"}));
     EXPECT_EQ(missing, QStringList{QStringLiteral("page3.html")});
 }
 

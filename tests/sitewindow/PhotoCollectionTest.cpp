@@ -3,18 +3,27 @@
 // their title bar, photos and captions, a second run appended below, and an
 // index page with one summary and one sitemap of every page.
 #include "SiteWindowTestSupport.h"
+#include "ChromiumPages.h"
+#include "MadePhoto.h"
 
 #include "app/MediaRunner.h"
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "platform/Bundle.h"
+#include "platform/FilePanel.h"
+#include "window/DocumentWindows.h"
 #include "window/SKTWindowController_runState.h"
 #include "window/dialogs/AddPhotoSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
+#include "window/dialogs/WebPreviewWindowController.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -51,15 +60,20 @@ protected:
         SiteWindowTest::TearDown();
     }
 
-    static void photo(const QString &path, QSize size, const QDateTime &when)
+    // `image` written to `path` in the type its suffix names, dated `when`.
+    static void photoFile(const QString &path, const QImage &image, const QDateTime &when, int quality = -1)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        ASSERT_TRUE(image.save(path));
+        ASSERT_TRUE(image.save(path, nullptr, quality));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    static void photo(const QString &path, QSize size, const QDateTime &when)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        photoFile(path, image, when);
     }
 
     // Scan, "Next", the add button: one whole run.
@@ -198,6 +212,128 @@ TEST_F(PhotoCollectionTest, DayPagesIndexAndASecondRunBelow)
     graphicsOf(w, QStringLiteral("20210304.varudid"));
     EXPECT_TRUE(w->document()->metaDescription().contains(QStringLiteral("2021"))) << w->document()->metaDescription().toStdString();
     EXPECT_FALSE(w->document()->metaKeywords().isNull());
+}
+
+// Five camera photos of five days: the day pages keep each photo's own
+// bytes (through a save after reopening too), so they weigh about what the
+// photos weigh; the previewed page shows each photo from a picture of about
+// its drawn size, and a click opens the original in a dialog, with no host
+// of the internet reachable.
+TEST_F(PhotoCollectionTest, CameraPhotosKeepTheirBytesAndEnlargeOnAClick)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    ZIB_REQUIRE_PROGRAM("chromium");
+    savedPackage("alpha", "Alpha");
+    settle();
+    const QString photos = root + QStringLiteral("/photos");
+    QStringList days;
+    QList<QByteArray> photoBytes;
+    qint64 photoTotal = 0;
+    for (int i = 0; i < 5; ++i) {
+        const QDateTime when(QDate(2022, 5, 1 + i), QTime(10, 0));
+        const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(100 + i);
+        // Camera-like: the sensor's grain makes the JPEG as large as a
+        // camera's, so any re-encoding shows in the bytes.
+        photoFile(path, madePhoto({4000, 3000}, 7 + i, true), when, 95);
+        photoBytes << testsupport::readFile(path);
+        photoTotal += photoBytes.last().size();
+        days << when.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".varudid");
+    }
+    ASSERT_GT(photoTotal, 5 * 1500 * 1000) << "photos as large as a camera's";
+
+    // The library copies a preview puts beside its page.
+    for (const char *library : {"jquery-2.2.2.min.js", "bootstrap.min.js", "bootstrap.min.css"})
+        ASSERT_TRUE(QFile::copy(m_resources + u'/' + QLatin1String(library), root + QStringLiteral("/res/") + QLatin1String(library)));
+    SKTWindowController *w = openWindow();
+    run(w, photos);
+
+    // The first day reopened, previewed as the menu item does it, and saved
+    // again: the original is still the camera's file, in the preview and
+    // in the page.
+    QString error;
+    ASSERT_TRUE(w->openPage(site + u'/' + days.first(), &error)) << error.toStdString();
+    SKTDocument *doc = w->document();
+    std::shared_ptr<SKTImage> image;
+    for (const SKTGraphicPtr &g : doc->graphics())
+        if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
+            image = i;
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bounds().size(), QSizeF(200, 150));
+    const QString originalName = image->imageName() + QStringLiteral("o.JPG");
+    QAction *preview = w->actionForSelector(QStringLiteral("showWebPreview:"));
+    ASSERT_NE(preview, nullptr);
+    preview->trigger();
+    ASSERT_TRUE(DocumentWindowSlots::of(*doc).webPreviewWindowController());
+    const QString previewed = DocumentWindowSlots::of(*doc).webPreviewWindowController()->webURLString();
+    ASSERT_TRUE(QFileInfo::exists(previewed)) << previewed.toStdString();
+    DocumentWindowSlots::of(*doc).webPreviewWindowController()->close();
+    const QString previewedOriginal = QFileInfo(previewed).absolutePath() + u'/' + doc->pageName() + u'/' + originalName;
+    EXPECT_TRUE(testsupport::readFile(previewedOriginal) == photoBytes.first()) << previewedOriginal.toStdString();
+    // The folder export, as the menu item makes it.
+    const QString exported = root + QStringLiteral("/exported");
+    QDir().mkpath(exported);
+    FilePanel::queueAnswer(exported);
+    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+    QAction *exportItem = w->actionForSelector(QStringLiteral("exportFileTo:"));
+    ASSERT_NE(exportItem, nullptr);
+    exportItem->trigger();
+    const QString exportedOriginal = exported + u'/' + doc->pageName() + u'/' + originalName;
+    EXPECT_TRUE(testsupport::readFile(exportedOriginal) == photoBytes.first()) << exportedOriginal.toStdString();
+    doc->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(doc->askPageToSaveItself());
+    const QString original = QDir(doc->tempSavePathLocal()).filePath(doc->pageName() + u'/' + originalName);
+    EXPECT_TRUE(testsupport::readFile(original) == photoBytes.first()) << original.toStdString();
+
+    qint64 pagesTotal = 0;
+    for (const QString &day : days)
+        pagesTotal += QFileInfo(site + u'/' + day).size();
+    EXPECT_LE(pagesTotal, photoTotal + photoTotal / 10) << "day pages " << pagesTotal << " for photos " << photoTotal;
+
+    // Every picture the first view loaded, with its pixels and the pixels
+    // it is shown at (0 when no element shows it).
+    const QString loadedPictures = QStringLiteral(
+        "JSON.stringify([].filter.call(document.images, function (i) { return i.naturalWidth > 0; }).map(function (i) {"
+        "  var r = i.getBoundingClientRect(); return [i.currentSrc, i.naturalWidth * i.naturalHeight, r.width * r.height]; }))");
+    const QString allLoaded =
+        QStringLiteral("[].every.call(document.images, function (i) { return i.complete || i.offsetParent === null; })");
+    testsupport::ChromiumPage page(previewed, 1280, 800);
+    page.steps = QJsonArray{
+        QJsonObject{{"waitFor", allLoaded}, {"value", loadedPictures}},
+        QJsonObject{{"click", "a[data-toggle=modal] img"},
+                    {"waitFor", "document.querySelector('.modal.in img') && document.querySelector('.modal.in img').complete "
+                                "&& document.querySelector('.modal.in img').naturalWidth > 0"},
+                    {"value", "JSON.stringify((function (i) { var r = i.getBoundingClientRect();"
+                              " return [i.naturalWidth, i.naturalHeight, r.width, r.height]; })"
+                              "(document.querySelector('.modal.in img')))"}},
+    };
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium({page}, &why);
+    ASSERT_EQ(loaded.size(), 1) << why.toStdString();
+    // The page's own files and scripts all load; only the web font's public
+    // host is out of reach.
+    for (const QString &error : loaded.first().errors)
+        if (!error.contains(QLatin1String("fonts.googleapis.com")))
+            ADD_FAILURE() << error.toStdString();
+    const QJsonArray steps = loaded.first().steps;
+    ASSERT_EQ(steps.size(), 2);
+    ASSERT_TRUE(steps.at(0).toObject().value("waited").toBool());
+    const QJsonArray pictures = QJsonDocument::fromJson(steps.at(0).toObject().value("value").toString().toUtf8()).array();
+    ASSERT_FALSE(pictures.isEmpty()) << "the photo is shown";
+    for (const QJsonValue &v : pictures) {
+        const QJsonArray p = v.toArray();
+        EXPECT_GT(p.at(2).toDouble(), 0) << p.at(0).toString().toStdString() << " loaded but not shown";
+        EXPECT_LE(p.at(1).toDouble(), 4 * p.at(2).toDouble())
+            << p.at(0).toString().toStdString() << ": " << p.at(1).toDouble() << " pixels shown at " << p.at(2).toDouble();
+    }
+    const QJsonObject opened = steps.at(1).toObject();
+    EXPECT_TRUE(opened.value("clicked").toBool());
+    ASSERT_TRUE(opened.value("waited").toBool()) << "the dialog with the photo opened";
+    const QJsonArray enlarged = QJsonDocument::fromJson(opened.value("value").toString().toUtf8()).array();
+    ASSERT_EQ(enlarged.size(), 4);
+    EXPECT_EQ(enlarged.at(0).toInt(), 4000) << "the original in the dialog";
+    EXPECT_EQ(enlarged.at(1).toInt(), 3000);
+    EXPECT_GT(enlarged.at(2).toDouble(), 400) << "shown larger than on the page";
 }
 
 // While the builder runs the window is transparent and its canvas draws no

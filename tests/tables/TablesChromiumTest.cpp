@@ -109,6 +109,9 @@ TEST(TablesChromium, AReshapedTableWithAPictureSitsAtItsCellRectangles)
     ASSERT_EQ(pictureAt(*t, 2, 1), t->imageArray().first()->imageName());
     ASSERT_EQ(invariantFault(*t), QString());
 
+    // Published with the libraries beside it: the picture enlarges on a
+    // click, its dialog's copy hidden until then.
+    ASSERT_TRUE(testsupport::copyWebLibraries(page.pageFolder()));
     const QString path = publish(page.doc, page.pageFolder(), QStringLiteral("table"));
     t->layoutCells();
     const Boxes boxes = measure(path, 1280, {QStringLiteral("div[class^=text]"), QStringLiteral("img")});
@@ -122,8 +125,9 @@ TEST(TablesChromium, AReshapedTableWithAPictureSitsAtItsCellRectangles)
                                << model.width() << "x" << model.height();
         }
     }
-    const QList<QRectF> pictures = boxes.of(QStringLiteral("img"));
-    ASSERT_EQ(pictures.size(), 1);
+    QList<QRectF> pictures = boxes.of(QStringLiteral("img"));
+    pictures.removeIf([](const QRectF &b) { return b.isEmpty(); });
+    ASSERT_EQ(pictures.size(), 1) << "one picture shown";
     const QRectF cell(t->grabSelectedCellRect(2, 1));
     EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(pictures.first()))
         << pictures.first().x() << "," << pictures.first().y() << " not in " << cell.x() << "," << cell.y();
