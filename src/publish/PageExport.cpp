@@ -240,6 +240,12 @@ QSize PageExport::pageImageSize(const SKTDocument &d)
     // part in use instead of no picture.
     if (e.exportWholeCanvas && double(e.defaultCanvasWidth) * e.defaultCanvasHeight <= kMaxImagePixels)
         return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    return usedPartSize(d);
+}
+
+QSize PageExport::usedPartSize(const SKTDocument &d)
+{
+    const EditionSettings &e = EditionSettings::shared();
     if (d.docSpecificFixedCanvasFlag() == 1)
         return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
     if (e.editionName == QLatin1String("Krandel Mails Pro 2") || e.editionName == QLatin1String("Krandel Mails Express")) {

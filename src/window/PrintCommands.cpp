@@ -236,15 +236,21 @@ SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
     return SheetLayout::plan(request);
 }
 
-SheetLayout::Design PrintCommands::currentDesign(bool turnWithCanvas)
+SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
 {
     // On a print stock the design is the whole canvas, the stock's size.
     const EditionSettings &e = EditionSettings::shared();
-    const QSize canvas = m_window.printStockRow() ? QSize(e.defaultCanvasWidth, e.defaultCanvasHeight) : QSize();
+    QSize canvas;
+    if (m_window.printStockRow())
+        canvas = QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    else if (forSpot && editionWithoutPrintStock())
+        // A whole e-mail canvas, thousands of points high, would shrink
+        // its design to a speck in a label's spot.
+        canvas = PageExport::usedPartSize(*m_window.document());
     const PageExport::Drawing page = PageExport::pageDrawing(*m_window.document(), canvas);
     if (!page.paint)
         return {};
-    return SheetLayout::Design(page.size, page.paint, turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0);
+    return SheetLayout::Design(page.size, page.paint, forSpot ? PrintGeometry::shared().printCanvasRotation : 0);
 }
 
 bool PrintCommands::holdsMergeTags(const SKTDocument &document)

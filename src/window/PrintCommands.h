@@ -120,8 +120,10 @@ private:
     QPointer<QWidget> m_settings;
     QPointer<QDialog> m_stockChooser;
 
-    // The current page as it draws itself, turned by the canvas rotation.
-    SheetLayout::Design currentDesign(bool turnWithCanvas);
+    // The current page as it draws itself; for a sheet's spot (`forSpot`)
+    // turned by the canvas rotation and, in an edition without a print
+    // stock, only the part of the page in use.
+    SheetLayout::Design currentDesign(bool forSpot);
     // The pages of `tiles`, each opened in the window and drawn (the
     // thumbnail when a page cannot be opened); null designs for pages
     // without either, named in `unreadable`. `tagged` gets the indexes of

@@ -589,3 +589,165 @@ TEST_F(LabelSheetRoad, AnEditionWithoutAPrintStockAsksForTheLabelStockAndKeepsIt
             EXPECT_LT(ink, 0.5) << "ink on spot " << i + 1 << " after " << tiles << " pages";
     }
 }
+
+// Every edition whose pages carry no print stock asks for the label stock at
+// its sheet commands. Closing that window prints nothing and changes
+// nothing; choosing A4 21 a sheet prints the page into every spot of an A4
+// sheet; the next sheet command offers that stock again, and closing it
+// there writes nothing either.
+class StocklessSheetRoad : public LabelSheetRoad, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const FreshPrintState freshPrint;
+    const QString edition = QString::fromLatin1(GetParam());
+    Road road(QStringLiteral("stockless-") + QString(edition).remove(u' '));
+    SKTWindowController *w = nullptr;
+    if (edition == QLatin1String("Pelorin Markup Express")) {
+        // Its "New" opens a blank design, saved where its user says.
+        Road::click(startApplication(edition)->addNewWebsiteButton());
+        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000));
+        w = documentWindow();
+        FilePanel::queueAnswer(root + QStringLiteral("/Sheets.") + EditionSettings::shared().pageDocumentExtension);
+        choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    } else {
+        w = makeSite(road, edition, QStringLiteral("Sheets"));
+    }
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(PrintCommands::editionWithoutPrintStock());
+    // The page: one blue block on the tall canvas of its edition (an
+    // e-mail's is thousands of points high).
+    while (!w->document()->graphics().isEmpty())
+        w->document()->removeGraphicAtIndex(0);
+    const std::shared_ptr<SKTText> block = blueBlock(QRectF(0, 0, 300, 120));
+    block->setBackgroundOpacity(1.0); // as the responsive editions' boxes carry it
+    w->document()->insertGraphic(block, 0);
+    w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    w->document()->askPageToSaveItself();
+    const QString page = w->document()->fileURL();
+    const QByteArray pageBytes = testsupport::readFile(page);
+    ASSERT_FALSE(pageBytes.isEmpty()) << "the page was not saved: " << page.toStdString();
+    const QSizeF canvas = w->graphicView()->canvasSize();
+    const QString keptKey = QStringLiteral("sheetLabelTemplate");
+
+    int panels = 0;
+    Printer::setPanelResponder([&panels, cups](QPrinter &printer) {
+        ++panels;
+        printer.setPrinterName(cups->queue());
+        return true;
+    });
+    QString output, message;
+    bool ended = false;
+    QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, w, [&](const QString &o, const QString &m) {
+        ended = true;
+        output = o;
+        message = m;
+    });
+    auto openChooser = [&](const QString &item) -> LabelTemplateSelectionWindowController * {
+        choose(w, QStringLiteral("File"), item);
+        LabelTemplateSelectionWindowController *chooser = PrintCommands::of(*w)->sheetStockChooser();
+        EXPECT_TRUE(chooser && Road::waitFor([chooser] { return chooser->isVisible(); }, 5000))
+            << item.toStdString() << " showed no label template window; alerts "
+            << alertTitles().join(u';').toStdString();
+        return chooser && chooser->isVisible() ? chooser : nullptr;
+    };
+    auto closeWithEscape = [](LabelTemplateSelectionWindowController *chooser) {
+        QTest::keyClick(chooser, Qt::Key_Escape);
+        return Road::waitFor([chooser] { return !chooser->isVisible(); }, 5000);
+    };
+
+    // File > "Print Last Sheet...", its label template window closed.
+    const int jobsBefore = int(cups->jobDocuments().size());
+    LabelTemplateSelectionWindowController *chooser = openChooser(QStringLiteral("Print Last Sheet..."));
+    ASSERT_NE(chooser, nullptr);
+    road.shot(chooser, QStringLiteral("stock-asked"));
+    ASSERT_TRUE(closeWithEscape(chooser));
+    Road::settle();
+    EXPECT_EQ(panels, 0) << "the print panel asked";
+    EXPECT_FALSE(ended) << message.toStdString();
+    EXPECT_FALSE(PrintCommands::of(*w)->isRunning());
+    EXPECT_TRUE(UserDefaults::standard().dictionaryForKey(keptKey).isEmpty());
+    EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
+    EXPECT_EQ(w->graphicView()->canvasSize(), canvas);
+    EXPECT_EQ(testsupport::readFile(page), pageBytes);
+
+    // Again, A4 21 a sheet chosen: the page in every spot of an A4 sheet.
+    chooser = openChooser(QStringLiteral("Print Last Sheet..."));
+    ASSERT_NE(chooser, nullptr);
+    const QString picked = pickA4Stock(*chooser);
+    ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
+    Road::click(chooser->selectLabelTemplateButton);
+    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 30000)) << "the sheet print did not end";
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(w->graphicView()->canvasSize(), canvas) << "the page took the label's size";
+    EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
+    const QString job = cups->waitForJob(jobsBefore + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelperWithoutSelecting(kA4Stock);
+    ASSERT_TRUE(a4);
+    int pages = 0;
+    const QSizeF paper = testsupport::pdfPageSize(job, &pages);
+    const QSizeF a4Paper = Printer::paperPoints(QStringLiteral("A4"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(paper.width(), a4Paper.width(), 1.0);
+    EXPECT_NEAR(paper.height(), a4Paper.height(), 1.0);
+    QTemporaryDir rasterDir;
+    const QImage raster = testsupport::pdfFirstPage(job, rasterDir, kDpi);
+    ASSERT_FALSE(raster.isNull());
+    raster.save(road.shotFolder() + QStringLiteral("/printed.png"));
+    for (int row = 0; row < a4->printNumOfRowsPerSheet; ++row)
+        for (int column = 0; column < a4->printNumOfColumnsPerSheet; ++column) {
+            const QRectF pt = spotOf(*a4, row, column);
+            const QImage spot = raster.copy(QRect(qRound(pt.x() * kDpi / 72.0), qRound(pt.y() * kDpi / 72.0),
+                                                  qRound(pt.width() * kDpi / 72.0), qRound(pt.height() * kDpi / 72.0)));
+            int blue = 0;
+            for (int y = 0; y < spot.height(); ++y)
+                for (int x = 0; x < spot.width(); ++x) {
+                    const QColor c = spot.pixelColor(x, y);
+                    blue += c.blue() > 150 && c.red() < 90 ? 1 : 0;
+                }
+            EXPECT_GT(blue, spot.width() * spot.height() / 20) << "spot " << row + 1 << "," << column + 1;
+        }
+
+    // "Print Last Sheet..." again prints that sheet, asking for nothing.
+    ended = false;
+    choose(w, QStringLiteral("File"), QStringLiteral("Print Last Sheet..."));
+    EXPECT_FALSE(PrintCommands::of(*w)->sheetStockChooser() && PrintCommands::of(*w)->sheetStockChooser()->isVisible());
+    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 30000)) << "the last sheet was not printed again";
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    const QString again = cups->waitForJob(jobsBefore + 2);
+    ASSERT_FALSE(again.isEmpty()) << "no second job reached the test printer";
+    const QImage reprinted = testsupport::pdfFirstPage(again, rasterDir, kDpi);
+    ASSERT_EQ(reprinted.size(), raster.size());
+    EXPECT_LT(meanDifference(small(reprinted, QSize(60, 85)), small(raster, QSize(60, 85))), 1.0);
+
+    // "Export Sheet as PDF..." offers A4 21 a sheet; closed, it asks for no
+    // file and writes nothing.
+    ended = false;
+    const int filePanels = int(FilePanel::recorded().size());
+    chooser = openChooser(QStringLiteral("Export Sheet as PDF..."));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->paperSizePopupButton->currentText(), QStringLiteral("A4"));
+    EXPECT_EQ(chooser->localPrintTypeString(), kA4Stock);
+    ASSERT_TRUE(closeWithEscape(chooser));
+    Road::settle();
+    EXPECT_EQ(int(FilePanel::recorded().size()), filePanels) << "a file was asked for";
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(panels, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StocklessSheetRoad,
+                         ::testing::Values("Pelorin Family Tree Maker", "Ossel RED Email Designer",
+                                           "Nimbel Email Templates", "Nimbel Web Page Templates",
+                                           "Pelorin Responsive Form Designer", "Pelorin Markup",
+                                           "Pelorin Markup Express"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return QString::fromLatin1(info.param).remove(u' ').toStdString();
+                         });
