@@ -1087,6 +1087,16 @@ void PrintCommands::populatePersonalizedDocuments()
         return;
     }
     SKTDocument &doc = *m_window.document();
+    // The base template lies under every page: a copy of it opens as a page
+    // without its objects, and its tags would stay unfilled under each copy.
+    if (doc.pageName() == QLatin1String("basetemplate")) {
+        Alert::run(QStringLiteral("Make the copies from a page"),
+                   QStringLiteral("The base template lies under every page of the site, so its tags cannot be "
+                                  "filled for one person. Place the tags on a page of the site and make the "
+                                  "copies from that page."),
+                   {QStringLiteral("OK")});
+        return;
+    }
     if (!doc.askPageToSaveItself() || doc.fileURL().isEmpty()) {
         Alert::run(QStringLiteral("The design could not be saved"),
                    QStringLiteral("Save the design in the site before making personalised copies."));

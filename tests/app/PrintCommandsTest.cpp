@@ -363,6 +363,34 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     MergeRecords::mergeRecordList().clear();
 }
 
+// The base template lies under every page: copies of it would open without
+// its objects and leave its tags unfilled, so none are made from it.
+TEST_F(PrintCommandsTest, PersonalisedCopiesAreNotMadeFromTheBaseTemplate)
+{
+    EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
+    const QString base = savedPackage(QStringLiteral("basetemplate"), QStringLiteral("Base"));
+    openWindow();
+    ASSERT_TRUE(window->openPage(base));
+    ASSERT_EQ(window->document()->pageName(), QStringLiteral("basetemplate"));
+    std::shared_ptr<SKTText> box;
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            box = t;
+    ASSERT_TRUE(box);
+    box->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")},
+                                        {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("a1")},
+                                        {QStringLiteral("Address_Number"), QStringLiteral("0")}}};
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Make the copies from a page"));
+    EXPECT_EQ(QDir(site).entryList(QDir::Files), before);
+    MergeRecords::mergeRecordList().clear();
+}
+
 TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKeepWhatWasMade)
 {
     EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};

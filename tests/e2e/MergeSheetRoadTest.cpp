@@ -60,6 +60,44 @@ QAction *barItem(QMainWindow *w, const QString &outlet)
     return found;
 }
 
+// The title of the bar's menu that holds `item`, as its user reads it.
+QString barMenuHolding(QMainWindow *w, QAction *item)
+{
+    std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a == item || (a->menu() && holds(a->menu())))
+                return true;
+        return false;
+    };
+    for (QAction *top : w->menuBar()->actions())
+        if (top->isVisible() && top->menu() && holds(top->menu()))
+            return top->text().remove(u'&');
+    return {};
+}
+
+// Chooses the item `outlet` on the real menus, in whichever menu of the
+// bar the edition shows it.
+void chooseByOutlet(QMainWindow *w, const QString &outlet)
+{
+    QAction *item = barItem(w, outlet);
+    ASSERT_NE(item, nullptr) << outlet.toStdString() << " is not in the menus";
+    QString why;
+    ASSERT_TRUE(Road::chooseMenuItem(w, barMenuHolding(w, item), item->text().remove(u'&'), &why)) << why.toStdString();
+}
+
+// In the picker the menus opened: our three people imported and each
+// one's address ticked.
+void pickThreePeople(const QString &vcf)
+{
+    ContactViewController *picker = RecordCommands::contactViewController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
+    QTreeWidget *tree = importCards(picker, vcf, 3);
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < 3; ++i)
+        tickRow(tree, tree->topLevelItem(i)->child(0));
+}
+
 // A picture as the comparison reads it: grey, at a small common size.
 QImage probe(const QImage &image, QSize size)
 {
@@ -127,13 +165,10 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
     ASSERT_NE(book, nullptr) << "no Address Book... in the menus";
     ASSERT_TRUE(book->isEnabled());
     book->trigger();
+    pickThreePeople(vcf);
+    if (HasFatalFailure())
+        return;
     ContactViewController *picker = RecordCommands::contactViewController();
-    ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
-    QTreeWidget *tree = importCards(picker, vcf, 3);
-    ASSERT_NE(tree, nullptr) << "alerts " << alertTitles().join(u';').toStdString();
-    for (int i = 0; i < 3; ++i)
-        tickRow(tree, tree->topLevelItem(i)->child(0));
     road.shot(picker, QStringLiteral("picked"));
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton); // "Generate"
@@ -215,6 +250,116 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MergeSheetRoad, ::testing::Values("Postrel Pro", "Pennoc Ambrel"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return QString::fromLatin1(info.param).remove(u' ').toStdString();
+                         });
+
+// Every edition that offers the personalisation tags fills them from its
+// address book: Add New > Personalization > First Name placed on the page,
+// "Address Book..." chosen where the edition's menus hold it, three people
+// imported from our own cards and ticked, and "Generate" adds one page per
+// person to the site, each showing that person's first name in place of
+// the tag, the design itself left as it was.
+class PersonalisedCopiesRoad : public RoadTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPerson)
+{
+    const QString edition = QString::fromLatin1(GetParam());
+    Road road(QStringLiteral("copies-") + QString(edition).remove(u' '));
+    SKTWindowController *w = makeSite(road, edition, QStringLiteral("Copies"));
+    ASSERT_NE(w, nullptr);
+    // A new project that opens on its base template gets a page first.
+    if (w->document()->pageName() == QLatin1String("basetemplate")) {
+        const QString base = w->document()->fileURL();
+        chooseByOutlet(w, QStringLiteral("addInNewBlankPage"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Road::waitFor([&] { return w->document()->fileURL() != base; }, 20000)) << "no page was added";
+    }
+    const QString design = w->document()->fileURL();
+    const QString folder = QFileInfo(design).absolutePath();
+    const QStringList pageFilter{QStringLiteral("*.") + EditionSettings::shared().pageDocumentExtension};
+    const QStringList pagesBefore = QDir(folder).entryList(pageFilter, QDir::Files);
+    ASSERT_TRUE(pagesBefore.contains(QFileInfo(design).fileName()))
+        << design.toStdString() << " in " << pagesBefore.join(u',').toStdString() << " site "
+        << w->openWebsiteFolder().toStdString();
+    const qsizetype tilesBefore = w->pageTiles().size();
+    auto tagged = [](const SKTDocument &doc) {
+        int n = 0;
+        for (const SKTGraphicPtr &g : doc.graphics())
+            if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+                n += text->textString().contains(QLatin1String("[FIRST_NAME]")) ? 1 : 0;
+        return n;
+    };
+
+    const int taggedBefore = tagged(*w->document());
+    chooseByOutlet(w, QStringLiteral("personalizationFirstNameMenuItem"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(tagged(*w->document()), taggedBefore + 1) << "no First Name tag was placed";
+    road.shot(w, QStringLiteral("design"));
+
+    const QString vcf = root + QStringLiteral("/Downloads/three.vcf");
+    QDir().mkpath(QFileInfo(vcf).path());
+    ASSERT_TRUE(testsupport::writeFile(vcf, kSheetCards));
+    chooseByOutlet(w, QStringLiteral("addressBookMenuItem"));
+    if (HasFatalFailure())
+        return;
+    pickThreePeople(vcf);
+    if (HasFatalFailure())
+        return;
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Generate"
+    Road::click(RecordCommands::contactViewController()->saveContactsButton());
+    QStringList copies;
+    ASSERT_TRUE(Road::waitFor(
+        [&] {
+            copies = QDir(folder).entryList(pageFilter, QDir::Files);
+            return copies.size() == pagesBefore.size() + 3;
+        },
+        30000))
+        << copies.join(u',').toStdString() << "; alerts " << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("3 records selected")});
+    road.shot(w, QStringLiteral("generated"));
+    // A window with a page listing lists them.
+    if (tilesBefore > 0)
+        EXPECT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == tilesBefore + 3; }, 10000))
+            << tileNames(w).join(u',').toStdString();
+
+    // Each copy names its person where the tag stood; the design keeps it.
+    QStringList names;
+    for (const QString &page : copies) {
+        SKTDocument read;
+        QString error;
+        ASSERT_TRUE(read.readFromURL(folder + u'/' + page, &error)) << page.toStdString() << ": " << error.toStdString();
+        if (pagesBefore.contains(page)) {
+            if (folder + u'/' + page == design)
+                EXPECT_EQ(tagged(read), taggedBefore + 1) << "the design lost its tag";
+            continue;
+        }
+        EXPECT_EQ(tagged(read), 0) << page.toStdString();
+        QString all;
+        for (const SKTGraphicPtr &g : read.graphics())
+            if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+                all += text->textString() + u'\n';
+        for (const char *first : {"Ines", "Tom\xc3\xa1s", "Keiko"})
+            if (all.contains(QString::fromUtf8(first)))
+                names << QString::fromUtf8(first);
+        EXPECT_FALSE(all.contains(u'[')) << page.toStdString() << ": " << all.toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ines"), QStringLiteral("Keiko"), QString::fromUtf8("Tom\xc3\xa1s")}));
+}
+
+// The editions whose tables show the tags and the address book and whose
+// new designs are pages of a site (the copies go into its folder).
+INSTANTIATE_TEST_SUITE_P(Editions, PersonalisedCopiesRoad,
+                         ::testing::Values("Postrel Pro", "Pennoc Ambrel", "Pelorin Label Maker",
+                                           "Pelorin Family Tree Maker", "Pelorin Responsive Form Designer",
+                                           "Pelorin Rivuz Iruda Zur", "Pelorin Greeting Card Designer",
+                                           "Pelorin Markup", "Pelorin PDF Author"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return QString::fromLatin1(info.param).remove(u' ').toStdString();
                          });
