@@ -2,8 +2,8 @@
 // the welcome window and of document windows (a page of a three-page site
 // and an untitled page), their toolbars and the canvas's context menu. A
 // visible item answers a command, no visible submenu is empty, no title
-// shows twice in one menu, no shortcut sits on two items, and every item the
-// edition's menu table shows is there.
+// shows twice in one menu, no shortcut sits on two items, every item the
+// edition's menu table shows is there and none that it hides shows.
 #include "AppTestSupport.h"
 
 #include "canvas/SKTCanvasEditor.h"
@@ -157,6 +157,25 @@ protected:
         return out;
     }
 
+    // The leaves the edition's table hides, itself or with a menu above.
+    QSet<QString> tableHiddenLeaves() const
+    {
+        QSet<QString> out;
+        std::function<void(const QList<MainMenuTable::Node> &, bool)> visit =
+            [&](const QList<MainMenuTable::Node> &nodes, bool hiddenAbove) {
+                for (const MainMenuTable::Node &n : nodes) {
+                    if (n.separator)
+                        continue;
+                    if (n.hasSubmenu())
+                        visit(n.children, hiddenAbove || n.hidden);
+                    else if (hiddenAbove || n.hidden)
+                        out.insert(n.outlet);
+                }
+            };
+        visit(delegate->mainMenu().bar(), false);
+        return out;
+    }
+
     void walkBar(QMenuBar *bar, QWidget *window, Walk &walk, const std::set<QString> &documentSelectors)
     {
         auto *document = qobject_cast<SKTWindowController *>(window);
@@ -192,6 +211,33 @@ protected:
         for (QAction *top : bar->actions())
             if (top->menu())
                 collect(top->menu());
+        // What the table hides stays hidden: no item of the bar or of a
+        // visible toolbar shows it, the bar's own or a window's in its place.
+        const QSet<QString> hidden = tableHiddenLeaves();
+        QList<QAction *> everyItem;
+        std::function<void(QMenu *)> gather = [&](QMenu *menu) {
+            for (QAction *a : menu->actions()) {
+                everyItem << a;
+                if (a->menu())
+                    gather(a->menu());
+            }
+        };
+        for (QAction *top : bar->actions())
+            if (top->menu())
+                gather(top->menu());
+        for (QAction *a : std::as_const(everyItem)) {
+            const QString outlet = a->property("outlet").toString();
+            if (hidden.contains(outlet) && shownInBar(a))
+                walk.fault(QStringLiteral("%1 (\"%2\") shows though the table hides it").arg(outlet, plain(a->text())));
+        }
+        for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
+            if (!toolbar->isVisible())
+                continue;
+            for (QAction *a : toolbar->actions())
+                if (a->isVisible() && hidden.contains(a->property("outlet").toString()))
+                    walk.fault(QStringLiteral("%1 (\"%2\") shows in the toolbar though the table hides it")
+                                   .arg(a->property("outlet").toString(), plain(a->text())));
+        }
         for (const QString &outlet : tableShownLeaves()) {
             QAction *a = byOutlet.value(outlet);
             const QString title = delegate->mainMenu().find(outlet)->title;
