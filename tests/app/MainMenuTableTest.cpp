@@ -393,8 +393,9 @@ TEST(MainMenuTable, WhatTheTablesNameIsReachableAndWhatTheyHideStaysHidden)
         for (const QString &outlet : named)
             EXPECT_TRUE(reachable(m, outlet)) << where << " " << outlet.toStdString();
         for (const QString &outlet : defaults.outlets())
-            if (m.find(outlet)->hidden)
+            if (m.find(outlet)->hidden) {
                 EXPECT_FALSE(reachable(m, outlet)) << where << " " << outlet.toStdString();
+            }
         // Every item stays in the bar, once.
         QStringList before = defaults.outlets(), after = m.outlets();
         before.sort();

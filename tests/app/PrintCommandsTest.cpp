@@ -66,8 +66,9 @@ protected:
     // Waits for the run of the window's print commands to end.
     std::pair<QString, QString> waitForRun(QSignalSpy &spy)
     {
-        if (spy.isEmpty())
+        if (spy.isEmpty()) {
             EXPECT_TRUE(spy.wait(testsupport::scaledMs(20000))) << "the sheet run did not end";
+        }
         if (spy.isEmpty())
             return {};
         return {spy.first().at(0).toString(), spy.first().at(1).toString()};

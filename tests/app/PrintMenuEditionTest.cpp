@@ -248,8 +248,9 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
         ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " (stock \""
                                      << EditionSettings::shared().selectedPrintStock.toStdString() << "\")";
     }
-    if (finished.isEmpty())
+    if (finished.isEmpty()) {
         ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+    }
     ASSERT_EQ(finished.first().at(1).toString(), QString()) << "alerts: " << alertTitles().join(u';').toStdString();
     EXPECT_EQ(m_chosenPrinter, cups->queue());
     const QString job = cups->waitForJob(before + 1);
@@ -444,8 +445,9 @@ TEST_F(PrintQueueTest, PennocAmbrelPaperAndCardsPerSheetControlsChooseTheCanvasA
         auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
         ASSERT_TRUE(settings && settings->isVisible());
         QTest::mouseClick(settings->printButton, Qt::LeftButton);
-        if (finished.isEmpty())
+        if (finished.isEmpty()) {
             ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000))) << "the print run did not end";
+        }
         ASSERT_EQ(finished.first().at(1).toString(), QString()) << alertTitles().join(u';').toStdString();
         const QString job = cups->waitForJob(before + 1);
         ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";

@@ -156,8 +156,9 @@ protected:
         window->validateActions();
         EXPECT_TRUE(a->isEnabled()) << selector.toStdString();
         a->trigger();
-        if (spy.isEmpty())
+        if (spy.isEmpty()) {
             EXPECT_TRUE(spy.wait(testsupport::scaledMs(30000))) << "the print run did not end";
+        }
         if (spy.isEmpty())
             return {};
         EXPECT_TRUE(spy.first().at(1).toString().isEmpty()) << spy.first().at(1).toString().toStdString();
@@ -176,8 +177,9 @@ protected:
         window->validateActions();
         ASSERT_TRUE(exportItem->isEnabled());
         exportItem->trigger();
-        if (spy.isEmpty())
+        if (spy.isEmpty()) {
             ASSERT_TRUE(spy.wait(testsupport::scaledMs(30000))) << "the export did not end";
+        }
         ASSERT_EQ(spy.first().at(0).toString(), path) << spy.first().at(1).toString().toStdString();
     }
 
@@ -444,8 +446,9 @@ TEST_F(PrintQualityTest, EnvelopeLiesWholeOnThePaperThePanelChose)
         EXPECT_TRUE(dark(px.right() - in, px.center().y())) << "right edge";
         EXPECT_TRUE(dark(px.center().x(), px.top() + in)) << "top edge";
         EXPECT_TRUE(dark(px.center().x(), px.bottom() - in)) << "bottom edge";
-        if (scale >= 1.0) // centred: blank paper around it
+        if (scale >= 1.0) { // centred: blank paper around it
             EXPECT_FALSE(dark(px.left() - 6, px.center().y())) << "ink left of the stock";
+        }
     }
 }
 

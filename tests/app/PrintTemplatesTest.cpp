@@ -350,8 +350,9 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
         EXPECT_EQ(isPage(probe(w - 5, h - 5)), plain) << c.row;
         // Inside the oval's bounds at its widest row, but not at the corner.
         EXPECT_TRUE(isPage(probe(6, h / 2))) << c.row;
-        if (c.row == 65)
+        if (c.row == 65) {
             EXPECT_DOUBLE_EQ(window->graphicView()->cornerRadius(), 243.5);
+        }
         if (c.row == 134) {
             EXPECT_TRUE(window->graphicView()->ovalPathFlag());
             EXPECT_EQ(window->graphicView()->ovalPath().boundingRect(), QRectF(0, 0, 750, 450));

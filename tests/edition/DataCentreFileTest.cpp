@@ -136,11 +136,11 @@ TEST(DataCentreFile, UploadFilterDecidesOnNamesAndTouchesNothing)
     const QString site = root.path() + "/site";     // every variant present
     const QString bare = root.path() + "/bare";     // no retina variants
     const QString cwd = root.path() + "/cwd";       // the process's current folder
-    for (const QString &f : {"submit.png", "submit@2x.png", "photoo.png", "photo@2x.png", "img3.png", "img3@2x.png",
-                             "img3o.png", "image5o.png", "zoo.png", "zo@2x.png", "photo.png", "o.png",
-                             "logo.backup.png", "@2x.png"})
+    for (const char *f : {"submit.png", "submit@2x.png", "photoo.png", "photo@2x.png", "img3.png", "img3@2x.png",
+                          "img3o.png", "image5o.png", "zoo.png", "zo@2x.png", "photo.png", "o.png",
+                          "logo.backup.png", "@2x.png"})
         touch(site + "/" + f);
-    for (const QString &f : {"submit.png", "photoo.png", "photo.png", "pht@2x.png", "zoo.png", "img3o.png"})
+    for (const char *f : {"submit.png", "photoo.png", "photo.png", "pht@2x.png", "zoo.png", "img3o.png"})
         touch(bare + "/" + f);
     touch(cwd + "/submit.png");
     touch(cwd + "/submit@2x.png");

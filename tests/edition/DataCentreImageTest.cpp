@@ -201,12 +201,14 @@ TEST(DataCentreImage, RotationCanvasAndPlacement)
             EXPECT_EQ(turned.deviceIndependentSize().toSize(), c.points);
             EXPECT_EQ(turned.size(), c.points * ratio);
             EXPECT_EQ(turned.devicePixelRatio(), ratio);
-            if (c.red != none)
+            if (c.red != none) {
                 EXPECT_TRUE(isRed(at(turned, c.red.x(), c.red.y())));
+            }
             EXPECT_TRUE(isBlue(at(turned, c.blue.x(), c.blue.y())));
             // The margin around an unaligned turn stays transparent.
-            if (c.points == QSize(120, 120))
+            if (c.points == QSize(120, 120)) {
                 EXPECT_EQ(at(turned, 1, 1).alpha(), 0);
+            }
         }
     }
 }
@@ -239,8 +241,9 @@ TEST(DataCentreImage, CropTakesTheSourceRectangleAtTheTargetSize)
             const QColor origin = at(cropped, 1, 1);
             EXPECT_EQ(isRed(origin), c.redAtOrigin);
             EXPECT_EQ(isBlue(origin), c.blueAtOrigin);
-            if (!c.redAtOrigin && !c.blueAtOrigin)
+            if (!c.redAtOrigin && !c.blueAtOrigin) {
                 EXPECT_EQ(origin.alpha(), 0);
+            }
         }
     }
     // The whole image, stretched: the red corner covers a fifth of the width.

@@ -268,8 +268,9 @@ TEST(EditionTables, PalettesHaveTheirCountsAndOrder)
         const int i = x.position - 1;
         EXPECT_EQ(b.at(i), x.entry);
         EXPECT_EQ(b.at(i - 1), x.before);
-        if (x.after)
+        if (x.after) {
             EXPECT_EQ(b.at(i + 1), x.after);
+        }
     }
     for (int k = int(std::size(added)) - 1; k >= 0; --k)
         withoutAdded.removeAt(added[k].position - 1);

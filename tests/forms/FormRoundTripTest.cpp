@@ -99,10 +99,11 @@ TEST_F(FormRoundTrip, EveryFieldComesBackAsInserted)
             // Every piece dropped into the column stays inside it.
             const QRectF column = section->grabSelectedCellRect(0, 0);
             for (const Piece &p : inserted)
-                if (p.bounds.intersects(column))
+                if (p.bounds.intersects(column)) {
                     EXPECT_TRUE(p.bounds.left() >= column.left() && p.bounds.right() <= column.right() + 1)
                         << p.describe().toStdString() << " outside the column from " << column.left() << " to "
                         << column.right();
+                }
         }
 
         const QString extension = *c.extension ? QString::fromLatin1(c.extension) : e.pageDocumentExtension;

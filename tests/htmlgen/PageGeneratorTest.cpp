@@ -252,8 +252,9 @@ TEST(PageGenerator, PageColourRules)
         const QString page = doc.generateSourceCode(QStringLiteral("c"), false, false, in);
         EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=#") + c.expected + QStringLiteral(" leftmargin=0")))
             << c.colour.toStdString();
-        if (c.backgroundFlag)
+        if (c.backgroundFlag) {
             EXPECT_TRUE(page.contains(QStringLiteral("body{background-image:url('c/background.PNG');\nbackground-repeat: repeat;\nbackground-attachment: scroll;\n}\n")));
+        }
     }
 }
 
@@ -405,7 +406,8 @@ TEST(PageGenerator, AtomicWriteKeepsOldFileWhenFolderIsUnwritable)
     ASSERT_TRUE(GeneratorRun::writeFileAtomically(path, "new"));
     EXPECT_EQ(testsupport::readFile(path), QByteArray("new"));
     QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (!GeneratorRun::writeFileAtomically(path, "lost"))
+    if (!GeneratorRun::writeFileAtomically(path, "lost")) {
         EXPECT_EQ(testsupport::readFile(path), QByteArray("new"));
+    }
     QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

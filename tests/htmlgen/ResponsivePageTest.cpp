@@ -125,10 +125,11 @@ TEST(ResponsivePage, SectionsNavigationAndWidgetsInChromium)
     static const QRegularExpression src(QStringLiteral("src=\"([^\"]+)\""));
     for (auto it = src.globalMatch(page); it.hasNext();) {
         const QString s = QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
-        if (!s.startsWith(QLatin1String("https://")) && !s.startsWith(QLatin1Char('\'')))
+        if (!s.startsWith(QLatin1String("https://")) && !s.startsWith(QLatin1Char('\''))) {
             EXPECT_TRUE(QFileInfo::exists(tmp.filePath(s)))
                 << s.toStdString() << " among "
                 << QDir(tmp.filePath(QStringLiteral("my page"))).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+        }
     }
 
     const QString col = QStringLiteral("[class*=\"my_page_section\"][class*=\"_column\"]");

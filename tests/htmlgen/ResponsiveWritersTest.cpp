@@ -177,8 +177,9 @@ TEST(ResponsiveWriters, GalleryWriter)
         Ctx t({gallery});
         const CodeWidgetHelperPtr f = grabPhotoGalleryCode(*gallery, t.ctx);
         EXPECT_EQ(f->bodyString.count(QLatin1String("<li class=")), c.items) << c.columns;
-        if (c.items)
+        if (c.items) {
             EXPECT_CONTAINS(f->bodyString, c.span);
+        }
         EXPECT_NOT_CONTAINS(f->bodyString, "col-sm-0");
         EXPECT_CONTAINS(f->bodyString, "id=\"pageA_myModal1\"");
         // The viewer's controls are this gallery's own.

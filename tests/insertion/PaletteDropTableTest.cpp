@@ -140,8 +140,9 @@ TEST(PaletteDropTable, EveryNameReachesItsRow)
             Page p;
             Alert::clearRecorded();
             const bool taken = p.inserter.dropPaletteItem(name, QPointF(120, 140));
-            if (!kLater.contains(operation))
+            if (!kLater.contains(operation)) {
                 ASSERT_TRUE(taken) << name.toStdString();
+            }
             // Rows built here insert something; the others add nothing.
             EXPECT_EQ(p.graphics().isEmpty(), kLater.contains(operation)) << name.toStdString();
         }
@@ -265,8 +266,9 @@ TEST(PicturesFromOutside, FilesKeepTheirSizeTypeAndTransparency)
         const QImage original(image->originalImagePath());
         ASSERT_FALSE(original.isNull()) << image->originalImagePath().toStdString();
         EXPECT_TRUE(image->originalImagePath().endsWith(QStringLiteral("o.") + QString::fromLatin1(c.type)));
-        if (c.transparent)
+        if (c.transparent) {
             EXPECT_EQ(original.pixelColor(original.width() - 1, original.height() - 1).alpha(), 0) << c.file;
+        }
     }
     // Neither a file of another kind nor a missing file inserts anything;
     // a file that is there but no picture is said.

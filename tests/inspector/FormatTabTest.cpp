@@ -190,8 +190,9 @@ TEST_F(FormatTab, SectionDescriptionsAreNotCut)
             const std::string name = view->objectTitle.toStdString();
             EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
             EXPECT_LE(label->geometry().bottom(), view->height()) << name;
-            if (!label->text().contains(view->objectDescription.toHtmlEscaped()))
+            if (!label->text().contains(view->objectDescription.toHtmlEscaped())) {
                 EXPECT_EQ(label->toolTip(), view->objectDescription) << name;
+            }
         }
     }
     EXPECT_GT(checked, 0);

@@ -192,12 +192,15 @@ TEST_P(BindingRow, EditsEverySelectedGraphicAndShowsTheSelection)
             EXPECT_EQ(f->text(), QString()) << name.toStdString() << " " << when;
             EXPECT_EQ(f->placeholderText(), placeholder) << name.toStdString() << " " << when;
         }
-        if (auto *p = qobject_cast<QComboBox *>(w); p && row.options == InspectorOptionSet::Empty)
+        if (auto *p = qobject_cast<QComboBox *>(w); p && row.options == InspectorOptionSet::Empty) {
             EXPECT_EQ(p->currentIndex(), -1) << name.toStdString() << " " << when;
-        if (auto *s = qobject_cast<QSpinBox *>(w); s && row.options == InspectorOptionSet::Stepper)
+        }
+        if (auto *s = qobject_cast<QSpinBox *>(w); s && row.options == InspectorOptionSet::Stepper) {
             EXPECT_FALSE(s->isEnabled()) << name.toStdString() << " " << when;
-        if (auto *seg = qobject_cast<SegmentedControl *>(w))
+        }
+        if (auto *seg = qobject_cast<SegmentedControl *>(w)) {
             EXPECT_EQ(seg->selectedSegment(), -1) << name.toStdString() << " " << when;
+        }
     };
     for (const SKTGraphicPtr &g : subjects)
         g->setValue(key, c.expected);

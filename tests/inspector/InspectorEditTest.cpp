@@ -408,8 +408,9 @@ TEST(SelectionProxy, MergesEveryInspectorKeyAsTheValuesReadByKeySay)
             same = same && g->value(key) == selected.first()->value(key);
         const SKTSelectionProxy::Merged merged = proxy.valueForKey(key);
         EXPECT_EQ(merged.state, same ? SKTSelectionProxy::State::Common : SKTSelectionProxy::State::Multiple);
-        if (same)
+        if (same) {
             EXPECT_EQ(merged.value, selected.first()->value(key));
+        }
     };
     const SKTGraphicList twoTexts = graphics.mid(0, 2);
     for (const InspectorBinding &row : InspectorBindings::table()) {

@@ -1242,8 +1242,9 @@ TEST_F(MailWindowsTest, CloudSignInComesBackThroughTheInstalledSchemeHandler)
         env.remove(QString::fromLatin1(name));
     const QList<QStringList> openers{{QStringLiteral("gio"), QStringLiteral("open")}, {QStringLiteral("xdg-open")}};
     for (const QStringList &opener : openers) {
-        if (!images->isVisible())
+        if (!images->isVisible()) {
             ASSERT_TRUE(choose(w, {QStringLiteral("Photos"), QStringLiteral("Image Settings...")}, &why));
+        }
         MailCommands::signOutOfCloud();
         browser.urls.clear();
         QTest::mouseClick(images->dropboxButton(), Qt::LeftButton);

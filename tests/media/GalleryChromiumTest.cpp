@@ -21,11 +21,6 @@
 
 namespace {
 
-QString repoPath(const QString &relative)
-{
-    return QDir(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/..")).absoluteFilePath(relative);
-}
-
 bool picture(const QString &path, QColor colour, const char *format)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

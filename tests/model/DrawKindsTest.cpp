@@ -381,8 +381,9 @@ TEST_F(DrawKinds, HostileDictionaryValues)
         const QColor fillBefore = r.graphic->fillColor();
         const QImage out = render({r.graphic}, QSize(220, 120), {r.graphic});
         EXPECT_FALSE(out.isNull());
-        if (r.graphic == low || r.graphic == high)
+        if (r.graphic == low || r.graphic == high) {
             EXPECT_EQ(r.graphic->fillColor(), fillBefore) << "an index outside the palette changes nothing";
+        }
     }
     EXPECT_TRUE(missing->contents().isNull());
     EXPECT_TRUE(garbage->maskImage().isNull());

@@ -212,13 +212,15 @@ TEST_F(MoveTest, OverlapRevertsAfterTheLastMove)
     // Not before 0.2 s. A loaded machine can oversleep the waits below, so
     // each check holds only while the 0.2 s have not yet passed.
     waitMs(100);
-    if (sinceMove.elapsed() < 190)
+    if (sinceMove.elapsed() < 190) {
         EXPECT_EQ(g->bounds().y(), 210);
+    }
     sinceMove.restart();
     SKTGraphic::translateGraphics({g}, 0, 1); // restarts the wait
     waitMs(150);
-    if (sinceMove.elapsed() < 190)
+    if (sinceMove.elapsed() < 190) {
         EXPECT_EQ(g->bounds().y(), 211);
+    }
     QElapsedTimer clock;
     clock.start();
     while (SKTGraphic::hasPendingOverlapCheck(*g) && clock.elapsed() < 5000)

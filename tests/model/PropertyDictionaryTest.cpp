@@ -217,8 +217,9 @@ TEST_P(EmptyDictionary, GivesTheReadDefaults)
 {
     SKTGraphicPtr g = SKTGraphic::graphicWithProperties(QString::fromLatin1(GetParam()), {});
     ASSERT_TRUE(g);
-    if (g->className() != QLatin1String("SKTLine"))
+    if (g->className() != QLatin1String("SKTLine")) {
         EXPECT_EQ(g->bounds(), QRectF());
+    }
     EXPECT_TRUE(g->drawingFill());
     EXPECT_EQ(g->fillColor().alpha(), 0);
     EXPECT_TRUE(g->drawingStroke());

@@ -246,8 +246,9 @@ TEST_P(ResponsiveImageTest, SidePaddingsFitThePicture)
     EXPECT_EQ(image.bounds(), c.expected) << c.name;
     EXPECT_EQ(image.leftPadding(), c.left) << c.name;
     EXPECT_EQ(image.rightPadding(), c.right) << c.name;
-    if (c.left >= 0)
+    if (c.left >= 0) {
         EXPECT_EQ(image.leftPaddingType(), QStringLiteral("%"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResponsiveImageTest,

@@ -96,7 +96,7 @@ protected:
     {
         ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
         m_saved = EditionSettings::shared();
-        EditionSettings &e = pagefiletest::usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
+        pagefiletest::usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
         www = m_temp.path() + "/www";
         site = m_temp.path() + "/site";
         QDir().mkpath(www);

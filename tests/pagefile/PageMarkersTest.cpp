@@ -325,7 +325,8 @@ TEST(PageMarkers, FirstScannedLineIsTheFirstOfTheScannedLines)
         const QStringList lines = PageMarkers::scannedLines(text);
         const QString first = PageMarkers::firstScannedLine(text);
         EXPECT_EQ(first.isNull(), lines.isEmpty()) << text.toStdString();
-        if (!lines.isEmpty())
+        if (!lines.isEmpty()) {
             EXPECT_EQ(first, lines.first()) << text.toStdString();
+        }
     }
 }

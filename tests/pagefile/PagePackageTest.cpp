@@ -44,8 +44,9 @@ protected:
         ASSERT_TRUE(put(w.pageFolder() + "/image0.JPG", QByteArray(5000, 'j')));
         ASSERT_TRUE(put(w.pageFolder() + "/image0@2x.JPG", QByteArray(9000, 'k')));
         ASSERT_TRUE(put(w.styleFile(), "body{}"));
-        if (php)
+        if (php) {
             ASSERT_TRUE(put(pw + "/" + n + ".php", "<?php ?>"));
+        }
         if (responsive) {
             ASSERT_TRUE(put(w.designForm(), "design " + n.toUtf8()));
             ASSERT_TRUE(put(w.partFile(PageWorkFolder::Part::Body), "body"));

@@ -369,8 +369,9 @@ TEST(ReaderPages, ImagesReflectionsBordersLinksAndNames)
     for (const SKTGraphicPtr &i : graphicsOfClass(g, QStringLiteral("SKTImage"))) {
         const QString contents = plainValue(i->properties().value(QStringLiteral("contents"))).toString();
         EXPECT_NE(contents, outsideHash) << "a picture was read from outside the page folder";
-        if (!safeName.match(prop(i, "imageName")).hasMatch() || !safeType.match(prop(i, "imageType")).hasMatch())
+        if (!safeName.match(prop(i, "imageName")).hasMatch() || !safeType.match(prop(i, "imageType")).hasMatch()) {
             EXPECT_FALSE(contents.startsWith(QLatin1String("image "))) << prop(i, "imageName").toStdString();
+        }
     }
     // A rule that does not open with "{position:" is still an image.
     EXPECT_TRUE(imageGraphic(g, QStringLiteral("image7")));
@@ -442,15 +443,18 @@ TEST(ReaderPages, FormPageFieldsSettingsAndPassword)
     for (const SKTGraphicPtr &t : byType.value(QStringLiteral("text"))) {
         const QString option = prop(t, "formOptionTag");
         const QString text = t->value(QStringLiteral("textString")).toString();
-        if (option == QLatin1String("-22"))
+        if (option == QLatin1String("-22")) {
             EXPECT_EQ(text, QStringLiteral("3"));
-        else if (option == QLatin1String("-11"))
+        } else if (option == QLatin1String("-11")) {
             EXPECT_TRUE(text.contains(QLatin1Char('@'))) << text.toStdString();
+        }
         // Width 200, padding 5, solid border 1, no Bootstrap: 212; "Solid" gives 200.
-        if (option == QLatin1String("-99"))
+        if (option == QLatin1String("-99")) {
             EXPECT_TRUE(prop(t, "bounds").contains(QLatin1String("{212,"))) << prop(t, "bounds").toStdString();
-        if (option == QLatin1String("-11"))
+        }
+        if (option == QLatin1String("-11")) {
             EXPECT_TRUE(prop(t, "bounds").contains(QLatin1String("{200,"))) << prop(t, "bounds").toStdString();
+        }
     }
     // The bot-check question shows "1+2=".
     bool question = false;
@@ -573,10 +577,12 @@ TEST(ReaderPages, HugeNumbersAreBounded)
             const QRectF b = boundsOf(g);
             EXPECT_LE(qAbs(b.x()) + qAbs(b.width()), 1.0e7) << rule << " " << prop(g, "bounds").toStdString();
             EXPECT_LE(qAbs(b.y()) + qAbs(b.height()), 1.0e7) << rule << " " << prop(g, "bounds").toStdString();
-            if (const auto *table = dynamic_cast<const SKTTable *>(g.get()))
+            if (const auto *table = dynamic_cast<const SKTTable *>(g.get())) {
                 EXPECT_LE(qint64(table->numOfRows()) * table->numOfColumns(), 1000000) << rule;
-            if (const auto *grid = dynamic_cast<const SKTGalleryGrid *>(g.get()))
+            }
+            if (const auto *grid = dynamic_cast<const SKTGalleryGrid *>(g.get())) {
                 EXPECT_LE(qint64(grid->numOfGalleryRows()) * grid->numOfGalleryColumns(), 1000000) << rule;
+            }
         }
     }
 }

@@ -226,8 +226,9 @@ TEST(ZipArchive, EntryNamesThatStayInside)
     for (const Case &c : cases) {
         QString cleaned;
         EXPECT_EQ(ZipArchive::isSafeEntryName(c.name, &cleaned), c.safe) << c.name.toStdString();
-        if (c.safe)
+        if (c.safe) {
             EXPECT_EQ(cleaned, c.cleaned);
+        }
     }
 }
 

@@ -204,8 +204,9 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
             const auto stored = testsupport::run(QStringLiteral("unzip"), {"-p", saved, page + QStringLiteral(".html")});
             ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
             EXPECT_GT(stored.out.size(), 1000);
-            if (!previous.isEmpty())
+            if (!previous.isEmpty()) {
                 EXPECT_EQ(stored.out.toStdString(), previous.toStdString()) << edition;
+            }
             previous = stored.out;
         }
         windows.clear();

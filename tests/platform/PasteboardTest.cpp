@@ -25,8 +25,9 @@ TEST(Pasteboard, TypeNamesMapToMimeTypes)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Pasteboard::mimeTypeForType(c.type), c.mime) << c.type.toStdString();
-        if (!c.type.contains('/') || c.type.contains(' '))
+        if (!c.type.contains('/') || c.type.contains(' ')) {
             EXPECT_EQ(Pasteboard::typeForMimeType(c.mime), c.type);
+        }
     }
     EXPECT_NE(Pasteboard::mimeTypeForType(kTextBox), Pasteboard::mimeTypeForType(kSketch));
 }

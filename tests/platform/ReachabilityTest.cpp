@@ -41,8 +41,9 @@ TEST(Reachability, Probe)
     QString device;
     const bool table = routeTableSaysReachable(&device);
     EXPECT_EQ(reachable, table);
-    if (table)
+    if (table) {
         EXPECT_EQ(Reachability::routeInterface(), device);
+    }
     EXPECT_EQ(Reachability::isDefaultRouteReachable(), reachable);
 }
 

@@ -94,10 +94,12 @@ void expectSpotsAt(const QImage &image, const SheetLayout::Plan &plan, int sheet
         EXPECT_TRUE(ink(image, r.right() - 0.6, c.y())) << "right edge of " << p.row << "," << p.column;
         EXPECT_TRUE(ink(image, c.x(), r.top() + 0.6)) << "top edge of " << p.row << "," << p.column;
         EXPECT_TRUE(ink(image, c.x(), r.bottom() - 0.6)) << "bottom edge of " << p.row << "," << p.column;
-        if (p.column == 0 && r.left() > 1)
+        if (p.column == 0 && r.left() > 1) {
             EXPECT_FALSE(ink(image, r.left() - 0.6, c.y())) << "ink left of " << p.row << "," << p.column;
-        if (p.row == 0 && r.top() > 1)
+        }
+        if (p.row == 0 && r.top() > 1) {
             EXPECT_FALSE(ink(image, c.x(), r.top() - 0.6)) << "ink above " << p.row << "," << p.column;
+        }
     }
 }
 

@@ -358,9 +358,10 @@ TEST_F(TemplatesTest, PrintTemplatesNameTheirCategorysStock)
             ASSERT_TRUE(u);
             const QString text = PageTextFile::readText(u->storedPage);
             // Editions that read the stock back from the page carry it in the markers.
-            if (s.labelTemplatePages)
+            if (s.labelTemplatePages) {
                 EXPECT_TRUE(text.contains("\n//====LABEL_TEMPLATEDESCRIPTION_START==" + stock + "==LABEL_TEMPLATEDESCRIPTION_END\n"))
                     << package.toStdString() << " lacks " << stock.toStdString();
+            }
             const QImage thumb(u->published.section('.', 0, -2) + ".png");
             ASSERT_FALSE(thumb.isNull()) << package.toStdString();
             const bool turned = row->rotateDegree == 90;

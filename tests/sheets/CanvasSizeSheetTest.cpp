@@ -27,8 +27,9 @@ protected:
         choose(w, "showAdjustCanvasSheet:");
         AdjustCanvasSizeWindowController *sheet = w->adjustCanvasSizeWindowController();
         EXPECT_NE(sheet, nullptr);
-        if (sheet)
+        if (sheet) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        }
         return sheet;
     }
     static std::shared_ptr<SKTRectangle> box(const QRectF &bounds)
@@ -143,8 +144,9 @@ protected:
         choose(w, "showAdjustPageNumberSheet:");
         PageNumberWindowController *sheet = w->pageNumberWindowController();
         EXPECT_NE(sheet, nullptr);
-        if (sheet)
+        if (sheet) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        }
         return sheet;
     }
 };

@@ -40,8 +40,9 @@ protected:
         choose(w, "launchFeedbackModalSheet:");
         FeedbackWindowController *sheet = FeedbackWindowController::shared();
         EXPECT_NE(sheet, nullptr);
-        if (sheet)
+        if (sheet) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        }
         return sheet;
     }
     static QString field(const QUrl &url, const QString &key)

@@ -238,8 +238,9 @@ void viewerPagesThroughEachGridOnItsOwn(const Viewer &v, const testsupport::Chro
         EXPECT_EQ(shown.value(u'#' + modal + QStringLiteral(" a.controls.next")).toBool(), x.next) << "step " << x.step;
         EXPECT_EQ(shown.value(u'#' + modal + QStringLiteral(" a.controls.previous")).toBool(), x.previous)
             << "step " << x.step;
-        if (x.step >= 5)
+        if (x.step >= 5) {
             EXPECT_FALSE(pa.contains(st.value(QStringLiteral("src")).toString())) << "step " << x.step;
+        }
     }
 }
 

@@ -192,8 +192,9 @@ TEST_F(SiteTest, HostilePackagesListWithoutThumbnailAndWriteNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(outside));
     // Nothing new anywhere but in the working copy.
     for (const QString &path : pagefiletest::treeOf(root))
-        if (!before.contains(path))
+        if (!before.contains(path)) {
             EXPECT_TRUE(path.startsWith("work/0000Received_Pages/" + session.openWebsiteFolder)) << path.toStdString();
+        }
     const auto inWork = pagefiletest::treeOf(session.openWebsiteFolderTempPath);
     for (const QString &path : inWork)
         EXPECT_TRUE(path.startsWith("good")) << path.toStdString();

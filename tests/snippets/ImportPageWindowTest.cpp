@@ -103,7 +103,8 @@ protected:
     void TearDown() override
     {
         if (ImportPageWindowController *w = ImportPageWindowController::shared()) {
-            QTest::qWaitFor([w] { return !w->isImporting(); }, testsupport::scaledMs(30000));
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isImporting(); }, testsupport::scaledMs(30000)))
+                << "an import was still running at the test's end";
             w->hide();
         }
         mainWindow.reset();

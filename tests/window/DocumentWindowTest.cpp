@@ -473,13 +473,15 @@ TEST_F(DocumentWindow, PageListingIsLaidOutOnceAfterTheSideBarStopsResizing)
         longestStep = std::max(longestStep, clock.elapsed() - at);
     }
     const bool quick = longestStep < 90;
-    if (quick)
+    if (quick) {
         EXPECT_EQ(w->pageListingLayoutCount(), before);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->pageListingLayoutCount() > before; }, testsupport::scaledMs(2000)))
         << "no layout after the side bar stopped";
     QTest::qWait(250);
-    if (quick)
+    if (quick) {
         EXPECT_EQ(w->pageListingLayoutCount(), before + 1);
+    }
 }
 
 // ------------------------------------------------------------ saving on leaving the window
