@@ -100,7 +100,9 @@ protected:
         e.defaultCanvasHeight = 600;
         window = std::make_unique<SKTWindowController>();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Qt's own wait is five seconds, short for a busy X server.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::scaledMs(20000)))
+            << "the document window was never exposed";
         QDir().mkpath(work.filePath(QStringLiteral("page")));
         window->document()->setPagePath(work.filePath(QStringLiteral("page.varudid")));
     }

@@ -46,18 +46,35 @@ QRect frameNow(QWidget *w)
     return WindowPlacement::shownFrame(w);
 }
 
-// Waits until the window manager has framed the window (its frame is known).
-bool framed(QWidget *w)
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Waits until the window manager has framed the window (its frame is known);
+// a failure says which step did not come.
+::testing::AssertionResult framed(QWidget *w, const char *what)
 {
     // A busy window manager can take seconds to map and frame a window.
-    return QTest::qWaitForWindowExposed(w, testsupport::scaledMs(20000))
-           && QTest::qWaitFor([w] { return frameNow(w) != w->geometry(); }, testsupport::scaledMs(20000));
+    if (!QTest::qWaitForWindowExposed(w, testsupport::scaledMs(20000)))
+        return ::testing::AssertionFailure() << what << " was never exposed (visible " << w->isVisible() << ")";
+    if (!QTest::qWaitFor([w] { return frameNow(w) != w->geometry(); }, testsupport::scaledMs(20000))) {
+        // What the window manager wrote, to tell a frame it never drew from one Qt did not read again.
+        const testsupport::ProcessResult extents = testsupport::run(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+        return ::testing::AssertionFailure()
+               << what << " was never framed: at " << rectText(w->geometry()).toStdString() << ", state "
+               << int(w->windowState()) << ", the window system's frame " << rectText(frameNow(w)).toStdString()
+               << ", the widget's " << rectText(w->frameGeometry()).toStdString() << "; xprop: "
+               << extents.out.trimmed().toStdString() << extents.err.trimmed().toStdString();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult onScreen(QWidget *w, const char *what)
 {
-    if (!framed(w))
-        return ::testing::AssertionFailure() << what << " was never framed";
+    if (::testing::AssertionResult f = framed(w, what); !f)
+        return f;
     // The window is fitted once its frame is known, a moment after that.
     if (!QTest::qWaitFor([w] { return screenArea().contains(frameNow(w)); }, testsupport::scaledMs(8000))) {
         const QRect frame = frameNow(w);
@@ -102,7 +119,7 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         QWidget probe(nullptr, Qt::Window);
         probe.resize(100, 100);
         probe.show();
-        ASSERT_TRUE(framed(&probe)) << "no window manager framed the probe";
+        ASSERT_TRUE(framed(&probe, "the probe")) << "no window manager framed the probe";
     }
 
     // The chooser asks for more height than a small screen has.
