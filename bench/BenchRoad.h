@@ -2,7 +2,11 @@
 // What the end-to-end road figures share: a watch on progress windows and
 // the record of one timed step.
 #include "../tests/e2e/Road.h"
+#include "app/ImportPageWindowController.h"
 #include "app/SKTAppDelegate.h"
+#include "edition/EditionSettings.h"
+#include "platform/Bundle.h"
+#include "site/SiteSession.h"
 #include "window/SKTWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 
@@ -19,8 +23,24 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace benchroad {
+
+// The edition started as main() starts it, with its merged menus, up to
+// its welcome window.
+inline std::unique_ptr<SKTAppDelegate> startEdition(const QString &edition)
+{
+    Bundle::setDisplayName(edition);
+    EditionSettings::shared().reset();
+    SiteSession::emptyReceivedPagesFolder();
+    auto delegate = std::make_unique<SKTAppDelegate>();
+    delegate->applicationWillFinishLaunching();
+    ImportPageWindowController::installApplicationCommand();
+    delegate->installApplicationCommands();
+    delegate->showWelcomeWindow();
+    return delegate;
+}
 
 // Notes every progress window that shows, whatever the step.
 class ProgressWatch : public QObject

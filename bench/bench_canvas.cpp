@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <optional>
 #include <random>
 
@@ -152,39 +153,47 @@ void BM_FullRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// The first paint of a 1,000-graphic page just opened: its page document
-// read from the file our own save wrote, the canvas made and painted once.
-void BM_FirstPaintAfterOpening1000(benchmark::State &state)
+constexpr int kStoredGraphics = 1000;
+
+// Saves a page of kStoredGraphics graphics as `file` ("page1.varudid") with
+// our own save, in the edition settings of a classic page, and reads it back;
+// an empty answer when it holds every graphic, else what went wrong.
+QString writeStoredPage(const QString &file, const QString &workRoot)
 {
-    constexpr int kGraphics = 1000;
-    QTemporaryDir dir;
     EditionSettings &e = EditionSettings::shared();
-    const EditionSettings saved = e;
     e.pageDocumentExtension = QStringLiteral("varudid");
-    e.tempWorkFolderPath = dir.path() + QStringLiteral("/work");
+    e.tempWorkFolderPath = workRoot + QStringLiteral("/work");
     e.receivedPagesFolderName = QStringLiteral("0000Received_Pages");
     QDir().mkpath(PagePackage::receivedPagesFolder());
-    const QString file = dir.path() + QStringLiteral("/page1.varudid");
-    const QString pageWork = dir.path() + QStringLiteral("/pagework");
+    const QString pageWork = workRoot + QStringLiteral("/pagework");
     QDir().mkpath(pageWork);
-    QString failure;
     {
         SKTDocument doc;
         doc.setPageName(QStringLiteral("page1"));
         doc.setTempSavePathLocal(pageWork);
-        fillStoredPage(doc, kGraphics);
+        fillStoredPage(doc, kStoredGraphics);
         if (!doc.saveThisPage(file, false))
-            failure = QStringLiteral("the page was not saved");
+            return QStringLiteral("the page was not saved");
     }
     // A page that reads back fewer graphics would time a smaller page.
-    if (failure.isEmpty()) {
-        const Canvas check(0, file);
-        const qsizetype read = check.document.graphics().size();
-        if (!check.opened)
-            failure = QStringLiteral("the page did not open");
-        else if (read != kGraphics)
-            failure = QStringLiteral("%1 of %2 graphics read back").arg(read).arg(kGraphics);
-    }
+    const Canvas check(0, file);
+    const qsizetype read = check.document.graphics().size();
+    if (!check.opened)
+        return QStringLiteral("the page did not open");
+    if (read != kStoredGraphics)
+        return QStringLiteral("%1 of %2 graphics read back").arg(read).arg(kStoredGraphics);
+    return {};
+}
+
+// The first paint of a 1,000-graphic page just opened: its page document
+// read from the file our own save wrote, the canvas made and painted once.
+void BM_FirstPaintAfterOpening1000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    EditionSettings &e = EditionSettings::shared();
+    const EditionSettings saved = e;
+    const QString file = dir.path() + QStringLiteral("/page1.varudid");
+    const QString failure = writeStoredPage(file, dir.path());
     if (!failure.isEmpty()) {
         e = saved;
         state.SkipWithError(failure.toUtf8().constData());
@@ -200,7 +209,7 @@ void BM_FirstPaintAfterOpening1000(benchmark::State &state)
         canvas.reset();
         state.ResumeTiming();
     }
-    state.counters["graphics"] = double(kGraphics);
+    state.counters["graphics"] = double(kStoredGraphics);
     e = saved;
 }
 BENCHMARK(BM_FirstPaintAfterOpening1000)->Unit(benchmark::kMillisecond);
@@ -252,6 +261,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // `--make-page FILE WORK`: writes the 1,000-graphic page for a
+    // whole-process open (`zib FILE --exit-when-painted`).
+    if (argc == 4 && qstrcmp(argv[1], "--make-page") == 0) {
+        const QString failure = writeStoredPage(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        if (!failure.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return failure.isEmpty() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

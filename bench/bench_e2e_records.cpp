@@ -59,21 +59,7 @@ using benchroad::lastWindow;
 
 using benchroad::report;
 using benchroad::Steps;
-
-
-// The edition started as main() starts it, with its merged menus.
-std::unique_ptr<SKTAppDelegate> start(const QString &edition)
-{
-    Bundle::setDisplayName(edition);
-    EditionSettings::shared().reset();
-    SiteSession::emptyReceivedPagesFolder();
-    auto delegate = std::make_unique<SKTAppDelegate>();
-    delegate->applicationWillFinishLaunching();
-    ImportPageWindowController::installApplicationCommand();
-    delegate->installApplicationCommands();
-    delegate->showWelcomeWindow();
-    return delegate;
-}
+using benchroad::startEdition;
 
 void quit(std::unique_ptr<SKTAppDelegate> &delegate)
 {
@@ -151,7 +137,7 @@ bool recordsRoad(const QString &root, Steps &step)
     SKTWindowController *w = nullptr;
     const QString site = root + QStringLiteral("/Harbour Vets");
     const QString edition = QStringLiteral("Ruvanta Vet Edition");
-    step("start to welcome window", [&] { return (delegate = start(edition)) && delegate->welcomeWindow(); });
+    step("start to welcome window", [&] { return (delegate = startEdition(edition)) && delegate->welcomeWindow(); });
     step("template chooser", [&] { return chooserShown(*delegate); });
     step("new records database", [&] {
         FilePanel::queueAnswer(site);
@@ -203,7 +189,7 @@ bool recordsRoad(const QString &root, Steps &step)
         return true;
     });
     step("start and open the database", [&] {
-        delegate = start(edition);
+        delegate = startEdition(edition);
         FilePanel::queueAnswer(site);
         Road::click(delegate->welcomeWindow()->openNewWebsiteButton());
         return Road::waitFor([&] { return (w = lastWindow(*delegate)) != nullptr; }) && w->pageTiles().size() >= 3;
@@ -230,7 +216,7 @@ bool galleryRoad(const QString &root, Steps &step)
     std::unique_ptr<SKTAppDelegate> delegate;
     PhotoCatalogSettingsWindowController *settings = nullptr;
     const QString out = root + QStringLiteral("/Summer gallery");
-    step("start to welcome window", [&] { return (delegate = start(QStringLiteral("Tessel Photo"))) && delegate->welcomeWindow(); });
+    step("start to welcome window", [&] { return (delegate = startEdition(QStringLiteral("Tessel Photo"))) && delegate->welcomeWindow(); });
     step("template chooser", [&] { return chooserShown(*delegate); });
     step("new gallery folder", [&] {
         FilePanel::queueAnswer(out);

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -165,6 +167,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // `--make-site ROOT PAGES ROUND`: writes (or changes) the classic site
+    // ROOT/site<PAGES> for a whole-process run of `zib --regenerate-site`.
+    if (argc == 5 && qstrcmp(argv[1], "--make-site") == 0) {
+        Edition edition(false);
+        const QString site = makeClassicSite(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                                             QByteArray(argv[4]).toInt());
+        std::printf("%s\n", qPrintable(site));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

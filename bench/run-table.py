@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""The performance table in one run: builds what it needs (benchmarks on),
+runs every row beside its peer, each side a process of its own, and prints
+one Markdown table: row, ours, peer or target, ratio, met.
+
+    python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
+                               [--rows start,memory,regenerate,mail,paint,extra]
+
+Everything runs on cores 2-7 (cores 0 and 1 stay free for other timing).
+Rows and their peers:
+  start       the very first start (empty cache and config) to the first
+              painted window against a bare Qt window, offscreen and on Xvfb
+              (bench_app, interleaved round by round);
+  memory      VmRSS of the real photo-grid road with 20 distinct 4000x3000
+              photos, page open and after closing (bench_e2e, one process a
+              round);
+  regenerate  `zib --regenerate-site SITE --force` on a site of 100 pages,
+              every page changed before each timed run, the whole process;
+  mail        1,000 personalised messages against a plain smtplib loop at
+              the same sink (bench_mail, interleaved);
+  paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
+              time from the open to the canvas's first paint, whole process;
+  extra       publishing against lftp (FTP, FTPS; interleaved processes),
+              20 distinct camera photos into a photo grid, Chronalia's
+              photo pages, and the gallery HTML of 10,000 paths (no photo
+              read: a cost per page written, not per photo).
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORES = set(range(2, 8))
+ALL_ROWS = ["start", "memory", "regenerate", "mail", "paint", "extra"]
+
+
+def log(*parts):
+    print(*parts, file=sys.stderr, flush=True)
+
+
+def run(cmd, env=None, timeout=1800, check=True, cwd=None):
+    proc = subprocess.run(cmd, env=env, cwd=cwd, capture_output=True, text=True, timeout=timeout)
+    if check and proc.returncode != 0:
+        raise RuntimeError("%s failed (%d):\n%s\n%s" % (" ".join(cmd), proc.returncode,
+                                                       proc.stdout[-2000:], proc.stderr[-2000:]))
+    return proc
+
+
+def build(build_dir):
+    if not os.path.exists(os.path.join(build_dir, "build.ninja")):
+        run(["bash", os.path.join(ROOT, "scripts", "npm-deps.sh")])
+        run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DZIB_BUILD_BENCH=ON"])
+    else:
+        run(["cmake", "-DZIB_BUILD_BENCH=ON", build_dir])
+    targets = ["zib", "bench_app", "bench_app_bare_window", "bench_e2e", "bench_site", "bench_mail",
+               "bench_canvas", "bench_publish", "bench_media"]
+    log("building", " ".join(targets))
+    run(["cmake", "--build", build_dir, "-j6", "--target"] + targets, timeout=7200)
+
+
+def home_env(home, **extra):
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+               XDG_CACHE_HOME=home + "/cache")
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    env.update(extra)
+    return env
+
+
+def benchmark(exe, name, env=None, extra_args=()):
+    """Runs one Google Benchmark case in its own process; its JSON record."""
+    # The name as registered; Google Benchmark adds "/iterations:N" and the like.
+    proc = run([exe, "--benchmark_filter=^%s(/|$)" % name, "--benchmark_format=json"] + list(extra_args),
+               env=env, timeout=3600, check=False)
+    try:
+        data = json.loads(proc.stdout[proc.stdout.index("{"):])
+    except (ValueError, json.JSONDecodeError):
+        raise RuntimeError("%s %s gave no result:\n%s" % (exe, name, proc.stderr[-2000:]))
+    records = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
+    if not records:
+        raise RuntimeError("%s %s: no benchmark ran" % (exe, name))
+    record = records[0]
+    if record.get("error_occurred"):
+        raise RuntimeError("%s %s: %s" % (exe, name, record.get("error_message")))
+    return record
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, row, ours, peer, ratio, met):
+        self.rows.append((row, ours, peer, ratio, met))
+
+    def failed(self, row, why):
+        self.rows.append((row, "failed: " + why.strip().splitlines()[-1][:160], "", "", "not measured"))
+
+    def markdown(self):
+        lines = ["| row | ours | peer / target | ratio | met |", "|---|---|---|---|---|"]
+        lines += ["| %s |" % " | ".join(r) for r in self.rows]
+        return "\n".join(lines)
+
+
+def yes(ok):
+    return "met" if ok else "NOT met"
+
+
+def ms(v):
+    return "%.1f ms" % v
+
+
+def mib(v):
+    return "%.0f MiB" % v
+
+
+def free_display():
+    for n in range(90, 200):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return n
+    raise RuntimeError("no free X display")
+
+
+def start_row(table, b, env_home):
+    exe = os.path.join(b, "bench", "bench_app")
+    name = "FirstStartToFirstWindow/HTML Zib Pro"
+    for label in ("offscreen", "Xvfb"):
+        row = "first start to the first painted window, empty cache, " + label
+        xvfb = None
+        try:
+            env = home_env(env_home, QT_QPA_PLATFORM="offscreen")
+            if label == "Xvfb":
+                display = free_display()
+                xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for _ in range(100):
+                    if os.path.exists("/tmp/.X11-unix/X%d" % display):
+                        break
+                    time.sleep(0.05)
+                env.update(QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
+            r = benchmark(exe, name, env)
+            ours, bare = r["median_ms"], r["bare_median_ms"]
+            table.add(row, ms(ours), "bare Qt window %s; target ≤ 2x" % ms(bare), "%.2fx" % (ours / bare),
+                      yes(ours <= 2 * bare))
+        except Exception as e:  # a row that fails is named in the table
+            table.failed(row, str(e))
+        finally:
+            if xvfb:
+                xvfb.terminate()
+                xvfb.wait()
+
+
+def memory_row(table, b, env_home, rounds):
+    exe = os.path.join(b, "bench", "bench_e2e")
+    name = "photogridmemory::BM_PhotoGridResidentMemory"
+    photos = os.path.join(b, "bench", "bench-photos", "4000x3000")
+    try:
+        if len([f for f in os.listdir(photos) if f.endswith(".jpg")]) < 20 if os.path.isdir(photos) else True:
+            log("making the 20 photos once (kept in %s)" % photos)
+            benchmark(exe, name, home_env(env_home))
+        before, open_, closed = [], [], []
+        for i in range(rounds):
+            with tempfile.TemporaryDirectory(prefix="zibmem-") as home:
+                r = benchmark(exe, name, home_env(home))
+            before.append(r["before_MiB"])
+            open_.append(r["open_MiB"])
+            closed.append(r["closed_MiB"])
+            grid = "%.0f×%.0f" % (r["grid_width"], r["grid_height"])
+        mb, mo, mc = (statistics.median(v) for v in (before, open_, closed))
+        table.add("resident memory, 20 distinct 4000×3000 photos in a %s-point photo grid of 5×4, page open "
+                  "(median of %d)" % (grid, rounds),
+                  mib(mo), "target ≤ 300 MB (%.0f MiB)" % (300e6 / 2**20), "", yes(mo * 2**20 <= 300e6))
+        table.add("resident memory after that page is closed", mib(mc), "before it was opened %s; target ≤ 1.3x" % mib(mb),
+                  "%.2fx" % (mc / mb), yes(mc <= 1.3 * mb))
+    except Exception as e:
+        table.failed("resident memory, photo grid", str(e))
+
+
+def regenerate_row(table, b, env_home, rounds):
+    zib = os.path.join(b, "zib")
+    maker = os.path.join(b, "bench", "bench_site")
+    row = "regenerate 100 changed pages (`zib --regenerate-site SITE --force`, whole process)"
+    try:
+        with tempfile.TemporaryDirectory(prefix="zibregen-") as root:
+            times, cpu = [], []
+            env = home_env(env_home)
+            for i in range(rounds + 1):
+                site = run([maker, "--make-site", root, "100", str(i + 1)], env=home_env(env_home)).stdout.strip()
+                before = os.times()
+                t = time.perf_counter()
+                out = run([zib, "--regenerate-site", site, "--force"], env=env).stdout
+                wall = time.perf_counter() - t
+                after = os.times()
+                if "rewrote 100 of 100" not in out:
+                    raise RuntimeError("not every page was rewritten: " + out[-300:])
+                if i == 0:
+                    continue  # the first run also writes the site's shared files
+                times.append(wall)
+                cpu.append(after.children_user + after.children_system - before.children_user - before.children_system)
+        m = statistics.median(times)
+        table.add(row + " (median of %d; %.2f s processor)" % (rounds, statistics.median(cpu)), "%.2f s" % m,
+                  "target ≤ 2 s", "", yes(m <= 2.0))
+    except Exception as e:
+        table.failed(row, str(e))
+
+
+def mail_row(table, b, env_home):
+    row = "1,000 personalised mails to the sink (median of 7, interleaved)"
+    try:
+        r = benchmark(os.path.join(b, "bench", "bench_mail"), "BM_Personalised1000VsSmtplibLoop", home_env(env_home))
+        ours, floor = r["median_ms"], r["smtplib_median_ms"]
+        table.add(row, ms(ours), "smtplib loop %s; target ≤ 1.5x" % ms(floor), "%.2fx" % (ours / floor),
+                  yes(ours <= 1.5 * floor))
+    except Exception as e:
+        table.failed(row, str(e))
+
+
+def paint_row(table, b, env_home, rounds):
+    zib = os.path.join(b, "zib")
+    row = "first paint after opening a 1,000-graphic page (`zib PAGE --exit-when-painted`)"
+    try:
+        with tempfile.TemporaryDirectory(prefix="zibpaint-") as root:
+            page = os.path.join(root, "page1.varudid")
+            run([os.path.join(b, "bench", "bench_canvas"), "--make-page", page, root], env=home_env(env_home))
+            home = os.path.join(root, "home")
+            os.makedirs(home)
+            after_open, whole = [], []
+            for i in range(rounds + 1):
+                t = time.perf_counter()
+                out = run([zib, "--edition", "HTML Zib Pro", page, "--exit-when-painted"], env=home_env(home),
+                          timeout=120).stdout
+                wall = (time.perf_counter() - t) * 1000
+                m = re.search(r"Canvas painted ([0-9.]+) ms after the open began", out)
+                if not m:
+                    raise RuntimeError("no paint: " + out[-300:])
+                if i == 0:
+                    continue  # the first start of a new home fills its caches
+                after_open.append(float(m.group(1)))
+                whole.append(wall)
+        m = statistics.median(after_open)
+        table.add(row + " (median of %d; start to paint %s)" % (rounds, ms(statistics.median(whole))), ms(m),
+                  "target ≤ 250 ms", "", yes(m <= 250))
+    except Exception as e:
+        table.failed(row, str(e))
+    row = "the same page read and painted inside one process (bench_canvas)"
+    try:
+        r = benchmark(os.path.join(b, "bench", "bench_canvas"), "BM_FirstPaintAfterOpening1000", home_env(env_home))
+        table.add(row, ms(r["real_time"]), "target ≤ 250 ms", "", yes(r["real_time"] <= 250))
+    except Exception as e:
+        table.failed(row, str(e))
+
+
+def extra_rows(table, b, env_home):
+    publish = os.path.join(b, "bench", "bench_publish")
+    for name, label in (("BM_PublishFtp_UploadVsLftpMirror", "FTP"), ("BM_PublishFtps_UploadVsLftpMirror", "FTPS")):
+        row = "publish 500 files over %s (median of 7, interleaved processes)" % label
+        try:
+            r = benchmark(publish, name, home_env(env_home))
+            table.add(row, ms(r["median_ms"]), "lftp mirror -R %s" % ms(r["lftp_median_ms"]), "%.2fx" % r["ratio"],
+                      "reported")
+        except Exception as e:
+            table.failed(row, str(e))
+    media = os.path.join(b, "bench", "bench_media")
+    cases = (("BM_PhotosIntoAGrid", "20 distinct 6000×4000 camera photos into a photo grid", "s_per_photo", "s a photo"),
+             ("BM_ChronaliaPhotoPages", "Chronalia photo pages, distinct 4000×3000 photos", "s_per_photo", "s a photo"),
+             ("BM_GalleryHtmlForTenThousandPathsNoPhotoRead",
+              "gallery HTML for 10,000 paths (no photo read; per page written)", None, None))
+    for name, label, counter, unit in cases:
+        try:
+            env = home_env(env_home, ZIB_BENCH_PHOTOS="40")
+            r = benchmark(media, name, env)
+            if counter:
+                value = "%.3f %s" % (r[counter], unit)
+            else:
+                value = "%.0f ms for %d pages" % (r["real_time"], r.get("pages", 0))
+            table.add(label, value, "—", "", "reported")
+        except Exception as e:
+            table.failed(label, str(e))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--no-build", action="store_true")
+    parser.add_argument("--rows", default=",".join(ALL_ROWS))
+    args = parser.parse_args()
+    rows = args.rows.split(",")
+    unknown = set(rows) - set(ALL_ROWS)
+    if unknown:
+        parser.error("unknown rows: " + ", ".join(sorted(unknown)))
+    os.sched_setaffinity(0, CORES & os.sched_getaffinity(0) or CORES)
+    b = os.path.abspath(args.build)
+    if not args.no_build:
+        build(b)
+    commit = run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], check=False).stdout.strip()
+    table = Table()
+    started = time.time()
+    with tempfile.TemporaryDirectory(prefix="zibtable-") as env_home:
+        if "start" in rows:
+            start_row(table, b, env_home)
+        if "memory" in rows:
+            memory_row(table, b, env_home, max(3, args.rounds // 2))
+        if "regenerate" in rows:
+            regenerate_row(table, b, env_home, args.rounds)
+        if "mail" in rows:
+            mail_row(table, b, env_home)
+        if "paint" in rows:
+            paint_row(table, b, env_home, args.rounds)
+        if "extra" in rows:
+            extra_rows(table, b, env_home)
+    load = os.getloadavg()
+    print("Commit %s, cores %s, load %.1f %.1f %.1f at the end, %.0f s in all\n" %
+          (commit, ",".join(map(str, sorted(os.sched_getaffinity(0)))), load[0], load[1], load[2],
+           time.time() - started))
+    print(table.markdown())
+    return 0 if all(r[4] in ("met", "reported") for r in table.rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
