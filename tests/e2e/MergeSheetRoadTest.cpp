@@ -324,9 +324,10 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("3 records selected")});
     road.shot(w, QStringLiteral("generated"));
     // A window with a page listing lists them.
-    if (tilesBefore > 0)
+    if (tilesBefore > 0) {
         EXPECT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == tilesBefore + 3; }, 10000))
             << tileNames(w).join(u',').toStdString();
+    }
 
     // Each copy names its person where the tag stood; the design keeps it.
     QStringList names;
@@ -335,8 +336,9 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
         QString error;
         ASSERT_TRUE(read.readFromURL(folder + u'/' + page, &error)) << page.toStdString() << ": " << error.toStdString();
         if (pagesBefore.contains(page)) {
-            if (folder + u'/' + page == design)
+            if (folder + u'/' + page == design) {
                 EXPECT_EQ(tagged(read), taggedBefore + 1) << "the design lost its tag";
+            }
             continue;
         }
         EXPECT_EQ(tagged(read), 0) << page.toStdString();
