@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 #include <QString>
 
@@ -135,6 +138,44 @@ inline bool choose(QMainWindow *w, const char *menu, const char *item)
     if (!ok)
         std::fprintf(stderr, "menu: %s\n", qPrintable(why));
     return ok;
+}
+
+// The title of the menu of the window's merged bar that holds the item
+// `item`, found by its text as a user finds it (an exact title before one
+// its validation grew, "Undo" as "Undo Move"); empty when no menu of the
+// bar holds it.
+inline QString menuHolding(QMainWindow *w, const QString &item)
+{
+    QString grown;
+    for (QAction *top : w ? w->menuBar()->actions() : QList<QAction *>()) {
+        if (!top->menu() || !top->isVisible())
+            continue;
+        const QString title = top->text().remove(u'&');
+        QAction *found = e2e::Road::menuItem(w, title, item);
+        if (found && found->isVisible() && found->text().remove(u'&') == item)
+            return title;
+        if (found && grown.isEmpty())
+            grown = title;
+    }
+    return grown;
+}
+
+// Chooses the item `item` in whichever menu of the edition's merged bar
+// holds it ("Add New" in one edition, "Insert" in another); false, and what
+// the bar shows on stderr, when no menu holds it.
+inline bool chooseItem(QMainWindow *w, const char *item)
+{
+    const QString title = menuHolding(w, QString::fromUtf8(item));
+    if (title.isEmpty()) {
+        QStringList shown;
+        for (QAction *top : w ? w->menuBar()->actions() : QList<QAction *>())
+            if (top->menu() && top->isVisible())
+                shown << top->text().remove(u'&');
+        std::fprintf(stderr, "menu: no menu holds \"%s\" (the bar shows: %s)\n", item,
+                     qPrintable(shown.join(QStringLiteral("; "))));
+        return false;
+    }
+    return choose(w, title.toUtf8().constData(), item);
 }
 
 } // namespace benchroad

@@ -16,6 +16,7 @@
 #include "window/dialogs/ProgressWindow.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
+#include "model/SKTLine.h"
 #include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -53,8 +54,21 @@ using e2e::Road;
 
 namespace {
 
-using benchroad::choose;
+using benchroad::chooseItem;
 using benchroad::lastWindow;
+
+// Says on stderr what a step found wrong; false, so the road stops there.
+bool failed(const char *what)
+{
+    std::fprintf(stderr, "road: %s\n", what);
+    return false;
+}
+
+template <class G> int countOf(const SKTDocument &doc)
+{
+    return int(std::count_if(doc.graphics().begin(), doc.graphics().end(),
+                             [](const SKTGraphicPtr &g) { return std::dynamic_pointer_cast<G>(g) != nullptr; }));
+}
 
 QTemporaryDir *g_home = nullptr;
 
@@ -93,13 +107,8 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
     benchroad::Steps step;
     const QString site = root + QStringLiteral("/Harbour Bakery");
     bool ok = step("start to welcome window", [&] {
-        Bundle::setDisplayName(QStringLiteral("HTML Zib Pro"));
-        EditionSettings::shared().reset();
-        DataCentre::initializeData();
-        SiteSession::emptyReceivedPagesFolder();
-        delegate = std::make_unique<SKTAppDelegate>();
-        delegate->installApplicationCommands();
-        return delegate->showWelcomeWindow() != nullptr;
+        delegate = benchroad::startEdition(QStringLiteral("HTML Zib Pro"));
+        return delegate->welcomeWindow() != nullptr;
     });
     ok = ok && step("template chooser", [&] {
         Road::click(delegate->welcomeWindow()->addNewWebsiteButton());
@@ -107,28 +116,36 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
                                           && !delegate->isPreparingTemplates(); });
     });
     ok = ok && step("new site from a template", [&] {
+        TemplateIconButton *starter = nullptr;
         for (TemplateIconButton *i : delegate->siteIconArray())
-            if (i->fileName() == QLatin1String("Starter.varudid")) {
-                Road::click(delegate->templateWindow()->findChild<QPushButton *>(QStringLiteral("category:") + i->categoryFolder()));
-                Road::click(i);
-                break;
-            }
+            if (i->fileName() == QLatin1String("Starter.varudid"))
+                starter = i;
+        if (!starter)
+            return failed("no Starter template in the chooser");
+        Road::click(delegate->templateWindow()->findChild<QPushButton *>(QStringLiteral("category:") + starter->categoryFolder()));
+        Road::click(starter);
         FilePanel::queueAnswer(site);
         Road::click(delegate->templateWindow()->selectButton());
         return Road::waitFor([&] { return (w = lastWindow(*delegate)) != nullptr; });
     });
     ok = ok && step("add page", [&] {
-        if (!choose(w, "File", "Add Page..."))
+        if (!chooseItem(w, "Add Page..."))
             return false;
         auto *d = w->findChild<AddNewPageViewController *>(QStringLiteral("AddNewPageViewController"));
+        if (!d || !d->isVisible())
+            return failed("no Add Page window");
         Road::type(d->pageTitleTextField(), QStringLiteral("Menu"));
         Road::click(d->addNewPageButton());
         return Road::waitFor([&] { return w->document()->fileURL().endsWith(QLatin1String("/Menu.varudid")); });
     });
+    const QString menuPage = site + QStringLiteral("/Menu.varudid");
     std::shared_ptr<SKTImage> picture;
     ok = ok && step("text box, picture and line", [&] {
-        if (!choose(w, "Insert", "Text Box"))
+        const int texts = countOf<SKTText>(*w->document()), lines = countOf<SKTLine>(*w->document());
+        if (!chooseItem(w, "Text Box"))
             return false;
+        if (countOf<SKTText>(*w->document()) != texts + 1)
+            return failed("Text Box placed no text box");
         const QString png = root + QStringLiteral("/loaves.png");
         QImage loaves(240, 160, QImage::Format_RGB32);
         loaves.fill(QColor(0xC0, 0x80, 0x30));
@@ -142,49 +159,73 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
         for (const auto &g : w->document()->graphics())
             if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
                 picture = i;
-        return picture && choose(w, "Insert", "Solid Line");
+        if (!picture)
+            return failed("the dropped picture was not placed");
+        if (!chooseItem(w, "Dashed Line"))
+            return false;
+        return countOf<SKTLine>(*w->document()) == lines + 1 || failed("Dashed Line placed no line");
     });
     ok = ok && step("drag, undo and redo", [&] {
-        const QPoint grip = w->graphicView()->widgetRectFromCanvas(picture->bounds()).center();
+        const QRectF placed = picture->bounds();
+        const QPoint grip = w->graphicView()->widgetRectFromCanvas(placed).center();
         Road::drag(w->graphicView(), grip, grip + QPoint(80, 40));
-        return choose(w, "Edit", "Undo") && choose(w, "Edit", "Redo");
+        const QRectF moved = picture->bounds();
+        if (moved == placed)
+            return failed("the drag did not move the picture");
+        if (!chooseItem(w, "Undo"))
+            return false;
+        if (picture->bounds() != placed)
+            return failed("Undo did not put the picture back");
+        if (!chooseItem(w, "Redo"))
+            return false;
+        return picture->bounds() == moved || failed("Redo did not move the picture again");
     });
     ok = ok && step("save (leaving the page)", [&] {
+        const QDateTime written = QFileInfo(menuPage).lastModified();
         for (ZibNSButton *t : w->pageTiles())
             if (t->pageName() != QLatin1String("Menu.varudid")) {
                 Road::click(t);
                 break;
             }
-        return !w->document()->fileURL().endsWith(QLatin1String("/Menu.varudid"));
+        if (w->document()->fileURL().endsWith(QLatin1String("/Menu.varudid")))
+            return failed("the page was not left");
+        return QFileInfo(menuPage).lastModified() != written || failed("leaving the page did not save it");
     });
-    ok = ok && step("regenerate website", [&] { return choose(w, "Website", "Regenerate Website"); });
+    ok = ok && step("regenerate website", [&] { return chooseItem(w, "Regenerate Website"); });
     ok = ok && step("preview", [&] {
-        if (!choose(w, "Website", "Preview"))
-            return false;
+        // Without the web engine the preview goes to the user's browser: nothing here to time.
         if (!WebPreviewWindowController::hasWebEngine())
-            return true;
+            return failed("no web engine for the preview window");
+        if (!chooseItem(w, "Preview"))
+            return false;
         bool loaded = false;
         if (!Road::waitFor([&] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 20000))
-            return false;
+            return failed("no preview window");
         QObject::connect(DocumentWindowSlots::of(*w->document()).webPreviewWindowController().get(), &WebPreviewWindowController::loadFinished,
                          [&loaded](bool) { loaded = true; });
-        Road::waitFor([&] { return loaded; }, 20000);
+        const bool shown = Road::waitFor([&] { return loaded; }, 20000);
         DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
-        return true;
+        return shown || failed("the preview never loaded");
     });
     ok = ok && step("publishing settings", [&] {
-        if (!choose(w, "Publish", "Publishing Settings..."))
+        if (!chooseItem(w, "Publishing Settings..."))
             return false;
         QWidget *sheet = w->findChild<QWidget *>(QStringLiteral("Preferences"));
+        if (!sheet || !sheet->isVisible())
+            return failed("no publishing settings");
         const QList<std::pair<const char *, QString>> fields = {
             {"FTPServer", QStringLiteral("127.0.0.1")}, {"FTPUsername", QStringLiteral("baker")},
             {"FTPPassword", QStringLiteral("rye")}, {"FTPRemotePath", QStringLiteral("www")},
             {"FTPWebsiteBaseURL", QStringLiteral("http://127.0.0.1:9/www")},
             {"FTPServerPortNumber", QString::number(ftpPort)}};
-        for (const auto &[name, value] : fields)
-            Road::type(Road::control<QLineEdit>(QString::fromLatin1(name), sheet), value);
+        for (const auto &[name, value] : fields) {
+            auto *field = Road::control<QLineEdit>(QString::fromLatin1(name), sheet);
+            if (!field)
+                return failed(name);
+            Road::type(field, value);
+        }
         Road::click(Road::control<QAbstractButton>(QStringLiteral("saveAndCloseButton"), sheet));
-        return !sheet->isVisible();
+        return !sheet->isVisible() || failed("the publishing settings stayed open");
     });
     ok = ok && step("publish website", [&] {
         bool ended = false, success = false;
@@ -192,10 +233,12 @@ bool runRoad(const QString &root, int ftpPort, QList<Step> &steps, QString *why)
             ended = true;
             success = s;
         });
-        if (!choose(w, "Publish", "Publish Website"))
+        if (!chooseItem(w, "Publish Website"))
             return false;
-        Road::waitFor([&] { return ended; }, 120000);
-        return success;
+        if (!Road::waitFor([&] { return ended; }, 120000) || !success)
+            return failed("the upload did not end well");
+        return QFileInfo::exists(root + QStringLiteral("/ftproot/www/Menu.html"))
+               || failed("the server holds no Menu page");
     });
     steps = step.list;
     if (!step.why.isEmpty())

@@ -75,9 +75,13 @@ bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &step
     };
     auto toolbarItem = [&](const char *name) {
         QAction *a = w->currentToolbar()->findChild<QAction *>(QString::fromLatin1(name));
-        if (a && a->isVisible() && a->isEnabled())
-            Road::click(w->currentToolbar()->widgetForAction(a));
-        return a != nullptr;
+        QWidget *button = a && a->isVisible() && a->isEnabled() ? w->currentToolbar()->widgetForAction(a) : nullptr;
+        if (!button) {
+            std::fprintf(stderr, "toolbar: %s not reachable\n", name);
+            return false;
+        }
+        Road::click(button);
+        return true;
     };
     bool ok = step("start to welcome window", [&] {
         Bundle::setDisplayName(QStringLiteral("Pelorin Label Maker"));

@@ -99,14 +99,18 @@ bool runMailRoad(const QString &root, const QString &edition, const QString &tem
         });
     });
     ok = ok && step("page from a template", [&] {
+        TemplateIconButton *icon = nullptr;
         for (TemplateIconButton *i : delegate->siteIconArray())
-            if (i->fileName() == templateFile) {
-                if (!i->isVisibleTo(delegate->templateWindow()))
-                    Road::click(delegate->templateWindow()->findChild<QPushButton *>(QStringLiteral("category:")
-                                                                                      + i->categoryFolder()));
-                Road::click(i);
-                break;
-            }
+            if (i->fileName() == templateFile)
+                icon = i;
+        if (!icon) {
+            std::fprintf(stderr, "chooser: no template %s\n", qPrintable(templateFile));
+            return false;
+        }
+        if (!icon->isVisibleTo(delegate->templateWindow()))
+            Road::click(delegate->templateWindow()->findChild<QPushButton *>(QStringLiteral("category:")
+                                                                              + icon->categoryFolder()));
+        Road::click(icon);
         FilePanel::queueAnswer(root + QStringLiteral("/News"));
         Road::click(delegate->templateWindow()->selectButton());
         return Road::waitFor([&] {
@@ -118,6 +122,8 @@ bool runMailRoad(const QString &root, const QString &edition, const QString &tem
             if (!Road::chooseMenuItem(w, QStringLiteral("Photos"), QStringLiteral("Image Settings..."), why))
                 return false;
             auto *images = w->findChild<ImageSettingsWindowController *>();
+            if (!images || !images->isVisible())
+                return false;
             Road::click(images->findChild<QPushButton *>(QStringLiteral("ftpButton")));
             QWidget *sheet = w->findChild<QWidget *>(QStringLiteral("Preferences"));
             if (!sheet || !sheet->isVisible())

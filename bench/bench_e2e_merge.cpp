@@ -64,15 +64,6 @@ const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-arne\r\nN:Li
 
 using MergeStep = benchroad::Step;
 
-bool chooseItem(QMainWindow *w, const char *menu, const char *item)
-{
-    QString why;
-    const bool ok = Road::chooseMenuItem(w, QString::fromUtf8(menu), QString::fromUtf8(item), &why);
-    if (!ok)
-        std::fprintf(stderr, "menu: %s\n", qPrintable(why));
-    return ok;
-}
-
 // The palette entry dropped on the canvas at `at`, as the drag loop would.
 bool paletteDrop(SKTWindowController *w, const QString &dragName, QPoint at)
 {
@@ -116,14 +107,13 @@ void tickRow(QTreeWidget *tree, QTreeWidgetItem *item)
 bool clickToolbarItem(SKTWindowController *w, const char *objectName)
 {
     QAction *item = w->findChild<QAction *>(QString::fromLatin1(objectName));
-    if (!item || !item->isEnabled())
-        return false;
     for (QToolBar *bar : w->findChildren<QToolBar *>())
-        if (bar->isVisible() && bar->actions().contains(item))
+        if (item && item->isEnabled() && bar->isVisible() && bar->actions().contains(item))
             if (QWidget *button = bar->widgetForAction(item)) {
                 Road::click(button);
                 return true;
             }
+    std::fprintf(stderr, "toolbar: %s not reachable\n", objectName);
     return false;
 }
 
@@ -149,7 +139,8 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
     });
     ok = ok && step("new site", [&] {
         QWidget *chooser = delegate->templateWindow();
-        QTest::qWaitForWindowExposed(chooser);
+        if (!QTest::qWaitForWindowExposed(chooser))
+            return false;
         TemplateIconButton *icon = nullptr;
         for (TemplateIconButton *i : delegate->siteIconArray())
             if (!icon && i->isVisibleTo(chooser))
@@ -191,7 +182,7 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
         QTest::keyClick(editing, Qt::Key_End, Qt::ControlModifier);
         Road::type(editing, QStringLiteral("\nDear [TITLE] [LAST_NAME],"));
         Road::click(w->graphicView(), QPoint(w->graphicView()->width() - 5, w->graphicView()->height() - 5));
-        return chooseItem(w, "File", "Save");
+        return benchroad::chooseItem(w, "Save");
     });
     ContactViewController *picker = nullptr;
     ok = ok && step("address book and vCard import", [&] {
@@ -203,12 +194,17 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
         if (!clickToolbarItem(w, "addressBookToolbarItem"))
             return false;
         picker = RecordCommands::contactViewController();
-        if (!picker)
+        if (!picker || !Road::waitFor([&] { return picker->isVisible(); }, 5000)) {
+            std::fprintf(stderr, "road: the address book did not open\n");
             return false;
+        }
         FilePanel::queueAnswer(vcf);
         Road::click(picker->findChild<QAbstractButton *>(QStringLiteral("importVCardButton")));
         QTreeWidget *tree = picker->peoplePickerView()->treeView();
-        return Road::waitFor([tree] { return tree->topLevelItemCount() == 3; }, 10000);
+        if (Road::waitFor([tree] { return tree->topLevelItemCount() == 3; }, 10000))
+            return true;
+        std::fprintf(stderr, "road: %d people listed after the import\n", tree->topLevelItemCount());
+        return false;
     });
     ok = ok && step("pick four records and generate", [&] {
         QTreeWidget *tree = picker->peoplePickerView()->treeView();

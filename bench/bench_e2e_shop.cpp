@@ -98,8 +98,10 @@ bool runShopRoad(const QString &root, QList<ShopStep> &steps, QString *why)
         Road::click(p->selectShopHomePageTemplateButton);
         FilePanel::queueAnswer(shipped + QStringLiteral("Shop Product.qmt"));
         Road::click(p->selectProductTemplateButton);
-        if (p->shop.productPageTemplateFilePath.isEmpty() || p->shop.homePageTemplateFilePath.isEmpty())
+        if (p->shop.productPageTemplateFilePath.isEmpty() || p->shop.homePageTemplateFilePath.isEmpty()) {
             std::printf("a shipped template was not taken from %s\n", qPrintable(shipped));
+            return false;
+        }
         return click(p->saveShopProfileButton);
     });
     ok = ok && step(QStringLiteral("two categories"), [&] {
@@ -132,8 +134,11 @@ bool runShopRoad(const QString &root, QList<ShopStep> &steps, QString *why)
             Road::click(e->imageViews[i]);
             QTest::keyClick(e->imageViews[i], Qt::Key_V, Qt::ControlModifier);
         }
-        if (!e->categoryCheckmarkArray.isEmpty())
-            Road::click(e->categoryCheckmarkArray.first(), QPoint(8, e->categoryCheckmarkArray.first()->height() / 2));
+        if (e->categoryCheckmarkArray.isEmpty())
+            return false;
+        Road::click(e->categoryCheckmarkArray.first(), QPoint(8, e->categoryCheckmarkArray.first()->height() / 2));
+        if (!e->categoryCheckmarkArray.first()->isChecked())
+            return false;
         return click(e->saveProductButton);
     });
     ok = ok && step(QStringLiteral("import two products"), [&] {
