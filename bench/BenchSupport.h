@@ -20,6 +20,10 @@
 
 namespace benchsupport {
 
+// JPEG quality of the benchmark photos: with their grain, about 5 MB at
+// 4000 x 3000, as a camera writes them (quality 92 gave 2.6 MB).
+constexpr int kCameraQuality = 96;
+
 // `count` distinct camera-like JPEG photos of `size`: a gradient of their
 // own, shapes and grain, about 5 MB each at 4000 x 3000. Made once into
 // "bench-photos" beside the benchmarks and kept for later runs, so every
@@ -27,7 +31,7 @@ namespace benchsupport {
 inline QStringList cameraPhotos(int count, QSize size)
 {
     const QString folder = QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/bench-photos/%1x%2").arg(size.width()).arg(size.height());
+                           + QStringLiteral("/bench-photos/%1x%2-q%3").arg(size.width()).arg(size.height()).arg(kCameraQuality);
     QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
@@ -37,7 +41,7 @@ inline QStringList cameraPhotos(int count, QSize size)
             continue;
         const QImage photo = madePhoto(size, i, true);
         const QString part = path + QStringLiteral(".part");
-        if (photo.save(part, "JPG", 92))
+        if (photo.save(part, "JPG", kCameraQuality))
             QFile::rename(part, path);
     }
     return paths;

@@ -160,7 +160,8 @@ def start_row(table, b, env_home):
 def memory_row(table, b, env_home, rounds):
     exe = os.path.join(b, "bench", "bench_e2e")
     name = "photogridmemory::BM_PhotoGridResidentMemory"
-    photos = os.path.join(b, "bench", "bench-photos", "4000x3000")
+    # The folder benchsupport::cameraPhotos keeps them in (size and JPEG quality).
+    photos = os.path.join(b, "bench", "bench-photos", "4000x3000-q96")
     try:
         if len([f for f in os.listdir(photos) if f.endswith(".jpg")]) < 20 if os.path.isdir(photos) else True:
             log("making the 20 photos once (kept in %s)" % photos)
