@@ -62,6 +62,8 @@ void selectAndRestoreBindings(benchmark::State &state, int count)
         window->editor()->changeSelectionIndexes(all);
         QCoreApplication::processEvents();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (window->editor()->selectionIndexes().size() != count)
+            state.SkipWithError("not every graphic was selected");
     }
 }
 
@@ -95,6 +97,8 @@ void setOpacityOfAll(benchmark::State &state, int count)
         Q_EMIT field->editingFinished();
         QCoreApplication::processEvents();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!qFuzzyCompare(window->document()->graphics().first()->opacity(), value.toDouble()))
+            state.SkipWithError("the field did not set the opacity");
     }
 }
 

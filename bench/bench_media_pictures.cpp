@@ -10,6 +10,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "platform/PictureMemory.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -71,7 +73,10 @@ void BM_PdfPagesPlaced(benchmark::State &state)
         page.inserter.addNewPDF_drag(QPointF(50, 80));
         seconds = t.nsecsElapsed() / 1e9;
         cpuSeconds = processCpuSeconds() - cpuStart;
-        benchmark::DoNotOptimize(page.doc.graphics().size());
+        const auto images = std::count_if(page.doc.graphics().begin(), page.doc.graphics().end(),
+                                          [](const SKTGraphicPtr &g) { return std::dynamic_pointer_cast<SKTImage>(g) != nullptr; });
+        if (images != kPages)
+            state.SkipWithError("not every PDF page was placed as a picture");
     }
     state.counters["s_per_page"] = seconds / kPages;
     state.counters["cpu_s_per_page"] = cpuSeconds / kPages;

@@ -11,6 +11,7 @@
 #include "window/SKTWindowController.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -71,6 +72,12 @@ void BM_LayersTab(benchmark::State &state)
         benchmark::DoNotOptimize(window.layerIconViews().size());
     }
     state.counters["rows"] = double(window.layerIconViews().size());
+    // The rows are made as they scroll into view; the header counts them all.
+    bool counted = false;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        counted = counted || (label->isVisible() && label->text() == QStringLiteral("%1 layers").arg(count));
+    if (!counted)
+        state.SkipWithError("the tab does not list every graphic");
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_LayersTab)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)

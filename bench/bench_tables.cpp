@@ -62,6 +62,8 @@ void BM_InsertRow(benchmark::State &state)
     for (auto _ : state) {
         page.editor.insertTableRow();
         state.PauseTiming();
+        if (page.table->numOfRows() != kSide + 1)
+            state.SkipWithError("no row was inserted");
         page.doc.undoManager()->undo();
         state.ResumeTiming();
     }
@@ -74,6 +76,8 @@ void BM_InsertColumn(benchmark::State &state)
     for (auto _ : state) {
         page.editor.insertTableColumn();
         state.PauseTiming();
+        if (page.table->numOfColumns() != kSide + 1)
+            state.SkipWithError("no column was inserted");
         page.doc.undoManager()->undo();
         state.ResumeTiming();
     }
@@ -102,6 +106,8 @@ void BM_UndoOfAnInsertedRow(benchmark::State &state)
         page.editor.insertTableRow();
         state.ResumeTiming();
         page.doc.undoManager()->undo();
+        if (page.table->numOfRows() != kSide)
+            state.SkipWithError("the inserted row was not undone");
     }
 }
 BENCHMARK(BM_UndoOfAnInsertedRow)->Unit(benchmark::kMillisecond);

@@ -54,6 +54,8 @@ void BM_ListingOpen(benchmark::State &state)
         window.setSiteIconArray(tiles);
         QCoreApplication::processEvents();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (window.pageTiles().size() != tiles.size())
+            state.SkipWithError("not every page was listed");
     }
     state.SetComplexityN(state.range(0));
 }
