@@ -141,11 +141,8 @@ bool road(const QString &root, const QStringList &photos, Figures &f, QString *w
             return !delegate->documentWindows().isEmpty() && (w = delegate->documentWindows().last());
         }))
         return fail("no page window");
-    QString menuWhy;
-    if (!Road::chooseMenuItem(w, QStringLiteral("Add New"), QStringLiteral("Photo Gallery"), &menuWhy)) {
-        *why = QStringLiteral("Add New > Photo Gallery: ") + menuWhy;
-        return false;
-    }
+    if (!benchroad::chooseItem(w, "Photo Gallery"))
+        return fail("no \"Photo Gallery\" in the menus");
     std::shared_ptr<SKTGalleryGrid> grid = lastGrid(*w->document());
     if (!grid)
         return fail("no photo grid placed");

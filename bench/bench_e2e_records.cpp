@@ -1,6 +1,6 @@
 // Two roads timed from start to their result, step by step: the records of
 // "Ruvanta Vet Edition" (new database, the clinic's name on the base
-// template, two pets, an update with a new file name, the record popover,
+// template, two pets, an update with a new file name, the profile badge,
 // quit and reopen, the base template refused) and the folder gallery of
 // "Tessel Photo" (new gallery folder, settings, 23 photos scanned and
 // written as three pages). Each reports its whole figure, its three
@@ -54,7 +54,7 @@ using e2e::Road;
 
 namespace {
 
-using benchroad::choose;
+using benchroad::chooseItem;
 using benchroad::lastWindow;
 
 using benchroad::report;
@@ -118,7 +118,7 @@ bool alerted(const char *title)
 
 bool addPatient(SKTWindowController *w, const QString &pet, const QString &breed)
 {
-    if (!choose(w, "Profile", "Add New Patient..."))
+    if (!chooseItem(w, "Add New Patient..."))
         return false;
     RecordFormView *form = shownForm(w);
     if (!form)
@@ -148,7 +148,7 @@ bool recordsRoad(const QString &root, Steps &step)
         if (!openPage(w, QStringLiteral("basetemplate.rvaprofile")))
             return false;
         const SKTGraphicList before = w->document()->graphics();
-        if (!choose(w, "Add New", "Text Box"))
+        if (!chooseItem(w, "Text Box"))
             return false;
         std::shared_ptr<SKTText> text;
         for (const SKTGraphicPtr &g : w->document()->graphics())
@@ -167,7 +167,7 @@ bool recordsRoad(const QString &root, Steps &step)
     step("add first patient", [&] { return addPatient(w, QStringLiteral("Biscuit"), QStringLiteral("Beagle")); });
     step("add second patient", [&] { return addPatient(w, QStringLiteral("Luna"), QStringLiteral("Siamese")); });
     step("update profile with a new name", [&] {
-        if (!choose(w, "Profile", "Update Profile..."))
+        if (!chooseItem(w, "Update Profile..."))
             return false;
         RecordFormView *form = shownForm(w);
         if (!form)
@@ -177,8 +177,8 @@ bool recordsRoad(const QString &root, Steps &step)
         Road::click(form->parentWidget()->findChild<QPushButton *>(QStringLiteral("saveButton")));
         return Road::waitFor([&] { return fileNameOf(w) == QLatin1String("LunaBerg.rvaprofile"); }, 20000);
     });
-    step("record profile", [&] {
-        if (!choose(w, "View", "Record Profile"))
+    step("profile badge", [&] {
+        if (!chooseItem(w, "Show Profile Badge"))
             return false;
         auto *profile = w->findChild<ProfileViewController *>();
         return profile && Road::waitFor([&] { return profile->isVisible(); }, 5000)
@@ -198,7 +198,7 @@ bool recordsRoad(const QString &root, Steps &step)
         if (!openPage(w, QStringLiteral("basetemplate.rvaprofile")))
             return false;
         g_alerts.clear();
-        return choose(w, "Profile", "Update Profile...") && alerted("This is the base template");
+        return chooseItem(w, "Update Profile...") && alerted("This is the base template");
     });
     quit(delegate);
     return step.why.isEmpty();
