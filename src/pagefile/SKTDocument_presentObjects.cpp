@@ -30,13 +30,19 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QRunnable>
+#include <QSemaphore>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -230,7 +236,9 @@ QString pictureFileOf(const QString &folder, const QString &imageName, const QSt
 
 } // namespace
 
-QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const
+namespace {
+
+QImage pictureOfPage(const QString &pagePath, const QString &imageName, const QString &imageType)
 {
     using namespace PageImageFiles;
     if (!isSafeImageName(imageName) || !isSafeImageType(imageType))
@@ -239,6 +247,72 @@ QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &im
     if (folder.isEmpty())
         return {};
     return loadPresentedPicture(pictureFileOf(folder, imageName, imageType));
+}
+
+// One picture of the page read on the thread pool while the reader goes on
+// with the rest of the page. Decoding is the larger half of opening a page
+// of many pictures, and each picture decodes on its own.
+class PictureLoad : public QRunnable
+{
+public:
+    explicit PictureLoad(std::function<void()> work) : m_work(std::move(work)) { setAutoDelete(false); }
+    void run() override
+    {
+        m_work();
+        m_done.release();
+    }
+    // Returns once the work is done; work no thread has begun yet is done
+    // here, so a busy pool never holds the reader up.
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        if (QThreadPool::globalInstance()->tryTake(this))
+            m_work();
+        else
+            m_done.acquire();
+    }
+
+private:
+    std::function<void()> m_work;
+    QSemaphore m_done;
+    bool m_finished = false;
+};
+
+// The picture loads of one read; every one is finished before the holders
+// are used, and before the loads go.
+class PictureLoads
+{
+public:
+    PictureLoads() = default;
+    PictureLoads(const PictureLoads &) = delete;
+    PictureLoads &operator=(const PictureLoads &) = delete;
+    ~PictureLoads() { finishAll(); }
+
+    // `work` runs on the thread pool; it may touch only what no one else
+    // touches before finishAll.
+    void start(std::function<void()> work)
+    {
+        m_loads.push_back(std::make_unique<PictureLoad>(std::move(work)));
+        QThreadPool::globalInstance()->start(m_loads.back().get());
+    }
+    void finishAll()
+    {
+        for (const std::unique_ptr<PictureLoad> &load : m_loads)
+            load->finish();
+        m_loads.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<PictureLoad>> m_loads;
+};
+
+} // namespace
+
+QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const
+{
+    return pictureOfPage(pagePath, imageName, imageType);
 }
 
 // ---------------------------------------------------------------- the read
@@ -255,8 +329,13 @@ struct ReadContext
     bool formPage = false;
     bool recordPage = false;
     // Pictures loaded in this read, by file name and type: a page naming
-    // one picture many times decodes it once.
-    QHash<QString, QImage> pictures;
+    // one picture many times decodes it once. Filled by the loads.
+    QHash<QString, std::shared_ptr<QImage>> pictures;
+    // Holders and the shared picture they take once the loads are done.
+    QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> sharedPictures;
+    QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> masks;
+    // Declared last: its loads finish before the pictures above go.
+    PictureLoads loads;
     // Image holders whose name or type could not name a file: renamed by
     // the finishing pass.
     QSet<const TransformView *> unusableNames;
@@ -432,7 +511,7 @@ static LineViewPtr readLineRule(const QString &line)
 
 // An image rule: a picture of the page, a slide, a gallery picture or a
 // picture of a table cell.
-static TransformViewPtr readImageRule(const QString &line, const SKTDocument &doc, ReadContext &ctx)
+static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
 {
     Rule r(line);
     const QString position = r.needText("position");
@@ -519,9 +598,12 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
     v->setBackdropLightingFlag(r.truncated("backdrop", 0));
     v->setImageLastModDate(QDateTime());
 
-    // The picture, then the frame. A name or type that cannot name a file of
-    // the page folder loads nothing; the finishing pass gives the image a
-    // name of its own.
+    const int frameHeight = truncatedInt(height / (1.0 + reflection));
+    v->setFrame(QRectF(left, top, width, frameHeight));
+    v->setBounds(QRectF(0, 0, width, frameHeight));
+
+    // The picture. A name or type that cannot name a file of the page folder
+    // loads nothing; the finishing pass gives the image a name of its own.
     using namespace PageImageFiles;
     if (isSafeImageName(imageName) && isSafeImageType(imageType)) {
         const QString key = imageName + QLatin1Char('.') + imageType;
@@ -531,24 +613,38 @@ static TransformViewPtr readImageRule(const QString &line, const SKTDocument &do
                                  ? pictureFileOf(ctx.pageFolder, imageName, imageType)
                                  : QString();
         // Only an original of the picture's own type stands for it in full.
-        if (!file.endsWith(QStringLiteral("o.") + imageType) || !isReadablePicture(file)
-            || !v->holdFromFile(file, QSize(width, truncatedInt(height / (1.0 + reflection))) * 2)) {
-            auto cached = ctx.pictures.constFind(key);
-            if (cached == ctx.pictures.cend())
-                cached = ctx.pictures.insert(key, doc.retrieveImageFile(ctx.pagePath, imageName, imageType));
-            v->setImage(*cached);
+        if (file.endsWith(QStringLiteral("o.") + imageType)) {
+            // The load holds the picture in this holder, which nothing else
+            // touches until the loads are finished.
+            const QSize shown = QSize(width, frameHeight) * 2;
+            const QString pagePath = ctx.pagePath;
+            ctx.loads.start([holder = v, file, shown, pagePath, imageName, imageType] {
+                if (!isReadablePicture(file) || !holder->holdFromFile(file, shown))
+                    holder->setImage(pictureOfPage(pagePath, imageName, imageType));
+            });
+        } else {
+            std::shared_ptr<QImage> &picture = ctx.pictures[key];
+            if (!picture) {
+                picture = std::make_shared<QImage>();
+                ctx.loads.start([picture, pagePath = ctx.pagePath, imageName, imageType] {
+                    *picture = pictureOfPage(pagePath, imageName, imageType);
+                });
+            }
+            ctx.sharedPictures.append({v, picture});
         }
-        if (r.integer("imageMaskFlag", 0) == 1 && !ctx.pageFolder.isEmpty())
-            v->setMaskImage(loadPresentedPicture(QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))));
+        if (r.integer("imageMaskFlag", 0) == 1 && !ctx.pageFolder.isEmpty()) {
+            auto mask = std::make_shared<QImage>();
+            ctx.loads.start([mask, path = QDir(ctx.pageFolder).filePath(imageName + QStringLiteral("_mask.png"))] {
+                *mask = loadPresentedPicture(path);
+            });
+            ctx.masks.append({v, mask});
+        }
     } else {
         qCWarning(lcPageFile) << "image rule names no file of the page folder:" << imageName << imageType;
         ctx.unusableNames.insert(v.get());
         if (!isSafeImageType(imageType))
             v->setImageType(QStringLiteral("PNG"));
     }
-    const int frameHeight = truncatedInt(height / (1.0 + reflection));
-    v->setFrame(QRectF(left, top, width, frameHeight));
-    v->setBounds(QRectF(0, 0, width, frameHeight));
     return v;
 }
 
@@ -865,7 +961,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
             if (LineViewPtr l = readLineRule(line))
                 lines.append(l);
         } else if (startsRule(line, QStringLiteral(".image"))) {
-            if (TransformViewPtr v = readImageRule(line, *this, ctx))
+            if (TransformViewPtr v = readImageRule(line, ctx))
                 images.append(v);
         } else if (startsRule(line, QStringLiteral(".snippet"))) {
             if (myTextViewPtr v = readSnippetRule(line, *this, templateName))
@@ -890,6 +986,12 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         all.append(legacyCells);
         setTextViewArray(all);
     }
+    // The pictures are in before anything reads the image holders again.
+    ctx.loads.finishAll();
+    for (const auto &[holder, picture] : std::as_const(ctx.sharedPictures))
+        holder->setImage(*picture);
+    for (const auto &[holder, mask] : std::as_const(ctx.masks))
+        holder->setMaskImage(*mask);
     readImageLinks(bodyLines);
 
     // 11. The finishing pass.

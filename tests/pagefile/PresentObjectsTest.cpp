@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -426,6 +427,79 @@ TEST(PresentObjects, ImageRulesAndTheirPictures)
     EXPECT_FLOAT_EQ(three.reflection(), 1.0f);
     EXPECT_EQ(three.frame().height(), 5);
     EXPECT_EQ(doc.documentChangedCounter(), 0);
+}
+
+// The pictures are read on the thread pool while the rest of the page is
+// read: each holder gets the very picture a read of its files one at a time
+// gives, a name used twice shares one picture, a grid photo is held at what
+// its cell shows, and masks come with their pictures.
+TEST(PresentObjects, PicturesReadAlongsideThePageAreThoseOfAReadOneAtATime)
+{
+    PresentEditionGuard guard;
+    PageOnDisk disk;
+    constexpr int kPictures = 48;
+    auto bytesOf = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    const QString rule = QStringLiteral(".image%1{position:absolute;left:%1px;top:0px;z-index:%1;imagename:%2;"
+                                        "imagetype:%3;width:40px;height:30px;slideShowNumber:-99;tableNumber:-99;"
+                                        "galleryNumber:%4;imageMaskFlag:%5;}\n");
+    QString rules;
+    for (int i = 0; i < kPictures; ++i) {
+        const QString name = QStringLiteral("image%1").arg(i);
+        QImage picture(QSize(30 + i, 20 + i % 7) * (i % 4 == 2 ? 10 : 1), QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 37 % 360, 200, 90 + 3 * i));
+        const int kind = i % 4;
+        if (kind == 1) // a retina copy only, JPEG
+            disk.putFile(name + QStringLiteral("@2x.JPG"), bytesOf(picture, "JPG"));
+        else if (kind == 2) // a grid photo far larger than its cell
+            disk.putFile(name + QStringLiteral("o.JPG"), bytesOf(picture, "JPG"));
+        else
+            disk.putFile(name + QStringLiteral("o.PNG"), bytesOf(picture, "PNG"));
+        if (kind == 3)
+            disk.putFile(name + QStringLiteral("_mask.png"), pngBytes(5 + i, 4, QColor(i, i, i)));
+        rules += rule.arg(i).arg(name, kind == 1 || kind == 2 ? QStringLiteral("JPG") : QStringLiteral("PNG"))
+                     .arg(kind == 2 ? 0 : -99)
+                     .arg(kind == 3 ? 1 : 0);
+    }
+    // image4 once more: renamed, with image4's picture.
+    rules += rule.arg(kPictures).arg(QStringLiteral("image4"), QStringLiteral("PNG")).arg(-99).arg(0);
+    const QString text = page(rules);
+    disk.write(text);
+    SKTDocument doc;
+    doc.setPagePath(disk.pagePath);
+    const auto images = holdersOf<TransformViewPtr>(readPresented(doc, text, disk.pagePath));
+    ASSERT_EQ(images.size(), kPictures + 1);
+    QHash<int, QImage> byTag;
+    for (const TransformViewPtr &image : images) {
+        byTag.insert(image->tag(), image->image());
+        const int i = image->tag();
+        SCOPED_TRACE(i);
+        const int n = i == kPictures ? 4 : i;
+        const QString name = QStringLiteral("image%1").arg(n);
+        const int kind = n % 4;
+        const QString type = kind == 1 || kind == 2 ? QStringLiteral("JPG") : QStringLiteral("PNG");
+        ASSERT_FALSE(image->image().isNull());
+        if (kind == 2) {
+            const QString file = QDir(disk.folder).filePath(name + QStringLiteral("o.JPG"));
+            TransformView one;
+            ASSERT_TRUE(one.holdFromFile(file, QSize(80, 60)));
+            EXPECT_EQ(image->image(), one.image());
+            EXPECT_EQ(image->image().size(), QSize(80, 80 * (20 + n % 7) / (30 + n)));
+            EXPECT_EQ(image->fullImage().size(), QSize(300 + 10 * n, 200 + 10 * (n % 7)));
+        } else {
+            EXPECT_EQ(image->image(), doc.retrieveImageFile(disk.pagePath, name, type));
+        }
+        if (kind == 3)
+            EXPECT_EQ(image->maskImage(), QImage(QDir(disk.folder).filePath(name + QStringLiteral("_mask.png"))));
+        else
+            EXPECT_TRUE(image->maskImage().isNull());
+    }
+    EXPECT_EQ(byTag.value(kPictures).cacheKey(), byTag.value(4).cacheKey());
 }
 
 TEST(PresentObjects, PlainSnippetRule)
