@@ -332,15 +332,20 @@ bool SKTDocument::refreshDocument(QString *error)
         }
     }
 
-    // 7. Flags from the page file's markers.
+    // 7. Flags from the page file's markers; the file is read once for all
+    // of them (and for its text below, when that is the same file).
     const QString path = pagePath();
-    setInheritCustomHeaderCodeFlag(PageMarkers::grabInheritCustomHeadercodeFlag(path));
-    setInheritMetadataFlag(PageMarkers::grabInheritMetadataFlag(path));
-    setUseBaseTemplateFlag(PageMarkers::grabBaseTemplateStatusFlag(path));
-    PrintGeometry::shared().printCanvasRotation = PageMarkers::grabRotateCanvas90Flag(path) == 1 ? 90 : 0;
+    const QString pageFileText = PageTextFile::readText(path);
+    auto marked = [&pageFileText](const QString &marker) { return pageFileText.contains(marker) ? 1 : 0; };
+    setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
+    setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
+    setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
+    PrintGeometry::shared().printCanvasRotation = marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0;
 
     // 8. The extension of the published file.
-    setPublishExt(PageMarkers::grabPublishExt(path));
+    setPublishExt(pageFileText.isNull() ? QStringLiteral("")
+                                        : PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(
+                                              PageMarkers::kPublishExtStart, PageMarkers::kPublishExtEnd, pageFileText)));
 
     // 9. The base template never inherits from itself.
     const bool isBaseTemplate = templateName == kBaseTemplateFile;
@@ -360,8 +365,8 @@ bool SKTDocument::refreshDocument(QString *error)
         if (QFileInfo(design).isFile())
             textPath = design;
     }
-    QString text;
-    if (!PageTextFile::read(textPath, &text))
+    QString text = textPath == path ? pageFileText : QString();
+    if (text.isNull() && !PageTextFile::read(textPath, &text))
         return fail(QStringLiteral("The page file \"%1\" cannot be read.").arg(QFileInfo(textPath).fileName()));
     if (text.trimmed().isEmpty())
         return fail(QStringLiteral("The page file \"%1\" is empty.").arg(QFileInfo(textPath).fileName()));

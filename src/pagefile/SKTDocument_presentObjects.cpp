@@ -25,24 +25,20 @@
 #include "pagefile/TableGridView.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/PoolTasks.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QRunnable>
-#include <QSemaphore>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -234,10 +230,6 @@ QString pictureFileOf(const QString &folder, const QString &imageName, const QSt
     return dir.filePath(imageName + QLatin1Char('.') + imageType);
 }
 
-} // namespace
-
-namespace {
-
 QImage pictureOfPage(const QString &pagePath, const QString &imageName, const QString &imageType)
 {
     using namespace PageImageFiles;
@@ -248,65 +240,6 @@ QImage pictureOfPage(const QString &pagePath, const QString &imageName, const QS
         return {};
     return loadPresentedPicture(pictureFileOf(folder, imageName, imageType));
 }
-
-// One picture of the page read on the thread pool while the reader goes on
-// with the rest of the page. Decoding is the larger half of opening a page
-// of many pictures, and each picture decodes on its own.
-class PictureLoad : public QRunnable
-{
-public:
-    explicit PictureLoad(std::function<void()> work) : m_work(std::move(work)) { setAutoDelete(false); }
-    void run() override
-    {
-        m_work();
-        m_done.release();
-    }
-    // Returns once the work is done; work no thread has begun yet is done
-    // here, so a busy pool never holds the reader up.
-    void finish()
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        if (QThreadPool::globalInstance()->tryTake(this))
-            m_work();
-        else
-            m_done.acquire();
-    }
-
-private:
-    std::function<void()> m_work;
-    QSemaphore m_done;
-    bool m_finished = false;
-};
-
-// The picture loads of one read; every one is finished before the holders
-// are used, and before the loads go.
-class PictureLoads
-{
-public:
-    PictureLoads() = default;
-    PictureLoads(const PictureLoads &) = delete;
-    PictureLoads &operator=(const PictureLoads &) = delete;
-    ~PictureLoads() { finishAll(); }
-
-    // `work` runs on the thread pool; it may touch only what no one else
-    // touches before finishAll.
-    void start(std::function<void()> work)
-    {
-        m_loads.push_back(std::make_unique<PictureLoad>(std::move(work)));
-        QThreadPool::globalInstance()->start(m_loads.back().get());
-    }
-    void finishAll()
-    {
-        for (const std::unique_ptr<PictureLoad> &load : m_loads)
-            load->finish();
-        m_loads.clear();
-    }
-
-private:
-    std::vector<std::unique_ptr<PictureLoad>> m_loads;
-};
 
 } // namespace
 
@@ -334,8 +267,10 @@ struct ReadContext
     // Holders and the shared picture they take once the loads are done.
     QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> sharedPictures;
     QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> masks;
-    // Declared last: its loads finish before the pictures above go.
-    PictureLoads loads;
+    // The pictures are decoded on the thread pool while the rest of the page
+    // is read: decoding is the larger part of opening a page of many
+    // pictures. Declared last, so the loads finish before what they fill goes.
+    PoolTasks loads;
     // Image holders whose name or type could not name a file: renamed by
     // the finishing pass.
     QSet<const TransformView *> unusableNames;

@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 #include "platform/Logging.h"
+#include "platform/PoolTasks.h"
 #include "platform/RuntimeLibrary.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -539,9 +542,11 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         return true;
     };
 
-    std::vector<char> buffer(256 * 1024);
-    qint64 files = 0;
-    zip_uint64_t written = 0;
+    // Folders first, in archive order; then the files.
+    QList<const Entry *> fileEntries;
+    zip_uint64_t fileBytes = 0;
+    QSet<QString> fileNames;
+    bool namedTwice = false;
     for (const Entry &entry : entries) {
         if (entry.folder) {
             if (!makeFolders(entry.name)) {
@@ -555,40 +560,51 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
             undo();
             return refuse(QStringLiteral("Cannot create the folder of \"%1\".").arg(entry.name));
         }
+        fileEntries.append(&entry);
+        fileBytes += entry.size;
+        if (fileNames.contains(entry.name))
+            namedTwice = true;
+        fileNames.insert(entry.name);
+    }
+
+    // One file: false with `why` when it could not be written whole. Every
+    // file it created goes into `created`.
+    auto unpackFile = [&zip, &root](zip_t *archive, const Entry &entry, std::vector<char> &buffer,
+                                    QStringList &created, QString &why) -> bool {
         const QString target = root + u'/' + entry.name;
         const QByteArray targetName = QFile::encodeName(target);
         // A fresh file: whatever stood there (a link included) is replaced,
         // never written through.
         if (::unlink(targetName.constData()) != 0 && errno != ENOENT) {
-            undo();
-            return refuse(QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText()));
+            why = QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText());
+            return false;
         }
         const mode_t perms = 0644 | (entry.mode & 0111);
         const int fd = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perms);
         if (fd < 0) {
-            undo();
-            return refuse(QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText()));
+            why = QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText());
+            return false;
         }
-        createdFiles.append(target);
-        zip_file_t *zf = zip.zip_fopen_index(za, entry.index, 0);
+        created.append(target);
+        zip_file_t *zf = zip.zip_fopen_index(archive, entry.index, 0);
         bool ok = zf != nullptr;
-        QString why = ok ? QString() : QString::fromUtf8(zip.zip_strerror(za));
+        QString reason = ok ? QString() : QString::fromUtf8(zip.zip_strerror(archive));
         zip_uint64_t got = 0;
         while (ok) {
             const zip_int64_t n = zip.zip_fread(zf, buffer.data(), buffer.size());
             if (n < 0) {
                 ok = false;
-                why = QString::fromUtf8(zip.zip_file_strerror(zf));
+                reason = QString::fromUtf8(zip.zip_file_strerror(zf));
                 break;
             }
             if (n == 0)
                 break;
             got += zip_uint64_t(n);
-            written += zip_uint64_t(n);
-            // The header's size is a promise; data beyond it is a bomb.
-            if (got > entry.size || written > zip_uint64_t(limits.maxTotalSize)) {
+            // The header's size is a promise; data beyond it is a bomb. The
+            // sizes together were checked against the limit above.
+            if (got > entry.size) {
                 ok = false;
-                why = QStringLiteral("the entry inflates beyond its stated size");
+                reason = QStringLiteral("the entry inflates beyond its stated size");
                 break;
             }
             const char *p = buffer.data();
@@ -599,7 +615,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
                     if (errno == EINTR)
                         continue;
                     ok = false;
-                    why = errnoText();
+                    reason = errnoText();
                     break;
                 }
                 p += w;
@@ -608,22 +624,92 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         }
         if (zf && zip.zip_fclose(zf) != 0 && ok) {
             ok = false;
-            why = QStringLiteral("damaged data (checksum)");
+            reason = QStringLiteral("damaged data (checksum)");
         }
         if (::close(fd) != 0 && ok) {
             ok = false;
-            why = errnoText();
+            reason = errnoText();
         }
         if (ok && got != entry.size) {
             ok = false;
-            why = QStringLiteral("the entry is shorter than its stated size");
+            reason = QStringLiteral("the entry is shorter than its stated size");
         }
-        if (!ok) {
-            undo();
-            return refuse(QStringLiteral("Cannot unpack \"%1\": %2").arg(entry.name, why));
+        if (!ok)
+            why = QStringLiteral("Cannot unpack \"%1\": %2").arg(entry.name, reason);
+        return ok;
+    };
+
+    // A large archive (a page with many pictures) is unpacked in pieces of
+    // about equal size on the thread pool, each piece reading its own handle
+    // of the archive (a handle serves one thread); a small one right here,
+    // and one naming a file twice in order, the later entry replacing it.
+    struct Piece
+    {
+        qsizetype first = 0, end = 0;
+        QStringList created;
+        qsizetype failedAt = -1;
+        QString why;
+    };
+    constexpr zip_uint64_t kPieceBytes = zip_uint64_t(2) << 20;
+    const qsizetype mostPieces = std::max<qsizetype>(
+        1, std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), fileEntries.size()));
+    const qsizetype pieceCount =
+        namedTwice ? 1 : std::clamp<qsizetype>(qsizetype(fileBytes / kPieceBytes), 1, mostPieces);
+    std::vector<Piece> pieces(static_cast<size_t>(pieceCount));
+    {
+        zip_uint64_t sofar = 0;
+        qsizetype at = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            pieces[k].first = at;
+            const zip_uint64_t upTo = fileBytes * (k + 1) / pieces.size();
+            while (at < fileEntries.size() && (k + 1 == pieces.size() || sofar < upTo))
+                sofar += fileEntries.at(at++)->size;
+            pieces[k].end = at;
         }
-        ++files;
     }
+    std::atomic<bool> stop = false;
+    auto unpackPiece = [&](Piece &piece, zip_t *archive) {
+        std::vector<char> buffer(256 * 1024);
+        for (qsizetype i = piece.first; i < piece.end && !stop.load(); ++i) {
+            if (!unpackFile(archive, *fileEntries.at(i), buffer, piece.created, piece.why)) {
+                piece.failedAt = i;
+                stop = true;
+                return;
+            }
+        }
+    };
+    {
+        PoolTasks others;
+        const QByteArray archiveName = QFile::encodeName(archivePath);
+        for (size_t k = 1; k < pieces.size(); ++k) {
+            others.start([&, k] {
+                Piece &piece = pieces[k];
+                int openError = 0;
+                zip_t *own = zip.zip_open(archiveName.constData(), ZIP_RDONLY, &openError);
+                if (!own) {
+                    piece.failedAt = piece.first;
+                    piece.why = QStringLiteral("Cannot open the archive %1 again.").arg(archivePath);
+                    stop = true;
+                    return;
+                }
+                unpackPiece(piece, own);
+                zip.zip_discard(own);
+            });
+        }
+        unpackPiece(pieces[0], za);
+        others.finishAll();
+    }
+    const Piece *failed = nullptr;
+    for (Piece &piece : pieces) {
+        createdFiles += piece.created;
+        if (piece.failedAt >= 0 && (!failed || piece.failedAt < failed->failedAt))
+            failed = &piece;
+    }
+    if (failed) {
+        undo();
+        return refuse(failed->why);
+    }
+    const qint64 files = fileEntries.size();
     zip.zip_discard(za);
     return files;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -163,6 +164,55 @@ TEST(ZipArchive, RoundTripWithTheRealTools)
     ASSERT_TRUE(zip.createNew(dir.path() + "/empty.zip"));
     ASSERT_TRUE(zip.writeAndClose());
     EXPECT_EQ(ZipArchive::unzip(dir.path() + "/empty.zip", dir.path() + "/none"), 0);
+}
+
+// A page of many pictures unpacks in pieces side by side: every file comes
+// out whole, and damage in any one of them takes every file back out.
+TEST(ZipArchive, ALargeArchiveUnpacksWholeAndOneDamagedEntryTakesEveryFileBack)
+{
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src";
+    QHash<QString, QByteArray> files;
+    files.insert("page.html", "<html>page</html>");
+    for (int i = 0; i < 48; ++i) {
+        QByteArray bytes(400000 + 1000 * i, Qt::Uninitialized);
+        QRandomGenerator random(quint32(i + 1));
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        files.insert(QString("page/image%1%2.JPG").arg(i).arg(i % 2 ? "o" : "@2x"), bytes);
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        ASSERT_TRUE(put(src + "/" + it.key(), it.value()));
+    ZipArchive zip;
+    const QString archive = dir.path() + "/page.zip";
+    ASSERT_TRUE(zip.createNew(archive));
+    ASSERT_TRUE(zip.appendFolder(src));
+    ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+
+    QString error;
+    ASSERT_EQ(ZipArchive::unzip(archive, dir.path() + "/back", &error), files.size()) << error.toStdString();
+    const QSet<QString> unpacked = treeOf(dir.path() + "/back");
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        EXPECT_TRUE(unpacked.contains(it.key())) << it.key().toStdString();
+        EXPECT_TRUE(testsupport::readFile(dir.path() + "/back/" + it.key()) == it.value()) << it.key().toStdString();
+    }
+
+    // One byte changed inside an early, a middle and a late picture (they
+    // are stored as they are): the checksum fails, and nothing is left.
+    for (const int damaged : {1, 24, 47}) {
+        SCOPED_TRACE(damaged);
+        const QString name = QString("page/image%1%2.JPG").arg(damaged).arg(damaged % 2 ? "o" : "@2x");
+        QByteArray bytes = testsupport::readFile(archive);
+        const qsizetype at = bytes.indexOf(files.value(name).mid(5000, 64));
+        ASSERT_GE(at, 0);
+        bytes[at + 10] = char(bytes[at + 10] ^ 0x5a);
+        const QString broken = dir.path() + "/broken.zip";
+        ASSERT_TRUE(testsupport::writeFile(broken, bytes));
+        const QString destination = dir.path() + QString("/gone%1").arg(damaged);
+        error.clear();
+        EXPECT_LT(ZipArchive::unzip(broken, destination, &error), 0);
+        EXPECT_TRUE(error.contains(name)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destination));
+    }
 }
 
 TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
