@@ -146,7 +146,7 @@ private:
 // The values common to the rule kinds.
 int scrollFlagFor(const QString &position) { return position == QLatin1String("absolute") ? 0 : 1; }
 
-bool startsRule(const QString &line, const QString &prefix) { return line.indexOf(prefix) == 0; }
+bool startsRule(const QString &line, const QString &prefix) { return line.startsWith(prefix); }
 
 // A plain file (no link) whose picture is not too large to load.
 bool isReadablePicture(const QString &path)
