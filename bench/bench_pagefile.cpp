@@ -56,15 +56,18 @@ QByteArray pageText(int page, int size)
 {
     QByteArray text;
     int line = 0;
-    while (text.size() < size)
+    while (text.size() < size) {
+        const int next = line + 1;
         text += QStringLiteral(".text%1{position:absolute;left:%2px;top:%3px;width:320px;color:#33%4FF;}\n"
                                "<div class=text%1>Paragraph %1 of page %5 with some words in it.</div>\n")
-                    .arg(line++)
-                    .arg(line * 7 % 900)
-                    .arg(line * 13)
-                    .arg(line % 100, 2, 10, QLatin1Char('0'))
+                    .arg(line)
+                    .arg(next * 7 % 900)
+                    .arg(next * 13)
+                    .arg(next % 100, 2, 10, QLatin1Char('0'))
                     .arg(page)
                     .toLatin1();
+        line = next;
+    }
     text.truncate(size);
     return text;
 }
