@@ -17,6 +17,7 @@
 #include "print/PrintStockShape.h"
 #include "publish/PageExport.h"
 #include "site/SiteSession.h"
+#include "window/ApplicationCommands.h"
 #include "window/SKTWindowController.h"
 #include "window/dialogs/LabelTemplateSelectionWindowController.h"
 #include "window/dialogs/PrintSettingsWindowController.h"
@@ -1072,9 +1073,11 @@ void PrintCommands::populatePersonalizedDocuments()
                            "be launched in multi-document mode:\nPlease choose \"Open in multi-document mode\" and "
                            "select the \"directory\" (folder) containing saved files"),
             {QStringLiteral("Open in multi-document mode"), QStringLiteral("Dismiss")});
-        if (answer == Alert::FirstButton)
-            if (QAction *open = m_window.actionForSelector(QStringLiteral("openWebsite:")))
-                open->trigger();
+        // The single document makes way for the folder chooser; a changed
+        // design is offered for saving first, so that it can be in the
+        // folder chosen. A close the user cancels opens nothing.
+        if (answer == Alert::FirstButton && m_window.close())
+            ApplicationCommands::perform(QStringLiteral("openWebsite:"));
         return;
     }
     const QList<MergeRecord> records = MergeRecords::mergeRecordList();

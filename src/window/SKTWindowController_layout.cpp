@@ -275,8 +275,10 @@ void SKTWindowController::setOpenWebsiteFolder(const QString &folder)
     const EditionSettings &settings = EditionSettings::shared();
     if (folder.isEmpty()) {
         prepSingleDocWindow();
-    } else if (m_sidebarSplitView->isHidden() && !settings.singleDocumentMode) {
-        // The listing takes its width from the canvas.
+    } else if (m_sidebarSplitView->isHidden()) {
+        // A site lists its pages also in the single-document editions (the
+        // folder opened for personalised copies). The listing takes its
+        // width from the canvas.
         const int sidebarWidth = settings.sidebarWidth > 0 ? settings.sidebarWidth : kDefaultSidebarWidth;
         QList<int> sizes = m_splitView->sizes();
         m_sidebarSplitView->show();

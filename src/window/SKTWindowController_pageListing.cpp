@@ -218,7 +218,7 @@ void SKTWindowController::refreshPageListingDisplay()
         m_sidebarSplitView->hide();
     } else {
         m_pageListingView->show();
-        if (m_sidebarSplitView->isHidden() && !e.singleDocumentMode) {
+        if (m_sidebarSplitView->isHidden()) {
             const int sidebarWidth = e.sidebarWidth > 0 ? e.sidebarWidth : kListingSidebarWidth;
             QList<int> sizes = m_splitView->sizes();
             m_sidebarSplitView->show();

@@ -22,6 +22,7 @@
 
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -85,17 +86,20 @@ void chooseByOutlet(QMainWindow *w, const QString &outlet)
     ASSERT_TRUE(Road::chooseMenuItem(w, barMenuHolding(w, item), item->text().remove(u'&'), &why)) << why.toStdString();
 }
 
-// In the picker the menus opened: our three people imported and each
-// one's address ticked.
+// In the picker the menus opened: our three people imported (unless the
+// address book shows them already) and each one's address ticked.
 void pickThreePeople(const QString &vcf)
 {
     ContactViewController *picker = RecordCommands::contactViewController();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
-    QTreeWidget *tree = importCards(picker, vcf, 3);
+    QTreeWidget *tree = picker->peoplePickerView()->treeView();
+    if (tree->topLevelItemCount() != 3)
+        tree = importCards(picker, vcf, 3);
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < 3; ++i)
-        tickRow(tree, tree->topLevelItem(i)->child(0));
+        if (QTreeWidgetItem *address = tree->topLevelItem(i)->child(0); address->checkState(0) != Qt::Checked)
+            tickRow(tree, address);
 }
 
 // A picture as the comparison reads it: grey, at a small common size.
@@ -259,16 +263,53 @@ INSTANTIATE_TEST_SUITE_P(Editions, MergeSheetRoad, ::testing::Values("Postrel Pr
 // "Address Book..." chosen where the edition's menus hold it, three people
 // imported from our own cards and ticked, and "Generate" adds one page per
 // person to the site, each showing that person's first name in place of
-// the tag, the design itself left as it was.
-class PersonalisedCopiesRoad : public RoadTest, public ::testing::WithParamInterface<const char *>
+// the tag, the design itself left as it was. Where a new design is a single
+// document, "Generate" asks for multi-document mode: its first button
+// closes the design (saved into a folder of the user's choice), opens that
+// folder as a site with its page listing, and a second "Generate" there
+// makes the copies.
+struct CopiesEdition
 {
+    const char *name;
+    bool singleDocument;
+    // An edition without tags to fill offers none, though its tables show
+    // the address book.
+    bool tagsOffered = true;
+};
+
+inline void PrintTo(const CopiesEdition &e, std::ostream *os)
+{
+    *os << e.name;
+}
+
+class PersonalisedCopiesRoad : public RoadTest, public ::testing::WithParamInterface<CopiesEdition>
+{
+protected:
+    // The welcome window's first button, and the first template where the
+    // edition shows the chooser: a new single document.
+    SKTWindowController *newSingleDocument(Road &road, const QString &edition)
+    {
+        WelcomeWindowController *welcome = startApplication(edition);
+        Road::click(welcome->addNewWebsiteButton());
+        EXPECT_TRUE(Road::waitFor([this] {
+            return documentWindow()
+                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                       && !delegate->isPreparingTemplates());
+        }));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        if (!documentWindow() && chooser)
+            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
+        return exposedDocumentWindow();
+    }
 };
 
 TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPerson)
 {
-    const QString edition = QString::fromLatin1(GetParam());
+    const CopiesEdition param = GetParam();
+    const QString edition = QString::fromLatin1(param.name);
     Road road(QStringLiteral("copies-") + QString(edition).remove(u' '));
-    SKTWindowController *w = makeSite(road, edition, QStringLiteral("Copies"));
+    SKTWindowController *w = param.singleDocument ? newSingleDocument(road, edition)
+                                                  : makeSite(road, edition, QStringLiteral("Copies"));
     ASSERT_NE(w, nullptr);
     // A new project that opens on its base template gets a page first.
     if (w->document()->pageName() == QLatin1String("basetemplate")) {
@@ -278,14 +319,14 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
             return;
         ASSERT_TRUE(Road::waitFor([&] { return w->document()->fileURL() != base; }, 20000)) << "no page was added";
     }
-    const QString design = w->document()->fileURL();
-    const QString folder = QFileInfo(design).absolutePath();
-    const QStringList pageFilter{QStringLiteral("*.") + EditionSettings::shared().pageDocumentExtension};
-    const QStringList pagesBefore = QDir(folder).entryList(pageFilter, QDir::Files);
-    ASSERT_TRUE(pagesBefore.contains(QFileInfo(design).fileName()))
-        << design.toStdString() << " in " << pagesBefore.join(u',').toStdString() << " site "
-        << w->openWebsiteFolder().toStdString();
-    const qsizetype tilesBefore = w->pageTiles().size();
+    ASSERT_EQ(w->siteSession().openWebsiteFolderPath.isEmpty(), param.singleDocument)
+        << w->siteSession().openWebsiteFolderPath.toStdString();
+    if (!param.tagsOffered) {
+        EXPECT_EQ(barItem(w, QStringLiteral("addNewPersonalizationMenuItem")), nullptr);
+        EXPECT_EQ(barItem(w, QStringLiteral("personalizationFirstNameMenuItem")), nullptr);
+        EXPECT_NE(barItem(w, QStringLiteral("addressBookMenuItem")), nullptr);
+        return;
+    }
     auto tagged = [](const SKTDocument &doc) {
         int n = 0;
         for (const SKTGraphicPtr &g : doc.graphics())
@@ -293,7 +334,6 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
                 n += text->textString().contains(QLatin1String("[FIRST_NAME]")) ? 1 : 0;
         return n;
     };
-
     const int taggedBefore = tagged(*w->document());
     chooseByOutlet(w, QStringLiteral("personalizationFirstNameMenuItem"));
     if (HasFatalFailure())
@@ -304,15 +344,65 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
     const QString vcf = root + QStringLiteral("/Downloads/three.vcf");
     QDir().mkpath(QFileInfo(vcf).path());
     ASSERT_TRUE(testsupport::writeFile(vcf, kSheetCards));
-    chooseByOutlet(w, QStringLiteral("addressBookMenuItem"));
+    // "Address Book...", our people ticked, and the picker's save button,
+    // the alerts and panels that follow answered as `answer` queues them.
+    auto saveContacts = [&](const std::function<void()> &answer) {
+        chooseByOutlet(w, QStringLiteral("addressBookMenuItem"));
+        if (HasFatalFailure())
+            return;
+        pickThreePeople(vcf);
+        if (HasFatalFailure())
+            return;
+        Alert::clearRecorded();
+        answer();
+        Road::click(RecordCommands::contactViewController()->saveContactsButton());
+    };
+    const QStringList pageFilter{QStringLiteral("*.") + EditionSettings::shared().pageDocumentExtension};
+
+    if (param.singleDocument) {
+        // No site yet: the alert's first button, the changed design saved
+        // into a new folder, and that folder chosen as the site.
+        const QString folder = root + QStringLiteral("/Copies");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QPointer<SKTWindowController> single = w;
+        saveContacts([&] {
+            Alert::queueResponse(Alert::FirstButton); // "Generate"
+            Alert::queueResponse(Alert::FirstButton); // "Open in multi-document mode"
+            Alert::queueResponse(Alert::FirstButton); // save the changes: "Yes"
+            FilePanel::queueAnswer(folder + QStringLiteral("/Invitation.") + EditionSettings::shared().pageDocumentExtension);
+            FilePanel::queueAnswer(folder);
+        });
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Road::waitFor([&] { return !single && documentWindow(); }, 30000))
+            << "alerts " << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("3 records selected"),
+                                              QStringLiteral("Please launch editor in multi-document mode"),
+                                              QStringLiteral("This file has changed")}));
+        EXPECT_EQ(QDir(folder).entryList(pageFilter, QDir::Files), QStringList{QStringLiteral("Invitation.") +
+                                                                               EditionSettings::shared().pageDocumentExtension})
+            << "no copy is made before the site is open";
+        w = documentWindow();
+        ASSERT_EQ(QFileInfo(w->siteSession().openWebsiteFolderPath), QFileInfo(folder));
+        ASSERT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == 1 && w->pageTiles().first()->isVisible(); }, 10000))
+            << "the site's page listing does not show its design: " << tileNames(w).join(u',').toStdString();
+        if (QFileInfo(w->document()->fileURL()).fileName() != w->pageTiles().first()->pageName()) {
+            Road::click(w->pageTiles().first());
+            Road::settle();
+        }
+        ASSERT_EQ(tagged(*w->document()), taggedBefore + 1) << "the saved design lost its tag";
+    }
+
+    const QString design = w->document()->fileURL();
+    const QString folder = QFileInfo(design).absolutePath();
+    const QStringList pagesBefore = QDir(folder).entryList(pageFilter, QDir::Files);
+    ASSERT_TRUE(pagesBefore.contains(QFileInfo(design).fileName()))
+        << design.toStdString() << " in " << pagesBefore.join(u',').toStdString() << " site "
+        << w->openWebsiteFolder().toStdString();
+    const qsizetype tilesBefore = w->pageTiles().size();
+    saveContacts([] { Alert::queueResponse(Alert::FirstButton); }); // "Generate"
     if (HasFatalFailure())
         return;
-    pickThreePeople(vcf);
-    if (HasFatalFailure())
-        return;
-    Alert::clearRecorded();
-    Alert::queueResponse(Alert::FirstButton); // "Generate"
-    Road::click(RecordCommands::contactViewController()->saveContactsButton());
     QStringList copies;
     ASSERT_TRUE(Road::waitFor(
         [&] {
@@ -355,13 +445,22 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
     EXPECT_EQ(names, (QStringList{QStringLiteral("Ines"), QStringLiteral("Keiko"), QString::fromUtf8("Tom\xc3\xa1s")}));
 }
 
-// The editions whose tables show the tags and the address book and whose
-// new designs are pages of a site (the copies go into its folder).
+// The editions whose tables show the tags and the address book: those whose
+// new designs are pages of a site (the copies go into its folder) and those
+// whose new designs are single documents; one of these has no tags.
 INSTANTIATE_TEST_SUITE_P(Editions, PersonalisedCopiesRoad,
-                         ::testing::Values("Postrel Pro", "Pennoc Ambrel", "Pelorin Label Maker",
-                                           "Pelorin Family Tree Maker", "Pelorin Responsive Form Designer",
-                                           "Pelorin Rivuz Iruda Zur", "Pelorin Greeting Card Designer",
-                                           "Pelorin Markup", "Pelorin PDF Author"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             return QString::fromLatin1(info.param).remove(u' ').toStdString();
+                         ::testing::Values(CopiesEdition{"Postrel Pro", false}, CopiesEdition{"Pennoc Ambrel", false},
+                                           CopiesEdition{"Pelorin Label Maker", false},
+                                           CopiesEdition{"Pelorin Family Tree Maker", false},
+                                           CopiesEdition{"Pelorin Responsive Form Designer", false},
+                                           CopiesEdition{"Pelorin Rivuz Iruda Zur", false},
+                                           CopiesEdition{"Pelorin Greeting Card Designer", false},
+                                           CopiesEdition{"Pelorin Markup", false}, CopiesEdition{"Pelorin PDF Author", false},
+                                           CopiesEdition{"Ossel RED Email Designer", true},
+                                           CopiesEdition{"Nimbel Email Templates", true},
+                                           CopiesEdition{"Nimbel Web Page Templates", true, false},
+                                           CopiesEdition{"Pelorin Markup Express", true},
+                                           CopiesEdition{"Pirrow Image Notes", true}),
+                         [](const ::testing::TestParamInfo<CopiesEdition> &info) {
+                             return QString::fromLatin1(info.param.name).remove(u' ').toStdString();
                          });

@@ -164,8 +164,34 @@ protected:
                    && !delegate->isPreparingTemplates();
         }));
         TemplateWindowController *chooser = delegate->templateWindow();
-        if (!chooser)
+        if (!chooser || !chooseTemplate(road, chooser, templateFile))
             return nullptr;
+        FilePanel::queueAnswer(root + u'/' + siteName);
+        return selectTemplate(chooser);
+    }
+
+    // The chooser's Select button; the document window it opens, shown.
+    SKTWindowController *selectTemplate(TemplateWindowController *chooser)
+    {
+        Road::click(chooser->selectButton());
+        EXPECT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }));
+        return exposedDocumentWindow();
+    }
+
+    // The document window the application opened last, once it is on screen.
+    SKTWindowController *exposedDocumentWindow() const
+    {
+        SKTWindowController *w = documentWindow();
+        if (w) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+        return w;
+    }
+
+    // Clicks the chooser's template whose file name is `templateFile`, else
+    // the first one shown; false (with a failure) when there is none.
+    bool chooseTemplate(Road &road, TemplateWindowController *chooser, const QString &templateFile = QString())
+    {
         road.shot(chooser, QStringLiteral("template-chooser"));
         TemplateIconButton *icon = nullptr;
         for (TemplateIconButton *i : delegate->siteIconArray())
@@ -173,7 +199,7 @@ protected:
                 icon = i;
         EXPECT_NE(icon, nullptr) << "the chooser shows no template " << templateFile.toStdString();
         if (!icon)
-            return nullptr;
+            return false;
         if (!icon->isVisibleTo(chooser)) {
             // Its category first.
             QPushButton *category = chooser->findChild<QPushButton *>(QStringLiteral("category:") + icon->categoryFolder());
@@ -182,14 +208,7 @@ protected:
         }
         Road::click(icon);
         road.shot(chooser, QStringLiteral("template-chosen"));
-        FilePanel::queueAnswer(root + u'/' + siteName);
-        Road::click(chooser->selectButton());
-        EXPECT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }));
-        SKTWindowController *w = documentWindow();
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        }
-        return w;
+        return true;
     }
 
     // Publish > Publishing Settings..., the fields typed and saved.
