@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ThumbnailWrites;
 class UndoManager;
 class UploadItem;
 class UploadFTPS;
@@ -383,6 +384,11 @@ public:
 
     // How many times a save drew the canvas for the page thumbnails.
     int thumbnailDrawCount() const { return m_thumbnailDrawCount; }
+    // Whether a save keeps the key of the drawing its thumbnails show, so
+    // that the next save of an unchanged page draws nothing. A document
+    // that goes on to another page after each save (a regeneration's) has
+    // no use for it.
+    void setKeepsThumbnailDrawingKey(bool keeps);
 
 private:
     // The page texts of one save, generated once and handed to every step
@@ -398,7 +404,7 @@ private:
     bool savePageFile(const PageTexts &texts, QString *error);
     bool savePagePreparation(const PageTexts &texts, QString *error);
     bool writePageText(const QString &text, QString *error);
-    bool saveThumbnails(const PageTexts *texts, QString *error);
+    bool saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes = nullptr);
 
     QString m_fileURL;
     int m_changeCount = 0;
@@ -408,6 +414,7 @@ private:
     QByteArray m_thumbnailDrawingKey;
     QString m_thumbnailFingerprint;
     int m_thumbnailDrawCount = 0;
+    bool m_keepsThumbnailDrawingKey = true;
 
 public:
 

@@ -9,6 +9,7 @@
 #include "pagefile/PageSaveSupport.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
+#include "pagefile/ThumbnailWrites.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -303,7 +304,10 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     if (pagePath().isEmpty())
         setPagePath(work.pageFile());
     const int draws = thumbnailDrawCount();
-    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveThumbnails(&texts, &why))
+    // The thumbnails are written on the thread pool meanwhile; the package
+    // is packed once they are on disk.
+    ThumbnailWrites thumbnails;
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveThumbnails(&texts, &why, &thumbnails))
         return fail(oldURL);
     clearTempFolder();
     setStoreImageNowFlag(true);
@@ -311,7 +315,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // the page file holds the design form unless the edition is responsive.
     if (thumbnailDrawCount() != draws || texts.pageName != pageName() || texts.publishForm != edition.responsiveMode)
         texts = generatePageTexts(edition.responsiveMode);
-    if (!savePagePreparation(texts, &why))
+    if (!savePagePreparation(texts, &why) || !thumbnails.wait(&why))
         return fail(oldURL);
 
     bool packed = false;

@@ -5,6 +5,7 @@
 #include "edition/DataCentre.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
+#include "pagefile/ThumbnailWrites.h"
 #include "platform/ImageResources.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -236,12 +237,25 @@ QByteArray drawingKey(const SKTDocument &d, const QSize &canvas, const QStringLi
 
 // ------------------------------------------------------------ thumbnails
 
+// Encodes `image` and replaces the file with it in one step.
+bool writeThumbnailFile(const QImage &image, const QString &path, QString *error)
+{
+    const QByteArray bytes = quickpng::encode(image);
+    if (bytes.isEmpty()) {
+        PageSaveSupport::setError(error, QStringLiteral("The page thumbnails could not be drawn."));
+        return false;
+    }
+    return PageSaveSupport::writeFile(path, bytes, error);
+}
+
 // Writes both thumbnails unless they already show the picture. `known` is
 // the fingerprint the picture is known to have, if any: thumbnails carrying
 // it are kept without drawing. `drawn` receives the fingerprint of a picture
-// that was drawn.
+// that was drawn. With `writes` the files are encoded and written on the
+// thread pool, and `writes` tells when they are done.
 bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::function<QImage(const QSize &)> &scaled,
-                     QString *error, const QString &known = QString(), QString *drawn = nullptr)
+                     QString *error, const QString &known = QString(), QString *drawn = nullptr,
+                     ThumbnailWrites *writes = nullptr)
 {
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
@@ -253,36 +267,34 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
         return false;
     const int width = EditionSettings::shared().thumbnailWidth;
-    const QSize small = DataCentre::returnNewSize(pictureSize, width);
+    const QSize small = DataCentre::returnNewSize(pictureSize, width).expandedTo(QSize(1, 1));
     const QSize large = DataCentre::returnNewSize(pictureSize, 2 * width);
     if (!known.isEmpty() && thumbnailsShow(work, known))
         return true;
     // The picture is drawn once at the larger size; the smaller thumbnail is
     // scaled from it.
     QImage largeImage = scaled(large);
-    // An unchanged drawing leaves both files as they are: encoding them is
-    // most of a save's time.
-    const QString fingerprint = largeImage.isNull() ? QString() : pixelFingerprint(largeImage);
-    if (drawn)
-        *drawn = fingerprint;
-    if (!fingerprint.isEmpty() && thumbnailsShow(work, fingerprint))
-        return true;
-    QImage smallImage = largeImage.isNull() ? QImage()
-                                                  : largeImage.scaled(small.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                                                                      Qt::SmoothTransformation);
-    if (!fingerprint.isEmpty()) {
-        largeImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
-        smallImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
-    }
-    // Each replaces the old thumbnail in one step.
-    const QByteArray smallBytes = quickpng::encode(smallImage);
-    const QByteArray largeBytes = quickpng::encode(largeImage);
-    if (smallBytes.isEmpty() || largeBytes.isEmpty()) {
+    if (largeImage.isNull()) {
         PageSaveSupport::setError(error, QStringLiteral("The page thumbnails could not be drawn."));
         return false;
     }
-    return PageSaveSupport::writeFile(work.thumbnail(), smallBytes, error)
-           && PageSaveSupport::writeFile(work.thumbnail2x(), largeBytes, error);
+    // An unchanged drawing leaves both files as they are: encoding them is
+    // most of a save's time.
+    const QString fingerprint = pixelFingerprint(largeImage);
+    if (drawn)
+        *drawn = fingerprint;
+    if (thumbnailsShow(work, fingerprint))
+        return true;
+    largeImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
+    ThumbnailWrites here;
+    ThumbnailWrites &pool = writes ? *writes : here;
+    pool.start([largeImage, small, fingerprint, path = work.thumbnail()](QString *why) {
+        QImage smallImage = largeImage.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        smallImage.setText(QString::fromLatin1(kThumbnailFingerprintKey), fingerprint);
+        return writeThumbnailFile(smallImage, path, why);
+    });
+    pool.start([largeImage, path = work.thumbnail2x()](QString *why) { return writeThumbnailFile(largeImage, path, why); });
+    return writes || here.wait(error);
 }
 
 } // namespace
@@ -304,23 +316,26 @@ bool SKTDocument::saveScreenshot(QString *error)
     return saveThumbnails(nullptr, error);
 }
 
-bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error)
+bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes)
 {
     if (EditionSettings::shared().logoAsPageThumbnail) {
         const QImage logo = editionLogo();
         if (!logo.isNull())
             return writeThumbnails(
                 *this, logo.size(),
-                [&logo](const QSize &s) { return DataCentre::imageWithImage(logo, QSizeF(s), 1.0); }, error);
+                [&logo](const QSize &s) { return DataCentre::imageWithImage(logo, QSizeF(s), 1.0); }, error, QString(),
+                nullptr, writes);
     }
     // The canvas is drawn straight at each thumbnail size: the same picture
     // as a scaled full snapshot, without drawing the whole canvas first.
     const QSize canvas = canvasSizeOf(*this).expandedTo(QSize(1, 1));
     // With the page texts of a save the drawing has a key: a page whose key
     // is the last drawing's has its fingerprint, and thumbnails that carry it
-    // are kept without drawing the canvas again.
+    // are kept without drawing the canvas again. A document that goes on to
+    // another page after each save never meets its key again.
+    const bool keyed = texts && m_keepsThumbnailDrawingKey;
     const QByteArray key =
-        texts ? drawingKey(*this, canvas, {texts->pageName, texts->page, texts->designForm}) : QByteArray();
+        keyed ? drawingKey(*this, canvas, {texts->pageName, texts->page, texts->designForm}) : QByteArray();
     const QString known = !key.isEmpty() && key == m_thumbnailDrawingKey ? m_thumbnailFingerprint : QString();
     QString drawn;
     const bool ok = writeThumbnails(
@@ -329,8 +344,8 @@ bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error)
             ++m_thumbnailDrawCount;
             return renderCanvas(*this, canvas, s);
         },
-        error, known, &drawn);
-    if (texts && !drawn.isEmpty()) {
+        error, known, &drawn, writes);
+    if (keyed && !drawn.isEmpty()) {
         // Drawing refreshes the objects' cached geometry and places slides
         // and cells, which the page texts show: the key is the page's as the
         // drawing left it, as the next save finds it.
@@ -339,6 +354,15 @@ bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error)
         m_thumbnailFingerprint = drawn;
     }
     return ok;
+}
+
+void SKTDocument::setKeepsThumbnailDrawingKey(bool keeps)
+{
+    m_keepsThumbnailDrawingKey = keeps;
+    if (!keeps) {
+        m_thumbnailDrawingKey.clear();
+        m_thumbnailFingerprint.clear();
+    }
 }
 
 bool SKTDocument::saveCustomScreenshot(const QImage &image, QString *error)

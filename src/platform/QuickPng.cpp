@@ -57,6 +57,20 @@ bool encodeRowsWithLibpng(const QImage &pixels, bool opaque, png_uint_32 resolut
     return true;
 }
 
+// No pixel shows anything behind it: the picture needs no alpha channel.
+bool everyPixelOpaque(const QImage &image)
+{
+    const bool argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage pixels = argb ? image : image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray encode(const QImage &image)
@@ -65,7 +79,9 @@ QByteArray encode(const QImage &image)
         return {};
     // Qt's writer tries every row filter on every row to pick one; for page
     // thumbnails that was most of a page save's time.
-    const bool opaque = !image.hasAlphaChannel();
+    // An opaque picture drawn with alpha (a page on its canvas) is written
+    // without it: the same pixels in a quarter fewer bytes to compress.
+    const bool opaque = !image.hasAlphaChannel() || everyPixelOpaque(image);
     const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     const png_uint_32 resolution = dotsPerMeter(image);
     QList<QByteArray> keys, values;

@@ -18,9 +18,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <atomic>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,67 @@ bool fsyncPath(const QString &path, bool directory)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// Archives written under a DeferredCommits, each under its temporary name.
+struct PendingArchive
+{
+    QString temp;
+    QString target;
+};
+
+// This thread's waiting archives; null while no DeferredCommits is alive.
+thread_local QList<PendingArchive> *t_pendingArchives = nullptr;
+
+bool isPendingTemporary(const QString &path)
+{
+    if (t_pendingArchives)
+        for (const PendingArchive &p : std::as_const(*t_pendingArchives))
+            if (p.temp == path)
+                return true;
+    return false;
+}
+
+void addPending(const QString &temp, const QString &target)
+{
+    for (PendingArchive &p : *t_pendingArchives)
+        if (p.target == target) {
+            // Written again before the commit: only the newest counts.
+            if (p.temp != temp)
+                QFile::remove(p.temp);
+            p.temp = temp;
+            return;
+        }
+    t_pendingArchives->append({temp, target});
+}
+
+// Starts writing the file's bytes to disk without waiting for them.
+void startWriteback(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
+// Flushes the files, several at once: the file system answers flushes that
+// wait together with one journal commit.
+std::vector<char> flushAll(const QStringList &paths)
+{
+    std::vector<char> flushed(size_t(paths.size()), 0);
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++)
+            flushed[size_t(i)] = fsyncPath(paths.at(i), false) ? 1 : 0;
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype k = 1; k < std::min<qsizetype>(8, paths.size()); ++k)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+    return flushed;
 }
 
 // The 22 bytes of an archive without entries (libzip writes no file then).
@@ -348,12 +412,74 @@ bool ZipArchive::writeAndClose()
         }
     }
     giveTargetMode(temp, target);
+    if (t_pendingArchives) {
+        startWriteback(temp);
+        addPending(temp, target);
+        return true;
+    }
     if (!fsyncPath(temp, false))
         return fail(QStringLiteral("Cannot flush %1: %2").arg(temp, errnoText()));
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(QStringLiteral("Cannot replace %1: %2").arg(target, errnoText()));
     fsyncPath(targetInfo.absolutePath(), true);
     return true;
+}
+
+ZipArchive::DeferredCommits::DeferredCommits()
+{
+    if (!t_pendingArchives) {
+        t_pendingArchives = new QList<PendingArchive>;
+        m_owner = true;
+    }
+}
+
+ZipArchive::DeferredCommits::~DeferredCommits()
+{
+    if (!m_owner)
+        return;
+    commit();
+    delete t_pendingArchives;
+    t_pendingArchives = nullptr;
+}
+
+bool ZipArchive::DeferredCommits::isPending(const QString &target)
+{
+    if (!t_pendingArchives)
+        return false;
+    const QString path = QFileInfo(target).absoluteFilePath();
+    for (const PendingArchive &p : std::as_const(*t_pendingArchives))
+        if (p.target == path)
+            return true;
+    return false;
+}
+
+QStringList ZipArchive::DeferredCommits::commit()
+{
+    if (!m_owner || !t_pendingArchives)
+        return {};
+    const QList<PendingArchive> pending = std::exchange(*t_pendingArchives, {});
+    QStringList temps;
+    for (const PendingArchive &p : pending)
+        temps.append(p.temp);
+    const std::vector<char> flushed = flushAll(temps);
+    QStringList failed;
+    QSet<QString> folders;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const PendingArchive &p = pending.at(i);
+        if (!flushed[size_t(i)]) {
+            qCWarning(lcPlatform) << "Cannot flush" << p.temp;
+        } else if (::rename(QFile::encodeName(p.temp).constData(), QFile::encodeName(p.target).constData()) != 0) {
+            qCWarning(lcPlatform) << "Cannot replace" << p.target << errnoText();
+        } else {
+            folders.insert(QFileInfo(p.target).absolutePath());
+            continue;
+        }
+        QFile::remove(p.temp);
+        failed.append(p.target);
+    }
+    for (const QString &folder : std::as_const(folders))
+        fsyncPath(folder, true);
+    return failed;
 }
 
 
@@ -369,7 +495,8 @@ int ZipArchive::removeStaleTemporaries(const QString &archivePath)
     const QFileInfoList entries =
         QDir(info.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch()
+            || isPendingTemporary(entry.absoluteFilePath()))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;

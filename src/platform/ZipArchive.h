@@ -55,6 +55,31 @@ public:
     // Drops everything appended; no file is touched.
     void discard();
 
+    // While one is alive, archives written on its thread stay under their
+    // hidden temporary names, on their way to disk, until commit() flushes
+    // them together and renames each over its target: one wait for the disk
+    // for many archives instead of two each. A target still holds its old
+    // archive or the whole new one, also after a power cut. A second one on
+    // the same thread leaves everything to the first. Ending without
+    // commit() commits.
+    class DeferredCommits
+    {
+    public:
+        DeferredCommits();
+        ~DeferredCommits();
+        DeferredCommits(const DeferredCommits &) = delete;
+        DeferredCommits &operator=(const DeferredCommits &) = delete;
+        // True when a new archive for `target` waits for the commit on this
+        // thread.
+        static bool isPending(const QString &target);
+        // Flushes and renames every waiting archive. Answers the targets that
+        // could not be replaced; each keeps its old archive.
+        QStringList commit();
+
+    private:
+        bool m_owner = false;
+    };
+
     // Entry names appended so far, in order.
     QStringList entryNames() const;
     QString lastError() const { return m_error; }

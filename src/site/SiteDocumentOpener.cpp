@@ -7,6 +7,7 @@
 #include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
+#include "platform/ZipArchive.h"
 
 #include <QFileInfo>
 
@@ -28,6 +29,8 @@ std::pair<qint64, qint64> stamp(const QString &path)
 SiteDocumentOpener::SiteDocumentOpener(SiteSession &session)
     : m_session(session), m_document(std::make_unique<SKTDocument>())
 {
+    // Each page is saved once and left.
+    m_document->setKeepsThumbnailDrawingKey(false);
 }
 
 SiteDocumentOpener::~SiteDocumentOpener() = default;
@@ -50,7 +53,7 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
     const QString name = QFileInfo(path).fileName();
     if (!ok)
         m_failed.append(name);
-    else if (stamp(path) != before && !m_written.contains(name))
+    else if ((stamp(path) != before || ZipArchive::DeferredCommits::isPending(path)) && !m_written.contains(name))
         m_written.append(name);
     return ok;
 }
@@ -74,6 +77,17 @@ bool SiteDocumentOpener::launchSelected(const PageTileInfo &tile, bool loopThrou
 bool SiteDocumentOpener::askPageToSaveItself(bool loopThroughFlag)
 {
     return saveCurrent(loopThroughFlag);
+}
+
+void SiteDocumentOpener::documentsNotReplaced(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        qCWarning(lcSite) << "The page document" << path << "could not be written";
+        m_written.removeAll(name);
+        if (!m_failed.contains(name))
+            m_failed.append(name);
+    }
 }
 
 void SiteDocumentOpener::reloadAfterListing(const SiteSession &session)

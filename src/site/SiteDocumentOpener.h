@@ -16,6 +16,7 @@ public:
     bool launchSelected(const PageTileInfo &tile, bool loopThroughFlag) override;
     bool askPageToSaveItself(bool loopThroughFlag) override;
     void reloadAfterListing(const SiteSession &session) override;
+    void documentsNotReplaced(const QStringList &paths) override;
 
     SKTDocument &document() { return *m_document; }
     // Page documents written since the opener was made, and pages that

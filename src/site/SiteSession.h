@@ -35,6 +35,9 @@ public:
     // Reopens the current page from a new SiteWorkFolder after a listing,
     // or the first page when the current one is gone.
     virtual void reloadAfterListing(const class SiteSession &session) {}
+    // The page documents a regeneration saved but could not put in place at
+    // its end (each keeps its previous version): tells the user.
+    virtual void documentsNotReplaced(const QStringList &paths);
 };
 
 // What a site operation reports when it refuses or fails.

@@ -11,7 +11,9 @@
 #include "model/FontFallback.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
+#include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/ZipArchive.h"
 
 #include <QFileInfo>
 
@@ -110,6 +112,8 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
         return;
     }
     loopThroughFlag = force == 0;
+    // The page documents of the run reach the disk together at its end.
+    ZipArchive::DeferredCommits commits;
     const QString baseTemplate = openWebsiteFolderPath + u'/' + SiteFiles::baseTemplateFileName();
     for (int i = 0; i < siteIconArray.size(); ++i) {
         PageTileInfo &tile = siteIconArray[i];
@@ -128,6 +132,20 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
     }
     opener.askPageToSaveItself(loopThroughFlag);
     loopThroughFlag = false;
+    const QStringList notReplaced = commits.commit();
+    if (!notReplaced.isEmpty())
+        opener.documentsNotReplaced(notReplaced);
+}
+
+void SitePageOpener::documentsNotReplaced(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(QFileInfo(path).fileName());
+    qCWarning(lcSite) << "Regenerated pages not written:" << names;
+    Alert::run(QStringLiteral("The page could not be saved"),
+               QStringLiteral("The page documents %1 could not be written. The previous versions are unchanged.")
+                   .arg(names.join(QStringLiteral(", "))));
 }
 
 // The shared header's and footer's parts, read once for a whole run.

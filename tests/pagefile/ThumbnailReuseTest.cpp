@@ -145,6 +145,38 @@ TEST_F(ThumbnailReuseTest, SavesRewriteThumbnailsOnlyWhenTheirPictureChanges)
     EXPECT_EQ(QImage(small).width(), 200);
 }
 
+// The thumbnails are written beside the save's other work; the package packed
+// at its end holds the ones this save drew, whole.
+TEST_F(ThumbnailReuseTest, ThePackageHoldsTheThumbnailsEachSaveDrew)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    SKTDocument doc;
+    buildPage(doc);
+    // As a regeneration's document: every save draws.
+    doc.setKeepsThumbnailDrawingKey(false);
+    const PageWorkFolder folder(work, QStringLiteral("Home"), QStringLiteral("html"));
+    QImage previous;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const SKTGraphicPtr g = doc.graphics().first();
+        g->setBounds(g->bounds().translated(37, 11));
+        const int draws = doc.thumbnailDrawCount();
+        doc.setDocumentChangedCounter(1);
+        ASSERT_TRUE(doc.saveThisPage(package, false));
+        EXPECT_EQ(doc.thumbnailDrawCount(), draws + 1);
+        for (const QString &name : {QStringLiteral("Home.png"), QStringLiteral("Home@2x.png")}) {
+            const auto packed = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, name});
+            ASSERT_EQ(packed.exitCode, 0) << name.toStdString();
+            EXPECT_EQ(packed.out, testsupport::readFile(work + u'/' + name)) << name.toStdString();
+            // A white page: no alpha channel in the file.
+            EXPECT_EQ(int(uchar(packed.out.at(25))), 2) << name.toStdString();
+        }
+        const QImage large = pixels(folder.thumbnail2x());
+        EXPECT_NE(large, previous);
+        previous = large;
+    }
+}
+
 // A save draws the canvas only when something the thumbnails show changed
 // since the last drawing; each such change draws it again, and the
 // thumbnails then show the page as it is.

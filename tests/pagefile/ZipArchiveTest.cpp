@@ -256,6 +256,62 @@ TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/kept/d"));
 }
 
+TEST(ZipArchive, DeferredArchivesKeepTheOldOnesUntilTheCommitAndAFailedOneKeepsItsOld)
+{
+    QTemporaryDir dir;
+    const QString docs = dir.path() + "/docs";
+    ASSERT_TRUE(QDir().mkpath(docs));
+    auto pack = [&](const QString &name, const QByteArray &text) {
+        const QString folder = dir.path() + "/src-" + QString::fromLatin1(text);
+        EXPECT_TRUE(put(folder + "/page.html", text));
+        ZipArchive zip;
+        EXPECT_TRUE(zip.createNew(docs + u'/' + name));
+        EXPECT_TRUE(zip.appendFolder(folder));
+        EXPECT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+    };
+    auto unpacked = [&](const QString &name) {
+        const QString to = dir.path() + "/out-" + QString::number(QRandomGenerator::global()->generate());
+        return ZipArchive::unzip(docs + u'/' + name, to) == 1 ? testsupport::readFile(to + "/page.html") : QByteArray();
+    };
+    pack("a.zip", "a-old");
+    pack("c.zip", "c-old");
+    const QByteArray aOld = testsupport::readFile(docs + "/a.zip");
+    QStringList failed;
+    {
+        ZipArchive::DeferredCommits commits;
+        ZipArchive::DeferredCommits inner; // leaves everything to the first
+        pack("a.zip", "a-new");
+        pack("a.zip", "a-newer");
+        pack("b.zip", "b-new");
+        pack("c.zip", "c-new");
+        // Until the commit the targets are as they were, and a reader's
+        // clean-up of leftovers keeps what waits.
+        EXPECT_EQ(testsupport::readFile(docs + "/a.zip"), aOld);
+        EXPECT_FALSE(QFileInfo::exists(docs + "/b.zip"));
+        EXPECT_EQ(ZipArchive::removeStaleTemporaries(docs + "/a.zip"), 0);
+        EXPECT_TRUE(ZipArchive::DeferredCommits::isPending(docs + "/b.zip"));
+        EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 2 + 3) << "one waiting file per target";
+        EXPECT_TRUE(inner.commit().isEmpty());
+        EXPECT_EQ(testsupport::readFile(docs + "/a.zip"), aOld);
+        // c cannot be replaced: a folder took its place.
+        ASSERT_TRUE(QFile::remove(docs + "/c.zip"));
+        ASSERT_TRUE(put(docs + "/c.zip/inside.txt", "x"));
+        failed = commits.commit();
+        EXPECT_FALSE(ZipArchive::DeferredCommits::isPending(docs + "/b.zip"));
+        pack("d.zip", "d-new"); // after a commit: the end of the scope commits
+        EXPECT_FALSE(QFileInfo::exists(docs + "/d.zip"));
+    }
+    EXPECT_EQ(failed, QStringList{docs + "/c.zip"});
+    EXPECT_EQ(unpacked("a.zip"), "a-newer");
+    EXPECT_EQ(unpacked("b.zip"), "b-new");
+    EXPECT_EQ(unpacked("d.zip"), "d-new");
+    EXPECT_TRUE(QFileInfo(docs + "/c.zip/inside.txt").isFile());
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden), QStringList({"a.zip", "b.zip", "d.zip"}));
+    // Without one, a write replaces its target at once.
+    pack("a.zip", "a-last");
+    EXPECT_EQ(unpacked("a.zip"), "a-last");
+}
+
 TEST(ZipArchive, EntryNamesThatStayInside)
 {
     struct Case

@@ -3,6 +3,7 @@
 
 #include "model/SKTGraphic.h"
 #include "platform/UndoManager.h"
+#include "platform/ZipArchive.h"
 #include "site/SiteDocumentOpener.h"
 
 using namespace sitetest;
@@ -147,6 +148,54 @@ TEST_F(SiteTest, ClassicRegenerationOpensOnlyStalePages)
     EXPECT_EQ(testsupport::readFile(site + "/a.varudid"), aNow);
     EXPECT_EQ(testsupport::readFile(site + "/b.varudid"), before.value("b.varudid"));
     SiteBaseTemplate::install(nullptr);
+}
+
+// Puts a folder in the place of `blocked` while its new version waits to be
+// put in place at the end of the run.
+struct BlockingOpener : SiteDocumentOpener
+{
+    using SiteDocumentOpener::SiteDocumentOpener;
+    QString blocked;
+    bool launchSelected(const PageTileInfo &tile, bool loopThroughFlag) override
+    {
+        const bool ok = SiteDocumentOpener::launchSelected(tile, loopThroughFlag);
+        if (ZipArchive::DeferredCommits::isPending(blocked) && QFileInfo(blocked).isFile()) {
+            QFile::remove(blocked);
+            put(blocked + "/in-the-way.txt", "x");
+        }
+        return ok;
+    }
+};
+
+TEST_F(SiteTest, ARegeneratedPageThatCannotBePutInPlaceIsReportedAndTheOthersAreWhole)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    for (const char *name : {"a", "b", "c"})
+        savedPackage(name, QString::fromLatin1(name).toUpper());
+    session.refreshWebsite();
+    {
+        SiteDocumentOpener opener(session);
+        session.loopThroughPages(1, opener);
+        ASSERT_TRUE(opener.failedPages().isEmpty());
+    }
+    for (const char *name : {"a", "b", "c"})
+        makeStale(site + "/" + name + ".varudid", QString::fromLatin1(name) + ".html");
+    session.refreshWebsite();
+    BlockingOpener opener(session);
+    opener.blocked = site + "/a.varudid";
+    session.loopThroughPages(1, opener);
+    EXPECT_EQ(opener.failedPages(), QStringList({"a.varudid"}));
+    EXPECT_EQ(opener.writtenPages(), QStringList({"b.varudid", "c.varudid"}));
+    // The others hold their new page whole; nothing is left half-way.
+    for (const char *name : {"b", "c"}) {
+        const auto text = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), site + "/" + name + ".varudid",
+                                                                   QString::fromLatin1(name) + ".html"});
+        EXPECT_EQ(text.exitCode, 0) << name;
+        EXPECT_FALSE(text.out.contains("written by an older version")) << name;
+    }
+    EXPECT_TRUE(QFileInfo(site + "/a.varudid/in-the-way.txt").isFile());
+    EXPECT_EQ(QDir(site).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(SiteTest, BaseTemplateReplacesTheGraphicsWithoutUndo)
