@@ -24,9 +24,16 @@ png_uint_32 dotsPerMeter(const QImage &image)
     return png_uint_32(std::lround(72.0 * ratio / 0.0254));
 }
 
+// How the rows handed to libpng lie in memory.
+enum class Rows {
+    Rgb,  // R, G, B
+    Rgba, // R, G, B, A
+    Rgb32, // QRgb words, alpha unused: libpng drops it and orders the bytes
+};
+
 // libpng reports failure by longjmp back here: this frame holds no C++
 // object that the jump could skip or leave clobbered.
-bool encodeRowsWithLibpng(const QImage &pixels, bool opaque, png_uint_32 resolution, png_text *texts, int textCount,
+bool encodeRowsWithLibpng(const QImage &pixels, Rows rows, png_uint_32 resolution, png_text *texts, int textCount,
               QByteArray *bytes)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -42,7 +49,7 @@ bool encodeRowsWithLibpng(const QImage &pixels, bool opaque, png_uint_32 resolut
     }
     png_set_write_fn(png, bytes, appendBytes, flushBytes);
     png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 rows == Rows::Rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, resolution, resolution, PNG_RESOLUTION_METER);
     if (textCount > 0)
@@ -50,6 +57,14 @@ bool encodeRowsWithLibpng(const QImage &pixels, bool opaque, png_uint_32 resolut
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
+    if (rows == Rows::Rgb32) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
+    }
     for (int y = 0; y < pixels.height(); ++y)
         png_write_row(png, const_cast<png_bytep>(pixels.constScanLine(y)));
     png_write_end(png, nullptr);
@@ -57,16 +72,24 @@ bool encodeRowsWithLibpng(const QImage &pixels, bool opaque, png_uint_32 resolut
     return true;
 }
 
+bool isRgb32Layout(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+           || format == QImage::Format_ARGB32_Premultiplied;
+}
+
 // No pixel shows anything behind it: the picture needs no alpha channel.
 bool everyPixelOpaque(const QImage &image)
 {
-    const bool argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage pixels = argb ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage pixels = isRgb32Layout(image.format()) ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int width = pixels.width();
     for (int y = 0; y < pixels.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
+        QRgb all = ~QRgb(0);
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if (qAlpha(all) != 255)
+            return false;
     }
     return true;
 }
@@ -82,7 +105,11 @@ QByteArray encode(const QImage &image)
     // An opaque picture drawn with alpha (a page on its canvas) is written
     // without it: the same pixels in a quarter fewer bytes to compress.
     const bool opaque = !image.hasAlphaChannel() || everyPixelOpaque(image);
-    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    // Opaque 32-bit pixels go to libpng as they are (premultiplied or not,
+    // an opaque pixel holds its colour unchanged).
+    const Rows rows = !opaque ? Rows::Rgba : isRgb32Layout(image.format()) ? Rows::Rgb32 : Rows::Rgb;
+    const QImage pixels = rows == Rows::Rgb32 ? image
+        : image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     const png_uint_32 resolution = dotsPerMeter(image);
     QList<QByteArray> keys, values;
     for (const QString &key : image.textKeys()) {
@@ -97,7 +124,7 @@ QByteArray encode(const QImage &image)
         texts[i].text_length = size_t(values[qsizetype(i)].size());
     }
     QByteArray bytes;
-    if (!encodeRowsWithLibpng(pixels, opaque, resolution, texts.data(), int(texts.size()), &bytes))
+    if (!encodeRowsWithLibpng(pixels, rows, resolution, texts.data(), int(texts.size()), &bytes))
         return {};
     return bytes;
 }

@@ -44,6 +44,7 @@ TEST(QuickPng, OpaquePicturesLoseOnlyTheirAlphaChannel)
         {"a page drawn opaque on a picture with alpha", drawnPage(QImage::Format_ARGB32_Premultiplied, Qt::white), 2},
         {"straight alpha, every pixel opaque", drawnPage(QImage::Format_ARGB32, QColor(250, 240, 200)), 2},
         {"a picture without alpha", drawnPage(QImage::Format_RGB32, Qt::white), 2},
+        {"three bytes a pixel", drawnPage(QImage::Format_RGB888, Qt::white), 2},
         {"one transparent pixel", holed, 6},
         {"round stock: transparent around the page", drawnPage(QImage::Format_ARGB32_Premultiplied, Qt::transparent), 6},
     };
