@@ -13,6 +13,7 @@
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -303,11 +304,17 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
     if (pagePath().isEmpty())
         setPagePath(work.pageFile());
+    // Under a deferred commit (a regeneration) a page document saved over
+    // itself is packed on another thread while the next page is worked on;
+    // an earlier pack of it ends before its files change.
+    ZipArchive::DeferredCommits *deferred = ZipArchive::DeferredCommits::current();
+    if (deferred)
+        deferred->waitFor(newPath);
     const int draws = thumbnailDrawCount();
     // The thumbnails are written on the thread pool meanwhile; the package
     // is packed once they are on disk.
-    ThumbnailWrites thumbnails;
-    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveThumbnails(&texts, &why, &thumbnails))
+    auto thumbnails = std::make_shared<ThumbnailWrites>();
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveThumbnails(&texts, &why, thumbnails.get()))
         return fail(oldURL);
     clearTempFolder();
     setStoreImageNowFlag(true);
@@ -315,11 +322,24 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // the page file holds the design form unless the edition is responsive.
     if (thumbnailDrawCount() != draws || texts.pageName != pageName() || texts.publishForm != edition.responsiveMode)
         texts = generatePageTexts(edition.responsiveMode);
-    if (!savePagePreparation(texts, &why) || !thumbnails.wait(&why))
+    if (!savePagePreparation(texts, &why))
         return fail(oldURL);
 
     bool packed = false;
-    if (edition.responsiveMode) {
+    if (deferred && !edition.responsiveMode && newPath == oldPath) {
+        // A pack that fails leaves the old document, and the commit says so.
+        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath] {
+            QString error;
+            if (!thumbnails->wait(&error)) {
+                qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
+                return false;
+            }
+            return PagePackage::zipDocument(folder, newPath);
+        });
+        packed = true;
+    } else if (!thumbnails->wait(&why)) {
+        return fail(oldURL);
+    } else if (edition.responsiveMode) {
         QString folder = work.pageFolder();
         const QString target = QFileInfo(newPath).completeBaseName();
         if (target != pageName() && PageSaveSupport::isSafeName(target)) {

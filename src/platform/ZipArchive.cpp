@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <zip.h>
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <fcntl.h>
 #include <malloc.h>
 #include <atomic>
@@ -59,21 +61,49 @@ struct PendingArchive
     QString target;
 };
 
-// This thread's waiting archives; null while no DeferredCommits is alive.
-thread_local QList<PendingArchive> *t_pendingArchives = nullptr;
+} // namespace
+
+struct ZipArchive::DeferredCommits::State
+{
+    std::mutex mutex;
+    QList<PendingArchive> pending;
+    // Packs run by run(), by target, oldest first.
+    QList<std::pair<QString, std::shared_future<bool>>> packs;
+};
+
+namespace {
+
+// The state archives written on this thread wait in; null while none does.
+thread_local ZipArchive::DeferredCommits *t_deferred = nullptr;
+thread_local ZipArchive::DeferredCommits::State *t_deferredState = nullptr;
+
+// Packs run on threads of their own, so that a pack waiting for work on the
+// global pool never holds a thread that work needs.
+QThreadPool &packPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// At most this many packs wait or run at once: each holds its page's
+// pictures until it is done.
+constexpr qsizetype kMaxPacksInFlight = 8;
 
 bool isPendingTemporary(const QString &path)
 {
-    if (t_pendingArchives)
-        for (const PendingArchive &p : std::as_const(*t_pendingArchives))
-            if (p.temp == path)
-                return true;
+    if (!t_deferredState)
+        return false;
+    std::lock_guard lock(t_deferredState->mutex);
+    for (const PendingArchive &p : std::as_const(t_deferredState->pending))
+        if (p.temp == path)
+            return true;
     return false;
 }
 
 void addPending(const QString &temp, const QString &target)
 {
-    for (PendingArchive &p : *t_pendingArchives)
+    std::lock_guard lock(t_deferredState->mutex);
+    for (PendingArchive &p : t_deferredState->pending)
         if (p.target == target) {
             // Written again before the commit: only the newest counts.
             if (p.temp != temp)
@@ -81,7 +111,7 @@ void addPending(const QString &temp, const QString &target)
             p.temp = temp;
             return;
         }
-    t_pendingArchives->append({temp, target});
+    t_deferredState->pending.append({temp, target});
 }
 
 // Starts writing the file's bytes to disk without waiting for them.
@@ -412,7 +442,7 @@ bool ZipArchive::writeAndClose()
         }
     }
     giveTargetMode(temp, target);
-    if (t_pendingArchives) {
+    if (t_deferredState) {
         startWriteback(temp);
         addPending(temp, target);
         return true;
@@ -427,42 +457,123 @@ bool ZipArchive::writeAndClose()
 
 ZipArchive::DeferredCommits::DeferredCommits()
 {
-    if (!t_pendingArchives) {
-        t_pendingArchives = new QList<PendingArchive>;
-        m_owner = true;
+    if (!t_deferredState) {
+        m_state = std::make_shared<State>();
+        t_deferred = this;
+        t_deferredState = m_state.get();
     }
 }
 
 ZipArchive::DeferredCommits::~DeferredCommits()
 {
-    if (!m_owner)
+    if (!m_state)
         return;
     commit();
-    delete t_pendingArchives;
-    t_pendingArchives = nullptr;
+    t_deferred = nullptr;
+    t_deferredState = nullptr;
+}
+
+ZipArchive::DeferredCommits *ZipArchive::DeferredCommits::current()
+{
+    return t_deferred;
 }
 
 bool ZipArchive::DeferredCommits::isPending(const QString &target)
 {
-    if (!t_pendingArchives)
+    if (!t_deferredState)
         return false;
     const QString path = QFileInfo(target).absoluteFilePath();
-    for (const PendingArchive &p : std::as_const(*t_pendingArchives))
+    std::lock_guard lock(t_deferredState->mutex);
+    for (const PendingArchive &p : std::as_const(t_deferredState->pending))
         if (p.target == path)
+            return true;
+    for (const auto &pack : std::as_const(t_deferredState->packs))
+        if (pack.first == path)
             return true;
     return false;
 }
 
+void ZipArchive::DeferredCommits::waitFor(const QString &target)
+{
+    if (!m_state)
+        return;
+    const QString path = QFileInfo(target).absoluteFilePath();
+    QList<std::shared_future<bool>> running;
+    {
+        std::lock_guard lock(m_state->mutex);
+        for (const auto &pack : std::as_const(m_state->packs))
+            if (pack.first == path)
+                running.append(pack.second);
+    }
+    for (const std::shared_future<bool> &done : std::as_const(running))
+        done.wait();
+}
+
+void ZipArchive::DeferredCommits::run(const QString &target, std::function<bool()> pack)
+{
+    if (!m_state) {
+        if (t_deferred && t_deferred != this)
+            t_deferred->run(target, std::move(pack));
+        else
+            pack();
+        return;
+    }
+    waitFor(target);
+    QList<std::shared_future<bool>> running;
+    {
+        std::lock_guard lock(m_state->mutex);
+        for (const auto &p : std::as_const(m_state->packs))
+            if (p.second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                running.append(p.second);
+    }
+    if (running.size() >= kMaxPacksInFlight)
+        running.first().wait();
+    auto done = std::make_shared<std::promise<bool>>();
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->packs.append({QFileInfo(target).absoluteFilePath(), done->get_future().share()});
+    }
+    packPool().start([this, state = m_state, done, pack = std::move(pack)] {
+        t_deferred = this;
+        t_deferredState = state.get();
+        bool ok = false;
+        try {
+            ok = pack();
+        } catch (...) {
+            qCWarning(lcPlatform) << "A page document could not be packed";
+        }
+        t_deferred = nullptr;
+        t_deferredState = nullptr;
+        done->set_value(ok);
+    });
+}
+
 QStringList ZipArchive::DeferredCommits::commit()
 {
-    if (!m_owner || !t_pendingArchives)
+    if (!m_state)
         return {};
-    const QList<PendingArchive> pending = std::exchange(*t_pendingArchives, {});
+    QStringList failed;
+    for (;;) {
+        QList<std::pair<QString, std::shared_future<bool>>> packs;
+        {
+            std::lock_guard lock(m_state->mutex);
+            packs = std::exchange(m_state->packs, {});
+        }
+        if (packs.isEmpty())
+            break;
+        for (const auto &[target, done] : std::as_const(packs))
+            if (!done.get() && !failed.contains(target))
+                failed.append(target);
+    }
+    QList<PendingArchive> pending;
+    {
+        std::lock_guard lock(m_state->mutex);
+        pending = std::exchange(m_state->pending, {});
+    }
     QStringList temps;
-    for (const PendingArchive &p : pending)
+    for (const PendingArchive &p : std::as_const(pending))
         temps.append(p.temp);
     const std::vector<char> flushed = flushAll(temps);
-    QStringList failed;
     QSet<QString> folders;
     for (qsizetype i = 0; i < pending.size(); ++i) {
         const PendingArchive &p = pending.at(i);
@@ -475,7 +586,8 @@ QStringList ZipArchive::DeferredCommits::commit()
             continue;
         }
         QFile::remove(p.temp);
-        failed.append(p.target);
+        if (!failed.contains(p.target))
+            failed.append(p.target);
     }
     for (const QString &folder : std::as_const(folders))
         fsyncPath(folder, true);

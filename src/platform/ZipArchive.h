@@ -14,6 +14,9 @@
 #include <QStringList>
 #include <QList>
 
+#include <functional>
+#include <memory>
+
 // Bounds for unpacking outside input.
 struct ZipLimits
 {
@@ -55,13 +58,13 @@ public:
     // Drops everything appended; no file is touched.
     void discard();
 
-    // While one is alive, archives written on its thread stay under their
-    // hidden temporary names, on their way to disk, until commit() flushes
-    // them together and renames each over its target: one wait for the disk
-    // for many archives instead of two each. A target still holds its old
-    // archive or the whole new one, also after a power cut. A second one on
-    // the same thread leaves everything to the first. Ending without
-    // commit() commits.
+    // While one is alive, archives written on its thread (and by the packs
+    // it runs) stay under their hidden temporary names, on their way to
+    // disk, until commit() flushes them together and renames each over its
+    // target: one wait for the disk for many archives instead of two each.
+    // A target still holds its old archive or the whole new one, also after
+    // a power cut. A second one on the same thread leaves everything to the
+    // first. Ending without commit() commits.
     class DeferredCommits
     {
     public:
@@ -69,15 +72,26 @@ public:
         ~DeferredCommits();
         DeferredCommits(const DeferredCommits &) = delete;
         DeferredCommits &operator=(const DeferredCommits &) = delete;
-        // True when a new archive for `target` waits for the commit on this
-        // thread.
+        // The one that archives written on this thread now wait for, if any.
+        static DeferredCommits *current();
+        // True when a new archive for `target` waits for the commit of the
+        // current one, or a pack of it runs.
         static bool isPending(const QString &target);
-        // Flushes and renames every waiting archive. Answers the targets that
-        // could not be replaced; each keeps its old archive.
+        // Runs `pack` on a thread of its own pool once an earlier pack of
+        // `target` is done; the archive it writes waits for the commit like
+        // the others. A pack that answers false leaves its target as it was.
+        void run(const QString &target, std::function<bool()> pack);
+        // Waits until no pack of `target` runs.
+        void waitFor(const QString &target);
+        // Waits for every pack, flushes and renames every waiting archive.
+        // Answers the targets that could not be replaced; each keeps its old
+        // archive.
         QStringList commit();
 
+        struct State;
+
     private:
-        bool m_owner = false;
+        std::shared_ptr<State> m_state; // null unless this one is in charge
     };
 
     // Entry names appended so far, in order.

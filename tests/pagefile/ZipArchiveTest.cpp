@@ -284,13 +284,22 @@ TEST(ZipArchive, DeferredArchivesKeepTheOldOnesUntilTheCommitAndAFailedOneKeepsI
         pack("a.zip", "a-newer");
         pack("b.zip", "b-new");
         pack("c.zip", "c-new");
+        // Packs run on another thread join the same commit.
+        commits.run(docs + "/e.zip", [&] {
+            pack("e.zip", "e-new");
+            return true;
+        });
+        EXPECT_TRUE(ZipArchive::DeferredCommits::isPending(docs + "/e.zip"));
+        commits.run(docs + "/f.zip", [] { return false; });
+        commits.waitFor(docs + "/e.zip");
+        EXPECT_FALSE(QFileInfo::exists(docs + "/e.zip"));
         // Until the commit the targets are as they were, and a reader's
         // clean-up of leftovers keeps what waits.
         EXPECT_EQ(testsupport::readFile(docs + "/a.zip"), aOld);
         EXPECT_FALSE(QFileInfo::exists(docs + "/b.zip"));
         EXPECT_EQ(ZipArchive::removeStaleTemporaries(docs + "/a.zip"), 0);
         EXPECT_TRUE(ZipArchive::DeferredCommits::isPending(docs + "/b.zip"));
-        EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 2 + 3) << "one waiting file per target";
+        EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 2 + 4) << "one waiting file per target";
         EXPECT_TRUE(inner.commit().isEmpty());
         EXPECT_EQ(testsupport::readFile(docs + "/a.zip"), aOld);
         // c cannot be replaced: a folder took its place.
@@ -301,12 +310,13 @@ TEST(ZipArchive, DeferredArchivesKeepTheOldOnesUntilTheCommitAndAFailedOneKeepsI
         pack("d.zip", "d-new"); // after a commit: the end of the scope commits
         EXPECT_FALSE(QFileInfo::exists(docs + "/d.zip"));
     }
-    EXPECT_EQ(failed, QStringList{docs + "/c.zip"});
+    EXPECT_EQ(failed, QStringList({docs + "/f.zip", docs + "/c.zip"}));
     EXPECT_EQ(unpacked("a.zip"), "a-newer");
     EXPECT_EQ(unpacked("b.zip"), "b-new");
+    EXPECT_EQ(unpacked("e.zip"), "e-new");
     EXPECT_EQ(unpacked("d.zip"), "d-new");
     EXPECT_TRUE(QFileInfo(docs + "/c.zip/inside.txt").isFile());
-    EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden), QStringList({"a.zip", "b.zip", "d.zip"}));
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden), QStringList({"a.zip", "b.zip", "d.zip", "e.zip"}));
     // Without one, a write replaces its target at once.
     pack("a.zip", "a-last");
     EXPECT_EQ(unpacked("a.zip"), "a-last");
