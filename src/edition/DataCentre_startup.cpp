@@ -169,19 +169,21 @@ void buildDefaultShapes(EditionSettings &settings)
 void writeImageDefaults(EditionSettings &settings)
 {
     UserDefaults &defaults = UserDefaults::standard();
+    // A first start stores all three: one synced write of the settings file.
+    QVariantMap unset;
     if (!defaults.objectForKey(kMaxImageSizeKey).isValid())
-        defaults.setInteger(kDefaultMaxImageSize, kMaxImageSizeKey);
-
+        unset.insert(kMaxImageSizeKey, kDefaultMaxImageSize);
     if (!defaults.objectForKey(kImageTypeKey).isValid())
-        defaults.setString(kDefaultImageType, kImageTypeKey);
-    settings.imageTypeSetting = defaults.stringForKey(kImageTypeKey);
+        unset.insert(kImageTypeKey, kDefaultImageType);
 
     if (defaults.boolForKey(kSetRetinaFlagKey)) {
         settings.retinaFlagSetting = static_cast<int>(defaults.integerForKey(kRetinaFlagKey));
     } else {
         settings.retinaFlagSetting = kDefaultRetinaFlag;
-        defaults.setInteger(kDefaultRetinaFlag, kRetinaFlagKey);
+        unset.insert(kRetinaFlagKey, kDefaultRetinaFlag);
     }
+    defaults.setObjects(unset);
+    settings.imageTypeSetting = defaults.stringForKey(kImageTypeKey);
 }
 
 // Folder for this process's temporary files: a private root per user and
@@ -375,14 +377,12 @@ QList<CustomFont> DataCentre::prepCustomFont()
 
 void DataCentre::initializeData()
 {
-    loadCustomFont();
+    // The edition and its folders first: none of these steps needs a font.
     runAppSpecificSetups();
 
     EditionSettings &settings = EditionSettings::shared();
     settings.sectionButtonSize = kSectionButtonSize;
     writeImageDefaults(settings);
-    buildDefaultTextViews(settings);
-    buildDefaultShapes(settings);
 
     // This build carries no self-updater: the system's package manager
     // updates it, as it updates store builds.
@@ -407,4 +407,9 @@ void DataCentre::initializeData()
     settings.printPreviewScale = kPrintPreviewScale;
     settings.printPreviewPixelsPerInch = kPrintPreviewPixelsPerInch;
     settings.zoomFactorTitles = zoomFactorTitles();
+
+    // The text styles are made in the bundle's fonts.
+    loadCustomFont();
+    buildDefaultTextViews(settings);
+    buildDefaultShapes(settings);
 }

@@ -537,6 +537,47 @@ bool UserDefaults::setInteger(qint64 value, const QString &key)
     return setObject(value, key);
 }
 
+bool UserDefaults::setObjects(const QVariantMap &values)
+{
+    QVariantMap stored;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!it.value().isValid()) {
+            stored.insert(it.key(), QVariant());
+            continue;
+        }
+        QJsonValue probe;
+        if (!encodeValue(it.value(), &probe)) {
+            qCWarning(lcPlatform) << "settings: value of type" << it.value().typeName() << "cannot be stored under"
+                                  << it.key();
+            QMutexLocker lock(&m_mutex);
+            m_lastError = QStringLiteral("a value of type %1 cannot be stored under %2")
+                              .arg(QString::fromLatin1(it.value().typeName()), it.key());
+            return false;
+        }
+        stored.insert(it.key(), decodeValue(probe));
+    }
+    bool ok = true;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            const bool changed =
+                it.value().isValid() ? m_values.value(it.key()) != it.value() : m_values.contains(it.key());
+            if (!changed)
+                continue;
+            if (it.value().isValid())
+                m_values.insert(it.key(), it.value());
+            else
+                m_values.remove(it.key());
+            m_dirty = true;
+        }
+        if (m_dirty)
+            ok = writeLocked();
+    }
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        Q_EMIT valueChanged(it.key());
+    return ok;
+}
+
 bool UserDefaults::removeObjectForKey(const QString &key)
 {
     bool ok = true;

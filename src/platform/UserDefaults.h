@@ -70,6 +70,11 @@ public:
     bool setDictionary(const QVariantMap &value, const QString &key) { return setObject(value, key); }
     bool setData(const QByteArray &value, const QString &key) { return setObject(value, key); }
     bool removeObjectForKey(const QString &key);
+    // Sets each of `values` (an invalid value removes its key) in one write
+    // of the file: a start that stores several defaults pays one synced
+    // write, not one each. False, with nothing changed, when a value cannot
+    // be stored; false too when the file could not be written (as setObject).
+    bool setObjects(const QVariantMap &values);
 
     // All stored values (without registered defaults).
     QVariantMap dictionaryRepresentation() const;

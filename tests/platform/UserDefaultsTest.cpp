@@ -233,6 +233,41 @@ TEST(UserDefaults, TheSameValueAgainLeavesTheFileAlone)
     EXPECT_EQ(UserDefaults(blocked).integerForKey("RetinaFlag"), 4);
 }
 
+// A start stores its defaults together: one write of the file holds them
+// all, the same values again write nothing, and a value that cannot be
+// stored changes nothing at all.
+TEST(UserDefaults, SeveralValuesAreStoredInOneWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.json";
+    auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    UserDefaults d(path);
+    ASSERT_TRUE(d.setString("old", "Gone"));
+    QStringList changed;
+    QObject::connect(&d, &UserDefaults::valueChanged, [&changed](const QString &key) { changed << key; });
+    const QVariantMap values{{"TandelMaxImageSize", 5000}, {"TandelImageType", "PNG"}, {"TandelRetinaFlag", 1},
+                             {"Gone", QVariant()}};
+    ASSERT_TRUE(d.setObjects(values));
+    changed.sort();
+    EXPECT_EQ(changed, (QStringList{"Gone", "TandelImageType", "TandelMaxImageSize", "TandelRetinaFlag"}));
+    const UserDefaults reread(path);
+    EXPECT_EQ(reread.integerForKey("TandelMaxImageSize"), 5000);
+    EXPECT_EQ(reread.stringForKey("TandelImageType"), "PNG");
+    EXPECT_EQ(reread.integerForKey("TandelRetinaFlag"), 1);
+    EXPECT_FALSE(reread.hasStoredValue("Gone"));
+
+    const ino_t written = inode();
+    EXPECT_TRUE(d.setObjects(values));
+    EXPECT_EQ(inode(), written);
+
+    EXPECT_FALSE(d.setObjects({{"TandelImageType", "JPG"}, {"odd", QVariant::fromValue(QSize(1, 2))}}));
+    EXPECT_EQ(d.stringForKey("TandelImageType"), "PNG");
+    EXPECT_EQ(inode(), written);
+}
+
 TEST(UserDefaults, StandardStoreLivesUnderTheConfigFolderAndCanBeRedirected)
 {
     const QString def = UserDefaults::defaultStoragePath();
