@@ -192,17 +192,20 @@ TEST(UserDefaults, WriteFailureIsReportedAndValueKeptForLaterWrite)
     EXPECT_EQ(UserDefaults(dir.path() + "/blocker/s.json").integerForKey("n"), 7);
 }
 
+// Every write replaces the file, so a new inode says it was written.
+static ino_t fileInode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+}
+
 // Setting what the file already holds writes nothing; any change, or a value
 // that has not reached the file yet, is written.
 TEST(UserDefaults, TheSameValueAgainLeavesTheFileAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/s.json";
-    // Every write replaces the file, so a new inode says it was written.
-    auto inode = [&path] {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
-    };
+    auto inode = [&path] { return fileInode(path); };
     UserDefaults d(path);
     ASSERT_TRUE(d.setInteger(2, "RetinaFlag"));
     ASSERT_TRUE(d.setString("PNG", "ImageType"));
@@ -240,10 +243,7 @@ TEST(UserDefaults, SeveralValuesAreStoredInOneWrite)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/s.json";
-    auto inode = [&path] {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
-    };
+    auto inode = [&path] { return fileInode(path); };
     UserDefaults d(path);
     ASSERT_TRUE(d.setString("old", "Gone"));
     QStringList changed;
