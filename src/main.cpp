@@ -33,6 +33,7 @@
 #include "platform/AlertWindow.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanelWindow.h"
+#include "platform/FontActivation.h"
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "app/SKTAppDelegate.h"
@@ -175,6 +176,8 @@ int main(int argc, char **argv)
             return handOverCloudSignIn(argc, argv);
     // Before any picture is made.
     picturememory::adviseHeapForLargePages();
+    // fontconfig reads the system's fonts while the application object is made.
+    FontActivation::readSystemFontsInBackground();
     bool printSettings = false;
     bool siteCommand = false;
     bool publishingSettings = false;

@@ -19,6 +19,8 @@
 #include <QCryptographicHash>
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -335,6 +337,41 @@ bool activatePreparedFaces(const QString &folder, const QStringList &files, cons
     return true;
 }
 
+// The thread that has fontconfig read the system's fonts; joined at the
+// latest when the process ends.
+class SystemFontsReader
+{
+public:
+    ~SystemFontsReader() { wait(); }
+
+    void begin()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_begun)
+            return;
+        m_begun = true;
+        m_thread = std::thread([] { FcInit(); });
+    }
+
+    void wait()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+    bool m_begun = false;
+};
+
+SystemFontsReader &systemFontsReader()
+{
+    static SystemFontsReader reader;
+    return reader;
+}
+
 // The families activated in this process, as their fonts name them, by the
 // name in lower case.
 QHash<QString, QString> &activatedFamilies()
@@ -474,8 +511,19 @@ QString FontActivation::preparedFacesFile(const QString &folder)
     return QDir::cleanPath(folder) + QStringLiteral("-faces.txt");
 }
 
+void FontActivation::readSystemFontsInBackground()
+{
+    systemFontsReader().begin();
+}
+
+void FontActivation::waitForSystemFonts()
+{
+    systemFontsReader().wait();
+}
+
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
+    waitForSystemFonts();
     QStringList families;
     if (!QFileInfo(folder).isDir())
         return families;
@@ -497,11 +545,23 @@ QStringList FontActivation::activateFontsInFolder(const QString &folder)
     static QHash<QByteArray, QStringList> done;
     auto doneFamilies = done.constFind(filesKey);
     if (doneFamilies == done.constEnd()) {
-        const QStringList activation = activationFiles(folder, files);
+        // The build wrote down what fontconfig reads from the bundle's fonts,
+        // naming each copy it unpacked with its size: copies of those sizes
+        // are the build's own, whole, and nothing else is opened to check.
+        QStringList prepared;
+        for (const QString &file : files) {
+            const QString copy = preparedFile(folder, file);
+            prepared << (copy.isEmpty() ? file : copy);
+        }
         QStringList activated;
-        // The build wrote down what fontconfig reads from the bundle's fonts;
-        // other folders are read once and kept in fontconfig's cache.
-        if (!activatePreparedFaces(folder, files, activation, &activated)) {
+        QStringList activation = prepared;
+        bool asPrepared = activatePreparedFaces(folder, files, prepared, &activated);
+        if (!asPrepared) {
+            activation = activationFiles(folder, files);
+            asPrepared = activation != prepared && activatePreparedFaces(folder, files, activation, &activated);
+        }
+        // Other folders are read once and kept in fontconfig's cache.
+        if (!asPrepared) {
             QStringList entries;
             const QString set = fontSetFolder(folder, files, activation, filesKey, &entries);
             activated = set.isEmpty() ? activateOneByOne(files, activation) : activateFontSet(set, entries, files, activation);

@@ -53,6 +53,12 @@ public:
     // each followed by its plain family; empty for a file that is no font.
     static QStringList familiesOfFile(const QString &file);
 
+    // fontconfig reads the system's configuration and font list (the longest
+    // step of a start) on a thread of its own, begun before the application
+    // object is made; activating a folder waits for it first.
+    static void readSystemFontsInBackground();
+    static void waitForSystemFonts();
+
     // The application's own fonts: the folder "fonts" of the resource folder.
     static QStringList activateBundleFonts();
 

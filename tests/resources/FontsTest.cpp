@@ -191,6 +191,48 @@ TEST(Fonts, AKeptSetWithADeadLinkIsMadeAgain)
     EXPECT_EQ(FontActivation::activateFontsInFolder(childHome + "/fonts"), QStringList{"Poiret One"});
 }
 
+// The copies the build unpacked beside a folder are activated as its faces
+// text names them, with nothing unpacked into the user cache; a copy cut
+// short since is not used: its font is unpacked there instead.
+TEST(Fonts, PreparedCopiesAreUsedOnlyAtTheSizesTheBuildWroteDown)
+{
+    const QString childHome = qEnvironmentVariable("ZIB_TEST_PREPARED_COPIES_HOME");
+    const QStringList names = {"arvo-latin-400-normal", "poiret-one-latin-400-normal"};
+    if (childHome.isEmpty()) {
+        for (const bool cut : {false, true}) {
+            QTemporaryDir home;
+            const QString folder = home.path() + "/fonts";
+            ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(folder + "-unpacked"));
+            QStringList prepared;
+            for (const QString &name : names) {
+                const QString file = folder + '/' + name + ".woff2";
+                ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + "/fonts/" + name + ".woff2", file));
+                prepared << FontActivation::preparedFile(folder, file);
+                ASSERT_TRUE(testsupport::writeFile(prepared.last(), FontActivation::unpackedWebFont(file)));
+            }
+            ASSERT_TRUE(testsupport::writeFile(FontActivation::preparedFacesFile(folder),
+                                               FontFaces::describe(home.path(), prepared)));
+            if (cut) {
+                ASSERT_TRUE(QFile(prepared.last()).resize(QFileInfo(prepared.last()).size() / 2));
+            }
+            ASSERT_TRUE(testsupport::ranInOwnProcess("ZIB_TEST_PREPARED_COPIES_HOME", QFile::encodeName(home.path())))
+                << (cut ? "cut short" : "whole");
+            QStringList unpacked;
+            QDirIterator it(home.path() + "/cache/zib/unpacked-fonts", QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                unpacked << QFileInfo(it.next()).fileName();
+            EXPECT_EQ(unpacked.size(), cut ? 1 : 0) << unpacked.join(' ').toStdString();
+        }
+        return;
+    }
+    testsupport::TemporaryHome home;
+    home.use(childHome);
+    const QStringList families = FontActivation::activateFontsInFolder(childHome + "/fonts");
+    EXPECT_EQ(families, (QStringList{"Arvo", "Poiret One"}));
+    for (const QString &family : families)
+        EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
+}
+
 // Fonts activated after Qt has read its font list (text was drawn first) are
 // among its families and draw in their own faces, as when activated first.
 TEST(Fonts, FontsActivatedAfterTextWasDrawnAreKnownToQt)
