@@ -86,19 +86,33 @@ MainButtons mainButtonsFor(const QString &editionName)
     return b;
 }
 
+namespace {
+
+const char *const kUserGuidePicture = "pdf_icon";
+const char *const kUpgradePicture = "arrow_up";
+const char *const kLastSavedPicture = "portfolio";
+
+} // namespace
+
 QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, const QString &lastSavedWebsite)
 {
     auto localized = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     QList<GettingStartedRow> list;
     if (!settings.userGuideFileName.isEmpty())
         list.append({localized("User Guide"), QStringLiteral("PDF format instruction manual."),
-                     QStringLiteral("pdf_icon"), QStringLiteral("UserGuide")});
+                     QString::fromLatin1(kUserGuidePicture), QStringLiteral("UserGuide")});
     list.append({localized("Upgrade"), QStringLiteral("A new version is available, learn about the new features."),
-                 QStringLiteral("arrow_up"), QStringLiteral("UpgradeToNewEdition")});
+                 QString::fromLatin1(kUpgradePicture), QStringLiteral("UpgradeToNewEdition")});
     if (!lastSavedWebsite.isEmpty() && !settings.singleDocumentMode)
-        list.append({localized("Open Last Saved"), lastSavedWebsite, QStringLiteral("portfolio"),
+        list.append({localized("Open Last Saved"), lastSavedWebsite, QString::fromLatin1(kLastSavedPicture),
                      QStringLiteral("OpenWebsite")});
     return list;
+}
+
+QStringList gettingStartedPictureNames()
+{
+    return {QString::fromLatin1(kUserGuidePicture), QString::fromLatin1(kUpgradePicture),
+            QString::fromLatin1(kLastSavedPicture)};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 struct EditionSettings;
 
@@ -40,6 +41,8 @@ struct GettingStartedRow
 
 // `lastSavedWebsite` is the stored default (empty when none).
 QList<GettingStartedRow> gettingStartedRows(const EditionSettings &settings, const QString &lastSavedWebsite);
+// The pictures any of those rows shows.
+QStringList gettingStartedPictureNames();
 
 // The largest size (5..299) at which `text` in `fontName` fits `rect`; 4
 // when it does not fit even at 5.

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,7 +30,10 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_appVersion = new QLabel(this);
     m_appVersion->setObjectName(QStringLiteral("appVersionTextField"));
     m_appVersion->setAlignment(Qt::AlignCenter);
-    m_appVersion->setStyleSheet(QStringLiteral("color: #555555;"));
+    // A palette, not a style sheet: one would restyle the window as it opens.
+    QPalette versionColours = m_appVersion->palette();
+    versionColours.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
+    m_appVersion->setPalette(versionColours);
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("descriptionField"));
     m_description->setWordWrap(true);
@@ -126,11 +130,32 @@ void WelcomeWindowController::refreshTableData()
         auto *item = new QListWidgetItem(QStringLiteral("%1\n%2").arg(row.title, row.description), m_table);
         item->setSizeHint(QSize(0, 50 + 30));
         // Kept scaled: a start then decodes no picture before the window shows.
-        const QImage image =
-            ImageResources::scaledNamed(row.imageName, QSize(50, 50), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage image = rowPicture(row.imageName);
         if (!image.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(image)));
     }
+}
+
+namespace {
+
+constexpr QSize kRowPictureSize(50, 50);
+
+} // namespace
+
+QImage WelcomeWindowController::rowPicture(const QString &name)
+{
+    return ImageResources::scaledNamed(name, kRowPictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QImage WelcomeWindowController::scaledRowPicture(const QImage &picture)
+{
+    return picture.scaled(kRowPictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QString WelcomeWindowController::preparedRowPicturePath(const QString &resources, const QString &name)
+{
+    return ImageResources::preparedScaledPath(resources, name, kRowPictureSize, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation);
 }
 
 void WelcomeWindowController::doubleClickedRow()

@@ -58,6 +58,11 @@ public:
     // The title field's size, which the title font is fitted to.
     static QSize titleFieldSize() { return {360, 44}; }
     static QSize logoSize() { return {128, 128}; }
+    // A row's picture: `name` of the resource pictures stretched to the size
+    // a row shows; the build keeps those of the rows a start may show so.
+    static QImage rowPicture(const QString &name);
+    static QImage scaledRowPicture(const QImage &picture);
+    static QString preparedRowPicturePath(const QString &resources, const QString &name);
 
 Q_SIGNALS:
     void actionRequested(const QString &action);

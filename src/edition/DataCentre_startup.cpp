@@ -169,7 +169,8 @@ void buildDefaultShapes(EditionSettings &settings)
 void writeImageDefaults(EditionSettings &settings)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    // A first start stores all three: one synced write of the settings file.
+    // A first start stores all three in one write of the settings file,
+    // made once the first window is up.
     QVariantMap unset;
     if (!defaults.objectForKey(kMaxImageSizeKey).isValid())
         unset.insert(kMaxImageSizeKey, kDefaultMaxImageSize);
@@ -182,7 +183,7 @@ void writeImageDefaults(EditionSettings &settings)
         settings.retinaFlagSetting = kDefaultRetinaFlag;
         unset.insert(kRetinaFlagKey, kDefaultRetinaFlag);
     }
-    defaults.setObjects(unset);
+    defaults.setObjects(unset, UserDefaults::Write::Soon);
     settings.imageTypeSetting = defaults.stringForKey(kImageTypeKey);
 }
 

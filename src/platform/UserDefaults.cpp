@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -537,7 +539,7 @@ bool UserDefaults::setInteger(qint64 value, const QString &key)
     return setObject(value, key);
 }
 
-bool UserDefaults::setObjects(const QVariantMap &values)
+bool UserDefaults::setObjects(const QVariantMap &values, Write when)
 {
     QVariantMap stored;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
@@ -570,8 +572,11 @@ bool UserDefaults::setObjects(const QVariantMap &values)
                 m_values.remove(it.key());
             m_dirty = true;
         }
-        if (m_dirty)
+        // Without an event loop to come back to, the write cannot wait.
+        if (m_dirty && (when == Write::Now || !QCoreApplication::instance()))
             ok = writeLocked();
+        else if (m_dirty)
+            QTimer::singleShot(1000, this, [this] { synchronize(); });
     }
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         Q_EMIT valueChanged(it.key());

@@ -14,8 +14,8 @@
 // or QStringList), dictionaries (QVariantMap), data (QByteArray) and dates.
 //
 // Registered defaults answer for keys that have no stored value; they are
-// never written to the file. Every change is written at once, atomically,
-// so a crash never leaves a torn file. Safe to use from any thread.
+// never written to the file. Every change is written at once (or, when asked,
+// within a second), atomically, so a crash never leaves a torn file. Safe to use from any thread.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -70,11 +70,15 @@ public:
     bool setDictionary(const QVariantMap &value, const QString &key) { return setObject(value, key); }
     bool setData(const QByteArray &value, const QString &key) { return setObject(value, key); }
     bool removeObjectForKey(const QString &key);
+    // When setObjects writes the file: before it returns, or within a
+    // second (and at the latest when the store goes), so that a start shows
+    // its first window without waiting for the disk.
+    enum class Write { Now, Soon };
     // Sets each of `values` (an invalid value removes its key) in one write
     // of the file: a start that stores several defaults pays one synced
     // write, not one each. False, with nothing changed, when a value cannot
     // be stored; false too when the file could not be written (as setObject).
-    bool setObjects(const QVariantMap &values);
+    bool setObjects(const QVariantMap &values, Write when = Write::Now);
 
     // All stored values (without registered defaults).
     QVariantMap dictionaryRepresentation() const;

@@ -270,15 +270,10 @@ TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
         }
         const QByteArray bytes = testsupport::readFile(file.filePath());
         EXPECT_FALSE(fontTags.contains(bytes.left(4))) << file.filePath().toStdString();
-        // Nor the welcome logo scaled from its large file: the build
-        // prepared it, as a later start reads it from the cache.
-        if (file.suffix() == QLatin1String("img")) {
-            QDataStream in(bytes);
-            quint32 magic = 0;
-            qint32 width = 0, height = 0;
-            in >> magic >> width >> height;
-            EXPECT_NE(QSize(width, height), WelcomeWindowController::logoSize()) << file.filePath().toStdString();
-        }
+        // Nor a picture the welcome window scaled (its logo, its rows'
+        // pictures): the build prepared them, as a later start reads them
+        // from the cache.
+        EXPECT_NE(file.suffix(), QLatin1String("img")) << file.filePath().toStdString();
     }
     EXPECT_EQ(links, 0);
     EXPECT_FALSE(QFileInfo::exists(root.path() + QStringLiteral("/cache/zib/font-sets")));

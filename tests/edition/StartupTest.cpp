@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -58,8 +60,13 @@ protected:
         EditionSettings::shared().reset();
     }
 
-    // What the next start of the program reads.
-    QVariantMap storedDefaults() const { return UserDefaults(m_settingsPath).dictionaryRepresentation(); }
+    // What the next start of the program reads: the file as this program
+    // leaves it when it ends.
+    QVariantMap storedDefaults() const
+    {
+        UserDefaults::standard().synchronize();
+        return UserDefaults(m_settingsPath).dictionaryRepresentation();
+    }
 
     QTemporaryDir m_dir;
     QString m_settingsPath;
@@ -70,13 +77,22 @@ protected:
 
 } // namespace
 
+// The defaults hold at once and reach the file once the start is over (the
+// first window is not kept waiting for the disk).
 TEST_F(Startup, FirstStartWritesTheImageDefaults)
 {
     DataCentre::initializeData();
     const EditionSettings &s = EditionSettings::shared();
     EXPECT_EQ(s.imageTypeSetting, QStringLiteral("PNG"));
     EXPECT_EQ(s.retinaFlagSetting, 1);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("TandelMaxImageSize")), 5000);
+    EXPECT_FALSE(QFileInfo::exists(m_settingsPath));
 
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(m_settingsPath) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(QFileInfo::exists(m_settingsPath)) << "not written within 10 s";
     const QVariantMap stored = storedDefaults();
     EXPECT_EQ(stored.value(QStringLiteral("TandelMaxImageSize")).toLongLong(), 5000);
     EXPECT_EQ(stored.value(QStringLiteral("TandelImageType")).toString(), QStringLiteral("PNG"));

@@ -1,6 +1,7 @@
 // The named images, edition logos and image masks, drawn with QPainter from
 // tools/resgen/images.txt: plain generic glyphs, our own artwork.
 #include "ResgenSupport.h"
+#include "app/WelcomeEdition.h"
 #include "app/WelcomeWindowController.h"
 #include "edition/EditionTables.h"
 #include "platform/ImageResources.h"
@@ -429,6 +430,14 @@ void renderImages(const Options &o)
         writeIfChanged(ImageResources::preparedScaledPath(o.outDir, name, shown),
                        ImageResources::scaledPictureBytes(
                            QImage::fromData(picture, "png").scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    // The welcome window's row pictures, as a start would scale the files it reads.
+    for (const QString &name : WelcomeEdition::gettingStartedPictureNames()) {
+        const QImage picture = QImage::fromData(readAll(o.outDir + QStringLiteral("/images/") + name + QStringLiteral(".png")), "png");
+        if (picture.isNull())
+            fail(QStringLiteral("the welcome row picture %1 was not made").arg(name));
+        writeIfChanged(WelcomeWindowController::preparedRowPicturePath(o.outDir, name),
+                       ImageResources::scaledPictureBytes(WelcomeWindowController::scaledRowPicture(picture)));
     }
     renderMasks(o);
 }
