@@ -160,7 +160,10 @@ int main(int argc, char **argv)
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(7);
+        // Spread over several seconds: a pause of the machine's own (its
+        // memory reclaim reading files back, another task on the core) then
+        // falls on a few rounds of both programs, not on every round.
+        ->Iterations(21);
     for (const QString &edition : editions)
         benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),
                                      [zib, edition, floor](benchmark::State &s) {
