@@ -170,7 +170,7 @@ void writeImageDefaults(EditionSettings &settings)
 {
     UserDefaults &defaults = UserDefaults::standard();
     // A first start stores all three in one write of the settings file,
-    // made once the first window is up.
+    // made within a second, once the first window is up.
     QVariantMap unset;
     if (!defaults.objectForKey(kMaxImageSizeKey).isValid())
         unset.insert(kMaxImageSizeKey, kDefaultMaxImageSize);

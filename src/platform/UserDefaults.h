@@ -15,7 +15,8 @@
 //
 // Registered defaults answer for keys that have no stored value; they are
 // never written to the file. Every change is written at once (or, when asked,
-// within a second), atomically, so a crash never leaves a torn file. Safe to use from any thread.
+// within a second), atomically, so a crash never leaves a torn file. Safe to
+// use from any thread.
 class UserDefaults : public QObject
 {
     Q_OBJECT

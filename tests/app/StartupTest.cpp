@@ -6,7 +6,6 @@
 #include "app/WelcomeWindowController.h"
 #include "pagefile/PagePackage.h"
 
-#include <QDataStream>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QElapsedTimer>

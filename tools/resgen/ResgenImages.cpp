@@ -433,7 +433,8 @@ void renderImages(const Options &o)
     }
     // The welcome window's row pictures, as a start would scale the files it reads.
     for (const QString &name : WelcomeEdition::gettingStartedPictureNames()) {
-        const QImage picture = QImage::fromData(readAll(o.outDir + QStringLiteral("/images/") + name + QStringLiteral(".png")), "png");
+        const QString file = o.outDir + QStringLiteral("/images/") + name + QStringLiteral(".png");
+        const QImage picture = QImage::fromData(readAll(file), "png");
         if (picture.isNull())
             fail(QStringLiteral("the welcome row picture %1 was not made").arg(name));
         writeIfChanged(WelcomeWindowController::preparedRowPicturePath(o.outDir, name),
