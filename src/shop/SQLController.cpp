@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
+#include "platform/RuntimeLibrary.h"
 #include "shop/ShopFolder.h"
 
 #include <QFile>
@@ -11,6 +12,55 @@
 
 using Value = std::variant<int, QString>;
 
+namespace {
+
+// SQLite is loaded when the shop first opens its store: linked, it would load
+// at every start of every edition, and only the shop's store uses it.
+#define ZIB_SQLITE_FUNCTIONS(X)                                                                                        \
+    X(open_v2) X(close) X(busy_timeout) X(prepare_v2) X(step) X(finalize) X(last_insert_rowid) X(bind_int)             \
+    X(bind_text) X(errmsg) X(column_text) X(column_bytes) X(column_int)
+
+struct SqliteFunctions
+{
+#define ZIB_SQLITE_MEMBER(name) decltype(&::sqlite3_##name) name = nullptr;
+    ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_MEMBER)
+#undef ZIB_SQLITE_MEMBER
+    // Why the library cannot be used; empty once it is loaded.
+    QString error;
+};
+
+QByteArray &sqliteLibraryName()
+{
+    static QByteArray name = "libsqlite3.so.0";
+    return name;
+}
+
+const SqliteFunctions &sqlite()
+{
+    static const SqliteFunctions functions = [] {
+        SqliteFunctions f;
+        std::string why;
+        void *library = RuntimeLibrary::open(sqliteLibraryName().toStdString(), &why);
+#define ZIB_SQLITE_RESOLVE(name) &&RuntimeLibrary::resolve(library, "sqlite3_" #name, &f.name, &why)
+        const bool all = library ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_RESOLVE);
+#undef ZIB_SQLITE_RESOLVE
+        if (!all) {
+            f.error = QStringLiteral("The database library %1 could not be loaded: %2")
+                          .arg(QString::fromLocal8Bit(sqliteLibraryName()), QString::fromStdString(why));
+            qCWarning(lcShop) << f.error;
+        }
+        return f;
+    }();
+    return functions;
+}
+
+} // namespace
+
+void SQLController::setLibraryName(const QByteArray &name)
+{
+    sqliteLibraryName() = name;
+}
+
 // One open connection for one operation; closed when it goes.
 class SQLController::Db
 {
@@ -18,24 +68,28 @@ public:
     explicit Db(SQLController &owner) : m_owner(owner)
     {
         owner.bringOverDB();
+        if (!sqlite().error.isEmpty()) {
+            owner.m_error = sqlite().error;
+            return;
+        }
         // A store the user made read-only stays read-only, whoever runs us.
         const QFileInfo info(owner.databasePath);
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
             flags = SQLITE_OPEN_READONLY;
-        if (sqlite3_open_v2(QFile::encodeName(owner.databasePath).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        if (sqlite().open_v2(QFile::encodeName(owner.databasePath).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
             owner.m_error = QStringLiteral("could not open database");
             qCWarning(lcShop) << "could not open database";
-            sqlite3_close(m_db);
+            sqlite().close(m_db);
             m_db = nullptr;
             return;
         }
-        sqlite3_busy_timeout(m_db, 3000);
+        sqlite().busy_timeout(m_db, 3000);
     }
     ~Db()
     {
         if (m_db)
-            sqlite3_close(m_db);
+            sqlite().close(m_db);
     }
     bool ok() const { return m_db != nullptr; }
 
@@ -45,8 +99,8 @@ public:
         sqlite3_stmt *st = prepare(sql, values);
         if (!st)
             return false;
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
+        const int rc = sqlite().step(st);
+        sqlite().finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             return fail();
         return true;
@@ -60,9 +114,9 @@ public:
         if (!st)
             return false;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        while ((rc = sqlite().step(st)) == SQLITE_ROW)
             row(st);
-        sqlite3_finalize(st);
+        sqlite().finalize(st);
         if (rc != SQLITE_DONE)
             return fail();
         return true;
@@ -80,7 +134,7 @@ public:
         }
         return true;
     }
-    sqlite3_int64 lastRowId() const { return sqlite3_last_insert_rowid(m_db); }
+    sqlite3_int64 lastRowId() const { return sqlite().last_insert_rowid(m_db); }
 
 private:
     void rollback()
@@ -92,24 +146,24 @@ private:
     sqlite3_stmt *prepare(const char *sql, const QList<Value> &values)
     {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite().prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
             fail();
-            sqlite3_finalize(st);
+            sqlite().finalize(st);
             return nullptr;
         }
         for (int i = 0; i < values.size(); ++i) {
             if (const int *n = std::get_if<int>(&values[i])) {
-                sqlite3_bind_int(st, i + 1, *n);
+                sqlite().bind_int(st, i + 1, *n);
             } else {
                 const QByteArray utf8 = std::get<QString>(values[i]).toUtf8();
-                sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                sqlite().bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             }
         }
         return st;
     }
     bool fail()
     {
-        m_owner.m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        m_owner.m_error = QString::fromUtf8(sqlite().errmsg(m_db));
         qCWarning(lcShop) << "shop store:" << m_owner.m_error;
         return false;
     }
@@ -123,13 +177,13 @@ namespace {
 // A NULL column reads as empty text, never as absent.
 QString textOrEmpty(sqlite3_stmt *st, int column)
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, column)) : QStringLiteral("");
+    const auto *p = reinterpret_cast<const char *>(sqlite().column_text(st, column));
+    return p ? QString::fromUtf8(p, sqlite().column_bytes(st, column)) : QStringLiteral("");
 }
 
 int integer(sqlite3_stmt *st, int column)
 {
-    return sqlite3_column_int(st, column);
+    return sqlite().column_int(st, column);
 }
 
 ShopCategory categoryRow(sqlite3_stmt *st)

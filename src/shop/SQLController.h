@@ -5,6 +5,7 @@
 // transaction, so a failure leaves none of them.
 #include "shop/ShopRecords.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,6 +26,10 @@ public:
     QString databaseName;
     QString siteFolder;
     QString databasePath;
+
+    // The SQLite library to load instead of libsqlite3.so.0. Only before the
+    // first store is opened.
+    static void setLibraryName(const QByteArray &name);
 
     // The message of the last failed operation; empty after a success.
     QString lastError() const { return m_error; }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <dlfcn.h>
+
 using namespace shoptest;
 
 namespace {
@@ -189,6 +191,29 @@ TEST_F(ShopStoreTest, SaveToReadOnlyStoreLeavesNoPartialRow)
     ASSERT_TRUE(QFile::setPermissions(ShopFolder::databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(sql("SELECT count(*) FROM Products"), "0");
     EXPECT_EQ(sql("SELECT Shop_Name FROM Shop_Profile"), "");
+}
+
+// SQLite loads when the store is first opened; without it every operation
+// fails with the loader's reason.
+TEST_F(ShopStoreTest, StoreWithoutTheDatabaseLibrarySaysWhy)
+{
+    if (testsupport::ranInOwnProcess("ZIB_TEST_NO_SQLITE"))
+        return;
+    constexpr char kMissing[] = "libzib-missing-sqlite3.so.0";
+    SQLController::setLibraryName(kMissing);
+    ASSERT_EQ(dlopen(kMissing, RTLD_NOW | RTLD_LOCAL), nullptr);
+    const QString expected = QStringLiteral("The database library %1 could not be loaded: %2")
+                                 .arg(QLatin1String(kMissing), QString::fromUtf8(dlerror()));
+    SQLController store;
+    // Twice: a second use after the failed load fails the same way.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ShopCategory c = category(QStringLiteral("Shirts"));
+        EXPECT_FALSE(store.addNewProductCategory(c));
+        EXPECT_EQ(store.lastError(), expected);
+        EXPECT_FALSE(store.queryProducts().has_value());
+        EXPECT_EQ(store.lastError(), expected);
+    }
 }
 
 TEST_F(ShopStoreTest, ShopFolderLivesInTheDataFolderNotTheTempWorkFolder)
