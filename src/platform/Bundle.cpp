@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 QString &Bundle::displayNameRef()
 {
@@ -50,8 +49,12 @@ void Bundle::setDisplayName(const QString &name) { displayNameRef() = name; }
 
 QString Bundle::identifier()
 {
-    QString stem = displayNameRef().toLower();
-    stem.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+    // Only ASCII letters and digits; a loop, as a pattern would be compiled
+    // at every start for it.
+    QString stem;
+    for (const QChar c : displayNameRef().toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            stem.append(c);
     if (stem.isEmpty())
         stem = QStringLiteral("app");
     return QStringLiteral("org.zib.") + stem;

@@ -20,8 +20,16 @@ TEST(Bundle, EditionComesFromOptionThenExecutableThenDefault)
         Bundle::initFromArguments(c.args, {"Brask", "Scolan 2", "Brask Forms"});
         EXPECT_EQ(Bundle::displayName(), c.expected) << c.args.join(' ').toStdString();
     }
+    // The identifier keeps the name's ASCII letters and digits, in lower case.
+    const QList<QPair<QString, QString>> identifiers = {{Bundle::kDefaultDisplayName, "org.zib.htmlzibpro"},
+                                                        {"Scolan 2: Forms!", "org.zib.scolan2forms"},
+                                                        {QStringLiteral("\u00C9dition \u00DCber"), "org.zib.ditionber"},
+                                                        {QStringLiteral("\u2014 \u00E9"), "org.zib.app"}};
+    for (const auto &[name, identifier] : identifiers) {
+        Bundle::setDisplayName(name);
+        EXPECT_EQ(Bundle::identifier(), identifier) << name.toStdString();
+    }
     Bundle::setDisplayName(Bundle::kDefaultDisplayName);
-    EXPECT_EQ(Bundle::identifier(), "org.zib.htmlzibpro");
     EXPECT_FALSE(Bundle::version().isEmpty());
 }
 
