@@ -4,7 +4,8 @@
 // Beside it, the floor: a bare Qt program (bench_app_bare_window, built beside
 // this benchmark, linking only Qt Widgets) that shows one empty window.
 // The first row is a user's very first start: empty cache and config
-// folders for both programs at every round.
+// folders for both programs at every round, the rounds spread over half a
+// minute with the two taking turns at going first.
 // Each edition's starts alternate with the floor's, so both meet the same
 // machine; the figure is the median start, and the counters give the floor's
 // median, their ratio, the median processor time of a start and the largest
@@ -20,12 +21,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 
 namespace {
+
+constexpr unsigned long kFirstStartPauseMs = 1200;
 
 QString appPath()
 {
@@ -109,16 +113,30 @@ void startToFirstWindow(benchmark::State &state, const QString &app, const QStri
     }
     QList<double> ms, floorMs, cpuMs;
     double maxRssMb = 0;
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir appHome, floorHome;
+        // First starts are spread over half a minute: a period of the
+        // machine's own (its memory reclaim paging files out, another task)
+        // lasts seconds and so falls on a few rounds, not on most of them.
+        // The program started first after the pause wakes an idle machine,
+        // so the two take turns at going first.
+        if (first && round > 0)
+            QThread::msleep(kFirstStartPauseMs);
         state.ResumeTiming();
-        const Start bare = startOnce(floor, {}, first ? floorHome.path() : QString());
+        const bool bareFirst = !first || round % 2 == 0;
+        ++round;
+        Start bare;
+        if (bareFirst)
+            bare = startOnce(floor, {}, first ? floorHome.path() : QString());
         const double cpuBefore = processorMs(children());
         Start s = startOnce(app, arguments, first ? appHome.path() : QString());
         const rusage after = children();
         s.cpuMs = processorMs(after) - cpuBefore;
         s.maxRssMb = after.ru_maxrss / 1024.0;
+        if (!bareFirst)
+            bare = startOnce(floor, {}, floorHome.path());
         if (!s.shown || !bare.shown) {
             state.SkipWithError(("no first window: " + s.out + bare.out).constData());
             return;
@@ -160,9 +178,7 @@ int main(int argc, char **argv)
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        // Spread over several seconds: a pause of the machine's own (its
-        // memory reclaim reading files back, another task on the core) then
-        // falls on a few rounds of both programs, not on every round.
+        // With a pause after each round (see startToFirstWindow).
         ->Iterations(21);
     for (const QString &edition : editions)
         benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),
