@@ -28,4 +28,15 @@ bool resolveSymbol(void *library, const char *symbol, void **slot, std::string *
     return true;
 }
 
+QString load(const QByteArray &name, const QString &kind,
+             const std::function<bool(void *library, std::string *why)> &resolveAll)
+{
+    std::string why;
+    void *library = open(name.toStdString(), &why);
+    if (library && resolveAll(library, &why))
+        return {};
+    return QStringLiteral("The %1 library %2 could not be loaded: %3")
+        .arg(kind, QString::fromLocal8Bit(name), QString::fromStdString(why));
+}
+
 } // namespace RuntimeLibrary

@@ -2,6 +2,10 @@
 // A shared library opened when it is first needed, its names kept to itself
 // (a program that links the library too keeps its own).
 
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
 #include <string>
 
 namespace RuntimeLibrary {
@@ -23,5 +27,12 @@ bool resolve(void *library, const char *symbol, F *slot, std::string *why)
     *slot = reinterpret_cast<F>(found);
     return true;
 }
+
+// Opens `name` and has `resolveAll` fill in its functions (false, with the
+// reason in `why`, when one is missing). Empty when all is there; else "The
+// <kind> library <name> could not be loaded: <reason>", for the user. The
+// library stays open either way.
+QString load(const QByteArray &name, const QString &kind,
+             const std::function<bool(void *library, std::string *why)> &resolveAll);
 
 } // namespace RuntimeLibrary

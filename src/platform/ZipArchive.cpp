@@ -195,16 +195,12 @@ const ZipFunctions &zipLibrary()
 {
     static const ZipFunctions functions = [] {
         ZipFunctions f;
-        std::string why;
-        void *library = RuntimeLibrary::open(zipLibraryName().toStdString(), &why);
-#define ZIB_ZIP_RESOLVE(symbol) &&RuntimeLibrary::resolve(library, #symbol, &f.symbol, &why)
-        const bool all = library ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE);
+#define ZIB_ZIP_RESOLVE(symbol) &&RuntimeLibrary::resolve(library, #symbol, &f.symbol, why)
+        auto resolveAll = [&f](void *library, std::string *why) { return true ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE); };
+        f.error = RuntimeLibrary::load(zipLibraryName(), QStringLiteral("archive"), resolveAll);
 #undef ZIB_ZIP_RESOLVE
-        if (!all) {
-            f.error = QStringLiteral("The archive library %1 could not be loaded: %2")
-                          .arg(QString::fromLocal8Bit(zipLibraryName()), QString::fromStdString(why));
+        if (!f.error.isEmpty())
             qCWarning(lcPlatform) << f.error;
-        }
         return f;
     }();
     return functions;

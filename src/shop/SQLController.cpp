@@ -39,16 +39,12 @@ const SqliteFunctions &sqlite()
 {
     static const SqliteFunctions functions = [] {
         SqliteFunctions f;
-        std::string why;
-        void *library = RuntimeLibrary::open(sqliteLibraryName().toStdString(), &why);
-#define ZIB_SQLITE_RESOLVE(name) &&RuntimeLibrary::resolve(library, "sqlite3_" #name, &f.name, &why)
-        const bool all = library ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_RESOLVE);
+#define ZIB_SQLITE_RESOLVE(name) &&RuntimeLibrary::resolve(library, "sqlite3_" #name, &f.name, why)
+        auto resolveAll = [&f](void *library, std::string *why) { return true ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_RESOLVE); };
+        f.error = RuntimeLibrary::load(sqliteLibraryName(), QStringLiteral("database"), resolveAll);
 #undef ZIB_SQLITE_RESOLVE
-        if (!all) {
-            f.error = QStringLiteral("The database library %1 could not be loaded: %2")
-                          .arg(QString::fromLocal8Bit(sqliteLibraryName()), QString::fromStdString(why));
+        if (!f.error.isEmpty())
             qCWarning(lcShop) << f.error;
-        }
         return f;
     }();
     return functions;
