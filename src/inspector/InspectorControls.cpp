@@ -118,6 +118,7 @@ QHash<QString, QStringList> segmentLabels()
 class FontPopupButton : public QComboBox
 {
 public:
+    using QComboBox::QComboBox;
     // Faces still to look up: item index, family, web font.
     struct PendingFace
     {
@@ -211,7 +212,9 @@ InspectorControls::~InspectorControls()
 template <class W> W *InspectorControls::make(const QString &name, W *widget)
 {
     widget->setObjectName(name);
-    widget->setParent(m_holder);
+    // Made in the holder: moved there, each would resolve its font again.
+    if (widget->parentWidget() != m_holder)
+        widget->setParent(m_holder);
     m_controls.insert(name, widget);
     return widget;
 }
@@ -223,6 +226,7 @@ void InspectorControls::initializeInspectorElements()
     const QHash<QString, QStringList> labels = segmentLabels();
     const QHash<QString, QStringList> items = popUpItems();
     const QHash<QString, SliderRange> ranges = sliderRanges();
+    QWidget *const h = m_holder;
     for (const InspectorBinding &row : InspectorBindings::table()) {
         const QString name = row.controlName();
         // No builder makes the responsive size control.
@@ -230,11 +234,11 @@ void InspectorControls::initializeInspectorElements()
             continue;
         switch (row.kind) {
         case InspectorControlKind::SegmentedControl:
-            make(name, new SegmentedControl(labels.value(name)));
+            make(name, new SegmentedControl(labels.value(name), h));
             break;
         case InspectorControlKind::TextField: {
             // The link field takes dropped files as links.
-            auto *field = make(name, name == QLatin1String("hyperLinkTextField") ? new ZibNSTextField : new QLineEdit);
+            auto *field = make(name, name == QLatin1String("hyperLinkTextField") ? new ZibNSTextField(h) : new QLineEdit(h));
             field->setAlignment(Qt::AlignCenter);
             // Number fields refuse what is no number.
             if (row.type == InspectorValueType::Integer)
@@ -249,12 +253,12 @@ void InspectorControls::initializeInspectorElements()
         }
         case InspectorControlKind::PopUpButton:
             if (name == QLatin1String("fontPopupButton"))
-                make(name, static_cast<QComboBox *>(new FontPopupButton));
+                make(name, static_cast<QComboBox *>(new FontPopupButton(h)));
             else
-                make(name, new QComboBox)->addItems(items.value(name));
+                make(name, new QComboBox(h))->addItems(items.value(name));
             break;
         case InspectorControlKind::Stepper: {
-            auto *stepper = make(name, new QSpinBox);
+            auto *stepper = make(name, new QSpinBox(h));
             stepper->setWrapping(false);
             // A stepper is only its arrows: the number is shown and typed in the
             // field beside it, and the narrow box would cut it ("3(" for 30).
@@ -267,8 +271,8 @@ void InspectorControls::initializeInspectorElements()
             break;
         }
         case InspectorControlKind::Slider: {
-            QAbstractSlider *slider = name == QLatin1String("rotationSlider") ? static_cast<QAbstractSlider *>(new QDial)
-                                                                              : new QSlider(Qt::Horizontal);
+            QAbstractSlider *slider = name == QLatin1String("rotationSlider") ? static_cast<QAbstractSlider *>(new QDial(h))
+                                                                              : new QSlider(Qt::Horizontal, h);
             make(name, slider);
             const SliderRange r = ranges.value(name, {0, 10, 1});
             setSliderRange(slider, r.minimum, r.maximum, r.scale);
@@ -282,19 +286,20 @@ void InspectorControls::initializeInspectorElements()
         }
         case InspectorControlKind::CheckBox:
             make(name, new QCheckBox(name == QLatin1String("rotationApplyCheckmark") ? localized("Apply Rotation")
-                                                                                     : localized("Apply Mask")));
+                                                                                     : localized("Apply Mask"),
+                                     h));
             break;
         }
     }
     // Controls no binding reaches.
-    make(QStringLiteral("inspectorPanelSegmentedControl"), new SegmentedControl(labels.value(QStringLiteral("inspectorPanelSegmentedControl"))));
-    make(QStringLiteral("colorSegmentedControl"), new SegmentedControl(labels.value(QStringLiteral("colorSegmentedControl"))));
-    make(QStringLiteral("gridTypePopupButton"), new QComboBox)->addItems(items.value(QStringLiteral("gridTypePopupButton")));
-    make(QStringLiteral("imageMaskButton"), new QPushButton(localized("Mask Shape")));
-    auto *linkLabel = make(QStringLiteral("linkTextFieldLabel"), new QLabel(localized("Hyperlink")));
+    make(QStringLiteral("inspectorPanelSegmentedControl"), new SegmentedControl(labels.value(QStringLiteral("inspectorPanelSegmentedControl")), h));
+    make(QStringLiteral("colorSegmentedControl"), new SegmentedControl(labels.value(QStringLiteral("colorSegmentedControl")), h));
+    make(QStringLiteral("gridTypePopupButton"), new QComboBox(h))->addItems(items.value(QStringLiteral("gridTypePopupButton")));
+    make(QStringLiteral("imageMaskButton"), new QPushButton(localized("Mask Shape"), h));
+    auto *linkLabel = make(QStringLiteral("linkTextFieldLabel"), new QLabel(localized("Hyperlink"), h));
     linkLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (const char *name : {"lineSpacingTextField", "scrollTextFieldLabel"})
-        make(QString::fromLatin1(name), new QLineEdit)->setReadOnly(true);
+        make(QString::fromLatin1(name), new QLineEdit(h))->setReadOnly(true);
 
     auto *link = textField(QStringLiteral("hyperLinkTextField"));
     link->setPlaceholderText(QStringLiteral("http://"));
