@@ -1,5 +1,7 @@
 #include "platform/RuntimeLibrary.h"
 
+#include "platform/Logging.h"
+
 #include <dlfcn.h>
 
 namespace RuntimeLibrary {
@@ -35,8 +37,10 @@ QString load(const QByteArray &name, const QString &kind,
     void *library = open(name.toStdString(), &why);
     if (library && resolveAll(library, &why))
         return {};
-    return QStringLiteral("The %1 library %2 could not be loaded: %3")
-        .arg(kind, QString::fromLocal8Bit(name), QString::fromStdString(why));
+    const QString error = QStringLiteral("The %1 library %2 could not be loaded: %3")
+                              .arg(kind, QString::fromLocal8Bit(name), QString::fromStdString(why));
+    qCWarning(lcPlatform) << error;
+    return error;
 }
 
 } // namespace RuntimeLibrary

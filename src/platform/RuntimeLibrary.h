@@ -30,9 +30,24 @@ bool resolve(void *library, const char *symbol, F *slot, std::string *why)
 
 // Opens `name` and has `resolveAll` fill in its functions (false, with the
 // reason in `why`, when one is missing). Empty when all is there; else "The
-// <kind> library <name> could not be loaded: <reason>", for the user. The
-// library stays open either way.
+// <kind> library <name> could not be loaded: <reason>", for the user, and
+// logged. The library stays open either way.
 QString load(const QByteArray &name, const QString &kind,
              const std::function<bool(void *library, std::string *why)> &resolveAll);
+
+// The functions of a library loaded on first use, once per process (and per
+// table type): `Functions` has a QString `error`, set from load() above, and
+// `resolveAll(functions, library, why)` fills in the rest.
+template <typename Functions, typename ResolveAll>
+const Functions &loadedOnce(const QByteArray &name, const QString &kind, ResolveAll resolveAll)
+{
+    static const Functions functions = [&] {
+        Functions f;
+        f.error = load(name, kind,
+                       [&f, &resolveAll](void *library, std::string *why) { return resolveAll(f, library, why); });
+        return f;
+    }();
+    return functions;
+}
 
 } // namespace RuntimeLibrary

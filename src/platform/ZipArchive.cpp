@@ -193,17 +193,11 @@ QByteArray &zipLibraryName()
 
 const ZipFunctions &zipLibrary()
 {
-    static const ZipFunctions functions = [] {
-        ZipFunctions f;
 #define ZIB_ZIP_RESOLVE(symbol) &&RuntimeLibrary::resolve(library, #symbol, &f.symbol, why)
-        auto resolveAll = [&f](void *library, std::string *why) { return true ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE); };
-        f.error = RuntimeLibrary::load(zipLibraryName(), QStringLiteral("archive"), resolveAll);
+    return RuntimeLibrary::loadedOnce<ZipFunctions>(
+        zipLibraryName(), QStringLiteral("archive"),
+        [](ZipFunctions &f, void *library, std::string *why) { return true ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE); });
 #undef ZIB_ZIP_RESOLVE
-        if (!f.error.isEmpty())
-            qCWarning(lcPlatform) << f.error;
-        return f;
-    }();
-    return functions;
 }
 
 void setZipError(QString *error, const QString &text)

@@ -37,17 +37,13 @@ QByteArray &sqliteLibraryName()
 
 const SqliteFunctions &sqlite()
 {
-    static const SqliteFunctions functions = [] {
-        SqliteFunctions f;
 #define ZIB_SQLITE_RESOLVE(name) &&RuntimeLibrary::resolve(library, "sqlite3_" #name, &f.name, why)
-        auto resolveAll = [&f](void *library, std::string *why) { return true ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_RESOLVE); };
-        f.error = RuntimeLibrary::load(sqliteLibraryName(), QStringLiteral("database"), resolveAll);
+    return RuntimeLibrary::loadedOnce<SqliteFunctions>(
+        sqliteLibraryName(), QStringLiteral("database"),
+        [](SqliteFunctions &f, void *library, std::string *why) {
+            return true ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_RESOLVE);
+        });
 #undef ZIB_SQLITE_RESOLVE
-        if (!f.error.isEmpty())
-            qCWarning(lcShop) << f.error;
-        return f;
-    }();
-    return functions;
 }
 
 } // namespace
