@@ -174,6 +174,13 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--cloud-signin") == 0)
             return handOverCloudSignIn(argc, argv);
+    // libzip turns every archive entry's time into a time_t with mktime. With
+    // TZ unset, glibc looks at /etc/localtime's status again at each call,
+    // under one lock that a page's unpacking threads then queue on; naming
+    // the same zone has it read once. Before any thread reads the
+    // environment. Qt reads ":/etc/localtime" as the system's own zone.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     // Before any picture is made.
     picturememory::adviseHeapForLargePages();
     // fontconfig reads the system's fonts while the application object is made.

@@ -148,13 +148,16 @@ int scrollFlagFor(const QString &position) { return position == QLatin1String("a
 
 bool startsRule(const QString &line, const QString &prefix) { return line.startsWith(prefix); }
 
-// A plain file (no link) whose picture is not too large to load.
-bool isReadablePicture(const QString &path)
+bool isPlainFile(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink())
-        return false;
-    const QSize size = QImageReader(path).size();
+    return info.isFile() && !info.isSymLink();
+}
+
+// Whether the picture `reader` is about to read is not too large to load.
+bool withinPictureBounds(QImageReader &reader, const QString &path)
+{
+    const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
         qCWarning(lcPageFile) << "picture too large, not loaded:" << path << size;
         return false;
@@ -162,12 +165,25 @@ bool isReadablePicture(const QString &path)
     return true;
 }
 
+// A plain file (no link) whose picture is not too large to load.
+bool isReadablePicture(const QString &path)
+{
+    if (!isPlainFile(path))
+        return false;
+    QImageReader reader(path);
+    return withinPictureBounds(reader, path);
+}
+
 // Loads a picture from a plain file of the page folder, bounded in size.
+// One reader reads the size and then the picture: a page of many pictures
+// opens each file once.
 QImage loadPresentedPicture(const QString &path)
 {
-    if (!isReadablePicture(path))
+    if (!isPlainFile(path))
         return {};
     QImageReader reader(path);
+    if (!withinPictureBounds(reader, path))
+        return {};
     QImage picture = reader.read();
     if (picture.isNull())
         qCWarning(lcPageFile) << "picture not loaded:" << path << reader.errorString();

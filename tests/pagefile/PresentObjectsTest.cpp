@@ -502,6 +502,62 @@ TEST(PresentObjects, PicturesReadAlongsideThePageAreThoseOfAReadOneAtATime)
     EXPECT_EQ(byTag.value(kPictures).cacheKey(), byTag.value(4).cacheKey());
 }
 
+// Each picture is read whole after its size was looked at, in either type;
+// one wider than the largest side loaded is left out.
+TEST(PresentObjects, PicturesAreReadWholeAfterTheirSizeIsChecked)
+{
+    PresentEditionGuard guard;
+    PageOnDisk disk;
+    struct Case
+    {
+        const char *file;
+        const char *format;
+        QSize size;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"image0o.JPG", "JPG", QSize(64, 48), true},
+        {"image1o.PNG", "PNG", QSize(33, 17), true},
+        {"image2.JPG", "JPG", QSize(5, 90), true},
+        {"image3o.PNG", "PNG", QSize(20001, 2), false},
+    };
+    QString rules;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        QImage picture(c.size, QImage::Format_RGB32);
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < std::min(c.size.width(), 200); ++x)
+                picture.setPixelColor(x, y, QColor::fromHsv((x * 7 + y * 3) % 360, 180, 60 + (x + y) % 190));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, c.format));
+        disk.putFile(QString::fromLatin1(c.file), bytes);
+        rules += QStringLiteral(".image%1{position:absolute;left:0px;top:0px;z-index:%1;imagename:image%1;"
+                                "imagetype:%2;width:40px;height:30px;slideShowNumber:-99;tableNumber:-99;"
+                                "galleryNumber:-99;imageMaskFlag:0;}\n")
+                     .arg(i)
+                     .arg(QLatin1String(c.format));
+    }
+    const QString text = page(rules);
+    disk.write(text);
+    SKTDocument doc;
+    doc.setPagePath(disk.pagePath);
+    const auto images = holdersOf<TransformViewPtr>(readPresented(doc, text, disk.pagePath));
+    ASSERT_EQ(images.size(), qsizetype(std::size(cases)));
+    for (const TransformViewPtr &image : images) {
+        const Case &c = cases[image->tag()];
+        SCOPED_TRACE(c.file);
+        if (!c.loaded) {
+            EXPECT_TRUE(image->image().isNull());
+            continue;
+        }
+        const QImage onDisk(QDir(disk.folder).filePath(QString::fromLatin1(c.file)));
+        ASSERT_EQ(onDisk.size(), c.size);
+        EXPECT_EQ(image->image(), onDisk);
+    }
+}
+
 TEST(PresentObjects, PlainSnippetRule)
 {
     PresentEditionGuard guard;
