@@ -559,9 +559,14 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
 
 } // namespace
 
-QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders, const QString &templateName)
+namespace {
+
+// Hands `take` each holder's dictionary in holder order, with whether it is a
+// grid's (a table, gallery or slideshow), whose dictionary points at member
+// holders that later holders' dictionaries may still fill.
+template<typename Take>
+void forEachDictionary(const HolderViewList &holders, const QString &templateName, Take take)
 {
-    QVariantList result;
     // Gallery pictures reach the page inside their gallery only. Pictures
     // written by the gallery pass carry no slideshow or table number, so
     // without this they would come back a second time as free images.
@@ -577,19 +582,19 @@ QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders,
             QVariantMap m = textProperties(**text, templateName);
             // A cell reaches the page only through its table.
             if ((*text)->tableNumber() == SKTNone)
-                result.append(m);
+                take(std::move(m), false);
         } else if (const auto *gallery = std::get_if<GalleryGridViewPtr>(&holder)) {
             if (*gallery)
-                result.append(galleryProperties(**gallery, holders, templateName));
+                take(galleryProperties(**gallery, holders, templateName), true);
         } else if (const auto *table = std::get_if<TableGridViewPtr>(&holder)) {
             if (*table)
-                result.append(tableProperties(**table, holders, templateName));
+                take(tableProperties(**table, holders, templateName), true);
         } else if (const auto *line = std::get_if<LineViewPtr>(&holder)) {
             if (*line)
-                result.append(lineProperties(**line, templateName));
+                take(lineProperties(**line, templateName), false);
         } else if (const auto *show = std::get_if<OuterSlideShowPtr>(&holder)) {
             if (*show)
-                result.append(slideshowProperties(**show, holders, templateName));
+                take(slideshowProperties(**show, holders, templateName), true);
         } else if (const auto *image = std::get_if<TransformViewPtr>(&holder)) {
             if (!*image)
                 continue;
@@ -599,15 +604,43 @@ QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders,
             TransformView &i = **image;
             if (i.slideShowNumber() == SKTNone && i.tableNumber() == SKTNone
                 && !galleryNumbers.contains(i.galleryNumber()))
-                result.append(imageProperties(i, templateName));
+                take(imageProperties(i, templateName), false);
             else
                 fillImageGaps(i);
         }
     }
+}
+
+} // namespace
+
+QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders, const QString &templateName)
+{
+    QVariantList result;
+    forEachDictionary(holders, templateName, [&result](QVariantMap &&m, bool) { result.append(std::move(m)); });
     return result;
 }
 
 SKTGraphicList SKTGraphic::graphicsWithProperties(const HolderViewList &holders, const QString &templateName)
 {
-    return graphicsWithProperties(convertArrayToProperties(holders, templateName));
+    // Each graphic is made as soon as its dictionary is, so a page's
+    // thousand dictionaries are never all held at once; a grid's graphic
+    // reads its members, so grids are made once every holder is filled.
+    auto graphicOf = [](const QVariantMap &m) {
+        return graphicWithProperties(m.value(QStringLiteral("className")).toString(), m);
+    };
+    SKTGraphicList made;
+    std::vector<std::pair<qsizetype, QVariantMap>> grids;
+    forEachDictionary(holders, templateName, [&](QVariantMap &&m, bool grid) {
+        if (grid)
+            grids.emplace_back(made.size(), std::move(m));
+        made.append(grid ? nullptr : graphicOf(m));
+    });
+    for (auto &[at, m] : grids)
+        made[at] = graphicOf(m);
+    SKTGraphicList out;
+    out.reserve(made.size());
+    for (SKTGraphicPtr &g : made)
+        if (g)
+            out.append(std::move(g));
+    return out;
 }

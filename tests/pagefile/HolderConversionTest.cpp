@@ -14,6 +14,7 @@
 #include "pagefile/LineView.h"
 #include "pagefile/OuterSlideShow.h"
 #include "pagefile/TableGridView.h"
+#include "ReaderTestUtil.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -625,8 +626,53 @@ TEST(HolderConversion, DictionariesKeepHolderOrderAndTemplateName)
     EXPECT_EQ(classes, (QStringList{"SKTImage", "SKTLine", "SKTSlideshow", "SKTText"}));
     const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(HolderViewList{image, line, show, text}, base);
     ASSERT_EQ(graphics.size(), 4);
-    for (const SKTGraphicPtr &g : graphics)
+    QStringList graphicClasses;
+    for (const SKTGraphicPtr &g : graphics) {
         EXPECT_EQ(g->templateName(), base);
+        graphicClasses << g->className();
+    }
+    EXPECT_EQ(graphicClasses, classes);
+}
+
+// Graphics made holder by holder are those made from the whole list of
+// dictionaries, also when a table comes before the cells it reads.
+TEST(HolderConversion, GraphicsMadeOneByOneAreThoseOfTheWholeList)
+{
+    HolderEditionGuard edition(true);
+    auto holders = [] {
+        auto table = TableGridView::initWithFrame(QRectF(30, 40, 300, 100));
+        table->setTableNumber(2);
+        table->setGroupNumber(SKTNone);
+        table->setNumOfRows(1);
+        table->setNumOfColumns(2);
+        HolderViewList list{holderTextBox(QStringLiteral("before")), table};
+        for (int column = 0; column < 2; ++column) {
+            // No background or colours of their own: the cells' gaps.
+            auto cell = myTextView::initWithFrame(QRectF(0, 0, 10, 10));
+            cell->setTextType(QStringLiteral("Text"));
+            cell->setTableNumber(2);
+            cell->setRowSpot(0);
+            cell->setColumnSpot(column);
+            cell->textView().setString(QStringLiteral("cell %1").arg(column));
+            list.append(cell);
+        }
+        list.append(LineView::initWithFrame(QRectF(0, 0, 40, 1)));
+        list.append(holderPicture());
+        return list;
+    };
+    const SKTGraphicList oneByOne = SKTGraphic::graphicsWithProperties(holders(), kPage);
+    const SKTGraphicList whole =
+        SKTGraphic::graphicsWithProperties(SKTGraphic::convertArrayToProperties(holders(), kPage));
+    ASSERT_EQ(oneByOne.size(), 4);
+    ASSERT_EQ(oneByOne.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(whole.at(i)->className().toStdString());
+        const QJsonObject expected = readertest::graphicDump(*whole.at(i));
+        const QJsonObject got = readertest::graphicDump(*oneByOne.at(i));
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(got.keys(), expected.keys());
+    }
 }
 
 } // namespace
