@@ -19,8 +19,6 @@
 #include <cstring>
 #include <future>
 #include <fcntl.h>
-#include <malloc.h>
-#include <atomic>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -151,20 +149,6 @@ bool writeEmptyArchive(const QString &path)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(eocd, sizeof eocd) == qint64(sizeof eocd);
-}
-
-// zlib allocates and frees about half a megabyte of state for every file it
-// deflates. With glibc's default thresholds that memory goes back to the
-// system after each file and comes back as fresh, zero-filled pages for the
-// next one; the page faults cost more than the compression itself. Keeping
-// freed memory in the heap up to a few megabytes avoids that churn.
-void keepCompressorMemory()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
-    });
 }
 
 // libzip is loaded on the first archive that is read or written: linked, it
@@ -391,7 +375,6 @@ bool ZipArchive::writeAndClose()
         if (!writeEmptyArchive(temp))
             return fail(QStringLiteral("Cannot write %1").arg(temp));
     } else {
-        keepCompressorMemory();
         const ZipFunctions &zip = zipLibrary();
         if (!zip.error.isEmpty())
             return fail(zip.error);
