@@ -419,6 +419,12 @@ SKTGraphicPtr SKTGraphic::graphicWithProperties(const QString &className, const 
     return g;
 }
 
+SKTGraphicPtr SKTGraphic::graphicWithDictionary(const PropertyDictionary &dict)
+{
+    const QVariant cls = dict.value(QStringLiteral("className"));
+    return SKTForms::isString(cls) ? graphicWithProperties(cls.toString(), dict) : nullptr;
+}
+
 QList<PropertyDictionary> SKTGraphic::propertiesWithGraphics(const SKTGraphicList &graphics)
 {
     QList<PropertyDictionary> out;
@@ -439,11 +445,7 @@ SKTGraphicList SKTGraphic::graphicsWithProperties(const QVariantList &dictionari
     for (const QVariant &entry : dictionaries) {
         if (entry.typeId() != QMetaType::QVariantMap)
             continue;
-        const PropertyDictionary d = entry.toMap();
-        const QVariant cls = d.value(QStringLiteral("className"));
-        if (!SKTForms::isString(cls))
-            continue;
-        if (SKTGraphicPtr g = graphicWithProperties(cls.toString(), d))
+        if (SKTGraphicPtr g = graphicWithDictionary(entry.toMap()))
             out.append(g);
     }
     return out;

@@ -120,6 +120,9 @@ public:
     static bool isKnownClassName(const QString &className);
     // A new graphic of `className` read from `dict`; null for an unknown class.
     static SKTGraphicPtr graphicWithProperties(const QString &className, const PropertyDictionary &dict);
+    // A new graphic of the class `dict`'s "className" names, read from `dict`;
+    // null when it names no known class.
+    static SKTGraphicPtr graphicWithDictionary(const PropertyDictionary &dict);
     static QList<PropertyDictionary> propertiesWithGraphics(const SKTGraphicList &graphics);
     // Dictionaries (with "className") to graphics; entries that are no
     // dictionary or name no known class are skipped, the others keep their order.
@@ -128,7 +131,8 @@ public:
     // in holder order, each naming its class; fills the holders' gaps with
     // their defaults (pagefile/SKTGraphic_convert.cpp).
     static QVariantList convertArrayToProperties(const HolderViewList &holders, const QString &templateName);
-    // Graphics of the holders of one stored-page read (through the above).
+    // Graphics of the holders of one stored-page read, as the above's
+    // dictionaries give them, each made as its dictionary is.
     static SKTGraphicList graphicsWithProperties(const HolderViewList &holders, const QString &templateName);
 
     // --- Clipboard block (model/SKTGraphic_clipboard.cpp) ---

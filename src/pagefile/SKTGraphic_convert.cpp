@@ -625,18 +625,15 @@ SKTGraphicList SKTGraphic::graphicsWithProperties(const HolderViewList &holders,
     // Each graphic is made as soon as its dictionary is, so a page's
     // thousand dictionaries are never all held at once; a grid's graphic
     // reads its members, so grids are made once every holder is filled.
-    auto graphicOf = [](const QVariantMap &m) {
-        return graphicWithProperties(m.value(QStringLiteral("className")).toString(), m);
-    };
     SKTGraphicList made;
     std::vector<std::pair<qsizetype, QVariantMap>> grids;
     forEachDictionary(holders, templateName, [&](QVariantMap &&m, bool grid) {
         if (grid)
             grids.emplace_back(made.size(), std::move(m));
-        made.append(grid ? nullptr : graphicOf(m));
+        made.append(grid ? nullptr : graphicWithDictionary(m));
     });
     for (auto &[at, m] : grids)
-        made[at] = graphicOf(m);
+        made[at] = graphicWithDictionary(m);
     SKTGraphicList out;
     out.reserve(made.size());
     for (SKTGraphicPtr &g : made)
