@@ -45,8 +45,9 @@ bool growAdvisedHeap(bool holdBelow)
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // Blocks of a photo's size get mappings again, which go back to the
-    // system when the photo is let go.
+    // Once the grown part is in use, blocks of a photo's size get mappings
+    // again instead of growing the heap, and go back to the system when
+    // freed.
     const bool settings = mallopt(M_MMAP_MAX, kMappingsAtMost) == 1 && mallopt(M_MMAP_THRESHOLD, int(kLargeBytes)) == 1;
     const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t to = after & ~(kLargePage - 1);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -114,9 +115,57 @@ TEST(PictureMemory, NewPicturesHaveTheirSizeAndFormat)
     EXPECT_TRUE(picturememory::newPicture(QSize(10, 10), QImage::Format_Invalid).isNull());
 }
 
+namespace {
+
+struct HeapMap
+{
+    // Each [heap] part: the advice splits the heap into several.
+    QList<QPair<quintptr, quintptr>> parts;
+    QList<QPair<quintptr, quintptr>> advisedParts;
+    qulonglong advisedBytes = 0;
+    bool advised(quintptr at, std::size_t bytes) const
+    {
+        return std::any_of(advisedParts.cbegin(), advisedParts.cend(),
+                           [&](const auto &p) { return at >= p.first && at + bytes <= p.second; });
+    }
+    bool holds(quintptr at) const
+    {
+        return std::any_of(parts.cbegin(), parts.cend(), [&](const auto &p) { return at >= p.first && at < p.second; });
+    }
+};
+
+// Each mapping's head line is followed by its fields; "VmFlags" ends them
+// and "hg" there is the advice.
+HeapMap readHeapMap()
+{
+    HeapMap map;
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return map;
+    bool inHeap = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields.first().contains('-') && line.endsWith("[heap]")) {
+            const QList<QByteArray> range = fields.first().split('-');
+            map.parts.append({range.value(0).toULongLong(nullptr, 16), range.value(1).toULongLong(nullptr, 16)});
+            inHeap = true;
+        } else if (fields.first() == "VmFlags:") {
+            if (inHeap && fields.contains("hg")) {
+                map.advisedParts.append(map.parts.last());
+                map.advisedBytes += map.parts.last().second - map.parts.last().first;
+            }
+            inHeap = false;
+        }
+    }
+    return map;
+}
+
+} // namespace
+
 // The settings are made once, first thing in a process: a process of its own
-// (this test run again) makes them and reads its own memory map. A photo's
-// block is a mapping of its own, given back when freed.
+// (this test run again) makes them and reads its own memory map. Once the
+// advised part is in use, a photo-sized block is a mapping of its own, given
+// back when freed, not more heap.
 TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
 {
     if (testsupport::ranInOwnProcess("ZIB_TEST_HEAP_CHILD"))
@@ -126,40 +175,27 @@ TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
     // bytes below its first large page.
     void *volatile next = std::malloc(std::size_t(1) << 20);
     const auto nextAt = reinterpret_cast<quintptr>(next);
-    // Each mapping's head line is followed by its fields; "VmFlags" ends them
-    // and "hg" there is the advice.
-    QFile maps(QStringLiteral("/proc/self/smaps"));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    bool inHeap = false;
-    qulonglong heapBytes = 0;
-    qulonglong advisedBytes = 0;
-    quintptr begin = 0;
-    quintptr end = 0;
-    bool nextAdvised = false;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields.first().contains('-') && line.endsWith("[heap]")) {
-            const QList<QByteArray> range = fields.first().split('-');
-            begin = range.value(0).toULongLong(nullptr, 16);
-            end = range.value(1).toULongLong(nullptr, 16);
-            inHeap = true;
-            heapBytes += end - begin;
-        } else if (fields.first() == "VmFlags:") {
-            if (inHeap && fields.contains("hg")) {
-                advisedBytes += end - begin;
-                nextAdvised = nextAdvised || (nextAt >= begin && nextAt + (1 << 20) <= end);
-            }
-            inHeap = false;
-        }
-    }
-    std::free(next);
-    const std::size_t photoBytes = std::size_t(24) << 20;
-    void *volatile photo = std::malloc(photoBytes);
-    const auto photoAt = reinterpret_cast<quintptr>(photo);
-    std::free(photo);
-    EXPECT_TRUE(photoAt < begin || photoAt >= end) << "a photo's block came from the heap";
-    ASSERT_GT(heapBytes, 0u);
+    const HeapMap grown = readHeapMap();
+    ASSERT_FALSE(grown.parts.isEmpty());
     // All of the growth but the large pages cut at its two ends.
-    EXPECT_GE(advisedBytes, picturememory::kLargeHeapBytes - (qulonglong(4) << 20)) << heapBytes;
-    EXPECT_TRUE(nextAdvised) << "the next block is at " << std::hex << nextAt;
+    EXPECT_GE(grown.advisedBytes, picturememory::kLargeHeapBytes - (qulonglong(4) << 20));
+    EXPECT_TRUE(grown.advised(nextAt, std::size_t(1) << 20)) << "the next block is at " << std::hex << nextAt;
+
+    // Photo-sized blocks fill the advised part; the first that does not fit
+    // is mapped.
+    const std::size_t photoBytes = std::size_t(24) << 20;
+    QList<void *> photos;
+    bool mapped = false;
+    for (std::size_t held = 0; held <= picturememory::kLargeHeapBytes && !mapped; held += photoBytes) {
+        void *photo = std::malloc(photoBytes);
+        ASSERT_NE(photo, nullptr);
+        photos.append(photo);
+        mapped = !readHeapMap().holds(reinterpret_cast<quintptr>(photo));
+    }
+    const HeapMap full = readHeapMap();
+    for (void *photo : std::as_const(photos))
+        std::free(photo);
+    std::free(next);
+    EXPECT_TRUE(mapped) << "every photo-sized block came from the heap";
+    EXPECT_EQ(full.parts.last().second, grown.parts.last().second) << "the heap grew past its advised part";
 }
