@@ -2,9 +2,35 @@
 
 #include "platform/Logging.h"
 
+#include <openssl/crypto.h>
+
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace RuntimeLibrary {
+
+namespace {
+
+// libzip and libcurl bring OpenSSL with them, and libzip's temporary names
+// already call it on the threads that pack pages. OpenSSL frees its state
+// from an exit handler, while a pool thread ending at the same exit still
+// frees its own part of it: a double free as the process quits. So OpenSSL
+// is told, before its first use, to leave its state to the process's end.
+void keepCryptoThroughExit()
+{
+    static std::once_flag once;
+    void *crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!crypto)
+        return;
+    std::call_once(once, [crypto] {
+        if (auto init = reinterpret_cast<decltype(&::OPENSSL_init_crypto)>(dlsym(crypto, "OPENSSL_init_crypto")))
+            init(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    });
+    dlclose(crypto);
+}
+
+} // namespace
 
 void *open(const std::string &name, std::string *why)
 {
@@ -13,7 +39,9 @@ void *open(const std::string &name, std::string *why)
     if (!library) {
         const char *reason = dlerror();
         *why = reason ? reason : "unknown reason";
+        return nullptr;
     }
+    keepCryptoThroughExit();
     return library;
 }
 

@@ -12,6 +12,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <cstdio>
 
@@ -254,6 +256,40 @@ TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
     EXPECT_LT(ZipArchive::unzip(dir.path() + "/damaged.zip", dir.path() + "/kept/d"), 0);
     EXPECT_TRUE(QFileInfo(dir.path() + "/kept").isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/kept/d"));
+}
+
+namespace {
+
+// Registered before libzip brings OpenSSL in, so it runs after any exit
+// handler OpenSSL registers: OpenSSL must still be usable then.
+void checkCryptoAtExit()
+{
+    void *crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_NOLOAD);
+    using Init = int (*)(std::uint64_t, const void *);
+    const auto init = crypto ? reinterpret_cast<Init>(dlsym(crypto, "OPENSSL_init_crypto")) : nullptr;
+    if (!init || init(0, nullptr) != 1) {
+        std::fputs("OpenSSL was cleaned up before the process ended\n", stderr);
+        std::_Exit(3);
+    }
+}
+
+} // namespace
+
+// Packing threads may still be ending while the process quits, and OpenSSL
+// (which libzip brings) frees their state as they end: it must not have
+// freed its own in an exit handler before.
+TEST(ZipArchive, OpenSslThatTheLibraryBringsLastsUntilTheProcessEnds)
+{
+    if (testsupport::ranInOwnProcess("ZIB_TEST_CRYPTO_AT_EXIT"))
+        return;
+    std::atexit(checkCryptoAtExit);
+    QTemporaryDir dir;
+    ASSERT_TRUE(put(dir.path() + "/a.txt", "text"));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.createNew(dir.path() + "/doc.zip"));
+    ASSERT_TRUE(zip.appendFile(dir.path() + "/a.txt"));
+    ASSERT_TRUE(zip.writeAndClose());
+    EXPECT_TRUE(dlopen("libcrypto.so.3", RTLD_NOW | RTLD_NOLOAD)) << "libzip came without OpenSSL";
 }
 
 TEST(ZipArchive, DeferredArchivesKeepTheOldOnesUntilTheCommitAndAFailedOneKeepsItsOld)
