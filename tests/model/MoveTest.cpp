@@ -215,17 +215,24 @@ TEST_F(MoveTest, OverlapRevertsAfterTheLastMove)
     if (sinceMove.elapsed() < 190) {
         EXPECT_EQ(g->bounds().y(), 210);
     }
+    // Overslept, the check may have put the graphic back already; the move
+    // below then starts from there.
+    const bool checkedEarly = !SKTGraphic::hasPendingOverlapCheck(*g);
     sinceMove.restart();
     SKTGraphic::translateGraphics({g}, 0, 1); // restarts the wait
     waitMs(150);
     if (sinceMove.elapsed() < 190) {
-        EXPECT_EQ(g->bounds().y(), 211);
+        EXPECT_EQ(g->bounds().y(), checkedEarly ? 111 : 211);
     }
     QElapsedTimer clock;
     clock.start();
     while (SKTGraphic::hasPendingOverlapCheck(*g) && clock.elapsed() < 5000)
         waitMs(20);
     EXPECT_FALSE(SKTGraphic::hasPendingOverlapCheck(*g));
+    if (checkedEarly) {
+        EXPECT_EQ(g->bounds(), QRectF(10, 111, 100, 50)); // back at 110, then 1 down
+        return;
+    }
     EXPECT_EQ(g->bounds(), QRectF(10, 110, 100, 50)); // the last free rectangle
     EXPECT_EQ(page.sameGridChecks, 1);
 }
