@@ -25,8 +25,9 @@ constexpr int kMappingsAtMost = 65536;
 
 // The next kLargeHeapBytes of heap are advised for large pages and kept
 // from being trimmed; past them, blocks from kLargeBytes on are mapped, so
-// a large block's memory goes back to the system. Call once, first thing in main. True when
-// the C library took the settings (glibc on Linux); elsewhere nothing changes.
+// a large block's memory goes back to the system. Call once, first thing in
+// main. True when the C library took the settings (glibc on Linux);
+// elsewhere nothing changes.
 bool adviseHeapForLargePages();
 // Gives the freed memory of the heap back to the system (a page and its
 // pictures closed); the part grown for large pages is grown again.
