@@ -5,8 +5,10 @@ one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
                                [--rows start,memory,regenerate,mail,paint,extra]
+                               [--cores 2,3]
 
-Everything runs on cores 2-7 (cores 0 and 1 stay free for other timing).
+Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
+as on a two-core machine.
 Rows and their peers:
   start       the very first start (empty cache and config) to the first
               painted window against a bare Qt window, offscreen and on Xvfb
@@ -14,8 +16,9 @@ Rows and their peers:
   memory      VmRSS of the real photo-grid road with 20 distinct 4000x3000
               photos, page open and after closing (bench_e2e, one process a
               round);
-  regenerate  `zib --regenerate-site SITE --force` on a site of 100 pages,
-              every page changed before each timed run, the whole process;
+  regenerate  `zib --regenerate-site SITE --force` on sites of 100 and 1,000
+              pages, every page changed before each timed run, the whole
+              process, against `--threads 1` on the same pages;
   mail        1,000 personalised messages against a plain smtplib loop at
               the same sink (bench_mail, interleaved);
   paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
@@ -38,7 +41,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CORES = set(range(2, 8))
+CORES = {2, 3}
 ALL_ROWS = ["start", "memory", "regenerate", "mail", "paint", "extra"]
 
 
@@ -185,31 +188,46 @@ def memory_row(table, b, env_home, rounds):
 
 
 def regenerate_row(table, b, env_home, rounds):
+    """Whole processes of `zib --regenerate-site SITE --force` with every page
+    changed before each run, the pages worked on at once (one per core the
+    run is pinned to) against one thread through the same pages; the two
+    alternate round by round, and their outputs must be the same."""
     zib = os.path.join(b, "zib")
     maker = os.path.join(b, "bench", "bench_site")
-    row = "regenerate 100 changed pages (`zib --regenerate-site SITE --force`, whole process)"
-    try:
-        with tempfile.TemporaryDirectory(prefix="zibregen-") as root:
-            times, cpu = [], []
-            env = home_env(env_home)
-            for i in range(rounds + 1):
-                site = run([maker, "--make-site", root, "100", str(i + 1)], env=home_env(env_home)).stdout.strip()
-                before = os.times()
-                t = time.perf_counter()
-                out = run([zib, "--regenerate-site", site, "--force"], env=env).stdout
-                wall = time.perf_counter() - t
-                after = os.times()
-                if "rewrote 100 of 100" not in out:
-                    raise RuntimeError("not every page was rewritten: " + out[-300:])
-                if i == 0:
-                    continue  # the first run also writes the site's shared files
-                times.append(wall)
-                cpu.append(after.children_user + after.children_system - before.children_user - before.children_system)
-        m = statistics.median(times)
-        table.add(row + " (median of %d; %.2f s processor)" % (rounds, statistics.median(cpu)), "%.2f s" % m,
-                  "target ≤ 2 s", "", yes(m <= 2.0))
-    except Exception as e:
-        table.failed(row, str(e))
+    for pages, target in ((100, 0.8), (1000, 5.0)):
+        row = "regenerate %d changed pages (`zib --regenerate-site SITE --force`, whole process)" % pages
+        try:
+            with tempfile.TemporaryDirectory(prefix="zibregen-") as root:
+                times = {"parallel": [], "one": []}
+                cpu = []
+                env = home_env(env_home)
+                n = rounds if pages <= 100 else max(3, rounds // 2)
+                for i in range(n + 1):
+                    for mode in (("parallel", "one") if i % 2 == 0 else ("one", "parallel")):
+                        site = run([maker, "--make-site", root, str(pages), str(2 * i + (mode == "one") + 1)],
+                                   env=home_env(env_home)).stdout.strip()
+                        cmd = [zib, "--regenerate-site", site, "--force"]
+                        if mode == "one":
+                            cmd += ["--threads", "1"]
+                        before = os.times()
+                        t = time.perf_counter()
+                        out = run(cmd, env=env).stdout
+                        wall = time.perf_counter() - t
+                        after = os.times()
+                        if "rewrote %d of %d" % (pages, pages) not in out:
+                            raise RuntimeError("not every page was rewritten: " + out[-300:])
+                        if i == 0:
+                            continue  # the first run also writes the site's shared files
+                        times[mode].append(wall)
+                        if mode == "parallel":
+                            cpu.append(after.children_user + after.children_system
+                                       - before.children_user - before.children_system)
+            m, one = statistics.median(times["parallel"]), statistics.median(times["one"])
+            table.add(row + " (median of %d, interleaved; %.2f s processor)" % (n, statistics.median(cpu)),
+                      "%.2f s" % m, "one thread %.2f s; target ≤ %.1f s" % (one, target), "%.2fx" % (m / one),
+                      yes(m <= target))
+        except Exception as e:
+            table.failed(row, str(e))
 
 
 def mail_row(table, b, env_home):
@@ -292,15 +310,18 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--no-build", action="store_true")
     parser.add_argument("--rows", default=",".join(ALL_ROWS))
+    parser.add_argument("--cores", default=",".join(map(str, sorted(CORES))))
     args = parser.parse_args()
     rows = args.rows.split(",")
     unknown = set(rows) - set(ALL_ROWS)
     if unknown:
         parser.error("unknown rows: " + ", ".join(sorted(unknown)))
-    os.sched_setaffinity(0, CORES & os.sched_getaffinity(0) or CORES)
     b = os.path.abspath(args.build)
     if not args.no_build:
         build(b)
+    # The build may use the machine; the timing runs on the pinned cores.
+    cores = {int(c) for c in args.cores.split(",")}
+    os.sched_setaffinity(0, cores & os.sched_getaffinity(0) or cores)
     commit = run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], check=False).stdout.strip()
     table = Table()
     started = time.time()

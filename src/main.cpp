@@ -6,7 +6,8 @@
 //
 // Options: `--edition "NAME"` chooses the edition; `--print-settings` prints
 // the edition's settings as JSON; `--list-site PATH` lists a site folder's
-// pages and `--regenerate-site PATH` (with `--force` for every page)
+// pages and `--regenerate-site PATH` (with `--force` for every page, and
+// `--threads N` for the pages worked on at once, one per core by default)
 // regenerates it, both without a window; `--publishing-settings` opens the
 // publishing settings window; `--window` opens a page window on an empty page
 // (or on the page given); `--exit-when-shown` starts on its own, without

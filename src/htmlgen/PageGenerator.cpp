@@ -30,7 +30,8 @@
 namespace {
 QString &pageSourceStorage()
 {
-    static QString text;
+    // Pages generated on several threads at once each keep their own.
+    thread_local QString text;
     return text;
 }
 

@@ -443,7 +443,8 @@ public:
     // The page document whose page the document holds now; empty before
     // the first successful read.
     const QString &loadedFileURL() const { return m_loadedFileURL; }
-    // Process-wide values of page reads (main thread only).
+    // Process-wide values of page reads (main thread only, or a thread's own
+    // under ThreadReadState).
     static bool pageInOpenSiteFlag();
     static void setPageInOpenSiteFlag(bool flag);
     static QString pendingSiteWorkFolderPath();
@@ -453,6 +454,21 @@ public:
     // Run after a read for pages that use the site's base template; the site
     // commands install it.
     static void setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier);
+    // While one lives on a thread, that thread's page reads keep these
+    // values to themselves, starting from the process's: a worker that reads
+    // and saves pages of its own leaves the window's values alone.
+    class ThreadReadState
+    {
+    public:
+        ThreadReadState();
+        ~ThreadReadState();
+        ThreadReadState(const ThreadReadState &) = delete;
+        ThreadReadState &operator=(const ThreadReadState &) = delete;
+
+    private:
+        struct Values;
+        std::unique_ptr<Values> m_values;
+    };
 
 private:
     QString m_windowTitle;

@@ -36,10 +36,24 @@ struct ProcessReadState
     std::function<void(SKTDocument &)> baseTemplateApplier;
 };
 
-ProcessReadState &processState()
+ProcessReadState &sharedReadState()
 {
     static ProcessReadState state;
     return state;
+}
+
+// Set on a thread while a SKTDocument::ThreadReadState lives there.
+thread_local ProcessReadState *t_readState = nullptr;
+thread_local int *t_canvasRotation = nullptr;
+
+ProcessReadState &processState()
+{
+    return t_readState ? *t_readState : sharedReadState();
+}
+
+int &canvasRotation()
+{
+    return t_canvasRotation ? *t_canvasRotation : PrintGeometry::shared().printCanvasRotation;
 }
 
 // Every page field of the document, kept aside during a read.
@@ -62,7 +76,7 @@ struct FieldSnapshot
         s.fileURL = d.fileURL();
         s.pageInOpenSite = processState().pageInOpenSite;
         s.pendingSiteWorkFolder = processState().pendingSiteWorkFolder;
-        s.canvasRotation = PrintGeometry::shared().printCanvasRotation;
+        s.canvasRotation = ::canvasRotation();
         return s;
     }
     void restore(SKTDocument &d) const
@@ -73,7 +87,7 @@ struct FieldSnapshot
         d.setFileURL(fileURL);
         processState().pageInOpenSite = pageInOpenSite;
         processState().pendingSiteWorkFolder = pendingSiteWorkFolder;
-        PrintGeometry::shared().printCanvasRotation = canvasRotation;
+        ::canvasRotation() = canvasRotation;
     }
 };
 
@@ -152,17 +166,41 @@ void SKTDocument::setPendingSiteWorkFolderPath(const QString &path)
 
 int SKTDocument::canvasRotationDegrees()
 {
-    return PrintGeometry::shared().printCanvasRotation;
+    return ::canvasRotation();
 }
 
 void SKTDocument::setCanvasRotationDegrees(int degrees)
 {
-    PrintGeometry::shared().printCanvasRotation = degrees;
+    ::canvasRotation() = degrees;
 }
 
 void SKTDocument::setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier)
 {
     processState().baseTemplateApplier = std::move(applier);
+}
+
+struct SKTDocument::ThreadReadState::Values
+{
+    ProcessReadState state;
+    int canvasRotation = 0;
+    ProcessReadState *outerState = nullptr;
+    int *outerRotation = nullptr;
+};
+
+SKTDocument::ThreadReadState::ThreadReadState() : m_values(std::make_unique<Values>())
+{
+    m_values->state = processState();
+    m_values->canvasRotation = ::canvasRotation();
+    m_values->outerState = t_readState;
+    m_values->outerRotation = t_canvasRotation;
+    t_readState = &m_values->state;
+    t_canvasRotation = &m_values->canvasRotation;
+}
+
+SKTDocument::ThreadReadState::~ThreadReadState()
+{
+    t_readState = m_values->outerState;
+    t_canvasRotation = m_values->outerRotation;
 }
 
 // ------------------------------------------------------------ reading
@@ -340,7 +378,7 @@ bool SKTDocument::refreshDocument(QString *error)
     setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
     setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
     setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
-    PrintGeometry::shared().printCanvasRotation = marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0;
+    ::canvasRotation() = marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0;
 
     // 8. The extension of the published file.
     setPublishExt(pageFileText.isNull() ? QStringLiteral("")

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
 
@@ -139,6 +140,9 @@ bool SKTDocument::clearTempFolder()
     const QString folder = EditionSettings::shared().tempSavePath;
     if (folder.isEmpty())
         return true;
+    // One folder for the process: pages saved on several threads take turns.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
     PagePackage::removePath(folder);
     return QDir().mkpath(folder);
 }

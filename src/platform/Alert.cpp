@@ -8,12 +8,17 @@ QMutex g_mutex;
 Alert::Responder g_responder;
 QList<Alert::Record> g_recorded;
 QList<int> g_queue;
+thread_local Alert::Held *t_held = nullptr;
 }
 
 namespace {
 
 int present(const Alert::Record &r)
 {
+    if (t_held) {
+        t_held->keep(r);
+        return Alert::FirstButton;
+    }
     Alert::Responder responder;
     {
         QMutexLocker lock(&g_mutex);
@@ -36,17 +41,7 @@ int Alert::inform(const QString &title, const QString &text, const QStringList &
 
 int Alert::run(const QString &title, const QString &text, const QStringList &buttons)
 {
-    Record r{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons};
-    Responder responder;
-    {
-        QMutexLocker lock(&g_mutex);
-        responder = g_responder;
-    }
-    if (!responder) {
-        qCWarning(lcPlatform).noquote() << "alert without a responder:" << title << text;
-        return FirstButton;
-    }
-    return responder(r);
+    return present(Record{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons});
 }
 
 void Alert::setResponder(Responder responder)
@@ -81,4 +76,20 @@ void Alert::clearRecorded()
     QMutexLocker lock(&g_mutex);
     g_recorded.clear();
     g_queue.clear();
+}
+
+Alert::Held::Held() : m_outer(t_held)
+{
+    t_held = this;
+}
+
+Alert::Held::~Held()
+{
+    t_held = m_outer;
+}
+
+void Alert::showHeld(const QList<Record> &records)
+{
+    for (const Record &r : records)
+        present(r);
 }

@@ -36,4 +36,24 @@ public:
     static void queueResponse(int response);
     static QList<Record> recorded();
     static void clearRecorded();
+
+    // While one lives on a thread, alerts raised there are kept, answered
+    // with their first button, instead of shown: a worker thread has no
+    // windows. Its owner shows them on the main thread afterwards.
+    class Held
+    {
+    public:
+        Held();
+        ~Held();
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+        QList<Record> records() const { return m_records; }
+        void keep(const Record &record) { m_records.append(record); }
+
+    private:
+        QList<Record> m_records;
+        Held *m_outer = nullptr;
+    };
+    // Shows held alerts in order on this thread.
+    static void showHeld(const QList<Record> &records);
 };

@@ -150,6 +150,15 @@ int SiteCommandLine::run(const QStringList &arguments, QTextStream &out)
         }
         session.sortListingBy = sort;
     }
+    const QString threads = valueAfter(arguments, QStringLiteral("--threads"));
+    if (!threads.isEmpty()) {
+        bool ok = false;
+        session.regenerationThreads = threads.toInt(&ok);
+        if (!ok || session.regenerationThreads < 1) {
+            err << "zib: --threads takes a number of 1 or more" << Qt::endl;
+            return 2;
+        }
+    }
     SiteBaseTemplate::install(&session);
     session.refreshWebsite();
 

@@ -61,6 +61,24 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
 bool SiteDocumentOpener::launchSelected(const PageTileInfo &tile, bool loopThroughFlag)
 {
     saveCurrent(loopThroughFlag);
+    return open(tile);
+}
+
+void SiteDocumentOpener::pagesRegenerated(const QStringList &written, const QStringList &failed,
+                                          const PageTileInfo *last)
+{
+    for (const QString &name : written)
+        if (!m_written.contains(name))
+            m_written.append(name);
+    for (const QString &name : failed)
+        if (!m_failed.contains(name))
+            m_failed.append(name);
+    if (last)
+        open(*last);
+}
+
+bool SiteDocumentOpener::open(const PageTileInfo &tile)
+{
     SKTDocument &doc = *m_document;
     doc.setOpenWebsiteFolderTempPath(m_session.openWebsiteFolderTempPath);
     SKTDocument::setPageInOpenSiteFlag(true);

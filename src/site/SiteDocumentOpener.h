@@ -17,6 +17,8 @@ public:
     bool askPageToSaveItself(bool loopThroughFlag) override;
     void reloadAfterListing(const SiteSession &session) override;
     void documentsNotReplaced(const QStringList &paths) override;
+    bool takesParallelRuns() const override { return true; }
+    void pagesRegenerated(const QStringList &written, const QStringList &failed, const PageTileInfo *last) override;
 
     SKTDocument &document() { return *m_document; }
     // Page documents written since the opener was made, and pages that
@@ -26,6 +28,7 @@ public:
 
 private:
     bool saveCurrent(bool loopThroughFlag);
+    bool open(const PageTileInfo &tile);
     SiteSession &m_session;
     std::unique_ptr<SKTDocument> m_document;
     QStringList m_written;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -38,6 +39,19 @@ public:
     // The page documents a regeneration saved but could not put in place at
     // its end (each keeps its previous version): tells the user.
     virtual void documentsNotReplaced(const QStringList &paths);
+    // Whether a classic regeneration may work on several pages at once, each
+    // thread with a page document of its own, instead of through this opener.
+    virtual bool takesParallelRuns() const { return false; }
+    // After such a run: the page documents written and the pages that
+    // failed, in listing order, and the last page regenerated (null when
+    // none). The opener shows that page without saving the one it showed
+    // before: the run has just rewritten the pages under it.
+    virtual void pagesRegenerated(const QStringList &written, const QStringList &failed, const PageTileInfo *last)
+    {
+        Q_UNUSED(written);
+        Q_UNUSED(failed);
+        Q_UNUSED(last);
+    }
 };
 
 // What a site operation reports when it refuses or fails.
@@ -167,9 +181,16 @@ public:
     static bool writeFavicon(const QString &siteFolder, const QImage &picture, SiteError *error = nullptr);
 
     // --- Regeneration ---
-    // `progress` hears (position, number of tiles, page name) after each tile.
+    // `progress` hears (position, number of tiles, page name) on the calling
+    // thread as the pages are done. Once `cancel` is set, no further page is
+    // begun; the pages done so far stay written.
     void loopThroughPages(int force, SitePageOpener &opener, QStringList *opened = nullptr,
-                          const std::function<void(int, int, const QString &)> &progress = {});
+                          const std::function<void(int, int, const QString &)> &progress = {},
+                          const std::atomic_bool *cancel = nullptr);
+    // Pages a regeneration works on at once: 0 takes one for each core the
+    // process may run on, 1 works on one page after the other.
+    int regenerationThreads = 0;
+    int regenerationThreadCount(qsizetype pages) const;
     // Answers the pages whose published files were rebuilt.
     QStringList loopThroughPagesResponsive(SiteError *error = nullptr);
     static bool isFirstFileNewer(const QString &a, const QString &b);
@@ -189,5 +210,10 @@ private:
     bool addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
                             int baseTemplate, int customHeader, int metadata, SiteError *error);
     QString pagePackagePath(const QString &name) const { return openWebsiteFolderPath + u'/' + name; }
+    // Calls `work` with 0 .. count-1 on `threads` threads (this one among them).
+    static void forEachOnThreads(qsizetype count, int threads, const std::function<void(qsizetype)> &work);
+    void regenerateInParallel(const QList<int> &stale, int threads, SitePageOpener &opener,
+                              const std::function<void(int, int, const QString &)> &progress,
+                              const std::atomic_bool *cancel);
     QString m_previousWorkFolder;
 };

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -104,7 +105,8 @@ bool SiteSession::needToForceRefresh() const
 }
 
 void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringList *opened,
-                                   const std::function<void(int, int, const QString &)> &progress)
+                                   const std::function<void(int, int, const QString &)> &progress,
+                                   const std::atomic_bool *cancel)
 {
     const EditionSettings &e = EditionSettings::shared();
     if (e.responsiveMode) {
@@ -112,9 +114,8 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
         return;
     }
     loopThroughFlag = force == 0;
-    // The page documents of the run reach the disk together at its end.
-    ZipArchive::DeferredCommits commits;
     const QString baseTemplate = openWebsiteFolderPath + u'/' + SiteFiles::baseTemplateFileName();
+    QList<int> stale;
     for (int i = 0; i < siteIconArray.size(); ++i) {
         PageTileInfo &tile = siteIconArray[i];
         tile.tag = i;
@@ -122,13 +123,31 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
             || (tile.useBaseTemplateFlag == 1 && tile.pageName != SiteFiles::baseTemplateFileName()
                 && isFirstFileNewer(baseTemplate, pagePackagePath(tile.pageName)));
         if (needs) {
+            stale.append(i);
             if (opened)
                 opened->append(tile.pageName);
-            if (!opener.launchSelected(tile, loopThroughFlag))
-                qCWarning(lcSite) << "The page" << tile.pageName << "could not be opened for regeneration";
         }
+    }
+    const int threads = regenerationThreadCount(stale.size());
+    if (threads > 1 && opener.takesParallelRuns()) {
+        regenerateInParallel(stale, threads, opener, progress, cancel);
+        loopThroughFlag = false;
+        return;
+    }
+    // The page documents of the run reach the disk together at its end.
+    ZipArchive::DeferredCommits commits;
+    qsizetype nextStale = 0;
+    for (int i = 0; i < siteIconArray.size(); ++i) {
+        if (cancel && cancel->load())
+            break;
+        const PageTileInfo &tile = siteIconArray.at(i);
+        const bool needs = nextStale < stale.size() && stale.at(nextStale) == i;
+        if (needs)
+            ++nextStale;
+        if (needs && !opener.launchSelected(tile, loopThroughFlag))
+            qCWarning(lcSite) << "The page" << tile.pageName << "could not be opened for regeneration";
         if (progress)
-            progress(i, int(siteIconArray.size()), siteIconArray[i].pageName);
+            progress(i, int(siteIconArray.size()), tile.pageName);
     }
     opener.askPageToSaveItself(loopThroughFlag);
     loopThroughFlag = false;
@@ -250,33 +269,45 @@ QString SiteSession::assembleResponsivePage(const PageTileInfo &tile, const Shar
 
 QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
 {
-    QStringList rebuilt;
     const QString W = openWebsiteFolderTempPath;
     const PageWorkFolder header(W, kSharedHeaderName);
     const PageWorkFolder footer(W, kSharedFooterName);
     using Part = PageWorkFolder::Part;
     const QStringList shared = {header.partFile(Part::Header), header.partFile(Part::Body),
                                 footer.partFile(Part::Header), footer.partFile(Part::Body)};
-    std::optional<SharedParts> parts;
+    QList<int> stale;
     for (int i = 0; i < siteIconArray.size(); ++i) {
         PageTileInfo &tile = siteIconArray[i];
         tile.tag = i;
         const QString P = W + u'/' + tile.pageLocalFileName;
-        bool stale = false;
+        bool isStale = false;
         for (const QString &part : shared)
-            stale = stale || isFirstFileNewer(part, P);
-        if (!stale)
-            continue;
+            isStale = isStale || isFirstFileNewer(part, P);
+        if (isStale)
+            stale.append(i);
+    }
+    if (stale.isEmpty())
+        return {};
+    // The shared parts are read once; the pages are then independent.
+    const SharedParts parts(W);
+    std::vector<char> written(stale.size(), 0);
+    forEachOnThreads(stale.size(), regenerationThreadCount(stale.size()), [&](qsizetype k) {
+        const PageTileInfo &tile = siteIconArray.at(stale.at(k));
         // UTF-8, as the page's charset line says.
-        if (!parts)
-            parts.emplace(W);
-        if (!GeneratorRun::writeFileAtomically(P, assembleResponsivePage(tile, *parts).toUtf8())) {
-            if (error)
-                *error = {QStringLiteral("Pages Not Rebuilt"), QStringLiteral("The page %1 could not be written.").arg(P)};
-            qCWarning(lcSite) << "Cannot write" << P;
+        written[k] = GeneratorRun::writeFileAtomically(W + u'/' + tile.pageLocalFileName,
+                                                       assembleResponsivePage(tile, parts).toUtf8());
+    });
+    QStringList rebuilt;
+    for (qsizetype k = 0; k < stale.size(); ++k) {
+        const PageTileInfo &tile = siteIconArray.at(stale.at(k));
+        if (written[k]) {
+            rebuilt.append(tile.pageName);
             continue;
         }
-        rebuilt.append(tile.pageName);
+        const QString P = W + u'/' + tile.pageLocalFileName;
+        if (error)
+            *error = {QStringLiteral("Pages Not Rebuilt"), QStringLiteral("The page %1 could not be written.").arg(P)};
+        qCWarning(lcSite) << "Cannot write" << P;
     }
     return rebuilt;
 }

@@ -313,7 +313,9 @@ public:
     void refreshPageListingDisplay();
     // Saves the page being left and opens the tile's page; false (with the
     // previous page shown again) when it cannot be opened.
-    bool launchSelected(ZibNSButton *tile);
+    // `saveShown` false: the page shown is left unsaved (a regeneration has
+    // just rewritten it on disk).
+    bool launchSelected(ZibNSButton *tile, bool saveShown = true);
     void resetAllButtons();
     void view1Column() { adjustViewColumn(1); }
     void view2Column() { adjustViewColumn(2); }

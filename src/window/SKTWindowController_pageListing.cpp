@@ -416,7 +416,7 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
 
 // ------------------------------------------------------------ opening a page
 
-bool SKTWindowController::launchSelected(ZibNSButton *tile)
+bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
 {
     SiteWindowState &state = siteState();
     if (!tile)
@@ -433,7 +433,7 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile)
     const QString path = site.openWebsiteFolderPath + u'/' + tile->pageName();
     SKTDocument::setPageInOpenSiteFlag(true);
     m_document->setOpenWebsiteFolderTempPath(site.openWebsiteFolderTempPath);
-    if (!m_document->loadedFileURL().isEmpty()) {
+    if (saveShown && !m_document->loadedFileURL().isEmpty()) {
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
             m_document->generatePublishVersion();

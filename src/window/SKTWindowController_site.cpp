@@ -6,6 +6,7 @@
 #include "window/listing/PageListingScrollview.h"
 #include "window/SiteWindowState.h"
 #include "window/dialogs/WebPreviewWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -17,7 +18,9 @@
 #include "platform/StringTables.h"
 #include "site/SiteDocumentOpener.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -30,6 +33,14 @@ bool WindowPageOpener::launchSelected(const PageTileInfo &tile, bool)
     // The window's launchSelected takes the loop flag from the session.
     ZibNSButton *button = m_window.grabZibButtonWithPageName(tile.documentName);
     return button && m_window.launchSelected(button);
+}
+
+void WindowPageOpener::pagesRegenerated(const QStringList &, const QStringList &, const PageTileInfo *last)
+{
+    if (!last)
+        return;
+    if (ZibNSButton *button = m_window.grabZibButtonWithPageName(last->documentName))
+        m_window.launchSelected(button, false);
 }
 
 bool WindowPageOpener::askPageToSaveItself(bool loopThroughFlag)
@@ -191,10 +202,26 @@ void SKTWindowController::loopThroughPages(int force)
     // progress update brings it back.
     DataCentre::showProgressIndicator();
     setWindowOpacity(0.0);
+    // The pages are worked on by other threads; this one keeps the progress
+    // window drawn and its Cancel answered, with the window out of reach.
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    QPointer<ProgressIndicatorWindowController> progress = ProgressIndicatorWindowController::current();
+    if (progress) {
+        progress->setCancellable(true);
+        connect(progress, &ProgressIndicatorWindowController::cancelRequested, this, [cancel] { cancel->store(true); });
+    }
+    setEnabled(false);
     state.session.loopThroughPages(force, state.opener, nullptr,
                                    [](int done, int total, const QString &pageName) {
                                        DataCentre::updateProgressBar(done, total, pageName);
-                                   });
+                                       QCoreApplication::processEvents();
+                                   },
+                                   cancel.get());
+    setEnabled(true);
+    if (progress) {
+        disconnect(progress, &ProgressIndicatorWindowController::cancelRequested, this, nullptr);
+        progress->setCancellable(false);
+    }
     const int total = int(state.session.siteIconArray.size());
     DataCentre::updateProgressBar(total, total, QString());
 }

@@ -24,6 +24,8 @@ public:
     bool launchSelected(const PageTileInfo &tile, bool loopThroughFlag) override;
     bool askPageToSaveItself(bool loopThroughFlag) override;
     void reloadAfterListing(const SiteSession &session) override;
+    bool takesParallelRuns() const override { return true; }
+    void pagesRegenerated(const QStringList &written, const QStringList &failed, const PageTileInfo *last) override;
 
 private:
     SKTWindowController &m_window;

@@ -182,6 +182,8 @@ TEST_F(SiteTest, ARegeneratedPageThatCannotBePutInPlaceIsReportedAndTheOthersAre
     for (const char *name : {"a", "b", "c"})
         makeStale(site + "/" + name + ".varudid", QString::fromLatin1(name) + ".html");
     session.refreshWebsite();
+    // The opener's hook runs only where it opens the pages itself.
+    session.regenerationThreads = 1;
     BlockingOpener opener(session);
     opener.blocked = site + "/a.varudid";
     session.loopThroughPages(1, opener);

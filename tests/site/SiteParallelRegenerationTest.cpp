@@ -1,0 +1,198 @@
+// A site regenerated with its pages spread over several threads gives the
+// same files, byte for byte, as one thread working through them in order.
+#include "SiteTestUtil.h"
+
+#include "../htmlgen/ResponsiveTestSupport.h"
+#include "model/FreeObjectDefaults.h"
+#include "model/SKTImage.h"
+#include "platform/ZipArchive.h"
+#include "site/SiteDocumentOpener.h"
+
+#include <QDirIterator>
+
+using namespace sitetest;
+
+namespace {
+
+// Every file under `folder` (relative path -> bytes); page documents are
+// unpacked, as their archives carry the times they were written.
+QMap<QString, QByteArray> contentsOf(const QString &folder, const QString &unpackInto)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (path.endsWith(QLatin1String(".varudid"))) {
+            const QString into = unpackInto + u'/' + rel;
+            QDir(into).removeRecursively();
+            EXPECT_GE(ZipArchive::unzip(path, into), 0) << rel.toStdString();
+            QDirIterator inner(into, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (inner.hasNext()) {
+                const QString entry = inner.next();
+                out.insert(rel + u'!' + QDir(into).relativeFilePath(entry), testsupport::readFile(entry));
+            }
+        } else {
+            out.insert(rel, testsupport::readFile(path));
+        }
+    }
+    return out;
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    const auto r = testsupport::run("cp", {"-a", from, to});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// The differing paths of two snapshots.
+QStringList differences(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b)
+{
+    QStringList out;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (!b.contains(it.key()) || b.value(it.key()) != it.value())
+            out << it.key();
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (!a.contains(it.key()))
+            out << it.key();
+    return out;
+}
+
+} // namespace
+
+class SiteParallelRegenerationTest : public SiteTest
+{
+protected:
+    // Page i of a mixed site: text in every page, a table, a picture, a
+    // non-ASCII text, the base template beneath, in turn.
+    void addPage(int i)
+    {
+        SKTDocument doc;
+        const QString name = QStringLiteral("page%1").arg(i, 2, 10, QLatin1Char('0'));
+        fillPage(doc, name, QStringLiteral("Page %1").arg(i), QStringLiteral("Text of page %1").arg(i), i % 3 == 0);
+        if (i % 4 == 1) {
+            auto table = responsivetest::grid(QStringLiteral("table"), QPointF(20, 80), {90, 120, 60}, {30, 40},
+                                              {QStringLiteral("a%1").arg(i), "b & c", "<d>", "e\nf", "g", "h"});
+            table->setTemplateName(name);
+            doc.insertGraphic(table, 0);
+        }
+        if (i % 4 == 2) {
+            auto image = std::make_shared<SKTImage>();
+            giveFreeObjectDefaults(*image, name);
+            QImage px(60 + i, 40, QImage::Format_ARGB32);
+            px.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
+            image->setInputImage(px);
+            image->set_contents(px);
+            image->setBounds(QRectF(350, 60, 60 + i, 40));
+            image->setImageName(QStringLiteral("photo%1").arg(i));
+            image->setImageType(i % 8 == 2 ? QStringLiteral("JPG") : QStringLiteral("PNG"));
+            image->setBorderHexColorString(QStringLiteral("000000"));
+            doc.insertGraphic(image, 0);
+        }
+        if (i % 4 == 3) {
+            auto text = responsivetest::textBox(QRectF(20, 200, 280, 60), QStringLiteral("Grüße, Zoë — № %1").arg(i));
+            text->setTemplateName(name);
+            doc.insertGraphic(text, 0);
+        }
+        QString error;
+        ASSERT_TRUE(doc.saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false, &error)) << error.toStdString();
+    }
+
+    // Regenerates every page of the site with `threads` at once; answers
+    // the site's files and the SiteWorkFolder's, and the pages rewritten.
+    QMap<QString, QByteArray> regenerate(int threads, QStringList *written)
+    {
+        SiteSession run;
+        run.openWebsiteFolderPath = site;
+        run.regenerationThreads = threads;
+        run.refreshWebsite();
+        SiteBaseTemplate::install(&run);
+        {
+            SiteDocumentOpener opener(run);
+            run.loopThroughPages(1, opener);
+            EXPECT_TRUE(opener.failedPages().isEmpty()) << opener.failedPages().join(' ').toStdString();
+            *written = opener.writtenPages();
+        }
+        SiteBaseTemplate::install(nullptr);
+        QMap<QString, QByteArray> files = contentsOf(site, root + QStringLiteral("/unpacked"));
+        const QMap<QString, QByteArray> work = contentsOf(run.openWebsiteFolderTempPath, root + QStringLiteral("/unpacked-work"));
+        for (auto it = work.cbegin(); it != work.cend(); ++it)
+            files.insert(QStringLiteral("work/") + it.key(), it.value());
+        return files;
+    }
+};
+
+TEST_F(SiteParallelRegenerationTest, ClassicPagesOnManyThreadsMatchOneThreadByteForByte)
+{
+    savedPackage("basetemplate", "Base");
+    for (int i = 0; i < 52; ++i)
+        addPage(i);
+    const QString pristine = root + QStringLiteral("/pristine");
+    copyFolder(site, pristine);
+
+    QStringList writtenByOne, writtenByMany;
+    const QMap<QString, QByteArray> one = regenerate(1, &writtenByOne);
+    // Pages that use the base template take its objects: the run changes them.
+    ASSERT_FALSE(writtenByOne.isEmpty());
+    copyFolder(pristine, site);
+    const QMap<QString, QByteArray> many = regenerate(4, &writtenByMany);
+
+    EXPECT_EQ(writtenByMany, writtenByOne);
+    EXPECT_GT(one.size(), 53 * 3);
+    EXPECT_EQ(differences(one, many), QStringList());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+TEST_F(SiteParallelRegenerationTest, ResponsivePagesOnManyThreadsMatchOneThreadByteForByte)
+{
+    EditionSettings::shared().responsiveMode = true;
+    const QString W = root + QStringLiteral("/work/0000Received_Pages/Site_1");
+    for (const QString &shared : {SiteSession::kSharedHeaderName, SiteSession::kSharedFooterName}) {
+        put(W + u'/' + shared + u'/' + shared + QStringLiteral("_body.txt"), "<div>" + shared.toUtf8() + "</div>");
+        put(W + u'/' + shared + u'/' + shared + QStringLiteral("_header.txt"), "#" + shared.toUtf8() + "{color:red;}");
+    }
+    auto tiles = [&] {
+        QList<PageTileInfo> out;
+        for (int i = 0; i < 60; ++i) {
+            const QString B = QStringLiteral("r%1").arg(i);
+            const QString type = i % 5 == 4 ? QStringLiteral("php") : QStringLiteral("html");
+            PageTileInfo t;
+            t.pageName = B + QStringLiteral(".qmt");
+            t.documentName = t.pageName;
+            t.pageTitle = QStringLiteral("Seite %1 <ü>").arg(i);
+            t.pageLocalFileName = B + u'.' + type;
+            t.pagePublishFileName = t.pageLocalFileName;
+            out << t;
+        }
+        return out;
+    }();
+    for (const PageTileInfo &t : tiles) {
+        const QString B = t.baseName();
+        QDir().mkpath(W + u'/' + B);
+        EXPECT_TRUE(PageTextFile::writeNew(W + u'/' + B + u'/' + B + QStringLiteral("_body.txt"),
+                                           QStringLiteral("<p>Body of %1 — ½</p>").arg(B)));
+        put(W + u'/' + B + u'/' + B + QStringLiteral("_font.txt"), "<!-- font " + B.toUtf8() + " -->");
+    }
+    auto run = [&](int threads) {
+        for (const PageTileInfo &t : tiles)
+            QFile::remove(W + u'/' + t.pageLocalFileName);
+        SiteSession s;
+        s.openWebsiteFolderTempPath = W;
+        s.siteIconArray = tiles;
+        s.regenerationThreads = threads;
+        SiteError error;
+        const QStringList rebuilt = s.loopThroughPagesResponsive(&error);
+        EXPECT_TRUE(error.isEmpty()) << error.text.toStdString();
+        QMap<QString, QByteArray> files;
+        for (const PageTileInfo &t : tiles)
+            files.insert(t.pageLocalFileName, testsupport::readFile(W + u'/' + t.pageLocalFileName));
+        return std::make_pair(rebuilt, files);
+    };
+    const auto one = run(1);
+    const auto many = run(4);
+    EXPECT_EQ(one.first.size(), tiles.size());
+    EXPECT_EQ(many.first, one.first);
+    EXPECT_EQ(differences(one.second, many.second), QStringList());
+    EXPECT_TRUE(one.second.value(QStringLiteral("r4.php")).contains("<form name=r4 action=r4.php"));
+}
