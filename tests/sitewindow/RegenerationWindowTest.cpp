@@ -69,3 +69,39 @@ TEST_F(SiteWindowTest, RegenerationRewritesOnlyStalePagesBehindTheProgressWindow
     EXPECT_EQ(openPage(), QStringLiteral("p.varudid"));
     EXPECT_TRUE(tile("p.varudid")->borderFlag());
 }
+
+TEST_F(SiteWindowTest, PagesRegeneratedAtOnceLeaveTheWindowOnTheLastPageWithoutSavingTheOneItShowed)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    // Every page is regenerated, on several threads: the page the window
+    // shows among them, which the window must not save over its new version.
+    EditionSettings::shared().regenerateAllPages = true;
+    savedPackage("basetemplate", "Base");
+    for (const char *name : {"alpha", "c", "p", "q"})
+        savedPackage(name, QString::fromLatin1(name).toUpper(), 1);
+    settle();
+    for (const char *name : {"alpha", "c", "p", "q"})
+        makeStale(site + "/" + name + ".varudid", QString::fromLatin1(name) + ".html");
+
+    SKTWindowController *w = openWindow();
+    ASSERT_EQ(openPage(), QStringLiteral("alpha.varudid"));
+    w->siteSession().regenerationThreads = 3;
+    QAction *regenerate = w->actionForSelector(QStringLiteral("totalRefreshWebsite:"));
+    ASSERT_NE(regenerate, nullptr);
+    regenerate->trigger();
+
+    for (const char *name : {"alpha", "c", "p", "q"}) {
+        const auto text = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), site + "/" + name + ".varudid",
+                                                                   QString::fromLatin1(name) + ".html"});
+        EXPECT_EQ(text.exitCode, 0) << name;
+        EXPECT_FALSE(text.out.contains("written by an older version")) << name;
+    }
+    EXPECT_EQ(w->windowOpacity(), 1.0);
+    EXPECT_TRUE(w->isEnabled());
+    ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+    EXPECT_TRUE(!progress || progress->isHidden());
+    EXPECT_EQ(openPage(), QStringLiteral("q.varudid"));
+    EXPECT_TRUE(tile("q.varudid")->borderFlag());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
