@@ -78,14 +78,6 @@ bool adviseHeapForLargePages()
     // stays (it is not trimmed away) until giveBackFreedMemory.
     if (mallopt(M_TRIM_THRESHOLD, int(kLargeHeapBytes + (std::size_t(2) << 20))) != 1)
         return false;
-    // Every thread takes its blocks from this heap too: the pictures a page
-    // decodes on the thread pool as it opens would otherwise fill fresh
-    // arenas of small pages, each picture paying its misses again. The first
-    // paint of a 1,000-graphic page (`zib PAGE --exit-when-painted`, the
-    // bench_canvas page) took 991 ms with an arena a thread, 466 ms so
-    // (median of 7, interleaved, on a loaded machine).
-    if (mallopt(M_ARENA_MAX, 1) != 1)
-        return false;
     g_heapAdvised = growAdvisedHeap(true);
     return g_heapAdvised;
 #else
