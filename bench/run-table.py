@@ -4,7 +4,7 @@ runs every row beside its peer, each side a process of its own, and prints
 one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
-                               [--rows start,memory,regenerate,mail,paint,extra]
+                               [--rows start,memory,regenerate,listing,mail,paint,extra]
                                [--cores 2,3]
 
 Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
@@ -19,10 +19,14 @@ Rows and their peers:
   regenerate  `zib --regenerate-site SITE --force` on sites of 100 and 1,000
               pages, every page changed before each timed run, the whole
               process, against `--threads 1` on the same pages;
+  listing     a fresh process opening a site folder of 1,000 and 5,000 pages
+              to the first paint of its window (`zib SITE
+              --exit-when-painted`);
   mail        1,000 personalised messages against a plain smtplib loop at
               the same sink (bench_mail, interleaved);
   paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
-              time from the open to the canvas's first paint, whole process;
+              time from the open to the canvas's first paint, and from the
+              launch, each a row, whole process;
   extra       publishing against lftp (FTP, FTPS; interleaved processes),
               20 distinct camera photos into a photo grid, Chronalia's
               photo pages, and the gallery HTML of 10,000 paths (no photo
@@ -42,7 +46,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
-ALL_ROWS = ["start", "memory", "regenerate", "mail", "paint", "extra"]
+ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "paint", "extra"]
 
 
 def log(*parts):
@@ -264,8 +268,10 @@ def paint_row(table, b, env_home, rounds):
                 after_open.append(float(m.group(1)))
                 whole.append(wall)
         m = statistics.median(after_open)
-        table.add(row + " (median of %d; start to paint %s)" % (rounds, ms(statistics.median(whole))), ms(m),
-                  "target ≤ 250 ms", "", yes(m <= 250))
+        table.add(row + " (median of %d)" % rounds, ms(m), "target ≤ 250 ms", "", yes(m <= 250))
+        w = statistics.median(whole)
+        table.add("launch to the first paint of that page (a fresh process, median of %d)" % rounds, ms(w),
+                  "reported", "", "reported")
     except Exception as e:
         table.failed(row, str(e))
     row = "the same page read and painted inside one process (bench_canvas)"
@@ -274,6 +280,35 @@ def paint_row(table, b, env_home, rounds):
         table.add(row, ms(r["real_time"]), "target ≤ 250 ms", "", yes(r["real_time"] <= 250))
     except Exception as e:
         table.failed(row, str(e))
+
+
+def listing_row(table, b, env_home, rounds):
+    """A fresh process opening a site folder of 1,000 and 5,000 pages (copies
+    of one page), to the first paint of its window's canvas."""
+    zib = os.path.join(b, "zib")
+    maker = os.path.join(b, "bench", "bench_site")
+    for pages, target in ((1000, 300), (5000, 600)):
+        row = "open a site of %d pages in the window (`zib SITE --exit-when-painted`), to the first paint" % pages
+        try:
+            with tempfile.TemporaryDirectory(prefix="ziblist-") as root:
+                site = run([maker, "--make-site", root, str(pages), "1"], env=home_env(env_home),
+                           timeout=3600).stdout.strip()
+                home = os.path.join(root, "home")
+                os.makedirs(home)
+                after_open = []
+                n = max(3, rounds // 2)
+                for i in range(n + 1):
+                    out = run([zib, "--edition", "HTML Zib Pro", site, "--exit-when-painted"], env=home_env(home),
+                              timeout=600).stdout
+                    m = re.search(r"Canvas painted ([0-9.]+) ms after the open began", out)
+                    if not m:
+                        raise RuntimeError("no paint: " + out[-300:])
+                    if i:
+                        after_open.append(float(m.group(1)))
+            m = statistics.median(after_open)
+            table.add(row + " (median of %d)" % n, ms(m), "target ≤ %d ms" % target, "", yes(m <= target))
+        except Exception as e:
+            table.failed(row, str(e))
 
 
 def extra_rows(table, b, env_home):
@@ -332,6 +367,8 @@ def main():
             memory_row(table, b, env_home, max(3, args.rounds // 2))
         if "regenerate" in rows:
             regenerate_row(table, b, env_home, args.rounds)
+        if "listing" in rows:
+            listing_row(table, b, env_home, args.rounds)
         if "mail" in rows:
             mail_row(table, b, env_home)
         if "paint" in rows:
