@@ -194,8 +194,9 @@ def memory_row(table, b, env_home, rounds):
 def regenerate_row(table, b, env_home, rounds):
     """Whole processes of `zib --regenerate-site SITE --force` with every page
     changed before each run, the pages worked on at once (one per core the
-    run is pinned to) against one thread through the same pages; the two
-    alternate round by round, and their outputs must be the same."""
+    run is pinned to) against one thread through the same pages, the two
+    alternating round by round (the site tests check that both write the
+    same bytes)."""
     zib = os.path.join(b, "zib")
     maker = os.path.join(b, "bench", "bench_site")
     for pages, target in ((100, 0.8), (1000, 5.0)):
