@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <ctime>
+#include <optional>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -37,6 +38,7 @@
 #include "platform/FontActivation.h"
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
+#include "app/CommandLine.h"
 #include "app/SKTAppDelegate.h"
 #include "app/ScriptingBus.h"
 #include "app/SingleInstance.h"
@@ -168,13 +170,55 @@ int handOverCloudSignIn(int argc, char **argv)
     return 0;
 }
 
+// Hands the start over to the edition's running instance, or becomes it.
+// Answers the exit status when this start ends here.
+std::optional<int> handOverOrListen(SingleInstance &instance, const QString &socket, const QString &handed)
+{
+    QTextStream err(stderr);
+    const QString name = Bundle::displayName();
+    if (!SingleInstance::usablePath(socket)) {
+        // No instance can be reached there, nor can this one be: it runs on
+        // its own.
+        err << "zib: the runtime folder's path is too long for the socket that keeps one " << name
+            << " at a time (" << socket << "); starting without it" << Qt::endl;
+        return std::nullopt;
+    }
+    const QString display = SingleInstance::currentDisplay();
+    instance.setDisplay(display);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const SingleInstance::HandOver handOver = SingleInstance::handOver(socket, handed, display);
+        if (handOver.result == SingleInstance::HandOver::Taken)
+            return 0;
+        if (handOver.result == SingleInstance::HandOver::OtherDisplay) {
+            // Never a second instance beside a live one: it would empty the
+            // first one's received pages.
+            err << "zib: " << name << " is already running on display " << handOver.display
+                << "; use it there, or quit it and start again here" << Qt::endl;
+            return 1;
+        }
+        if (attempt == 0 && instance.listen(socket))
+            return std::nullopt;
+    }
+    if (!QFileInfo::exists(socket)) {
+        // Nothing listens there and nothing could: the folder refuses it.
+        err << "zib: cannot make the socket that keeps one " << name << " at a time (" << socket
+            << "); starting without it" << Qt::endl;
+        return std::nullopt;
+    }
+    err << "zib: another instance of " << name << " is running and did not answer" << Qt::endl;
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--cloud-signin") == 0)
-            return handOverCloudSignIn(argc, argv);
+    // Help, the version and a wrong option end here: no window, no socket.
+    CommandLine::Start options;
+    if (const std::optional<int> status = CommandLine::parse(argc, argv, &options))
+        return *status;
+    if (options.cloudSignIn)
+        return handOverCloudSignIn(argc, argv);
     // libzip turns every archive entry's time into a time_t with mktime. With
     // TZ unset, glibc looks at /etc/localtime's status again at each call,
     // under one lock that a page's unpacking threads then queue on; naming
@@ -186,14 +230,9 @@ int main(int argc, char **argv)
     picturememory::adviseHeapForLargePages();
     // fontconfig reads the system's fonts while the application object is made.
     FontActivation::readSystemFontsInBackground();
-    bool printSettings = false;
-    bool siteCommand = false;
-    bool publishingSettings = false;
-    for (int i = 1; i < argc; ++i) {
-        printSettings = printSettings || qstrcmp(argv[i], "--print-settings") == 0;
-        siteCommand = siteCommand || SiteCommandLine::isSiteOption(argv[i]);
-        publishingSettings = publishingSettings || qstrcmp(argv[i], "--publishing-settings") == 0;
-    }
+    const bool printSettings = options.printSettings;
+    const bool siteCommand = options.siteCommand;
+    const bool publishingSettings = options.publishingSettings;
     // Printing the settings and the site commands need no display.
     if ((printSettings || siteCommand) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -228,24 +267,10 @@ int main(int argc, char **argv)
         return app.exec();
     }
 
-    bool emptyPageWindow = false;
-    bool exitWhenShown = false;
-    bool exitWhenPainted = false;
-    QString pagePath;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("--edition")) {
-            ++i;
-        } else if (arg == QLatin1String("--window")) {
-            emptyPageWindow = true;
-        } else if (arg == QLatin1String("--exit-when-shown")) {
-            exitWhenShown = true;
-        } else if (arg == QLatin1String("--exit-when-painted")) {
-            exitWhenPainted = true;
-        } else if (!arg.startsWith(QLatin1Char('-')) && pagePath.isEmpty()) {
-            pagePath = arg;
-        }
-    }
+    const bool emptyPageWindow = options.window;
+    const bool exitWhenShown = options.exitWhenShown;
+    const bool exitWhenPainted = options.exitWhenPainted;
+    const QString pagePath = options.pagePath;
 
     // A running instance of this edition takes the argument; nothing here
     // is removed or opened then.
@@ -261,17 +286,8 @@ int main(int argc, char **argv)
     if (exitWhenShown)
         app.installEventFilter(&firstWindowPaint);
     if (!exitWhenShown && !exitWhenPainted && !emptyPageWindow) {
-        if (SingleInstance::handOff(socket, handed))
-            return 0;
-        if (!instance.listen(socket)) {
-            if (SingleInstance::handOff(socket, handed))
-                return 0;
-            // Never a second instance beside a live one: it would empty the
-            // first one's received pages.
-            QTextStream(stderr) << "zib: another instance of " << Bundle::displayName()
-                                << " is running and did not answer" << Qt::endl;
-            return 1;
-        }
+        if (const std::optional<int> status = handOverOrListen(instance, socket, handed))
+            return *status;
     }
 
     AlertWindow::install();

@@ -8,6 +8,7 @@
 #include "model/SKTText.h"
 #include "model/ShapeSelectionView.h"
 #include "model/SKTScriptingColor.h"
+#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
 #include "window/SKTWindowController.h"
@@ -21,6 +22,7 @@
 #include <QDateTime>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -145,8 +147,19 @@ std::optional<QList<double>> numbersOf(const QVariant &in)
     return std::nullopt;
 }
 
-// `in` as a value of the type `current` has; invalid when it does not fit.
-QVariant fromBus(const QVariant &in, const QVariant &current)
+// Numbers a page can hold: a page is never a million points across, and
+// its file keeps positions and sizes as whole numbers.
+constexpr double kLargestPageNumber = 1e6;
+
+bool pageCanHold(const QList<double> &numbers)
+{
+    return std::all_of(numbers.cbegin(), numbers.cend(),
+                       [](double d) { return std::isfinite(d) && std::abs(d) <= kLargestPageNumber; });
+}
+
+// `in` as a value of the type `current` has; invalid when it does not fit,
+// with `outOfRange` set when it is a number a page cannot hold.
+QVariant fromBus(const QVariant &in, const QVariant &current, bool *outOfRange)
 {
     switch (current.typeId()) {
     case QMetaType::QColor: {
@@ -159,13 +172,17 @@ QVariant fromBus(const QVariant &in, const QVariant &current)
         arg >> b;
         return colorOf(b);
     }
-    case QMetaType::QRectF: {
-        const auto n = numbersOf(in);
-        return n && n->size() == 4 ? QVariant(QRectF(n->at(0), n->at(1), n->at(2), n->at(3))) : QVariant();
-    }
+    case QMetaType::QRectF:
     case QMetaType::QPointF: {
+        const bool rect = current.typeId() == QMetaType::QRectF;
         const auto n = numbersOf(in);
-        return n && n->size() == 2 ? QVariant(QPointF(n->at(0), n->at(1))) : QVariant();
+        if (!n || n->size() != (rect ? 4 : 2))
+            return QVariant();
+        if (!pageCanHold(*n)) {
+            *outOfRange = true;
+            return QVariant();
+        }
+        return rect ? QVariant(QRectF(n->at(0), n->at(1), n->at(2), n->at(3))) : QVariant(QPointF(n->at(0), n->at(1)));
     }
     case QMetaType::QString: return in.typeId() == QMetaType::QString ? in : QVariant();
     case QMetaType::Bool:
@@ -177,6 +194,11 @@ QVariant fromBus(const QVariant &in, const QVariant &current)
         const double d = in.toDouble(&ok);
         if (!ok || in.typeId() == QMetaType::QString || in.typeId() == QMetaType::Bool)
             return QVariant();
+        // No NaN, no infinity, nothing a whole number would wrap.
+        if (!pageCanHold({d})) {
+            *outOfRange = true;
+            return QVariant();
+        }
         QVariant out(d);
         out.convert(current.metaType());
         return out;
@@ -239,10 +261,19 @@ bool setProperties(SKTGraphic &graphic, const QVariantMap &properties, const QDB
     QList<std::pair<QString, QVariant>> values;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         const QVariant current = graphic.value(it.key());
-        const QVariant value = current.isValid() ? fromBus(it.value(), current) : QVariant();
+        bool outOfRange = false;
+        const QVariant value = current.isValid() ? fromBus(it.value(), current, &outOfRange) : QVariant();
         if (!current.isValid() || it.key() == QLatin1String("className")) {
             context.sendErrorReply(kErrorPrefix + QStringLiteral("NoSuchProperty"),
                                    QStringLiteral("A %1 has no property \"%2\".").arg(graphic.className(), it.key()));
+            return false;
+        }
+        if (outOfRange) {
+            context.sendErrorReply(kErrorPrefix + QStringLiteral("OutOfRange"),
+                                   QStringLiteral("The value of \"%1\" is not a finite number a page can hold "
+                                                  "(from -%2 to %2).")
+                                       .arg(it.key())
+                                       .arg(kLargestPageNumber, 0, 'f', 0));
             return false;
         }
         if (!value.isValid()) {
@@ -350,8 +381,104 @@ void ScriptingDocument::Save()
         return;
     }
     QString error;
-    if (!m_document->saveThisPage(m_document->fileURL(), false, &error))
-        sendErrorReply(kErrorPrefix + QStringLiteral("SaveFailed"), error);
+    // A call waits for no person: what the save has to say is the reply.
+    Alert::Held unattended;
+    if (m_document->saveThisPage(m_document->fileURL(), false, &error))
+        return;
+    if (error.isEmpty() && !unattended.records().isEmpty())
+        error = unattended.records().constLast().text;
+    sendErrorReply(kErrorPrefix + QStringLiteral("SaveFailed"),
+                   error.isEmpty() ? QStringLiteral("The page could not be saved.") : error);
+}
+
+namespace {
+
+// An end of a range or the base of a relative specifier; none for an empty key.
+std::optional<SKTObjectSpecifier> endSpecifier(const QString &key, int index)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    return SKTObjectSpecifier::indexSpecifier(key, index);
+}
+
+bool answer(const std::optional<QList<int>> &evaluated, QList<int> &indexes)
+{
+    indexes = evaluated.value_or(QList<int>());
+    return evaluated.has_value();
+}
+
+} // namespace
+
+bool ScriptingDocument::Range(const QString &kind, const QString &startKind, int startIndex, const QString &endKind,
+                              int endIndex, QList<int> &indexes) const
+{
+    const SKTObjectSpecifier range = SKTObjectSpecifier::rangeSpecifier(kind, endSpecifier(startKind, startIndex),
+                                                                         endSpecifier(endKind, endIndex));
+    return answer(m_document->indicesOfObjectsByEvaluatingObjectSpecifier(range), indexes);
+}
+
+bool ScriptingDocument::Relative(const QString &kind, const QString &position, const QString &baseKind, int baseIndex,
+                                 QList<int> &indexes) const
+{
+    indexes.clear();
+    const bool before = position == QLatin1String("before");
+    if (!before && position != QLatin1String("after")) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("BadValue"),
+                       QStringLiteral("A position is \"before\" or \"after\", not \"%1\".").arg(position));
+        return false;
+    }
+    SKTObjectSpecifier relative = SKTObjectSpecifier::relativeSpecifier(
+        kind, SKTObjectSpecifier::indexSpecifier(baseKind, baseIndex),
+        before ? SKTObjectSpecifier::Position::Before : SKTObjectSpecifier::Position::After);
+    if (baseKind.isEmpty())
+        relative.base.reset();
+    return answer(m_document->indicesOfObjectsByEvaluatingObjectSpecifier(relative), indexes);
+}
+
+QString ScriptingDocument::ObjectSpecifier(const QString &kind, int index, int &graphicsIndex) const
+{
+    graphicsIndex = -1;
+    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
+    if (!graphic)
+        return QString();
+    const std::optional<SKTObjectSpecifier> specifier = m_document->objectSpecifierForGraphic(graphic.get());
+    if (!specifier)
+        return QString();
+    graphicsIndex = specifier->index;
+    return specifier->key;
+}
+
+namespace {
+
+SKTText *textAt(const SKTGraphicPtr &graphic, const QString &kind, int index, const QDBusContext &context)
+{
+    auto *text = dynamic_cast<SKTText *>(graphic.get());
+    if (graphic && !text)
+        context.sendErrorReply(kErrorPrefix + QStringLiteral("NotText"),
+                               QStringLiteral("The %1 at index %2 holds no text.").arg(kind).arg(index));
+    return text;
+}
+
+} // namespace
+
+QString ScriptingDocument::Text(const QString &kind, int index) const
+{
+    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
+    const SKTText *text = textAt(graphic, kind, index, *this);
+    // Read as it is: a read over the bus cannot change it in place.
+    return text ? text->textString() : QString();
+}
+
+void ScriptingDocument::SetText(const QString &kind, int index, const QString &text)
+{
+    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
+    SKTText *box = textAt(graphic, kind, index, *this);
+    if (!box)
+        return;
+    UndoManager *undo = m_document->undoManager();
+    undo->beginUndoGrouping();
+    box->setScriptingContents(text);
+    undo->endUndoGrouping();
 }
 
 // ------------------------------------------------------------ the application

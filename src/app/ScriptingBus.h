@@ -12,6 +12,8 @@
 // values travel as D-Bus values: numbers, strings and booleans as they are,
 // rectangles as ad (x, y, width, height), points as ad (x, y), colours as
 // (qqq), red, green and blue from 0 to 65535. Every change is undoable.
+// The interfaces are described in resources/dbus/, installed under
+// share/dbus-1/interfaces.
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QHash>
@@ -40,8 +42,24 @@ public Q_SLOTS:
     // with `properties` set; answers its index within the element.
     int Insert(const QString &kind, int index, const QVariantMap &properties);
     void Remove(const QString &kind, int index);
-    // Saves the page to its file.
+    // Saves the page to its file; a failure is an error reply, never a
+    // window that waits for a person.
     void Save();
+
+    // The graphics a range or relative specifier names, as indexes within
+    // `kind`. Answers false when the page leaves the specifier unresolved
+    // (none), true with the indexes otherwise (empty: nothing matches). An
+    // end is given as an element key and an index; an empty key leaves it out.
+    bool Range(const QString &kind, const QString &startKind, int startIndex, const QString &endKind, int endIndex,
+               QList<int> &indexes) const;
+    // `position` is "before" (towards the front) or "after".
+    bool Relative(const QString &kind, const QString &position, const QString &baseKind, int baseIndex,
+                  QList<int> &indexes) const;
+    // The graphic's object specifier: "graphics" and its index there.
+    QString ObjectSpecifier(const QString &kind, int index, int &graphicsIndex) const;
+    // A text area's text; setting it is one undoable change named "Text".
+    QString Text(const QString &kind, int index) const;
+    void SetText(const QString &kind, int index, const QString &text);
 
 private:
     SKTDocument *m_document;

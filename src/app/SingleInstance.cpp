@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -111,14 +112,57 @@ QStringList SingleInstance::serverPaths()
     return out;
 }
 
+namespace {
+
+// A line before the argument names the display of the start that hands it
+// over. Arguments are absolute paths, addresses or empty: none starts so.
+constexpr char kDisplayLine[] = "@display ";
+
+// ":0.0" and ":0" are one display.
+QString displayKey(const QString &display)
+{
+    QString key = display;
+    const qsizetype colon = key.lastIndexOf(u':');
+    const qsizetype dot = key.lastIndexOf(u'.');
+    if (colon >= 0 && dot > colon)
+        key.truncate(dot);
+    return key;
+}
+
+} // namespace
+
+bool SingleInstance::usablePath(const QString &path)
+{
+    sockaddr_un address;
+    return addressFor(path, &address) && addressFor(path + QStringLiteral(".part-0000000"), &address);
+}
+
+QString SingleInstance::currentDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return qEnvironmentVariable("DISPLAY");
+    if (platform.startsWith(QLatin1String("wayland")))
+        return QStringLiteral("wayland:") + qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    return QString();
+}
+
 bool SingleInstance::handOff(const QString &path, const QString &argument, int timeoutMs)
+{
+    return handOver(path, argument, QString(), timeoutMs).result == HandOver::Taken;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QString &argument, const QString &display,
+                                                  int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     const int s = connectTo(path, timer, timeoutMs);
     if (s < 0)
-        return false;
-    const QByteArray out = argument.toUtf8() + '\n';
+        return {};
+    QByteArray out = argument.toUtf8() + '\n';
+    if (!display.isEmpty())
+        out.prepend(kDisplayLine + display.toUtf8() + '\n');
     qsizetype sent = 0;
     while (sent < out.size()) {
         const ssize_t n = ::send(s, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
@@ -142,7 +186,12 @@ bool SingleInstance::handOff(const QString &path, const QString &argument, int t
             break;
     }
     ::close(s);
-    return answer.left(answer.indexOf('\n')).trimmed() == "ok";
+    const QByteArray line = answer.left(answer.indexOf('\n')).trimmed();
+    if (line == "ok")
+        return {HandOver::Taken, {}};
+    if (line.startsWith("elsewhere "))
+        return {HandOver::OtherDisplay, QString::fromUtf8(line.mid(10))};
+    return {};
 }
 
 bool SingleInstance::listen(const QString &path)
@@ -221,8 +270,23 @@ void SingleInstance::readFrom(int socket)
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
         if (n > 0) {
             client->received.append(buffer, n);
-            const qsizetype end = client->received.indexOf('\n');
+            qsizetype end = client->received.indexOf('\n');
+            if (end >= 0 && client->received.startsWith(kDisplayLine)) {
+                const qsizetype from = qsizetype(sizeof kDisplayLine) - 1;
+                client->display = QString::fromUtf8(client->received.mid(from, end - from));
+                client->received.remove(0, end + 1);
+                end = client->received.indexOf('\n');
+            }
             if (end >= 0) {
+                // A window shown on another display is one the user there
+                // cannot see: that start is told where this instance is.
+                if (!m_display.isEmpty() && !client->display.isEmpty()
+                    && displayKey(m_display) != displayKey(client->display)) {
+                    const QByteArray reply = "elsewhere " + m_display.toUtf8() + '\n';
+                    ::send(socket, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+                    drop(socket);
+                    return;
+                }
                 const QString argument = QString::fromUtf8(client->received.left(end));
                 ::send(socket, "ok\n", 3, MSG_NOSIGNAL);
                 drop(socket);

@@ -26,8 +26,25 @@ public:
     // Hands `argument` (empty: just come forward) to the instance listening
     // at `path`; true when it took it within `timeoutMs`.
     static bool handOff(const QString &path, const QString &argument, int timeoutMs = 2000);
+    // The same from a start on `display` (empty: any). An instance whose
+    // windows are on another display takes nothing and names its own.
+    struct HandOver
+    {
+        enum Result { Taken, OtherDisplay, NoAnswer } result = NoAnswer;
+        QString display; // the running instance's, for OtherDisplay
+    };
+    static HandOver handOver(const QString &path, const QString &argument, const QString &display,
+                             int timeoutMs = 2000);
+    // The display this process's windows go to ("" when it has none), as
+    // later starts compare it.
+    static QString currentDisplay();
+    // Whether a socket can be made at `path` at all (its length fits).
+    static bool usablePath(const QString &path);
     // Listens at `path`; false when another instance answers there.
     bool listen(const QString &path);
+    // The display of this instance's windows; starts from another one are
+    // turned away.
+    void setDisplay(const QString &display) { m_display = display; }
 
 Q_SIGNALS:
     // What a later start handed over.
@@ -41,11 +58,13 @@ private:
 
     int m_server = -1;
     QString m_path;
+    QString m_display;
     QSocketNotifier *m_acceptor = nullptr;
     struct Client
     {
         QSocketNotifier *notifier = nullptr;
         QByteArray received;
+        QString display;
     };
     QHash<int, Client> m_clients;
 };

@@ -5,8 +5,14 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 
+#include "XvfbChild.h"
+
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
+#include <QXmlStreamReader>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,10 +68,68 @@ protected:
                 QString::fromUtf8(p.readAllStandardError()).trimmed()};
     }
 
+    // Starts `program` (zib, or a wrapper that ends in it) with `arguments`
+    // on the test's bus and waits until the running instance answers there;
+    // the paths of its open pages, or an empty list with the reason in `why`.
+    QString startScripted(const QString &program, const QStringList &arguments)
+    {
+        const QString address = startBus();
+        if (address.isEmpty())
+            return QStringLiteral("dbus-daemon gave no address");
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) || env.value(QStringLiteral("QT_QPA_PLATFORM")) != QLatin1String("xcb"))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.start(program, arguments);
+        Reply documents;
+        QElapsedTimer t;
+        t.start();
+        do {
+            documents = call(QStringLiteral("/"), QStringLiteral("org.zib.Application.Documents"));
+            if (documents.exitCode != 0)
+                QTest::qWait(100);
+        } while (documents.exitCode != 0 && t.elapsed() < testsupport::scaledMs(30000) && app.state() == QProcess::Running);
+        if (documents.exitCode != 0)
+            return documents.err + QString::fromUtf8(app.readAllStandardError());
+        if (documents.out != QLatin1String("([objectpath '/documents/1'],)"))
+            return QStringLiteral("unexpected documents: ") + documents.out;
+        return QString();
+    }
+
+    // A call on the first page that must succeed; its answer.
+    QString page(const QString &method, const QStringList &arguments = {})
+    {
+        const Reply r = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.") + method, arguments);
+        EXPECT_EQ(r.exitCode, 0) << method.toStdString() << ": " << r.err.toStdString();
+        return r.out;
+    }
+
     QProcess bus;
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
+
+// The methods of `interface` in introspection XML, each with its arguments'
+// directions and types ("in s", "out ai").
+QMap<QString, QStringList> methodsOf(const QByteArray &xml, const QString &interface)
+{
+    QMap<QString, QStringList> out;
+    QXmlStreamReader reader(xml);
+    QString current, method;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            current = reader.attributes().value(QStringLiteral("name")).toString();
+        else if (reader.isStartElement() && reader.name() == QLatin1String("method") && current == interface)
+            out[method = reader.attributes().value(QStringLiteral("name")).toString()];
+        else if (reader.isStartElement() && reader.name() == QLatin1String("arg") && current == interface && !method.isEmpty())
+            out[method].append(reader.attributes().value(QStringLiteral("direction")).toString() + u' '
+                               + reader.attributes().value(QStringLiteral("type")).toString());
+        else if (reader.isEndElement() && reader.name() == QLatin1String("method"))
+            method.clear();
+    }
+    return out;
+}
 
 } // namespace
 
@@ -165,4 +229,255 @@ TEST_F(ScriptingBusTest, AScriptListsPagesAddsAColouredRectangleAndTheSavedPageH
         EXPECT_EQ(k.element.first()->bounds(), k.bounds);
         EXPECT_EQ(k.element.first()->fillColor().name(), k.fill.name());
     }
+}
+
+// The page's own graphics, front to back: text, rectangle, image, circle,
+// line, image, text. Ranges and relative specifiers answer indexes within
+// their element, an empty list when nothing matches and "unresolved" when
+// the page leaves them to the caller; numbers a page cannot hold are refused.
+TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersChangeNothing)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Kinds"), {200, 150}, Qt::red);
+    const QString why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+    // The installed description is the interface the instance offers.
+    for (const auto &[object, interface] : {std::pair{QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document")},
+                                            std::pair{QStringLiteral("/"), QStringLiteral("org.zib.Application")}}) {
+        QProcess introspect;
+        introspect.setProcessEnvironment(env);
+        introspect.start(QStringLiteral("gdbus"), {QStringLiteral("introspect"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                                   QStringLiteral("org.zib.htmlzibpro"), QStringLiteral("--object-path"), object,
+                                                   QStringLiteral("--xml")});
+        ASSERT_TRUE(introspect.waitForFinished(testsupport::scaledMs(20000)));
+        const QMap<QString, QStringList> live = methodsOf(introspect.readAllStandardOutput(), interface);
+        const QMap<QString, QStringList> described = methodsOf(
+            testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/dbus/") + interface + QStringLiteral(".xml")), interface);
+        EXPECT_FALSE(live.isEmpty()) << interface.toStdString();
+        EXPECT_EQ(described, live) << interface.toStdString();
+    }
+
+    // An empty page: nothing matches a range with an end, and a range with
+    // neither end is left unresolved.
+    const int before = page(QStringLiteral("Count"), {QStringLiteral("graphics")}).mid(1).section(u',', 0, 0).toInt();
+    for (int i = 0; i < before; ++i)
+        page(QStringLiteral("Remove"), {QStringLiteral("graphics"), QStringLiteral("0")});
+    EXPECT_EQ(page(QStringLiteral("Count"), {QStringLiteral("graphics")}), QStringLiteral("(0,)"));
+    const QString none = QStringLiteral("(false, @ai [])");
+    const QString nothing = QStringLiteral("(true, @ai [])");
+    EXPECT_EQ(page(QStringLiteral("Range"), {QStringLiteral("textAreas"), QStringLiteral("graphics"), QStringLiteral("0"),
+                                             QString(), QStringLiteral("0")}),
+              nothing);
+    EXPECT_EQ(page(QStringLiteral("Range"), {QStringLiteral("textAreas"), QString(), QStringLiteral("0"), QString(),
+                                             QStringLiteral("0")}),
+              none);
+
+    // Each appended behind all others, so the page reads front to back.
+    const QStringList order{QStringLiteral("textAreas"), QStringLiteral("rectangles"), QStringLiteral("images"),
+                            QStringLiteral("circles"),   QStringLiteral("lines"),      QStringLiteral("images"),
+                            QStringLiteral("textAreas")};
+    for (int i = 0; i < order.size(); ++i) {
+        const QString count = page(QStringLiteral("Count"), {order.at(i)}).mid(1).section(u',', 0, 0);
+        page(QStringLiteral("Insert"),
+             {order.at(i), count, QStringLiteral("{'bounds': <[%1.0, %2.0, 80.0, 40.0]>}").arg(20 + 90 * i).arg(30 + 10 * i)});
+    }
+    // The kept rectangle and circle are text boxes too.
+    const QList<std::pair<QString, int>> counts{{QStringLiteral("graphics"), 7},  {QStringLiteral("textAreas"), 4},
+                                                {QStringLiteral("rectangles"), 1}, {QStringLiteral("circles"), 1},
+                                                {QStringLiteral("lines"), 1},      {QStringLiteral("images"), 2},
+                                                {QStringLiteral("tables"), 0}};
+    for (const auto &[kind, n] : counts)
+        EXPECT_EQ(page(QStringLiteral("Count"), {kind}), QStringLiteral("(%1,)").arg(n)) << kind.toStdString();
+    EXPECT_EQ(page(QStringLiteral("ObjectSpecifier"), {QStringLiteral("images"), QStringLiteral("1")}),
+              QStringLiteral("('graphics', 5)"));
+    EXPECT_EQ(page(QStringLiteral("ObjectSpecifier"), {QStringLiteral("circles"), QStringLiteral("0")}),
+              QStringLiteral("('graphics', 3)"));
+
+    struct Case
+    {
+        QString method;
+        QStringList arguments;
+        QString answer;
+    };
+    const QString g = QStringLiteral("graphics");
+    const QList<Case> cases{
+        // Images among graphics 2 to 6, either way round.
+        {QStringLiteral("Range"), {QStringLiteral("images"), g, QStringLiteral("2"), g, QStringLiteral("6")}, QStringLiteral("(true, [0, 1])")},
+        {QStringLiteral("Range"), {QStringLiteral("images"), g, QStringLiteral("6"), g, QStringLiteral("2")}, QStringLiteral("(true, [0, 1])")},
+        // From the first circle to the back: the line, then the last text.
+        {QStringLiteral("Range"), {g, QStringLiteral("circles"), QStringLiteral("0"), QString(), QStringLiteral("0")}, QStringLiteral("(true, [3, 4, 5, 6])")},
+        {QStringLiteral("Range"), {QStringLiteral("textAreas"), QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("images"), QStringLiteral("1")}, QStringLiteral("(true, [2])")},
+        {QStringLiteral("Range"), {QStringLiteral("tables"), g, QStringLiteral("0"), g, QStringLiteral("6")}, none},
+        {QStringLiteral("Range"), {QStringLiteral("images"), g, QStringLiteral("9"), QString(), QStringLiteral("0")}, none},
+        // The line after the first image; the graphic before the front-most.
+        {QStringLiteral("Relative"), {QStringLiteral("lines"), QStringLiteral("after"), QStringLiteral("images"), QStringLiteral("0")}, QStringLiteral("(true, [0])")},
+        {QStringLiteral("Relative"), {g, QStringLiteral("before"), g, QStringLiteral("0")}, nothing},
+        {QStringLiteral("Relative"), {QStringLiteral("lines"), QStringLiteral("before"), QStringLiteral("images"), QStringLiteral("0")}, nothing},
+        {QStringLiteral("Relative"), {QStringLiteral("textAreas"), QStringLiteral("before"), QStringLiteral("lines"), QStringLiteral("0")}, QStringLiteral("(true, [2])")},
+        {QStringLiteral("Relative"), {QStringLiteral("lines"), QStringLiteral("after"), QStringLiteral("tables"), QStringLiteral("0")}, none},
+        {QStringLiteral("Relative"), {QStringLiteral("lines"), QStringLiteral("after"), QString(), QStringLiteral("0")}, none},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(page(c.method, c.arguments), c.answer) << c.method.toStdString() << " " << c.arguments.join(u' ').toStdString();
+
+    // NaN, infinity and numbers far off any page are refused, naming the
+    // property, and nothing changes.
+    const QString kept = QStringLiteral("[200.0, 50.0, 80.0, 40.0]");
+    page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'bounds': <%1>}").arg(kept)});
+    page(QStringLiteral("Save"));
+    const QList<std::pair<QString, QString>> bad{
+        {QStringLiteral("bounds"), QStringLiteral("[nan, 0.0, 10.0, 10.0]")},
+        {QStringLiteral("bounds"), QStringLiteral("[0.0, inf, 10.0, 10.0]")},
+        {QStringLiteral("bounds"), QStringLiteral("[1e300, 0.0, 10.0, 10.0]")},
+        {QStringLiteral("bounds"), QStringLiteral("[0.0, 0.0, -inf, 10.0]")},
+        {QStringLiteral("strokeWidth"), QStringLiteral("inf")},
+        {QStringLiteral("opacity"), QStringLiteral("nan")},
+    };
+    for (const auto &[key, value] : bad) {
+        const Reply r = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.SetProperties"),
+                             {QStringLiteral("images"), QStringLiteral("0"),
+                              QStringLiteral("{'%1': <%2>, 'drawingFill': <true>}").arg(key, value)});
+        EXPECT_NE(r.exitCode, 0) << value.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("org.zib.Error.OutOfRange"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1\"").arg(key))) << r.err.toStdString();
+    }
+    EXPECT_TRUE(page(QStringLiteral("Properties"), {QStringLiteral("images"), QStringLiteral("0")})
+                    .contains(QStringLiteral("'bounds': <%1>").arg(kept)));
+    const Reply insert = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.Insert"),
+                              {QStringLiteral("lines"), QStringLiteral("0"), QStringLiteral("{'bounds': <[1e300, 0.0, 5.0, 5.0]>}")});
+    EXPECT_TRUE(insert.err.contains(QStringLiteral("org.zib.Error.OutOfRange"))) << insert.err.toStdString();
+    EXPECT_EQ(page(QStringLiteral("Count"), {g}), QStringLiteral("(7,)"));
+    page(QStringLiteral("Save"));
+    SKTDocument reread;
+    QString error;
+    ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+    ASSERT_EQ(reread.images().size(), 2);
+    EXPECT_EQ(reread.images().first()->bounds(), QRectF(200, 50, 80, 40));
+    EXPECT_EQ(reread.graphics().size(), 7);
+    for (const SKTGraphicPtr &graphic : reread.graphics())
+        EXPECT_TRUE(graphic->bounds().left() > -1e6 && graphic->bounds().top() > -1e6) << graphic->bounds().left();
+}
+
+// A scripted Save that fails answers at once with the reason: no window
+// waits for a person to press OK.
+TEST_F(ScriptingBusTest, ASaveIntoAReadOnlyFolderAnswersAnErrorAtOnce)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    const QString folder = root + QStringLiteral("/locked");
+    const QString file = templatePackage(folder, QStringLiteral("Locked"), {200, 150}, Qt::red);
+    const QStringList arguments{QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file};
+    QString why;
+    if (::geteuid() == 0) {
+        // Permissions do not stop the superuser: a read-only mount does.
+        ZIB_REQUIRE_PROGRAM("unshare");
+        why = startScripted(QStringLiteral("unshare"),
+                            QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\""),
+                                        QStringLiteral("sh"), folder, zib()}
+                                + arguments);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        why = startScripted(zib(), arguments);
+    }
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QByteArray before = testsupport::readFile(file);
+    page(QStringLiteral("Insert"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("{}")});
+    page(QStringLiteral("SetText"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("Changed")});
+    QElapsedTimer t;
+    t.start();
+    const Reply saved = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.Save"));
+    const qint64 took = t.elapsed();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_NE(saved.exitCode, 0);
+    EXPECT_TRUE(saved.err.contains(QStringLiteral("org.zib.Error.SaveFailed"))) << saved.err.toStdString();
+    EXPECT_LT(took, testsupport::scaledMs(1000)) << "the reply waited " << took << " ms";
+    EXPECT_EQ(testsupport::readFile(file), before);
+    // The instance goes on answering.
+    EXPECT_EQ(page(QStringLiteral("Text"), {QStringLiteral("textAreas"), QStringLiteral("0")}), QStringLiteral("('Changed',)"));
+}
+
+// A text area's text set by a script shows on the canvas, is saved, and is
+// one step of the window's undo: Ctrl+Z there brings the old text back.
+TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsItBack)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    ZIB_REQUIRE_PROGRAM("Xvfb");
+    ZIB_REQUIRE_PROGRAM("xdotool");
+    ZIB_REQUIRE_PROGRAM("import");
+    QProcess server;
+    QString why;
+    const QString display = testsupport::startOwnXvfb(server, root, QStringLiteral("1400x1000x24"), &why);
+    ASSERT_FALSE(display.isEmpty()) << why.toStdString();
+    const auto stopServer = qScopeGuard([&] { testsupport::stopProcess(server); });
+    env = testsupport::xcbEnvironment(display, root);
+    const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Texts"), {200, 150}, Qt::red);
+    why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    page(QStringLiteral("Insert"), {QStringLiteral("textAreas"), QStringLiteral("0"),
+                                    QStringLiteral("{'bounds': <[40.0, 40.0, 400.0, 120.0]>, 'fontSize': <36.0>}")});
+    page(QStringLiteral("SetText"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("Opening hours")});
+    page(QStringLiteral("Save"));
+
+    auto shot = [&] {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        const QString png = root + QStringLiteral("/shot.png");
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
+        p.waitForFinished(testsupport::scaledMs(20000));
+        return QImage(png);
+    };
+    // The canvas has painted once the screen stops changing.
+    auto settled = [&] {
+        QImage last = shot();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(300);
+            const QImage next = shot();
+            if (next == last)
+                return next;
+            last = next;
+        }
+        return last;
+    };
+    const QImage opening = settled();
+    ASSERT_FALSE(opening.isNull());
+    page(QStringLiteral("SetText"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("Closed on Sundays")});
+    const QImage closed = settled();
+    EXPECT_NE(closed, opening) << "the canvas did not show the new text";
+    EXPECT_EQ(page(QStringLiteral("Text"), {QStringLiteral("textAreas"), QStringLiteral("0")}),
+              QStringLiteral("('Closed on Sundays',)"));
+    page(QStringLiteral("Save"));
+    {
+        SKTDocument reread;
+        QString error;
+        ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+        ASSERT_FALSE(reread.textAreas().isEmpty());
+        EXPECT_EQ(std::dynamic_pointer_cast<SKTText>(reread.textAreas().first())->textString(), QStringLiteral("Closed on Sundays"));
+    }
+
+    // One Ctrl+Z typed into the page's window.
+    QProcess search;
+    search.setProcessEnvironment(env);
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                             QStringLiteral("Texts")});
+    search.waitForFinished(testsupport::scaledMs(20000));
+    const QStringList windows = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(windows.isEmpty()) << "no window of the program on the display";
+    QProcess key;
+    key.setProcessEnvironment(env);
+    key.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.last(),
+                                          QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(key.waitForFinished(testsupport::scaledMs(20000)));
+    QString text;
+    QElapsedTimer t;
+    t.start();
+    do {
+        QTest::qWait(100);
+        text = page(QStringLiteral("Text"), {QStringLiteral("textAreas"), QStringLiteral("0")});
+    } while (text != QLatin1String("('Opening hours',)") && t.elapsed() < testsupport::scaledMs(10000));
+    EXPECT_EQ(text, QStringLiteral("('Opening hours',)"));
+    EXPECT_NE(settled(), closed);
 }

@@ -94,3 +94,47 @@ TEST(SingleInstance, ItsSocketGoesWithIt)
     SingleInstance again;
     EXPECT_TRUE(again.listen(path));
 }
+
+// A start on another display is told where the running instance shows its
+// windows, and hands nothing over; the same display (any screen of it) and
+// a start with no display are taken.
+TEST(SingleInstance, AStartOnAnotherDisplayIsToldWhereTheInstanceIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    first.setDisplay(QStringLiteral(":3"));
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+    struct Case
+    {
+        QString display;
+        SingleInstance::HandOver::Result result;
+    };
+    const QList<Case> cases{{QStringLiteral(":7"), SingleInstance::HandOver::OtherDisplay},
+                            {QStringLiteral(":3.1"), SingleInstance::HandOver::Taken},
+                            {QStringLiteral(":3"), SingleInstance::HandOver::Taken},
+                            {QString(), SingleInstance::HandOver::Taken},
+                            {QStringLiteral("wayland:wayland-0"), SingleInstance::HandOver::OtherDisplay}};
+    int taken = 0;
+    for (const Case &c : cases) {
+        std::atomic<bool> done{false};
+        SingleInstance::HandOver answer;
+        std::thread other([&] {
+            answer = SingleInstance::handOver(path, QStringLiteral("/tmp/page.varudid"), c.display);
+            done = true;
+        });
+        while (!done)
+            QTest::qWait(5);
+        other.join();
+        EXPECT_EQ(answer.result, c.result) << c.display.toStdString();
+        if (c.result == SingleInstance::HandOver::OtherDisplay)
+            EXPECT_EQ(answer.display, QStringLiteral(":3"));
+        taken += c.result == SingleInstance::HandOver::Taken ? 1 : 0;
+        EXPECT_EQ(received.size(), taken) << c.display.toStdString();
+    }
+
+    // A socket path longer than a socket address can hold is known as such.
+    EXPECT_TRUE(SingleInstance::usablePath(path));
+    EXPECT_FALSE(SingleInstance::usablePath(dir.path() + u'/' + QString(120, QLatin1Char('r')) + QStringLiteral("/zib.socket")));
+}

@@ -1,0 +1,137 @@
+#include "app/CommandLine.h"
+
+#include "edition/DataCentre.h"
+#include "platform/Bundle.h"
+#include "site/SiteCommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+struct OptionRow
+{
+    const char *name;
+    const char *valueName; // nullptr: a switch
+    const char *description;
+    bool hidden = false;
+};
+
+// Every option the executable takes. The site commands read their own
+// arguments, which follow them as plain arguments.
+const OptionRow kOptions[] = {
+    {"edition", "NAME", "Starts as the edition NAME (see the list below)."},
+    {"window", nullptr, "Opens a page window on an empty page, or on the page given."},
+    {"print-settings", nullptr, "Prints the edition's settings as JSON and ends."},
+    {"publishing-settings", nullptr, "Opens the publishing settings window."},
+    {"list-site", nullptr, "PATH [--sort fileName|modDate]: lists a site folder's pages and ends."},
+    {"sort", "KEY", "The order of --list-site: fileName or modDate."},
+    {"regenerate-site", nullptr, "PATH: regenerates a site folder's pages and ends."},
+    {"force", nullptr, "With --regenerate-site: every page, changed or not."},
+    {"add-blank-page", nullptr, "PATH: adds a blank page to a site folder."},
+    {"add-shared-header", nullptr, "PATH: adds the shared header page to a site folder."},
+    {"add-shared-footer", nullptr, "PATH: adds the shared footer page to a site folder."},
+    {"duplicate-page", nullptr, "PATH PAGE: duplicates a page of a site folder."},
+    {"delete-page", nullptr, "PATH PAGE: deletes a page of a site folder."},
+    {"rename-page", nullptr, "PATH PAGE NEWNAME: renames a page of a site folder."},
+    {"set-page-title", nullptr, "PATH PAGE TITLE: sets a page's title."},
+    {"set-site-description", nullptr, "PATH TITLE DESCRIPTION: sets a site's title and description."},
+    {"set-favicon", nullptr, "PATH IMAGE: sets a site's icon."},
+    {"cloud-signin", "ADDRESS", "Completes a cloud storage sign-in (the handler of zibmail: addresses)."},
+    {"exit-when-shown", nullptr, "Starts on its own and ends once the first window shows."},
+    {"exit-when-painted", nullptr, "Starts on its own and ends once a page's canvas has painted."},
+    // The toolkit's own options, which a desktop or session manager may pass.
+    {"platform", "NAME", "", true},
+    {"platformpluginpath", "PATH", "", true},
+    {"platformtheme", "NAME", "", true},
+    {"plugin", "NAME", "", true},
+    {"display", "DISPLAY", "", true},
+    {"style", "NAME", "", true},
+    {"stylesheet", "FILE", "", true},
+    {"session", "ID", "", true},
+    {"qwindowgeometry", "GEOMETRY", "", true},
+    {"qwindowtitle", "TITLE", "", true},
+    {"qwindowicon", "ICON", "", true},
+    {"reverse", nullptr, "", true},
+};
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Designs web pages, sites, mailings and printed pages, and publishes them."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const OptionRow &row : kOptions) {
+        QCommandLineOption option(QString::fromLatin1(row.name), QString::fromLatin1(row.description));
+        if (row.valueName)
+            option.setValueName(QString::fromLatin1(row.valueName));
+        if (row.hidden)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("page"),
+                                 QStringLiteral("A page document, a site folder or an address to open."),
+                                 QStringLiteral("[page]"));
+}
+
+} // namespace
+
+QString CommandLine::helpText(const QString &executable)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    QString text = parser.helpText();
+    // The toolkit names the program by its path; a person types its name.
+    const qsizetype usage = text.indexOf(QLatin1String("Usage: "));
+    if (usage >= 0) {
+        const qsizetype end = text.indexOf(QLatin1Char(' '), usage + 7);
+        text.replace(usage + 7, end - usage - 7, QFileInfo(executable).fileName());
+    }
+    QTextStream out(&text);
+    out << "\nEditions (--edition NAME; without it the executable's name, else " << Bundle::kDefaultDisplayName
+        << "):\n";
+    for (const QString &name : DataCentre::editionDisplayNames())
+        out << "  " << name << '\n';
+    return text;
+}
+
+std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString executable = arguments.isEmpty() ? QStringLiteral("zib") : QFileInfo(arguments.first()).fileName();
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        QTextStream(stderr) << executable << ": " << parser.errorText() << "\nTry '" << executable
+                            << " --help' for the options." << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        QTextStream(stdout) << helpText(executable);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        Bundle::initFromArguments(arguments, DataCentre::editionDisplayNames());
+        QTextStream(stdout) << Bundle::displayName() << ' ' << Bundle::version() << Qt::endl;
+        return 0;
+    }
+    Start s;
+    s.edition = parser.value(QStringLiteral("edition"));
+    s.window = parser.isSet(QStringLiteral("window"));
+    s.exitWhenShown = parser.isSet(QStringLiteral("exit-when-shown"));
+    s.exitWhenPainted = parser.isSet(QStringLiteral("exit-when-painted"));
+    s.printSettings = parser.isSet(QStringLiteral("print-settings"));
+    s.publishingSettings = parser.isSet(QStringLiteral("publishing-settings"));
+    s.cloudSignIn = parser.isSet(QStringLiteral("cloud-signin"));
+    for (const QString &name : parser.optionNames())
+        s.siteCommand = s.siteCommand || SiteCommandLine::isSiteOption(("--" + name).toLocal8Bit().constData());
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty())
+        s.pagePath = positional.first();
+    *start = s;
+    return std::nullopt;
+}

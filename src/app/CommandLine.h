@@ -1,0 +1,34 @@
+#pragma once
+// The options of the application executable, parsed before any window or
+// socket is made: --help and --version print and end, and an option the
+// program does not know ends the start with a short error (status 2).
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CommandLine
+{
+public:
+    // What a start that goes on asks for.
+    struct Start
+    {
+        QString edition;     // --edition; empty: by the executable's name
+        QString pagePath;    // the first plain argument: a page, site folder or address
+        bool window = false; // --window
+        bool exitWhenShown = false;
+        bool exitWhenPainted = false;
+        bool printSettings = false;
+        bool publishingSettings = false;
+        bool siteCommand = false;
+        bool cloudSignIn = false;
+    };
+
+    // Parses argv. When the start ends here (help, version, a wrong option)
+    // it prints what it has to say and answers the exit status; otherwise
+    // it answers nothing and fills `start`.
+    static std::optional<int> parse(int argc, char **argv, Start *start);
+
+    // The text of --help for `executable`.
+    static QString helpText(const QString &executable);
+};
