@@ -6,5 +6,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" >/dev/null
+# The application alone: the tests build with scripts/test.sh.
+bash "$root/scripts/build.sh" --target zib >/dev/null
 exec "${ZIB_BUILD_DIR:-$root/build}/zib" "$@"

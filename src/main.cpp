@@ -4,7 +4,9 @@
 // argument opens too. While an instance of the edition runs, a later start
 // hands its argument to it and ends.
 //
-// Options: `--edition "NAME"` chooses the edition; `--print-settings` prints
+// Options (`--help` lists them with the editions' names; `--version`; an
+// option it does not know ends the start with status 2): `--edition "NAME"`
+// chooses the edition; `--print-settings` prints
 // the edition's settings as JSON; `--list-site PATH` lists a site folder's
 // pages and `--regenerate-site PATH` (with `--force` for every page, and
 // `--threads N` for the pages worked on at once, one per core by default)

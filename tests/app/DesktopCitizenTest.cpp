@@ -130,6 +130,7 @@ TEST(CommandLine, ARuntimePathTooLongForTheSocketStartsWithoutIt)
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(zib(), {QStringLiteral("--edition"), QStringLiteral("Brask")});
+    ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("zib")));
     QByteArray out;
     QElapsedTimer t;
     t.start();

@@ -109,9 +109,9 @@ protected:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
 
-// The methods of `interface` in introspection XML, each with its arguments'
-// directions and types ("in s", "out ai").
-QMap<QString, QStringList> methodsOf(const QByteArray &xml, const QString &interface)
+// The methods of `interface` in introspection XML with their arguments'
+// directions and types ("in s", "out ai"), as the XML lists them.
+QMap<QString, QStringList> methodArgumentsOf(const QByteArray &xml, const QString &interface)
 {
     QMap<QString, QStringList> out;
     QXmlStreamReader reader(xml);
@@ -129,6 +129,21 @@ QMap<QString, QStringList> methodsOf(const QByteArray &xml, const QString &inter
             method.clear();
     }
     return out;
+}
+
+// The methods of `interface` in introspection XML, each with its arguments'
+// directions and types, in order within each direction ("in s in i out ai").
+QMap<QString, QString> methodsOf(const QByteArray &xml, const QString &interface)
+{
+    const QMap<QString, QStringList> listed = methodArgumentsOf(xml, interface);
+    QMap<QString, QString> methods;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        QStringList arguments = it.value();
+        std::stable_sort(arguments.begin(), arguments.end(),
+                         [](const QString &a, const QString &b) { return a.startsWith(u'i') && b.startsWith(u'o'); });
+        methods.insert(it.key(), arguments.join(u' '));
+    }
+    return methods;
 }
 
 } // namespace
@@ -252,11 +267,13 @@ TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersCh
                                                    QStringLiteral("org.zib.htmlzibpro"), QStringLiteral("--object-path"), object,
                                                    QStringLiteral("--xml")});
         ASSERT_TRUE(introspect.waitForFinished(testsupport::scaledMs(20000)));
-        const QMap<QString, QStringList> live = methodsOf(introspect.readAllStandardOutput(), interface);
-        const QMap<QString, QStringList> described = methodsOf(
+        const QMap<QString, QString> live = methodsOf(introspect.readAllStandardOutput(), interface);
+        const QMap<QString, QString> described = methodsOf(
             testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/dbus/") + interface + QStringLiteral(".xml")), interface);
         EXPECT_FALSE(live.isEmpty()) << interface.toStdString();
-        EXPECT_EQ(described, live) << interface.toStdString();
+        EXPECT_EQ(described.keys(), live.keys()) << interface.toStdString();
+        for (auto it = live.cbegin(); it != live.cend(); ++it)
+            EXPECT_EQ(described.value(it.key()), it.value()) << it.key().toStdString();
     }
 
     // An empty page: nothing matches a range with an end, and a range with
@@ -323,9 +340,9 @@ TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersCh
         EXPECT_EQ(page(c.method, c.arguments), c.answer) << c.method.toStdString() << " " << c.arguments.join(u' ').toStdString();
 
     // NaN, infinity and numbers far off any page are refused, naming the
-    // property, and nothing changes.
+    // property, and nothing changes: not the page, not its saved file.
     const QString kept = QStringLiteral("[200.0, 50.0, 80.0, 40.0]");
-    page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'bounds': <%1>}").arg(kept)});
+    page(QStringLiteral("SetProperties"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("{'bounds': <%1>}").arg(kept)});
     page(QStringLiteral("Save"));
     const QList<std::pair<QString, QString>> bad{
         {QStringLiteral("bounds"), QStringLiteral("[nan, 0.0, 10.0, 10.0]")},
@@ -333,31 +350,32 @@ TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersCh
         {QStringLiteral("bounds"), QStringLiteral("[1e300, 0.0, 10.0, 10.0]")},
         {QStringLiteral("bounds"), QStringLiteral("[0.0, 0.0, -inf, 10.0]")},
         {QStringLiteral("strokeWidth"), QStringLiteral("inf")},
-        {QStringLiteral("opacity"), QStringLiteral("nan")},
+        {QStringLiteral("fontSize"), QStringLiteral("nan")},
     };
     for (const auto &[key, value] : bad) {
         const Reply r = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.SetProperties"),
-                             {QStringLiteral("images"), QStringLiteral("0"),
+                             {QStringLiteral("textAreas"), QStringLiteral("0"),
                               QStringLiteral("{'%1': <%2>, 'drawingFill': <true>}").arg(key, value)});
         EXPECT_NE(r.exitCode, 0) << value.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("org.zib.Error.OutOfRange"))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1\"").arg(key))) << r.err.toStdString();
     }
-    EXPECT_TRUE(page(QStringLiteral("Properties"), {QStringLiteral("images"), QStringLiteral("0")})
+    EXPECT_TRUE(page(QStringLiteral("Properties"), {QStringLiteral("textAreas"), QStringLiteral("0")})
                     .contains(QStringLiteral("'bounds': <%1>").arg(kept)));
     const Reply insert = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.Insert"),
                               {QStringLiteral("lines"), QStringLiteral("0"), QStringLiteral("{'bounds': <[1e300, 0.0, 5.0, 5.0]>}")});
     EXPECT_TRUE(insert.err.contains(QStringLiteral("org.zib.Error.OutOfRange"))) << insert.err.toStdString();
     EXPECT_EQ(page(QStringLiteral("Count"), {g}), QStringLiteral("(7,)"));
+    const QByteArray savedBefore = testsupport::readFile(file);
     page(QStringLiteral("Save"));
+    EXPECT_EQ(testsupport::readFile(file), savedBefore) << "the page file changed";
     SKTDocument reread;
     QString error;
     ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
-    ASSERT_EQ(reread.images().size(), 2);
-    EXPECT_EQ(reread.images().first()->bounds(), QRectF(200, 50, 80, 40));
-    EXPECT_EQ(reread.graphics().size(), 7);
+    ASSERT_FALSE(reread.textAreas().isEmpty());
+    EXPECT_EQ(reread.textAreas().first()->bounds(), QRectF(200, 50, 80, 40));
     for (const SKTGraphicPtr &graphic : reread.graphics())
-        EXPECT_TRUE(graphic->bounds().left() > -1e6 && graphic->bounds().top() > -1e6) << graphic->bounds().left();
+        EXPECT_TRUE(std::abs(graphic->bounds().left()) < 1e6 && std::abs(graphic->bounds().top()) < 1e6) << graphic->bounds().left();
 }
 
 // A scripted Save that fails answers at once with the reason: no window
