@@ -391,6 +391,8 @@ TEST_F(ScriptingBusTest, ASaveIntoAReadOnlyFolderAnswersAnErrorAtOnce)
     if (::geteuid() == 0) {
         // Permissions do not stop the superuser: a read-only mount does.
         ZIB_REQUIRE_PROGRAM("unshare");
+        if (testsupport::run(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}, 20000).exitCode != 0)
+            GTEST_SKIP() << "no mount namespace, and the superuser writes into read-only folders";
         why = startScripted(QStringLiteral("unshare"),
                             QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
                                         QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\""),
