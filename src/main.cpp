@@ -151,12 +151,9 @@ int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QStri
 
 // Hands a sign-in redirect to every running instance: only the one whose
 // sign-in it answers takes it. Needs no display.
-int handOverCloudSignIn(int argc, char **argv)
+int handOverCloudSignIn(int argc, char **argv, const QString &address)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype at = arguments.indexOf(QStringLiteral("--cloud-signin"));
-    const QString address = at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
     QTextStream err(stderr);
     if (QUrl(address).scheme() != QLatin1String("zibmail")) {
         err << "zib: --cloud-signin needs a zibmail: address" << Qt::endl;
@@ -220,7 +217,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = CommandLine::parse(argc, argv, &options))
         return *status;
     if (options.cloudSignIn)
-        return handOverCloudSignIn(argc, argv);
+        return handOverCloudSignIn(argc, argv, options.cloudSignInAddress);
     // libzip turns every archive entry's time into a time_t with mktime. With
     // TZ unset, glibc looks at /etc/localtime's status again at each call,
     // under one lock that a page's unpacking threads then queue on; naming

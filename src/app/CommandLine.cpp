@@ -127,6 +127,7 @@ std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
     s.printSettings = parser.isSet(QStringLiteral("print-settings"));
     s.publishingSettings = parser.isSet(QStringLiteral("publishing-settings"));
     s.cloudSignIn = parser.isSet(QStringLiteral("cloud-signin"));
+    s.cloudSignInAddress = parser.value(QStringLiteral("cloud-signin"));
     for (const QString &name : parser.optionNames())
         s.siteCommand = s.siteCommand || SiteCommandLine::isSiteOption(("--" + name).toLocal8Bit().constData());
     const QStringList positional = parser.positionalArguments();

@@ -22,6 +22,7 @@ public:
         bool publishingSettings = false;
         bool siteCommand = false;
         bool cloudSignIn = false;
+        QString cloudSignInAddress; // --cloud-signin
     };
 
     // Parses argv. When the start ends here (help, version, a wrong option)
