@@ -382,11 +382,11 @@ void ScriptingDocument::Save()
     }
     QString error;
     // A call waits for no person: what the save has to say is the reply.
-    Alert::Held unattended;
+    Alert::Held held;
     if (m_document->saveThisPage(m_document->fileURL(), false, &error))
         return;
-    if (error.isEmpty() && !unattended.records().isEmpty())
-        error = unattended.records().constLast().text;
+    if (error.isEmpty() && !held.records().isEmpty())
+        error = held.records().constLast().text;
     sendErrorReply(kErrorPrefix + QStringLiteral("SaveFailed"),
                    error.isEmpty() ? QStringLiteral("The page could not be saved.") : error);
 }
