@@ -68,6 +68,9 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_table->setObjectName(QStringLiteral("tableView"));
     m_table->setIconSize(QSize(50, 50));
     m_table->setSpacing(0);
+    // A row's description wraps within the row rather than being cut.
+    m_table->setWordWrap(true);
+    m_table->setTextElideMode(Qt::ElideNone);
     m_table->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 11));
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *) { doubleClickedRow(); });
 
