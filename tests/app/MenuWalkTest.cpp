@@ -1012,6 +1012,7 @@ TEST_F(MenuWalkTest, MailEditionsPlaceTheFirstNameTagFromTheMenus)
         QAction *firstName = itemTitled(tags->actions(), QStringLiteral("First Name"));
         ASSERT_TRUE(firstName);
         ASSERT_TRUE(firstName->isEnabled());
+        apptest::saveShot(tags, root, QString::fromLatin1(edition).remove(u' ') + QStringLiteral("-personalization"));
         const auto before = w->document()->graphics().size();
         QTest::mouseClick(tags, Qt::LeftButton, {}, tags->actionGeometry(firstName).center());
         QCoreApplication::processEvents();
