@@ -33,6 +33,8 @@ MainMenuTable::Node readNode(const QJsonObject &o, bool inBar)
     n.shortcut = o.value(QLatin1String("shortcut")).toString();
     for (const QJsonValue &w : o.value(QLatin1String("window")).toArray())
         n.windowMenus << w.toString();
+    for (const QJsonValue &member : o.value(QLatin1String("family")).toArray())
+        n.family << member.toString();
     for (const QJsonValue &child : items)
         n.children.append(readNode(child.toObject(), false));
     return n;
@@ -270,8 +272,7 @@ void MainMenuTable::limitPersonalization(const QStringList &tags)
     if (!menu)
         return;
     // Tags that no merge can fill would be printed as they stand.
-    const Node *book = find(QStringLiteral("addressBookMenuItem"));
-    if (tags.isEmpty() || !book || book->hidden) {
+    if (tags.isEmpty()) {
         menu->hidden = true;
         for (Node &n : menu->children)
             n.hidden = true;

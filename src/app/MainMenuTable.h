@@ -29,6 +29,9 @@ public:
         // Moved out of a menu the edition hides.
         bool moved = false;
         QStringList windowMenus; // titles of a document window's own menus it joins
+        // A document window's own items (by action) and menus (by name) that
+        // belong with this item: they show only where it shows.
+        QStringList family;
         QList<Node> children;
         bool hasSubmenu() const { return !children.isEmpty() || !menuOutlet.isEmpty(); }
     };
@@ -67,8 +70,8 @@ public:
     QStringList namedFor(const QString &editionName) const;
 
     // The personalisation tags are offered only where a merge fills them:
-    // the edition has tags and its address book is reachable. A single tag's
-    // item shows only when the edition fills that tag.
+    // the edition has tags. A single tag's item shows only when the edition
+    // fills that tag.
     void limitPersonalization(const QStringList &tags);
     // The tag a personalisation item places, by its action; empty for none.
     static QString personalizationTag(const QString &action);

@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -72,6 +73,22 @@ QAction *windowAction(SKTWindowController *window, const MainMenuTable::Node &no
     QAction *a = window->action(translate(englishTitle));
     // Only an item without a command of its own is taken by title.
     return a && a->property("selector").toString().isEmpty() ? a : nullptr;
+}
+
+// The window's items and menus of the item's family go where the item goes:
+// an edition that hides the item hides them too, whatever the page.
+void hideFamily(SKTWindowController *window, const MainMenuTable::Node &node)
+{
+    for (const QString &member : node.family) {
+        QAction *a = window->actionForSelector(member);
+        if (!a)
+            if (auto *menu = window->findChild<QMenu *>(member))
+                a = menu->menuAction();
+        if (!a)
+            continue;
+        a->setVisible(false);
+        a->setProperty("editionHidden", true);
+    }
 }
 
 } // namespace
@@ -190,6 +207,13 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         if (std::all_of(items.begin(), items.end(), [](QAction *i) { return i->isSeparator(); }))
             a->setVisible(false);
     }
+    // The window opens wide enough for its whole bar, as far as the screen
+    // allows: a narrower bar folds its last menus behind a button.
+    int needed = bar->sizeHint().width();
+    if (const QScreen *screen = window->screen())
+        needed = std::min(needed, screen->availableGeometry().width());
+    if (window->width() < needed)
+        window->resize(needed, window->height());
 }
 
 void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nodes, SKTWindowController *window,
@@ -203,6 +227,8 @@ void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nod
             continue;
         }
         const bool hidden = ancestorHidden || node.hidden;
+        if (window && hidden)
+            hideFamily(window, node);
         QAction *shared = m_menuItems.value(node.outlet);
         const QString english = shared ? shared->property("englishTitle").toString() : QString();
         if (QAction *own = windowAction(window, node, english)) {

@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QEvent>
+#include <algorithm>
 #include <QVBoxLayout>
 
 WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -68,6 +71,10 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_table->setObjectName(QStringLiteral("tableView"));
     m_table->setIconSize(QSize(50, 50));
     m_table->setSpacing(0);
+    // A row's description wraps within the row rather than being cut.
+    m_table->setWordWrap(true);
+    m_table->setTextElideMode(Qt::ElideNone);
+    m_table->viewport()->installEventFilter(this);
     m_table->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 11));
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *) { doubleClickedRow(); });
 
@@ -128,19 +135,45 @@ void WelcomeWindowController::refreshTableData()
         return; // the maker's other products are not listed
     for (const Row &row : m_rows) {
         auto *item = new QListWidgetItem(QStringLiteral("%1\n%2").arg(row.title, row.description), m_table);
-        item->setSizeHint(QSize(0, 50 + 30));
         // Kept scaled: a start then decodes no picture before the window shows.
         const QImage image = rowPicture(row.imageName);
         if (!image.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(image)));
     }
+    fitRowHeights();
 }
 
 namespace {
 
 constexpr QSize kRowPictureSize(50, 50);
+constexpr int kRowHeight = 50;
+constexpr int kRowSpacing = 30;
 
 } // namespace
+
+void WelcomeWindowController::fitRowHeights()
+{
+    // Rows are 50 high with 30 below, taller where the text wraps to more
+    // (a long last-website path).
+    const QFontMetrics metrics(m_table->font());
+    const int margin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    const int width = m_table->viewport()->width() - m_table->iconSize().width() - 4 * margin;
+    for (int i = 0; i < m_table->count(); ++i) {
+        QListWidgetItem *item = m_table->item(i);
+        const int text =
+            width > 0 ? metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, item->text()).height() : 0;
+        const QSize hint(0, std::max(kRowHeight, text) + kRowSpacing);
+        if (item->sizeHint() != hint)
+            item->setSizeHint(hint);
+    }
+}
+
+bool WelcomeWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitRowHeights();
+    return QWidget::eventFilter(watched, event);
+}
 
 QImage WelcomeWindowController::rowPicture(const QString &name)
 {

@@ -67,8 +67,13 @@ public:
 Q_SIGNALS:
     void actionRequested(const QString &action);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void doubleClickedRow();
+    // Each row as tall as its wrapped text at the list's width.
+    void fitRowHeights();
     QLabel *m_appTitle;
     QLabel *m_appVersion;
     QLabel *m_logo;

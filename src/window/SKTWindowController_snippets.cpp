@@ -40,7 +40,7 @@ void SKTWindowController::installSnippetCommands()
 
     auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     auto always = [] { return true; };
-    buildMenu(tr("Snippet"), {
+    QMenu *snippet = buildMenu(tr("Snippet"), {
         {tr("Edit Code..."), {}, [s] { s->showCodeEditor(); },
          [s] { return s->codeEditorShown(); }, QStringLiteral("showCodeEditor:")},
         {tr("Fit Snippet to Box"), {}, [s] { s->autoAdjustSnippetSize(); }, [s] { return s->showAutoAdjustSnippetSize(); },
@@ -55,4 +55,5 @@ void SKTWindowController::installSnippetCommands()
         {tr("Add to Saved Text"), {}, [s] { s->addToSavedTextWindow(); }, [s] { return s->savedTextShown(); },
          QStringLiteral("addToSavedTextWindow:")},
     });
+    snippet->setObjectName(QStringLiteral("snippetMenu"));
 }

@@ -437,8 +437,8 @@ TEST(MainMenuTable, WhatTheTablesNameIsReachableAndWhatTheyHideStaysHidden)
     EXPECT_TRUE(reachable(quova, QStringLiteral("addressBookMenuItem")));
 }
 
-// The tags are offered where a merge fills them: the edition has tags and
-// its address book; a tag the edition does not fill is not offered.
+// The tags are offered where a merge fills them: the edition has tags; a
+// tag the edition does not fill is not offered.
 TEST(MainMenuTable, PersonalizationTagsOnlyWhereAMergeFillsThem)
 {
     const MainMenuTable defaults = MainMenuTable::load();
@@ -454,7 +454,8 @@ TEST(MainMenuTable, PersonalizationTagsOnlyWhereAMergeFillsThem)
         {"Postrel Pro", eleven + QStringList{"[COMPANY_NAME]"}, true, true},
         {"Pelorin Greeting Card Designer", eleven, true, false},
         {"Tolvane Envelope Designer", {}, false, false},
-        {"Krandel Mails Pro 2", eleven, false, false}, // no address book to merge from
+        {"Krandel Mails Pro 2", eleven, true, false},
+        {"Krandel Mails Express", eleven, true, false},
         {"HTML Zib Pro", {}, false, false},
     };
     for (const Case &c : cases) {

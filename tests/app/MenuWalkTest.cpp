@@ -24,12 +24,15 @@
 #include "window/dialogs/LabelTemplateSelectionWindowController.h"
 #include "UrlRecorder.h"
 #include "platform/UserDefaults.h"
+#include "XvfbChild.h"
 
 #include <QMenu>
 #include <QPointer>
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QImageReader>
+#include <QListWidget>
+#include <QStyle>
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
@@ -68,6 +71,24 @@ bool shownInBar(QAction *a, int depth = 0)
     }
     return false;
 }
+
+// A document window's own items and menus that belong with an item of the
+// table: they show exactly where that item shows.
+struct FamilyMember
+{
+    const char *family;
+    const char *title;
+    bool menuOfTheBar;
+};
+const FamilyMember kFamilyMembers[] = {
+    {"addNewZibLinkMenuItem", "Product Badge 2", false},
+    {"addNewZibLinkMenuItem", "Product Badge 3", false},
+    {"addNewZibLinkMenuItem", "Product Badge 4", false},
+    {"addNewSnippetMenuItem", "Video Snippet", false},
+    {"addNewSnippetMenuItem", "Payment Button Snippet", false},
+    {"addNewSnippetMenuItem", "Snippet", true},
+    {"addNewFormObjectMenuItem", "Form", true},
+};
 
 class MenuWalkTest : public apptest::AppTest
 {
@@ -238,6 +259,26 @@ protected:
                     walk.fault(QStringLiteral("%1 (\"%2\") shows in the toolbar though the table hides it")
                                    .arg(a->property("outlet").toString(), plain(a->text())));
         }
+        // The window's items of a family follow the family's row, both ways.
+        if (document)
+            for (const FamilyMember &m : kFamilyMembers) {
+                const QString title = QString::fromLatin1(m.title);
+                QAction *member = nullptr;
+                if (m.menuOfTheBar) {
+                    for (QAction *top : bar->actions())
+                        if (top->menu() && plain(top->text()) == title)
+                            member = top;
+                } else {
+                    for (QAction *a : std::as_const(everyItem))
+                        if (!a->menu() && plain(a->text()) == title && a->property("outlet").toString().isEmpty())
+                            member = a;
+                }
+                const bool familyShown = !hidden.contains(QString::fromLatin1(m.family));
+                if (!familyShown && member && shownInBar(member))
+                    walk.fault(QStringLiteral("\"%1\" shows though %2 is hidden").arg(title, QLatin1String(m.family)));
+                if (familyShown && (!member || !shownInBar(member)))
+                    walk.fault(QStringLiteral("\"%1\" is not shown though %2 shows").arg(title, QLatin1String(m.family)));
+            }
         for (const QString &outlet : tableShownLeaves()) {
             QAction *a = byOutlet.value(outlet);
             const QString title = delegate->mainMenu().find(outlet)->title;
@@ -307,6 +348,19 @@ protected:
         walk.where = where;
     }
 
+    // Starts the edition as the application does.
+    void startAs(const QString &edition, bool withImportCommand)
+    {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(edition);
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        if (withImportCommand)
+            ImportPageWindowController::installApplicationCommand();
+        delegate->applicationDidFinishLaunching();
+    }
+
     QString threePageSite(const QString &folder)
     {
         const QString ext = EditionSettings::shared().pageDocumentExtension;
@@ -355,18 +409,7 @@ class MenuWalkEditionTest : public MenuWalkTest, public ::testing::WithParamInte
 protected:
     QString edition() const { return QString::fromStdString(GetParam()); }
 
-    // Starts the edition as the application does.
-    void startEdition(bool withImportCommand)
-    {
-        delegate.reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(edition());
-        delegate->applicationWillFinishLaunching();
-        delegate->installApplicationCommands();
-        if (withImportCommand)
-            ImportPageWindowController::installApplicationCommand();
-        delegate->applicationDidFinishLaunching();
-    }
+    void startEdition(bool withImportCommand) { startAs(edition(), withImportCommand); }
 };
 
 } // namespace
@@ -916,4 +959,167 @@ TEST_F(MenuWalkTest, BraskAddsAFormPageAndFillsIt)
     EXPECT_EQ(kinds.filter(QStringLiteral("text/")).size(), 2) << kinds.join(u',').toStdString();
     EXPECT_EQ(kinds.filter(QStringLiteral("submit")).size(), 1) << kinds.join(u',').toStdString();
     apptest::saveShot(w, root, QStringLiteral("braskFormPage"));
+}
+
+namespace {
+
+// Opens a menu of the window's bar, or an item's submenu, with the pointer
+// and gives the menu that shows.
+QMenu *clickOpen(QWidget *holder, QAction *item)
+{
+    QRect place;
+    if (auto *bar = qobject_cast<QMenuBar *>(holder))
+        place = bar->actionGeometry(item);
+    else if (auto *menu = qobject_cast<QMenu *>(holder))
+        place = menu->actionGeometry(item);
+    if (place.isEmpty())
+        return nullptr;
+    QTest::mouseClick(holder, Qt::LeftButton, {}, place.center());
+    QMenu *opened = item->menu();
+    return opened && QTest::qWaitFor([opened] { return opened->isVisible(); }, 3000) ? opened : nullptr;
+}
+
+QAction *itemTitled(const QList<QAction *> &items, const QString &title)
+{
+    for (QAction *a : items)
+        if (a->isVisible() && plain(a->text()) == title)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// The e-mail editions place a personalisation tag from Add New ›
+// Personalization, chosen with the pointer in the window's merged bar.
+TEST_F(MenuWalkTest, MailEditionsPlaceTheFirstNameTagFromTheMenus)
+{
+    for (const char *edition : {"Krandel Mails Pro 2", "Krandel Mails Express"}) {
+        SCOPED_TRACE(edition);
+        startAs(QString::fromLatin1(edition), false);
+        const QString folder =
+            threePageSite(root + QStringLiteral("/tags/") + QString::fromLatin1(edition).remove(u' ') + QStringLiteral("/site"));
+        QPointer<SKTWindowController> w = delegate->launchSelectedWebsite(folder, false);
+        ASSERT_FALSE(w.isNull()) << alertTitles().join(u';').toStdString();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QMenuBar *bar = w->menuBar();
+        QMenu *addNew = clickOpen(bar, itemTitled(bar->actions(), QStringLiteral("Add New")));
+        ASSERT_TRUE(addNew) << "no Add New menu opens";
+        QAction *personalization = itemTitled(addNew->actions(), QStringLiteral("Personalization"));
+        ASSERT_TRUE(personalization) << "Add New has no Personalization";
+        QMenu *tags = clickOpen(addNew, personalization);
+        ASSERT_TRUE(tags) << "Personalization opens no menu";
+        QAction *firstName = itemTitled(tags->actions(), QStringLiteral("First Name"));
+        ASSERT_TRUE(firstName);
+        ASSERT_TRUE(firstName->isEnabled());
+        apptest::saveShot(tags, root, QString::fromLatin1(edition).remove(u' ') + QStringLiteral("-personalization"));
+        const auto before = w->document()->graphics().size();
+        QTest::mouseClick(tags, Qt::LeftButton, {}, tags->actionGeometry(firstName).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->document()->graphics().size(), before + 1);
+        const auto &graphics = w->document()->graphics();
+        EXPECT_TRUE(std::any_of(graphics.begin(), graphics.end(), [](const SKTGraphicPtr &g) {
+            const auto text = std::dynamic_pointer_cast<SKTText>(g);
+            return text && text->textString() == QLatin1String("[FIRST_NAME]");
+        })) << "no text box holds the tag";
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Every edition on a 1280 x 800 screen, in one process: each window that
+// carries the main menu (the welcome window, the shop's window, a site's
+// document window) shows its whole bar, with no menus folded behind the
+// bar's overflow button, and the welcome window shows each row's whole
+// text. Pictures of the windows go to $ZIB_SHOTS when it is set.
+TEST_F(MenuWalkTest, DISABLED_EveryEditionOnASmallScreen)
+{
+    const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    ASSERT_TRUE(QFileInfo(bundle + QStringLiteral("/labels.csv")).isFile()) << bundle.toStdString();
+    Bundle::setResourcePath(bundle);
+    QStringList faults;
+    auto checkBar = [&faults](QWidget *window, const QString &where) {
+        QMenuBar *bar = window->findChild<QMenuBar *>();
+        if (!bar || !bar->isVisible())
+            return;
+        auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+        QStringList cut;
+        for (QAction *top : bar->actions())
+            if (top->isVisible() && !bar->rect().contains(bar->actionGeometry(top)))
+                cut << plain(top->text());
+        if ((overflow && overflow->isVisible()) || !cut.isEmpty())
+            faults << QStringLiteral("%1: the bar %2 px wide folds %3").arg(where).arg(bar->width()).arg(cut.join(u','));
+    };
+    auto checkRows = [&faults](QWidget *welcome, const QString &where) {
+        auto *list = welcome->findChild<QListWidget *>(QStringLiteral("tableView"));
+        if (!list)
+            return;
+        const QFontMetrics metrics(list->font());
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem *item = list->item(i);
+            // The row less its picture, as the list lays a row out.
+            const QRect textArea =
+                list->visualItemRect(item).adjusted(list->iconSize().width() + 2 * margin, 0, 0, 0);
+            const int width = textArea.width() - 2 * margin;
+            // Laid out as the list lays it out: wrapped at the text's width
+            // when the list wraps, else line by line.
+            const QRect needed = metrics.boundingRect(QRect(0, 0, width, 100000),
+                                                      list->wordWrap() ? int(Qt::TextWordWrap) : 0, item->text());
+            if (needed.width() > width || needed.height() > textArea.height())
+                faults << QStringLiteral("%1: row \"%2\" needs %3 x %4 px, has %5 x %6")
+                              .arg(where, item->text().section(u'\n', 0, 0))
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(width)
+                              .arg(textArea.height());
+        }
+    };
+    auto shot = [this](QWidget *window, const QString &name) {
+        if (qEnvironmentVariableIsSet("ZIB_SHOTS"))
+            apptest::saveShot(window, root, QString(name).remove(u' '));
+    };
+    for (const QString &edition : DataCentre::editionDisplayNames()) {
+        startAs(edition, false);
+        // What the edition shows as it starts.
+        QList<QWidget *> first;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QMenuBar *>()) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(t)) << edition.toStdString();
+                first << t;
+            }
+        EXPECT_FALSE(first.isEmpty()) << edition.toStdString() << " shows no window with menus";
+        for (QWidget *t : std::as_const(first)) {
+            const QString where = edition + u' ' + t->objectName();
+            checkBar(t, where);
+            checkRows(t, where);
+            shot(t, edition + u'-' + t->objectName());
+        }
+        const QString folder = threePageSite(root + QStringLiteral("/screen/") + QString(edition).remove(u' '));
+        QPointer<SKTWindowController> w = delegate->launchSelectedWebsite(folder, false);
+        if (w.isNull()) {
+            faults << edition + QStringLiteral(": the site did not open");
+            continue;
+        }
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w)) << edition.toStdString();
+        QCoreApplication::processEvents();
+        checkBar(w, edition + QStringLiteral(" document window"));
+        shot(w, edition + QStringLiteral("-document"));
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                t->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST(MenuWalkOnScreen, EveryEditionShowsItsWholeBarAndWelcomeRows)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("Xvfb"));
+    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
+        QStringLiteral("MenuWalkTest.DISABLED_EveryEditionOnASmallScreen"), QStringLiteral("1280x800x24"), 300000);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
 }

@@ -39,12 +39,15 @@ protected:
 TEST_F(PersonalizationMenuTest, TagBoxesFromTheMenus)
 {
     {
-        // The mail editions have tags but no merge that fills them: none offered.
+        // The mail editions offer their eleven tags; the company is not one.
         SKTWindowController *mail = open(QStringLiteral("Krandel Mails Pro 2"));
         ASSERT_NE(mail, nullptr);
         QString why;
+        EXPECT_TRUE(choose(mail, {QStringLiteral("Add New"), QStringLiteral("Personalization"),
+                                  QStringLiteral("Last Name")}, &why))
+            << why.toStdString();
         EXPECT_FALSE(choose(mail, {QStringLiteral("Add New"), QStringLiteral("Personalization"),
-                                   QStringLiteral("First Name")}, &why));
+                                   QStringLiteral("Company Name")}, &why));
         mail->close();
         QCoreApplication::processEvents();
     }
