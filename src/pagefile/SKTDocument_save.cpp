@@ -143,6 +143,11 @@ bool SKTDocument::clearTempFolder()
     // One folder for the process: pages saved on several threads take turns.
     static QMutex mutex;
     QMutexLocker lock(&mutex);
+    // Already empty: removing and making a folder costs the disk a wait
+    // (a discard on some file systems) at every save.
+    const QFileInfo info(folder);
+    if (info.isDir() && !info.isSymLink() && QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return true;
     PagePackage::removePath(folder);
     return QDir().mkpath(folder);
 }
