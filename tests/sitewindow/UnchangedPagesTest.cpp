@@ -3,7 +3,7 @@
 // the user moves on.
 #include "SiteWindowTestSupport.h"
 
-#include <QAction>
+#include "canvas/SKTGraphicView.h"
 #include "platform/UndoManager.h"
 
 #include <sys/stat.h>
@@ -66,9 +66,11 @@ TEST_F(SiteWindowTest, PagesOpenedSwitchedAndClosedWithoutEditsKeepTheirBytesAnd
     // An edit is saved when the user moves to another page.
     w = openWindow();
     ASSERT_EQ(openPage(), QStringLiteral("alpha.varudid"));
-    QAction *text = w->action(QStringLiteral("Text Box"));
-    ASSERT_NE(text, nullptr);
-    text->trigger();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Select everything and duplicate it, with the keys.
+    QTest::keyClick(w->graphicView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->graphicView(), Qt::Key_D, Qt::ControlModifier);
     w->document()->undoManager()->closeEventGroup();
     ASSERT_TRUE(w->document()->isDocumentEdited());
     click(tile("beta.varudid"));
