@@ -41,6 +41,7 @@
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "app/CommandLine.h"
+#include "app/QuitRequests.h"
 #include "app/SKTAppDelegate.h"
 #include "app/ScriptingBus.h"
 #include "app/SingleInstance.h"
@@ -296,6 +297,8 @@ int main(int argc, char **argv)
     const EditionSettings &settings = EditionSettings::shared();
     out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
     delegate.installApplicationCommands();
+    // SIGTERM and the session manager's save request ask as File > Quit does.
+    QuitRequests::install();
     ImportPageWindowController::installApplicationCommand();
     if (emptyPageWindow) {
         SiteSession::emptyReceivedPagesFolder();

@@ -2,6 +2,7 @@
 #include "platform/FontActivation.h"
 #include "app/WelcomeEdition.h"
 #include "app/MediaRunner.h"
+#include "app/QuitRequests.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -221,11 +222,7 @@ const QHash<QString, Command> &commandTable()
                  if (w->isVisible() && !qobject_cast<QMenu *>(w))
                      w->showMinimized();
          }},
-        {QStringLiteral("terminate:"),
-         [](SKTAppDelegate *, SKTWindowController *) {
-             QApplication::closeAllWindows();
-             QApplication::quit();
-         }},
+        {QStringLiteral("terminate:"), [](SKTAppDelegate *, SKTWindowController *) { QuitRequests::quit(); }},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 #include "platform/Logging.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -164,10 +165,29 @@ QByteArray PageTextFile::encode(const QString &text, Format *format)
     return {};
 }
 
+bool PageTextFile::isTooLarge(const QString &path)
+{
+    return QFileInfo(path).size() > kMaxTextBytes;
+}
+
+QString PageTextFile::tooLargeMessage(const QString &pageName, const QString &path)
+{
+    const double megabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    return QStringLiteral("The page \"%1\" is too large to open: its text is %2 MB, and pages of up to %3 MB can be "
+                          "opened.")
+        .arg(pageName, QString::number(megabytes, 'f', 0), QString::number(kMaxTextBytes >> 20));
+}
+
 bool PageTextFile::read(const QString &path, QString *text, Format *format)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        if (text)
+            *text = QString();
+        return false;
+    }
+    if (file.size() > kMaxTextBytes) {
+        qCWarning(lcPageFile) << "Not read, larger than" << kMaxTextBytes << "bytes:" << path;
         if (text)
             *text = QString();
         return false;

@@ -32,8 +32,17 @@ public:
         LineEnd lineEnd = LineEnd::LF; // the first line end of the file
     };
 
-    // Reads a file; false when it cannot be read. An empty file reads as
-    // empty text in ASCII.
+    // The largest page, part or style file read, in bytes: a page beyond it
+    // is refused before its text and objects take the memory (a hand-made
+    // page of hundreds of megabytes would need gigabytes to open).
+    static constexpr qint64 kMaxTextBytes = qint64(32) << 20;
+    // True when the file at `path` is larger than kMaxTextBytes.
+    static bool isTooLarge(const QString &path);
+    // The message that refuses such a page, naming it.
+    static QString tooLargeMessage(const QString &pageName, const QString &path);
+
+    // Reads a file; false when it cannot be read or is larger than
+    // kMaxTextBytes. An empty file reads as empty text in ASCII.
     static bool read(const QString &path, QString *text, Format *format = nullptr);
     // Text of a file, or a null string when it cannot be read.
     static QString readText(const QString &path);

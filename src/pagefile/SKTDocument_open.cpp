@@ -373,6 +373,8 @@ bool SKTDocument::refreshDocument(QString *error)
     // 7. Flags from the page file's markers; the file is read once for all
     // of them (and for its text below, when that is the same file).
     const QString path = pagePath();
+    if (PageTextFile::isTooLarge(path))
+        return fail(PageTextFile::tooLargeMessage(documentName.isEmpty() ? QFileInfo(path).fileName() : documentName, path));
     const QString pageFileText = PageTextFile::readText(path);
     auto marked = [&pageFileText](const QString &marker) { return pageFileText.contains(marker) ? 1 : 0; };
     setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
@@ -403,6 +405,9 @@ bool SKTDocument::refreshDocument(QString *error)
         if (QFileInfo(design).isFile())
             textPath = design;
     }
+    if (PageTextFile::isTooLarge(textPath))
+        return fail(PageTextFile::tooLargeMessage(documentName.isEmpty() ? QFileInfo(textPath).fileName() : documentName,
+                                                  textPath));
     QString text = textPath == path ? pageFileText : QString();
     if (text.isNull() && !PageTextFile::read(textPath, &text))
         return fail(QStringLiteral("The page file \"%1\" cannot be read.").arg(QFileInfo(textPath).fileName()));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -586,6 +587,79 @@ int ZipArchive::removeStaleTemporaries(const QString &archivePath)
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;
     }
+    return removed;
+}
+
+namespace {
+
+// When this process started, in nanoseconds since the epoch: the kernel's
+// start tick of the process on the boot clock, moved onto the wall clock.
+qint64 processStartNs()
+{
+    static const qint64 start = [] {
+        timespec real{}, boot{};
+        ::clock_gettime(CLOCK_REALTIME, &real);
+        ::clock_gettime(CLOCK_BOOTTIME, &boot);
+        const qint64 nowNs = qint64(real.tv_sec) * 1000000000LL + real.tv_nsec;
+        QFile stat(QStringLiteral("/proc/self/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return nowNs;
+        const QByteArray line = stat.readAll();
+        // The fields after the name, which may hold spaces, start past ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        bool ok = false;
+        // Field 22 of the line, the 20th after the name.
+        const qint64 ticks = fields.size() > 19 ? fields.at(19).toLongLong(&ok) : 0;
+        const long hz = ::sysconf(_SC_CLK_TCK);
+        if (!ok || hz <= 0)
+            return nowNs;
+        const qint64 bootNs = qint64(boot.tv_sec) * 1000000000LL + boot.tv_nsec;
+        return nowNs - bootNs + ticks * (1000000000LL / hz);
+    }();
+    return start;
+}
+
+// The NAME of ".NAME.XXXXXX" or ".NAME.XXXXXX.XXXXXX" that `ours` accepts,
+// or empty.
+QString temporaryOf(const QString &fileName, const std::function<bool(const QString &name)> &ours)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    if (!fileName.startsWith(u'.'))
+        return {};
+    QString name = fileName.mid(1);
+    for (int i = 0; i < 2; ++i) {
+        const QRegularExpressionMatch m = suffix.match(name);
+        if (!m.hasMatch())
+            return {};
+        name.chop(m.capturedLength());
+        if (!name.isEmpty() && ours(name))
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+int ZipArchive::removeStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &name)> &ours)
+{
+    const qint64 started = processStartNs();
+    int removed = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (temporaryOf(it.fileName(), ours).isEmpty())
+            continue;
+        struct stat sb;
+        if (::lstat(QFile::encodeName(path).constData(), &sb) != 0 || !S_ISREG(sb.st_mode))
+            continue;
+        const qint64 modified = qint64(sb.st_mtim.tv_sec) * 1000000000LL + sb.st_mtim.tv_nsec;
+        if (modified >= started || isPendingTemporary(path))
+            continue;
+        if (QFile::remove(path))
+            ++removed;
+    }
+    if (removed > 0)
+        qCInfo(lcPlatform) << "removed" << removed << "temporaries left by an earlier run in" << folder;
     return removed;
 }
 

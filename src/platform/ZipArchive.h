@@ -55,6 +55,12 @@ public:
     // left beside it (".NAME.XXXXXX" and libzip's ".NAME.XXXXXX.XXXXXX").
     // Answers how many were removed.
     static int removeStaleTemporaries(const QString &archivePath);
+    // Removes, in `folder`, the hidden temporaries of archives (".NAME.XXXXXX"
+    // and ".NAME.XXXXXX.XXXXXX") whose NAME `ours` accepts and that are older
+    // than this process: what killed writes of earlier runs left. Files of
+    // this process, written or waiting for a commit, stay. Answers how many
+    // were removed.
+    static int removeStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &name)> &ours);
     // Drops everything appended; no file is touched.
     void discard();
 

@@ -1,8 +1,10 @@
 #include "site/SiteFiles.h"
+#include "site/SiteSession.h"
 
 #include "edition/EditionSettings.h"
 #include "pagefile/PagePackage.h"
 #include "platform/Logging.h"
+#include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,4 +156,15 @@ bool SiteFiles::removeWorkFolder(const QString &path)
     if (!clean.startsWith(received + u'/') || clean.mid(received.size() + 1).contains(u'/'))
         return false;
     return PagePackage::removePath(clean);
+}
+
+int SiteFiles::removeStaleTemporaries(const QString &siteFolder)
+{
+    if (siteFolder.isEmpty())
+        return 0;
+    return ZipArchive::removeStaleTemporariesIn(siteFolder, [](const QString &name) {
+        return !pageTypeForDocument(name).isEmpty() || name == SiteSession::kOrderIndexFileName
+            || name == SiteSession::kSiteDescriptionFile || name == SiteSession::kFaviconFile
+            || name == SiteSession::kFaviconOriginalFile;
+    });
 }

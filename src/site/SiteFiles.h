@@ -35,6 +35,10 @@ public:
 
     // Copies a file to `to` through a temporary name; never replaces `to`.
     static bool copyFileNoReplace(const QString &from, const QString &to);
+    // Removes the hidden temporaries that killed saves, regenerations and
+    // page commands of an earlier run left beside the site's page documents
+    // and site files. Answers how many were removed.
+    static int removeStaleTemporaries(const QString &siteFolder);
     // Removes a SiteWorkFolder, only when it lies in the received-pages folder.
     static bool removeWorkFolder(const QString &path);
 };

@@ -64,6 +64,7 @@ QString SiteSession::resetAndGrabCurrentWebsiteFolderPath()
 
 void SiteSession::refreshWebsite(SitePageOpener *opener)
 {
+    SiteFiles::removeStaleTemporaries(openWebsiteFolderPath);
     const QString site = resetAndGrabCurrentWebsiteFolderPath();
     pickUpFileList(site);
     baseTemplateExistFlag = baseTemplateExists();
@@ -200,12 +201,18 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
                                           QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"), text));
     tile.holdsMergeTags = !text.isNull() && std::any_of(e.personalizationTags.cbegin(), e.personalizationTags.cend(),
                                                         [&text](const QString &tag) { return text.contains(tag); });
-    if (!pageFile.isEmpty() && QFileInfo::exists(pageFile)) {
-        tile.useBaseTemplateFlag = PageMarkers::grabBaseTemplateStatusFlag(pageFile) == 1 ? 1 : 0;
-        tile.inheritMetadataFlag = PageMarkers::grabInheritMetadataFlag(pageFile) == 1 ? 1 : 0;
-        tile.inheritCustomHeaderCodeFlag = PageMarkers::grabInheritCustomHeadercodeFlag(pageFile) == 1 ? 1 : 0;
+    // The flags and the published extension from the text in hand: the page
+    // file is read once for its tile.
+    if (tile.oldRvaprofileFlag)
+        text = PageTextFile::readText(pageFile);
+    if (!text.isNull()) {
+        tile.useBaseTemplateFlag = text.contains(PageMarkers::kUseBaseTemplate) ? 1 : 0;
+        tile.inheritMetadataFlag = text.contains(PageMarkers::kInheritMetadata) ? 1 : 0;
+        tile.inheritCustomHeaderCodeFlag = text.contains(PageMarkers::kInheritCustomHeader) ? 1 : 0;
     }
-    QString publishExt = pageFile.isEmpty() ? QString() : PageMarkers::grabPublishExt(pageFile);
+    QString publishExt = text.isNull() ? QString()
+                                       : PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(
+                                             PageMarkers::kPublishExtStart, PageMarkers::kPublishExtEnd, text));
     // Pages saved without a page type carry "(null)".
     if (publishExt.isEmpty() || publishExt == QLatin1String("(null)"))
         publishExt = pageType;

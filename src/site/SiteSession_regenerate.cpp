@@ -113,6 +113,7 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
         loopThroughPagesResponsive();
         return;
     }
+    SiteFiles::removeStaleTemporaries(openWebsiteFolderPath);
     loopThroughFlag = force == 0;
     const QString baseTemplate = openWebsiteFolderPath + u'/' + SiteFiles::baseTemplateFileName();
     QList<int> stale;
@@ -269,6 +270,7 @@ QString SiteSession::assembleResponsivePage(const PageTileInfo &tile, const Shar
 
 QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
 {
+    SiteFiles::removeStaleTemporaries(openWebsiteFolderPath);
     const QString W = openWebsiteFolderTempPath;
     const PageWorkFolder header(W, kSharedHeaderName);
     const PageWorkFolder footer(W, kSharedFooterName);

@@ -635,6 +635,9 @@ void SKTWindowController::windowDidResignMain()
     // The alert of a failed save takes the focus too: no second save then.
     if (m_document->fileURL().isEmpty() || m_savingOnResign)
         return;
+    // A page left as it was opened keeps its file, bytes and time.
+    if (!(m_document->isDocumentEdited() || m_document->documentChangedCounter() > 0))
+        return;
     // The window's own sheets and small windows take the focus without the
     // user leaving the page.
     if (QWidget *active = QApplication::activeWindow(); active && active != this && isAncestorOf(active))

@@ -433,7 +433,10 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     const QString path = site.openWebsiteFolderPath + u'/' + tile->pageName();
     SKTDocument::setPageInOpenSiteFlag(true);
     m_document->setOpenWebsiteFolderTempPath(site.openWebsiteFolderTempPath);
-    if (saveShown && !m_document->loadedFileURL().isEmpty()) {
+    // A page left as it was opened keeps its file as it is; a regeneration
+    // saves the page it leaves itself.
+    const bool changed = m_document->isDocumentEdited() || m_document->documentChangedCounter() > 0;
+    if (saveShown && !m_document->loadedFileURL().isEmpty() && changed) {
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
             m_document->generatePublishVersion();
@@ -455,11 +458,15 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     }
     // 9. The page that was left is shown again.
     qCWarning(lcSite) << "could not open page" << tile->pageName() << error;
+    const QString why =
+        error.isEmpty() ? QStringLiteral("The page \"%1\" could not be opened.").arg(tile->pageName()) : error;
     m_document->setFileURL(remembered);
     if (!remembered.isEmpty())
         m_document->refreshDocument();
     pageWasRead();
     updateCurrentButtonColor();
+    // The user learns why the page they chose did not open.
+    Alert::run(QStringLiteral("The page could not be opened"), why);
     return false;
 }
 

@@ -28,11 +28,15 @@
 
 // ------------------------------------------------------------ page switching for the site session
 
-bool WindowPageOpener::launchSelected(const PageTileInfo &tile, bool)
+bool WindowPageOpener::launchSelected(const PageTileInfo &tile, bool loopThroughFlag)
 {
-    // The window's launchSelected takes the loop flag from the session.
     ZibNSButton *button = m_window.grabZibButtonWithPageName(tile.documentName);
-    return button && m_window.launchSelected(button);
+    if (!button)
+        return false;
+    // A regeneration writes the page it leaves whether or not the user
+    // changed it; the window's own switch writes only changes.
+    askPageToSaveItself(loopThroughFlag);
+    return m_window.launchSelected(button);
 }
 
 void WindowPageOpener::pagesRegenerated(const QStringList &, const QStringList &, const PageTileInfo *last)

@@ -4,6 +4,7 @@
 #include "ZipFixtures.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
@@ -467,6 +468,48 @@ TEST(ZipArchive, KilledWritesLeaveTheOldOrTheNewArchiveAndNoLeftoversAfterTheNex
                   QStringList{QStringLiteral("Home.varudid")})
             << "run " << run;
     }
+}
+
+// What a killed run left is removed by the next; what this process writes
+// stays, and so do hidden files of other names.
+TEST(ZipArchive, TemporariesOfEarlierRunsGoAndThoseOfThisRunStay)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.path();
+    auto ours = [](const QString &name) { return name.endsWith(QLatin1String(".varudid")); };
+    struct Case
+    {
+        const char *name;
+        bool old;    // written before this process started
+        bool removed;
+    };
+    const Case cases[] = {
+        {".page1.varudid.Ab12Cd", true, true},          // a killed pack
+        {".page2.varudid.Ab12Cd.xY34zW", true, true},   // the library's own temporary
+        {".page3.varudid.Ab12Cd", false, false},        // a pack of this run
+        {".notes.txt.Ab12Cd", true, false},             // not a page document's
+        {".page4.varudid.short", true, false},          // not a temporary name
+        {"page5.varudid", true, false},                 // a page document
+        {".page6.varudid.Ab12Cd.Ef", true, false},
+    };
+    for (const Case &c : cases) {
+        const QString path = folder + u'/' + QLatin1String(c.name);
+        ASSERT_TRUE(testsupport::writeFile(path, "data"));
+        if (c.old) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+    }
+    // A link to an old temporary elsewhere is not followed.
+    const QString outside = folder + QStringLiteral("/outside/.page7.varudid.Ab12Cd");
+    ASSERT_TRUE(testsupport::writeFile(outside, "data"));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/.page8.varudid.Ab12Cd")));
+
+    EXPECT_EQ(ZipArchive::removeStaleTemporariesIn(folder, ours), 2);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder + u'/' + QLatin1String(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo::exists(outside));
 }
 
 // The library loads once per process, so the missing one is tried in a
