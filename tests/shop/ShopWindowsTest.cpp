@@ -586,7 +586,9 @@ TEST_F(ShopWindowsTest, CodesDifferingBySpacesAreOneCodeAndCaseKeepsThemApart)
         EXPECT_TRUE(report.contains(line)) << report.toStdString();
 
     QStringList kept;
-    for (const ShopProduct &p : *store.queryProducts())
+    const auto products = store.queryProducts();
+    ASSERT_TRUE(products);
+    for (const ShopProduct &p : *products)
         kept << p.Product_Name + u'=' + p.Product_Code;
     EXPECT_EQ(kept, (QStringList{"Mug=CUP-01", "Teacup=cup-01", "Vase=V-1"}));
     EXPECT_EQ(testsupport::readFile(mugPhoto), mugPhotoBytes);

@@ -91,8 +91,8 @@ QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
     else if (in({"Ruvanta Viewer"}))
         names = {kPdf, kPng};
     else if (in({"Chronalia"}))
-        // A published collection is opened and passed on by its address.
-        names = {kLaunch, kCopyLink, kPng, kJpeg, kPdf, kCopyImage};
+        // A published collection is opened by its address.
+        names = {kLaunch, kPng, kJpeg, kPdf, kCopyImage};
     else
         // Share shows in these editions' menus too: an empty panel would be
         // a dead command, so they get the page's own outputs.
