@@ -63,6 +63,9 @@ void SKTAppDelegate::applicationDidFinishLaunching(bool openingAtStart)
 {
     m_autosaves = false;
     SiteSession::emptyReceivedPagesFolder();
+    // What this run unpacked and staged goes with it (pages are saved as
+    // their windows close, before the quit).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { DataCentre::removeTempWorkFolder(); });
     // A page or site named at start opens in place of the welcome window.
     if (!openingAtStart)
         showWelcomeWindow();

@@ -211,6 +211,11 @@ public:
     // a symbolic link in its place is removed, never followed. False when the
     // path holds something else or belongs to another user.
     static bool makePrivateFolder(const QString &path);
+    // Removes this run's work folder (`tempWorkFolderPath`: unpacked pages and
+    // sites, staged copies, scratch files) at a normal quit; links in it are
+    // removed, never followed. A run that ends otherwise leaves it for the
+    // next start to empty.
+    static void removeTempWorkFolder();
 
     // Shape outlines and preset swatches (model/SKTShapes.cpp).
     // The outline named `shapeName` in a 100 x 100 box, y growing downward;

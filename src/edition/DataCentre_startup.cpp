@@ -346,6 +346,15 @@ QString DataCentre::claimTempWorkFolder(const QString &basePath)
     return folder;
 }
 
+void DataCentre::removeTempWorkFolder()
+{
+    const QString folder = EditionSettings::shared().tempWorkFolderPath;
+    if (folder.isEmpty() || QDir::cleanPath(folder) == QDir::rootPath() || !QFileInfo(folder).isDir())
+        return;
+    if (!QDir(folder).removeRecursively())
+        qCWarning(lcEdition) << "cannot remove the work folder" << folder;
+}
+
 void DataCentre::loadCustomFont()
 {
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;

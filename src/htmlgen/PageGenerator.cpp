@@ -281,13 +281,12 @@ void PageGenerator::setUpAndCollect(GeneratorRun &run)
 
     run.webFontList = DataCentre::prepCustomFont();
 
-    const NullText nt = run.nullText();
-    auto metaValue = [nt](const QString &v) {
-        return v.isNull() ? HtmlFormat::nullText(nt) : HtmlEscape::escapeMetaValue(v);
-    };
+    // An unset description or keyword list is an empty one: search engines
+    // and shared links show what a meta tag holds.
+    auto metaValue = [](const QString &v) { return v.isNull() ? QString() : HtmlEscape::escapeMetaValue(v); };
     run.texts.keywordsMeta = HtmlFormat::format(
         u"<meta name=\"keywords\" content=\"%@\">\n<meta name=\"description\" content=\"%@\">",
-        {metaValue(d.metaKeywords()), metaValue(d.metaDescription())});
+        {metaValue(d.metaKeywords()), metaValue(d.metaDescription())}, NullText::Empty);
     if (d.webPageWidthManualFlag())
         run.texts.keywordsMeta += QStringLiteral("\n<!---manual view port calculation--->");
     else

@@ -154,16 +154,18 @@ QString PageMarkers::grabEncodingType(const QString &path)
     return value.isNull() ? QStringLiteral("UTF-8") : value;
 }
 
+// Pages saved by earlier versions mark an unset description or keyword
+// list with the null marker: it is no text of the user's.
 QString PageMarkers::grabMetaKeywords(const QString &path)
 {
     const QString value = metaValue(path, kKeywordsMeta, 2);
-    return value.isNull() ? QStringLiteral("") : value;
+    return value.isNull() || value == kNull ? QStringLiteral("") : value;
 }
 
 QString PageMarkers::grabMetaDescription(const QString &path)
 {
     const QString value = metaValue(path, kDescriptionMeta, 2);
-    return value.isNull() ? QStringLiteral("") : value;
+    return value.isNull() || value == kNull ? QStringLiteral("") : value;
 }
 
 QString PageMarkers::grabCustomHeaderCode(const QString &path)

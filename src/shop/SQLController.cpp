@@ -345,8 +345,13 @@ QString SQLController::codeTakenMessage(const ShopProduct &holder)
 
 std::optional<ShopProduct> SQLController::codeHolder(Db &db, const QString &code, int exceptID)
 {
+    // Exact, as every lookup of a code is (the pages, photo folders and
+    // database.php); a code stored with spaces around it by an earlier
+    // version is the same code.
     std::optional<ShopProduct> holder;
-    db.query((QByteArray(kProductColumns) + " WHERE Product_Code=? AND Product_ID<>? ORDER BY Product_ID LIMIT 1")
+    db.query((QByteArray(kProductColumns)
+              + " WHERE trim(Product_Code, ' ' || char(9, 10, 11, 12, 13)) = trim(?, ' ' || char(9, 10, 11, 12, 13))"
+                " AND Product_ID<>? ORDER BY Product_ID LIMIT 1")
                  .constData(),
              {code, exceptID}, [&](sqlite3_stmt *st) { holder = productRow(st); });
     return holder;

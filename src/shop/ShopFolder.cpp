@@ -84,3 +84,8 @@ QString ShopFolder::codeProblem(const QString &code)
     }
     return {};
 }
+
+QString ShopFolder::keptCode(const QString &typed)
+{
+    return typed.trimmed();
+}

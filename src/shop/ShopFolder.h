@@ -28,4 +28,7 @@ public:
     static bool isSafeCode(const QString &code);
     // Why a code is refused, as the user reads it; empty when it is safe.
     static QString codeProblem(const QString &code);
+    // A typed or imported code as it is kept: without the spaces around it,
+    // which no visitor sees and which would make "A-1 " another product.
+    static QString keptCode(const QString &typed);
 };

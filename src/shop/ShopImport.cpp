@@ -26,7 +26,8 @@ ShopImport::Result ShopImport::parse(const QString &text, const std::function<QS
             r.skipped << QStringLiteral("%1: fewer than five fields").arg(where);
             continue;
         }
-        const QString problem = ShopFolder::codeProblem(f[1]);
+        const QString code = ShopFolder::keptCode(f[1]);
+        const QString problem = ShopFolder::codeProblem(code);
         if (!problem.isEmpty()) {
             r.skipped << QStringLiteral("%1: %2").arg(where, problem);
             continue;
@@ -37,22 +38,22 @@ ShopImport::Result ShopImport::parse(const QString &text, const std::function<QS
             r.skipped << QStringLiteral("%1: \u201c%2\u201d is not a price.").arg(where, f[4]);
             continue;
         }
-        if (const auto earlier = codesOfFile.constFind(f[1]); earlier != codesOfFile.cend()) {
+        if (const auto earlier = codesOfFile.constFind(code); earlier != codesOfFile.cend()) {
             r.skipped << QStringLiteral("%1: the product code \u201c%2\u201d is already used on %3.")
-                             .arg(where, f[1], earlier->toLower());
+                             .arg(where, code, earlier->toLower());
             continue;
         }
         if (codeHolder) {
-            const QString taken = codeHolder(f[1]);
+            const QString taken = codeHolder(code);
             if (!taken.isEmpty()) {
                 r.skipped << QStringLiteral("%1: %2").arg(where, taken);
                 continue;
             }
         }
-        codesOfFile.insert(f[1], where);
+        codesOfFile.insert(code, where);
         ShopProduct p;
         p.Product_Name = f[0];
-        p.Product_Code = f[1];
+        p.Product_Code = code;
         p.Product_Description_Short = f[2];
         p.Product_Description = f[3];
         p.Product_Price = price;

@@ -247,6 +247,19 @@ QString PublishCommands::settingsLines() const
              setting(TransferKeys::baseurl));
 }
 
+QString PublishCommands::collectionIndexPage() const
+{
+    // A photo collection is entered by its index page, which lists every
+    // day; the page open in the window may be any day, or the first blank one.
+    const EditionSettings &e = EditionSettings::shared();
+    if (!e.photoGalleryEdition || e.simplifiedGalleryEdition)
+        return QString();
+    for (const PageTileInfo &tile : m_window.siteSession().siteIconArray)
+        if (tile.baseName() == QLatin1String("index"))
+            return tile.pagePublishFileName.isEmpty() ? QStringLiteral("index.") + doc().publishExt() : tile.pagePublishFileName;
+    return QString();
+}
+
 QString PublishCommands::pageFileName() const
 {
     const QString ext = doc().publishExt().isEmpty() ? doc().pageFileExtension() : doc().publishExt();
@@ -538,7 +551,8 @@ void PublishCommands::updateProgressBarDoneSuccess()
         } else {
             if (d.publishExt().isEmpty())
                 d.setPublishExt(d.pageFileExtension());
-            address = base + u'/' + d.pageName() + u'.' + d.publishExt();
+            const QString landing = d.uploadAllPagesFlag() ? collectionIndexPage() : QString();
+            address = base + u'/' + (landing.isEmpty() ? d.pageName() + u'.' + d.publishExt() : landing);
         }
     }
     // A form page that went out without a recipient is named with the news.

@@ -76,6 +76,9 @@ Q_SIGNALS:
 private:
     SKTDocument &doc() const;
     QString pageFileName() const;
+    // The published file name of a photo collection's index page; empty in
+    // other editions or while the collection has none.
+    QString collectionIndexPage() const;
     bool confirmUnsaved(bool allowTemplateViewer);
     bool formCheck();
     // Form pages (their published file names) whose answers would reach no

@@ -6,16 +6,21 @@
 // in its own font, and its lines break where the canvas breaks them.
 #include "RoadTest.h"
 #include "ChromiumPages.h"
+#include "UrlRecorder.h"
+#include "../peers/HttpPeer.h"
 
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 #include "platform/FontActivation.h"
 #include "window/dialogs/AddNewPageViewController.h"
 #include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/dialogs/ShareWindowController.h"
 #include "window/dialogs/WebPreviewWindowController.h"
 #include "window/DocumentWindows.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QLabel>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextBlock>
@@ -112,6 +117,35 @@ protected:
         const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(sourceFolders.size(), 1);
         *siteFolder = sourceFolder + u'/' + sourceFolders.first();
+    }
+
+    // Two photos of one day added through Photos > Select Photos Folder...
+    // and the Add Photo Settings window; `preview` answers the builder's
+    // closing offer.
+    void addDayPhotos(Road &road, SKTWindowController *w, bool preview)
+    {
+        const QString photos = root + QStringLiteral("/photos");
+        QDir().mkpath(photos);
+        for (int i = 0; i < 2; ++i) {
+            const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(i);
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 90, 200, 200));
+            ASSERT_TRUE(image.save(path, "JPG"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 7), QTime(10, i)), QFileDevice::FileModificationTime));
+        }
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(photos);
+        Alert::queueResponse(Alert::FirstButton); // Summary: Next
+        choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
+        ASSERT_TRUE(Road::waitFor([] {
+            return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
+        }, 20000)) << alertTitles().join(u';').toStdString();
+        road.shot(AddPhotoSettingsWindowController::shared(), QStringLiteral("add-photo-settings"));
+        // Photos Added To Collection: Proceed to the preview, or Not right now.
+        Alert::queueResponse(preview ? Alert::FirstButton : Alert::SecondButton);
+        Road::click(AddPhotoSettingsWindowController::shared()->addButton);
     }
 };
 
@@ -273,28 +307,7 @@ TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTh
     SKTWindowController *w = makeSite(road, QStringLiteral("Chronalia"), QStringLiteral("Trip"),
                                       QStringLiteral("Blank.varudid"));
     ASSERT_NE(w, nullptr);
-    const QString photos = root + QStringLiteral("/photos");
-    QDir().mkpath(photos);
-    for (int i = 0; i < 2; ++i) {
-        const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(i);
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(i * 90, 200, 200));
-        ASSERT_TRUE(image.save(path, "JPG"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 7), QTime(10, i)), QFileDevice::FileModificationTime));
-    }
-
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(photos);
-    Alert::queueResponse(Alert::FirstButton); // Summary: Next
-    choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
-    ASSERT_TRUE(Road::waitFor([] {
-        return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
-    }, 20000)) << alertTitles().join(u';').toStdString();
-    road.shot(AddPhotoSettingsWindowController::shared(), QStringLiteral("add-photo-settings"));
-    Alert::queueResponse(Alert::FirstButton); // Photos Added To Collection: Proceed
-    Road::click(AddPhotoSettingsWindowController::shared()->addButton);
+    ASSERT_NO_FATAL_FAILURE(addDayPhotos(road, w, true));
     ASSERT_TRUE(Road::waitFor([w] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; }, 60000))
         << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("Photos Added To Collection"))) << alertTitles().join(u';').toStdString();
@@ -336,4 +349,68 @@ TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTh
         EXPECT_EQ(loaded.at(i).fonts.value(0), QStringLiteral("Cabin")) << loaded.at(i).fonts.join(u',').toStdString();
     }
     EXPECT_EQ(probed, 3);
+}
+
+// A collection published to a loopback FTP server, with a day page open as
+// the user left it: the address the publish reports and the page its panel
+// opens are the collection's index, which loads from the server with every
+// other host unreachable and leads to the day.
+TEST_F(OfflinePreview, APublishedCollectionIsReportedAndOpenedByItsIndex)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
+    Road road(QStringLiteral("published-collection"));
+    SKTWindowController *w = makeSite(road, QStringLiteral("Chronalia"), QStringLiteral("Trip"),
+                                      QStringLiteral("Blank.varudid"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(addDayPhotos(road, w, false));
+    ASSERT_TRUE(Road::waitFor([] { return alertTitles().contains(QStringLiteral("Photos Added To Collection")); }, 60000))
+        << alertTitles().join(u';').toStdString();
+    Road::settle();
+    const QString day = QStringLiteral("20240507");
+    Road::click(tile(w, day + QStringLiteral(".varudid")));
+    ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == day; }));
+
+    const QString ftpRoot = root + QStringLiteral("/ftproot");
+    QDir().mkpath(ftpRoot + QStringLiteral("/www"));
+    testpeer::HttpPeer http(ftpRoot);
+    ASSERT_TRUE(http.running());
+    publishpeer::PyFtpPeer ftp(ftpRoot, QStringLiteral("walker"), QStringLiteral("hills 4"));
+    ASSERT_TRUE(ftp.running()) << ftp.errorOutput().toStdString();
+    Server server;
+    server.port = ftp.port();
+    server.user = QStringLiteral("walker");
+    server.password = QStringLiteral("hills 4");
+    server.remotePath = QStringLiteral("www");
+    server.baseUrl = http.url(QStringLiteral("www"));
+    enterPublishingSettings(road, w, server);
+    Alert::clearRecorded();
+    bool published = false;
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish Website"), &published));
+    ASSERT_TRUE(published) << alertTitles().join(u';').toStdString();
+    const QString index = http.url(QStringLiteral("www/index.html"));
+    ShareWindowController *panel = w->publishCommands()->shareWindow();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Road::waitFor([panel] { return panel->isVisible(); }));
+    road.shot(panel, QStringLiteral("published"));
+    EXPECT_EQ(panel->labelTextField()->text(), QStringLiteral("Successfully published!\n\n") + index);
+    testsupport::UrlRecorder opened({QStringLiteral("http")});
+    Road::click(panel->button(QStringLiteral("launchInSafariButton")));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(index)});
+    panel->hidePanel();
+
+    testsupport::ChromiumPage page;
+    page.url = index;
+    page.dom = true;
+    page.selectors = {QStringLiteral("a[href*=\"%1\"]").arg(day), QStringLiteral("img")};
+    QString why;
+    const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium({page}, &why);
+    ASSERT_EQ(loaded.size(), 1) << why.toStdString();
+    EXPECT_TRUE(loaded.first().loaded);
+    // Its own files all come from the server; only public hosts fail.
+    EXPECT_TRUE(loaded.first().errors.filter(QStringLiteral("127.0.0.1")).isEmpty())
+        << loaded.first().errors.join(u'\n').toStdString();
+    EXPECT_TRUE(loaded.first().dom.contains(QStringLiteral("Summary")));
+    EXPECT_FALSE(loaded.first().boxes.value(QStringLiteral("a[href*=\"%1\"]").arg(day)).toArray().isEmpty())
+        << "no link to the day page";
+    EXPECT_FALSE(http.log().contains("\" 404 ")) << http.log().toStdString();
 }

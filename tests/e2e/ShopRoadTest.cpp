@@ -18,6 +18,7 @@
 #include "window/dialogs/ProductListViewWindowController.h"
 #include "window/dialogs/ShopSettingsWindowController.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -366,4 +367,8 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
                   QColor(n == 1 ? Qt::red : Qt::blue));
     const QString mugPage = QString::fromUtf8(testsupport::readFile(ShopFolder::customizedFolder() + u'/' + kMugCode + QStringLiteral(".html")));
     EXPECT_TRUE(mugPage.contains(kMugCode + QStringLiteral("/image2.PNG")));
+    // The shipped templates leave no "(null)" for search engines and shared links.
+    static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
+    EXPECT_FALSE(published.contains(nullMeta));
+    EXPECT_FALSE(mugPage.contains(nullMeta));
 }

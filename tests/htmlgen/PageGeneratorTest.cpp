@@ -159,7 +159,8 @@ TEST(PageGenerator, EmptyPageCarriesEveryMarkerInOrder)
     const QString published = doc.generateSourceCode(QStringLiteral("index"), true, false, offlineInputs());
     EXPECT_TRUE(published.contains(QStringLiteral("<meta name='Generator' content='HTML Zib Pro 9.1'>")));
     EXPECT_FALSE(published.contains(QStringLiteral("for Mac")));
-    EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"keywords\" content=\"(null)\">\n<meta name=\"description\" content=\"(null)\">")));
+    // Unset keywords and description are empty in the saved page as in the published one.
+    EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"keywords\" content=\"\">\n<meta name=\"description\" content=\"\">")));
     EXPECT_TRUE(page.contains(QStringLiteral("<!--Custom Header Code:0-->\n\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=#FFFFFF leftmargin=0 topmargin=0>")));
     EXPECT_FALSE(page.contains(QStringLiteral("#content{")));
@@ -202,7 +203,7 @@ TEST(PageGenerator, SettingsMarkersHeaderCodeAndHostileTitle)
     EXPECT_TRUE(page.contains(QStringLiteral("<!--Base Template Header Code:1-->\n<script>base</script>\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<!--Custom Header Code:3-->\n<meta a>\n<meta b>\n<!--USE BASE TEMPLATE-->\n\n")));
     EXPECT_EQ(doc.customHeaderCode(), QStringLiteral("<meta a>\n<meta b>\n<!--USE BASE TEMPLATE-->"));
-    EXPECT_TRUE(page.contains(QStringLiteral("content=\"(null)\">\n<!---manual view port calculation--->\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("content=\"\">\n<!---manual view port calculation--->\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<style type=text/css>\n#content{position:relative;width:960px;margin-left:auto;margin-right:auto;}\n\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name='viewport' content='width=960'>")));
     const QString trailer = trailerOf(page);

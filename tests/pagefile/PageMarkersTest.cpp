@@ -181,6 +181,11 @@ TEST(PageMarkers, ReadingOperations)
 
     ASSERT_TRUE(PageTextFile::writeNew(path, "<!--Custom Header Code:0-->\nx\n"));
     EXPECT_EQ(PageMarkers::grabCustomHeaderCode(path), "");
+    // An earlier version's marker of an unset value is no keyword or description.
+    ASSERT_TRUE(PageTextFile::writeNew(path, "<meta name=\"keywords\" content=\"(null)\">\n"
+                                             "<meta name=\"description\" content=\"(null)\">\n"));
+    EXPECT_EQ(PageMarkers::grabMetaKeywords(path), "");
+    EXPECT_EQ(PageMarkers::grabMetaDescription(path), "");
     // Missing files read as no text.
     const QString missing = dir.path() + "/missing.html";
     EXPECT_EQ(PageMarkers::grabEncodingType(missing), "UTF-8");

@@ -134,7 +134,7 @@ TEST(ReadSettings, MarkerTextInTitleOrSnippetIsNotTaken)
     EXPECT_EQ(doc.docSpecificFixedCanvasFlag(), 0);
     EXPECT_EQ(doc.docSpecificPageWidth(), 0);
     EXPECT_EQ(doc.backgroundTileOption(), 0);
-    EXPECT_TRUE(doc.metaKeywords().isNull());
+    EXPECT_TRUE(doc.metaKeywords().isEmpty()) << doc.metaKeywords().toStdString();
     EXPECT_EQ(doc.pageColorHexString(), QStringLiteral("FFFFFF"));
 }
 

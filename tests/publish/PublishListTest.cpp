@@ -200,9 +200,13 @@ TEST_F(PublishListTest, CyrillicPageCopyIsWindows1251WithTheRegisteredLabel)
 
 TEST_F(PublishListTest, PublishedCopyShowsMissingHeadValuesEmptyAndKeepsTheStoredPage)
 {
-    // The generator's own design form, with no keywords or description and
-    // a visitor-visible "(null)" typed into the page.
-    const QString stored = sitetest::pageText(QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("(null)"));
+    // The design form of a page saved by an earlier version, which marked
+    // missing keywords and description "(null)", and a visitor-visible
+    // "(null)" typed into the page.
+    QString stored = sitetest::pageText(QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("(null)"));
+    for (const char *name : {"keywords", "description"})
+        stored.replace(QStringLiteral("<meta name=\"%1\" content=\"\">").arg(QLatin1String(name)),
+                       QStringLiteral("<meta name=\"%1\" content=\"(null)\">").arg(QLatin1String(name)));
     ASSERT_TRUE(stored.contains(QStringLiteral("<meta name=\"keywords\" content=\"(null)\">")));
     QDir().mkpath(work);
     const QString source = work + QStringLiteral("/home.html");

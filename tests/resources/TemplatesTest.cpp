@@ -322,6 +322,9 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
                 doc.generateSourceCode(doc.pageName(), true, false, inputs);
             const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
             EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
+            // What a search engine or a shared link shows of the page.
+            static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
+            EXPECT_FALSE(PageTextFile::readText(u->storedPage).contains(nullMeta)) << name;
             const QByteArray before = testsupport::readFile(copy);
             ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(testsupport::readFile(copy), before) << name;

@@ -1,11 +1,15 @@
 #pragma once
 // A shop folder of the test's own, over a fresh copy of the bundled store.
+#include "../common/LoopbackPorts.h"
 #include "../common/TestSupport.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace shoptest {
@@ -51,6 +55,22 @@ protected:
     QString root;
     QString folder;
 };
+
+// php's own web server over `folder` on `port`, as a web host serves the
+// shop; true once it answers.
+inline bool startPhpServer(QProcess &php, const QString &folder, int port)
+{
+    php.setProcessChannelMode(QProcess::MergedChannels);
+    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
+                                      folder, QStringLiteral("-d"), QStringLiteral("display_errors=1")});
+    if (!php.waitForStarted(testsupport::scaledMs(5000)))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (!testsupport::portAnswers(port) && t.elapsed() < testsupport::scaledMs(10000))
+        QThread::msleep(50);
+    return testsupport::portAnswers(port);
+}
 
 // Values that once broke statements, pages or PHP code.
 inline QStringList hostileValues()

@@ -516,6 +516,111 @@ TEST_F(ShopWindowsTest, ACodeAnotherProductHoldsIsRefusedAndItsPageAndPhotosStay
     EXPECT_TRUE(snapshot() == before) << "the page, photos or lookup entry of CUP-01 changed";
 }
 
+// A code is kept without the spaces around it, so " CUP-01" is CUP-01 and
+// refused beside it; every lookup of a code (store, pages, photo folders,
+// database.php) is exact, so "cup-01" is a product of its own.
+TEST_F(ShopWindowsTest, CodesDifferingBySpacesAreOneCodeAndCaseKeepsThemApart)
+{
+    ZIB_REQUIRE_PROGRAM("php");
+    ZIB_REQUIRE_PROGRAM("curl");
+    auto addInEditor = [&](const QString &name, const QString &code, QColor photo) {
+        click(button(shopWindow(), "addProductButton"));
+        AddProductWindowController *editor = delegate->addProductWindowController();
+        EXPECT_TRUE(editor);
+        typeInto(editor->productNameTextField, name);
+        typeInto(editor->productCodeTextField, code);
+        typeInto(editor->productPriceField, QStringLiteral("4.90"));
+        EXPECT_TRUE(testsupport::chooseComboItem(editor->numberOfPhotosPopupButton, QStringLiteral("1")));
+        pasteInto(editor->imageViews[0], coloured(photo));
+        Alert::clearRecorded();
+        click(editor->saveProductButton);
+        return editor;
+    };
+    addInEditor(QStringLiteral("Mug"), QStringLiteral("CUP-01"), Qt::red);
+    ASSERT_TRUE(Alert::recorded().isEmpty()) << Alert::recorded().first().text.toStdString();
+    SQLController store;
+    const QString mugPhoto = ShopFolder::photoFolder(QStringLiteral("CUP-01")) + QStringLiteral("/image1.PNG");
+    const QByteArray mugPhotoBytes = testsupport::readFile(mugPhoto);
+    ASSERT_FALSE(mugPhotoBytes.isEmpty());
+
+    struct Typed { const char *code; const char *refusal; };
+    const Typed refused[] = {
+        {"CUP-01 ", "The product code \u201cCUP-01\u201d is already used by the product \u201cMug\u201d."},
+        {" CUP-01", "The product code \u201cCUP-01\u201d is already used by the product \u201cMug\u201d."},
+        {"\tCUP-01  ", "The product code \u201cCUP-01\u201d is already used by the product \u201cMug\u201d."},
+        {"   ", "The product code is empty."},
+    };
+    for (const Typed &t : refused) {
+        SCOPED_TRACE(t.code);
+        AddProductWindowController *editor = addInEditor(QStringLiteral("Teacup"), QString::fromUtf8(t.code), Qt::blue);
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        EXPECT_EQ(Alert::recorded().first().text, QString::fromUtf8(t.refusal));
+        EXPECT_TRUE(editor->isVisible());
+        editor->close();
+    }
+    EXPECT_EQ(store.queryProducts()->size(), 1);
+    EXPECT_EQ(testsupport::readFile(mugPhoto), mugPhotoBytes);
+    EXPECT_EQ(QDir(ShopFolder::customizedFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"CUP-01"});
+
+    // Case makes another code.
+    addInEditor(QStringLiteral("Teacup"), QStringLiteral("cup-01"), Qt::blue);
+    ASSERT_TRUE(Alert::recorded().isEmpty()) << Alert::recorded().first().text.toStdString();
+
+    // The import: the same for each line; a kept code loses its spaces.
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    const QString file = root + QStringLiteral("/products.txt");
+    testsupport::writeFile(file, "Name|Code|Short|Long|Price\nJug| CUP-01 |s|l|9\nBowl|cup-01\t|s|l|3\n"
+                                 "Vase|  V-1 |s|l|3\nBlank| |s|l|3\nLid|V-1|s|l|2\n");
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    FilePanel::queueAnswer(file);
+    click(list->importProductButton);
+    ASSERT_EQ(Alert::recorded().size(), 2);
+    const QString report = Alert::recorded()[1].text;
+    for (const QString &line : {QStringLiteral("Line 2: The product code \u201cCUP-01\u201d is already used by the product \u201cMug\u201d."),
+                                QStringLiteral("Line 3: The product code \u201ccup-01\u201d is already used by the product \u201cTeacup\u201d."),
+                                QStringLiteral("Line 5: The product code is empty."),
+                                QStringLiteral("Line 6: the product code \u201cV-1\u201d is already used on line 4.")})
+        EXPECT_TRUE(report.contains(line)) << report.toStdString();
+
+    QStringList kept;
+    const auto products = store.queryProducts();
+    ASSERT_TRUE(products);
+    for (const ShopProduct &p : *products)
+        kept << p.Product_Name + u'=' + p.Product_Code;
+    EXPECT_EQ(kept, (QStringList{"Mug=CUP-01", "Teacup=cup-01", "Vase=V-1"}));
+    EXPECT_EQ(testsupport::readFile(mugPhoto), mugPhotoBytes);
+    EXPECT_EQ(QImage(ShopFolder::photoFolder(QStringLiteral("cup-01")) + QStringLiteral("/image1.PNG")).pixelColor(1, 1),
+              QColor(Qt::blue));
+
+    // Served as a web host serves it, each code shows its own product: its
+    // page, and what database.php gives a page that asks for the code.
+    ASSERT_TRUE(ShopPages::publishShop().messages.isEmpty());
+    ASSERT_TRUE(ShopPages::prepProductDatabase());
+    const QString www = ShopFolder::customizedFolder();
+    ASSERT_TRUE(testsupport::writeFile(www + QStringLiteral("/lookup.php"),
+                                       "<?php function autolink($t) { return $t; } include 'database.php'; echo $PRODUCT_NAME;"));
+    const int port = testsupport::freeLoopbackPort();
+    ASSERT_GT(port, 0);
+    QProcess php;
+    ASSERT_TRUE(startPhpServer(php, www, port)) << php.readAll().toStdString();
+    const struct { const char *code, *name, *other; } served[] = {
+        {"CUP-01", "Mug", "Teacup"}, {"cup-01", "Teacup", "Mug"}, {"V-1", "Vase", "Mug"}};
+    for (const auto &s : served) {
+        SCOPED_TRACE(s.code);
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+        const auto page = testsupport::run("curl", {"-sS", "-f", base + QLatin1String(s.code) + QStringLiteral(".html")}, 30000);
+        ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
+        EXPECT_TRUE(page.out.contains(QByteArray("product_name=\"") + s.name + '"')) << page.out.toStdString();
+        EXPECT_FALSE(page.out.contains(QByteArray("product_name=\"") + s.other + '"'));
+        const auto lookup = testsupport::run("curl", {"-sS", "-f", base + QStringLiteral("lookup.php?product_code=") + QLatin1String(s.code)}, 30000);
+        EXPECT_EQ(lookup.out, QByteArray(s.name)) << lookup.err.toStdString();
+    }
+    testsupport::stopProcess(php);
+}
+
 TEST_F(ShopWindowsTest, PricesAreReadWithTheUsersSeparatorAndChargedAsShown)
 {
     struct Row { const char *typed; const char *german; const char *english; };
@@ -545,7 +650,15 @@ TEST_F(ShopWindowsTest, PricesAreReadWithTheUsersSeparatorAndChargedAsShown)
             if (expected.isEmpty()) {
                 EXPECT_FALSE(stored);
                 ASSERT_EQ(Alert::recorded().size(), 1);
-                EXPECT_TRUE(Alert::recorded().first().text.contains(QString::fromUtf8(r.typed).trimmed()));
+                const QString text = Alert::recorded().first().text;
+                EXPECT_TRUE(text.contains(QString::fromUtf8(r.typed).trimmed()));
+                // The user's mark named once, beside ".", and an amount written with it.
+                const bool comma = QByteArray(localeName) == "de_DE";
+                EXPECT_TRUE(text.contains(comma ? QStringLiteral("with \u201c,\u201d or \u201c.\u201d before the cents, for example 4,90.")
+                                                : QStringLiteral("with \u201c.\u201d before the cents, for example 4.90.")))
+                    << text.toStdString();
+                EXPECT_EQ(text.count(QStringLiteral("\u201c.\u201d")), 1) << text.toStdString();
+                EXPECT_FALSE(text.contains(u'%')) << text.toStdString();
                 EXPECT_TRUE(editor->isVisible());
                 editor->close();
                 continue;
@@ -624,15 +737,7 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
 
     // The peer's folder served as a web server serves it.
     QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(webPort), QStringLiteral("-t"),
-                                      served, QStringLiteral("-d"), QStringLiteral("display_errors=1")});
-    ASSERT_TRUE(php.waitForStarted(testsupport::scaledMs(5000)));
-    QElapsedTimer t;
-    t.start();
-    while (!testsupport::portAnswers(webPort) && t.elapsed() < testsupport::scaledMs(10000))
-        QThread::msleep(50);
-    ASSERT_TRUE(testsupport::portAnswers(webPort)) << php.readAll().toStdString();
+    ASSERT_TRUE(startPhpServer(php, served, webPort)) << php.readAll().toStdString();
 
     QList<testsupport::ChromiumPage> pages;
     testsupport::ChromiumPage homePage;

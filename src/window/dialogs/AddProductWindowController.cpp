@@ -32,6 +32,21 @@ QString photoName(int n)
 {
     return QStringLiteral("image%1.PNG").arg(n);
 }
+
+// Names the marks a price is read with, the user's first, and shows an
+// amount written with it (digits as the price is typed).
+QString notAPriceMessage(const QString &typed, const QLocale &locale)
+{
+    const QString point = locale.decimalPoint();
+    const QString example = QStringLiteral("4") + point + QStringLiteral("90");
+    if (point == QLatin1String("."))
+        return localized("\u201c%1\u201d is not a price. Type the amount in digits, with \u201c.\u201d before the cents, "
+                         "for example %2.")
+            .arg(typed, example);
+    return localized("\u201c%1\u201d is not a price. Type the amount in digits, with \u201c%2\u201d or \u201c.\u201d before "
+                     "the cents, for example %3.")
+        .arg(typed, point, example);
+}
 } // namespace
 
 AddProductWindowController::AddProductWindowController(const std::optional<ShopProduct> &product, QWidget *parent)
@@ -180,7 +195,7 @@ bool AddProductWindowController::saveProduct()
     p.Product_Price = productPriceField->text();
     p.Product_Description = productDescriptionTextView->toPlainText();
     p.Product_Description_Short = productShortDescriptionField->text();
-    p.Product_Code = productCodeTextField->text();
+    p.Product_Code = ShopFolder::keptCode(productCodeTextField->text());
     p.Product_Discounted_Price = productDiscountPriceField->text();
     p.Product_Photo_Count = numberOfPhotosPopupButton->currentIndex();
     // The code names the product's page and photo folder.
@@ -199,10 +214,7 @@ bool AddProductWindowController::saveProduct()
         }
         *value = ShopPrice::normalized(*value, locale);
         if (value->isEmpty()) {
-            Alert::run(localized("The product could not be saved"),
-                       localized("\u201c%1\u201d is not a price. Type the amount in digits, with \u201c%2\u201d or \u201c.\u201d "
-                           "before the cents, for example 4%2" "90.")
-                           .arg(field->text(), locale.decimalPoint()));
+            Alert::run(localized("The product could not be saved"), notAPriceMessage(field->text(), locale));
             field->setFocus();
             return false;
         }

@@ -90,6 +90,9 @@ QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
         names = {kPdf, kCopyImage, kMessages, kAirDrop, kRate};
     else if (in({"Ruvanta Viewer"}))
         names = {kPdf, kPng};
+    else if (in({"Chronalia"}))
+        // A published collection is opened by its address.
+        names = {kLaunch, kPng, kJpeg, kPdf, kCopyImage};
     else
         // Share shows in these editions' menus too: an empty panel would be
         // a dead command, so they get the page's own outputs.
