@@ -5,6 +5,7 @@
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
@@ -198,7 +199,9 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         tile.templateDescription = PageMarkers::decodeMarkerValue(
             PageMarkers::grabMiddleString(QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
                                           QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"), text));
-    tile.holdsMergeTags = !text.isNull() && std::any_of(e.personalizationTags.cbegin(), e.personalizationTags.cend(),
+    // Every tag a personalised copy fills, typed or placed from the menus.
+    static const QStringList mergeTags = EditionTables::personalizationTags(true);
+    tile.holdsMergeTags = !text.isNull() && std::any_of(mergeTags.cbegin(), mergeTags.cend(),
                                                         [&text](const QString &tag) { return text.contains(tag); });
     if (!pageFile.isEmpty() && QFileInfo::exists(pageFile)) {
         tile.useBaseTemplateFlag = PageMarkers::grabBaseTemplateStatusFlag(pageFile) == 1 ? 1 : 0;

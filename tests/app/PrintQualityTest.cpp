@@ -491,10 +491,15 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     QTest::qWait(200);
     EXPECT_EQ(int(cups->jobDocuments().size()), before);
 
-    // "Print Anyway" prints.
+    // "Print Anyway" prints what the box shows, and its text holds only
+    // that: the line left out is not hidden under the paper's white.
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton);
-    EXPECT_FALSE(printToQueue(QStringLiteral("printSheetWithSameLabels:")).isEmpty());
+    const QString anyway = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
+    ASSERT_FALSE(anyway.isEmpty());
+    const QString words = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {anyway, QStringLiteral("-")}).out);
+    EXPECT_TRUE(words.contains(QLatin1String("Portland"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QLatin1String("Oregon"))) << words.toStdString();
 
     // A box tall enough shows no mark, and printing asks nothing.
     box->setBounds(QRectF(250, 120, 300, 100));
