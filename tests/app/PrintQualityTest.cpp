@@ -458,7 +458,7 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     const std::shared_ptr<LabelHelper> row =
         useStock(QStringLiteral("Tolvane Envelope Designer"), kEnvelope, QStringLiteral("iso-designated-long-envelope"));
     ASSERT_TRUE(row);
-    // Room for three lines; the fourth is typed too.
+    // Room for two lines of the four typed.
     auto box = addText(QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland\nOregon 97201"), QRectF(250, 120, 300, 62), 14);
     EXPECT_TRUE(box->textOverflows());
     window->graphicView()->update();
@@ -498,8 +498,9 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     const QString anyway = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
     ASSERT_FALSE(anyway.isEmpty());
     const QString words = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {anyway, QStringLiteral("-")}).out);
-    EXPECT_TRUE(words.contains(QLatin1String("Portland"))) << words.toStdString();
-    EXPECT_FALSE(words.contains(QLatin1String("Oregon"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QLatin1String("12 Harbour Lane"))) << words.toStdString();
+    for (const char *hidden : {"Portland", "Oregon"})
+        EXPECT_FALSE(words.contains(QLatin1String(hidden))) << words.toStdString();
 
     // A box tall enough shows no mark, and printing asks nothing.
     box->setBounds(QRectF(250, 120, 300, 100));

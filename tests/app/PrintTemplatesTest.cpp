@@ -792,6 +792,9 @@ TEST_P(StockChangeLayout, LetterThirtyToA4TwentyOneKeepsTheDesign)
         SCOPED_TRACE(QStringLiteral("object %1 at %2,%3 %4x%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
                          .toStdString());
         EXPECT_TRUE(page.adjusted(-0.01, -0.01, 0.01, 0.01).contains(r));
+        // Its place on the label: the same part of the width and the height.
+        EXPECT_NEAR(r.center().x() / now.width(), before.at(i).center().x() / 1575.0, 0.01);
+        EXPECT_NEAR(r.center().y() / now.height(), before.at(i).center().y() / 600.0, 0.01);
         if (auto text = std::dynamic_pointer_cast<SKTText>(placed.at(i))) {
             EXPECT_FALSE(text->textOverflows()) << text->textString().toStdString() << " at " << text->fontSize();
             // Smaller on paper only as far as the narrower label asks.

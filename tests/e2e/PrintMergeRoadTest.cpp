@@ -63,6 +63,8 @@ struct MergeEdition
     // The edition offers Add New > Personalization; else the tags are typed.
     bool menuTags;
     PrintRoute route;
+    // A new design is a single document, not a page of a new site.
+    bool singleDocument = false;
 };
 
 void PrintTo(const MergeEdition &e, std::ostream *os)
@@ -105,7 +107,11 @@ QWidget *toolbarButton(QMainWindow *w, const QString &name)
 
 QString plainText(const QString &pdf)
 {
-    return QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out).simplified();
+    // In the order the print draws it, box by box and line by line; the
+    // font's ligatures ("fi") read as their letters.
+    return QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).out)
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
 }
 
 } // namespace
@@ -115,8 +121,9 @@ class PrintMergeRoad : public RoadTest, public ::testing::WithParamInterface<Mer
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
 
-    // The welcome window's first button and the edition's first template.
-    SKTWindowController *newDesign(Road &road, const QString &edition)
+    // The welcome window's first button and the edition's first template;
+    // a new site is asked where it goes.
+    SKTWindowController *newDesign(Road &road, const QString &edition, bool singleDocument)
     {
         WelcomeWindowController *welcome = startApplication(edition);
         Road::click(welcome->addNewWebsiteButton());
@@ -127,8 +134,8 @@ protected:
         }));
         TemplateWindowController *chooser = delegate->templateWindow();
         if (!documentWindow() && chooser) {
-            // A new site asks where it goes.
-            FilePanel::queueAnswer(root + QStringLiteral("/Site"));
+            if (!singleDocument)
+                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
             return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
         }
         return exposedDocumentWindow();
@@ -202,7 +209,7 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     const MergeEdition param = GetParam();
     const QString edition = QString::fromLatin1(param.name);
     Road road(QStringLiteral("print-merge-") + QString(edition).remove(u' '));
-    SKTWindowController *w = newDesign(road, edition);
+    SKTWindowController *w = newDesign(road, edition, param.singleDocument);
     ASSERT_NE(w, nullptr);
     Printer::setPanelResponder([](QPrinter &printer) {
         printer.setPrinterName(testpeer::suitePeer()->queue());
@@ -215,7 +222,8 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     auto pagesIn = [&ext](const QString &folder) {
         return QDir(folder).entryList({QStringLiteral("*.") + ext}, QDir::Files, QDir::Name);
     };
-    const bool single = w->siteSession().openWebsiteFolderPath.isEmpty();
+    const bool single = param.singleDocument;
+    ASSERT_EQ(w->siteSession().openWebsiteFolderPath.isEmpty(), single);
     const QString site = single ? root + QStringLiteral("/Envelopes") : w->siteSession().openWebsiteFolderPath;
     ASSERT_TRUE(QDir().mkpath(site));
     road.shot(w, QStringLiteral("new-design"));
@@ -278,14 +286,19 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("The design holds merge tags")))
         << alertTitles().join(u';').toStdString();
 
-    // Generate: a single design goes into a folder of its own first.
+    // Generate: a single design is saved into a folder of its own (the
+    // window then names the file saved), and that folder opened first.
     if (single) {
+        const QString saved = QStringLiteral("Envelope.") + ext;
+        FilePanel::queueAnswer(site + u'/' + saved);
+        choose(w, QStringLiteral("File"), QStringLiteral("Save As..."));
+        ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(site + u'/' + saved); }, 10000));
+        EXPECT_TRUE(w->windowTitle().contains(saved)) << w->windowTitle().toStdString();
+        EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("Starter.") + ext)) << w->windowTitle().toStdString();
         const QPointer<SKTWindowController> design = w;
         pickPeople(w, vcf, [&] {
             Alert::queueResponse(Alert::FirstButton); // "Generate"
             Alert::queueResponse(Alert::FirstButton); // "Open in multi-document mode"
-            Alert::queueResponse(Alert::FirstButton); // save the changes
-            FilePanel::queueAnswer(site + QStringLiteral("/Envelope.") + ext);
             FilePanel::queueAnswer(site);
         });
         if (HasFatalFailure())
@@ -335,7 +348,7 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintMergeRoad,
-                         ::testing::Values(MergeEdition{"Tolvane Envelope Designer", false, PrintRoute::FileMenu},
+                         ::testing::Values(MergeEdition{"Tolvane Envelope Designer", false, PrintRoute::FileMenu, true},
                                            MergeEdition{"Pelorin Greeting Card Designer", true, PrintRoute::CardBothSides},
                                            MergeEdition{"Pelorin Label Maker", true, PrintRoute::ToolbarSettings}),
                          [](const ::testing::TestParamInfo<MergeEdition> &info) {
