@@ -72,27 +72,6 @@ void PrintTo(const MergeEdition &e, std::ostream *os)
     *os << e.name;
 }
 
-// The visible item `outlet` of the window's bar, its menus validated.
-QAction *mergeBarItem(QMainWindow *w, const QString &outlet)
-{
-    QAction *found = nullptr;
-    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
-        Q_EMIT menu->aboutToShow();
-        for (QAction *a : menu->actions()) {
-            if (!a->isVisible())
-                continue;
-            if (a->property("outlet").toString() == outlet)
-                found = a;
-            else if (a->menu())
-                visit(a->menu());
-        }
-    };
-    for (QAction *top : w->menuBar()->actions())
-        if (top->isVisible() && top->menu() && !found)
-            visit(top->menu());
-    return found;
-}
-
 // The toolbar's button for the item `name`, shown and enabled, or null.
 QWidget *toolbarButton(QMainWindow *w, const QString &name)
 {
@@ -145,7 +124,7 @@ protected:
     // the picker's save; `answer` queues the alerts' and panels' answers.
     void pickPeople(SKTWindowController *w, const QString &vcf, const std::function<void()> &answer)
     {
-        QAction *book = mergeBarItem(w, QStringLiteral("addressBookMenuItem"));
+        QAction *book = barItem(w, QStringLiteral("addressBookMenuItem"));
         ASSERT_NE(book, nullptr) << "no Address Book... in the menus";
         book->trigger();
         ContactViewController *picker = RecordCommands::contactViewController();
@@ -187,7 +166,7 @@ protected:
                 return {};
             Road::click(settings->printButton);
         } else {
-            QAction *item = mergeBarItem(w, QStringLiteral("printPageMenuItem"));
+            QAction *item = barItem(w, QStringLiteral("printPageMenuItem"));
             EXPECT_NE(item, nullptr) << "no File > Print...";
             if (!item)
                 return {};
@@ -242,12 +221,12 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     // The name and address tags: from the menus, or typed into the text box
     // under the heading, made tall enough for three lines.
     if (param.menuTags) {
-        QAction *address = mergeBarItem(w, QStringLiteral("personalizationAddressMenuItem"));
+        QAction *address = barItem(w, QStringLiteral("personalizationAddressMenuItem"));
         ASSERT_NE(address, nullptr) << "no Add New > Personalization > Address";
         address->trigger();
         Road::settle();
     } else {
-        ASSERT_EQ(mergeBarItem(w, QStringLiteral("personalizationAddressMenuItem")), nullptr);
+        ASSERT_EQ(barItem(w, QStringLiteral("personalizationAddressMenuItem")), nullptr);
         std::shared_ptr<SKTText> box;
         for (const SKTGraphicPtr &g : w->document()->graphics())
             if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().startsWith(QLatin1String("Replace")))
