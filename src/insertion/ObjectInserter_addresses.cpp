@@ -9,6 +9,8 @@
 #include "model/SKTDocument.h"
 #include "platform/Bundle.h"
 
+#include <algorithm>
+
 using namespace insertion;
 
 TextBoxRequest ObjectInserter::addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment)
@@ -96,6 +98,28 @@ QList<SKTGraphicPtr> ObjectInserter::addIndividual_drag(const QPointF &point)
 
 // ------------------------------------------------------------ merge-tag boxes
 
+namespace {
+
+// A box of the default size would run off a small canvas (a card, a
+// label) with its text unseen and unmarked: box and font shrink together
+// until the box ends inside the canvas, so its text fits as it would have.
+void keepOnCanvas(TextBoxRequest &s)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    const double roomWidth = e.defaultCanvasWidth - s.frame.x();
+    const double roomHeight = e.defaultCanvasHeight - s.frame.y();
+    if (e.defaultCanvasWidth <= 0 || e.defaultCanvasHeight <= 0 || roomWidth <= 0 || roomHeight <= 0
+        || s.frame.isEmpty())
+        return;
+    const double f = std::min({1.0, roomWidth / s.frame.width(), roomHeight / s.frame.height()});
+    if (f >= 1.0)
+        return;
+    s.frame.setSize(QSizeF(whole(s.frame.width() * f), whole(s.frame.height() * f)));
+    s.font.pointSize = std::max(1, whole(s.font.pointSize * f));
+}
+
+} // namespace
+
 SKTGraphicPtr PersonalizationBoxes::addPersonalizationTag(ObjectInserter &inserter, const QString &tag,
                                                           const QPointF &point)
 {
@@ -108,6 +132,7 @@ SKTGraphicPtr PersonalizationBoxes::addPersonalizationTag(ObjectInserter &insert
     s.textHex = QStringLiteral("555555");
     s.backgroundHex = QStringLiteral("CLEAR0");
     s.alignment = QStringLiteral("left");
+    keepOnCanvas(s);
     return inserter.addTextBox(s);
 }
 
@@ -129,5 +154,6 @@ SKTGraphicPtr PersonalizationBoxes::addPerson_FullAddress(ObjectInserter &insert
     s.textHex = QStringLiteral("000000");
     s.backgroundHex = QStringLiteral("CLEAR0");
     s.alignment = QStringLiteral("left");
+    keepOnCanvas(s);
     return inserter.addTextBox(s);
 }

@@ -1,8 +1,14 @@
 #include "mail/MergeRecords.h"
 
+#include "edition/EditionTables.h"
 #include "platform/ContactsStore.h"
 
 namespace MergeRecords {
+
+QStringList copyTags()
+{
+    return EditionTables::personalizationTags(true);
+}
 
 QList<MergeRecord> &mergeRecordList()
 {

@@ -16,6 +16,11 @@ namespace MergeRecords {
 inline const QString kAddressNumber = QStringLiteral("Address_Number");
 inline const QString kUniqueContactId = QStringLiteral("[UNIQUE_CONTACT_ID]");
 
+// The tags a personalised copy fills, in every edition: all twelve, whether
+// placed from the menus or typed by hand, so that one rule for empty values
+// holds wherever copies are made and printed.
+QStringList copyTags();
+
 // Shared by every document; empty at start, lost at quit.
 QList<MergeRecord> &mergeRecordList();
 

@@ -251,7 +251,10 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
             p->translate(cr.x(), y);
             p->setClipRect(used, Qt::IntersectClip);
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = used;
+            // Lines are drawn while their top lies inside the clip: a clip
+            // ending just above the first line that does not fit leaves it
+            // out altogether, so a PDF's text holds only what is seen.
+            ctx.clip = used.adjusted(0, 0, 0, -0.5);
             doc.documentLayout()->draw(p, ctx);
             p->restore();
         });

@@ -5,6 +5,7 @@
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
@@ -199,7 +200,9 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         tile.templateDescription = PageMarkers::decodeMarkerValue(
             PageMarkers::grabMiddleString(QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
                                           QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"), text));
-    tile.holdsMergeTags = !text.isNull() && std::any_of(e.personalizationTags.cbegin(), e.personalizationTags.cend(),
+    // Every tag a personalised copy fills, typed or placed from the menus.
+    static const QStringList mergeTags = EditionTables::personalizationTags(true);
+    tile.holdsMergeTags = !text.isNull() && std::any_of(mergeTags.cbegin(), mergeTags.cend(),
                                                         [&text](const QString &tag) { return text.contains(tag); });
     // The flags and the published extension from the text in hand: the page
     // file is read once for its tile.

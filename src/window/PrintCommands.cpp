@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "mail/MergeRecords.h"
+#include "mail/Recipients.h"
 #include "model/SKTText.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
@@ -254,19 +255,37 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
     return SheetLayout::Design(page.size, page.paint, forSpot ? PrintGeometry::shared().printCanvasRotation : 0);
 }
 
-bool PrintCommands::holdsMergeTags(const SKTDocument &document)
+QStringList PrintCommands::unfilledTags(const SKTDocument &document)
 {
-    const QStringList &tags = EditionSettings::shared().personalizationTags;
+    QString texts;
     for (const SKTGraphicPtr &g : document.textAreas())
         if (auto text = std::dynamic_pointer_cast<SKTText>(g))
-            for (const QString &tag : tags)
-                if (text->textString().contains(tag))
-                    return true;
+            texts += text->textString() + u'\n';
+    return Recipients::mergeTagsIn(texts, MergeRecords::copyTags());
+}
+
+bool PrintCommands::unfilledTagsAccepted(const QStringList &tags, bool tagged, bool print)
+{
+    if (tags.isEmpty() && !tagged)
+        return true;
+    const QString named = tags.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(tags.join(QStringLiteral(", ")));
+    const int answer = Alert::run(
+        QStringLiteral("The design holds merge tags"),
+        QStringLiteral("What you %1 holds merge tags%2 that nothing fills: they are %3 as written, brackets and "
+                       "all.\n\nTo put each person's details in their place, choose the people in the Address "
+                       "Book, generate the personalised copies, and %4 a copy.")
+            .arg(print ? QStringLiteral("print") : QStringLiteral("export"), named,
+                 print ? QStringLiteral("printed") : QStringLiteral("written into the PDF"),
+                 print ? QStringLiteral("print") : QStringLiteral("export")),
+        {print ? QStringLiteral("Print Anyway") : QStringLiteral("Export Anyway"), QStringLiteral("Cancel")});
+    if (answer == Alert::FirstButton)
+        return true;
+    Q_EMIT runFinished(QString(), QStringLiteral("Cancelled: the design holds merge tags."));
     return false;
 }
 
 QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
-                                                      QStringList *unreadable, QSet<int> *tagged,
+                                                      QStringList *unreadable, QMap<int, QStringList> *tagged,
                                                       QList<QStringList> *overflowing)
 {
     // Each page is opened in the window and kept as it draws itself, so
@@ -283,8 +302,8 @@ QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *>
         if (tile && (tile->pageName() == shown || m_window.launchSelected(tile))) {
             shown = tile->pageName();
             design = currentDesign(turnWithCanvas);
-            if (tagged && holdsMergeTags(*m_window.document()))
-                tagged->insert(int(out.size()));
+            if (const QStringList tags = unfilledTags(*m_window.document()); tagged && !tags.isEmpty())
+                tagged->insert(int(out.size()), tags);
             cut = overflowingTexts(*m_window.document());
         }
         if (overflowing)
@@ -296,7 +315,7 @@ QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *>
                 design = SheetLayout::Design(SheetLayout::turned(image, turn));
             // The listing read its text when the page was opened.
             if (tagged && tile->tileInfo().holdsMergeTags)
-                tagged->insert(int(out.size()));
+                tagged->insert(int(out.size()), QStringList());
         }
         if (design.isNull() && unreadable)
             *unreadable << (tile ? tile->pageName() : QString());
@@ -382,7 +401,7 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
         refuse(QStringLiteral("A sheet of this window is still being made."));
         return;
     }
-    if (!overflowAccepted(sheet.overflowing, print))
+    if (!unfilledTagsAccepted(sheet.unfilled, sheet.tagged, print) || !overflowAccepted(sheet.overflowing, print))
         return;
     // A page that is not on the sheet's stock keeps its proportions in a spot.
     if (editionWithoutPrintStock() && !sheet.plan.placements.isEmpty()) {
@@ -541,6 +560,7 @@ void PrintCommands::sameLabelSheet(bool print)
     request.imageCount = design.isNull() || !row ? 0 : row->labelsPerSheet();
     Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
     sheet.overflowing = overflowingTexts(*m_window.document());
+    sheet.unfilled = unfilledTags(*m_window.document());
     // A same-design print is one sheet: from a starting spot it fills the
     // spots that remain, never a second sheet.
     if (sheet.plan.ok() && sheet.plan.sheets > 1) {
@@ -569,7 +589,7 @@ void PrintCommands::differentLabelSheet(bool print)
     Sheet sheet;
     sheet.title = QStringLiteral("Label sheet");
     QStringList unreadable;
-    QSet<int> tagged;
+    QMap<int, QStringList> tagged;
     QList<QStringList> overflowing;
     const QList<ZibNSButton *> pages = m_window.pageTiles();
     const QList<SheetLayout::Design> designs = tileDesigns(pages, true, &unreadable, &tagged, &overflowing);
@@ -583,6 +603,13 @@ void PrintCommands::differentLabelSheet(bool print)
         if (!designs.at(i).isNull()) {
             sheet.designs.append(designs.at(i));
             sheet.overflowing += overflowing.at(i);
+            // Only designs left: they are printed, once the user agrees.
+            if (tagged.contains(i)) {
+                sheet.tagged = true;
+                for (const QString &tag : tagged.value(i))
+                    if (!sheet.unfilled.contains(tag))
+                        sheet.unfilled << tag;
+            }
         }
     }
     if (!unreadable.isEmpty())
@@ -676,6 +703,7 @@ void PrintCommands::printMultipleSelectedLabels(const QSet<int> &marked, bool pr
     request.imageCount = design.isNull() ? 0 : 1;
     Sheet sheet{planFor(request), {design}, QStringLiteral("Label sheet")};
     sheet.overflowing = overflowingTexts(*m_window.document());
+    sheet.unfilled = unfilledTags(*m_window.document());
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
@@ -689,6 +717,7 @@ void PrintCommands::prepSingleLabelForPrinting(int row, int column, bool print)
     request.imageCount = design.isNull() ? 0 : 1;
     Sheet sheet{planFor(request), {design}, QStringLiteral("Label")};
     sheet.overflowing = overflowingTexts(*m_window.document());
+    sheet.unfilled = unfilledTags(*m_window.document());
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
 }
 
@@ -751,6 +780,10 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
         listing << name;
         tiles.insert(name, tile);
     }
+    // A personalised copy open in the window is printed in place of the
+    // card page it was made from: the print shows what the window shows.
+    if (const QString replaced = cardPageOfOpenCopy(tiles); !replaced.isEmpty())
+        tiles.insert(replaced, tiles.value(QFileInfo(m_window.document()->fileURL()).completeBaseName()));
     const QList<SheetLayout::CardImage> order = SheetLayout::cardOrder(listing, side, description);
     QStringList needed;
     if (side == SheetLayout::CardSide::FrontAndBack || side == SheetLayout::CardSide::BothSidesAtOnce)
@@ -773,7 +806,13 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
         cardTiles << tiles.value(c.page);
     QStringList unreadable;
     QList<QStringList> overflowing;
-    const QList<SheetLayout::Design> designs = tileDesigns(cardTiles, true, &unreadable, nullptr, &overflowing);
+    QMap<int, QStringList> tagged;
+    const QList<SheetLayout::Design> designs = tileDesigns(cardTiles, true, &unreadable, &tagged, &overflowing);
+    sheet.tagged = !tagged.isEmpty();
+    for (const QStringList &tags : std::as_const(tagged))
+        for (const QString &tag : tags)
+            if (!sheet.unfilled.contains(tag))
+                sheet.unfilled << tag;
     // A page printed twice (both sides at once) is named once.
     for (const QStringList &cut : std::as_const(overflowing))
         for (const QString &text : cut)
@@ -808,6 +847,23 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
     runSheet(std::move(sheet), print, QStringLiteral("Card"));
 }
 
+QString PrintCommands::cardPageOfOpenCopy(const QHash<QString, ZibNSButton *> &cardTiles) const
+{
+    const QString openName = QFileInfo(m_window.document()->fileURL()).completeBaseName();
+    static const QStringList cardPages{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                       QStringLiteral("4")};
+    if (openName.isEmpty() || cardPages.contains(openName) || !cardTiles.contains(openName)
+        || !unfilledTags(*m_window.document()).isEmpty())
+        return {};
+    // The copy was made from the card page that holds the merge tags; with
+    // several such pages, the first in card order (the others still hold
+    // their tags, and the print asks about them).
+    for (const QString &page : cardPages)
+        if (ZibNSButton *tile = cardTiles.value(page); tile && tile->tileInfo().holdsMergeTags)
+            return page;
+    return {};
+}
+
 void PrintCommands::printBusinessCard()
 {
     const int answer = Alert::inform(QStringLiteral("Preview and print"),
@@ -833,7 +889,7 @@ void PrintCommands::pageSheet(bool print)
         refuse(QStringLiteral("The page has nothing to print."));
         return;
     }
-    if (!overflowAccepted(overflowingTexts(doc), print))
+    if (!unfilledTagsAccepted(unfilledTags(doc), false, print) || !overflowAccepted(overflowingTexts(doc), print))
         return;
     const QSizeF pageSize = design.size;
     const EditionSettings &e = EditionSettings::shared();
@@ -1065,6 +1121,20 @@ QString PrintCommands::personalizedBaseName(const QMap<QString, QString> &record
 
 void PrintCommands::populatePersonalizedDocuments()
 {
+    // Copies of a design without a tag to fill would all be the design
+    // itself under people's names: none are made, and the user is told why
+    // before anything else is asked.
+    if (unfilledTags(*m_window.document()).isEmpty()) {
+        Alert::run(QStringLiteral("The design holds no merge tags"),
+                   QStringLiteral("Personalised copies fill merge tags such as [FIRST_NAME], [LAST_NAME], [STREET], "
+                                  "[CITY], [STATE] and [ZIPCODE] in the design's text boxes with each person's "
+                                  "details. This design holds none, so no copies were made.\n\nType the tags "
+                                  "into a text box (or add them from Add New > Personalization where it is "
+                                  "offered), then generate the copies again."),
+                   {QStringLiteral("OK")});
+        Q_EMIT runFinished(QString(), QStringLiteral("The design holds no merge tags."));
+        return;
+    }
     const QString siteFolder = m_window.siteSession().openWebsiteFolderPath;
     if (siteFolder.isEmpty()) {
         const int answer = Alert::run(
@@ -1109,7 +1179,10 @@ void PrintCommands::populatePersonalizedDocuments()
     const QString extension = EditionSettings::shared().pageDocumentExtension.isEmpty()
                                   ? QFileInfo(design).suffix()
                                   : EditionSettings::shared().pageDocumentExtension;
-    const QStringList tags = EditionSettings::shared().personalizationTags;
+    const QStringList tags = MergeRecords::copyTags();
+    // A design with a title of its own would list every copy under it: each
+    // copy is titled with its own name, as copies without one are listed.
+    const bool titled = !doc.pageOfficialName().isEmpty();
     ProgressIndicatorWindowController::show(true);
     // The copies are made on this thread; between copies the progress
     // window's Cancel is heard and stops the run, keeping the copies made.
@@ -1150,6 +1223,8 @@ void PrintCommands::populatePersonalizedDocuments()
                 if (filled != text->textString())
                     text->updateTextString(filled);
             }
+        if (titled)
+            copy.setPageOfficialName(QFileInfo(target).completeBaseName());
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
         if (!copy.askPageToSaveItself())
             failed << QFileInfo(target).fileName();

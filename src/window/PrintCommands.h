@@ -110,6 +110,10 @@ private:
         bool fitStock = true; // fitted or centred on the paper (not a page print)
         // The starts of the texts on it that do not fit their boxes.
         QStringList overflowing{};
+        // The merge tags its designs still hold; `tagged` when some design
+        // holds tags not named here.
+        QStringList unfilled{};
+        bool tagged = false;
     };
     SKTWindowController &m_window;
     bool m_running = false;
@@ -126,15 +130,24 @@ private:
     SheetLayout::Design currentDesign(bool forSpot);
     // The pages of `tiles`, each opened in the window and drawn (the
     // thumbnail when a page cannot be opened); null designs for pages
-    // without either, named in `unreadable`. `tagged` gets the indexes of
-    // pages whose text still holds merge tags, `overflowing` per page the
-    // texts that do not fit their boxes.
+    // without either, named in `unreadable`. `tagged` gets, by index, the
+    // merge tags a page's text still holds (none named when only its
+    // thumbnail could be read), `overflowing` per page the texts that do
+    // not fit their boxes.
     QList<SheetLayout::Design> tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
-                                           QStringList *unreadable, QSet<int> *tagged = nullptr,
+                                           QStringList *unreadable, QMap<int, QStringList> *tagged = nullptr,
                                            QList<QStringList> *overflowing = nullptr);
-    // Whether a text of the page still holds a personalisation tag: the
-    // page is a design for personalised copies, not a copy.
-    static bool holdsMergeTags(const SKTDocument &document);
+    // The personalisation tags the page's texts still hold: a page with
+    // any is a design for personalised copies, not a copy.
+    static QStringList unfilledTags(const SKTDocument &document);
+    // Whether the print (or PDF export) goes on although its pages hold the
+    // unfilled merge tags `tags` (`tagged` when some are not named): asks
+    // the user when there are such pages.
+    bool unfilledTagsAccepted(const QStringList &tags, bool tagged, bool print);
+    // In a card edition, the card page ("1" to "4") the open page stands
+    // for when it is a personalised copy of one: the tagged card page it
+    // was made from; empty when the open page is a card page itself.
+    QString cardPageOfOpenCopy(const QHash<QString, ZibNSButton *> &cardTiles) const;
     // The starts of the texts of `document` that do not fit their boxes.
     static QStringList overflowingTexts(const SKTDocument &document);
     // Whether the print (or PDF export) goes on although the texts `cut`

@@ -572,9 +572,14 @@ private:
     void showCardSheetChoice();
     std::shared_ptr<LabelHelper> stockToApplyAgain() const;
     void cardSheetChoiceChanged();
-    // After a stock change from a canvas of `before`: the page's objects
-    // refitted so that every one lies inside the new canvas.
-    void keepGraphicsInsideCanvas(const QSizeF &before);
+    // After a change to `stock` from a canvas of `before` at
+    // `beforePixelsPerInch` (0 when unknown): the page's objects refitted so
+    // that every one lies inside the new canvas in its place, apart from
+    // what it lay apart from, its text fitting as before.
+    void keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
+                                  const std::shared_ptr<LabelHelper> &stock);
+    // Pixels per inch of the print stock applied now; 0 without one.
+    static double appliedPixelsPerInch();
     // Opens every page (or the pages `only` lists), gives it the template
     // and canvas and saves it; the pages that could not be opened or saved.
     QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,

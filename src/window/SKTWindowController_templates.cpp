@@ -3,6 +3,8 @@
 // template, canvas rotation and bleed.
 #include "window/SKTWindowController.h"
 
+#include "model/SKTCircle.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "platform/StringTables.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
+#include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "platform/ImageResources.h"
 #include "window/ChooserState.h"
@@ -174,26 +177,37 @@ void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> 
     resetCanvasSize();
 }
 
-void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before)
+double SKTWindowController::appliedPixelsPerInch()
+{
+    const std::shared_ptr<LabelHelper> row = PrintStockShape::selectedRow();
+    return row ? row->canvasPixelFactor : 0.0;
+}
+
+void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
+                                                   const std::shared_ptr<LabelHelper> &stock)
 {
     const QSizeF after = m_graphicView->canvasSize();
     if (before.isEmpty() || after.isEmpty() || before == after)
         return;
-    // The design is refitted as a whole, so it keeps its proportions and
-    // what lay on the old stock lies on the new one.
-    const double scale = std::min(after.width() / before.width(), after.height() / before.height());
-    const QRectF canvas(QPointF(0, 0), after);
+    const StockRefit::Factors f = StockRefit::factors(before, beforePixelsPerInch, after, stock ? stock->canvasPixelFactor : 0.0);
     for (const SKTGraphicPtr &g : m_document->graphics()) {
+        auto *text = dynamic_cast<SKTText *>(g.get());
+        // A text that did not fit before may stay so; one that fitted must.
+        const bool fitted = text && !text->textOverflows();
+        // Pictures and ovals keep their shape; boxes follow the canvas.
+        const bool keepsProportions = dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTCircle *>(g.get());
         const QRectF was = g->bounds();
-        QRectF now(was.topLeft() * scale, was.size() * scale);
-        // Whatever still reaches past an edge (it did before) is moved in.
-        now.setSize(now.size().boundedTo(after));
-        now.moveLeft(std::clamp(now.left(), 0.0, canvas.right() - now.width()));
-        now.moveTop(std::clamp(now.top(), 0.0, canvas.bottom() - now.height()));
+        const QRectF now = StockRefit::refitted(was, f, keepsProportions, after);
         if (now != was)
             g->setBounds(now);
-        if (auto *text = dynamic_cast<SKTText *>(g.get()); text && text->fontSize() > 0 && std::abs(scale - 1.0) > 1e-9)
-            text->setFontSize(std::max(1, int(std::lround(text->fontSize() * scale))));
+        if (!text || text->fontSize() <= 0)
+            continue;
+        if (const int size = StockRefit::refittedFontSize(text->fontSize(), f); size != text->fontSize())
+            text->setFontSize(size);
+        // Glyph metrics and padding do not scale exactly: the font shrinks
+        // on, a point at a time, until the text fits again.
+        while (fitted && text->textOverflows() && text->fontSize() > 1)
+            text->setFontSize(text->fontSize() - 1);
     }
 }
 
@@ -233,13 +247,14 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
             refreshPageListingDisplay();
         return;
     }
+    const double beforePixelsPerInch = appliedPixelsPerInch();
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
     DataCentre::resetPrintCanvas(row);
     {
         const EditionSettings &now = EditionSettings::shared();
         const QSizeF before = m_graphicView->canvasSize();
         setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
-        keepGraphicsInsideCanvas(before);
+        keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
     }
     if (member->applyZoom)
         applyTemplateZoom();
@@ -309,12 +324,13 @@ void SKTWindowController::labelTemplateSelectionUpdated()
                                   {localized(QString::fromLatin1(TemplateSelection::kChange)),
                                    localized(QString::fromLatin1(TemplateSelection::kCancel))});
     if (answer == Alert::FirstButton) {
+        const double beforePixelsPerInch = appliedPixelsPerInch();
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
         DataCentre::resetPrintCanvas(row);
         const EditionSettings &now = EditionSettings::shared();
         const QSizeF before = m_graphicView->canvasSize();
         setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
-        keepGraphicsInsideCanvas(before);
+        keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
         m_templateLabelTitle = description;
         applyTemplateZoom();
         LabelTemplateHelper stored = *chosen;
@@ -353,11 +369,13 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             m_document->setLoopThroughFlag(true);
             m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
             m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+            // The page was read on its own stock.
+            const double beforePixelsPerInch = appliedPixelsPerInch();
             DataCentre::resetPrintCanvas(row);
             const EditionSettings &e = EditionSettings::shared();
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
-            keepGraphicsInsideCanvas(before);
+            keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
             const bool saved = m_document->askPageToSaveItself();
             m_document->setLoopThroughFlag(false);
             if (!saved)
@@ -514,8 +532,9 @@ void SKTWindowController::showCardSheetChoice()
 void SKTWindowController::cardSheetChoiceChanged()
 {
     const QSizeF before = m_graphicView->canvasSize();
-    adjustPageSize();
-    keepGraphicsInsideCanvas(before);
+    const double beforePixelsPerInch = appliedPixelsPerInch();
+    const std::shared_ptr<LabelHelper> row = adjustPageSize();
+    keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
     if (m_graphicView->canvasSize() != before)
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
 }

@@ -398,6 +398,10 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKee
     const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
     openWindow();
     ASSERT_TRUE(window->openPage(design));
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            t->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
     // The run saves the design first; from then on it stays as it is.
     ASSERT_TRUE(window->document()->askPageToSaveItself());
     const QByteArray designBytes = sitetest::sha(design);

@@ -458,7 +458,7 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     const std::shared_ptr<LabelHelper> row =
         useStock(QStringLiteral("Tolvane Envelope Designer"), kEnvelope, QStringLiteral("iso-designated-long-envelope"));
     ASSERT_TRUE(row);
-    // Room for three lines; the fourth is typed too.
+    // Room for two lines of the four typed.
     auto box = addText(QStringLiteral("Ada Lovelace\n12 Harbour Lane\nPortland\nOregon 97201"), QRectF(250, 120, 300, 62), 14);
     EXPECT_TRUE(box->textOverflows());
     window->graphicView()->update();
@@ -491,10 +491,16 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     QTest::qWait(200);
     EXPECT_EQ(int(cups->jobDocuments().size()), before);
 
-    // "Print Anyway" prints.
+    // "Print Anyway" prints what the box shows, and its text holds only
+    // that: the line left out is not hidden under the paper's white.
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton);
-    EXPECT_FALSE(printToQueue(QStringLiteral("printSheetWithSameLabels:")).isEmpty());
+    const QString anyway = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
+    ASSERT_FALSE(anyway.isEmpty());
+    const QString words = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {anyway, QStringLiteral("-")}).out);
+    EXPECT_TRUE(words.contains(QLatin1String("12 Harbour Lane"))) << words.toStdString();
+    for (const char *hidden : {"Portland", "Oregon"})
+        EXPECT_FALSE(words.contains(QLatin1String(hidden))) << words.toStdString();
 
     // A box tall enough shows no mark, and printing asks nothing.
     box->setBounds(QRectF(250, 120, 300, 100));

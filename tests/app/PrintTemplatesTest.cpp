@@ -10,6 +10,7 @@
 #include "edition/DataCentre.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Bundle.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "platform/NotificationCenter.h"
 #include "print/LabelHelper.h"
@@ -20,6 +21,7 @@
 #include "window/dialogs/LabelTemplateSelectionWindowController.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
@@ -540,6 +542,46 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowWithoutARowCannotSelect)
     ASSERT_TRUE(testsupport::chooseComboItem(chooser.paperSizePopupButton, QStringLiteral("A4"), &why)) << why.toStdString();
     EXPECT_EQ(chooser.tableView->model()->rowCount(), 0);
     EXPECT_FALSE(chooser.selectLabelTemplateButton->isEnabled());
+    EXPECT_FALSE(chooser.layoutPreview->isVisibleTo(&chooser)) << "a letter sheet is shown under A4";
+}
+
+// Changing the paper lists that paper's sheets and previews one of them,
+// ready to select: never the sheet of the other paper with Select greyed.
+TEST_F(PrintTemplatesTest, LabelTemplateWindowPreviewFollowsThePaper)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Postrel Pro"));
+    openWindow();
+    LabelTemplateSelectionWindowController chooser(DataCentre::readLabelTemplates(),
+                                                   QStringLiteral("Label - 30 Per Letter Sheet"), QStringLiteral("en_US"));
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    EXPECT_EQ(chooser.localPrintTypeString(), QStringLiteral("Label - 30 Per Letter Sheet"));
+    const QSizeF letterSheet = chooser.layoutPreview->size();
+    for (const char *paper : {"A4", "Letter"}) {
+        SCOPED_TRACE(paper);
+        QString why;
+        ASSERT_TRUE(testsupport::chooseComboItem(chooser.paperSizePopupButton, QString::fromLatin1(paper), &why))
+            << why.toStdString();
+        const auto &rows = chooser.filteredLabelTemplates();
+        ASSERT_FALSE(rows.isEmpty());
+        const QModelIndexList selected = chooser.tableView->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        const std::shared_ptr<LabelHelper> shown = rows.at(selected.first().row());
+        EXPECT_EQ(shown->paperSize, QLatin1String(paper) == QLatin1String("A4") ? "A4" : "na-letter");
+        EXPECT_EQ(chooser.localPrintTypeString(), shown->printDescription);
+        EXPECT_TRUE(chooser.selectLabelTemplateButton->isEnabled());
+        EXPECT_TRUE(chooser.layoutPreview->isVisible());
+        EXPECT_EQ(int(chooser.previewTiles().size()), shown->labelsPerSheet());
+        // An A4 sheet is narrower and taller than a letter sheet.
+        if (QLatin1String(paper) == QLatin1String("A4")) {
+            EXPECT_LT(chooser.layoutPreview->width(), letterSheet.width());
+            EXPECT_GT(chooser.layoutPreview->height(), letterSheet.height());
+        } else {
+            EXPECT_EQ(shown->printDescription, QStringLiteral("Label - 30 Per Letter Sheet")) << "the stock in use";
+            EXPECT_EQ(QSizeF(chooser.layoutPreview->size()), letterSheet);
+        }
+    }
 }
 
 TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
@@ -620,3 +662,166 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsEveryObjectInsideTheNewCanvas)
     EXPECT_LT(box->fontSize(), 90);
     EXPECT_GT(box->fontSize(), 30);
 }
+
+namespace {
+
+struct PlacedObject
+{
+    bool photo;
+    QRectF bounds;
+    const char *text = "";
+    const char *font = "";
+    int size = 0;
+    const char *background = "";
+};
+
+struct StockChangeCase
+{
+    const char *edition;
+    // The label template window (else the window's template pop-up).
+    bool labelWindow;
+    std::vector<PlacedObject> objects;
+};
+
+void PrintTo(const StockChangeCase &c, std::ostream *os)
+{
+    *os << c.edition;
+}
+
+bool overlapping(const QRectF &a, const QRectF &b)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > 0.01 && both.height() > 0.01;
+}
+
+} // namespace
+
+class StockChangeLayout : public PrintTemplatesTest, public ::testing::WithParamInterface<StockChangeCase>
+{
+};
+
+// Letter 30 (2.625 x 1 in at 600 px/in) to A4 21 (2.5 x 1.5 in at 300 px/in)
+// as a user changes it: every object lies inside the new canvas in its
+// place, nothing that lay apart overlaps, and no text that fitted is
+// marked as running over.
+TEST_P(StockChangeLayout, LetterThirtyToA4TwentyOneKeepsTheDesign)
+{
+    const StockChangeCase c = GetParam();
+    const QString letter = QStringLiteral("Label - 30 Per Letter Sheet");
+    const QString a4 = QStringLiteral("Label - 21 Per A4 Sheet");
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QString::fromLatin1(c.edition));
+    EditionSettings &e = EditionSettings::shared();
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    while (!window->document()->graphics().isEmpty())
+        window->document()->removeGraphicAtIndex(0);
+    if (!c.labelWindow && e.selectedPrintStock != letter) {
+        Alert::queueResponse(Alert::FirstButton);
+        for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+            if (t.templateNumber == QLatin1String("5160"))
+                pick(window.get(), TemplateSelection::title(t));
+    }
+    ASSERT_EQ(e.selectedPrintStock, letter);
+    ASSERT_EQ(canvas(), QSizeF(1575, 600));
+
+    QList<SKTGraphicPtr> placed;
+    for (const PlacedObject &o : c.objects) {
+        SKTGraphicPtr g;
+        if (o.photo) {
+            g = std::make_shared<SKTImage>();
+        } else {
+            auto text = std::make_shared<SKTText>();
+            text->setTextType(QStringLiteral("Text"));
+            text->setTextString(QString::fromUtf8(o.text));
+            text->setFontFamily(QString::fromLatin1(o.font));
+            text->setFontSize(o.size);
+            if (*o.background)
+                text->setBackgroundHexColorString(QString::fromLatin1(o.background));
+            g = text;
+        }
+        g->setBounds(o.bounds);
+        window->document()->insertGraphic(g, int(window->document()->graphics().size()));
+        placed << g;
+    }
+    QList<QRectF> before;
+    QList<bool> overflowedBefore;
+    for (const SKTGraphicPtr &g : placed) {
+        before << g->bounds();
+        auto text = std::dynamic_pointer_cast<SKTText>(g);
+        overflowedBefore << (text && text->textOverflows());
+    }
+    for (int i = 0; i < placed.size(); ++i)
+        ASSERT_FALSE(overflowedBefore.at(i)) << "the fixture's text " << i << " does not fit to begin with";
+    apptest::saveShot(window->graphicView(), root, QStringLiteral("stock-before"));
+
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Change"
+    if (c.labelWindow) {
+        window->actionForSelector(QStringLiteral("launchLabelMaker:"))->trigger();
+        QCoreApplication::processEvents();
+        const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+            DocumentWindowSlots::of(*window->document()).labelTemplateSelectionWindowController();
+        ASSERT_TRUE(chooser && chooser->isVisible());
+        QString why;
+        ASSERT_TRUE(testsupport::chooseComboItem(chooser->paperSizePopupButton, QStringLiteral("A4"), &why))
+            << why.toStdString();
+        const auto &rows = chooser->filteredLabelTemplates();
+        int row = -1;
+        for (int i = 0; i < rows.size(); ++i)
+            row = rows.at(i)->printDescription == a4 ? i : row;
+        ASSERT_GE(row, 0) << "A4 lists no " << a4.toStdString();
+        QTableView *table = chooser->tableView;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+        QTest::mouseClick(chooser->selectLabelTemplateButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    } else {
+        for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+            if (t.templateNumber == QLatin1String("J8160"))
+                pick(window.get(), TemplateSelection::title(t));
+    }
+    ASSERT_EQ(alertTitles(), QStringList{QString::fromLatin1(TemplateSelection::kChangedTitle)});
+    ASSERT_EQ(e.selectedPrintStock, a4);
+    const QSizeF now = canvas();
+    ASSERT_EQ(now, QSizeF(750, 450));
+    apptest::saveShot(window->graphicView(), root, QStringLiteral("stock-after"));
+
+    const QRectF page(QPointF(0, 0), now);
+    for (int i = 0; i < placed.size(); ++i) {
+        const QRectF r = placed.at(i)->bounds();
+        SCOPED_TRACE(QStringLiteral("object %1 at %2,%3 %4x%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                         .toStdString());
+        EXPECT_TRUE(page.adjusted(-0.01, -0.01, 0.01, 0.01).contains(r));
+        // Its place on the label: the same part of the width and the height.
+        EXPECT_NEAR(r.center().x() / now.width(), before.at(i).center().x() / 1575.0, 0.01);
+        EXPECT_NEAR(r.center().y() / now.height(), before.at(i).center().y() / 600.0, 0.01);
+        if (auto text = std::dynamic_pointer_cast<SKTText>(placed.at(i))) {
+            EXPECT_FALSE(text->textOverflows()) << text->textString().toStdString() << " at " << text->fontSize();
+            // Smaller on paper only as far as the narrower label asks.
+            EXPECT_GE(text->fontSize() / 300.0, c.objects.at(i).size / 600.0 * 0.9);
+        }
+        for (int j = i + 1; j < placed.size(); ++j)
+            if (!overlapping(before.at(i), before.at(j))) {
+                EXPECT_FALSE(overlapping(r, placed.at(j)->bounds())) << "now over object " << j;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, StockChangeLayout,
+    ::testing::Values(
+        // The label maker's pop-up: a 1 in photo, the address from 1.17 in.
+        StockChangeCase{"Pelorin Label Maker",
+                        false,
+                        {{true, QRectF(60, 60, 600, 480)},
+                         {false, QRectF(702, 60, 840, 480), "Ada Lovelace\n12 Analytical Row\nLondon NW1 4QP",
+                          "Helvetica Neue", 60}}},
+        // Postrel Pro's Classic starter through the label template window.
+        StockChangeCase{"Postrel Pro",
+                        true,
+                        {{false, QRectF(0, 0, 420, 600), "M", "Vollkorn", 300, "1F3A5F"},
+                         {false, QRectF(480, 70, 1040, 170), "Morgan Reyes", "Vollkorn", 96},
+                         {false, QRectF(480, 270, 1040, 260), "48 Linden Street\nBrookfield, ST 01234", "Lato", 66}}}),
+    [](const ::testing::TestParamInfo<StockChangeCase> &info) {
+        return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
+    });

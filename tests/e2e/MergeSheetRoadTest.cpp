@@ -39,28 +39,6 @@ const QByteArray kSheetCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-ines\r\n
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:sheet-keiko\r\nFN:Keiko Arden\r\nN:Arden;Keiko;;Dr.;\r\n"
                           "ADR:;;88 Lantern Way;Eugene;OR;97401;USA\r\nEND:VCARD\r\n";
 
-// The visible item `outlet` of the window's merged bar, its menus opened
-// (and so validated) on the way down, or null.
-QAction *barItem(QMainWindow *w, const QString &outlet)
-{
-    QAction *found = nullptr;
-    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
-        Q_EMIT menu->aboutToShow();
-        for (QAction *a : menu->actions()) {
-            if (!a->isVisible())
-                continue;
-            if (a->property("outlet").toString() == outlet)
-                found = a;
-            else if (a->menu())
-                visit(a->menu());
-        }
-    };
-    for (QAction *top : w->menuBar()->actions())
-        if (top->isVisible() && top->menu() && !found)
-            visit(top->menu());
-    return found;
-}
-
 // The title of the bar's menu that holds `item`, as its user reads it.
 QString barMenuHolding(QMainWindow *w, QAction *item)
 {

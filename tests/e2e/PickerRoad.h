@@ -9,9 +9,13 @@
 #include "window/dialogs/ContactViewController.h"
 
 #include <QAbstractButton>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace e2e {
 
@@ -25,6 +29,28 @@ inline QTreeWidget *importCards(ContactViewController *picker, const QString &vc
     const bool shown = Road::waitFor([tree, people] { return tree->topLevelItemCount() == people; }, 10000);
     EXPECT_TRUE(shown) << tree->topLevelItemCount() << " people of " << people;
     return shown ? tree : nullptr;
+}
+
+// The visible item `outlet` of the window's merged bar, its menus opened
+// (and so validated) on the way down, or null.
+inline QAction *barItem(QMainWindow *w, const QString &outlet)
+{
+    QAction *found = nullptr;
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a->property("outlet").toString() == outlet)
+                found = a;
+            else if (a->menu())
+                visit(a->menu());
+        }
+    };
+    for (QAction *top : w->menuBar()->actions())
+        if (top->isVisible() && top->menu() && !found)
+            visit(top->menu());
+    return found;
 }
 
 // Ticks a row of the picker with a click on its check box.

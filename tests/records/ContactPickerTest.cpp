@@ -95,7 +95,8 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     Alert::queueResponse(Alert::FirstButton); // "Generate"
     QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
     settle();
-    ASSERT_EQ(alertTitles(), QStringList{"4 records selected"});
+    // The page holds no merge tag: Generate is refused, no copy is made.
+    ASSERT_EQ(alertTitles(), (QStringList{"4 records selected", "The design holds no merge tags"}));
     EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{"Generate", "Dismiss"}));
     EXPECT_FALSE(picker->isVisible());
     const QList<MergeRecord> &list = MergeRecords::mergeRecordList();

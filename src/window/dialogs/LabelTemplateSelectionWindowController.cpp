@@ -45,7 +45,7 @@ QPixmap labelImage(const QSizeF &size, PrintStockShape::Kind kind)
 LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(const QList<LabelTemplateHelper> &offered,
                                                                                const QString &selectedStock,
                                                                                const QString &localeName, QWidget *parent)
-    : QDialog(parent), m_offered(offered)
+    : QDialog(parent), m_offered(offered), m_selectedStock(selectedStock)
 {
     setObjectName(QStringLiteral("LabelTemplateSelectionWindowController"));
     setWindowTitle(localized("Select label template"));
@@ -118,7 +118,6 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     connect(measurementPopupButton, &QComboBox::activated, this, [this] { measurementUpdated(); });
     connect(selectLabelTemplateButton, &QPushButton::clicked, this, [this] { selectedTemplate(); });
 
-    paperSizeUpdated();
     connect(tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList rows = tableView->selectionModel()->selectedRows();
         // Select needs a row: without one it would have nothing to choose.
@@ -126,14 +125,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
         if (!rows.isEmpty())
             rowSelected(rows.first().row());
     });
-
-    // The stock in use, else the first row.
-    int index = 0;
-    for (int i = 0; i < m_filtered.size(); ++i)
-        if (m_filtered.at(i)->printDescription == selectedStock)
-            index = i;
-    if (!m_filtered.isEmpty())
-        tableView->selectRow(index);
+    paperSizeUpdated();
 }
 
 std::optional<LabelTemplateHelper> &LabelTemplateSelectionWindowController::chosenLabelTemplate()
@@ -159,8 +151,22 @@ void LabelTemplateSelectionWindowController::reloadTable()
 void LabelTemplateSelectionWindowController::paperSizeUpdated()
 {
     m_filtered = LabelTemplateChoice::rowsOnPaper(m_templatesUsedForThisApp, paperSizePopupButton->currentText());
-    // The preview keeps showing the row selected before.
     reloadTable();
+    // The preview shows a sheet of the paper chosen, one the list holds:
+    // the stock in use where it is on this paper, else the first row. A
+    // paper without rows shows no sheet and offers nothing to select.
+    if (m_filtered.isEmpty()) {
+        clearPreviewLayout();
+        layoutPreview->hide();
+        compatibleLabelsTextView->clear();
+        m_localPrintTypeString.clear();
+        return;
+    }
+    int index = 0;
+    for (int i = 0; i < m_filtered.size(); ++i)
+        if (m_filtered.at(i)->printDescription == m_selectedStock)
+            index = i;
+    tableView->selectRow(index);
 }
 
 void LabelTemplateSelectionWindowController::measurementUpdated()

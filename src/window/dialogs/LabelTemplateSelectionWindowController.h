@@ -57,6 +57,7 @@ private:
     void clearPreviewLayout();
 
     QList<LabelTemplateHelper> m_offered;
+    QString m_selectedStock;
     LabelTemplateChoice::Rows m_templatesUsedForThisApp;
     LabelTemplateChoice::Rows m_filtered;
     QStandardItemModel *m_model = nullptr;

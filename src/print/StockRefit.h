@@ -1,0 +1,35 @@
+#pragma once
+// Where a page's objects go when its print stock changes: positions follow
+// the canvas, so every object keeps its place relative to the others and
+// lies inside the new canvas; sizes shrink only as far as they must, so
+// nothing that lay apart comes to overlap and text that fitted still fits.
+#include <QRectF>
+#include <QSizeF>
+
+namespace StockRefit {
+
+struct Factors
+{
+    double x = 1.0;    // the canvas's change across
+    double y = 1.0;    // the canvas's change down
+    double size = 1.0; // fonts and objects that keep their proportions
+};
+
+// From a canvas of `before` at `beforePixelsPerInch` to one of `after` at
+// `afterPixelsPerInch` (0 when a stock is unknown): `size` is the smaller
+// canvas change, and no more than the change of pixels per inch, so that
+// nothing grows on paper.
+Factors factors(const QSizeF &before, double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch);
+
+// Where an object with the bounds `was` lies on the new canvas `canvas`.
+// A box (text, rectangle, line) takes the canvas's own change both ways;
+// an object that keeps its proportions (a picture, an oval) is scaled by
+// `size` and centred where its box went. What reached past an edge before
+// is moved in, and shrunk to the canvas when larger.
+QRectF refitted(const QRectF &was, const Factors &f, bool keepsProportions, const QSizeF &canvas);
+
+// A font of `size` on the new canvas: scaled by `size` and rounded down
+// (never below 1), so that its text needs no more room than its box got.
+int refittedFontSize(int size, const Factors &f);
+
+} // namespace StockRefit

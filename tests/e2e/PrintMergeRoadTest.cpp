@@ -1,0 +1,335 @@
+// The merge road of the envelope, greeting-card and label editions, walked
+// through their own menus and toolbars to a private CUPS raw queue: a
+// design without a merge tag is refused with a message and no copies; the
+// design with name and address tags (placed from Add New > Personalization
+// where the edition offers it, typed by hand where it does not) asks before
+// it prints and Cancel prints nothing; three people of our own vCard file
+// (one with two addresses) picked in the Address Book give four copies,
+// each listed under its own name; and each copy, opened and printed, puts
+// that person's name and address on paper and no bracket of a tag.
+#include "RoadTest.h"
+#include "CupsPeer.h"
+#include "PickerRoad.h"
+
+#include "canvas/SKTTextEditingView.h"
+#include "model/SKTText.h"
+#include "platform/Printer.h"
+#include "window/PrintCommands.h"
+#include "window/RecordCommands.h"
+#include "window/dialogs/ContactViewController.h"
+#include "window/dialogs/PrintSettingsWindowController.h"
+
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrinter>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace e2e;
+
+namespace {
+
+// Arne has a home and a work address (the second without a state); Zoë a
+// job and a company; Chidi neither.
+const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pm-arne\r\nFN:Dr. Arne Lindqvist\r\n"
+                               "N:Lindqvist;Arne;;Dr.;\r\n"
+                               "ADR;TYPE=HOME:;;12 Birch Lane;Portland;OR;97201;USA\r\n"
+                               "ADR;TYPE=WORK:;;400 Harbor Blvd;Astoria;;97103;USA\r\nEND:VCARD\r\n"
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pm-zoe\r\nFN:Zo\xc3\xab \xc3\x98" "deg\xc3\xa5rd\r\n"
+                               "N:\xc3\x98" "deg\xc3\xa5rd;Zo\xc3\xab;;Ms.;\r\nTITLE:Curator\r\nORG:Nordlys Museum\r\n"
+                               "ADR:;;Storgata 5;Troms\xc3\xb8;;9008;Norway\r\nEND:VCARD\r\n"
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pm-chidi\r\nFN:Chidi Okafor\r\n"
+                               "N:Okafor;Chidi;;Mr.;\r\nADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
+
+// Each copy's person: how the copy's file name starts, and what its print
+// must say.
+struct Addressee
+{
+    const char *file;
+    QStringList printed;
+};
+const QList<Addressee> kAddressees{
+    {"ArneLindqvistpm-arne_0", {QStringLiteral("Arne Lindqvist"), QStringLiteral("12 Birch Lane"), QStringLiteral("Portland OR 97201")}},
+    {"ArneLindqvistpm-arne_1", {QStringLiteral("Arne Lindqvist"), QStringLiteral("400 Harbor Blvd"), QStringLiteral("Astoria 97103")}},
+    {"Zo", {QString::fromUtf8("Zo\xc3\xab \xc3\x98" "deg\xc3\xa5rd"), QStringLiteral("Storgata 5"), QString::fromUtf8("Troms\xc3\xb8 9008")}},
+    {"ChidiOkaforpm-chidi_0", {QStringLiteral("Chidi Okafor"), QStringLiteral("77 Elm Street"), QStringLiteral("Springfield IL 62701")}},
+};
+
+enum class PrintRoute { FileMenu, CardBothSides, ToolbarSettings };
+
+struct MergeEdition
+{
+    const char *name;
+    // The edition offers Add New > Personalization; else the tags are typed.
+    bool menuTags;
+    PrintRoute route;
+    // A new design is a single document, not a page of a new site.
+    bool singleDocument = false;
+};
+
+void PrintTo(const MergeEdition &e, std::ostream *os)
+{
+    *os << e.name;
+}
+
+// The toolbar's button for the item `name`, shown and enabled, or null.
+QWidget *toolbarButton(QMainWindow *w, const QString &name)
+{
+    auto *item = w->findChild<QAction *>(name);
+    if (!item || !item->isEnabled())
+        return nullptr;
+    for (QToolBar *bar : w->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(item))
+            return bar->widgetForAction(item);
+    return nullptr;
+}
+
+QString plainText(const QString &pdf)
+{
+    // In the order the print draws it, box by box and line by line; the
+    // font's ligatures ("fi") read as their letters.
+    return QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).out)
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
+}
+
+} // namespace
+
+class PrintMergeRoad : public RoadTest, public ::testing::WithParamInterface<MergeEdition>
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+
+    // The welcome window's first button and the edition's first template;
+    // a new site is asked where it goes.
+    SKTWindowController *newDesign(Road &road, const QString &edition, bool singleDocument)
+    {
+        WelcomeWindowController *welcome = startApplication(edition);
+        Road::click(welcome->addNewWebsiteButton());
+        EXPECT_TRUE(Road::waitFor([this] {
+            return documentWindow()
+                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                       && !delegate->isPreparingTemplates());
+        }));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        if (!documentWindow() && chooser) {
+            if (!singleDocument)
+                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
+            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
+        }
+        return exposedDocumentWindow();
+    }
+
+    // "Address Book...", our three people ticked with every address, and
+    // the picker's save; `answer` queues the alerts' and panels' answers.
+    void pickPeople(SKTWindowController *w, const QString &vcf, const std::function<void()> &answer)
+    {
+        QAction *book = barItem(w, QStringLiteral("addressBookMenuItem"));
+        ASSERT_NE(book, nullptr) << "no Address Book... in the menus";
+        book->trigger();
+        ContactViewController *picker = RecordCommands::contactViewController();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
+        QTreeWidget *tree = picker->peoplePickerView()->treeView();
+        if (tree->topLevelItemCount() != 3)
+            tree = importCards(picker, vcf, 3);
+        ASSERT_NE(tree, nullptr);
+        for (int i = 0; i < 3; ++i)
+            if (tree->topLevelItem(i)->checkState(0) != Qt::Checked)
+                tickRow(tree, tree->topLevelItem(i));
+        Alert::clearRecorded();
+        answer();
+        Road::click(picker->saveContactsButton());
+    }
+
+    // Prints the open page the edition's way; the queue's new job, or empty
+    // when none came. `answers` are queued before the print starts.
+    QString print(SKTWindowController *w, PrintRoute route, const QList<int> &answers)
+    {
+        testpeer::CupsPeer *cups = testpeer::suitePeer();
+        const int jobs = int(cups->jobDocuments().size());
+        bool ended = false;
+        auto c = QObject::connect(PrintCommands::of(*w), &PrintCommands::runFinished, w,
+                                  [&ended](const QString &, const QString &) { ended = true; });
+        Alert::clearRecorded();
+        for (int a : answers)
+            Alert::queueResponse(a);
+        if (route == PrintRoute::ToolbarSettings) {
+            QWidget *button = toolbarButton(w, QStringLiteral("printSettingsToolbarItem"));
+            EXPECT_NE(button, nullptr) << "no Print... on the toolbar";
+            if (!button)
+                return {};
+            Road::click(button);
+            auto *settings = qobject_cast<PrintSettingsWindowController *>(PrintCommands::of(*w)->printSettingsWindow());
+            EXPECT_TRUE(settings && Road::waitFor([settings] { return settings->isVisible(); }, 5000));
+            if (!settings)
+                return {};
+            Road::click(settings->printButton);
+        } else {
+            QAction *item = barItem(w, QStringLiteral("printPageMenuItem"));
+            EXPECT_NE(item, nullptr) << "no File > Print...";
+            if (!item)
+                return {};
+            item->trigger();
+        }
+        EXPECT_TRUE(Road::waitFor([&ended] { return ended; }, 60000)) << "the print did not end";
+        QObject::disconnect(c);
+        if (int(cups->jobDocuments().size()) == jobs)
+            return {};
+        return cups->waitForJob(jobs + 1);
+    }
+};
+
+TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    const FreshPrintState freshPrint;
+    const MergeEdition param = GetParam();
+    const QString edition = QString::fromLatin1(param.name);
+    Road road(QStringLiteral("print-merge-") + QString(edition).remove(u' '));
+    SKTWindowController *w = newDesign(road, edition, param.singleDocument);
+    ASSERT_NE(w, nullptr);
+    Printer::setPanelResponder([](QPrinter &printer) {
+        printer.setPrinterName(testpeer::suitePeer()->queue());
+        return true;
+    });
+    const QString vcf = root + QStringLiteral("/Downloads/people.vcf");
+    QDir().mkpath(QFileInfo(vcf).path());
+    ASSERT_TRUE(testsupport::writeFile(vcf, kMergeCards));
+    const QString ext = EditionSettings::shared().pageDocumentExtension;
+    auto pagesIn = [&ext](const QString &folder) {
+        return QDir(folder).entryList({QStringLiteral("*.") + ext}, QDir::Files, QDir::Name);
+    };
+    const bool single = param.singleDocument;
+    ASSERT_EQ(w->siteSession().openWebsiteFolderPath.isEmpty(), single);
+    const QString site = single ? root + QStringLiteral("/Envelopes") : w->siteSession().openWebsiteFolderPath;
+    ASSERT_TRUE(QDir().mkpath(site));
+    road.shot(w, QStringLiteral("new-design"));
+
+    // No tag yet: Generate says so and makes nothing.
+    const QStringList pagesBefore = pagesIn(site);
+    pickPeople(w, vcf, [] { Alert::queueResponse(Alert::FirstButton); }); // "Generate"
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Road::waitFor([this] { return alertTitles().size() >= 2; }, 10000)) << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(alertTitles(),
+              (QStringList{QStringLiteral("4 records selected"), QStringLiteral("The design holds no merge tags")}));
+    Road::settle();
+    EXPECT_EQ(pagesIn(site), pagesBefore) << "copies were made of a design without tags";
+
+    // The name and address tags: from the menus, or typed into the text box
+    // under the heading, made tall enough for three lines.
+    if (param.menuTags) {
+        QAction *address = barItem(w, QStringLiteral("personalizationAddressMenuItem"));
+        ASSERT_NE(address, nullptr) << "no Add New > Personalization > Address";
+        address->trigger();
+        Road::settle();
+    } else {
+        ASSERT_EQ(barItem(w, QStringLiteral("personalizationAddressMenuItem")), nullptr);
+        std::shared_ptr<SKTText> box;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().startsWith(QLatin1String("Replace")))
+                box = t;
+        ASSERT_TRUE(box) << "no body text box in the design";
+        const QRectF b = box->bounds();
+        box->setBounds(QRectF(b.topLeft(), QSizeF(b.width(), w->graphicView()->canvasSize().height() - b.y() - 8)));
+        Road::doubleClick(canvas(w), centreOf(w, *box));
+        auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+        ASSERT_NE(editing, nullptr);
+        ASSERT_TRUE(editing->isVisible());
+        editing->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(editing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editing, QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+        QTest::keyClick(editing, Qt::Key_Return);
+        QTest::keyClicks(editing, QStringLiteral("[COMPANY_NAME]"));
+        QTest::keyClick(editing, Qt::Key_Return);
+        QTest::keyClicks(editing, QStringLiteral("[STREET]"));
+        QTest::keyClick(editing, Qt::Key_Return);
+        QTest::keyClicks(editing, QStringLiteral("[CITY] [STATE] [ZIPCODE]"));
+        Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+        Road::settle();
+        ASSERT_EQ(box->textString(), QStringLiteral("[FIRST_NAME] [LAST_NAME]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]"));
+    }
+    road.shot(w, QStringLiteral("design"));
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g)) {
+            EXPECT_FALSE(t->textOverflows()) << "the design's text does not fit: " << t->textString().toStdString();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), w->graphicView()->canvasSize()).contains(t->bounds()))
+                << "a box runs off the canvas: " << t->textString().toStdString();
+        }
+
+    // The design with its tags asks before it prints; Cancel prints nothing.
+    const QList<int> side = param.route == PrintRoute::CardBothSides ? QList<int>{Alert::ThirdButton} : QList<int>{};
+    EXPECT_TRUE(print(w, param.route, side + QList<int>{Alert::SecondButton}).isEmpty()) << "the design was printed";
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("The design holds merge tags")))
+        << alertTitles().join(u';').toStdString();
+
+    // Generate: a single design is saved into a folder of its own (the
+    // window then names the file saved), and that folder opened first.
+    if (single) {
+        const QString saved = QStringLiteral("Envelope.") + ext;
+        FilePanel::queueAnswer(site + u'/' + saved);
+        choose(w, QStringLiteral("File"), QStringLiteral("Save As..."));
+        ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(site + u'/' + saved); }, 10000));
+        EXPECT_TRUE(w->windowTitle().contains(saved)) << w->windowTitle().toStdString();
+        EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("Starter.") + ext)) << w->windowTitle().toStdString();
+        const QPointer<SKTWindowController> design = w;
+        pickPeople(w, vcf, [&] {
+            Alert::queueResponse(Alert::FirstButton); // "Generate"
+            Alert::queueResponse(Alert::FirstButton); // "Open in multi-document mode"
+            FilePanel::queueAnswer(site);
+        });
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Road::waitFor([&] { return !design && documentWindow(); }, 30000))
+            << alertTitles().join(u';').toStdString();
+        w = documentWindow();
+        ASSERT_TRUE(Road::waitFor([w] { return w->pageTiles().size() == 1; }, 10000));
+    }
+    const QStringList designs = pagesIn(site);
+    pickPeople(w, vcf, [] { Alert::queueResponse(Alert::FirstButton); }); // "Generate"
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == designs.size() + 4; }, 60000))
+        << "alerts " << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("4 records selected")});
+    road.shot(w, QStringLiteral("generated"));
+
+    // Each copy is listed under its own name, opened from the listing and
+    // printed: its person's name and address, no tag.
+    int printed = 0;
+    for (const Addressee &who : kAddressees) {
+        ZibNSButton *tile = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (!designs.contains(t->pageName()) && t->pageName().startsWith(QString::fromUtf8(who.file)))
+                tile = t;
+        ASSERT_NE(tile, nullptr) << who.file << " in " << tileNames(w).join(u',').toStdString();
+        const QString name = QFileInfo(tile->pageName()).completeBaseName();
+        EXPECT_TRUE(tile->tileInfo().pageTitle.isEmpty() || tile->tileInfo().pageTitle == name)
+            << name.toStdString() << " is listed as " << tile->tileInfo().pageTitle.toStdString();
+        Road::click(tile);
+        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000));
+        road.shot(w, QStringLiteral("copy-") + name);
+        const QString job = print(w, param.route, side);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(alertTitles().contains(QStringLiteral("The design holds merge tags")), false)
+            << alertTitles().join(u';').toStdString();
+        ASSERT_FALSE(job.isEmpty()) << "no job for " << name.toStdString() << "; alerts "
+                                    << alertTitles().join(u';').toStdString();
+        const QString words = plainText(job);
+        EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
+        for (const QString &line : who.printed)
+            EXPECT_TRUE(words.contains(line)) << line.toStdString() << " is not printed: " << words.toStdString();
+        ++printed;
+    }
+    EXPECT_EQ(printed, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PrintMergeRoad,
+                         ::testing::Values(MergeEdition{"Tolvane Envelope Designer", false, PrintRoute::FileMenu, true},
+                                           MergeEdition{"Pelorin Greeting Card Designer", true, PrintRoute::CardBothSides},
+                                           MergeEdition{"Pelorin Label Maker", true, PrintRoute::ToolbarSettings}),
+                         [](const ::testing::TestParamInfo<MergeEdition> &info) {
+                             return QString::fromLatin1(info.param.name).remove(u' ').toStdString();
+                         });

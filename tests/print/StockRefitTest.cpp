@@ -1,0 +1,121 @@
+// Where a page's objects go when its print stock changes: the canvas's own
+// change for positions and boxes, the smaller change (no more than the
+// change of pixels per inch) for fonts and for what keeps its shape.
+#include "print/StockRefit.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+namespace {
+
+struct Change
+{
+    const char *name;
+    QSizeF before;
+    double beforePpi;
+    QSizeF after;
+    double afterPpi;
+    double size; // the factor fonts and pictures take
+};
+
+void PrintTo(const Change &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Letter 30 (2.625 x 1 in at 600 px/in) and the stocks it is changed to.
+const Change kChanges[] = {
+    // Narrower on paper by a twentieth, taller by half: shrinks with the width.
+    {"Letter30ToA4Of21", {1575, 600}, 600, {750, 450}, 300, 750.0 / 1575.0},
+    // Larger on paper both ways: nothing grows, sizes keep their inches.
+    {"Letter30ToLetter10", {1575, 600}, 600, {1200, 600}, 300, 0.5},
+    // Unknown stocks: the smaller change of the canvas.
+    {"UnknownStocks", {1000, 500}, 0, {500, 400}, 0, 0.5},
+    // Turned canvas: wide becomes tall.
+    {"Turned", {1575, 600}, 600, {600, 1575}, 600, 600.0 / 1575.0},
+};
+
+class StockRefitChange : public ::testing::TestWithParam<Change>
+{
+};
+
+bool overlap(const QRectF &a, const QRectF &b)
+{
+    return a.intersected(b).width() > 1e-9 && a.intersected(b).height() > 1e-9;
+}
+
+} // namespace
+
+TEST_P(StockRefitChange, KeepsPlacesApartInsideTheCanvasAndShrinksOnlyWhatMust)
+{
+    const Change c = GetParam();
+    const StockRefit::Factors f = StockRefit::factors(c.before, c.beforePpi, c.after, c.afterPpi);
+    EXPECT_NEAR(f.x, c.after.width() / c.before.width(), 1e-12);
+    EXPECT_NEAR(f.y, c.after.height() / c.before.height(), 1e-12);
+    EXPECT_NEAR(f.size, c.size, 1e-12);
+    EXPECT_LE(f.size, std::min(f.x, f.y) + 1e-12);
+
+    // A classic label: a letter block down the left edge, a name and an
+    // address beside it, a photo under the name, a rule across the foot.
+    const double W = c.before.width(), H = c.before.height();
+    const QList<std::pair<QRectF, bool>> objects = {
+        {QRectF(0, 0, W * 0.27, H), false},
+        {QRectF(W * 0.30, H * 0.1, W * 0.66, H * 0.28), false},
+        {QRectF(W * 0.30, H * 0.45, W * 0.30, H * 0.45), true},
+        {QRectF(W * 0.64, H * 0.45, W * 0.32, H * 0.40), false},
+        {QRectF(W * 0.05, H * 0.95, W * 0.9, H * 0.02), false},
+    };
+    const QRectF canvas(QPointF(0, 0), c.after);
+    QList<QRectF> now;
+    for (const auto &[was, keeps] : objects) {
+        const QRectF r = StockRefit::refitted(was, f, keeps, c.after);
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(was.x()).arg(was.y()).arg(was.width()).arg(was.height()).toStdString());
+        EXPECT_TRUE(canvas.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(r));
+        if (keeps) {
+            EXPECT_NEAR(r.width() / r.height(), was.width() / was.height(), 1e-9) << "the picture lost its shape";
+            EXPECT_NEAR(r.width(), was.width() * f.size, 1e-9);
+        } else {
+            // A box has at least the room its scaled font needs.
+            EXPECT_GE(r.width() + 1e-9, was.width() * f.size);
+            EXPECT_GE(r.height() + 1e-9, was.height() * f.size);
+        }
+        now << r;
+    }
+    for (int i = 0; i < objects.size(); ++i)
+        for (int j = i + 1; j < objects.size(); ++j) {
+            EXPECT_EQ(overlap(now.at(i), now.at(j)), overlap(objects.at(i).first, objects.at(j).first))
+                << "objects " << i << " and " << j;
+            // What lay left of another (or above it) still does.
+            EXPECT_EQ(now.at(i).center().x() < now.at(j).center().x(),
+                      objects.at(i).first.center().x() < objects.at(j).first.center().x());
+            EXPECT_EQ(now.at(i).center().y() < now.at(j).center().y(),
+                      objects.at(i).first.center().y() < objects.at(j).first.center().y());
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StockRefitChange, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change> &info) { return std::string(info.param.name); });
+
+TEST(StockRefit, WhatReachedPastAnEdgeIsMovedInAndShrunkToTheCanvas)
+{
+    const StockRefit::Factors f = StockRefit::factors({1000, 500}, 300, {1000, 500}, 300);
+    const QSizeF canvas(1000, 500);
+    EXPECT_EQ(StockRefit::refitted(QRectF(900, 450, 300, 100), f, false, canvas), QRectF(700, 400, 300, 100));
+    EXPECT_EQ(StockRefit::refitted(QRectF(-50, -20, 200, 100), f, true, canvas), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(StockRefit::refitted(QRectF(10, 10, 1400, 800), f, false, canvas), QRectF(0, 0, 1000, 500));
+}
+
+TEST(StockRefit, FontsRoundDownAndNeverVanish)
+{
+    StockRefit::Factors f;
+    f.size = 0.5;
+    EXPECT_EQ(StockRefit::refittedFontSize(60, f), 30);
+    EXPECT_EQ(StockRefit::refittedFontSize(61, f), 30);
+    EXPECT_EQ(StockRefit::refittedFontSize(1, f), 1);
+    EXPECT_EQ(StockRefit::refittedFontSize(0, f), 0) << "no font of its own stays so";
+    f.size = 750.0 / 1575.0;
+    EXPECT_EQ(StockRefit::refittedFontSize(96, f), 45);
+}
