@@ -10,7 +10,9 @@
 #include "window/DocumentWindows.h"
 #include "window/dialogs/AddNewHumanPatientViewController.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
@@ -260,6 +262,48 @@ TEST_F(RecordFormsTest, PetRecordInThePopoverIsTitledByOwnerAndPet)
     // The popover shows the saved record.
     ASSERT_NE(w->profileViewController(), nullptr);
     EXPECT_EQ(w->profileViewController()->labelTextField3->text(), QStringLiteral("9"));
+}
+
+// A name is text: the record popover and the page listing show
+// "Rex & <b>Co</b>" as typed, never "Co" in bold.
+TEST_F(RecordFormsTest, ANameWithMarkupIsShownAsTyped)
+{
+    SKTWindowController *w = openSite(QStringLiteral("Ruvanta Vet Edition"));
+    ASSERT_NE(w, nullptr);
+    const QString name = QStringLiteral("Rex & <b>Co</b>");
+    choose(w, {QStringLiteral("Profile"), QStringLiteral("Add New Patient...")});
+    RecordFormView *form = shownForm(w);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->firstNameTextField, QStringLiteral("Ann"));
+    typeInto(form->petNameTextField, name);
+    const QString fileName = form->pageFileNameTextField->text();
+    QTest::mouseClick(saveOf(form), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).completeBaseName(), fileName) << alertTitles().join(u';').toStdString();
+    ASSERT_NE(w->profileViewController(), nullptr);
+    QLabel *pet = w->profileViewController()->labelTextField;
+    EXPECT_EQ(pet->text(), name);
+    ZibNSButton *tile = w->findCurrentlySelectedZibButton(fileName + QStringLiteral(".rvaprofile"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->pageTitleLabel(), nullptr);
+    EXPECT_TRUE(tile->pageTitleLabel()->text().contains(name)) << tile->pageTitleLabel()->text().toStdString();
+    // Every label that holds the name lays it out whole, tags included.
+    int holding = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().contains(name)) {
+            ++holding;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+            QLabel probe;
+            probe.setFont(label->font());
+            probe.setTextFormat(Qt::PlainText);
+            probe.setText(label->text());
+            QLabel rich;
+            rich.setFont(label->font());
+            rich.setText(label->text());
+            ASSERT_GT(probe.sizeHint().width(), rich.sizeHint().width()) << "the tags would not show";
+            EXPECT_GE(label->sizeHint().width(), probe.sizeHint().width()) << label->objectName().toStdString();
+        }
+    EXPECT_GE(holding, 2);
 }
 
 // Whatever a pet is called, the record made from it can be edited, saved
