@@ -255,6 +255,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     ContactPickerView *people = picker.peoplePickerView();
     ASSERT_EQ(people->people().size(), 10250);
+    ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
     auto *import = people->findChild<QAbstractButton *>(QStringLiteral("importVCardButton"));
     ASSERT_NE(import, nullptr);
     const auto importTimed = [&](const QString &path) {
@@ -267,7 +268,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     };
     const QString one = root + QStringLiteral("/one.vcf");
     ASSERT_TRUE(writeCards(one, "Single", 1));
-    EXPECT_LT(importTimed(one), 100);
+    EXPECT_LT(importTimed(one), testsupport::scaledMs(100));
     EXPECT_EQ(people->people().size(), 10251);
     EXPECT_TRUE(Alert::recorded().isEmpty());
     EXPECT_TRUE(people->countLabel()->text().contains(QStringLiteral("1 imported from one.vcf")))
@@ -289,7 +290,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
     ticks.stop();
     longestGap = std::max(longestGap, sinceTick.elapsed());
-    EXPECT_LT(longestGap, 400) << "the window stood still; the import took " << bigImport << " ms";
+    EXPECT_LT(longestGap, testsupport::scaledMs(250)) << "the window stood still; the import took " << bigImport << " ms";
     EXPECT_EQ(people->people().size(), 100000);
     EXPECT_EQ(people->treeView()->topLevelItemCount(), 100000);
     ASSERT_EQ(Alert::recorded().size(), 1);
@@ -308,7 +309,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     QTest::qWait(50);
 
     // A later one-card import is told at once that the book is full.
-    EXPECT_LT(importTimed(one), 100);
+    EXPECT_LT(importTimed(one), testsupport::scaledMs(100));
     ASSERT_EQ(Alert::recorded().size(), 1);
     EXPECT_TRUE(Alert::recorded()[0].text.contains(QStringLiteral("0 of its 1 people were imported")))
         << Alert::recorded()[0].text.toStdString();

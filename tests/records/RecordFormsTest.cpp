@@ -306,6 +306,52 @@ TEST_F(RecordFormsTest, ANameWithMarkupIsShownAsTyped)
     EXPECT_GE(holding, 2);
 }
 
+// A record file opened on its own, as the command line hands it over, opens
+// in its records folder with its values; what is no record is refused in words.
+TEST_F(RecordFormsTest, ARecordFileOpenedAloneOpensInItsRecordsFolder)
+{
+    SKTWindowController *w = openSite(QStringLiteral("Ruvanta Vet Edition"));
+    ASSERT_NE(w, nullptr);
+    choose(w, {QStringLiteral("Profile"), QStringLiteral("Add New Patient...")});
+    RecordFormView *form = shownForm(w);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->petNameTextField, QStringLiteral("Rex"));
+    QTest::mouseClick(saveOf(form), Qt::LeftButton);
+    settle();
+    const QString record = w->document()->fileURL();
+    ASSERT_TRUE(record.endsWith(QStringLiteral(".rvaprofile"))) << record.toStdString();
+    w->close();
+    settle();
+
+    Alert::clearRecorded();
+    ASSERT_TRUE(delegate->openHandedOver(record)) << alertTitles().join(u';').toStdString();
+    settle();
+    SKTWindowController *opened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<SKTWindowController *>(top); window && window->isVisible())
+            opened = window;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->document()->fileURL(), record);
+    EXPECT_EQ(opened->document()->profileDictionary().value(QStringLiteral("Pet Name")).toString(), QStringLiteral("Rex"));
+    EXPECT_NE(opened->findCurrentlySelectedZibButton(QFileInfo(record).fileName()), nullptr);
+    choose(opened, {QStringLiteral("Profile"), QStringLiteral("Update Profile...")});
+    form = shownForm(opened);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->petNameTextField->text(), QStringLiteral("Rex"));
+
+    const QString notes = root + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(testsupport::writeFile(notes, "hello"));
+    Alert::clearRecorded();
+    EXPECT_FALSE(delegate->openHandedOver(notes));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The record could not be opened")});
+    // Nothing of this test stays on screen for the next one.
+    form->window()->hide();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<SKTWindowController *>(top))
+            top->close();
+    settle();
+}
+
 // Whatever a pet is called, the record made from it can be edited, saved
 // and renamed again; a typed file name the rule refuses keeps the values.
 TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
