@@ -26,28 +26,35 @@ bool BackgroundTask::run(QWidget *parent, const QString &title, const std::funct
             return !shared->cancel.load();
         });
     }));
-    QProgressDialog dialog(title, StringTables::localized(QStringLiteral("Cancel")), 0, 1000, parent);
-    dialog.setObjectName(QStringLiteral("importProgressDialog"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setValue(0);
+    // The dialog is made only once the work takes a moment: a quick import
+    // pays for no window.
+    std::unique_ptr<QProgressDialog> dialog;
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [shared] { shared->cancel.store(true); });
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, shared] {
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (!dialog) {
+            dialog = std::make_unique<QProgressDialog>(title, StringTables::localized(QStringLiteral("Cancel")), 0,
+                                                       1000, parent);
+            dialog->setObjectName(QStringLiteral("importProgressDialog"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            dialog->setMinimumDuration(0);
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop,
+                             [shared] { shared->cancel.store(true); });
+            tick.setInterval(50);
+        }
         const qint64 total = shared->total.load();
-        if (total > 0)
-            dialog.setValue(int(shared->done.load() * 1000 / total));
+        dialog->setValue(total > 0 ? int(shared->done.load() * 1000 / total) : 0);
     });
-    tick.start(50);
+    tick.start(400);
     worker->start();
     if (!worker->isFinished())
         loop.exec();
     worker->wait();
     tick.stop();
-    dialog.hide();
+    if (dialog)
+        dialog->hide();
     return !shared->cancel.load();
 }

@@ -315,14 +315,20 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
         << Alert::recorded()[0].text.toStdString();
     EXPECT_EQ(people->people().size(), 100000);
 
-    // The full book opens again, read afresh, in a moment.
+    // The full book opens again, read afresh off the window's thread: the
+    // window answers all along and the whole book is listed.
     ContactsStore::forgetReadFiles();
     QElapsedTimer reopen;
     reopen.start();
+    longestGap = 0;
+    sinceTick.restart();
+    ticks.start();
     MailListWindowController again(QString{});
     EXPECT_EQ(again.peoplePickerView()->people().size(), 100000);
     ASSERT_TRUE(QTest::qWaitFor([&again] { return !again.peoplePickerView()->isListing(); }, testsupport::scaledMs(20000)));
-    EXPECT_LT(reopen.elapsed(), testsupport::scaledMs(2000));
+    ticks.stop();
+    EXPECT_LT(longestGap, testsupport::scaledMs(250)) << "the window stood still while the book was read";
+    EXPECT_LT(reopen.elapsed(), testsupport::scaledMs(8000));
     EXPECT_EQ(again.peoplePickerView()->treeView()->topLevelItemCount(), 100000);
     EXPECT_TRUE(again.peoplePickerView()->countLabel()->text().startsWith(QStringLiteral("100000 people")))
         << again.peoplePickerView()->countLabel()->text().toStdString();
