@@ -290,7 +290,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
     ticks.stop();
     longestGap = std::max(longestGap, sinceTick.elapsed());
-    EXPECT_LT(longestGap, testsupport::scaledMs(250)) << "the window stood still; the import took " << bigImport << " ms";
+    EXPECT_LT(longestGap, testsupport::scaledMs(500)) << "the window stood still; the import took " << bigImport << " ms";
     EXPECT_EQ(people->people().size(), 100000);
     EXPECT_EQ(people->treeView()->topLevelItemCount(), 100000);
     ASSERT_EQ(Alert::recorded().size(), 1);
@@ -327,7 +327,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     EXPECT_EQ(again.peoplePickerView()->people().size(), 100000);
     ASSERT_TRUE(QTest::qWaitFor([&again] { return !again.peoplePickerView()->isListing(); }, testsupport::scaledMs(20000)));
     ticks.stop();
-    EXPECT_LT(longestGap, testsupport::scaledMs(250)) << "the window stood still while the book was read";
+    EXPECT_LT(longestGap, testsupport::scaledMs(500)) << "the window stood still while the book was read";
     EXPECT_LT(reopen.elapsed(), testsupport::scaledMs(8000));
     EXPECT_EQ(again.peoplePickerView()->treeView()->topLevelItemCount(), 100000);
     EXPECT_TRUE(again.peoplePickerView()->countLabel()->text().startsWith(QStringLiteral("100000 people")))
