@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <optional>
 
+class QFileInfo;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -65,6 +66,8 @@ public:
     // Opens what a launcher or a second instance handed over: a page
     // document, a site folder, or an address. False when nothing opened.
     bool openHandedOver(const QString &argument);
+    // A record file of a record edition, opened in its records folder.
+    bool openRecordInItsSite(const QFileInfo &info);
     // The shop edition's settings window, which its subsystem provides.
     static void setShopSettingsLauncher(std::function<void()> launcher);
     void launchShopSettings();

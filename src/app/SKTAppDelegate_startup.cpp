@@ -15,6 +15,7 @@
 #include "site/SiteSession.h"
 #include "window/MailCommands.h"
 #include "window/SKTWindowController.h"
+#include "window/listing/ZibNSButton.h"
 #include "app/WelcomeWindowController.h"
 #include "window/dialogs/ShopSettingsWindowController.h"
 
@@ -130,6 +131,31 @@ void SKTAppDelegate::dismissWelcomeWindow()
     orderOutWelcome();
 }
 
+// A record lives in its records site: its base template and its listing
+// make it, and its forms save into it. Alone it would show an empty canvas.
+bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
+{
+    const auto refuse = [&info](const QString &why) {
+        Alert::run(StringTables::localized(QStringLiteral("The record could not be opened")),
+                   QStringLiteral("%1\n%2").arg(info.absoluteFilePath(), why),
+                   {StringTables::localized(QStringLiteral("OK"))});
+        return false;
+    };
+    const QString extension = EditionSettings::shared().pageDocumentExtension;
+    if (info.suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        return refuse(StringTables::localized(QStringLiteral("This edition opens its records (.%1) only, in the folder "
+                                                             "of records that holds them."))
+                          .arg(extension));
+    SKTWindowController *window = launchSelectedWebsite(info.absolutePath(), false);
+    if (!window)
+        return refuse(StringTables::localized(QStringLiteral("Its folder could not be opened as a records folder.")));
+    ZibNSButton *tile = window->grabZibButtonWithPageName(info.fileName());
+    if (!tile || !window->launchSelected(tile))
+        return refuse(StringTables::localized(QStringLiteral("Its folder was opened, but the record could not be read "
+                                                             "there.")));
+    return true;
+}
+
 bool SKTAppDelegate::openHandedOver(const QString &argument)
 {
     if (argument.isEmpty()) {
@@ -156,6 +182,8 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
                    {StringTables::localized(QStringLiteral("OK"))});
         return false;
     }
+    if (!EditionSettings::shared().recordFieldNames.isEmpty())
+        return openRecordInItsSite(info);
     SKTDocument::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;

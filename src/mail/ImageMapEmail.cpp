@@ -1,8 +1,11 @@
 #include "mail/ImageMapEmail.h"
 
+#include "mail/MimeBuilder.h"
+
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTTable.h"
+#include "model/SKTText.h"
 #include "model/myTextView.h"
 #include "platform/StringTables.h"
 
@@ -41,18 +44,9 @@ static bool usableLink(const QString &link)
     return !link.isEmpty() && link != QLatin1String("http://");
 }
 
-// A mail has no page address to resolve against: an address typed without
-// its scheme ("www.x.test/offer") would be a dead link.
 static QString mailLink(const QString &link)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    const QString trimmed = link.trimmed();
-    if (trimmed.contains(scheme) || trimmed.startsWith(u'#'))
-        return trimmed;
-    QString rest = trimmed;
-    while (rest.startsWith(u'/'))
-        rest.remove(0, 1);
-    return QStringLiteral("https://") + rest;
+    return MimeBuilder::mailLink(link);
 }
 
 std::optional<ImageMapArea> pictureArea(const QRectF &bounds, double reflection, int slideShowNumber,
@@ -127,6 +121,37 @@ QList<ImageMapArea> areasOf(const SKTDocument &document)
     return out;
 }
 
+QString pageTextOf(const SKTDocument &document)
+{
+    struct Piece
+    {
+        QPointF at;
+        QString text;
+    };
+    QList<Piece> pieces;
+    for (const SKTGraphicPtr &g : document.textAreas()) {
+        const auto *text = dynamic_cast<const SKTText *>(g.get());
+        if (text && g->textType() == QLatin1String("Text") && !text->textString().trimmed().isEmpty())
+            pieces.append({g->bounds().topLeft(), text->textString().trimmed()});
+    }
+    for (const SKTGraphicPtr &g : document.tables()) {
+        const auto *table = dynamic_cast<const SKTTable *>(g.get());
+        if (!table)
+            continue;
+        for (const myTextViewPtr &c : table->cellHelperArray())
+            if (c && !c->text().trimmed().isEmpty())
+                pieces.append({QPointF(c->originX(), c->originY()), c->text().trimmed()});
+    }
+    // Reading order: top to bottom, then left to right.
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QStringList texts;
+    for (const Piece &p : pieces)
+        texts << QString(p.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return texts.join(u'\n');
+}
+
 ImageMapInput inputFor(const SKTDocument &document, const QString &imageSource, const QString &pageColorHex,
                        bool exactContentExtent)
 {
@@ -141,6 +166,7 @@ ImageMapInput inputFor(const SKTDocument &document, const QString &imageSource, 
     in.header = document.mailHeader();
     in.footer = document.mailFooter();
     in.tooltip = document.mailTooltipText();
+    in.pageText = pageTextOf(document);
     in.areas = areasOf(document);
     return in;
 }
@@ -156,6 +182,15 @@ QString withLineBreaks(const QString &text)
 static QString attr(const QString &value)
 {
     return value.toHtmlEscaped();
+}
+
+// The picture's alternative text: the tooltip the user wrote, else the
+// page's own text, which the picture shows; line breaks kept as references,
+// so a text-only reader gets the lines.
+static QString pictureText(const ImageMapInput &in)
+{
+    const QString text = in.tooltip.trimmed().isEmpty() ? in.pageText : in.tooltip;
+    return attr(text).replace(u'\n', QStringLiteral("&#10;"));
 }
 
 QString generate(const ImageMapInput &in)
@@ -189,7 +224,7 @@ QString generate(const ImageMapInput &in)
                              source,
                              QString::number(w),
                              QString::number(h),
-                             attr(in.tooltip),
+                             pictureText(in),
                              withLineBreaks(in.footer)};
     const QString t = templateText();
     QString out;

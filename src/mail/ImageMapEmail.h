@@ -29,7 +29,8 @@ struct ImageMapInput
     bool exactContentExtent = false; // else 50 is added to each
     QString header;  // newlines become <br>
     QString footer;
-    QString tooltip; // the picture's alternative text
+    QString tooltip; // the picture's alternative text, as the user wrote it
+    QString pageText; // the page's text in reading order: the alternative text without a tooltip
     QList<ImageMapArea> areas;
 };
 
@@ -53,6 +54,10 @@ std::optional<ImageMapArea> textArea(int x, int y, int width, int height, const 
 // The areas of a page in order: pictures by the number in their names, then
 // text boxes, then table cells (each table's cells in reverse order).
 QList<ImageMapArea> areasOf(const SKTDocument &document);
+
+// The text of a page's text boxes and table cells, top to bottom and left
+// to right, one per line.
+QString pageTextOf(const SKTDocument &document);
 
 // The input of a page: its picture's size (mailImage, in points), header,
 // footer and tooltip, and its linked areas.

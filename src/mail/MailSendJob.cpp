@@ -36,7 +36,7 @@ static QString failureLog(const QString &error, const QString &transcript)
 }
 
 static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<bool> *cancel,
-                     const std::function<void(qint64, qint64)> &onProgress,
+                     QStringList *unconfirmed, const std::function<void(qint64, qint64)> &onProgress,
                      const std::function<void(int, int)> &onRecipient = {},
                      const std::function<void(int, int)> &onMessage = {})
 {
@@ -100,12 +100,14 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     }
     if (log)
         *log = failureLog(client.lastError(), client.transcript());
+    if (unconfirmed)
+        *unconfirmed = client.unconfirmedRecipients();
     return false;
 }
 
 bool MailSendJob::sendNow(const MailSendRequest &request, QString *log, std::atomic<bool> *cancel)
 {
-    return sendWith(request, log, cancel, {});
+    return sendWith(request, log, cancel, nullptr, {});
 }
 
 MailSendJob::MailSendJob(QObject *parent) : QObject(parent) {}
@@ -133,6 +135,7 @@ bool MailSendJob::start(const MailSendRequest &request)
     m_cancelled = false;
     m_success = false;
     m_log.clear();
+    m_unconfirmed.clear();
     m_cancelFlag = std::make_shared<std::atomic<bool>>(false);
     const auto flag = m_cancelFlag;
     QPointer<MailSendJob> self(this);
@@ -142,8 +145,9 @@ bool MailSendJob::start(const MailSendRequest &request)
         QElapsedTimer recipientThrottle;
         recipientThrottle.start();
         QString log;
+        QStringList unconfirmed;
         const bool ok = sendWith(
-            request, &log, flag.get(),
+            request, &log, flag.get(), &unconfirmed,
             [&](qint64 sent, qint64 total) {
                 if (throttle.elapsed() < 100 && sent < total)
                     return;
@@ -166,9 +170,10 @@ bool MailSendJob::start(const MailSendRequest &request)
         const bool cancelled = flag->load();
         QMetaObject::invokeMethod(
             this,
-            [this, ok, log, cancelled] {
+            [this, ok, log, cancelled, unconfirmed] {
                 if (m_thread)
                     m_thread->wait();
+                m_unconfirmed = unconfirmed;
                 // The client's own word on a Cancel says when the message
                 // may have arrived already; keep it for the send log.
                 const bool ownWord = log.startsWith(QLatin1String("Cancelled"));

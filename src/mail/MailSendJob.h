@@ -53,6 +53,9 @@ public:
     // The log of the last finished send ("HTML Email Sent!\n" or the error texts).
     QString log() const { return m_log; }
     bool succeeded() const { return m_success; }
+    // After a failed or cancelled send: the recipients the message may have
+    // reached without the server's confirmation (empty when it surely did not).
+    QStringList unconfirmedRecipients() const { return m_unconfirmed; }
 
     // The same send on the calling thread (the test mail, tools): true when
     // sent; `log` gets the log text. `cancel` may be set from another thread.
@@ -77,4 +80,5 @@ private:
     bool m_cancelled = false;
     bool m_success = false;
     QString m_log;
+    QStringList m_unconfirmed;
 };

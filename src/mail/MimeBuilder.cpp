@@ -137,17 +137,77 @@ QByteArray addressHeader(const char *name, const QList<QByteArray> &mailboxes)
     return out + kCrlf;
 }
 
+// The named character references of HTML 4: the Latin-1 letters and signs
+// in code order from U+00A0, then the rest by name.
+const char *const kLatin1Entities[] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+static_assert(std::size(kLatin1Entities) == 96);
+
+const struct
+{
+    const char *name;
+    char32_t code;
+} kOtherEntities[] = {
+    {"quot", 34},      {"amp", 38},       {"apos", 39},      {"lt", 60},        {"gt", 62},
+    {"OElig", 338},    {"oelig", 339},    {"Scaron", 352},   {"scaron", 353},   {"Yuml", 376},
+    {"fnof", 402},     {"circ", 710},     {"tilde", 732},    {"Alpha", 913},    {"Beta", 914},
+    {"Gamma", 915},    {"Delta", 916},    {"Epsilon", 917},  {"Zeta", 918},     {"Eta", 919},
+    {"Theta", 920},    {"Iota", 921},     {"Kappa", 922},    {"Lambda", 923},   {"Mu", 924},
+    {"Nu", 925},       {"Xi", 926},       {"Omicron", 927},  {"Pi", 928},       {"Rho", 929},
+    {"Sigma", 931},    {"Tau", 932},      {"Upsilon", 933},  {"Phi", 934},      {"Chi", 935},
+    {"Psi", 936},      {"Omega", 937},    {"alpha", 945},    {"beta", 946},     {"gamma", 947},
+    {"delta", 948},    {"epsilon", 949},  {"zeta", 950},     {"eta", 951},      {"theta", 952},
+    {"iota", 953},     {"kappa", 954},    {"lambda", 955},   {"mu", 956},       {"nu", 957},
+    {"xi", 958},       {"omicron", 959},  {"pi", 960},       {"rho", 961},      {"sigmaf", 962},
+    {"sigma", 963},    {"tau", 964},      {"upsilon", 965},  {"phi", 966},      {"chi", 967},
+    {"psi", 968},      {"omega", 969},    {"thetasym", 977}, {"upsih", 978},    {"piv", 982},
+    {"ensp", 8194},    {"emsp", 8195},    {"thinsp", 8201},  {"zwnj", 8204},    {"zwj", 8205},
+    {"lrm", 8206},     {"rlm", 8207},     {"ndash", 8211},   {"mdash", 8212},   {"lsquo", 8216},
+    {"rsquo", 8217},   {"sbquo", 8218},   {"ldquo", 8220},   {"rdquo", 8221},   {"bdquo", 8222},
+    {"dagger", 8224},  {"Dagger", 8225},  {"bull", 8226},    {"hellip", 8230},  {"permil", 8240},
+    {"prime", 8242},   {"Prime", 8243},   {"lsaquo", 8249},  {"rsaquo", 8250},  {"oline", 8254},
+    {"frasl", 8260},   {"euro", 8364},    {"image", 8465},   {"weierp", 8472},  {"real", 8476},
+    {"trade", 8482},   {"alefsym", 8501}, {"larr", 8592},    {"uarr", 8593},    {"rarr", 8594},
+    {"darr", 8595},    {"harr", 8596},    {"crarr", 8629},   {"lArr", 8656},    {"uArr", 8657},
+    {"rArr", 8658},    {"dArr", 8659},    {"hArr", 8660},    {"forall", 8704},  {"part", 8706},
+    {"exist", 8707},   {"empty", 8709},   {"nabla", 8711},   {"isin", 8712},    {"notin", 8713},
+    {"ni", 8715},      {"prod", 8719},    {"sum", 8721},     {"minus", 8722},   {"lowast", 8727},
+    {"radic", 8730},   {"prop", 8733},    {"infin", 8734},   {"ang", 8736},     {"and", 8743},
+    {"or", 8744},      {"cap", 8745},     {"cup", 8746},     {"int", 8747},     {"there4", 8756},
+    {"sim", 8764},     {"cong", 8773},    {"asymp", 8776},   {"ne", 8800},      {"equiv", 8801},
+    {"le", 8804},      {"ge", 8805},      {"sub", 8834},     {"sup", 8835},     {"nsub", 8836},
+    {"sube", 8838},    {"supe", 8839},    {"oplus", 8853},   {"otimes", 8855},  {"perp", 8869},
+    {"sdot", 8901},    {"lceil", 8968},   {"rceil", 8969},   {"lfloor", 8970},  {"rfloor", 8971},
+    {"lang", 9001},    {"rang", 9002},    {"loz", 9674},     {"spades", 9824},  {"clubs", 9827},
+    {"hearts", 9829},  {"diams", 9830}};
+
+const QHash<QString, QString> &namedEntities()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        for (size_t i = 0; i < std::size(kLatin1Entities); ++i)
+            t.insert(QString::fromLatin1(kLatin1Entities[i]), QString(QChar(char16_t(0xa0 + i))));
+        for (const auto &e : kOtherEntities)
+            t.insert(QString::fromLatin1(e.name), QString::fromUcs4(&e.code, 1));
+        return t;
+    }();
+    return table;
+}
+
 QString decodeMailEntities(const QString &s)
 {
     if (!s.contains(QLatin1Char('&')))
         return s;
-    static const QRegularExpression re(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z]+);"));
-    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                               {QStringLiteral("lt"), QStringLiteral("<")},
-                                               {QStringLiteral("gt"), QStringLiteral(">")},
-                                               {QStringLiteral("quot"), QStringLiteral("\"")},
-                                               {QStringLiteral("apos"), QStringLiteral("'")},
-                                               {QStringLiteral("nbsp"), QString(QChar(0xa0))}};
+    static const QRegularExpression re(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
+    const QHash<QString, QString> &named = namedEntities();
     QString out;
     qsizetype last = 0;
     auto it = re.globalMatch(s);
@@ -168,7 +228,14 @@ QString decodeMailEntities(const QString &s)
                 rep = m.captured(0);
             }
         } else {
-            rep = named.value(e.toLower(), m.captured(0));
+            // Names are exact ("&Eacute;" is not "&eacute;"); old pages write
+            // the markup's own few in capitals too.
+            static const QStringList markup{QStringLiteral("amp"), QStringLiteral("lt"), QStringLiteral("gt"),
+                                            QStringLiteral("quot"), QStringLiteral("apos")};
+            const QString lower = e.toLower();
+            rep = named.contains(e)            ? named.value(e)
+                : markup.contains(lower) ? named.value(lower)
+                                         : m.captured(0);
         }
         out += rep;
         last = m.capturedEnd();
@@ -323,6 +390,55 @@ QByteArray MimeBuilder::mimeTypeOf(const QByteArray &b)
     return "application/octet-stream";
 }
 
+QString MimeBuilder::mailLink(const QString &link)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    const QString trimmed = link.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(scheme) || trimmed.startsWith(u'#'))
+        return trimmed;
+    QString rest = trimmed;
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    return QStringLiteral("https://") + rest;
+}
+
+QString MimeBuilder::withMailLinks(const QString &html)
+{
+    if (!hasTagStarting(html, {QLatin1StringView("a"), QLatin1StringView("area")}))
+        return html;
+    static const QRegularExpression tag(QStringLiteral("<(?:a|area)\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(QStringLiteral("(\\bhref\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch t = it.next();
+        const QString text = t.captured(0);
+        const QRegularExpressionMatch h = href.match(text);
+        if (!h.hasMatch())
+            continue;
+        const int quoted = !h.captured(2).isNull() ? 2 : !h.captured(3).isNull() ? 3 : 4;
+        const QString raw = h.captured(quoted);
+        const QString decoded = decodeMailEntities(raw).trimmed();
+        if (mailLink(decoded) == decoded)
+            continue;
+        // The address as written (its entities stay), with the scheme before it.
+        QString rest = raw.trimmed();
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
+        const QChar quote = quoted == 3 ? u'\'' : u'"';
+        out += QStringView(html).mid(from, t.capturedStart() - from);
+        out += QStringView(text).left(h.capturedStart());
+        out += h.captured(1) + quote + QStringLiteral("https://") + rest + quote;
+        out += QStringView(text).mid(h.capturedEnd());
+        from = t.capturedEnd();
+    }
+    if (from == 0)
+        return html;
+    out += QStringView(html).mid(from);
+    return out;
+}
+
 // A reader of the plain part follows links by their addresses: each link's
 // text is followed by its address, a picture link or an image-map area is
 // its address on a line of its own (after the area's text).
@@ -378,6 +494,30 @@ static QString withLinkAddresses(const QString &html)
     }
     result += out.mid(from);
     return result;
+}
+
+// A picture reads as its alternative text, as text-only mail programs show it.
+static QString withPictureTexts(const QString &html)
+{
+    if (!hasTagStarting(html, {QLatin1StringView("img")}))
+        return html;
+    static const QRegularExpression picture(QStringLiteral("<img\\b((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alt(QStringLiteral("\\balt\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = picture.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(html).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        const QRegularExpressionMatch a = alt.match(m.captured(1));
+        const QString text = a.hasMatch() ? (a.captured(1) + a.captured(2) + a.captured(3)).trimmed() : QString();
+        if (!text.isEmpty())
+            out += u' ' + QString(text).replace(u'<', QStringLiteral("&lt;")) + u' ';
+    }
+    out += QStringView(html).mid(from);
+    return out;
 }
 
 // True when an ASCII letter, digit or underscore: the regular expressions'
@@ -479,7 +619,7 @@ QString MimeBuilder::plainTextOf(const QString &html)
                            QLatin1StringView("title")}))
         s.remove(drop);
     s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    s = withLinkAddresses(s);
+    s = withLinkAddresses(withPictureTexts(s));
     s = withoutTags(withLineBreaks(s));
     s = decodeMailEntities(s);
     QStringList lines;
@@ -532,6 +672,8 @@ QByteArray MimeBuilder::build(const MailMessage &m)
     QString html;
     if (!readHtml(m.htmlPath, &html, &m_lastError))
         return {};
+    // A mail has no address of its own: a link typed without its scheme would lead nowhere.
+    html = withMailLinks(html);
 
     const QDir htmlDir = QFileInfo(m.htmlPath).absoluteDir();
     QStringList roots;

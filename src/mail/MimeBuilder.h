@@ -53,6 +53,12 @@ public:
     // "image/gif", "image/webp", "image/svg+xml", "image/bmp"), else
     // "application/octet-stream".
     static QByteArray mimeTypeOf(const QByteArray &bytes);
+    // A link as a mail must carry it: an address typed without its scheme
+    // ("www.x.test/offer", "/offer") gets "https://"; "#..." and addresses
+    // with a scheme stay.
+    static QString mailLink(const QString &link);
+    // The HTML with every link and image-map area address made a mail link.
+    static QString withMailLinks(const QString &html);
     // A plain-text rendering of the HTML for the text/plain part.
     static QString plainTextOf(const QString &html);
     // Reads an HTML file: UTF-8, or UTF-16 when it starts with a byte-order mark.

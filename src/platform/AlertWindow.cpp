@@ -1,10 +1,23 @@
 #include "platform/AlertWindow.h"
 
 #include "platform/Alert.h"
+#include "platform/StringTables.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+int AlertWindow::escapeButtonIndex(const QStringList &buttons)
+{
+    if (buttons.size() == 1)
+        return 0;
+    for (const char *word : {"Cancel", "Dismiss", "Close", "Not Now", "Don't Send", "OK"})
+        for (int i = int(buttons.size()) - 1; i >= 0; --i)
+            if (buttons.at(i) == QLatin1String(word) || buttons.at(i) == StringTables::localized(QLatin1String(word)))
+                return i;
+    return -1;
+}
 
 void AlertWindow::install()
 {
@@ -12,13 +25,20 @@ void AlertWindow::install()
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(QApplication::applicationDisplayName());
         box.setIcon(r.style == Alert::Style::Informational ? QMessageBox::Information : QMessageBox::Warning);
+        // Names and addresses in an alert are shown as typed, never as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(r.title);
         box.setInformativeText(r.text);
+        if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextFormat(Qt::PlainText);
         QList<QPushButton *> buttons;
         for (const QString &title : r.buttons)
             buttons << box.addButton(title, QMessageBox::ActionRole);
         if (!buttons.isEmpty())
             box.setDefaultButton(buttons.value(r.defaultButton, buttons.first()));
+        // Escape presses the button that does nothing further, or the only one.
+        if (const int escape = escapeButtonIndex(r.buttons); escape >= 0)
+            box.setEscapeButton(buttons.at(escape));
         box.exec();
         const int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
         return Alert::FirstButton + qMax(0, index);

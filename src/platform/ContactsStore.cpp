@@ -4,6 +4,9 @@
 #include "platform/Logging.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,8 @@
 
 #include <cctype>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 QString ContactAddress::summary() const
@@ -39,8 +44,36 @@ namespace {
 struct LogicalLine
 {
     QByteArray text;
-    int line = 0; // physical line where it starts, from 1
+    int line = 0;     // physical line where it starts, from 1
+    qsizetype end = 0; // the input's bytes up to its end, line break included
 };
+
+// The bytes as the reader reads them: UTF-8 without a byte-order mark.
+QByteArray normalizedCardBytes(const QByteArray &input)
+{
+    QByteArray data = input;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder d(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        data = QString(d.decode(data.mid(2))).toUtf8();
+    }
+    return data;
+}
+
+// What the process read of each contacts file, by its path.
+struct ReadFile
+{
+    qint64 size = -1;
+    QDateTime modified;
+    ContactsLoad load;
+};
+QMutex readFilesMutex;
+QHash<QString, ReadFile> &readFiles()
+{
+    static QHash<QString, ReadFile> files;
+    return files;
+}
 
 bool isQuotedPrintable(const QByteArray &line)
 {
@@ -177,7 +210,10 @@ std::optional<Property> parseProperty(const QByteArray &line)
 class CardReader
 {
 public:
-    CardReader(const QString &fileName, ContactsLoad &out) : m_fileName(fileName), m_out(out) {}
+    CardReader(const QString &fileName, ContactsLoad &out, int limit)
+        : m_fileName(fileName), m_out(out), m_limit(limit)
+    {
+    }
 
     void begin(int line)
     {
@@ -273,8 +309,8 @@ public:
             m_out.messages << message(m_line, QStringLiteral("card holds no person, left out"));
             return;
         }
-        if (m_out.people.size() >= ContactsStore::kMaxCards) {
-            m_out.messages << message(m_line, QStringLiteral("too many cards, the rest are left out"));
+        if (m_out.people.size() >= m_limit) {
+            ++m_out.leftOut;
             m_addresses.clear();
             return;
         }
@@ -296,6 +332,7 @@ public:
 private:
     QString m_fileName;
     ContactsLoad &m_out;
+    int m_limit;
     bool m_inCard = false;
     bool m_hasName = false;
     int m_line = 0;
@@ -313,22 +350,17 @@ QString ContactsStore::folder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zib/contacts");
 }
 
-ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileName)
+ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileName, int maxPeople,
+                                  const Progress &progress)
 {
     ContactsLoad out;
     if (input.size() > kMaxFileBytes) {
         out.messages << QStringLiteral("%1:1: file is too large to read").arg(fileName);
         return out;
     }
-    QByteArray data = input;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder d(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        data = QString(d.decode(data.mid(2))).toUtf8();
-    }
+    const QByteArray data = normalizedCardBytes(input);
 
-    CardReader reader(fileName, out);
+    CardReader reader(fileName, out, maxPeople);
     LogicalLine current;
     bool haveCurrent = false;
     bool currentQP = false;
@@ -343,7 +375,10 @@ ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileNa
             reader.end();
             reader.begin(current.line);
         } else if (upper == "END:VCARD") {
+            const qsizetype before = out.people.size();
             reader.end();
+            if (out.people.size() > before)
+                out.takenBytes = current.end;
         } else if (reader.inCard() && !trimmed.isEmpty()) {
             reader.take(current);
         }
@@ -374,12 +409,27 @@ ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileNa
             haveCurrent = true;
             currentQP = isQuotedPrintable(line);
         }
+        current.end = std::min(pos, data.size());
+        if (progress && (lineNumber & 0x3fff) == 0 && !progress(pos, data.size())) {
+            out.cancelled = true;
+            return out;
+        }
         // A runaway value (a huge photo) is cut short: the card is refused anyway.
         if (current.text.size() > kMaxLineBytes + 1)
             current.text.truncate(kMaxLineBytes + 1);
     }
     flush();
-    reader.end(); // no last END:VCARD
+    {
+        const qsizetype before = out.people.size();
+        reader.end(); // no last END:VCARD
+        if (out.people.size() > before)
+            out.takenBytes = data.size();
+    }
+    if (out.leftOut > 0 && maxPeople >= kMaxCards)
+        out.messages << QStringLiteral("%1:0: %2 more cards left out: the address book holds at most %3 people")
+                            .arg(fileName)
+                            .arg(out.leftOut)
+                            .arg(kMaxCards);
     for (const QString &m : out.messages)
         qCInfo(lcPlatform).noquote() << "contacts:" << m;
     return out;
@@ -398,21 +448,87 @@ ContactsLoad ContactsStore::parseFile(const QString &path)
     return parse(bytes, name);
 }
 
-ContactsLoad ContactsStore::load(const QString &folderPath)
+void ContactsStore::forgetReadFiles()
+{
+    QMutexLocker lock(&readFilesMutex);
+    readFiles().clear();
+}
+
+ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &progress)
 {
     ContactsLoad all;
     const QFileInfoList files = QDir(folderPath).entryInfoList(
         {QStringLiteral("*.vcf"), QStringLiteral("*.vcard"), QStringLiteral("*.VCF")}, QDir::Files | QDir::Readable,
         QDir::Name);
-    for (const QFileInfo &f : files) {
-        ContactsLoad one = parseFile(f.absoluteFilePath());
-        const int room = kMaxCards - int(all.people.size());
-        if (one.people.size() > room) {
-            one.people = one.people.mid(0, room);
-            all.messages << QStringLiteral("%1:0: too many cards, the rest are left out").arg(f.fileName());
+    // Only what changed is read again; the bytes to read make the progress.
+    QList<ContactsLoad> loads(files.size());
+    QList<int> toRead;
+    qint64 total = 0;
+    {
+        QMutexLocker lock(&readFilesMutex);
+        QHash<QString, ReadFile> &known = readFiles();
+        for (int i = 0; i < files.size(); ++i) {
+            const auto it = known.constFind(files.at(i).absoluteFilePath());
+            if (it != known.cend() && it->size == files.at(i).size() && it->modified == files.at(i).lastModified())
+                loads[i] = it->load;
+            else {
+                toRead << i;
+                total += files.at(i).size();
+            }
         }
-        all.people += one.people;
-        all.messages += one.messages;
+    }
+    qint64 done = 0;
+    for (int i : toRead) {
+        const QFileInfo &f = files.at(i);
+        const qint64 before = done;
+        const Progress inFile = [&](qint64 at, qint64 size) {
+            return !progress || progress(before + (size > 0 ? at * f.size() / size : 0), total);
+        };
+        QByteArray bytes;
+        QString error;
+        if (!ImportFile::read(f.absoluteFilePath(), kMaxFileBytes, &bytes, &error)) {
+            loads[i].messages << QStringLiteral("%1:0: %2").arg(f.fileName(), error);
+        } else {
+            loads[i] = parse(bytes, f.fileName(), kMaxCards, progress ? inFile : Progress());
+            if (loads[i].cancelled) {
+                all.cancelled = true;
+                return all;
+            }
+            QMutexLocker lock(&readFilesMutex);
+            readFiles().insert(f.absoluteFilePath(), {f.size(), f.lastModified(), loads[i]});
+        }
+        done += f.size();
+        if (progress && !progress(done, total)) {
+            all.cancelled = true;
+            return all;
+        }
+    }
+    // The files held longest keep their place under the limit.
+    QList<int> byAge(files.size());
+    std::iota(byAge.begin(), byAge.end(), 0);
+    std::stable_sort(byAge.begin(), byAge.end(), [&files](int a, int b) {
+        return files.at(a).lastModified() < files.at(b).lastModified();
+    });
+    QList<qsizetype> taken(files.size(), 0);
+    qsizetype room = kMaxCards;
+    for (int i : byAge) {
+        taken[i] = std::min(loads.at(i).people.size(), room);
+        room -= taken[i];
+        if (taken[i] < loads.at(i).people.size())
+            all.messages << QStringLiteral("%1:0: %2 of its %3 people are not shown: the address book holds at most %4 "
+                                           "people")
+                                .arg(files.at(i).fileName())
+                                .arg(loads.at(i).people.size() - taken[i])
+                                .arg(loads.at(i).people.size())
+                                .arg(kMaxCards);
+    }
+    qsizetype count = 0;
+    for (qsizetype t : taken)
+        count += t;
+    all.people.reserve(count);
+    for (int i = 0; i < files.size(); ++i) {
+        all.people += loads.at(i).people.mid(0, taken.at(i));
+        all.messages += loads.at(i).messages;
     }
     return all;
 }
@@ -429,12 +545,30 @@ bool ContactsStore::importFile(const QString &path, ContactsLoad *result, const 
     return importData(bytes, QFileInfo(path).fileName(), result, folderPath);
 }
 
-bool ContactsStore::importData(const QByteArray &bytes, const QString &fileName, ContactsLoad *result,
-                               const QString &folderPath)
+bool ContactsStore::importData(const QByteArray &input, const QString &fileName, ContactsLoad *result,
+                               const QString &folderPath, int room, const Progress &progress)
 {
-    ContactsLoad parsed = parse(bytes, fileName);
+    room = std::clamp(room, 0, int(kMaxCards));
+    const QByteArray normalized = normalizedCardBytes(input);
+    ContactsLoad parsed = parse(normalized, fileName, room, progress);
+    if (parsed.cancelled) {
+        if (result)
+            *result = parsed;
+        return false;
+    }
+    // Only the people taken are copied: the book never holds more than it shows.
+    const QByteArray bytes = parsed.leftOut > 0 ? normalized.left(parsed.takenBytes) : input;
+    if (parsed.leftOut > 0)
+        parsed.messages.prepend(
+            QStringLiteral("%1: %2 of its %3 people were imported, %4 were left out: the address book holds at most %5 "
+                           "people and had room for %2.")
+                .arg(fileName)
+                .arg(parsed.people.size())
+                .arg(parsed.people.size() + parsed.leftOut)
+                .arg(parsed.leftOut)
+                .arg(kMaxCards));
     const bool ok = !parsed.people.isEmpty();
-    if (!ok)
+    if (!ok && parsed.leftOut == 0)
         parsed.messages << QStringLiteral("%1:0: no person could be read, nothing imported").arg(fileName);
     if (ok) {
         QDir().mkpath(folderPath);
@@ -456,6 +590,14 @@ bool ContactsStore::importData(const QByteArray &bytes, const QString &fileName,
         }
         copy.close();
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        parsed.storedPath = QFileInfo(target).absoluteFilePath();
+        // The next load takes these people without reading the copy again.
+        const QFileInfo stored(parsed.storedPath);
+        ContactsLoad kept = parsed;
+        kept.messages.clear();
+        kept.leftOut = 0;
+        QMutexLocker lock(&readFilesMutex);
+        readFiles().insert(parsed.storedPath, {stored.size(), stored.lastModified(), kept});
     }
     if (result)
         *result = parsed;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct ContactAddress
 {
     // Stable while the file is unchanged: the person's id and the address's
@@ -39,6 +41,14 @@ struct ContactsLoad
     QList<ContactPerson> people;
     // One line per refused file or card or dropped value: "file:line: why".
     QStringList messages;
+    // Person cards past the number asked for, left out (parse, import).
+    int leftOut = 0;
+    // The bytes of the input, as read, that hold the people taken.
+    qsizetype takenBytes = 0;
+    // The file an import stored its people in.
+    QString storedPath;
+    // A load stopped by its caller: people holds what was read so far.
+    bool cancelled = false;
 };
 
 class ContactsStore
@@ -49,19 +59,31 @@ public:
     static constexpr int kMaxCards = 100000;
     static constexpr int kMaxValuesPerKind = 100;
 
+    // Told how far a long read is (done of total) and answering false to stop it.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
     // $XDG_DATA_HOME/zib/contacts
     static QString folder();
-    // Every ".vcf"/".vcard" file of the folder, in name order.
-    static ContactsLoad load(const QString &folderPath = folder());
+    // Every ".vcf"/".vcard" file of the folder, in name order. Files read
+    // before and unchanged since (size and time) are not read again: the
+    // process keeps what each gave. At most kMaxCards people: the files held
+    // longest come first, so a newer file never hides an older one's people.
+    static ContactsLoad load(const QString &folderPath = folder(), const Progress &progress = {});
     static ContactsLoad parseFile(const QString &path);
-    static ContactsLoad parse(const QByteArray &data, const QString &fileName);
+    // At most `maxPeople` people; the cards after them are counted in leftOut.
+    static ContactsLoad parse(const QByteArray &data, const QString &fileName, int maxPeople = kMaxCards,
+                              const Progress &progress = {});
     // Parses the file first; copies it into the folder only when it holds
     // at least one person. Answers the messages (refusals) in `load`.
     static bool importFile(const QString &path, ContactsLoad *result = nullptr,
                            const QString &folderPath = folder());
     // The same for a file's bytes already read; `fileName` names the copy.
+    // Takes at most `room` people (the copy then holds only those) and says
+    // so in the messages; what it stored is remembered for the next load.
     static bool importData(const QByteArray &bytes, const QString &fileName, ContactsLoad *result = nullptr,
-                           const QString &folderPath = folder());
+                           const QString &folderPath = folder(), int room = kMaxCards, const Progress &progress = {});
+    // Forgets what the process remembered of the folders' files.
+    static void forgetReadFiles();
     // One plain address: local@domain with nothing that could add a header
     // or a second recipient.
     static bool isSingleAddress(const QString &email);

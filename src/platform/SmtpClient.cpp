@@ -419,6 +419,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
 {
     m_lastError.clear();
     m_refusedRecipient.clear();
+    m_unconfirmed.clear();
     m_transcript.clear();
 
     const QString host = m_options.host.trimmed();
@@ -475,6 +476,8 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             continue;
         }
         m_lastError = attempt.error;
+        if (attempt.uncertain)
+            m_unconfirmed = part;
         if (m_messagesSent > 0) {
             m_lastError += QStringLiteral("\nThe message was delivered to %1 of the %2 recipients before this failure; "
                                           "it was not delivered to: %3")

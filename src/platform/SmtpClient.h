@@ -82,6 +82,11 @@ public:
     // credentials invalid", "recipient bad@x.test refused: 550 ..."); empty
     // after success.
     QString lastError() const { return m_lastError; }
+    // The recipients the message may have reached unconfirmed: the
+    // connection broke (or the send was cancelled) after the whole message
+    // went out and before the server's reply. Empty when the last send
+    // failed surely or succeeded.
+    QStringList unconfirmedRecipients() const { return m_unconfirmed; }
     // The address refused by the server on the last send, if any.
     QString refusedRecipient() const { return m_refusedRecipient; }
     // The exchange of the last send as the server answered it (commands and
@@ -124,6 +129,7 @@ private:
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;
     QString m_refusedRecipient;
+    QStringList m_unconfirmed;
     QByteArray m_transcript; // UTF-8
     std::unique_ptr<Session> m_session;
 };

@@ -1,62 +1,20 @@
 #include "widgets/BackgroundFileRead.h"
 
 #include "platform/ImportFile.h"
-#include "platform/StringTables.h"
-
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
-
-#include <atomic>
-#include <memory>
+#include "widgets/BackgroundTask.h"
 
 bool BackgroundFileRead::read(QWidget *parent, const QString &title, const QString &path, qint64 maxBytes,
                               QByteArray *out, QString *error)
 {
-    struct Shared
-    {
-        std::atomic<bool> cancel{false};
-        std::atomic<qint64> done{0};
-        std::atomic<qint64> total{0};
-        bool ok = false;
-        QByteArray bytes;
-        QString error;
-    };
-    auto shared = std::make_shared<Shared>();
-    std::unique_ptr<QThread> worker(QThread::create([shared, path, maxBytes] {
-        shared->ok = ImportFile::read(path, maxBytes, &shared->bytes, &shared->error, [&](qint64 done, qint64 total) {
-            shared->done.store(done);
-            shared->total.store(total);
-            return !shared->cancel.load();
-        });
-    }));
-    QProgressDialog dialog(title, StringTables::localized(QStringLiteral("Cancel")), 0, 1000, parent);
-    dialog.setObjectName(QStringLiteral("importProgressDialog"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setValue(0);
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [shared] { shared->cancel.store(true); });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, shared] {
-        const qint64 total = shared->total.load();
-        if (total > 0)
-            dialog.setValue(int(shared->done.load() * 1000 / total));
+    bool ok = false;
+    QByteArray bytes;
+    QString why;
+    BackgroundTask::run(parent, title, [&](const BackgroundTask::Progress &progress) {
+        ok = ImportFile::read(path, maxBytes, &bytes, &why, progress);
     });
-    tick.start(50);
-    worker->start();
-    if (!worker->isFinished())
-        loop.exec();
-    worker->wait();
-    tick.stop();
-    dialog.hide();
     if (out)
-        *out = std::move(shared->bytes);
+        *out = std::move(bytes);
     if (error)
-        *error = shared->error;
-    return shared->ok;
+        *error = why;
+    return ok;
 }

@@ -5,6 +5,7 @@
 #include "platform/ImportFile.h"
 #include "platform/StringTables.h"
 #include "widgets/BackgroundFileRead.h"
+#include "widgets/BackgroundTask.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,14 +51,30 @@ ContactPickerView::ContactPickerView(Rows rows, QWidget *parent) : QWidget(paren
     m_count->setObjectName(QStringLiteral("contactCountLabel"));
     layout->addWidget(m_count);
 
-    connect(m_search, &QLineEdit::textChanged, this, &ContactPickerView::filter);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { filter(text); });
     connect(m_import, &QPushButton::clicked, this, &ContactPickerView::importVCard);
     connect(m_tree, &QTreeWidget::itemChanged, this, &ContactPickerView::itemChanged);
 }
 
 void ContactPickerView::reload()
 {
-    const ContactsLoad load = ContactsStore::load();
+    // Read on a worker: only files that changed are read again, and a large
+    // book shows its progress with Cancel.
+    ContactsLoad load;
+    const bool finished = BackgroundTask::run(this, localized("Reading the address book…"),
+                                              [&load](const BackgroundTask::Progress &progress) {
+                                                  load = ContactsStore::load(ContactsStore::folder(), progress);
+                                              });
+    if (!finished || load.cancelled) {
+        m_count->setText(tr("Reading the address book was cancelled; %n people shown", nullptr, int(m_people.size())));
+        return;
+    }
+    // Whatever the limit kept from showing is said, never hidden.
+    QStringList notShown;
+    for (const QString &m : load.messages)
+        if (m.contains(QLatin1String("are not shown")))
+            notShown << m.section(QStringLiteral(":0: "), 0, 0) + u':' + m.section(QStringLiteral(":0:"), 1);
+    m_countNote = notShown.join(QStringLiteral("; "));
     setPeople(load.people);
 }
 
@@ -66,14 +84,44 @@ void ContactPickerView::setPeople(const QList<ContactPerson> &people)
     rebuild();
 }
 
+void ContactPickerView::appendPeople(const QList<ContactPerson> &people)
+{
+    const int from = int(m_people.size());
+    const bool listing = isListing();
+    m_people += people;
+    if (!listing) // else the listing under way takes them too
+        addItems(from);
+}
+
 void ContactPickerView::rebuild()
 {
     m_updating = true;
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
+    m_tree->setUpdatesEnabled(true);
+    m_updating = false;
+    addItems(0);
+}
+
+void ContactPickerView::addItems(int from)
+{
+    // A long list is made a part at a time, each on its own turn of the
+    // event loop, so the window answers while a large book is listed.
+    m_listed = from;
+    listMore(++m_generation);
+}
+
+void ContactPickerView::listMore(quint64 generation)
+{
+    if (generation != m_generation)
+        return; // the list was made anew meanwhile
+    const int from = m_listed;
+    const int to = int(std::min<qsizetype>(m_people.size(), from + kListingPart));
+    m_updating = true;
+    m_tree->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> tops;
-    tops.reserve(m_people.size());
-    for (int p = 0; p < m_people.size(); ++p) {
+    tops.reserve(to - from);
+    for (int p = from; p < to; ++p) {
         const ContactPerson &person = m_people.at(p);
         auto *top = new QTreeWidgetItem;
         top->setText(0, person.displayName());
@@ -94,23 +142,44 @@ void ContactPickerView::rebuild()
         tops << top;
     }
     m_tree->addTopLevelItems(tops);
-    m_tree->expandAll();
+    // Only the people added are expanded: expanding the whole tree again
+    // walks every person.
+    for (QTreeWidgetItem *top : std::as_const(tops))
+        top->setExpanded(true);
     m_tree->setUpdatesEnabled(true);
     m_updating = false;
-    m_count->setText(tr("%n people", nullptr, int(m_people.size())));
-    filter(m_search->text());
+    m_listed = to;
+    filter(m_search->text(), from);
+    if (to < m_people.size()) {
+        m_count->setText(tr("Listing %1 of %n people…", nullptr, int(m_people.size())).arg(to));
+        QTimer::singleShot(0, this, [this, generation] { listMore(generation); });
+        return;
+    }
+    showCount();
 }
 
-void ContactPickerView::filter(const QString &text)
+void ContactPickerView::showCount()
+{
+    const QString count = tr("%n people", nullptr, int(m_people.size()));
+    m_count->setText(m_countNote.isEmpty() ? count : count + QStringLiteral(" — ") + m_countNote);
+}
+
+bool ContactPickerView::isListing() const
+{
+    return m_listed < m_people.size();
+}
+
+void ContactPickerView::filter(const QString &text, int from)
 {
     const QString needle = text.trimmed();
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+    for (int i = from; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *top = m_tree->topLevelItem(i);
         bool match = needle.isEmpty() || top->text(0).contains(needle, Qt::CaseInsensitive)
                      || top->text(1).contains(needle, Qt::CaseInsensitive);
         for (int c = 0; !match && c < top->childCount(); ++c)
             match = top->child(c)->text(1).contains(needle, Qt::CaseInsensitive);
-        top->setHidden(!match);
+        if (top->isHidden() == match)
+            top->setHidden(!match);
     }
 }
 
@@ -231,9 +300,22 @@ void ContactPickerView::importVCard()
             Alert::run(localized("No contacts imported"), error);
         return;
     }
-    const bool ok = ContactsStore::importData(bytes, QFileInfo(path).fileName(), &result);
-    if (ok)
-        reload();
+    // Parsed and copied on a worker too; the people it took are added to
+    // the list without reading the book again.
+    const QString name = QFileInfo(path).fileName();
+    const int room = std::max(0, int(ContactsStore::kMaxCards - m_people.size()));
+    bool ok = false;
+    const bool finished = BackgroundTask::run(this, localized("Importing %1…").arg(name),
+                                              [&](const BackgroundTask::Progress &progress) {
+                                                  ok = ContactsStore::importData(bytes, name, &result,
+                                                                                 ContactsStore::folder(), room, progress);
+                                              });
+    if (!finished || result.cancelled)
+        return; // nothing was copied
+    if (ok) {
+        m_countNote = tr("%n imported from %1", nullptr, int(result.people.size())).arg(name);
+        appendPeople(result.people);
+    }
     if (!ok || !result.messages.isEmpty()) {
         QStringList lines = result.messages.mid(0, 12);
         if (result.messages.size() > 12)

@@ -23,6 +23,8 @@ public:
     // Reads the contacts folder again and lists its people.
     void reload();
     void setPeople(const QList<ContactPerson> &people);
+    // Lists `people` after those listed, leaving the list as it is.
+    void appendPeople(const QList<ContactPerson> &people);
     const QList<ContactPerson> &people() const { return m_people; }
     // The file panel, then the import; the refusals are shown in an alert.
     void importVCard();
@@ -44,13 +46,23 @@ public:
     QTreeWidget *treeView() const { return m_tree; }
     QLineEdit *searchField() const { return m_search; }
     QPushButton *importButton() const { return m_import; }
+    QLabel *countLabel() const { return m_count; }
+    // True while a long list is still being made.
+    bool isListing() const;
+    static constexpr int kListingPart = 2000;
 
 Q_SIGNALS:
     void selectionChanged();
 
 private:
     void rebuild();
-    void filter(const QString &text);
+    // Items for the people from `from` on: the first part at once, the
+    // rest on later turns of the event loop.
+    void addItems(int from);
+    void listMore(quint64 generation);
+    void showCount();
+    // Hides the people from `from` on that do not match.
+    void filter(const QString &text, int from = 0);
     void itemChanged(QTreeWidgetItem *item, int column);
 
     Rows m_rows;
@@ -59,5 +71,8 @@ private:
     QLineEdit *m_search;
     QPushButton *m_import;
     QLabel *m_count;
+    QString m_countNote; // said after the count: what the last import took, what the limit left out
+    int m_listed = 0;    // people with items
+    quint64 m_generation = 0;
     bool m_updating = false;
 };

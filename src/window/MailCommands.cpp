@@ -39,6 +39,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +48,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -366,6 +369,23 @@ static QStringList savedListTexts()
     return texts;
 }
 
+// Whether the window's menus offer the address book that makes personalised copies.
+static bool offersPersonalisedCopies(SKTWindowController *window)
+{
+    const std::function<bool(const QList<QAction *> &)> shown = [&shown](const QList<QAction *> &actions) {
+        for (QAction *a : actions) {
+            if (!a->isVisible())
+                continue;
+            if (a->property("selector").toString() == QLatin1String("showContacts:"))
+                return true;
+            if (a->menu() && shown(a->menu()->actions()))
+                return true;
+        }
+        return false;
+    };
+    return window && window->menuBar() && shown(window->menuBar()->actions());
+}
+
 void MailCommands::fillReview()
 {
     const MailAccount account = MailSettings::load();
@@ -390,10 +410,17 @@ void MailCommands::fillReview()
     if (tags.isEmpty())
         tags = EditionTables::personalizationTags(true);
     const QStringList unfilled = Recipients::mergeTagsIn(design, tags);
-    if (!unfilled.isEmpty())
-        warnings << localized("The design holds merge tags that this send does not fill: %1. Every recipient will "
-                              "see them as written; personalised copies fill them.")
-                        .arg(unfilled.join(QStringLiteral(", ")));
+    if (!unfilled.isEmpty()) {
+        // Only where a menu makes personalised copies can the user have them filled.
+        const QString what = offersPersonalisedCopies(m_window)
+            ? localized("Every recipient will see them as written; personalised copies made from the address book "
+                        "fill them.")
+            : localized("Every recipient will see them as written: this edition does not fill them. Replace them "
+                        "with the text your readers should see, in the design and the subject, before sending.");
+        warnings << localized("The design holds merge tags that this send does not fill: %1.")
+                            .arg(unfilled.join(QStringLiteral(", ")))
+                        + u' ' + what;
+    }
     m_review->setWarnings(warnings, shown.size() > 1);
 }
 
@@ -423,6 +450,20 @@ void MailCommands::sendPreparedMail()
         m_review->done(1);
     if (isSending())
         return;
+    // The same mail again after a send that may have reached its readers: asked first.
+    const QString mail = sentMailKey();
+    if (const QStringList reached = uncertainSends().value(mail); !reached.isEmpty()) {
+        if (Alert::run(localized("Send this mail again?"),
+                       localized("The last send of this mail may already have been delivered to %1. Sending it "
+                                 "again may give them a second copy.")
+                           .arg(reached.join(QStringLiteral(", "))),
+                       {localized("Send Again"), localized("Cancel")})
+            != Alert::FirstButton) {
+            Q_EMIT sendEnded(false);
+            return;
+        }
+    }
+    m_sendingKey = mail;
     UserDefaults::standard().setString(QStringLiteral("editor"), MailKeys::emailOption);
     MailSendRequest request = MailSendRequest::fromSettings(m_htmlPath, m_subject, m_lists);
     request.embedFolders = m_embedFolders;
@@ -430,7 +471,9 @@ void MailCommands::sendPreparedMail()
         m_job = new MailSendJob(this);
         connect(m_job, &MailSendJob::finished, this, [this](bool success, const QString &log) {
             doc().setSendMailResults(log);
-            if (m_job->wasCancelled()) {
+            if (!success && !m_job->unconfirmedRecipients().isEmpty()) {
+                mailMayHaveBeenDelivered(m_job->unconfirmedRecipients(), m_job->wasCancelled());
+            } else if (m_job->wasCancelled()) {
                 ProgressIndicatorWindowController::dismiss();
                 qCInfo(lcMail) << "send cancelled";
                 Q_EMIT sendEnded(false);
@@ -491,8 +534,50 @@ void MailCommands::cancelSend()
         m_job->cancel();
 }
 
+QHash<QString, QStringList> &MailCommands::uncertainSends()
+{
+    static QHash<QString, QStringList> sends;
+    return sends;
+}
+
+// A mail is the same mail when the same page goes with the same subject to
+// the same recipients.
+QString MailCommands::sentMailKey() const
+{
+    return QStringList{doc().fileURL(), m_subject, m_lists.to.join(u','), m_lists.cc.join(u','),
+                       m_lists.bcc.join(u',')}
+        .join(u'\n');
+}
+
+void MailCommands::mailMayHaveBeenDelivered(const QStringList &unconfirmed, bool cancelled)
+{
+    ProgressIndicatorWindowController::dismiss();
+    const QString sender = MailSettings::load().senderAddress;
+    QStringList readers;
+    for (const QString &address : unconfirmed)
+        if (address.compare(sender, Qt::CaseInsensitive) != 0 || unconfirmed.size() == 1)
+            readers << address;
+    constexpr qsizetype shown = 20;
+    QString names = readers.mid(0, shown).join(QStringLiteral(", "));
+    if (readers.size() > shown)
+        names += localized(" and %1 more").arg(readers.size() - shown);
+    uncertainSends().insert(m_sendingKey, QStringList{names});
+    const QString how = cancelled ? localized("The send was cancelled after the whole message had gone out, before "
+                                              "the server confirmed it.")
+                                  : localized("The connection ended after the whole message had gone out, before the "
+                                              "server confirmed it.");
+    if (Alert::run(localized("The mail may have been delivered"),
+                   how + u'\n' + localized("Not confirmed for: %1").arg(names) + u'\n'
+                       + localized("Check with a recipient before sending it again."),
+                   {localized("View Error Log"), localized("OK")})
+        == Alert::FirstButton)
+        showConnectionLog(doc().sendMailResults());
+    Q_EMIT sendEnded(false);
+}
+
 void MailCommands::mailSentSuccessfully()
 {
+    uncertainSends().remove(m_sendingKey);
     ProgressIndicatorWindowController::dismiss();
     const MailAccount account = MailSettings::load();
     Alert::inform(localized("Mail Sent"),
@@ -640,6 +725,10 @@ QString MailCommands::generateEmailCode(QString *error)
     input.header = d.mailHeader();
     input.footer = d.mailFooter();
     input.tooltip = d.mailTooltipText();
+    // A page of pictures alone is named by the mail's subject.
+    input.pageText = ImageMapEmail::pageTextOf(d);
+    if (input.pageText.trimmed().isEmpty())
+        input.pageText = m_subject.isEmpty() ? UserDefaults::standard().stringForKey(MailKeys::mailSubject) : m_subject;
     input.areas = ImageMapEmail::areasOf(d);
     return ImageMapEmail::generate(input);
 }

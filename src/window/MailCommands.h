@@ -3,6 +3,7 @@
 // sheet and saved lists, the image option, the e-mail's code, and the send
 // itself (page prepared on the main thread, review, then the SMTP exchange
 // on a worker with a progress window that can cancel it).
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -105,6 +106,11 @@ private:
     void startCloudUpload(const QString &picturePath, const QString &remoteName);
     void mailSentSuccessfully();
     void mailSentFailed();
+    // The alert of a send that broke after the whole message went out.
+    void mailMayHaveBeenDelivered(const QStringList &unconfirmed, bool cancelled);
+    QString sentMailKey() const;
+    // Mails whose last send may have arrived unconfirmed, with their readers.
+    static QHash<QString, QStringList> &uncertainSends();
     void showConnectionLog(const QString &log);
     void stopWithMessage(const QString &title, const QString &text);
     // The check, the e-mail's file (generated, or `editedHtml` when given)
@@ -122,6 +128,7 @@ private:
     QPointer<MailSendJob> m_job;
     RecipientLists m_lists;
     QString m_subject;
+    QString m_sendingKey; // the mail of the send under way
     QString m_htmlPath;
     QStringList m_embedFolders;
     QString m_remotePictureName;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/ImageMapEmail.h"
+#include "mail/MimeBuilder.h"
 #include "mail/MailImageHosting.h"
 #include "mail/MailSettings.h"
 #include "mail/Recipients.h"
@@ -213,6 +214,13 @@ TEST(ImageMapEmailTest, HtmlIsEscapedSizedAndNeverEmpty)
     EXPECT_TRUE(plain.contains(QStringLiteral("<map name=\"map1\">\n</map>")));
     EXPECT_TRUE(plain.contains(QStringLiteral("width=600 height=400")));
     EXPECT_TRUE(plain.contains(QStringLiteral("bgcolor=\"#FFFFFF\"")));
+    // Without a tooltip the picture is described by the page's text, line by line.
+    in.tooltip = QStringLiteral(" ");
+    in.header.clear();
+    in.pageText = QStringLiteral("Spring & sale\n10 \u20ac");
+    const QString described = ImageMapEmail::generate(in);
+    EXPECT_TRUE(described.contains(QStringLiteral("alt=\"Spring &amp; sale&#10;10 \u20ac\"")));
+    EXPECT_EQ(MimeBuilder::plainTextOf(described), QStringLiteral("Spring & sale\n10 \u20ac"));
     EXPECT_TRUE(ImageMapEmail::templateText().contains(QStringLiteral("usemap=\"#map1\"")));
     QTemporaryDir d;
     QString error;

@@ -241,9 +241,34 @@ TEST(MimeMessageTest, PlainTextBreaksAndDropsTagsAsAReaderExpects)
         {"<p>a</p>\n\n<p></p><p> </p><p>b</p>", "a\n\nb"},
         {"<HEAD><Title>t</TITLE></head><STYLE>p{}</style><!-- note -->Body", "Body"},
         {"<a href=\"https://x.test/\">Go</a> <area href=\"https://x.test/m\">", "Go (https://x.test/)\nhttps://x.test/m"},
+        {"10 &euro;. &Eacute;t&eacute; &hellip; &AMP; &Hellip; &#8364;&#x20AC;", "10 \u20ac. \u00c9t\u00e9 \u2026 & &Hellip; \u20ac\u20ac"},
+        {"<img src=a.png alt=\"Spring &amp; offers\"><a href=\"https://x.test/\"><img src=b.png alt='Logo'></a>"
+         "<img alt=\"x &gt; y\" src=c.png><img src=d.png alt=\"\"><img alt=\"1 > 0\" src=e.png>",
+         "Spring & offers Logo (https://x.test/) x > y 1 > 0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MimeBuilder::plainTextOf(QString::fromUtf8(c.html)).toStdString(), std::string(c.text)) << c.html;
+}
+
+// A link in a mail has no page address to lean on: one typed without its
+// scheme gets https, in links and image-map areas only, its entities kept.
+TEST(MimeMessageTest, LinksWithoutASchemeGetHttps)
+{
+    const struct
+    {
+        const char *html;
+        const char *mail;
+    } cases[] = {
+        {"<a href=\"www.x.test/a?b=1&amp;c=2\">A</a>", "<a href=\"https://www.x.test/a?b=1&amp;c=2\">A</a>"},
+        {"<A class=k HREF='x.test/p' target=_blank>", "<A class=k HREF='https://x.test/p' target=_blank>"},
+        {"<area shape=rect href=x.test/m alt=M>", "<area shape=rect href=\"https://x.test/m\" alt=M>"},
+        {"<a href=\" //cdn.x.test/f\">", "<a href=\"https://cdn.x.test/f\">"},
+        {"<a href=\"https://x.test/\"><a href=\"mailto:a@x.test\"><a href=\"#top\"><a href=\"\">",
+         "<a href=\"https://x.test/\"><a href=\"mailto:a@x.test\"><a href=\"#top\"><a href=\"\">"},
+        {"<link href=\"style.css\"><abbr title=x>www.x.test</abbr> href=y.test", "<link href=\"style.css\"><abbr title=x>www.x.test</abbr> href=y.test"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MimeBuilder::withMailLinks(QString::fromUtf8(c.html)).toStdString(), std::string(c.mail)) << c.html;
 }
 
 // The Date header reads as RFC 5322 writes it, in English and with the

@@ -14,6 +14,7 @@
 #include "mail/SavedMailingLists.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "platform/AlertWindow.h"
 #include "platform/CloudStorageClient.h"
 #include "platform/ContactsStore.h"
 #include "platform/SecretStore.h"
@@ -46,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -752,6 +754,11 @@ TEST_F(MailWindowsTest, ReviewWarnsOfAnOpenListAndUnfilledTagsAndMovesTheListToB
     EXPECT_TRUE(review->warningLabel()->isVisible());
     EXPECT_TRUE(review->warningLabel()->text().contains(QStringLiteral("[FIRST_NAME]")))
         << review->warningLabel()->text().toStdString();
+    // No menu of this edition makes personalised copies: the warning says what the user can do here.
+    EXPECT_FALSE(review->warningLabel()->text().contains(QStringLiteral("personalised copies")))
+        << review->warningLabel()->text().toStdString();
+    EXPECT_TRUE(review->warningLabel()->text().contains(QStringLiteral("this edition does not fill them")))
+        << review->warningLabel()->text().toStdString();
     EXPECT_FALSE(review->moveToBccButton()->isVisible());
     ASSERT_TRUE(sendFromReview(w, review));
     const QStringList mails = received();
@@ -787,6 +794,83 @@ TEST_F(MailWindowsTest, ARefusedAddressEndsWithTheErrorAlertNeverMailSent)
         << w->document()->sendMailResults().toStdString();
     EXPECT_TRUE(received().isEmpty());
     EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
+}
+
+// The server stores the mail and drops the line before its reply: the alert
+// itself says the mail may have been delivered and to whom, Escape closes
+// it, and sending that mail again asks first.
+TEST_F(MailWindowsTest, AMailThatMayHaveArrivedIsSaidInTheAlertAndARetryAsks)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--drop-after-data")}));
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"),
+                                          QStringLiteral("b@x.test,c@x.test,"), QStringLiteral("Sale"));
+    ASSERT_NE(w, nullptr);
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    // The real alert window, answered with Escape as a user's hand would.
+    AlertWindow::install();
+    struct Shown
+    {
+        QString title, text, pressed;
+    };
+    QList<Shown> shown;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box->property("answered").toBool()) {
+            // Escape left it open: closed by its last button so the test ends.
+            const int ticks = box->property("ticks").toInt() + 1;
+            box->setProperty("ticks", ticks);
+            if (ticks == 100) {
+                shown.last().text += QStringLiteral(" [Escape ignored]");
+                box->buttons().last()->click();
+            }
+            return;
+        }
+        box->setProperty("answered", true);
+        shown.append({box->text(), box->informativeText(), QString()});
+        QObject::connect(box, &QMessageBox::buttonClicked,
+                         [&shown](QAbstractButton *b) { shown.last().pressed = recordstest::plain(b->text()); });
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answer.start();
+    const auto sendOnce = [&] {
+        QString why;
+        if (!clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        if (!review || !review->isVisible())
+            return ::testing::AssertionFailure() << "no review";
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (ended.count() == 0 && !ended.wait(testsupport::scaledMs(30000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ended.first().first().toBool() ? ::testing::AssertionFailure() << "reported as sent"
+                                              : ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(sendOnce());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).title, QStringLiteral("The mail may have been delivered"));
+    for (const char *reader : {"b@x.test", "c@x.test"})
+        EXPECT_TRUE(shown.at(0).text.contains(QString::fromLatin1(reader))) << shown.at(0).text.toStdString();
+    EXPECT_EQ(shown.at(0).pressed, QStringLiteral("OK"));
+    EXPECT_EQ(received().size(), 1);
+    const auto log = DocumentWindowSlots::of(*w->document()).connectionLogController();
+    EXPECT_TRUE(!log || !log->isVisible()) << "Escape opened the error log";
+
+    // The same mail again: asked first; Escape sends nothing.
+    EXPECT_TRUE(sendOnce());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(1).title, QStringLiteral("Send this mail again?"));
+    EXPECT_TRUE(shown.at(1).text.contains(QStringLiteral("b@x.test, c@x.test"))) << shown.at(1).text.toStdString();
+    EXPECT_EQ(shown.at(1).pressed, QStringLiteral("Cancel"));
+    EXPECT_FALSE(mail->isSending());
+    EXPECT_EQ(received().size(), 1);
+    answer.stop();
+    Alert::setResponder(Alert::defaultTestResponder());
 }
 
 TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
@@ -1022,6 +1106,58 @@ TEST_F(MailWindowsTest, SaveAsMailingListConfirmsWithATransientSavedLabel)
 } // namespace
 
 namespace {
+
+// Every mail edition sends a link typed without its scheme as an https
+// address, in its HTML and in its plain text; the plain text is decoded
+// text and never empty, though the image-map mail has no header or footer.
+TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableText)
+{
+    ASSERT_TRUE(startSink());
+    for (const QString &edition : kMailEditions) {
+        SCOPED_TRACE(edition.toStdString());
+        for (const QString &old : received())
+            QFile::remove(m_sinkDir + u'/' + old);
+        SKTWindowController *w = openPage(edition, QStringLiteral("/links-") + QString::number(kMailEditions.indexOf(edition)));
+        ASSERT_NE(w, nullptr);
+        storeAccount(QString());
+        UserDefaults &d = UserDefaults::standard();
+        d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+        d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+        d.setString(QStringLiteral("Offers"), MailKeys::mailSubject);
+        auto g = std::make_shared<SKTText>();
+        g->initWithProperties({});
+        g->setTextType(QStringLiteral("Text"));
+        g->setBounds(QRectF(40, 40, 300, 80));
+        g->setTextString(QStringLiteral("Only 10 \u20ac. Caf\u00e9 & more"));
+        g->setLink(QStringLiteral("www.example.test/a?b=1&c=2"));
+        w->document()->addInGraphics(g);
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        ASSERT_NE(review, nullptr) << alertTitles().join(u'|').toStdString();
+        ASSERT_TRUE(sendFromReview(w, review));
+        const QString got = readReceived(QStringLiteral(
+            "import json\n"
+            "plain=next(p for p in m.walk() if p.get_content_type()=='text/plain').get_content()\n"
+            "hrefs=re.findall(r'href=[\"\\']?([^\"\\' >]+)',html)\n"
+            "print(json.dumps({'hrefs':hrefs,'plain':plain}))\n"));
+        const QJsonObject parsed = QJsonDocument::fromJson(got.toUtf8()).object();
+        ASSERT_FALSE(parsed.isEmpty()) << got.toStdString();
+        QStringList hrefs;
+        for (const QJsonValue &h : parsed.value(QStringLiteral("hrefs")).toArray())
+            hrefs << h.toString().replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        EXPECT_TRUE(hrefs.contains(QStringLiteral("https://www.example.test/a?b=1&c=2"))) << hrefs.join(u' ').toStdString();
+        for (const QString &h : hrefs)
+            EXPECT_FALSE(h.startsWith(QStringLiteral("www."))) << h.toStdString();
+        const QString plain = parsed.value(QStringLiteral("plain")).toString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("https://www.example.test/a?b=1&c=2"))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("10 \u20ac."))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("Caf\u00e9 & more"))) << plain.toStdString();
+        EXPECT_FALSE(plain.contains(QStringLiteral("&euro;")) || plain.contains(QStringLiteral("&amp;")))
+            << plain.toStdString();
+        w->close();
+    }
+}
 
 TEST_F(MailWindowsTest, ReceivedImageMapAreasEachFollowTheirLinkInChromium)
 {

@@ -15,6 +15,11 @@
 #include "window/dialogs/MailListWindowController.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -206,6 +211,129 @@ TEST_F(ContactPickerTest, VCardImportRefusesWhatIsNotAFileOrTooLargeAtOnce)
         EXPECT_EQ(people->treeView()->topLevelItemCount(), 3);
     }
     EXPECT_EQ(QDir(ContactsStore::folder()).entryList(QDir::Files), QStringList{QStringLiteral("people.vcf")});
+}
+
+// `count` cards named "<prefix> 00001" on, written at once.
+bool writeCards(const QString &path, const char *prefix, int count, const QDateTime &modified = {})
+{
+    QByteArray data;
+    data.reserve(qsizetype(count) * 110);
+    char card[200];
+    for (int i = 1; i <= count; ++i) {
+        const int n = snprintf(card, sizeof card,
+                               "BEGIN:VCARD\nVERSION:3.0\nUID:%s-%d\nN:%s %05d;Pat;;;\nEMAIL:p%d@%s.test\nEND:VCARD\n",
+                               prefix, i, prefix, i, i, prefix);
+        data.append(card, n);
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return false;
+    return !modified.isValid() || f.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// The shown people whose name holds `text`, once the search field has it.
+int found(ContactPickerView *people, const QString &text)
+{
+    people->searchField()->clear();
+    QTest::keyClicks(people->searchField(), text);
+    int shown = 0;
+    for (int i = 0; i < people->treeView()->topLevelItemCount(); ++i)
+        shown += !people->treeView()->topLevelItem(i)->isHidden();
+    return shown;
+}
+
+// A book of 10,250 people takes a file of 99,000 cards: it keeps everyone it
+// held, takes what fits and says so, the window answers meanwhile, and a
+// later one-card import is quick.
+TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuickly)
+{
+    const QString folder = ContactsStore::folder();
+    const QDateTime earlier = QDateTime::currentDateTime().addDays(-2);
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/book.vcf"), "Book", 9997, earlier));
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/team.vcf"), "Teammate", 250, earlier.addSecs(60)));
+    MailListWindowController picker(QString{});
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ContactPickerView *people = picker.peoplePickerView();
+    ASSERT_EQ(people->people().size(), 10250);
+    ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
+    auto *import = people->findChild<QAbstractButton *>(QStringLiteral("importVCardButton"));
+    ASSERT_NE(import, nullptr);
+    const auto importTimed = [&](const QString &path) {
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(path);
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(import, Qt::LeftButton);
+        return t.elapsed();
+    };
+    const QString one = root + QStringLiteral("/one.vcf");
+    ASSERT_TRUE(writeCards(one, "Single", 1));
+    EXPECT_LT(importTimed(one), testsupport::scaledMs(100));
+    EXPECT_EQ(people->people().size(), 10251);
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    EXPECT_TRUE(people->countLabel()->text().contains(QStringLiteral("1 imported from one.vcf")))
+        << people->countLabel()->text().toStdString();
+
+    // The big file: the window's events go on while it is read.
+    const QString big = root + QStringLiteral("/big.vcf");
+    ASSERT_TRUE(writeCards(big, "Big", 99000));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticks.start();
+    const qint64 bigImport = importTimed(big);
+    ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
+    ticks.stop();
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    EXPECT_LT(longestGap, testsupport::scaledMs(500)) << "the window stood still; the import took " << bigImport << " ms";
+    EXPECT_EQ(people->people().size(), 100000);
+    EXPECT_EQ(people->treeView()->topLevelItemCount(), 100000);
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Some cards were left out"));
+    EXPECT_TRUE(Alert::recorded()[0].text.contains(
+        QStringLiteral("89749 of its 99000 people were imported, 9251 were left out: the address book holds at most "
+                       "100000 people")))
+        << Alert::recorded()[0].text.toStdString();
+    // The earlier lists are all there.
+    EXPECT_EQ(found(people, QStringLiteral("Teammate 00007")), 1);
+    EXPECT_EQ(found(people, QStringLiteral("Teammate")), 250);
+    EXPECT_EQ(found(people, QStringLiteral("Single 00001")), 1);
+    EXPECT_EQ(found(people, QStringLiteral("Big 89749")), 1);
+    EXPECT_EQ(found(people, QStringLiteral("Big 89750")), 0);
+    people->searchField()->clear();
+    QTest::qWait(50);
+
+    // A later one-card import is told at once that the book is full.
+    EXPECT_LT(importTimed(one), testsupport::scaledMs(100));
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_TRUE(Alert::recorded()[0].text.contains(QStringLiteral("0 of its 1 people were imported")))
+        << Alert::recorded()[0].text.toStdString();
+    EXPECT_EQ(people->people().size(), 100000);
+
+    // The full book opens again, read afresh off the window's thread: the
+    // window answers all along and the whole book is listed.
+    ContactsStore::forgetReadFiles();
+    QElapsedTimer reopen;
+    reopen.start();
+    longestGap = 0;
+    sinceTick.restart();
+    ticks.start();
+    MailListWindowController again(QString{});
+    EXPECT_EQ(again.peoplePickerView()->people().size(), 100000);
+    ASSERT_TRUE(QTest::qWaitFor([&again] { return !again.peoplePickerView()->isListing(); }, testsupport::scaledMs(20000)));
+    ticks.stop();
+    EXPECT_LT(longestGap, testsupport::scaledMs(500)) << "the window stood still while the book was read";
+    EXPECT_LT(reopen.elapsed(), testsupport::scaledMs(8000));
+    EXPECT_EQ(again.peoplePickerView()->treeView()->topLevelItemCount(), 100000);
+    EXPECT_TRUE(again.peoplePickerView()->countLabel()->text().startsWith(QStringLiteral("100000 people")))
+        << again.peoplePickerView()->countLabel()->text().toStdString();
+    ContactsStore::forgetReadFiles();
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "window/DocumentWindows.h"
 #include "window/dialogs/AddNewHumanPatientViewController.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
@@ -260,6 +262,94 @@ TEST_F(RecordFormsTest, PetRecordInThePopoverIsTitledByOwnerAndPet)
     // The popover shows the saved record.
     ASSERT_NE(w->profileViewController(), nullptr);
     EXPECT_EQ(w->profileViewController()->labelTextField3->text(), QStringLiteral("9"));
+}
+
+// A name is text: the record popover and the page listing show
+// "Rex & <b>Co</b>" as typed, never "Co" in bold.
+TEST_F(RecordFormsTest, ANameWithMarkupIsShownAsTyped)
+{
+    SKTWindowController *w = openSite(QStringLiteral("Ruvanta Vet Edition"));
+    ASSERT_NE(w, nullptr);
+    const QString name = QStringLiteral("Rex & <b>Co</b>");
+    choose(w, {QStringLiteral("Profile"), QStringLiteral("Add New Patient...")});
+    RecordFormView *form = shownForm(w);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->firstNameTextField, QStringLiteral("Ann"));
+    typeInto(form->petNameTextField, name);
+    const QString fileName = form->pageFileNameTextField->text();
+    QTest::mouseClick(saveOf(form), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).completeBaseName(), fileName) << alertTitles().join(u';').toStdString();
+    ASSERT_NE(w->profileViewController(), nullptr);
+    QLabel *pet = w->profileViewController()->labelTextField;
+    EXPECT_EQ(pet->text(), name);
+    ZibNSButton *tile = w->findCurrentlySelectedZibButton(fileName + QStringLiteral(".rvaprofile"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->pageTitleLabel(), nullptr);
+    EXPECT_TRUE(tile->pageTitleLabel()->text().contains(name)) << tile->pageTitleLabel()->text().toStdString();
+    // Every label that holds the name lays it out whole, tags included.
+    int holding = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().contains(name)) {
+            ++holding;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+            QLabel probe;
+            probe.setFont(label->font());
+            probe.setTextFormat(Qt::PlainText);
+            probe.setText(label->text());
+            QLabel rich;
+            rich.setFont(label->font());
+            rich.setText(label->text());
+            ASSERT_GT(probe.sizeHint().width(), rich.sizeHint().width()) << "the tags would not show";
+            EXPECT_GE(label->sizeHint().width(), probe.sizeHint().width()) << label->objectName().toStdString();
+        }
+    EXPECT_GE(holding, 2);
+}
+
+// A record file opened on its own, as the command line hands it over, opens
+// in its records folder with its values; what is no record is refused in words.
+TEST_F(RecordFormsTest, ARecordFileOpenedAloneOpensInItsRecordsFolder)
+{
+    SKTWindowController *w = openSite(QStringLiteral("Ruvanta Vet Edition"));
+    ASSERT_NE(w, nullptr);
+    choose(w, {QStringLiteral("Profile"), QStringLiteral("Add New Patient...")});
+    RecordFormView *form = shownForm(w);
+    ASSERT_NE(form, nullptr);
+    typeInto(form->petNameTextField, QStringLiteral("Rex"));
+    QTest::mouseClick(saveOf(form), Qt::LeftButton);
+    settle();
+    const QString record = w->document()->fileURL();
+    ASSERT_TRUE(record.endsWith(QStringLiteral(".rvaprofile"))) << record.toStdString();
+    w->close();
+    settle();
+
+    Alert::clearRecorded();
+    ASSERT_TRUE(delegate->openHandedOver(record)) << alertTitles().join(u';').toStdString();
+    settle();
+    SKTWindowController *opened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<SKTWindowController *>(top); window && window->isVisible())
+            opened = window;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->document()->fileURL(), record);
+    EXPECT_EQ(opened->document()->profileDictionary().value(QStringLiteral("Pet Name")).toString(), QStringLiteral("Rex"));
+    EXPECT_NE(opened->findCurrentlySelectedZibButton(QFileInfo(record).fileName()), nullptr);
+    choose(opened, {QStringLiteral("Profile"), QStringLiteral("Update Profile...")});
+    form = shownForm(opened);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->petNameTextField->text(), QStringLiteral("Rex"));
+
+    const QString notes = root + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(testsupport::writeFile(notes, "hello"));
+    Alert::clearRecorded();
+    EXPECT_FALSE(delegate->openHandedOver(notes));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The record could not be opened")});
+    // Nothing of this test stays on screen for the next one.
+    form->window()->hide();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<SKTWindowController *>(top))
+            top->close();
+    settle();
 }
 
 // Whatever a pet is called, the record made from it can be edited, saved

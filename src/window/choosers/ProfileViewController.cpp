@@ -22,6 +22,8 @@ ProfileViewController::ProfileViewController(QWidget *parent) : QWidget(parent)
     int y = 15;
     for (QLabel **label : {&labelTextField, &labelTextField2, &labelTextField3}) {
         *label = new QLabel(this);
+        // A record's values are shown as typed, never read as markup.
+        (*label)->setTextFormat(Qt::PlainText);
         (*label)->setAlignment(Qt::AlignCenter);
         (*label)->setGeometry(10, y, 180, 40);
         y += 50;
