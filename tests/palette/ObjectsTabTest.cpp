@@ -43,7 +43,10 @@ TEST_F(ObjectsTab, OfferedRowsAreLaidOutFromTheTop)
     EXPECT_EQ(scroll->y(), w->sidebarSwitchSegmentedControl()->height());
     const QList<DragIconView *> entries = w->dragIconViews();
     ASSERT_EQ(entries.size(), 73);
-    const int width = w->inspectorView()->width();
+    // The rows take the width the scroll bar leaves.
+    QCoreApplication::processEvents();
+    const int width = scroll->viewport()->width();
+    EXPECT_LT(width, w->inspectorView()->width());
     EXPECT_EQ(scroll->widget()->size(), QSize(width, 160 + 75 * 73));
     const QList<ObjectPaletteRow> rows = ObjectPaletteCatalogue::offeredRows(QStringLiteral("Markup"), QString());
     for (int k = 0; k < entries.size(); ++k) {
