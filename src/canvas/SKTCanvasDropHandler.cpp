@@ -113,6 +113,12 @@ bool SKTCanvasDropHandler::isThereAlreadyAMenu(const QString &name) const
     return false;
 }
 
+bool SKTCanvasDropHandler::canTakeSomewhere(const QMimeData *data)
+{
+    return data
+           && (hasColor(data) || !fileNames(data).isEmpty() || !Pasteboard::forMimeData(data)->image().isNull());
+}
+
 SKTCanvasDropHandler::DragOperation SKTCanvasDropHandler::dragOperationForDraggingInfo(const QMimeData *data,
                                                                                        const QPointF &point) const
 {
@@ -245,7 +251,19 @@ bool SKTCanvasDropHandler::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_view)
         return false;
     switch (event->type()) {
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // The canvas stays the drag's target wherever the pointer comes in:
+        // refused here, Qt would hand it no move event until the pointer
+        // left and came back, so a drag entering beside the sections (the
+        // page's edge at a small zoom, a graphic at its border) could never
+        // be dropped. The move event that always follows decides the point.
+        auto *drag = static_cast<QDragEnterEvent *>(event);
+        if (canTakeSomewhere(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         const QPointF point = m_view->canvasPointFromWidget(drag->position());

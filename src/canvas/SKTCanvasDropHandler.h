@@ -39,6 +39,9 @@ public:
     // the local files of a URL list; empty for none.
     static QStringList fileNames(const QMimeData *data);
 
+    // Whether the drag carries anything the canvas takes at some point: a
+    // colour, names or a picture.
+    static bool canTakeSomewhere(const QMimeData *data);
     // What a drag offers at canvas point `point`.
     DragOperation dragOperationForDraggingInfo(const QMimeData *data, const QPointF &point) const;
     // True when `name` is a navigation bar or menu item and the page already has one.

@@ -236,10 +236,13 @@ void SKTCanvasEditor::graphicDidChange(SKTGraphic &graphic, const QString &key, 
             Q_EMIT needsDisplayInRect(known);
         Q_EMIT needsDisplayInRect(now);
         known = now;
-    } else if (graphic.keyPathsForValuesAffectingDrawingContents().contains(key)) {
-        Q_EMIT needsDisplayInRect(graphic.drawingBounds());
     } else {
-        return;
+        // Any other key may change the look too (a text's font, size or
+        // alignment): an undo or a script sets it without the inspector's
+        // own redraw.
+        Q_EMIT needsDisplayInRect(graphic.drawingBounds());
+        if (!graphic.keyPathsForValuesAffectingDrawingContents().contains(key))
+            return;
     }
     if (m_undoSelectionIndexes) {
         const int i = indexOfGraphic(&graphic);

@@ -215,7 +215,9 @@ void writeResponsiveFormControl(SKTText &o, WriterContext &ctx, CodeWidgetHelper
     const QString escaped = bot ? FormCode::questionEcho() : FormCode::quoteEscaped(label);
     const QString placeholder = FormCode::quoteEscaped(o.textString());
     auto group = [&](const QString &control) {
-        return fmt(u"<div class=\"form-group\"><label for=\"form%d\"><div class=%@_text%d>%@</div></label>\n%@\n</div>",
+        // A label holds phrasing content only: its text is a block span.
+        return fmt(u"<div class=\"form-group\"><label for=\"form%d\"><span class=%@_text%d style=\"display:block\">%@</span>"
+                   u"</label>\n%@\n</div>",
                    {F, page, L, escaped, control});
     };
     // Question label of the option group, for the message entry.
@@ -243,7 +245,8 @@ void writeResponsiveFormControl(SKTText &o, WriterContext &ctx, CodeWidgetHelper
         const QString input = fmt(u"<input class=%@_text%d type=\"%@\" value=\"%@\" name=%@ "
                                   u"style=\"width:20px;height:20px;\">\n",
                                   {page, N, type, escaped, name});
-        out.bodyString = fmt(u"<div class=%@>\n<label>\n%@<div class=%@_text%d>%@</div>\n</label>\n</div>",
+        out.bodyString = fmt(u"<div class=%@>\n<label>\n%@<span class=%@_text%d style=\"display:block\">%@</span>\n"
+                             u"</label>\n</div>",
                              {radio ? QStringLiteral("radio") : QStringLiteral("checkbox"), input, page, L, escaped});
         out.formResponseBody = FormCode::collectLine(F, false);
         out.formMessageBody = choiceEntry;

@@ -150,7 +150,13 @@ QString ResponsivePage::assemble(GeneratorRun &run)
         own.javaScript += QLatin1Char('\n') + f->javaScriptString;
     }
     // 4.
-    own.header = HtmlFormat::format(u"%@\n.container-fluid{\npadding-right:0px;\npadding-left:0px;\n}\n", {own.header});
+    // Without the container's padding a row's negative margins reach past
+    // the window's edges: they are clipped (sideways only, so menus still
+    // drop down). A fixed-width container of an object in a column, such as
+    // a menu's, shrinks to that column.
+    own.header = HtmlFormat::format(u"%@\n.container-fluid{\npadding-right:0px;\npadding-left:0px;\noverflow-x:clip;\n}\n"
+                                    u".container-fluid .container{\nmax-width:100%;\n}\n",
+                                    {own.header});
     if (ctx.fixedMenuFlag)
         own.header = HtmlFormat::format(u"%@\n%@\n", {own.header, HtmlFormat::format(u"body {padding-top: %dpx;}",
                                                                                         {ctx.fixedMenuHeight})});

@@ -51,6 +51,20 @@ QString cellText(const myTextView &c)
     return WriterText::joinLines(WriterText::escapeText(c.text()), QStringLiteral("<br>"));
 }
 
+// A link holds phrasing content only: a text's block written inside one
+// becomes a block span (a block holding blocks stays as it is).
+QString asLinkContent(const QString &body)
+{
+    const QString text = body.trimmed();
+    const QLatin1String open("<div "), close("</div>");
+    if (!text.startsWith(open) || !text.endsWith(close))
+        return body;
+    const QString inner = text.mid(open.size(), text.size() - open.size() - close.size());
+    if (inner.contains(QLatin1String("<div")) || inner.contains(close))
+        return body;
+    return QStringLiteral("<span style='display:block' ") + inner + QStringLiteral("</span>");
+}
+
 QString hrefOf(const QString &link)
 {
     const QString l = WriterText::verifyLink(link);
@@ -86,8 +100,8 @@ QString brandOf(SKTTable &t, WriterContext &ctx, bool emptyForNoText, QString *c
     QString brand;
     const QString href = hrefOf(link);
     if (!(emptyForNoText && cell->text().isEmpty()))
-        brand = href.isEmpty() ? rfmt(u"<a class=\"navbar-brand\" href=\"#\">%@</a>\n", {f->bodyString})
-                               : rfmt(u"<a class=\"navbar-brand\" href=\"%@\">%@</a>\n", {href, f->bodyString});
+        brand = href.isEmpty() ? rfmt(u"<a class=\"navbar-brand\" href=\"#\">%@</a>\n", {asLinkContent(f->bodyString)})
+                               : rfmt(u"<a class=\"navbar-brand\" href=\"%@\">%@</a>\n", {href, asLinkContent(f->bodyString)});
     if (const TransformViewPtr image = t.grabSelectedImageAtSpot(0, 0)) {
         if (WriterText::isSafeFileToken(image->imageName()) && WriterText::isSafeFileToken(image->imageType()))
             brand = rfmt(u"<img src=\"%@/%@o.%@\" width=%d height=%d>\n",
@@ -443,7 +457,7 @@ CodeWidgetHelperPtr generateNavBar(SKTTable &T, WriterContext &ctx, bool centere
             continue;
         const CodeWidgetHelperPtr f = generateSnippetCode(*cell, &T, ctx);
         const QString item = !cell->link().isEmpty() ? rfmt(u"<li>%@</li>\n", {f->bodyString})
-                                                     : rfmt(u"<li><a href=\"\">%@</a></li>\n", {f->bodyString});
+                                                     : rfmt(u"<li><a href=\"\">%@</a></li>\n", {asLinkContent(f->bodyString)});
         items += QLatin1Char('\n') + item;
         cellsCss += QLatin1Char('\n') + f->headerString;
     }
@@ -597,7 +611,7 @@ CodeWidgetHelperPtr generateCollapsibleTextPanel(SKTTable &T, WriterContext &ctx
         u"<div class=\"%@_tableGrid%d\">\n<div class=\"panel-group\">\n<div class=\"panel panel-default\">\n<div class=\"panel-heading\"%@>\n"
         u"<h4 class=\"panel-title\">\n<a data-toggle=\"collapse\" href=\"#collapse%d_%@\">%@</a>\n</h4>\n</div>\n<div id=\"collapse%d_%@\" "
         u"class=\"panel-collapse collapse\">\n<div class=\"panel-body\"%@>%@\n</div>\n</div>\n</div>\n</div>\n</div>\n",
-        {page, N, headingStyle, N, page, heading, N, page, panelStyle, panel});
+        {page, N, headingStyle, N, page, asLinkContent(heading), N, page, panelStyle, panel});
     out->javaScriptString = QStringLiteral("");
     out->rect = T.bounds();
     out->originY = int(T.bounds().y());

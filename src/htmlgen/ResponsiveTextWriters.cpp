@@ -517,11 +517,13 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
                 html = rfmt(u"<div class=%@ id=%@ style='%@'><a href='%@' target='%@'>%@</a></div>\n",
                                           {id, id, inlineStyle, href, target, body}, nt);
         } else if (o.linkType() == QLatin1String("shape")) {
+            // A link holds phrasing content only: the box inside it is a
+            // block span, which parsers keep inside the link.
             html = gridTypeIn(table, {"navbar_fixed"})
                 ? rfmt(u"%@<a href='%@' target='%@' data-toggle=\"collapse\" data-target=\".navbar-collapse\">"
-                                     u"<div class=%@ id=%@>%@</div></a>%@\n",
+                                     u"<span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
                                      {open, href, target, id, id, body, close}, nt)
-                : rfmt(u"%@<a href='%@' target='%@'><div class=%@ id=%@>%@</div></a>%@\n",
+                : rfmt(u"%@<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
                                      {open, href, target, id, id, body, close}, nt);
         } else {
             html = rfmt(u"%@<div class=%@ id=%@><a href='%@' target='%@'>%@</a></div>%@\n",
@@ -698,9 +700,12 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     } else {
         const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
         const QString href = WriterText::escapeAttribute(link);
-        if (o.linkType() == QLatin1String("shape"))
+        if (o.linkType() == QLatin1String("shape") && ctx.responsiveEmail)
             html = rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@%@>%@</div></a>\n",
                                       {href, target, cls, cls, style, bodyText}, nt);
+        else if (o.linkType() == QLatin1String("shape"))
+            html = rfmt(u"<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>\n",
+                                      {href, target, cls, cls, bodyText}, nt);
         else
             html = rfmt(u"<div class=%@ id=%@%@><a href='%@' target='%@'>%@</a></div>\n",
                                       {cls, cls, style, href, target, bodyText}, nt);

@@ -226,8 +226,9 @@ bool PublishCommands::confirmFormsWithoutRecipient(const QStringList &pages)
         return true;
     return Alert::run(QStringLiteral("Check Form Response Email"),
                       QStringLiteral("A valid response email is not identified for these form pages, so the answers "
-                                     "visitors send with them will not reach anyone:\n\n%1\n\nPlease update Primary "
-                                     "Response Email (available under Settings) on each of them, or proceed without it.")
+                                     "visitors send with them will not reach anyone:\n\n%1\n\nPlease enter the Primary "
+                                     "Response Email under Form \u203A Form Settings\u2026 on each of them, or proceed "
+                                     "without it.")
                           .arg(pages.join(u'\n')),
                       {QStringLiteral("Proceed"), localized("Cancel")})
            == Alert::FirstButton;

@@ -33,10 +33,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <climits>
 
 namespace {
+
+// The width of the Format list's rows: the inspector's, less the list's
+// vertical scroll bar beside them, so no control reaches under it.
+int formatListWidth(const QWidget *inspector)
+{
+    return inspector->width() - inspector->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, inspector);
+}
 
 constexpr int kFormatSwitchHeight = 25;
 constexpr int kApplyFrame[] = {170, 60, 80, 25};
@@ -272,12 +280,13 @@ void SKTWindowController::showFormattingOptions()
     m_sidebarSwitch->setSelectedSegment(1);
     m_formatIconViews.clear();
 
-    const int W = m_inspectorView->width();
+    const int W = formatListWidth(m_inspectorView);
     auto *scroll = new QScrollArea(m_inspectorView);
     scroll->setObjectName(QStringLiteral("formatScrollView"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setGeometry(0, kFormatSwitchHeight, W, qMax(0, m_inspectorView->height() - kFormatSwitchHeight));
+    scroll->setGeometry(0, kFormatSwitchHeight, m_inspectorView->width(),
+                        qMax(0, m_inspectorView->height() - kFormatSwitchHeight));
     auto *clip = new QWidget;
     clip->setObjectName(QStringLiteral("dragObjectsClipView"));
     m_formatScrollView = scroll;
@@ -329,11 +338,13 @@ void SKTWindowController::showFormattingOptions()
 void SKTWindowController::placeSectionControls(FormatIconView *view, const FormatSection &section)
 {
     InspectorControls *c = m_inspectorControls;
-    const int W = m_inspectorView->width();
+    const int W = formatListWidth(m_inspectorView);
     for (const ControlFrame &f : kControlFrames) {
         if (f.section != section.number)
             continue;
-        c->place(QString::fromLatin1(f.control), view, f.x, f.y, f.w == kFullInspectorWidth ? W - 20 : f.w, f.h);
+        // A control laid out for a wider list ends 10 points inside this one.
+        const int width = f.w == kFullInspectorWidth ? W - 20 : std::min(f.w, W - 10 - f.x);
+        c->place(QString::fromLatin1(f.control), view, f.x, f.y, width, f.h);
     }
     for (const SectionLabel &l : kSectionLabels)
         if (l.section == section.number)

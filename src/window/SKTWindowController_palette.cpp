@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QTimer>
 #include <QScrollBar>
 
 #include <functional>
@@ -62,6 +63,9 @@ public:
     {
         inspector->installEventFilter(this);
         scroll->viewport()->installEventFilter(this);
+        // The scroll bar may have narrowed the viewport before this watched it.
+        fit(scroll->viewport()->width());
+        QTimer::singleShot(0, this, [this] { fit(m_scroll->viewport()->width()); });
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -82,9 +82,16 @@ protected:
     // The drag enters at a canvas point: taken or not.
     bool offered(const QMimeData &data, const QPointF &point)
     {
+        // As Qt delivers a drag: the enter, and at once a move at the same
+        // point, whose answer is the one the pointer shows.
         QDragEnterEvent enter(at(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &enter);
-        return enter.isAccepted();
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(true);
+        QCoreApplication::sendEvent(view, &move);
+        return move.isAccepted();
     }
     // Enter, then drop at the same point: whether the drop changed the page.
     bool drop(const QMimeData &data, const QPointF &point)

@@ -55,6 +55,10 @@ TEST_P(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNa
     choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
     ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("Check Form Response Email")});
     EXPECT_TRUE(Alert::recorded().first().text.contains(form)) << Alert::recorded().first().text.toStdString();
+    // It names the place of the field: a menu item this window has.
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QStringLiteral("under Form \u203A Form Settings\u2026")))
+        << Alert::recorded().first().text.toStdString();
+    EXPECT_NE(Road::menuItem(w, QStringLiteral("Form"), QStringLiteral("Form Settings\u2026")), nullptr);
     EXPECT_TRUE(FilePanel::recorded().isEmpty());
     Alert::queueResponse(Alert::FirstButton);  // Proceed
     FilePanel::queueAnswer(out);

@@ -257,7 +257,10 @@ TEST(ResponsiveWriters, TextBoxWriter)
     box->setLink(QStringLiteral("next.html"));
     box->setLinkType(QStringLiteral("shape"));
     f = generateTextViewCode(*box, t.ctx);
-    EXPECT_TRUE(f->bodyString.startsWith(QLatin1String("<a href='next.html' target='_self'><div class=pageA_text1")));
+    // The whole box is the link; a link holds no block, so the box is a block span.
+    EXPECT_EQ(f->bodyString,
+              QStringLiteral("<a href='next.html' target='_self'><span class=pageA_text1 id=pageA_text1 "
+                             "style='display:block'>one<br>two</span></a>\n"));
     // A cell of a navigation bar: its class and the bar's padding.
     auto bar = grid(QStringLiteral("navbar"), QPointF(0, 0), {50, 50, 50}, {40});
     Ctx b({box, bar});

@@ -254,3 +254,36 @@ TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->pageFileNameTextField->isEnabled());
 }
+
+// Escape or Cancel closes the responsive window and leaves the page as it
+// was; it is a dialog of its document window, so the window manager keeps
+// it in front of that window.
+TEST_F(PagePrefsTest, ResponsiveWindowClosesWithEscapeOrCancelWithoutChangingThePage)
+{
+    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    savedPackage("page1", "One");
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    const QString keywords = window->document()->metaKeywords();
+    for (const char *how : {"Escape", "Cancel"}) {
+        SCOPED_TRACE(how);
+        trigger("showPagePreferences_Responsive:");
+        ResponsivePageSettingsWindowController *r = window->responsivePageSettingsWindowController();
+        ASSERT_TRUE(r && r->isVisible());
+        EXPECT_EQ(r->windowType(), Qt::Dialog);
+        ASSERT_TRUE(r->windowHandle());
+        EXPECT_EQ(r->windowHandle()->transientParent(), window->windowHandle());
+        EXPECT_FALSE(r->isModal());
+        retype(r->pageTitleTextField, "Typed and dropped");
+        retype(r->metaKeywordsField, "dropped,too");
+        if (QLatin1String(how) == QLatin1String("Escape"))
+            QTest::keyClick(r->metaKeywordsField, Qt::Key_Escape);
+        else
+            press(r->cancelButton);
+        EXPECT_FALSE(r->isVisible());
+        EXPECT_EQ(window->document()->pageOfficialName(), "One");
+        EXPECT_EQ(window->document()->metaKeywords(), keywords);
+        const QString stored = pageFileOf(site + "/page1.varudid", "page1.html");
+        EXPECT_FALSE(stored.contains("Typed and dropped") || stored.contains("dropped,too"));
+    }
+}

@@ -5,19 +5,59 @@
 
 #include "canvas/SKTCanvasDropHandler.h"
 #include "insertion/ObjectInserter.h"
+#include "model/SKTTable.h"
 #include "platform/FilePanel.h"
+#include "ChromiumPages.h"
 #include "GeneratorTestInputs.h"
 #include "window/ObjectPaletteCatalogue.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace palettetest;
 
 namespace {
 
+bool waitsForAnotherPart(const QString &name)
+{
+    return !ObjectInserter::isPaletteItem(name);
+}
+
+// The items whose drop asks for files (or opens a window) before adding anything.
+bool opensPanel(const QString &name)
+{
+    return name.startsWith(QLatin1String("zib_backgroundpattern")) || name == QLatin1String("zib_photo")
+           || name == QLatin1String("zib_pdf");
+}
+
 class DragEveryName : public SideBarWindow
 {
 protected:
+    // Drops every row the side bar offers (one menu, no panel) below what
+    // the page holds so far.
+    static void dropEveryRowBelowTheOthers(SKTWindowController *w, const EditionSettings &e,
+                                           const QString &alreadyDropped = QString())
+    {
+        SKTGraphicView *canvas = w->graphicView();
+        int k = 0;
+        for (DragIconView *entry : w->dragIconViews()) {
+            const QString name = entry->dragAndDropCodeName;
+            // One menu per page; the panels are cancelled here.
+            if (waitsForAnotherPart(name) || name == QLatin1String("zib_dropdownmenu") || opensPanel(name)
+                || name == alreadyDropped)
+                continue;
+            double bottom = 0;
+            for (const SKTGraphicPtr &g : w->document()->graphics())
+                bottom = std::max(bottom, g->bounds().bottom());
+            const QPointF canvasPoint(e.responsiveMode ? 0.5 * e.defaultSectionWidth : 40 + 30 * (k % 20), bottom + 60);
+            const std::unique_ptr<QMimeData> data = dragOut(entry);
+            ASSERT_TRUE(data);
+            ASSERT_TRUE(dropOn(canvas, *data, (canvasPoint * canvas->zoomFactor()).toPoint())) << name.toStdString();
+            ++k;
+        }
+    }
     // One display name per type code of the side-bar editions.
     // The rows the side bar of a new page of `edition` offers.
     QStringList offeredRows(const QString &edition)
@@ -42,18 +82,6 @@ protected:
         return out;
     }
 };
-
-bool waitsForAnotherPart(const QString &name)
-{
-    return !ObjectInserter::isPaletteItem(name);
-}
-
-// The items whose drop asks for files (or opens a window) before adding anything.
-bool opensPanel(const QString &name)
-{
-    return name.startsWith(QLatin1String("zib_backgroundpattern")) || name == QLatin1String("zib_photo")
-           || name == QLatin1String("zib_pdf");
-}
 
 // What one drop of `name` puts on an empty page (sections made for the drop aside).
 int graphicsMade(const QString &name)
@@ -163,23 +191,7 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
     for (const char *edition : {"Pelorin Markup", "Brask"}) {
         const EditionSettings &e = useEdition(QString::fromLatin1(edition));
         SKTWindowController *w = makeWindow();
-        SKTGraphicView *canvas = w->graphicView();
-        int k = 0;
-        for (DragIconView *entry : w->dragIconViews()) {
-            const QString name = entry->dragAndDropCodeName;
-            // One menu per page; the panels are cancelled here.
-            if (waitsForAnotherPart(name) || name == QLatin1String("zib_dropdownmenu") || opensPanel(name))
-                continue;
-            // Below everything placed so far.
-            double bottom = 0;
-            for (const SKTGraphicPtr &g : w->document()->graphics())
-                bottom = std::max(bottom, g->bounds().bottom());
-            const QPointF canvasPoint(e.responsiveMode ? 0.5 * e.defaultSectionWidth : 40 + 30 * (k % 20), bottom + 60);
-            const std::unique_ptr<QMimeData> data = dragOut(entry);
-            ASSERT_TRUE(data);
-            ASSERT_TRUE(dropOn(canvas, *data, (canvasPoint * canvas->zoomFactor()).toPoint())) << name.toStdString();
-            ++k;
-        }
+        dropEveryRowBelowTheOthers(w, e);
         ASSERT_GT(w->document()->graphics().size(), 30);
         const QString page = QStringLiteral("every");
         const QString file = page + QLatin1Char('.') + e.pageDocumentExtension;
@@ -210,5 +222,78 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
             previous = stored.out;
         }
         windows.clear();
+    }
+}
+
+// A Brask page holding every row of the palette, and a menu in a column of
+// three, published: no wider than a wide or a phone-sized window, no script
+// error, and nested as an HTML parser reads it.
+TEST_F(DragEveryName, APublishedPageOfEveryRowFitsTheWindowAndNestsValidly)
+{
+    ZIB_REQUIRE_PROGRAM("chromium");
+    ZIB_REQUIRE_PROGRAM("tidy");
+    const EditionSettings &e = useEdition(QStringLiteral("Brask"));
+    SKTWindowController *w = makeWindow();
+    const std::shared_ptr<SKTTable> columns = w->inserter()->addSection(
+        {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 60));
+    ASSERT_TRUE(columns);
+    columns->drawBoxModel();
+    const QRectF third = QRectF(columns->grabSelectedCellRect(0, 2));
+    QString menu;
+    for (DragIconView *entry : w->dragIconViews())
+        if (entry->objectTitle == QLatin1String("Menu"))
+            menu = entry->dragAndDropCodeName;
+    ASSERT_FALSE(menu.isEmpty());
+    ASSERT_TRUE(dropItem(w, menu.toLatin1().constData(), third.center()));
+    dropEveryRowBelowTheOthers(w, e, menu);
+    ASSERT_GT(w->document()->graphics().size(), 30);
+
+    SKTDocument *doc = w->document();
+    doc->setPageName(QStringLiteral("every"));
+    QString error;
+    ASSERT_TRUE(doc->saveThisPage(docs + QStringLiteral("/every.") + e.pageDocumentExtension, false, &error))
+        << error.toStdString();
+    GeneratorInputs offline;
+    offline.internetConnection = false;
+    offline.preparingPresentationFlag = true;
+    offline.cleanUpPageFolder = false;
+    const QString folder = doc->tempSavePathLocal();
+    const QString path = folder + QStringLiteral("/every.published.html");
+    ASSERT_TRUE(testsupport::writeFile(path, doc->generateSourceCode(doc->pageName(), true, true, offline).toUtf8()));
+    ASSERT_TRUE(testsupport::copyWebLibraries(folder));
+
+    const auto tidy = testsupport::run(QStringLiteral("tidy"), {"-errors", "-quiet", path});
+    const QStringList written = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
+    static const QRegularExpression lineNumber(QStringLiteral("^line (\\d+) "));
+    for (const QString &line : QString::fromUtf8(tidy.err).split(u'\n'))
+        if (line.contains(QLatin1String("Error:")) || line.contains(QLatin1String("missing </"))
+            || line.contains(QLatin1String("discarding unexpected")))
+            ADD_FAILURE() << line.toStdString() << "\n  "
+                          << written.value(lineNumber.match(line).captured(1).toInt() - 1).left(200).toStdString();
+
+    QList<testsupport::ChromiumPage> pages;
+    for (const int width : {1280, 375}) {
+        testsupport::ChromiumPage p(path, width, 900);
+        p.steps = QJsonArray{QJsonObject{{"value", "document.documentElement.scrollWidth"}}};
+        pages << p;
+    }
+    QString why;
+    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(pages, &why);
+    ASSERT_EQ(results.size(), pages.size()) << why.toStdString();
+    static const QRegularExpression network(QStringLiteral("^failed: https?://"));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(pages.at(i).width);
+        ASSERT_TRUE(results.at(i).loaded);
+        ASSERT_EQ(results.at(i).steps.size(), 1);
+        const int scrollWidth = results.at(i).steps.at(0).toObject().value("value").toInt();
+        EXPECT_GT(scrollWidth, 0);
+        EXPECT_LE(scrollWidth, pages.at(i).width) << "the page is wider than its window";
+        for (const QString &error : results.at(i).errors) {
+            // Public addresses (videos, web fonts) are refused here; every
+            // script error and console error counts.
+            if (!error.startsWith(QLatin1String("console.log"))) {
+                EXPECT_TRUE(network.match(error).hasMatch()) << error.toStdString();
+            }
+        }
     }
 }

@@ -43,7 +43,10 @@ TEST_F(ObjectsTab, OfferedRowsAreLaidOutFromTheTop)
     EXPECT_EQ(scroll->y(), w->sidebarSwitchSegmentedControl()->height());
     const QList<DragIconView *> entries = w->dragIconViews();
     ASSERT_EQ(entries.size(), 73);
-    const int width = w->inspectorView()->width();
+    // The rows take the width the scroll bar leaves.
+    QCoreApplication::processEvents();
+    const int width = scroll->viewport()->width();
+    EXPECT_LT(width, w->inspectorView()->width());
     EXPECT_EQ(scroll->widget()->size(), QSize(width, 160 + 75 * 73));
     const QList<ObjectPaletteRow> rows = ObjectPaletteCatalogue::offeredRows(QStringLiteral("Markup"), QString());
     for (int k = 0; k < entries.size(); ++k) {
@@ -257,4 +260,50 @@ TEST_F(ObjectsTab, RefusedNamesReadNoFileAndRealPicturesStillLand)
     EXPECT_TRUE(dropOn(canvas, file, QPoint(200, 150)));
     ASSERT_EQ(w->document()->graphics().size(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<SKTImage>(w->document()->graphics().first()));
+}
+
+// Nothing of either list lies under its scroll bar: the Objects tab's
+// descriptions wrap inside the rows' visible width, and every control the
+// Format tab shows for a text box (the alignment buttons to "Justify")
+// ends inside it.
+TEST_F(ObjectsTab, NeitherListReachesUnderItsScrollBar)
+{
+    useEdition(QStringLiteral("Brask"));
+    SKTWindowController *w = makeWindow();
+    QCoreApplication::processEvents();
+    QScrollArea *objects = listScrollView(w, QStringLiteral("dragObjectsScrollView"));
+    ASSERT_NE(objects, nullptr);
+    ASSERT_TRUE(objects->verticalScrollBar()->isVisible());
+    const int objectsWidth = objects->viewport()->width();
+    for (DragIconView *entry : w->dragIconViews()) {
+        ASSERT_TRUE(entry->iconLabel);
+        const QRect label(entry->iconLabel->mapTo(objects->widget(), QPoint(0, 0)), entry->iconLabel->size());
+        EXPECT_LE(label.right(), objectsWidth) << entry->objectTitle.toStdString();
+        // The whole text fits the label's height at that width.
+        EXPECT_LE(entry->iconLabel->heightForWidth(entry->iconLabel->width()), entry->iconLabel->height())
+            << entry->objectTitle.toStdString();
+    }
+
+    TextBoxRequest r;
+    r.text = QStringLiteral("Aligned");
+    r.frame = QRectF(100, 100, 300, 60);
+    ASSERT_TRUE(w->inserter()->addTextBox(r));
+    w->editor()->changeSelectionIndexes({0});
+    chooseTab(w, 1);
+    QCoreApplication::processEvents();
+    auto *format = w->inspectorView()->findChild<QScrollArea *>(QStringLiteral("formatScrollView"));
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(format->verticalScrollBar()->isVisible());
+    const int formatWidth = format->viewport()->width();
+    int controls = 0;
+    for (QWidget *control : format->widget()->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(w) || control->objectName().isEmpty() || qobject_cast<SideBarIconView *>(control))
+            continue;
+        ++controls;
+        const QRect frame(control->mapTo(format->widget(), QPoint(0, 0)), control->size());
+        EXPECT_LE(frame.right(), formatWidth) << control->objectName().toStdString();
+    }
+    EXPECT_GT(controls, 0);
+    auto *alignment = format->widget()->findChild<QWidget *>(QStringLiteral("textAlignmentSegmentedControl"));
+    ASSERT_TRUE(alignment && alignment->isVisibleTo(w));
 }

@@ -1,19 +1,23 @@
 // Palette drags as a user makes them: on an X server of the test's own,
 // xdotool presses on a palette entry, moves the real pointer over the
-// canvas and releases it, so the platform's own drag loop finds the target.
-// At every zoom each kind of object lands in the column under the pointer,
-// in the gap between two sections and on empty canvas.
+// canvas in steps and releases it, so the platform's own drag loop finds
+// the target. At every zoom step the keys reach, each kind of object lands
+// where it is released: in the column under the pointer, in the empty part
+// of a one-column section, above the sections and between them, with the
+// view scrolled or not; the saved page holds it there.
 #include "PaletteTestSupport.h"
 #include "XvfbChild.h"
 
 #include "canvas/SKTZoomingScrollView.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTTable.h"
+#include "model/myTextView.h"
 #include "platform/FilePanel.h"
 
 #include <QComboBox>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <iostream>
 
@@ -47,8 +51,9 @@ private:
 class XvfbPaletteDragChild : public SideBarWindow
 {
 protected:
-    // Presses on `entry`, drags past the drag distance, moves the pointer to
-    // the canvas point and releases there. Each xdotool step waits for the
+    // Presses on `entry`, drags past the drag distance and moves the pointer
+    // in steps, as a hand does, to the canvas point, crossing the canvas's
+    // edge on the way, and releases there. Each xdotool step waits for the
     // program to have seen the one before; false with `why` when a step
     // never took effect.
     static bool dragWithPointer(SKTWindowController *w, DragIconView *entry, const QPointF &canvasPoint, QString *why)
@@ -87,6 +92,13 @@ protected:
         const auto at = [](const QPoint &p) {
             return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
         };
+        // From the palette to the point in a dozen moves a few
+        // milliseconds apart.
+        QStringList path;
+        const QPoint begin = from + QPoint(24, 14);
+        constexpr int kMoves = 12;
+        for (int i = 1; i <= kMoves; ++i)
+            path << at(begin + (to - begin) * i / kMoves) << QStringLiteral("sleep") << QStringLiteral("0.01");
         struct Step
         {
             QStringList args;
@@ -96,8 +108,8 @@ protected:
         const QList<Step> steps = {
             {at(from), [] { return true; }, "pointer on the entry"},
             {{QStringLiteral("mousedown"), QStringLiteral("1")}, [&] { return pressed; }, "press on the entry"},
-            {at(from + QPoint(8, 5)) + at(from + QPoint(24, 14)), [&] { return started; }, "drag start"},
-            {at(to - QPoint(6, 3)) + at(to),
+            {at(from + QPoint(8, 5)) + at(begin), [&] { return started; }, "drag start"},
+            {path + at(to),
              [&] { return watcher.seen && (watcher.lastPosition - QPointF(local)).manhattanLength() <= 2; },
              "pointer over the canvas"},
             {{QStringLiteral("mouseup"), QStringLiteral("1")}, [&] { return ended; }, "drop"},
@@ -146,6 +158,20 @@ protected:
         return true;
     }
 
+    // Presses a zoom key ("minus" or "equal") with the canvas focused, as
+    // the user steps the zoom; whether the zoom changed.
+    static bool stepZoomWithKey(SKTWindowController *w, const char *key)
+    {
+        const double before = w->graphicView()->zoomFactor();
+        w->activateWindow();
+        w->graphicView()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+        xdotool.waitForFinished(5000);
+        return QTest::qWaitFor([&] { return w->graphicView()->zoomFactor() != before; }, testsupport::scaledMs(3000));
+    }
+
     // The page's graphics, those the drop added marked "+".
     static QString placedAmong(SKTDocument *doc, const QList<int> &added)
     {
@@ -164,33 +190,84 @@ protected:
         }
         return out;
     }
-    struct Kind
+
+    // Where each graphic of a page sits: its kind, the section holding its
+    // top left (counted from the top of the page) and the column there.
+    static QStringList placesOf(const SKTGraphicList &graphics)
     {
-        const char *what;
-        DragIconView *entry;
-    };
-    static QList<Kind> kindsOffered(SKTWindowController *w, QStringList *missing)
-    {
-        DragIconView *textBox = nullptr, *menu = nullptr;
-        for (DragIconView *e : w->dragIconViews()) {
-            if (!textBox && e->dragAndDropCodeName.startsWith(QLatin1String("zib_textbox")))
-                textBox = e;
-            if (!menu && e->dragAndDropCodeName.startsWith(QLatin1String("zib_navbar")))
-                menu = e;
-        }
-        QList<Kind> kinds = {{"text box", textBox},
-                             {"email field", entryNamed(w, QStringLiteral("zib_emailtextfield"))},
-                             {"picture", entryNamed(w, QStringLiteral("zib_photo"))},
-                             {"menu", menu}};
-        for (int i = int(kinds.size()) - 1; i >= 0; --i)
-            if (!kinds.at(i).entry) {
-                *missing << QString::fromLatin1(kinds.at(i).what);
-                kinds.removeAt(i);
+        QList<std::shared_ptr<SKTTable>> sections;
+        for (const SKTGraphicPtr &g : graphics)
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->isSection())
+                sections << t;
+        std::sort(sections.begin(), sections.end(),
+                  [](const auto &a, const auto &b) { return a->bounds().top() < b->bounds().top(); });
+        QStringList out;
+        for (const SKTGraphicPtr &g : graphics) {
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->isSection())
+                continue;
+            const QPointF p = g->bounds().topLeft() + QPointF(1, 1);
+            QString place = QStringLiteral("outside every section");
+            for (int i = 0; i < sections.size(); ++i) {
+                const std::shared_ptr<SKTTable> &t = sections.at(i);
+                if (!t->bounds().contains(p))
+                    continue;
+                t->drawBoxModel();
+                int column = -1;
+                for (const myTextViewPtr &cell : t->cellHelperArray())
+                    if (cell && QRectF(t->grabSelectedCellRect(cell->rowSpot(), cell->columnSpot())).contains(p))
+                        column = cell->columnSpot();
+                place = QStringLiteral("section %1 column %2").arg(i + 1).arg(column + 1);
+                break;
             }
-        return kinds;
+            out << g->className() + QStringLiteral(" in ") + place;
+        }
+        out.sort();
+        return out;
     }
 
-    void dragsLandEverywhere(const QString &edition, const QStringList &mustOffer)
+    // Saves the page and opens the file again: empty when every graphic is
+    // in the section and column it has on the canvas, else what differs.
+    static QString storedDiffers(SKTDocument *doc, const QString &path)
+    {
+        QString error;
+        if (!doc->saveThisPage(path, false, &error))
+            return QStringLiteral("not saved: ") + error;
+        // Opened as the user opens a page, in a window never shown.
+        SKTWindowController reader;
+        if (!reader.openPage(path, &error))
+            return QStringLiteral("not opened again: ") + error;
+        const QStringList onCanvas = placesOf(doc->graphics()), stored = placesOf(reader.document()->graphics());
+        if (onCanvas == stored)
+            return {};
+        return QStringLiteral("the saved page holds\n      %1\n    the canvas\n      %2")
+            .arg(stored.join(QStringLiteral("\n      ")), onCanvas.join(QStringLiteral("\n      ")));
+    }
+
+    // The palette entry titled `want` as the user reads it, or the first
+    // one whose drag name starts with a prefix ("name:zib_..."); null for
+    // none. Looked up at each drag: the side bar rebuilds its lists.
+    static DragIconView *entryFor(SKTWindowController *w, const QString &want)
+    {
+        for (DragIconView *e : w->dragIconViews())
+            if (want.startsWith(QLatin1String("name:")) ? e->dragAndDropCodeName.startsWith(want.mid(5))
+                                                         : e->objectTitle == want)
+                return e;
+        return nullptr;
+    }
+
+    enum class Place { TopStrip, Column1, Column2, Column3, Gap, OneColumnEmpty, Count };
+    static QString placeName(Place p)
+    {
+        static const char *names[] = {"the top strip", "column 1", "column 2", "column 3", "the gap between sections",
+                                      "the empty part of a one-column section"};
+        return QString::fromLatin1(names[int(p)]);
+    }
+
+    // At every zoom step from `lowest` to 125 % (or every n-th and the
+    // last), reached with the zoom keys, each kind is dragged to a place
+    // (kinds and places turn between steps):
+    // each lands under the pointer, and the saved page holds it there.
+    void dragsLandEverywhere(const QString &edition, const QStringList &wanted, double lowest, int everyNthStep = 1)
     {
         useEdition(edition);
         SKTWindowController *w = makeWindow();
@@ -199,26 +276,30 @@ protected:
         QCoreApplication::processEvents();
         SKTDocument *doc = w->document();
         doc->setPageName(QStringLiteral("drops"));
-        QString error;
-        ASSERT_TRUE(doc->saveThisPage(docs + QStringLiteral("/drops.") + EditionSettings::shared().pageDocumentExtension,
-                                      false, &error))
-            << error.toStdString();
         // Form fields are offered on form pages.
         doc->setPageFileExtension(QStringLiteral("php"));
+        const QString path = docs + QStringLiteral("/drops.") + EditionSettings::shared().pageDocumentExtension;
+        QString error;
+        ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
         w->showObjectsList();
-        QStringList missing;
-        const QList<Kind> kinds = kindsOffered(w, &missing);
-        for (const QString &kind : mustOffer)
-            ASSERT_FALSE(missing.contains(kind)) << edition.toStdString() << " offers no " << kind.toStdString();
+        for (const QString &kind : wanted)
+            ASSERT_NE(entryFor(w, kind), nullptr) << edition.toStdString() << " offers no " << kind.toStdString();
 
+        // A strip above the sections, three columns, and a tall one-column
+        // section low on the page with a text box in its upper part.
         const std::shared_ptr<SKTTable> columns = w->inserter()->addSection(
-            {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 60));
+            {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 200));
         ASSERT_TRUE(columns);
         columns->drawBoxModel();
         const std::shared_ptr<SKTTable> lower =
             w->inserter()->addSection({QStringLiteral("12")}, 1, QPointF(0, columns->bounds().bottom() + 160));
         ASSERT_TRUE(lower);
+        lower->setBounds(QRectF(lower->bounds().topLeft(), QSizeF(lower->bounds().width(), 560)));
         lower->drawBoxModel();
+        TextBoxRequest above;
+        above.text = QStringLiteral("Already here");
+        above.frame = QRectF(lower->contentRect().topLeft() + QPointF(10, 10), QSizeF(300, 60));
+        ASSERT_TRUE(w->inserter()->addTextBox(above));
         QCoreApplication::processEvents();
 
         const QString picture = temp.path() + QStringLiteral("/tile.png");
@@ -226,55 +307,72 @@ protected:
         tile.fill(QColor(0x20, 0x60, 0x90));
         ASSERT_TRUE(tile.save(picture));
 
-        QComboBox *zoomPopUp = w->scrollView()->factorPopUpButton();
+        // Down to the lowest step with "-", then up step by step with "="
+        // to 125 %, dropping at each.
+        while (w->graphicView()->zoomFactor() > lowest + 0.001)
+            ASSERT_TRUE(stepZoomWithKey(w, "minus")) << "the zoom stays at " << w->graphicView()->zoomFactor();
         QStringList failures;
-        int drops = 0;
-        // First at the zoom the window opens with, then at each one chosen.
-        const QList<double> zooms = {0, 0.5, 0.65, 0.9, 1.0, 1.25};
-        for (int z = 0; z < zooms.size(); ++z) {
-            double zoom = zooms.at(z);
-            if (zoom > 0) {
-                const int index = zoomPopUp->findData(double(float(zoom)));
-                ASSERT_GE(index, 0) << zoom;
-                zoomPopUp->setCurrentIndex(index);
-                Q_EMIT zoomPopUp->activated(index);
-                QCoreApplication::processEvents();
-            } else {
-                zoom = w->graphicView()->zoomFactor();
-                std::cout << edition.toStdString() << " opens at " << zoom * 100 << " %" << std::endl;
+        int drops = 0, scrolled = 0, steps = 0;
+        for (int z = 0;; ++z) {
+            if (z > 0) {
+                if (w->graphicView()->zoomFactor() >= 1.249)
+                    break;
+                ASSERT_TRUE(stepZoomWithKey(w, "equal")) << "the zoom stays at " << w->graphicView()->zoomFactor();
             }
-            for (int k = 0; k < kinds.size(); ++k) {
-                // Every kind goes once into each column over the zooms, and
-                // into the gap and onto the empty canvas.
-                const int place = (k + z) % 5;
-                QPointF p;
+            const double zoom = w->graphicView()->zoomFactor();
+            if (z % everyNthStep != 0 && zoom < 1.249)
+                continue;
+            ++steps;
+            for (int k = 0; k < wanted.size(); ++k) {
+                const Place place = Place((k + z) % int(Place::Count));
+                // The sections settle where the page stacks them.
+                const QRectF upper = columns->bounds(), under = lower->bounds();
                 QRectF column;
-                const char *placeName = nullptr;
-                if (place < 3) {
-                    column = QRectF(columns->grabSelectedCellRect(0, place));
+                QPointF p;
+                switch (place) {
+                case Place::TopStrip:
+                    ASSERT_GT(upper.top(), 120);
+                    p = QPointF(upper.center().x(), upper.top() / 2);
+                    break;
+                case Place::Column1:
+                case Place::Column2:
+                case Place::Column3:
+                    column = QRectF(columns->grabSelectedCellRect(0, int(place) - int(Place::Column1)));
                     p = QPointF(column.left() + 0.3 * column.width(), column.top() + 0.4 * column.height());
-                    placeName = place == 0 ? "column 1" : place == 1 ? "column 2" : "column 3";
-                } else {
-                    // The sections settle where the page stacks them.
-                    const QRectF upper = columns->bounds(), under = lower->bounds();
+                    break;
+                case Place::Gap:
                     ASSERT_GT(under.top(), upper.bottom() + 100);
-                    p = QPointF(upper.center().x(),
-                                place == 3 ? (upper.bottom() + under.top()) / 2 : under.bottom() + 120);
-                    placeName = place == 3 ? "the gap between sections" : "empty canvas";
+                    p = QPointF(upper.center().x(), (upper.bottom() + under.top()) / 2);
+                    break;
+                case Place::OneColumnEmpty:
+                case Place::Count:
+                    column = QRectF(lower->grabSelectedCellRect(0, 0));
+                    p = QPointF(column.left() + 0.4 * column.width(), column.top() + 0.7 * column.height());
+                    break;
                 }
-                const QString where = QStringLiteral("%1 at %2 %: %3 on %4 (%5, %6)")
-                                          .arg(edition)
-                                          .arg(zoom * 100)
-                                          .arg(QLatin1String(kinds.at(k).what))
-                                          .arg(QLatin1String(placeName))
-                                          .arg(p.x())
-                                          .arg(p.y());
-                if (QLatin1String(kinds.at(k).what) == QLatin1String("picture"))
+                if (!w->dragIconViews().isEmpty() && !w->dragIconViews().first()->isVisible())
+                    w->showObjectsList();
+                DragIconView *entry = entryFor(w, wanted.at(k));
+                ASSERT_NE(entry, nullptr) << wanted.at(k).toStdString();
+                if (entry->dragAndDropCodeName == QLatin1String("zib_photo"))
                     FilePanel::queueAnswer(picture);
                 const SKTGraphicList old = doc->graphics();
+                QList<QRectF> oldBounds;
+                for (const SKTGraphicPtr &g : old)
+                    oldBounds << g->bounds();
                 QString why;
                 ++drops;
-                if (!dragWithPointer(w, kinds.at(k).entry, p, &why)) {
+                const bool dragged = dragWithPointer(w, entry, p, &why);
+                const bool isScrolled = w->scrollView()->verticalScrollBar()->value() > 0;
+                scrolled += isScrolled ? 1 : 0;
+                const QString where = QStringLiteral("%1 at %2 %: %3 on %4 (%5, %6)%7")
+                                          .arg(edition)
+                                          .arg(zoom * 100)
+                                          .arg(wanted.at(k), placeName(place))
+                                          .arg(p.x())
+                                          .arg(p.y())
+                                          .arg(isScrolled ? QStringLiteral(", view scrolled") : QString());
+                if (!dragged) {
                     failures << where + QStringLiteral(": ") + why;
                     continue;
                 }
@@ -292,12 +390,15 @@ protected:
                     else if (!placed)
                         placed = now.at(i);
                 }
+                const bool intoColumn = !column.isNull();
                 if (!placed) {
                     failures << where + QStringLiteral(": refused, nothing placed");
-                } else if (place < 3) {
+                } else if (intoColumn) {
                     const QRectF b = placed->bounds();
+                    const QRectF section = place == Place::OneColumnEmpty ? lower->bounds() : columns->bounds();
+                    const QString stored = madeSection ? QString() : storedDiffers(doc, path);
                     if (madeSection || b.left() < column.left() - 1 || b.left() > column.right()
-                        || b.top() < columns->bounds().top() - 1 || b.top() > columns->bounds().bottom())
+                        || b.top() < section.top() - 1 || b.top() > section.bottom())
                         failures << where
                                         + QStringLiteral(": landed at (%1, %2) outside the column %3..%4%5")
                                               .arg(b.left())
@@ -305,8 +406,11 @@ protected:
                                               .arg(column.left())
                                               .arg(column.right())
                                               .arg(madeSection ? QStringLiteral(" in a new section") : QString());
+                    else if (!stored.isEmpty())
+                        failures << where + QStringLiteral(": ") + stored;
                 } else {
                     const QRectF b = placed->bounds();
+                    const QString stored = madeSection ? storedDiffers(doc, path) : QString();
                     if (!madeSection)
                         failures << where
                                         + QStringLiteral(": no section was made for it; placed at (%1, %2) %3")
@@ -321,13 +425,22 @@ protected:
                                               .arg(b.left())
                                               .arg(b.top())
                                               .arg(madeSection->bounds().top());
+                    else if (!stored.isEmpty())
+                        failures << where + QStringLiteral(": ") + stored;
                 }
+                // The page as it was: a made section pushed the others down.
                 if (!added.isEmpty())
                     doc->removeGraphicsAtIndexes(added);
+                for (int i = 0; i < old.size(); ++i)
+                    old.at(i)->setBounds(oldBounds.at(i));
+                columns->drawBoxModel();
+                lower->drawBoxModel();
                 QCoreApplication::processEvents();
             }
         }
-        EXPECT_EQ(drops, zooms.size() * kinds.size());
+        std::cout << edition.toStdString() << ": " << drops << " drops at " << steps << " zoom steps, "
+                  << scrolled << " with the view scrolled" << std::endl;
+        EXPECT_GT(scrolled, 0) << "no drop was made with the view scrolled";
         EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << drops << " drops failed:\n"
                                         << failures.join(u'\n').toStdString();
         for (const Alert::Record &alert : Alert::recorded())
@@ -341,13 +454,18 @@ protected:
 // their own, on their own X server (ctest lists them as not run).
 TEST_F(XvfbPaletteDragChild, DISABLED_Brask)
 {
-    dragsLandEverywhere(QStringLiteral("Brask"), {QStringLiteral("text box"), QStringLiteral("picture"), QStringLiteral("menu")});
+    dragsLandEverywhere(QStringLiteral("Brask"),
+                        {QStringLiteral("Text Box"), QStringLiteral("Button"), QStringLiteral("Dropdown Menu"),
+                         QStringLiteral("Menu"), QStringLiteral("name:zib_photo")},
+                        0.5);
 }
 
 TEST_F(XvfbPaletteDragChild, DISABLED_BraskForms)
 {
     dragsLandEverywhere(QStringLiteral("Brask Forms"),
-                        {QStringLiteral("text box"), QStringLiteral("email field"), QStringLiteral("picture")});
+                        {QStringLiteral("name:zib_textbox"), QStringLiteral("name:zib_emailtextfield"),
+                         QStringLiteral("name:zib_photo")},
+                        0.5, 3);
 }
 
 class XvfbPaletteDrag : public ::testing::TestWithParam<const char *>
@@ -360,7 +478,7 @@ TEST_P(XvfbPaletteDrag, ObjectsLandUnderThePointerAtEveryZoom)
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
     const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
         QStringLiteral("XvfbPaletteDragChild.DISABLED_") + QLatin1String(GetParam()), QStringLiteral("1280x1024x24"),
-        120000);
+        240000);
     ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();

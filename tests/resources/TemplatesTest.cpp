@@ -551,6 +551,75 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
     }
 }
 
+// Every responsive design, published, fits a wide and a phone-sized window
+// (nothing wider than the window, so no sideways scrolling), runs its
+// scripts without an error, and nests its elements as an HTML parser reads
+// them (tidy finds no error and no element it must close or drop).
+TEST_F(TemplatesTest, ResponsivePagesFitTheWindowAndNestValidly)
+{
+    ZIB_REQUIRE_PROGRAM("chromium");
+    ZIB_REQUIRE_PROGRAM("tidy");
+    const QMap<QString, QString> designOfPage = designOfPages();
+    QSet<QString> designsSeen;
+    QStringList names;
+    QList<testsupport::ChromiumPage> pages;
+    QList<std::shared_ptr<SKTDocument>> docs;
+    for (const QString &folder : allFolders()) {
+        const QStringList packages = packagesOf(folder);
+        const EditionSettings &s = EditionSettings::shared();
+        if (!s.responsiveMode || s.responsiveEmailCode)
+            continue;
+        for (const QString &package : packages) {
+            const QString base = QFileInfo(package).completeBaseName();
+            if (package.endsWith(".drovikforms") || designsSeen.contains(designOfPage.value(base)))
+                continue;
+            designsSeen.insert(designOfPage.value(base));
+            auto doc = std::make_shared<SKTDocument>();
+            QString error;
+            ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            GeneratorInputs offline;
+            offline.internetConnection = false;
+            offline.preparingPresentationFlag = true;
+            offline.cleanUpPageFolder = false;
+            const QString page = doc->generateSourceCode(doc->pageName(), true, true, offline);
+            const QString folderOut = doc->tempSavePathLocal();
+            const QString path = folderOut + '/' + doc->pageName() + ".published.html";
+            ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
+            ASSERT_TRUE(testsupport::copyWebLibraries(folderOut));
+            for (const int width : {1280, 375}) {
+                testsupport::ChromiumPage p(path, width, 900);
+                p.steps = QJsonArray{QJsonObject{{"value", "document.documentElement.scrollWidth"}}};
+                pages << p;
+                names << QStringLiteral("%1 at %2 px").arg(package).arg(width);
+            }
+            docs << doc;
+            const auto tidy = testsupport::run(QStringLiteral("tidy"), {"-errors", "-quiet", path});
+            for (const QString &line : QString::fromUtf8(tidy.err).split(u'\n'))
+                if (line.contains(QLatin1String("Error:")) || line.contains(QLatin1String("missing </"))
+                    || line.contains(QLatin1String("discarding unexpected")))
+                    ADD_FAILURE() << package.toStdString() << ": " << line.toStdString();
+        }
+    }
+    EXPECT_GE(docs.size(), 4);
+    QString why;
+    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(pages, &why);
+    ASSERT_EQ(results.size(), pages.size()) << why.toStdString();
+    static const QRegularExpression network(QStringLiteral("^failed: https://(oss\\.maxcdn\\.com|fonts\\.googleapis\\.com)/"));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const std::string name = names.at(i).toStdString();
+        ASSERT_TRUE(results.at(i).loaded) << name;
+        ASSERT_EQ(results.at(i).steps.size(), 1) << name;
+        const int scrollWidth = results.at(i).steps.at(0).toObject().value("value").toInt();
+        EXPECT_GT(scrollWidth, 0) << name;
+        EXPECT_LE(scrollWidth, pages.at(i).width) << name << " is wider than its window";
+        for (const QString &e : results.at(i).errors) {
+            if (!e.startsWith(QLatin1String("console.log"))) {
+                EXPECT_TRUE(network.match(e).hasMatch()) << name << ": " << e.toStdString();
+            }
+        }
+    }
+}
+
 // A recipe slip stops the generator with a message that names it, before
 // it has drawn anything. The runs go side by side, each in its
 // own folder, starting from a copy of the build's cache (the minified scripts).

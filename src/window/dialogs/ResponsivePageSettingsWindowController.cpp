@@ -23,7 +23,7 @@ QLineEdit *responsiveSettingField(const char *name, QWidget *parent)
 } // namespace
 
 ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("ResponsivePageSettingsWindowController"));
     WindowPlacement::remember(this, QStringLiteral("ResponsivePageSettingsWindowController"));
@@ -42,6 +42,10 @@ ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(Q
     saveButton = new QPushButton(localized("Save"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     saveButton->setDefault(true);
+    // Nothing is written before Save: hiding the window drops the edits.
+    cancelButton = new QPushButton(localized("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *form = new QFormLayout;
     form->addRow(localized("Page Title:"), pageTitleTextField);
@@ -51,6 +55,7 @@ ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(Q
     form->addRow(localized("Meta Keywords:"), metaKeywordsField);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(cancelButton);
     buttons->addWidget(saveButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
