@@ -255,7 +255,7 @@ void SingleInstance::accept()
         if (c < 0)
             return;
         auto *notifier = new QSocketNotifier(c, QSocketNotifier::Read, this);
-        m_clients.insert(c, {notifier, {}});
+        m_clients.insert(c, Client{notifier, {}, {}});
         connect(notifier, &QSocketNotifier::activated, this, [this, c] { readFrom(c); });
     }
 }

@@ -106,8 +106,9 @@ TEST(CommandLine, HelpVersionAndWrongOptionsEndWithoutAWindowOrASocket)
         EXPECT_EQ(r.exitCode, c.status) << what << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(c.out)) << what << "\n" << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << what << "\n" << r.err.toStdString();
-        if (c.status == 2)
+        if (c.status == 2) {
             EXPECT_TRUE(r.err.contains(QStringLiteral("--help"))) << what;
+        }
         EXPECT_FALSE(r.err.contains(QStringLiteral("display"), Qt::CaseInsensitive)) << what << "\n" << r.err.toStdString();
         EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList())

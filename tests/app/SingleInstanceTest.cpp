@@ -128,8 +128,9 @@ TEST(SingleInstance, AStartOnAnotherDisplayIsToldWhereTheInstanceIs)
             QTest::qWait(5);
         other.join();
         EXPECT_EQ(answer.result, c.result) << c.display.toStdString();
-        if (c.result == SingleInstance::HandOver::OtherDisplay)
+        if (c.result == SingleInstance::HandOver::OtherDisplay) {
             EXPECT_EQ(answer.display, QStringLiteral(":3"));
+        }
         taken += c.result == SingleInstance::HandOver::Taken ? 1 : 0;
         EXPECT_EQ(received.size(), taken) << c.display.toStdString();
     }

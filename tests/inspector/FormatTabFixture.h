@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 
 namespace inspectortest {
 
@@ -58,10 +59,13 @@ protected:
         const auto layout = FormatCatalogue::layoutForSelection(selected, FormatCatalogue::currentEdition());
         const QList<FormatIconView *> views = window->formatIconViews();
         ASSERT_EQ(views.size(), layout.shown.size());
+        // The rows end where the list's vertical scroll bar begins.
+        QWidget *inspector = window->inspectorView();
+        const int rowWidth =
+            inspector->width() - inspector->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, inspector);
         for (qsizetype i = 0; i < views.size(); ++i) {
             EXPECT_EQ(views[i]->objectTitle, layout.shown[i].title);
-            EXPECT_EQ(views[i]->geometry(), QRect(0, layout.shown[i].y, window->inspectorView()->width(),
-                                                  layout.shown[i].height));
+            EXPECT_EQ(views[i]->geometry(), QRect(0, layout.shown[i].y, rowWidth, layout.shown[i].height));
         }
         EXPECT_EQ(window->formatPanelLabelTextField()->text(), layout.header);
         EXPECT_EQ(window->dragObjectsScrollView()->widget()->height(), layout.documentHeight);
