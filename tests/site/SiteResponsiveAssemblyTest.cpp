@@ -131,7 +131,10 @@ TEST_F(SiteResponsiveTest, OnlyStalePagesAreRebuilt)
         ASSERT_EQ(testsupport::run("touch", {"-d", "2020-01-01", s}).exitCode, 0);
     }
     EXPECT_TRUE(session.loopThroughPagesResponsive().isEmpty());
-    // Equal times count as newer.
+    // Equal times count as newer. The pages' own times are set apart first:
+    // pages written at once may carry one time, or either order.
+    ASSERT_EQ(testsupport::run("touch", {"-d", "2021-01-01", W + "/index.html"}).exitCode, 0);
+    ASSERT_EQ(testsupport::run("touch", {"-d", "2022-01-01", W + "/contact.html"}).exitCode, 0);
     touchRef(hb, W + "/index.html");
     EXPECT_EQ(session.loopThroughPagesResponsive(), QStringList({"index.qmt"}));
     EXPECT_FALSE(SiteSession::isFirstFileNewer(W + "/missing", W + "/index.html"));
