@@ -496,6 +496,22 @@ TEST_F(TemplatesTest, NoTemplateBaseNamePrefixesAnotherInItsFolder)
 // Responsive templates published offline load in Chromium without a script
 // error or a missing file. Only the addresses the pages always take from the
 // network (old-browser shims, web fonts) may fail there.
+// Writes a page as published without the internet, beside the web libraries
+// it links, and gives its path (empty when a write failed).
+static QString writeTemplatePageOffline(SKTDocument &doc)
+{
+    GeneratorInputs offline;
+    offline.internetConnection = false;
+    offline.preparingPresentationFlag = true;
+    offline.cleanUpPageFolder = false;
+    const QString page = doc.generateSourceCode(doc.pageName(), true, true, offline);
+    const QString folderOut = doc.tempSavePathLocal();
+    const QString path = folderOut + '/' + doc.pageName() + ".published.html";
+    if (!testsupport::writeFile(path, page.toUtf8()) || !testsupport::copyWebLibraries(folderOut))
+        return {};
+    return path;
+}
+
 TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
 {
     ZIB_REQUIRE_PROGRAM("unzip");
@@ -519,15 +535,8 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
             auto doc = std::make_shared<SKTDocument>();
             QString error;
             ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
-            GeneratorInputs offline;
-            offline.internetConnection = false;
-            offline.preparingPresentationFlag = true;
-            offline.cleanUpPageFolder = false;
-            const QString page = doc->generateSourceCode(doc->pageName(), true, true, offline);
-            const QString folderOut = doc->tempSavePathLocal();
-            const QString path = folderOut + '/' + doc->pageName() + ".published.html";
-            ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
-            ASSERT_TRUE(testsupport::copyWebLibraries(folderOut));
+            const QString path = writeTemplatePageOffline(*doc);
+            ASSERT_FALSE(path.isEmpty()) << package.toStdString();
             loadedPackages << package;
             pages << testsupport::ChromiumPage(path, 1280, 1024);
             docs << doc;
@@ -577,15 +586,8 @@ TEST_F(TemplatesTest, ResponsivePagesFitTheWindowAndNestValidly)
             auto doc = std::make_shared<SKTDocument>();
             QString error;
             ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
-            GeneratorInputs offline;
-            offline.internetConnection = false;
-            offline.preparingPresentationFlag = true;
-            offline.cleanUpPageFolder = false;
-            const QString page = doc->generateSourceCode(doc->pageName(), true, true, offline);
-            const QString folderOut = doc->tempSavePathLocal();
-            const QString path = folderOut + '/' + doc->pageName() + ".published.html";
-            ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
-            ASSERT_TRUE(testsupport::copyWebLibraries(folderOut));
+            const QString path = writeTemplatePageOffline(*doc);
+            ASSERT_FALSE(path.isEmpty()) << package.toStdString();
             for (const int width : {1280, 375}) {
                 testsupport::ChromiumPage p(path, width, 900);
                 p.steps = QJsonArray{QJsonObject{{"value", "document.documentElement.scrollWidth"}}};
