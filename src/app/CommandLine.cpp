@@ -29,6 +29,7 @@ const OptionRow kOptions[] = {
     {"sort", "KEY", "The order of --list-site: fileName or modDate."},
     {"regenerate-site", nullptr, "PATH: regenerates a site folder's pages and ends."},
     {"force", nullptr, "With --regenerate-site: every page, changed or not."},
+    {"threads", "N", "With --regenerate-site: pages worked on at once (1: one after the other)."},
     {"add-blank-page", nullptr, "PATH: adds a blank page to a site folder."},
     {"add-shared-header", nullptr, "PATH: adds the shared header page to a site folder."},
     {"add-shared-footer", nullptr, "PATH: adds the shared footer page to a site folder."},

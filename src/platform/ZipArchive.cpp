@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
@@ -68,6 +69,10 @@ struct ZipArchive::DeferredCommits::State
     QList<PendingArchive> pending;
     // Packs run by run(), by target, oldest first.
     QList<std::pair<QString, std::shared_future<bool>>> packs;
+    // Hidden temporaries found in a folder when the first archive was
+    // written there, by the archive name they may belong to: a run of
+    // hundreds of archives reads each folder once, not once per archive.
+    QHash<QString, QHash<QString, QStringList>> leftovers;
 };
 
 namespace {
@@ -87,6 +92,8 @@ QThreadPool &packPool()
 // At most this many packs wait or run at once: each holds its page's
 // pictures until it is done.
 constexpr qsizetype kMaxPacksInFlight = 8;
+
+void removeLeftoversBeforeWrite(const QString &target);
 
 bool isPendingTemporary(const QString &path)
 {
@@ -343,7 +350,7 @@ bool ZipArchive::writeAndClose()
     discard();
 
     // What a killed earlier write left goes first.
-    removeStaleTemporaries(target);
+    removeLeftoversBeforeWrite(target);
     // Reserve a temporary name beside the target.
     const QFileInfo targetInfo(target);
     QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
@@ -636,6 +643,42 @@ QString temporaryOf(const QString &fileName, const std::function<bool(const QStr
             return name;
     }
     return {};
+}
+
+// removeStaleTemporaries(target) for a write under a DeferredCommits: the
+// folder is read once for all the archives written there.
+void removeLeftoversBeforeWrite(const QString &target)
+{
+    if (!t_deferredState) {
+        ZipArchive::removeStaleTemporaries(target);
+        return;
+    }
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    QStringList found;
+    {
+        std::lock_guard lock(t_deferredState->mutex);
+        auto known = t_deferredState->leftovers.find(folder);
+        if (known == t_deferredState->leftovers.end()) {
+            QHash<QString, QStringList> byName;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                // ".a.b.XXXXXX.XXXXXX" may be a temporary of "a.b" or of "a.b.XXXXXX".
+                temporaryOf(it.fileName(), [&](const QString &name) {
+                    byName[name].append(path);
+                    return false;
+                });
+            }
+            known = t_deferredState->leftovers.insert(folder, byName);
+        }
+        found = known->take(info.fileName());
+    }
+    for (const QString &path : std::as_const(found)) {
+        struct stat sb;
+        if (::lstat(QFile::encodeName(path).constData(), &sb) == 0 && S_ISREG(sb.st_mode) && !isPendingTemporary(path))
+            QFile::remove(path);
+    }
 }
 
 } // namespace

@@ -163,6 +163,37 @@ INSTANTIATE_TEST_SUITE_P(Commands, KilledRegeneration, ::testing::Values("--list
                                                                                : std::string("RegenerateSite");
                          });
 
+// How many pages a regeneration works on at once is the user's to choose
+// on the command line; what is not a number of 1 or more is refused.
+TEST_F(SiteFaultsTest, TheThreadsOptionSetsThePagesWorkedOnAtOnceOrIsRefused)
+{
+    const QString first = blankPage();
+    for (int i = 2; i <= 3; ++i)
+        ASSERT_TRUE(QFile::copy(first, site + QStringLiteral("/page%1.varudid").arg(i)));
+    struct Case
+    {
+        QString threads;
+        int status;
+        QString out;
+        QString err;
+    };
+    const QList<Case> cases{
+        // The copies name another page inside: the first run rewrites them,
+        // the next finds nothing changed.
+        {QStringLiteral("2"), 0, QStringLiteral("Opened 3, rewrote 3 of 3 pages"), QString()},
+        {QStringLiteral("1"), 0, QStringLiteral("Opened 3, rewrote 0 of 3 pages"), QString()},
+        {QStringLiteral("0"), 2, QString(), QStringLiteral("--threads takes a number of 1 or more")},
+        {QStringLiteral("many"), 2, QString(), QStringLiteral("--threads takes a number of 1 or more")},
+    };
+    for (const Case &c : cases) {
+        const CommandRun r = run(edition({QStringLiteral("--regenerate-site"), site, QStringLiteral("--force"),
+                                          QStringLiteral("--threads"), c.threads}));
+        EXPECT_EQ(r.status, c.status) << c.threads.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.out)) << c.threads.toStdString() << "\n" << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(c.err)) << c.threads.toStdString() << "\n" << r.err.toStdString();
+    }
+}
+
 // A page whose text is hundreds of megabytes of one repeated style rule is
 // refused by name, quickly and within a bounded memory, and the page beside
 // it still lists and regenerates.

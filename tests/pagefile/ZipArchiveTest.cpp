@@ -359,6 +359,38 @@ TEST(ZipArchive, DeferredArchivesKeepTheOldOnesUntilTheCommitAndAFailedOneKeepsI
     EXPECT_EQ(unpacked("a.zip"), "a-last");
 }
 
+// Under a commit the folder is read once for many archives: what killed
+// writes left beside each archive still goes when that archive is written,
+// and nothing else does.
+TEST(ZipArchive, DeferredWritesRemoveTheLeftoversOfTheirOwnTargetsOnly)
+{
+    QTemporaryDir dir;
+    const QString docs = dir.path() + "/docs";
+    ASSERT_TRUE(put(dir.path() + "/src/page.html", "text"));
+    ASSERT_TRUE(put(dir.path() + "/outside.txt", "theirs"));
+    const QStringList gone{".a.zip.a1B2c3", ".a.zip.Zz9Yy8.q1W2e3", ".c.zip.Mn0pQr"};
+    const QStringList stay{".b.zip.x1Y2z3", ".a.zip.short", ".a.zip.a1B2c3.zip.k9J8h7", "a.zip.n0tOur"};
+    for (const QString &name : gone + stay)
+        ASSERT_TRUE(put(docs + u'/' + name, "left"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/outside.txt", docs + "/.a.zip.L1n2k3"));
+    {
+        ZipArchive::DeferredCommits commits;
+        for (const char *name : {"a.zip", "c.zip", "a.zip"}) {
+            ZipArchive zip;
+            ASSERT_TRUE(zip.createNew(docs + u'/' + QLatin1String(name)));
+            ASSERT_TRUE(zip.appendFolder(dir.path() + "/src"));
+            ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+        }
+        EXPECT_TRUE(commits.commit().isEmpty());
+    }
+    QStringList expected = stay + QStringList{"a.zip", "c.zip", ".a.zip.L1n2k3"};
+    expected.sort();
+    QStringList found = QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(testsupport::readFile(dir.path() + "/outside.txt"), "theirs");
+}
+
 TEST(ZipArchive, EntryNamesThatStayInside)
 {
     struct Case
