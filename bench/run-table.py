@@ -4,33 +4,43 @@ runs every row beside its peer, each side a process of its own, and prints
 one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
-                               [--rows start,memory,regenerate,listing,mail,paint,extra]
+                               [--rows start,memory,regenerate,listing,mail,paint,publish,extra]
                                [--cores 2,3]
 
 Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
-as on a two-core machine.
+as on a two-core machine. Every process started gets a private HOME and
+XDG_RUNTIME_DIR. A row that cannot run says why and counts as not met.
 Rows and their peers:
   start       the very first start (empty cache and config) to the first
               painted window against a bare Qt window, offscreen and on Xvfb
               (bench_app, interleaved round by round);
-  memory      VmRSS of the real photo-grid road with 20 distinct 4000x3000
-              photos, page open and after closing (bench_e2e, one process a
-              round);
+  memory      the peak resident memory (VmHWM) of the real photo-grid road
+              with 20 distinct 4000x3000 photos, one process a round
+              (bench_e2e), and what is left after that page is closed;
+              Chronalia's photo pages for 20 distinct 4000x3000 photos with
+              their originals, its peak (bench_media);
   regenerate  `zib --regenerate-site SITE --force` on sites of 100 and 1,000
               pages, every page changed before each timed run, the whole
               process, against `--threads 1` on the same pages;
   listing     a fresh process opening a site folder of 1,000 and 5,000 pages
               to the first paint of its window (`zib SITE
               --exit-when-painted`);
-  mail        1,000 personalised messages against a plain smtplib loop at
-              the same sink (bench_mail, interleaved);
+  mail        a mailing page sent to 1,000 addresses through the mail
+              window (review, Send) in a fresh process, against Python
+              smtplib sending the same message bytes to the same envelope,
+              both over STARTTLS with AUTH to the same sink, interleaved;
+              personalised copies have no road of the product's (the row
+              says so);
   paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
               time from the open to the canvas's first paint, and from the
               launch, each a row, whole process;
-  extra       publishing against lftp (FTP, FTPS; interleaved processes),
-              20 distinct camera photos into a photo grid, Chronalia's
+  publish     a site opened as `zib SITE` opens it and published with
+              Publish > Publish Website in a fresh process (bench_e2e
+              --publish-site), against `lftp mirror -R` of the same files, to
+              the same pyftpdlib server over FTP and FTPS, interleaved;
+  extra       20 distinct camera photos into a photo grid, Chronalia's
               photo pages, and the gallery HTML of 10,000 paths (no photo
-              read: a cost per page written, not per photo).
+              read: a cost per page written, not per photo), reported.
 """
 import argparse
 import json
@@ -46,7 +56,10 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
-ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "paint", "extra"]
+ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "paint", "publish", "extra"]
+PEERS = os.path.join(ROOT, "tests", "peers")
+# The system interpreter: the peers need Debian's python3-* modules.
+SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def log(*parts):
@@ -75,8 +88,10 @@ def build(build_dir):
 
 def home_env(home, **extra):
     env = dict(os.environ)
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
     env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               XDG_CACHE_HOME=home + "/cache")
+               XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=runtime)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
     env.update(extra)
     return env
@@ -135,6 +150,71 @@ def free_display():
     raise RuntimeError("no free X display")
 
 
+def make_cert(folder):
+    """A self-signed certificate for 127.0.0.1 and localhost; (cert, key)."""
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", cert])
+    return cert, key
+
+
+class Peer:
+    """A peer script of tests/peers on a free loopback port, stopped by its
+    own process id; `ready` is the first line it prints once it listens."""
+
+    def __init__(self, args, port_from_line=True):
+        self.proc = subprocess.Popen([SYSTEM_PYTHON] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True)
+        line = self.proc.stdout.readline().strip()
+        if not line:
+            self.stop()
+            raise RuntimeError("peer %s did not start" % os.path.basename(args[0]))
+        self.port = int(line) if port_from_line else None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def files_below(folder):
+    out = {}
+    for base, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(base, name)
+            out[os.path.relpath(path, folder)] = path
+    return out
+
+
+def same_tree(a, b):
+    """Whether folders a and b hold the same files with the same bytes."""
+    fa, fb = files_below(a), files_below(b)
+    if sorted(fa) != sorted(fb):
+        return False
+    for rel, path in fa.items():
+        with open(path, "rb") as x, open(fb[rel], "rb") as y:
+            if x.read() != y.read():
+                return False
+    return True
+
+
+def timed(cmd, env=None, timeout=1800):
+    """Runs a process to its end; (wall seconds, its standard output)."""
+    t = time.perf_counter()
+    out = run(cmd, env=env, timeout=timeout).stdout
+    return time.perf_counter() - t, out
+
+
 def start_row(table, b, env_home):
     exe = os.path.join(b, "bench", "bench_app")
     name = "FirstStartToFirstWindow/HTML Zib Pro"
@@ -154,8 +234,8 @@ def start_row(table, b, env_home):
                 env.update(QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
             r = benchmark(exe, name, env)
             ours, bare = r["median_ms"], r["bare_median_ms"]
-            table.add(row, ms(ours), "bare Qt window %s; target ≤ 2x" % ms(bare), "%.2fx" % (ours / bare),
-                      yes(ours <= 2 * bare))
+            table.add(row, ms(ours), "bare Qt window %s; target ≤ 1.3x" % ms(bare), "%.2fx" % (ours / bare),
+                      yes(ours <= 1.3 * bare))
         except Exception as e:  # a row that fails is named in the table
             table.failed(row, str(e))
         finally:
@@ -312,16 +392,94 @@ def listing_row(table, b, env_home, rounds):
             table.failed(row, str(e))
 
 
+PUBLISH_PAGES = 200
+PUBLISH_TARGET = 1.5  # times lftp's
+
+
+def publish_rows(table, b, env_home, rounds):
+    """Publish > Publish Website of a site of PUBLISH_PAGES pages, a fresh
+    process each round (its figure: from the menu choice to the end of the
+    upload, as the user waits), against `lftp mirror -R` of the same files
+    (what our first, untimed run stored) as a whole process, the two taking
+    turns at going first; every run goes to a new remote folder, and each
+    stored tree is checked against the first."""
+    e2e = os.path.join(b, "bench", "bench_e2e")
+    labels = ("FTP", "FTPS")
+    rows = {label: "publish a site of %d pages over %s: Publish > Publish Website in a fresh process (menu to the "
+                   "end of the upload)" % (PUBLISH_PAGES, label) for label in labels}
+    if not shutil.which("lftp"):
+        for label in labels:
+            table.failed(rows[label], "lftp is not installed")
+        return
+    servers = []
+    try:
+        with tempfile.TemporaryDirectory(prefix="zibpublish-") as root:
+            cert, key = make_cert(root)
+            server_root = os.path.join(root, "server")
+            os.makedirs(server_root)
+            script = os.path.join(PEERS, "ftp_server.py")
+            ports = {"FTP": Peer([script, server_root, "u1", "bench-pw"])}
+            servers.append(ports["FTP"])
+            ports["FTPS"] = Peer([script, server_root, "u1", "bench-pw", "--tls", cert, key, "--tls-required"])
+            servers.append(ports["FTPS"])
+            site = run([os.path.join(b, "bench", "bench_site"), "--make-site", root, str(PUBLISH_PAGES), "1"],
+                       env=home_env(env_home)).stdout.strip()
+            # A site a user publishes has been regenerated.
+            run([os.path.join(b, "zib"), "--regenerate-site", site], env=home_env(env_home))
+            for label in labels:
+                row = rows[label]
+                try:
+                    port, tls = ports[label].port, "1" if label == "FTPS" else "0"
+
+                    def ours(remote):
+                        with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                            wall, out = timed([e2e, "--publish-site", site, str(port), tls, cert, remote],
+                                              env=home_env(home))
+                        m = re.search(r"Published (\d+) files in ([0-9.]+) ms", out)
+                        if not m:
+                            raise RuntimeError("no publish figure: " + out[-300:])
+                        return float(m.group(2)) / 1000, wall, int(m.group(1))
+
+                    first = "first-" + label
+                    _, _, files = ours(first)
+                    reference = os.path.join(root, "published-" + label)
+                    shutil.copytree(os.path.join(server_root, first), reference)
+                    size = sum(os.path.getsize(p) for p in files_below(reference).values())
+                    settings = ("set ftp:ssl-force yes; set ftp:ssl-protect-data yes; set ssl:ca-file %s; " % cert
+                                if tls == "1" else "set ftp:ssl-allow no; ")
+                    step, whole, peer = [], [], []
+                    for i in range(rounds):
+                        for side in (("ours", "lftp") if i % 2 == 0 else ("lftp", "ours")):
+                            remote = "%s-%s-%d" % (side, label, i)
+                            if side == "ours":
+                                t, wall, _ = ours(remote)
+                                step.append(t)
+                                whole.append(wall)
+                            else:
+                                with tempfile.TemporaryDirectory(prefix="ziblftp-") as home:
+                                    wall, _ = timed(["lftp", "-u", "u1,bench-pw", "-p", str(port), "-e",
+                                                     settings + "mirror -R '%s' /%s; bye" % (reference, remote),
+                                                     "127.0.0.1"], env=home_env(home))
+                                peer.append(wall)
+                            if not same_tree(reference, os.path.join(server_root, remote)):
+                                raise RuntimeError("%s stored other files than the first publish" % side)
+                    m, p = statistics.median(step), statistics.median(peer)
+                    table.add(row + " (%d files, %.1f MB; median of %d, interleaved; whole process %.2f s)"
+                              % (files, size / 1e6, rounds, statistics.median(whole)),
+                              "%.2f s" % m, "`lftp mirror -R` of the same files %.2f s; target ≤ %.1fx"
+                              % (p, PUBLISH_TARGET), "%.2fx" % (m / p), yes(m <= PUBLISH_TARGET * p))
+                except Exception as e:
+                    table.failed(row, str(e))
+    except Exception as e:
+        for label in labels:
+            if not any(r[0].startswith(rows[label]) for r in table.rows):
+                table.failed(rows[label], str(e))
+    finally:
+        for server in servers:
+            server.stop()
+
+
 def extra_rows(table, b, env_home):
-    publish = os.path.join(b, "bench", "bench_publish")
-    for name, label in (("BM_PublishFtp_UploadVsLftpMirror", "FTP"), ("BM_PublishFtps_UploadVsLftpMirror", "FTPS")):
-        row = "publish 500 files over %s (median of 7, interleaved processes)" % label
-        try:
-            r = benchmark(publish, name, home_env(env_home))
-            table.add(row, ms(r["median_ms"]), "lftp mirror -R %s" % ms(r["lftp_median_ms"]), "%.2fx" % r["ratio"],
-                      "reported")
-        except Exception as e:
-            table.failed(row, str(e))
     media = os.path.join(b, "bench", "bench_media")
     cases = (("BM_PhotosIntoAGrid", "20 distinct 6000×4000 camera photos into a photo grid", "s_per_photo", "s a photo"),
              ("BM_ChronaliaPhotoPages", "Chronalia photo pages, distinct 4000×3000 photos", "s_per_photo", "s a photo"),
@@ -374,6 +532,8 @@ def main():
             mail_row(table, b, env_home)
         if "paint" in rows:
             paint_row(table, b, env_home, args.rounds)
+        if "publish" in rows:
+            publish_rows(table, b, env_home, args.rounds)
         if "extra" in rows:
             extra_rows(table, b, env_home)
     load = os.getloadavg()

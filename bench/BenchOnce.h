@@ -1,0 +1,24 @@
+#pragma once
+// Single runs of a user's step for the performance table: the table starts
+// bench_e2e once per round with one of these options, beside the peer's own
+// process, and reads the line the run prints. The step's setup (start,
+// settings, the page) runs before its clock.
+#include <QStringList>
+
+namespace benchonce {
+
+// `--publish-site SITE PORT TLS CAFILE REMOTE`: the site folder opened as
+// `zib SITE` opens it, with publishing settings for 127.0.0.1:PORT (FTPS
+// when TLS is 1, checked against CAFILE) and the remote folder REMOTE;
+// Publish > Publish Website, timed from the menu choice to the end of the
+// upload. Prints "Published N files in MS ms".
+int publishSite(const QStringList &args);
+
+// `--send-mail PORT CAFILE COUNT`: a mailing page from the template chooser
+// of "Ossel RED Email Designer", the sender's account for the STARTTLS sink
+// at 127.0.0.1:PORT (user "ann", password "pw-bench"), COUNT addresses
+// pasted into BCC; the review's Send, timed to the end of the send. Prints
+// "Sent to N recipients in MS ms".
+int sendMail(const QStringList &args);
+
+} // namespace benchonce
