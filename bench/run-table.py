@@ -315,15 +315,99 @@ def regenerate_row(table, b, env_home, rounds):
             table.failed(row, str(e))
 
 
-def mail_row(table, b, env_home):
-    row = "1,000 personalised mails to the sink (median of 7, interleaved)"
+MAIL_RECIPIENTS = 1000
+MAIL_TARGET = 1.5  # times smtplib's
+
+SMTPLIB_SEND = """
+import json, smtplib, ssl, sys, time
+port, eml, envelope, ca = sys.argv[1:5]
+message = open(eml, 'rb').read()
+e = json.load(open(envelope))
+start = time.perf_counter()
+s = smtplib.SMTP('127.0.0.1', int(port))
+s.starttls(context=ssl.create_default_context(cafile=ca))
+s.login('ann', 'pw-bench')
+refused = s.sendmail(e['mail_from'], e['rcpt_tos'], message)
+s.quit()
+print('%.1f %d' % ((time.perf_counter() - start) * 1000, len(e['rcpt_tos']) - len(refused)))
+"""
+
+
+def mail_rows(table, b, env_home, rounds):
+    """The mail window's send of one page to MAIL_RECIPIENTS addresses (BCC),
+    a fresh process each round, timed from the review's Send to the end of
+    the send, against smtplib sending the same message bytes (what our first,
+    untimed send delivered) to the same envelope, timed from its connection
+    to QUIT; both over STARTTLS with AUTH to one sink, taking turns."""
+    row = ("send a mailing page to %d addresses through the mail window (review > Send, a fresh process)"
+           % MAIL_RECIPIENTS)
+    sink = None
     try:
-        r = benchmark(os.path.join(b, "bench", "bench_mail"), "BM_Personalised1000VsSmtplibLoop", home_env(env_home))
-        ours, floor = r["median_ms"], r["smtplib_median_ms"]
-        table.add(row, ms(ours), "smtplib loop %s; target ≤ 1.5x" % ms(floor), "%.2fx" % (ours / floor),
-                  yes(ours <= 1.5 * floor))
+        with tempfile.TemporaryDirectory(prefix="zibmail-") as root:
+            cert, key = make_cert(root)
+            out = os.path.join(root, "sink")
+            os.makedirs(out)
+            port = free_port()
+            sink = Peer([os.path.join(PEERS, "smtp_sink.py"), str(port), out, "--auth", "ann:pw-bench",
+                         "--starttls", cert, key], port_from_line=False)
+            e2e = os.path.join(b, "bench", "bench_e2e")
+
+            def stored():
+                return sorted(f for f in os.listdir(out) if f.endswith(".json"))
+
+            def delivered(before):
+                new = [f for f in stored() if f not in before]
+                rcpts = 0
+                for f in new:
+                    with open(os.path.join(out, f)) as j:
+                        rcpts += len(json.load(j)["rcpt_tos"])
+                if rcpts < MAIL_RECIPIENTS:
+                    raise RuntimeError("the sink got %d of %d recipients" % (rcpts, MAIL_RECIPIENTS))
+
+            def ours():
+                before = stored()
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, text = timed([e2e, "--send-mail", str(port), cert, str(MAIL_RECIPIENTS)], env=home_env(home))
+                m = re.search(r"Sent to \d+ recipients in ([0-9.]+) ms", text)
+                if not m:
+                    raise RuntimeError("no send figure: " + text[-300:])
+                delivered(before)
+                return float(m.group(1))
+
+            before = stored()
+            ours()
+            first = [f for f in stored() if f not in before]
+            if len(first) != 1:
+                raise RuntimeError("the first send gave %d messages" % len(first))
+            envelope = os.path.join(out, first[0])
+            message = envelope[:-len(".json")] + ".eml"
+            with open(envelope) as j:
+                envelope_size = len(json.load(j)["rcpt_tos"])
+            mine, peer = [], []
+            for i in range(rounds):
+                for side in (("ours", "smtplib") if i % 2 == 0 else ("smtplib", "ours")):
+                    if side == "ours":
+                        mine.append(ours())
+                    else:
+                        before = stored()
+                        _, text = timed([SYSTEM_PYTHON, "-c", SMTPLIB_SEND, str(port), message, envelope, cert])
+                        peer.append(float(text.split()[0]))
+                        delivered(before)
+            m, p = statistics.median(mine), statistics.median(peer)
+            table.add(row + " (%d in the envelope, %.0f kB; median of %d, interleaved)"
+                      % (envelope_size, os.path.getsize(message) / 1e3, rounds),
+                      ms(m), "smtplib, the same message to the same envelope %s; target ≤ %.1fx" % (ms(p), MAIL_TARGET),
+                      "%.2fx" % (m / p), yes(m <= MAIL_TARGET * p))
     except Exception as e:
         table.failed(row, str(e))
+    finally:
+        if sink:
+            sink.stop()
+    # The product sends one message to the whole envelope; its merge tags
+    # fill printed copies only, so there is no road of its own to time.
+    table.failed("send personalised copies of a mailing page to 1,000 people, against a smtplib loop of the same "
+                 "copies", "cannot run: the product has no road that sends personalised copies (a send fills no "
+                 "merge tags; personalised copies are made for printing)")
 
 
 def paint_row(table, b, env_home, rounds):
@@ -529,7 +613,7 @@ def main():
         if "listing" in rows:
             listing_row(table, b, env_home, args.rounds)
         if "mail" in rows:
-            mail_row(table, b, env_home)
+            mail_rows(table, b, env_home, max(3, args.rounds // 2))
         if "paint" in rows:
             paint_row(table, b, env_home, args.rounds)
         if "publish" in rows:
