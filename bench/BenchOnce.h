@@ -21,4 +21,11 @@ int publishSite(const QStringList &args);
 // "Sent to N recipients in MS ms".
 int sendMail(const QStringList &args);
 
+// `--chronalia-collection PHOTOS ROOT`: a new collection ROOT/Collection
+// from Chronalia's welcome window, "Select Photos Folder..." answered with
+// PHOTOS, Next, thumbnails with their time; timed from the add button to
+// the end of the run. Prints "Collected the photos in MS ms, peak resident
+// X MiB, site PATH".
+int chronaliaCollection(const QStringList &args);
+
 } // namespace benchonce

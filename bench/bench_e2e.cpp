@@ -314,6 +314,8 @@ int main(int argc, char **argv)
         return benchonce::publishSite(arguments.mid(2));
     if (arguments.value(1) == QLatin1String("--send-mail"))
         return benchonce::sendMail(arguments.mid(2));
+    if (arguments.value(1) == QLatin1String("--chronalia-collection"))
+        return benchonce::chronaliaCollection(arguments.mid(2));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -38,11 +38,12 @@ Rows and their peers:
               Publish > Publish Website in a fresh process (bench_e2e
               --publish-site), against `lftp mirror -R` of the same files, to
               the same pyftpdlib server over FTP and FTPS, interleaved;
-  extra       20 distinct camera photos into a photo grid, Chronalia's
-              photo pages, and the gallery HTML of 10,000 paths (no photo
-              read: a cost per page written, not per photo), reported.
+  extra       20 distinct camera photos into a photo grid, and the gallery
+              HTML of 10,000 paths (no photo read: a cost per page written,
+              not per photo), reported.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -53,6 +54,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
@@ -80,8 +82,8 @@ def build(build_dir):
         run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DZIB_BUILD_BENCH=ON"])
     else:
         run(["cmake", "-DZIB_BUILD_BENCH=ON", build_dir])
-    targets = ["zib", "bench_app", "bench_app_bare_window", "bench_e2e", "bench_site", "bench_mail",
-               "bench_canvas", "bench_publish", "bench_media"]
+    targets = ["zib", "bench_app", "bench_app_bare_window", "bench_e2e", "bench_site", "bench_canvas",
+               "bench_media"]
     log("building", " ".join(targets))
     run(["cmake", "--build", build_dir, "-j6", "--target"] + targets, timeout=7200)
 
@@ -244,31 +246,91 @@ def start_row(table, b, env_home):
                 xvfb.wait()
 
 
-def memory_row(table, b, env_home, rounds):
-    exe = os.path.join(b, "bench", "bench_e2e")
-    name = "photogridmemory::BM_PhotoGridResidentMemory"
-    # The folder benchsupport::cameraPhotos keeps them in (size and JPEG quality).
-    photos = os.path.join(b, "bench", "bench-photos", "4000x3000-q96")
+def camera_photos(b, env_home):
+    """The 20 distinct 4000x3000 camera-like photos the benchmarks keep
+    beside them (benchsupport::cameraPhotos), made once when missing."""
+    folder = os.path.join(b, "bench", "bench-photos", "4000x3000-q96")
+    names = sorted(f for f in os.listdir(folder) if f.endswith(".jpg")) if os.path.isdir(folder) else []
+    if len(names) < 20:
+        log("making the 20 photos once (kept in %s)" % folder)
+        benchmark(os.path.join(b, "bench", "bench_e2e"), "photogridmemory::BM_PhotoGridResidentMemory",
+                  home_env(env_home))
+        names = sorted(f for f in os.listdir(folder) if f.endswith(".jpg"))
+    return [os.path.join(folder, n) for n in names[:20]]
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def memory_rows(table, b, env_home, rounds):
+    """Peaks (VmHWM) of whole processes, one a round: the photo-grid road,
+    and Chronalia's collection of the same 20 photos, whose originals must
+    come back byte for byte from the day pages it wrote."""
+    target = "target ≤ 300 MB (%.0f MiB)" % (300e6 / 2**20)
     try:
-        if len([f for f in os.listdir(photos) if f.endswith(".jpg")]) < 20 if os.path.isdir(photos) else True:
-            log("making the 20 photos once (kept in %s)" % photos)
-            benchmark(exe, name, home_env(env_home))
-        before, open_, closed = [], [], []
+        photos = camera_photos(b, env_home)
+    except Exception as e:
+        table.failed("peak resident memory, 20 distinct 4000×3000 photos", str(e))
+        return
+    exe = os.path.join(b, "bench", "bench_e2e")
+    try:
+        peak, before, closed = [], [], []
         for i in range(rounds):
             with tempfile.TemporaryDirectory(prefix="zibmem-") as home:
-                r = benchmark(exe, name, home_env(home))
+                r = benchmark(exe, "photogridmemory::BM_PhotoGridResidentMemory", home_env(home))
+            peak.append(r["peak_MiB"])
             before.append(r["before_MiB"])
-            open_.append(r["open_MiB"])
             closed.append(r["closed_MiB"])
             grid = "%.0f×%.0f" % (r["grid_width"], r["grid_height"])
-        mb, mo, mc = (statistics.median(v) for v in (before, open_, closed))
-        table.add("resident memory, 20 distinct 4000×3000 photos in a %s-point photo grid of 5×4, page open "
-                  "(median of %d)" % (grid, rounds),
-                  mib(mo), "target ≤ 300 MB (%.0f MiB)" % (300e6 / 2**20), "", yes(mo * 2**20 <= 300e6))
-        table.add("resident memory after that page is closed", mib(mc), "before it was opened %s; target ≤ 1.3x" % mib(mb),
-                  "%.2fx" % (mc / mb), yes(mc <= 1.3 * mb))
+        m = statistics.median(peak)
+        table.add("peak resident memory (VmHWM) of the photo-grid road: 20 distinct 4000×3000 photos into a "
+                  "%s-point photo grid of 5×4, painted, the page closed (median of %d processes, highest %s)"
+                  % (grid, rounds, mib(max(peak))), mib(m), target, "", yes(m * 2**20 <= 300e6))
+        mb, mc = statistics.median(before), statistics.median(closed)
+        table.add("resident memory after that page is closed", mib(mc),
+                  "before it was opened %s; target ≤ 1.3x" % mib(mb), "%.2fx" % (mc / mb), yes(mc <= 1.3 * mb))
     except Exception as e:
-        table.failed("resident memory, photo grid", str(e))
+        table.failed("peak resident memory of the photo-grid road", str(e))
+    row = ("Chronalia's collection of 20 distinct 4000×3000 photos (a new collection, Select Photos Folder..., "
+           "Next, Add), peak resident memory (VmHWM) of the process")
+    try:
+        wanted = set()
+        for p in photos:
+            with open(p, "rb") as f:
+                wanted.add(sha256(f.read()))
+        peaks, times = [], []
+        for i in range(max(1, rounds)):
+            with tempfile.TemporaryDirectory(prefix="zibchron-") as root:
+                folder = os.path.join(root, "photos")
+                os.makedirs(folder)
+                for p in photos:
+                    shutil.copy(p, folder)
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, out = timed([exe, "--chronalia-collection", folder, root], env=home_env(home))
+                m = re.search(r"Collected the photos in ([0-9.]+) ms, peak resident ([0-9.]+) MiB, site (.*)", out)
+                if not m:
+                    raise RuntimeError("no collection figure: " + out[-300:])
+                times.append(float(m.group(1)) / 1000)
+                peaks.append(float(m.group(2)))
+                # Every original, byte for byte, in the day pages written.
+                found = set()
+                site = m.group(3).strip()
+                for page in os.listdir(site):
+                    if zipfile.is_zipfile(os.path.join(site, page)):
+                        with zipfile.ZipFile(os.path.join(site, page)) as z:
+                            for entry in z.namelist():
+                                if entry.lower().endswith((".jpg", ".jpeg")):
+                                    found.add(sha256(z.read(entry)))
+                if not wanted <= found:
+                    raise RuntimeError("%d of the 20 originals are not in the pages byte for byte"
+                                       % len(wanted - found))
+        m = statistics.median(peaks)
+        table.add(row + " (median of %d, highest %s; %.1f s from Add to the end; originals byte-identical)"
+                  % (len(peaks), mib(max(peaks)), statistics.median(times)), mib(m), target, "",
+                  yes(m * 2**20 <= 300e6))
+    except Exception as e:
+        table.failed(row, str(e))
 
 
 def regenerate_row(table, b, env_home, rounds):
@@ -566,7 +628,6 @@ def publish_rows(table, b, env_home, rounds):
 def extra_rows(table, b, env_home):
     media = os.path.join(b, "bench", "bench_media")
     cases = (("BM_PhotosIntoAGrid", "20 distinct 6000×4000 camera photos into a photo grid", "s_per_photo", "s a photo"),
-             ("BM_ChronaliaPhotoPages", "Chronalia photo pages, distinct 4000×3000 photos", "s_per_photo", "s a photo"),
              ("BM_GalleryHtmlForTenThousandPathsNoPhotoRead",
               "gallery HTML for 10,000 paths (no photo read; per page written)", None, None))
     for name, label, counter, unit in cases:
@@ -607,7 +668,7 @@ def main():
         if "start" in rows:
             start_row(table, b, env_home)
         if "memory" in rows:
-            memory_row(table, b, env_home, max(3, args.rounds // 2))
+            memory_rows(table, b, env_home, max(3, args.rounds // 2))
         if "regenerate" in rows:
             regenerate_row(table, b, env_home, args.rounds)
         if "listing" in rows:
