@@ -4,6 +4,7 @@
 // publishing settings and the upload to a loopback FTP server (started
 // before the clock runs). Reports the whole figure, each step, and whether
 // every step a user waits over a second for showed the progress window.
+#include "../bench/BenchOnce.h"
 #include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "ZibBuildPaths.h"
@@ -307,6 +308,14 @@ int main(int argc, char **argv)
     // Every alert takes its first answer ("Proceed", "OK"); panels answer from the queue.
     Alert::setResponder([](const Alert::Record &) { return int(Alert::FirstButton); });
     FilePanel::setResponder(FilePanel::defaultTestResponder());
+    // One run of a user's step for the performance table.
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--publish-site"))
+        return benchonce::publishSite(arguments.mid(2));
+    if (arguments.value(1) == QLatin1String("--send-mail"))
+        return benchonce::sendMail(arguments.mid(2));
+    if (arguments.value(1) == QLatin1String("--chronalia-collection"))
+        return benchonce::chronaliaCollection(arguments.mid(2));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

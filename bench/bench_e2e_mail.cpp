@@ -6,6 +6,7 @@
 //  - "Krandel Mails Pro 2": the same with the page picture hosted over FTP.
 // Reports each step and whether every step a user waits over a second for
 // showed the progress window.
+#include "../bench/BenchOnce.h"
 #include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "ZibBuildPaths.h"
@@ -32,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -39,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include <benchmark/benchmark.h>
@@ -59,6 +62,11 @@ struct MailPeers
     int httpPort = 0;
     int smtpPort = 0;
     QString caFile;
+    // What the recipient sheet gets; a list this long is pasted, as a user
+    // brings a list of a thousand.
+    QString to = QStringLiteral("bo@x.test, cy@x.test");
+    QString cc = QStringLiteral("di@x.test");
+    QString bcc = QStringLiteral("ed@x.test");
 };
 
 bool clickToolbar(SKTWindowController *w, const char *objectName)
@@ -158,9 +166,16 @@ bool runMailRoad(const QString &root, const QString &edition, const QString &tem
         if (!clickToolbar(w, "recipientsToolbarItem"))
             return false;
         recipients = w->findChild<MailRecipientWindowController *>();
-        Road::type(recipients->toFieldTextView(), QStringLiteral("bo@x.test, cy@x.test"));
-        Road::type(recipients->ccFieldTextView(), QStringLiteral("di@x.test"));
-        Road::type(recipients->bccFieldTextView(), QStringLiteral("ed@x.test"));
+        Road::type(recipients->toFieldTextView(), peers.to);
+        Road::type(recipients->ccFieldTextView(), peers.cc);
+        if (peers.bcc.size() > 200) {
+            QApplication::clipboard()->setText(peers.bcc);
+            recipients->bccFieldTextView()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(recipients->bccFieldTextView(), Qt::Key_V, Qt::ControlModifier);
+            Road::settle();
+        } else {
+            Road::type(recipients->bccFieldTextView(), peers.bcc);
+        }
         Road::type(recipients->mailSubjectTextField(), QStringLiteral("Spring news"));
         return true;
     });
@@ -269,3 +284,39 @@ void BM_ImageMapMailRoadToSentMessage(benchmark::State &state)
 BENCHMARK(BM_ImageMapMailRoadToSentMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+namespace benchonce {
+
+int sendMail(const QStringList &args)
+{
+    if (args.size() != 3) {
+        std::fprintf(stderr, "--send-mail PORT CAFILE COUNT\n");
+        return 2;
+    }
+    MailPeers peers;
+    peers.smtpPort = args.at(0).toInt();
+    peers.caFile = args.at(1);
+    const int count = args.at(2).toInt();
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("reader%1@x.test").arg(i);
+    peers.to.clear();
+    peers.cc.clear();
+    peers.bcc = list.join(QStringLiteral(", "));
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zibbench-mail-XXXXXX"));
+    QList<MailStep> steps;
+    QString why;
+    if (!runMailRoad(root.path(), QStringLiteral("Ossel RED Email Designer"), QStringLiteral("Newsletter.xlv"), peers,
+                     steps, &why)) {
+        std::fprintf(stderr, "the road stopped at: %s\n", qPrintable(why));
+        return 1;
+    }
+    for (const MailStep &s : std::as_const(steps))
+        if (s.name == QLatin1String("send")) {
+            std::printf("Sent to %d recipients in %.1f ms\n", count, s.seconds * 1e3);
+            return 0;
+        }
+    return 1;
+}
+
+} // namespace benchonce

@@ -5,8 +5,9 @@
 // camera-like photos of 4000 x 3000 (about 5 MB each, made once beside the
 // benchmarks and kept), the canvas painted, then the page window closed.
 // VmRSS is read from /proc just before the page opens, with the grid
-// filled and painted, and once the closed window has gone. One process
-// gives one set of figures: run it once per round.
+// filled and painted, and once the closed window has gone; then the peak
+// of the whole road (VmHWM). One process gives one set of figures: run it
+// once per round.
 #include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "../tests/e2e/Road.h"
@@ -48,15 +49,21 @@ namespace photogridmemory {
 
 constexpr int kPhotos = 20;
 
-double residentMiB()
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), in MiB.
+double statusMiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
+}
+
+double residentMiB()
+{
+    return statusMiB("VmRSS:");
 }
 
 // Clicks the visible, enabled item `title` of the open `menu`, as a mouse
@@ -104,6 +111,8 @@ std::shared_ptr<SKTGalleryGrid> lastGrid(const SKTDocument &doc)
 struct Figures
 {
     double before = 0, open = 0, closed = 0;
+    // The largest resident size of the process over the whole road.
+    double peak = 0;
     QSizeF grid;
 };
 
@@ -186,6 +195,7 @@ bool road(const QString &root, const QStringList &photos, Figures &f, QString *w
         return fail("the page window did not close");
     Road::settle();
     f.closed = residentMiB();
+    f.peak = statusMiB("VmHWM:");
     delegate.reset();
     Road::settle();
     return true;
@@ -204,6 +214,7 @@ void BM_PhotoGridResidentMemory(benchmark::State &state)
         }
         state.counters["before_MiB"] = f.before;
         state.counters["open_MiB"] = f.open;
+        state.counters["peak_MiB"] = f.peak;
         state.counters["closed_MiB"] = f.closed;
         state.counters["closed_ratio"] = f.closed / std::max(f.before, 1.0);
         state.counters["grid_width"] = f.grid.width();

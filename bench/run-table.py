@@ -4,35 +4,46 @@ runs every row beside its peer, each side a process of its own, and prints
 one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
-                               [--rows start,memory,regenerate,listing,mail,paint,extra]
+                               [--rows start,memory,regenerate,listing,mail,paint,publish,extra]
                                [--cores 2,3]
 
 Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
-as on a two-core machine.
+as on a two-core machine. Every process started gets a private HOME and
+XDG_RUNTIME_DIR. A row that cannot run says why and counts as not met.
 Rows and their peers:
   start       the very first start (empty cache and config) to the first
               painted window against a bare Qt window, offscreen and on Xvfb
               (bench_app, interleaved round by round);
-  memory      VmRSS of the real photo-grid road with 20 distinct 4000x3000
-              photos, page open and after closing (bench_e2e, one process a
-              round);
+  memory      the peak resident memory (VmHWM) of the real photo-grid road
+              with 20 distinct 4000x3000 photos, one process a round
+              (bench_e2e), and what is left after that page is closed;
+              Chronalia's photo pages for 20 distinct 4000x3000 photos with
+              their originals, its peak (bench_media);
   regenerate  `zib --regenerate-site SITE --force` on sites of 100 and 1,000
               pages, every page changed before each timed run, the whole
               process, against `--threads 1` on the same pages;
   listing     a fresh process opening a site folder of 1,000 and 5,000 pages
               to the first paint of its window (`zib SITE
               --exit-when-painted`);
-  mail        1,000 personalised messages against a plain smtplib loop at
-              the same sink (bench_mail, interleaved);
+  mail        a mailing page sent to 1,000 addresses through the mail
+              window (review, Send) in a fresh process, against Python
+              smtplib sending the same message bytes to the same envelope,
+              both over STARTTLS with AUTH to the same sink, interleaved;
+              personalised copies have no road of the product's (the row
+              says so);
   paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
               time from the open to the canvas's first paint, and from the
               launch, each a row, whole process;
-  extra       publishing against lftp (FTP, FTPS; interleaved processes),
-              20 distinct camera photos into a photo grid, Chronalia's
-              photo pages, and the gallery HTML of 10,000 paths (no photo
-              read: a cost per page written, not per photo).
+  publish     a site opened as `zib SITE` opens it and published with
+              Publish > Publish Website in a fresh process (bench_e2e
+              --publish-site), against `lftp mirror -R` of the same files, to
+              the same pyftpdlib server over FTP and FTPS, interleaved;
+  extra       20 distinct camera photos into a photo grid, and the gallery
+              HTML of 10,000 paths (no photo read: a cost per page written,
+              not per photo), reported.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -43,10 +54,14 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
-ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "paint", "extra"]
+ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "paint", "publish", "extra"]
+PEERS = os.path.join(ROOT, "tests", "peers")
+# The system interpreter: the peers need Debian's python3-* modules.
+SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def log(*parts):
@@ -67,16 +82,18 @@ def build(build_dir):
         run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DZIB_BUILD_BENCH=ON"])
     else:
         run(["cmake", "-DZIB_BUILD_BENCH=ON", build_dir])
-    targets = ["zib", "bench_app", "bench_app_bare_window", "bench_e2e", "bench_site", "bench_mail",
-               "bench_canvas", "bench_publish", "bench_media"]
+    targets = ["zib", "bench_app", "bench_app_bare_window", "bench_e2e", "bench_site", "bench_canvas",
+               "bench_media"]
     log("building", " ".join(targets))
     run(["cmake", "--build", build_dir, "-j6", "--target"] + targets, timeout=7200)
 
 
 def home_env(home, **extra):
     env = dict(os.environ)
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
     env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               XDG_CACHE_HOME=home + "/cache")
+               XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=runtime)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
     env.update(extra)
     return env
@@ -135,6 +152,71 @@ def free_display():
     raise RuntimeError("no free X display")
 
 
+def make_cert(folder):
+    """A self-signed certificate for 127.0.0.1 and localhost; (cert, key)."""
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", cert])
+    return cert, key
+
+
+class Peer:
+    """A peer script of tests/peers on a free loopback port, stopped by its
+    own process id; `ready` is the first line it prints once it listens."""
+
+    def __init__(self, args, port_from_line=True):
+        self.proc = subprocess.Popen([SYSTEM_PYTHON] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True)
+        line = self.proc.stdout.readline().strip()
+        if not line:
+            self.stop()
+            raise RuntimeError("peer %s did not start" % os.path.basename(args[0]))
+        self.port = int(line) if port_from_line else None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def files_below(folder):
+    out = {}
+    for base, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(base, name)
+            out[os.path.relpath(path, folder)] = path
+    return out
+
+
+def same_tree(a, b):
+    """Whether folders a and b hold the same files with the same bytes."""
+    fa, fb = files_below(a), files_below(b)
+    if sorted(fa) != sorted(fb):
+        return False
+    for rel, path in fa.items():
+        with open(path, "rb") as x, open(fb[rel], "rb") as y:
+            if x.read() != y.read():
+                return False
+    return True
+
+
+def timed(cmd, env=None, timeout=1800):
+    """Runs a process to its end; (wall seconds, its standard output)."""
+    t = time.perf_counter()
+    out = run(cmd, env=env, timeout=timeout).stdout
+    return time.perf_counter() - t, out
+
+
 def start_row(table, b, env_home):
     exe = os.path.join(b, "bench", "bench_app")
     name = "FirstStartToFirstWindow/HTML Zib Pro"
@@ -154,8 +236,8 @@ def start_row(table, b, env_home):
                 env.update(QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
             r = benchmark(exe, name, env)
             ours, bare = r["median_ms"], r["bare_median_ms"]
-            table.add(row, ms(ours), "bare Qt window %s; target ≤ 2x" % ms(bare), "%.2fx" % (ours / bare),
-                      yes(ours <= 2 * bare))
+            table.add(row, ms(ours), "bare Qt window %s; target ≤ 1.3x" % ms(bare), "%.2fx" % (ours / bare),
+                      yes(ours <= 1.3 * bare))
         except Exception as e:  # a row that fails is named in the table
             table.failed(row, str(e))
         finally:
@@ -164,31 +246,91 @@ def start_row(table, b, env_home):
                 xvfb.wait()
 
 
-def memory_row(table, b, env_home, rounds):
-    exe = os.path.join(b, "bench", "bench_e2e")
-    name = "photogridmemory::BM_PhotoGridResidentMemory"
-    # The folder benchsupport::cameraPhotos keeps them in (size and JPEG quality).
-    photos = os.path.join(b, "bench", "bench-photos", "4000x3000-q96")
+def camera_photos(b, env_home):
+    """The 20 distinct 4000x3000 camera-like photos the benchmarks keep
+    beside them (benchsupport::cameraPhotos), made once when missing."""
+    folder = os.path.join(b, "bench", "bench-photos", "4000x3000-q96")
+    names = sorted(f for f in os.listdir(folder) if f.endswith(".jpg")) if os.path.isdir(folder) else []
+    if len(names) < 20:
+        log("making the 20 photos once (kept in %s)" % folder)
+        benchmark(os.path.join(b, "bench", "bench_e2e"), "photogridmemory::BM_PhotoGridResidentMemory",
+                  home_env(env_home))
+        names = sorted(f for f in os.listdir(folder) if f.endswith(".jpg"))
+    return [os.path.join(folder, n) for n in names[:20]]
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def memory_rows(table, b, env_home, rounds):
+    """Peaks (VmHWM) of whole processes, one a round: the photo-grid road,
+    and Chronalia's collection of the same 20 photos, whose originals must
+    come back byte for byte from the day pages it wrote."""
+    target = "target ≤ 300 MB (%.0f MiB)" % (300e6 / 2**20)
     try:
-        if len([f for f in os.listdir(photos) if f.endswith(".jpg")]) < 20 if os.path.isdir(photos) else True:
-            log("making the 20 photos once (kept in %s)" % photos)
-            benchmark(exe, name, home_env(env_home))
-        before, open_, closed = [], [], []
+        photos = camera_photos(b, env_home)
+    except Exception as e:
+        table.failed("peak resident memory, 20 distinct 4000×3000 photos", str(e))
+        return
+    exe = os.path.join(b, "bench", "bench_e2e")
+    try:
+        peak, before, closed = [], [], []
         for i in range(rounds):
             with tempfile.TemporaryDirectory(prefix="zibmem-") as home:
-                r = benchmark(exe, name, home_env(home))
+                r = benchmark(exe, "photogridmemory::BM_PhotoGridResidentMemory", home_env(home))
+            peak.append(r["peak_MiB"])
             before.append(r["before_MiB"])
-            open_.append(r["open_MiB"])
             closed.append(r["closed_MiB"])
             grid = "%.0f×%.0f" % (r["grid_width"], r["grid_height"])
-        mb, mo, mc = (statistics.median(v) for v in (before, open_, closed))
-        table.add("resident memory, 20 distinct 4000×3000 photos in a %s-point photo grid of 5×4, page open "
-                  "(median of %d)" % (grid, rounds),
-                  mib(mo), "target ≤ 300 MB (%.0f MiB)" % (300e6 / 2**20), "", yes(mo * 2**20 <= 300e6))
-        table.add("resident memory after that page is closed", mib(mc), "before it was opened %s; target ≤ 1.3x" % mib(mb),
-                  "%.2fx" % (mc / mb), yes(mc <= 1.3 * mb))
+        m = statistics.median(peak)
+        table.add("peak resident memory (VmHWM) of the photo-grid road: 20 distinct 4000×3000 photos into a "
+                  "%s-point photo grid of 5×4, painted, the page closed (median of %d processes, highest %s)"
+                  % (grid, rounds, mib(max(peak))), mib(m), target, "", yes(m * 2**20 <= 300e6))
+        mb, mc = statistics.median(before), statistics.median(closed)
+        table.add("resident memory after that page is closed", mib(mc),
+                  "before it was opened %s; target ≤ 1.3x" % mib(mb), "%.2fx" % (mc / mb), yes(mc <= 1.3 * mb))
     except Exception as e:
-        table.failed("resident memory, photo grid", str(e))
+        table.failed("peak resident memory of the photo-grid road", str(e))
+    row = ("Chronalia's collection of 20 distinct 4000×3000 photos (a new collection, Select Photos Folder..., "
+           "Next, Add), peak resident memory (VmHWM) of the process")
+    try:
+        wanted = set()
+        for p in photos:
+            with open(p, "rb") as f:
+                wanted.add(sha256(f.read()))
+        peaks, times = [], []
+        for i in range(max(1, rounds)):
+            with tempfile.TemporaryDirectory(prefix="zibchron-") as root:
+                folder = os.path.join(root, "photos")
+                os.makedirs(folder)
+                for p in photos:
+                    shutil.copy(p, folder)
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, out = timed([exe, "--chronalia-collection", folder, root], env=home_env(home))
+                m = re.search(r"Collected the photos in ([0-9.]+) ms, peak resident ([0-9.]+) MiB, site (.*)", out)
+                if not m:
+                    raise RuntimeError("no collection figure: " + out[-300:])
+                times.append(float(m.group(1)) / 1000)
+                peaks.append(float(m.group(2)))
+                # Every original, byte for byte, in the day pages written.
+                found = set()
+                site = m.group(3).strip()
+                for page in os.listdir(site):
+                    if zipfile.is_zipfile(os.path.join(site, page)):
+                        with zipfile.ZipFile(os.path.join(site, page)) as z:
+                            for entry in z.namelist():
+                                if entry.lower().endswith((".jpg", ".jpeg")):
+                                    found.add(sha256(z.read(entry)))
+                if not wanted <= found:
+                    raise RuntimeError("%d of the 20 originals are not in the pages byte for byte"
+                                       % len(wanted - found))
+        m = statistics.median(peaks)
+        table.add(row + " (median of %d, highest %s; %.1f s from Add to the end; originals byte-identical)"
+                  % (len(peaks), mib(max(peaks)), statistics.median(times)), mib(m), target, "",
+                  yes(m * 2**20 <= 300e6))
+    except Exception as e:
+        table.failed(row, str(e))
 
 
 def regenerate_row(table, b, env_home, rounds):
@@ -235,15 +377,99 @@ def regenerate_row(table, b, env_home, rounds):
             table.failed(row, str(e))
 
 
-def mail_row(table, b, env_home):
-    row = "1,000 personalised mails to the sink (median of 7, interleaved)"
+MAIL_RECIPIENTS = 1000
+MAIL_TARGET = 1.5  # times smtplib's
+
+SMTPLIB_SEND = """
+import json, smtplib, ssl, sys, time
+port, eml, envelope, ca = sys.argv[1:5]
+message = open(eml, 'rb').read()
+e = json.load(open(envelope))
+start = time.perf_counter()
+s = smtplib.SMTP('127.0.0.1', int(port))
+s.starttls(context=ssl.create_default_context(cafile=ca))
+s.login('ann', 'pw-bench')
+refused = s.sendmail(e['mail_from'], e['rcpt_tos'], message)
+s.quit()
+print('%.1f %d' % ((time.perf_counter() - start) * 1000, len(e['rcpt_tos']) - len(refused)))
+"""
+
+
+def mail_rows(table, b, env_home, rounds):
+    """The mail window's send of one page to MAIL_RECIPIENTS addresses (BCC),
+    a fresh process each round, timed from the review's Send to the end of
+    the send, against smtplib sending the same message bytes (what our first,
+    untimed send delivered) to the same envelope, timed from its connection
+    to QUIT; both over STARTTLS with AUTH to one sink, taking turns."""
+    row = ("send a mailing page to %d addresses through the mail window (review > Send, a fresh process)"
+           % MAIL_RECIPIENTS)
+    sink = None
     try:
-        r = benchmark(os.path.join(b, "bench", "bench_mail"), "BM_Personalised1000VsSmtplibLoop", home_env(env_home))
-        ours, floor = r["median_ms"], r["smtplib_median_ms"]
-        table.add(row, ms(ours), "smtplib loop %s; target ≤ 1.5x" % ms(floor), "%.2fx" % (ours / floor),
-                  yes(ours <= 1.5 * floor))
+        with tempfile.TemporaryDirectory(prefix="zibmail-") as root:
+            cert, key = make_cert(root)
+            out = os.path.join(root, "sink")
+            os.makedirs(out)
+            port = free_port()
+            sink = Peer([os.path.join(PEERS, "smtp_sink.py"), str(port), out, "--auth", "ann:pw-bench",
+                         "--starttls", cert, key], port_from_line=False)
+            e2e = os.path.join(b, "bench", "bench_e2e")
+
+            def stored():
+                return sorted(f for f in os.listdir(out) if f.endswith(".json"))
+
+            def delivered(before):
+                new = [f for f in stored() if f not in before]
+                rcpts = 0
+                for f in new:
+                    with open(os.path.join(out, f)) as j:
+                        rcpts += len(json.load(j)["rcpt_tos"])
+                if rcpts < MAIL_RECIPIENTS:
+                    raise RuntimeError("the sink got %d of %d recipients" % (rcpts, MAIL_RECIPIENTS))
+
+            def ours():
+                before = stored()
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, text = timed([e2e, "--send-mail", str(port), cert, str(MAIL_RECIPIENTS)], env=home_env(home))
+                m = re.search(r"Sent to \d+ recipients in ([0-9.]+) ms", text)
+                if not m:
+                    raise RuntimeError("no send figure: " + text[-300:])
+                delivered(before)
+                return float(m.group(1))
+
+            before = stored()
+            ours()
+            first = [f for f in stored() if f not in before]
+            if len(first) != 1:
+                raise RuntimeError("the first send gave %d messages" % len(first))
+            envelope = os.path.join(out, first[0])
+            message = envelope[:-len(".json")] + ".eml"
+            with open(envelope) as j:
+                envelope_size = len(json.load(j)["rcpt_tos"])
+            mine, peer = [], []
+            for i in range(rounds):
+                for side in (("ours", "smtplib") if i % 2 == 0 else ("smtplib", "ours")):
+                    if side == "ours":
+                        mine.append(ours())
+                    else:
+                        before = stored()
+                        _, text = timed([SYSTEM_PYTHON, "-c", SMTPLIB_SEND, str(port), message, envelope, cert])
+                        peer.append(float(text.split()[0]))
+                        delivered(before)
+            m, p = statistics.median(mine), statistics.median(peer)
+            table.add(row + " (%d in the envelope, %.0f kB; median of %d, interleaved)"
+                      % (envelope_size, os.path.getsize(message) / 1e3, rounds),
+                      ms(m), "smtplib, the same message to the same envelope %s; target ≤ %.1fx" % (ms(p), MAIL_TARGET),
+                      "%.2fx" % (m / p), yes(m <= MAIL_TARGET * p))
     except Exception as e:
         table.failed(row, str(e))
+    finally:
+        if sink:
+            sink.stop()
+    # The product sends one message to the whole envelope; its merge tags
+    # fill printed copies only, so there is no road of its own to time.
+    table.failed("send personalised copies of a mailing page to 1,000 people, against a smtplib loop of the same "
+                 "copies", "cannot run: the product has no road that sends personalised copies (a send fills no "
+                 "merge tags; personalised copies are made for printing)")
 
 
 def paint_row(table, b, env_home, rounds):
@@ -312,19 +538,96 @@ def listing_row(table, b, env_home, rounds):
             table.failed(row, str(e))
 
 
+PUBLISH_PAGES = 200
+PUBLISH_TARGET = 1.5  # times lftp's
+
+
+def publish_rows(table, b, env_home, rounds):
+    """Publish > Publish Website of a site of PUBLISH_PAGES pages, a fresh
+    process each round (its figure: from the menu choice to the end of the
+    upload, as the user waits), against `lftp mirror -R` of the same files
+    (what our first, untimed run stored) as a whole process, the two taking
+    turns at going first; every run goes to a new remote folder, and each
+    stored tree is checked against the first."""
+    e2e = os.path.join(b, "bench", "bench_e2e")
+    labels = ("FTP", "FTPS")
+    rows = {label: "publish a site of %d pages over %s: Publish > Publish Website in a fresh process (menu to the "
+                   "end of the upload)" % (PUBLISH_PAGES, label) for label in labels}
+    if not shutil.which("lftp"):
+        for label in labels:
+            table.failed(rows[label], "lftp is not installed")
+        return
+    servers = []
+    try:
+        with tempfile.TemporaryDirectory(prefix="zibpublish-") as root:
+            cert, key = make_cert(root)
+            server_root = os.path.join(root, "server")
+            os.makedirs(server_root)
+            script = os.path.join(PEERS, "ftp_server.py")
+            ports = {"FTP": Peer([script, server_root, "u1", "bench-pw"])}
+            servers.append(ports["FTP"])
+            ports["FTPS"] = Peer([script, server_root, "u1", "bench-pw", "--tls", cert, key, "--tls-required"])
+            servers.append(ports["FTPS"])
+            site = run([os.path.join(b, "bench", "bench_site"), "--make-site", root, str(PUBLISH_PAGES), "1"],
+                       env=home_env(env_home)).stdout.strip()
+            # A site a user publishes has been regenerated.
+            run([os.path.join(b, "zib"), "--regenerate-site", site], env=home_env(env_home))
+            for label in labels:
+                row = rows[label]
+                try:
+                    port, tls = ports[label].port, "1" if label == "FTPS" else "0"
+
+                    def ours(remote):
+                        with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                            wall, out = timed([e2e, "--publish-site", site, str(port), tls, cert, remote],
+                                              env=home_env(home))
+                        m = re.search(r"Published (\d+) files in ([0-9.]+) ms", out)
+                        if not m:
+                            raise RuntimeError("no publish figure: " + out[-300:])
+                        return float(m.group(2)) / 1000, wall, int(m.group(1))
+
+                    first = "first-" + label
+                    _, _, files = ours(first)
+                    reference = os.path.join(root, "published-" + label)
+                    shutil.copytree(os.path.join(server_root, first), reference)
+                    size = sum(os.path.getsize(p) for p in files_below(reference).values())
+                    settings = ("set ftp:ssl-force yes; set ftp:ssl-protect-data yes; set ssl:ca-file %s; " % cert
+                                if tls == "1" else "set ftp:ssl-allow no; ")
+                    step, whole, peer = [], [], []
+                    for i in range(rounds):
+                        for side in (("ours", "lftp") if i % 2 == 0 else ("lftp", "ours")):
+                            remote = "%s-%s-%d" % (side, label, i)
+                            if side == "ours":
+                                t, wall, _ = ours(remote)
+                                step.append(t)
+                                whole.append(wall)
+                            else:
+                                with tempfile.TemporaryDirectory(prefix="ziblftp-") as home:
+                                    wall, _ = timed(["lftp", "-u", "u1,bench-pw", "-p", str(port), "-e",
+                                                     settings + "mirror -R '%s' /%s; bye" % (reference, remote),
+                                                     "127.0.0.1"], env=home_env(home))
+                                peer.append(wall)
+                            if not same_tree(reference, os.path.join(server_root, remote)):
+                                raise RuntimeError("%s stored other files than the first publish" % side)
+                    m, p = statistics.median(step), statistics.median(peer)
+                    table.add(row + " (%d files, %.1f MB; median of %d, interleaved; whole process %.2f s)"
+                              % (files, size / 1e6, rounds, statistics.median(whole)),
+                              "%.2f s" % m, "`lftp mirror -R` of the same files %.2f s; target ≤ %.1fx"
+                              % (p, PUBLISH_TARGET), "%.2fx" % (m / p), yes(m <= PUBLISH_TARGET * p))
+                except Exception as e:
+                    table.failed(row, str(e))
+    except Exception as e:
+        for label in labels:
+            if not any(r[0].startswith(rows[label]) for r in table.rows):
+                table.failed(rows[label], str(e))
+    finally:
+        for server in servers:
+            server.stop()
+
+
 def extra_rows(table, b, env_home):
-    publish = os.path.join(b, "bench", "bench_publish")
-    for name, label in (("BM_PublishFtp_UploadVsLftpMirror", "FTP"), ("BM_PublishFtps_UploadVsLftpMirror", "FTPS")):
-        row = "publish 500 files over %s (median of 7, interleaved processes)" % label
-        try:
-            r = benchmark(publish, name, home_env(env_home))
-            table.add(row, ms(r["median_ms"]), "lftp mirror -R %s" % ms(r["lftp_median_ms"]), "%.2fx" % r["ratio"],
-                      "reported")
-        except Exception as e:
-            table.failed(row, str(e))
     media = os.path.join(b, "bench", "bench_media")
     cases = (("BM_PhotosIntoAGrid", "20 distinct 6000×4000 camera photos into a photo grid", "s_per_photo", "s a photo"),
-             ("BM_ChronaliaPhotoPages", "Chronalia photo pages, distinct 4000×3000 photos", "s_per_photo", "s a photo"),
              ("BM_GalleryHtmlForTenThousandPathsNoPhotoRead",
               "gallery HTML for 10,000 paths (no photo read; per page written)", None, None))
     for name, label, counter, unit in cases:
@@ -365,15 +668,17 @@ def main():
         if "start" in rows:
             start_row(table, b, env_home)
         if "memory" in rows:
-            memory_row(table, b, env_home, max(3, args.rounds // 2))
+            memory_rows(table, b, env_home, max(3, args.rounds // 2))
         if "regenerate" in rows:
             regenerate_row(table, b, env_home, args.rounds)
         if "listing" in rows:
             listing_row(table, b, env_home, args.rounds)
         if "mail" in rows:
-            mail_row(table, b, env_home)
+            mail_rows(table, b, env_home, max(3, args.rounds // 2))
         if "paint" in rows:
             paint_row(table, b, env_home, args.rounds)
+        if "publish" in rows:
+            publish_rows(table, b, env_home, args.rounds)
         if "extra" in rows:
             extra_rows(table, b, env_home)
     load = os.getloadavg()
