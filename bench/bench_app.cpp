@@ -5,7 +5,8 @@
 // this benchmark, linking only Qt Widgets) that shows one empty window.
 // The first row is a user's very first start: empty cache and config
 // folders for both programs at every round, the rounds spread over half a
-// minute with the two taking turns at going first.
+// minute with the two taking turns at going first; the second is the same
+// beside a floor window showing one line of text (`--text`).
 // Each edition's starts alternate with the floor's, so both meet the same
 // machine; the figure is the median start, and the counters give the floor's
 // median, their ratio, the median processor time of a start and the largest
@@ -100,7 +101,7 @@ double median(QList<double> values)
 // `first`: every start of both in a new home, with empty cache and config
 // folders, as a user's very first start; else the later starts of one home.
 void startToFirstWindow(benchmark::State &state, const QString &app, const QStringList &arguments,
-                        const QString &floor, bool first = false)
+                        const QString &floor, bool first = false, const QStringList &floorArguments = {})
 {
     if (app.isEmpty() || floor.isEmpty()) {
         state.SkipWithError("program not found; set ZIB_APP or build bench_app_bare_window");
@@ -109,7 +110,7 @@ void startToFirstWindow(benchmark::State &state, const QString &app, const QStri
     if (!first) {
         // Once untimed each: the first start of a new home fills the user caches.
         startOnce(app, arguments);
-        startOnce(floor, {});
+        startOnce(floor, floorArguments);
     }
     QList<double> ms, floorMs, cpuMs;
     double maxRssMb = 0;
@@ -129,14 +130,14 @@ void startToFirstWindow(benchmark::State &state, const QString &app, const QStri
         ++round;
         Start bare;
         if (bareFirst)
-            bare = startOnce(floor, {}, first ? floorHome.path() : QString());
+            bare = startOnce(floor, floorArguments, first ? floorHome.path() : QString());
         const double cpuBefore = processorMs(children());
         Start s = startOnce(app, arguments, first ? appHome.path() : QString());
         const rusage after = children();
         s.cpuMs = processorMs(after) - cpuBefore;
         s.maxRssMb = after.ru_maxrss / 1024.0;
         if (!bareFirst)
-            bare = startOnce(floor, {}, floorHome.path());
+            bare = startOnce(floor, floorArguments, floorHome.path());
         if (!s.shown || !bare.shown) {
             state.SkipWithError(("no first window: " + s.out + bare.out).constData());
             return;
@@ -179,6 +180,18 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         // With a pause after each round (see startToFirstWindow).
+        ->Iterations(21);
+    // The same first start beside a floor that shows one line of text: it
+    // reads the system's fonts before its first paint, as our window must.
+    benchmark::RegisterBenchmark("FirstStartToFirstWindowBesideText/HTML Zib Pro",
+                                 [zib, floor](benchmark::State &s) {
+                                     startToFirstWindow(s, zib,
+                                                        {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"),
+                                                         QStringLiteral("--exit-when-shown")},
+                                                        floor, true, {QStringLiteral("--text")});
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
         ->Iterations(21);
     for (const QString &edition : editions)
         benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),

@@ -12,8 +12,11 @@ as on a two-core machine. Every process started gets a private HOME and
 XDG_RUNTIME_DIR. A row that cannot run says why and counts as not met.
 Rows and their peers:
   start       the very first start (empty cache and config) to the first
-              painted window against a bare Qt window, offscreen and on Xvfb
-              (bench_app, interleaved round by round);
+              painted window against a bare Qt window, and (reported) against
+              the same window with a line of text, which reads the system's
+              fonts before its first paint as ours must; later starts of one
+              home against the bare window; offscreen and on Xvfb (bench_app,
+              interleaved round by round);
   memory      the peak resident memory (VmHWM) of the real photo-grid road
               with 20 distinct 4000x3000 photos, one process a round
               (bench_e2e), and what is left after that page is closed;
@@ -218,10 +221,17 @@ def timed(cmd, env=None, timeout=1800):
 
 
 def start_row(table, b, env_home):
+    """First starts beside the bare Qt window (the goal), beside the same
+    window with a line of text (which reads the system's fonts before its
+    first paint, as ours must; reported), and later starts of one home."""
     exe = os.path.join(b, "bench", "bench_app")
-    name = "FirstStartToFirstWindow/HTML Zib Pro"
+    cases = (("FirstStartToFirstWindow/HTML Zib Pro", "first start to the first painted window, empty cache",
+              "bare Qt window", True),
+             ("FirstStartToFirstWindowBesideText/HTML Zib Pro",
+              "first start to the first painted window, empty cache", "bare Qt window with a line of text", False),
+             ("StartToFirstWindow/HTML Zib Pro", "later start (the same home) to the first painted window",
+              "bare Qt window", True))
     for label in ("offscreen", "Xvfb"):
-        row = "first start to the first painted window, empty cache, " + label
         xvfb = None
         try:
             env = home_env(env_home, QT_QPA_PLATFORM="offscreen")
@@ -234,12 +244,17 @@ def start_row(table, b, env_home):
                         break
                     time.sleep(0.05)
                 env.update(QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
-            r = benchmark(exe, name, env)
-            ours, bare = r["median_ms"], r["bare_median_ms"]
-            table.add(row, ms(ours), "bare Qt window %s; target ≤ 1.3x" % ms(bare), "%.2fx" % (ours / bare),
-                      yes(ours <= 1.3 * bare))
-        except Exception as e:  # a row that fails is named in the table
-            table.failed(row, str(e))
+            for name, what, floor, goal in cases:
+                row = "%s, %s" % (what, label)
+                try:
+                    r = benchmark(exe, name, env)
+                    ours, bare = r["median_ms"], r["bare_median_ms"]
+                    table.add(row, ms(ours), "%s %s; %s" % (floor, ms(bare), "target ≤ 1.3x" if goal else "reported"),
+                              "%.2fx" % (ours / bare), yes(ours <= 1.3 * bare) if goal else "reported")
+                except Exception as e:  # a row that fails is named in the table
+                    table.failed(row, str(e))
+        except Exception as e:
+            table.failed("starts, " + label, str(e))
         finally:
             if xvfb:
                 xvfb.terminate()

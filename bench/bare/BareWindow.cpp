@@ -1,8 +1,10 @@
 // The floor of the start-up benchmark: a Qt program that links only Qt
-// Widgets and shows one empty window, then says so once the window has
-// painted and ends, as `zib --exit-when-shown` does.
+// Widgets and shows one empty window (with `--text`, one line of text in
+// it), then says so once the window has painted and ends, as
+// `zib --exit-when-shown` does.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +40,12 @@ int main(int argc, char **argv)
     FirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     window.resize(400, 300);
+    // `--text`: one line of text in the window, so the floor also reads the
+    // system's fonts and draws glyphs, as any window with words does.
+    if (app.arguments().contains(QStringLiteral("--text"))) {
+        auto *label = new QLabel(QStringLiteral("Welcome: a new site, or open one"), &window);
+        label->move(20, 20);
+    }
     window.show();
     return app.exec();
 }
