@@ -124,6 +124,16 @@ inline void report(const char *road, double seconds, const QList<Step> &steps, b
     state.counters["slow_steps_without_progress"] = unmarked;
 }
 
+// Every window closed (a question takes the benchmarks' answer) and the
+// delegate ended, as a quit does.
+inline void quitEdition(std::unique_ptr<SKTAppDelegate> &delegate)
+{
+    for (SKTWindowController *w : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
+        w->close();
+    e2e::Road::settle();
+    delegate.reset();
+}
+
 // The newest document window, where a road's step opened one.
 inline SKTWindowController *lastWindow(SKTAppDelegate &d)
 {

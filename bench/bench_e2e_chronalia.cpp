@@ -111,10 +111,7 @@ int chronaliaCollection(const QStringList &args)
             return stop("some photos were not added");
     std::printf("Collected the photos in %.1f ms, peak resident %.1f MiB, site %s\n", ms, peakMiB(), qPrintable(site));
     std::fflush(stdout);
-    for (SKTWindowController *d : delegate->documentWindows())
-        d->close();
-    Road::settle();
-    delegate.reset();
+    benchroad::quitEdition(delegate);
     return 0;
 }
 

@@ -91,10 +91,7 @@ int publishSite(const QStringList &args)
     std::printf("Published %lld files in %.1f ms\n", static_cast<long long>(w->publishCommands()->uploadItems().size()),
                 ms);
     std::fflush(stdout);
-    for (SKTWindowController *d : delegate->documentWindows())
-        d->close();
-    Road::settle();
-    delegate.reset();
+    benchroad::quitEdition(delegate);
     return 0;
 }
 
