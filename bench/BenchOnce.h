@@ -11,7 +11,8 @@ namespace benchonce {
 // `zib SITE` opens it, with publishing settings for 127.0.0.1:PORT (FTPS
 // when TLS is 1, checked against CAFILE) and the remote folder REMOTE;
 // Publish > Publish Website, timed from the menu choice to the end of the
-// upload. Prints "Published N files in MS ms".
+// upload. Prints "Published N files in MS ms, the progress window shown
+// after P ms" (the upload's progress window: the list is ready).
 int publishSite(const QStringList &args);
 
 // `--send-mail PORT CAFILE COUNT`: a mailing page from the template chooser

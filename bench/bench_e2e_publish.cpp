@@ -16,6 +16,7 @@
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -78,18 +79,30 @@ int publishSite(const QStringList &args)
         ended = true;
         success = ok;
     });
+    // When the progress window shows, the list is made and the transfer
+    // begins: the figure's split between preparing and sending.
+    benchroad::ProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    double preparedMs = -1;
     QElapsedTimer timer;
     timer.start();
     if (!benchroad::chooseItem(w, "Publish Website"))
         return 1;
-    Road::waitFor([&] { return ended; }, 600000);
+    if (watch.shown > 0)
+        preparedMs = timer.nsecsElapsed() / 1e6;
+    Road::waitFor([&] {
+        if (preparedMs < 0 && watch.shown > 0)
+            preparedMs = timer.nsecsElapsed() / 1e6;
+        return ended;
+    }, 600000);
     const double ms = timer.nsecsElapsed() / 1e6;
+    qApp->removeEventFilter(&watch);
     if (!ended || !success) {
         std::fprintf(stderr, "the upload did not end well\n");
         return 1;
     }
-    std::printf("Published %lld files in %.1f ms\n", static_cast<long long>(w->publishCommands()->uploadItems().size()),
-                ms);
+    std::printf("Published %lld files in %.1f ms, the progress window shown after %.1f ms\n",
+                static_cast<long long>(w->publishCommands()->uploadItems().size()), ms, preparedMs);
     std::fflush(stdout);
     benchroad::quitEdition(delegate);
     return 0;

@@ -596,11 +596,14 @@ def publish_rows(table, b, env_home, rounds):
                         with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
                             wall, out = timed([e2e, "--publish-site", site, str(port), tls, cert, remote],
                                               env=home_env(home))
-                        m = re.search(r"Published (\d+) files in ([0-9.]+) ms", out)
+                        m = re.search(r"Published (\d+) files in ([0-9.]+) ms, the progress window shown "
+                                      r"after ([-0-9.]+) ms", out)
                         if not m:
                             raise RuntimeError("no publish figure: " + out[-300:])
+                        prepared.append(float(m.group(3)) / 1000)
                         return float(m.group(2)) / 1000, wall, int(m.group(1))
 
+                    prepared = []
                     first = "first-" + label
                     _, _, files = ours(first)
                     reference = os.path.join(root, "published-" + label)
@@ -625,8 +628,10 @@ def publish_rows(table, b, env_home, rounds):
                             if not same_tree(reference, os.path.join(server_root, remote)):
                                 raise RuntimeError("%s stored other files than the first publish" % side)
                     m, p = statistics.median(step), statistics.median(peer)
-                    table.add(row + " (%d files, %.1f MB; median of %d, interleaved; whole process %.2f s)"
-                              % (files, size / 1e6, rounds, statistics.median(whole)),
+                    table.add(row + " (%d files, %.1f MB; median of %d, interleaved; the progress window shown after "
+                              "%.2f s; whole process %.2f s)" % (files, size / 1e6, rounds,
+                                                                 statistics.median(prepared[1:]),
+                                                                 statistics.median(whole)),
                               "%.2f s" % m, "`lftp mirror -R` of the same files %.2f s; target ≤ %.1fx"
                               % (p, PUBLISH_TARGET), "%.2fx" % (m / p), yes(m <= PUBLISH_TARGET * p))
                 except Exception as e:
