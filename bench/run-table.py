@@ -20,8 +20,9 @@ Rows and their peers:
   memory      the peak resident memory (VmHWM) of the real photo-grid road
               with 20 distinct 4000x3000 photos, one process a round
               (bench_e2e), and what is left after that page is closed;
-              Chronalia's photo pages for 20 distinct 4000x3000 photos with
-              their originals, its peak (bench_media);
+              the peak of Chronalia's collection of the same photos built
+              through its window (bench_e2e --chronalia-collection), its
+              originals checked byte for byte in the day pages;
   regenerate  `zib --regenerate-site SITE --force` on sites of 100 and 1,000
               pages, every page changed before each timed run, the whole
               process, against `--threads 1` on the same pages;
@@ -164,8 +165,9 @@ def make_cert(folder):
 
 
 class Peer:
-    """A peer script of tests/peers on a free loopback port, stopped by its
-    own process id; `ready` is the first line it prints once it listens."""
+    """A peer script of tests/peers, started with the system interpreter and
+    stopped by its own process; it prints a first line once it listens (the
+    port, when `port_from_line`)."""
 
     def __init__(self, args, port_from_line=True):
         self.proc = subprocess.Popen([SYSTEM_PYTHON] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
