@@ -97,11 +97,18 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     EXPECT_TRUE(MergeRecords::mergeRecordList().isEmpty());
     EXPECT_TRUE(picker->isVisible());
 
-    // Both addresses of the first John, the second John, and Tia.
+    // Both addresses of the first John, the second John, and Tia, found by
+    // a search: the ticks stay when the search hides or shows their people.
     tick(people, 0, 0);
     tick(people, 0, 1);
     tick(people, 1);
-    tick(people, 2);
+    QTest::keyClicks(people->searchField(), QStringLiteral("tri"));
+    ASSERT_EQ(listed(people), 1);
+    tick(people, 0);
+    people->searchField()->clear();
+    ASSERT_EQ(listed(people), 3);
+    EXPECT_EQ(testsupport::checkState(people->treeView()->model()->index(2, 0)), Qt::Checked);
+    EXPECT_EQ(people->selectedValueCount(), 2);
     apptest::saveShot(picker, root, QStringLiteral("contact-picker"));
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton); // "Generate"
