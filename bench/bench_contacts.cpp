@@ -9,16 +9,18 @@
 #include "widgets/ContactPickerView.h"
 
 #include <QApplication>
-#include <QTreeWidget>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QByteArray tenThousandCards()
+QByteArray cards(int count)
 {
     QByteArray data;
-    data.reserve(6 * 1024 * 1024);
-    for (int i = 0; i < 10000; ++i) {
+    data.reserve(qsizetype(count) * 560);
+    for (int i = 0; i < count; ++i) {
         const QByteArray n = QByteArray::number(i);
         data += "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:urn:uuid:0000-" + n + "\r\nN:Person" + n + ";Given" + n
                 + ";;Dr.;\r\nFN:Given" + n + " Person" + n + "\r\nORG:Company " + n + "\\, Ltd.\r\nTITLE:Manager of things\r\n"
@@ -29,6 +31,11 @@ QByteArray tenThousandCards()
                 + "END:VCARD\r\n";
     }
     return data;
+}
+
+QByteArray tenThousandCards()
+{
+    return cards(10000);
 }
 
 void BM_Load10000Cards(benchmark::State &state)
@@ -44,6 +51,28 @@ void BM_Load10000Cards(benchmark::State &state)
 }
 BENCHMARK(BM_Load10000Cards)->Unit(benchmark::kMillisecond);
 
+// The whole book at its limit, from the disk, as a new process reads it.
+void BM_LoadFolderOf100000Cards(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QByteArray data = cards(100000);
+    QFile f(folder.filePath(QStringLiteral("all.vcf")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+        state.SkipWithError("could not write the book");
+        return;
+    }
+    f.close();
+    state.counters["MB"] = double(data.size()) / (1024 * 1024);
+    for (auto _ : state) {
+        ContactsStore::forgetReadFiles();
+        const ContactsLoad load = ContactsStore::load(folder.path());
+        if (load.people.size() != 100000)
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(load.people.size());
+    }
+}
+BENCHMARK(BM_LoadFolderOf100000Cards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Picker10000People(benchmark::State &state)
 {
     const QList<ContactPerson> people = ContactsStore::parse(tenThousandCards(), QStringLiteral("all.vcf")).people;
@@ -53,7 +82,7 @@ void BM_Picker10000People(benchmark::State &state)
         picker.setPeople(people);
         picker.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(picker.treeView()->topLevelItemCount());
+        benchmark::DoNotOptimize(picker.treeView()->model()->rowCount());
     }
 }
 BENCHMARK(BM_Picker10000People)->Unit(benchmark::kMillisecond)->Iterations(3);

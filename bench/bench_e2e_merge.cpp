@@ -7,6 +7,7 @@
 #include "../bench/BenchRoad.h"
 #include "../bench/BenchSupport.h"
 #include "../tests/e2e/Road.h"
+#include "../tests/common/CheckIndicator.h"
 
 #include "app/ImportPageWindowController.h"
 #include "app/SKTAppDelegate.h"
@@ -20,6 +21,7 @@
 #include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
+#include "platform/ContactsStore.h"
 #include "platform/FilePanel.h"
 #include "site/SiteSession.h"
 #include "widgets/ContactPickerView.h"
@@ -40,16 +42,17 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 using e2e::Road;
 
@@ -91,15 +94,9 @@ bool paletteDrop(SKTWindowController *w, const QString &dragName, QPoint at)
     return dropped;
 }
 
-void tickRow(QTreeWidget *tree, QTreeWidgetItem *item)
+void tickRow(QTreeView *tree, const QModelIndex &row)
 {
-    tree->scrollToItem(item);
-    QStyleOptionViewItem option;
-    option.initFrom(tree);
-    option.rect = tree->visualItemRect(item);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    Road::click(tree->viewport(),
-                tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center());
+    Road::click(tree->viewport(), testsupport::checkIndicatorCenter(tree, row));
 }
 
 // The label maker reaches the address book and the sheet of every page
@@ -117,11 +114,11 @@ bool clickToolbarItem(SKTWindowController *w, const char *objectName)
     return false;
 }
 
-bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
+// The label maker started, its template chooser and a new site of its
+// first template, each a step; false where the road could not go on.
+bool openLabelSite(benchroad::Steps &step, std::unique_ptr<SKTAppDelegate> &delegate, SKTWindowController *&w,
+                   const QString &root)
 {
-    std::unique_ptr<SKTAppDelegate> delegate;
-    SKTWindowController *w = nullptr;
-    benchroad::Steps step;
     bool ok = step("start to welcome window", [&] {
         Bundle::setDisplayName(QStringLiteral("Pelorin Label Maker"));
         EditionSettings::shared().reset();
@@ -160,6 +157,24 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
             return w != nullptr;
         });
     });
+    return ok;
+}
+
+void closeRoad(std::unique_ptr<SKTAppDelegate> &delegate)
+{
+    for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
+        d->close();
+    Road::settle();
+    delegate.reset();
+    Road::settle();
+}
+
+bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
+{
+    std::unique_ptr<SKTAppDelegate> delegate;
+    SKTWindowController *w = nullptr;
+    benchroad::Steps step;
+    bool ok = openLabelSite(step, delegate, w, root);
     ok = ok && step("address block and greeting", [&] {
         for (const SKTGraphicPtr &g : w->document()->graphics())
             if (auto t = std::dynamic_pointer_cast<SKTText>(g)) {
@@ -200,17 +215,18 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
         }
         FilePanel::queueAnswer(vcf);
         Road::click(picker->findChild<QAbstractButton *>(QStringLiteral("importVCardButton")));
-        QTreeWidget *tree = picker->peoplePickerView()->treeView();
-        if (Road::waitFor([tree] { return tree->topLevelItemCount() == 3; }, 10000))
+        const QAbstractItemModel *rows = picker->peoplePickerView()->treeView()->model();
+        if (Road::waitFor([rows] { return rows->rowCount() == 3; }, 10000))
             return true;
-        std::fprintf(stderr, "road: %d people listed after the import\n", tree->topLevelItemCount());
+        std::fprintf(stderr, "road: %d people listed after the import\n", rows->rowCount());
         return false;
     });
     ok = ok && step("pick four records and generate", [&] {
-        QTreeWidget *tree = picker->peoplePickerView()->treeView();
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            for (int c = 0; c < tree->topLevelItem(i)->childCount(); ++c)
-                tickRow(tree, tree->topLevelItem(i)->child(c));
+        QTreeView *tree = picker->peoplePickerView()->treeView();
+        const QAbstractItemModel *rows = tree->model();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            for (int c = 0; c < rows->rowCount(rows->index(i, 0)); ++c)
+                tickRow(tree, rows->index(c, 0, rows->index(i, 0)));
         Alert::queueResponse(Alert::FirstButton);
         Road::click(picker->saveContactsButton());
         return Road::waitFor([w] { return w->pageTiles().size() == 5; }, 60000);
@@ -256,11 +272,7 @@ bool runMergeRoad(const QString &root, QList<MergeStep> &steps, QString *why)
             alerts << r.title;
         *why = step.why + QStringLiteral(" (alerts: ") + alerts.join(u';') + u')';
     }
-    for (SKTWindowController *d : delegate ? delegate->documentWindows() : QList<SKTWindowController *>())
-        d->close();
-    Road::settle();
-    delegate.reset();
-    Road::settle();
+    closeRoad(delegate);
     return ok;
 }
 
@@ -298,5 +310,101 @@ void BM_MergeRoadToCheckedSheet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MergeRoadToCheckedSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An address book as a large export holds it: `count` distinct people from
+// `first` on, each with a title, organisation, two e-mail addresses, two
+// telephone numbers and a postal address (about 430 bytes a card).
+QByteArray exportedCards(int first, int count)
+{
+    static const char *const given[] = {"Anna", "Bram", "Chloé", "Dmitri", "Eva", "Farid", "Greta", "Hugo",
+                                        "Ines", "Jonas", "Kaito", "Lena", "Mateo", "Nora", "Oskar", "Priya"};
+    static const char *const family[] = {"Andersson", "Brennan", "Castillo", "Dubois", "Eriksen", "Fischer",
+                                         "García", "Hoffmann", "Ivanova", "Jensen", "Kowalski", "Lindqvist",
+                                         "Moreau", "Nakamura", "Okafor", "Petrov", "Quinn", "Rossi"};
+    static const char *const cities[] = {"Springfield;IL;62701;USA", "Portland;OR;97201;USA",
+                                         "Tromsø;;9008;Norway", "Lyon;;69002;France", "Graz;;8010;Austria"};
+    QByteArray data;
+    data.reserve(qsizetype(count) * 440);
+    for (int i = first; i < first + count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray g = given[i % 16], f = QByteArray(family[(i / 16) % 18]) + '-' + n;
+        data += "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:urn:uuid:5d1c0000-0000-4000-8000-" + n.rightJustified(12, '0')
+                + "\r\nN:" + f + ';' + g + ";;" + (i % 3 ? "Ms." : "Dr.") + ";\r\nFN:" + g + ' ' + f
+                + "\r\nORG:Company " + QByteArray::number(i % 977) + "\\, Ltd.\r\nTITLE:Buyer\r\n"
+                + "EMAIL;TYPE=work:" + g.toLower() + '.' + n + "@company" + QByteArray::number(i % 977) + ".example\r\n"
+                + "EMAIL;TYPE=home:" + n + "@home.example.org\r\nTEL;TYPE=cell:+1 555 01" + n + "\r\n"
+                + "TEL;TYPE=work:+1 555 02" + n + "\r\nADR;TYPE=home:;;" + n + " Long Street Name\\nApartment "
+                + QByteArray::number(i % 40) + ';' + cities[i % 5] + "\r\nEND:VCARD\r\n";
+    }
+    return data;
+}
+
+// A new process opens an address book of 100,000 people from the label
+// maker's toolbar: the figure is the time from the click to the first paint
+// of the list. The book (two files, 96,000 and 4,000 people) is written
+// before the clock. One round a process (the book, once read, stays in the
+// process): run it as its own process for each round.
+bool runAddressBookRoad(const QString &root, double *opened, QString *why)
+{
+    const QString folder = ContactsStore::folder();
+    QDir().mkpath(folder);
+    for (const auto &[name, first, count] : {std::tuple{"exported.vcf", 0, 96000}, std::tuple{"club.vcf", 96000, 4000}}) {
+        QFile f(folder + u'/' + QLatin1String(name));
+        const QByteArray cards = exportedCards(first, count);
+        if (!f.open(QIODevice::WriteOnly) || f.write(cards) != cards.size())
+            return false;
+    }
+    std::unique_ptr<SKTAppDelegate> delegate;
+    SKTWindowController *w = nullptr;
+    benchroad::Steps step;
+    bool ok = openLabelSite(step, delegate, w, root);
+    ok = ok && step("address book of 100,000 to its first paint", [&] {
+        // The list's viewport paints: the first paint with people shown ends the step.
+        struct FirstPaint : QObject
+        {
+            bool seen = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched->parent()
+                    && watched->parent()->objectName() == QLatin1String("contactTreeView"))
+                    if (auto *list = qobject_cast<QTreeView *>(watched->parent()); list && list->model()->rowCount() > 0)
+                        seen = true;
+                return false;
+            }
+        } painted;
+        qApp->installEventFilter(&painted);
+        QElapsedTimer clock;
+        clock.start();
+        const bool clicked = clickToolbarItem(w, "addressBookToolbarItem");
+        const bool shown = clicked && Road::waitFor([&] { return painted.seen; }, 60000);
+        *opened = clock.nsecsElapsed() / 1e9;
+        qApp->removeEventFilter(&painted);
+        ContactViewController *picker = RecordCommands::contactViewController();
+        const int people = picker ? picker->peoplePickerView()->treeView()->model()->rowCount() : 0;
+        if (people != 100000)
+            std::fprintf(stderr, "road: %d people listed\n", people);
+        return shown && people == 100000;
+    });
+    if (!step.why.isEmpty())
+        *why = step.why;
+    closeRoad(delegate);
+    return ok;
+}
+
+void BM_AddressBookOf100000Opens(benchmark::State &state)
+{
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/zibbook-XXXXXX"));
+    for (auto _ : state) {
+        double opened = 0;
+        QString why;
+        if (!runAddressBookRoad(work.path(), &opened, &why)) {
+            state.SkipWithError(qPrintable(QStringLiteral("the road stopped at: ") + why));
+            return;
+        }
+        state.SetIterationTime(opened);
+        std::printf("\naddress book of 100,000 people, click to first paint: %.3f s\n", opened);
+    }
+}
+BENCHMARK(BM_AddressBookOf100000Opens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

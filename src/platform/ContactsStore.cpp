@@ -14,7 +14,14 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <QThread>
+
+#include <atomic>
 #include <cctype>
+#include <cstring>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include <algorithm>
 #include <numeric>
@@ -40,13 +47,6 @@ QString ContactPerson::displayName() const
 }
 
 namespace {
-
-struct LogicalLine
-{
-    QByteArray text;
-    int line = 0;     // physical line where it starts, from 1
-    qsizetype end = 0; // the input's bytes up to its end, line break included
-};
 
 // The bytes as the reader reads them: UTF-8 without a byte-order mark.
 QByteArray normalizedCardBytes(const QByteArray &input)
@@ -75,14 +75,31 @@ QHash<QString, ReadFile> &readFiles()
     return files;
 }
 
-bool isQuotedPrintable(const QByteArray &line)
+bool sameNoCase(QByteArrayView a, QByteArrayView b)
 {
-    const int colon = line.indexOf(':');
-    const QByteArray head = (colon < 0 ? line : line.left(colon)).toUpper();
-    return head.contains("QUOTED-PRINTABLE");
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray decodeQuotedPrintable(const QByteArray &in)
+bool startsNoCase(QByteArrayView a, QByteArrayView prefix)
+{
+    return a.size() >= prefix.size() && sameNoCase(a.first(prefix.size()), prefix);
+}
+
+bool containsNoCase(QByteArrayView hay, QByteArrayView needle)
+{
+    for (qsizetype i = 0; i + needle.size() <= hay.size(); ++i)
+        if (sameNoCase(hay.sliced(i, needle.size()), needle))
+            return true;
+    return false;
+}
+
+bool isQuotedPrintable(QByteArrayView line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return containsNoCase(colon < 0 ? line : line.first(colon), "QUOTED-PRINTABLE");
+}
+
+QByteArray decodeQuotedPrintable(QByteArrayView in)
 {
     auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     QByteArray out;
@@ -90,7 +107,7 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
     for (qsizetype i = 0; i < in.size(); ++i) {
         const char c = in.at(i);
         if (c == '=' && i + 2 < in.size() && hex(in.at(i + 1)) && hex(in.at(i + 2))) {
-            out.append(char(in.mid(i + 1, 2).toInt(nullptr, 16)));
+            out.append(char(in.sliced(i + 1, 2).toInt(nullptr, 16)));
             i += 2;
             continue;
         }
@@ -101,7 +118,7 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
     return out;
 }
 
-QString decodeBytes(const QByteArray &bytes, const QByteArray &charset)
+QString decodeBytes(QByteArrayView bytes, const QByteArray &charset)
 {
     const QByteArray cs = charset.toLower();
     if (!cs.isEmpty() && cs != "utf-8" && cs != "utf8") {
@@ -111,6 +128,9 @@ QString decodeBytes(const QByteArray &bytes, const QByteArray &charset)
         }
         return QString::fromLatin1(bytes);
     }
+    // Most values are plain ASCII, the same in every reading.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // No charset: UTF-8 when the bytes are UTF-8, else Latin-1 (old exports).
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString s = utf8.decode(bytes);
@@ -141,45 +161,44 @@ QString unescape(const QString &s)
     return out;
 }
 
-// Splits at the separators that no backslash escapes, then unescapes.
-QStringList splitStructured(const QString &s)
+// Part `index` of a structured value, the parts split at the separators
+// that no backslash escapes; unescaped and trimmed.
+QString structuredPart(const QString &s, int index)
 {
-    QStringList parts;
-    QString current;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == u'\\' && i + 1 < s.size()) {
-            current += c;
-            current += s.at(++i);
-        } else if (c == u';') {
-            parts << unescape(current);
-            current.clear();
-        } else {
-            current += c;
+    qsizetype start = 0;
+    int at = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && s.at(i) == u'\\' && i + 1 < s.size()) {
+            ++i;
+        } else if (i == s.size() || s.at(i) == u';') {
+            if (at++ == index) {
+                const QStringView part = QStringView(s).sliced(start, i - start);
+                return part.contains(u'\\') ? unescape(part.toString()).trimmed() : part.trimmed().toString();
+            }
+            start = i + 1;
         }
     }
-    parts << unescape(current);
-    return parts;
+    return {};
 }
 
 struct Property
 {
-    QByteArray name;
+    QByteArrayView name;
     QByteArray charset;
     bool quotedPrintable = false;
-    QByteArray rawValue;
+    QByteArrayView rawValue;
     QString value() const
     {
-        return decodeBytes(quotedPrintable ? decodeQuotedPrintable(rawValue) : rawValue, charset);
+        return quotedPrintable ? decodeBytes(decodeQuotedPrintable(rawValue), charset) : decodeBytes(rawValue, charset);
     }
 };
 
-std::optional<Property> parseProperty(const QByteArray &line)
+std::optional<Property> parseProperty(QByteArrayView line)
 {
     // The value starts after the first colon outside quoted parameters.
     bool quoted = false;
-    int colon = -1;
-    for (int i = 0; i < line.size(); ++i) {
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
         const char c = line.at(i);
         if (c == '"')
             quoted = !quoted;
@@ -191,157 +210,298 @@ std::optional<Property> parseProperty(const QByteArray &line)
     if (colon <= 0)
         return std::nullopt;
     Property p;
-    const QList<QByteArray> head = line.left(colon).split(';');
-    QByteArray name = head.first().trimmed().toUpper();
-    if (const int dot = name.lastIndexOf('.'); dot >= 0)
-        name = name.mid(dot + 1); // "item1.EMAIL"
+    QByteArrayView head = line.first(colon);
+    qsizetype semi = head.indexOf(';');
+    QByteArrayView name = (semi < 0 ? head : head.first(semi)).trimmed();
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
+        name = name.sliced(dot + 1); // "item1.EMAIL"
     p.name = name;
-    for (int i = 1; i < head.size(); ++i) {
-        const QByteArray param = head.at(i).trimmed().toUpper();
-        if (param == "QUOTED-PRINTABLE" || param == "ENCODING=QUOTED-PRINTABLE")
+    while (semi >= 0) {
+        head = head.sliced(semi + 1);
+        semi = head.indexOf(';');
+        const QByteArrayView param = (semi < 0 ? head : head.first(semi)).trimmed();
+        if (sameNoCase(param, "QUOTED-PRINTABLE") || sameNoCase(param, "ENCODING=QUOTED-PRINTABLE"))
             p.quotedPrintable = true;
-        else if (param.startsWith("CHARSET="))
-            p.charset = head.at(i).trimmed().mid(8).replace('"', "");
+        else if (startsNoCase(param, "CHARSET="))
+            p.charset = param.sliced(8).toByteArray().replace('"', "");
     }
-    p.rawValue = line.mid(colon + 1);
+    p.rawValue = line.sliced(colon + 1);
     return p;
 }
+
+// A message of a part of the input, by its line in that part.
+struct Note
+{
+    int line = 0;
+    QString why;
+};
+
+// What one part of the input gave.
+struct Part
+{
+    qsizetype from = 0; // where it starts in the input
+    qsizetype to = 0;
+    QList<ContactPerson> people;
+    std::vector<qsizetype> ends; // where each person's card ends in the input
+    QList<Note> notes;
+    int leftOut = 0;
+    int lines = 0; // the lines it holds
+    bool cancelled = false;
+};
 
 class CardReader
 {
 public:
-    CardReader(const QString &fileName, ContactsLoad &out, int limit)
-        : m_fileName(fileName), m_out(out), m_limit(limit)
-    {
-    }
+    CardReader(Part &out, int limit) : m_out(out), m_limit(limit) {}
 
     void begin(int line)
     {
         m_inCard = true;
-        m_bad.clear();
+        m_bad.reset();
+        m_formattedName.clear();
         m_line = line;
         m_person = ContactPerson();
-        m_raw.clear();
+        m_raw.resize(0);
         m_hasName = false;
     }
     bool inCard() const { return m_inCard; }
     void refuse(int line, const QString &why)
     {
-        if (m_bad.isEmpty())
-            m_bad = message(line, why);
+        if (!m_bad)
+            m_bad = Note{line, why};
     }
-    void take(const LogicalLine &l)
+    void take(QByteArrayView text, int line)
     {
-        m_raw += l.text;
+        m_raw += text.first(std::min<qsizetype>(text.size(), ContactsStore::kMaxLineBytes + 1));
         m_raw += '\n';
-        if (!m_bad.isEmpty())
+        if (m_bad)
             return;
-        if (l.text.size() > ContactsStore::kMaxLineBytes) {
-            refuse(l.line, QStringLiteral("a value is too large"));
+        if (text.size() > ContactsStore::kMaxLineBytes) {
+            refuse(line, QStringLiteral("a value is too large"));
             return;
         }
-        const std::optional<Property> p = parseProperty(l.text);
+        const std::optional<Property> p = parseProperty(text);
         if (!p)
             return; // a line without a value: ignored, as readers do
-        const QByteArray &n = p->name;
-        if (n == "VERSION") {
-            const QByteArray v = p->rawValue.trimmed();
+        const QByteArrayView n = p->name;
+        if (sameNoCase(n, "VERSION")) {
+            const QByteArrayView v = p->rawValue.trimmed();
             if (v != "2.1" && v != "3.0" && v != "4.0")
-                refuse(l.line, QStringLiteral("vCard version %1 is not read").arg(QString::fromLatin1(v.left(16))));
-        } else if (n == "UID") {
+                refuse(line, QStringLiteral("vCard version %1 is not read").arg(QString::fromLatin1(v.first(std::min<qsizetype>(v.size(), 16)))));
+        } else if (sameNoCase(n, "UID")) {
             m_person.uid = unescape(p->value()).trimmed();
-        } else if (n == "N") {
-            const QStringList parts = splitStructured(p->value());
-            m_person.lastName = parts.value(0).trimmed();
-            m_person.firstName = parts.value(1).trimmed();
-            m_person.prefix = parts.value(3).trimmed();
-            m_hasName = m_hasName || !(m_person.firstName + m_person.lastName).isEmpty();
-        } else if (n == "FN") {
+        } else if (sameNoCase(n, "N")) {
+            const QString v = p->value();
+            m_person.lastName = structuredPart(v, 0);
+            m_person.firstName = structuredPart(v, 1);
+            m_person.prefix = structuredPart(v, 3);
+            m_hasName = m_hasName || !(m_person.firstName.isEmpty() && m_person.lastName.isEmpty());
+        } else if (sameNoCase(n, "FN")) {
             m_formattedName = unescape(p->value()).trimmed();
-        } else if (n == "ORG") {
-            m_person.organization = splitStructured(p->value()).value(0).trimmed();
-        } else if (n == "TITLE") {
+        } else if (sameNoCase(n, "ORG")) {
+            m_person.organization = structuredPart(p->value(), 0);
+        } else if (sameNoCase(n, "TITLE")) {
             m_person.jobTitle = unescape(p->value()).trimmed();
-        } else if (n == "EMAIL") {
+        } else if (sameNoCase(n, "EMAIL")) {
             const QString email = unescape(p->value()).trimmed();
             if (!ContactsStore::isSingleAddress(email))
-                m_out.messages << message(l.line, QStringLiteral("e-mail value is not one address, left out"));
+                m_out.notes << Note{line, QStringLiteral("e-mail value is not one address, left out")};
             else if (m_person.emails.size() < ContactsStore::kMaxValuesPerKind)
                 m_person.emails << email;
-        } else if (n == "TEL") {
+        } else if (sameNoCase(n, "TEL")) {
             const QString tel = unescape(p->value()).trimmed();
             if (!tel.isEmpty() && m_person.phones.size() < ContactsStore::kMaxValuesPerKind)
                 m_person.phones << tel;
-        } else if (n == "ADR") {
-            if (m_addresses.size() >= ContactsStore::kMaxValuesPerKind)
+        } else if (sameNoCase(n, "ADR")) {
+            if (m_person.addresses.size() >= ContactsStore::kMaxValuesPerKind)
                 return;
-            const QStringList parts = splitStructured(p->value());
+            const QString v = p->value();
             ContactAddress a;
-            a.street = parts.value(2).trimmed();
-            if (!parts.value(1).trimmed().isEmpty())
-                a.street = (a.street + u'\n' + parts.value(1).trimmed()).trimmed();
-            a.city = parts.value(3).trimmed();
-            a.state = parts.value(4).trimmed();
-            a.zip = parts.value(5).trimmed();
-            a.country = parts.value(6).trimmed();
-            m_addresses << a;
+            a.street = structuredPart(v, 2);
+            if (const QString extended = structuredPart(v, 1); !extended.isEmpty())
+                a.street = (a.street + u'\n' + extended).trimmed();
+            a.city = structuredPart(v, 3);
+            a.state = structuredPart(v, 4);
+            a.zip = structuredPart(v, 5);
+            a.country = structuredPart(v, 6);
+            m_person.addresses << a;
         }
     }
-    void end()
+    // Ends the card; true when it gave a person that was taken.
+    bool end()
     {
         if (!m_inCard)
-            return;
+            return false;
         m_inCard = false;
-        if (!m_bad.isEmpty()) {
-            m_out.messages << m_bad;
-            m_addresses.clear();
-            return;
+        if (m_bad) {
+            m_out.notes << *m_bad;
+            return false;
         }
         if (!m_hasName && !m_formattedName.isEmpty()) {
             // A card with a formatted name only: the last word is the surname.
-            const int space = m_formattedName.lastIndexOf(u' ');
+            const qsizetype space = m_formattedName.lastIndexOf(u' ');
             m_person.firstName = space < 0 ? m_formattedName : m_formattedName.left(space).trimmed();
             m_person.lastName = space < 0 ? QString() : m_formattedName.mid(space + 1);
         }
         m_formattedName.clear();
         if (m_person.firstName.isEmpty() && m_person.lastName.isEmpty() && m_person.organization.isEmpty()
-            && m_person.emails.isEmpty() && m_person.phones.isEmpty() && m_addresses.isEmpty()) {
-            m_out.messages << message(m_line, QStringLiteral("card holds no person, left out"));
-            return;
+            && m_person.emails.isEmpty() && m_person.phones.isEmpty() && m_person.addresses.isEmpty()) {
+            m_out.notes << Note{m_line, QStringLiteral("card holds no person, left out")};
+            return false;
         }
         if (m_out.people.size() >= m_limit) {
             ++m_out.leftOut;
-            m_addresses.clear();
-            return;
+            return false;
         }
         if (m_person.uid.isEmpty())
             m_person.uid = QString::fromLatin1(
                 QCryptographicHash::hash(m_raw, QCryptographicHash::Sha1).toHex().left(20));
-        for (int i = 0; i < m_addresses.size(); ++i) {
-            m_addresses[i].identifier = m_person.uid + QStringLiteral("/adr") + QString::number(i);
-            m_person.addresses << m_addresses.at(i);
-        }
-        m_addresses.clear();
-        m_out.people << m_person;
-    }
-    QString message(int line, const QString &why) const
-    {
-        return QStringLiteral("%1:%2: %3").arg(m_fileName).arg(line).arg(why);
+        for (int i = 0; i < m_person.addresses.size(); ++i)
+            m_person.addresses[i].identifier = m_person.uid + QStringLiteral("/adr") + QString::number(i);
+        m_out.people << std::move(m_person);
+        return true;
     }
 
 private:
-    QString m_fileName;
-    ContactsLoad &m_out;
+    Part &m_out;
     int m_limit;
     bool m_inCard = false;
     bool m_hasName = false;
     int m_line = 0;
-    QString m_bad;
+    std::optional<Note> m_bad;
     QString m_formattedName;
-    QByteArray m_raw;
+    QByteArray m_raw; // the card's lines, for a card without UID
     ContactPerson m_person;
-    QList<ContactAddress> m_addresses;
 };
+
+// Reads the part's lines: folded lines and quoted-printable soft breaks
+// joined, each card to its reader. `advance` is told the bytes read now and
+// then and answers false to stop.
+void readPart(QByteArrayView data, Part &part, int maxPeople, const std::function<bool(qint64)> &advance)
+{
+    CardReader reader(part, maxPeople);
+    const QByteArrayView bytes = data.sliced(part.from, part.to - part.from);
+    QByteArray folded; // a logical line of several physical ones
+    QByteArrayView current;
+    bool haveCurrent = false;
+    bool currentQP = false;
+    bool currentFolded = false;
+    int currentLine = 0;
+    qsizetype currentStart = 0;
+    qsizetype currentEnd = 0;
+    auto flush = [&] {
+        if (!haveCurrent)
+            return;
+        haveCurrent = false;
+        const QByteArrayView trimmed = current.trimmed();
+        if (sameNoCase(trimmed, "BEGIN:VCARD")) {
+            // A card left open ends where the next begins.
+            if (reader.end())
+                part.ends.push_back(part.from + currentStart);
+            reader.begin(currentLine);
+        } else if (sameNoCase(trimmed, "END:VCARD")) {
+            if (reader.end())
+                part.ends.push_back(part.from + currentEnd);
+        } else if (reader.inCard() && !trimmed.isEmpty()) {
+            reader.take(current, currentLine);
+        }
+    };
+
+    int lineNumber = 0;
+    qsizetype pos = 0;
+    qsizetype told = 0;
+    while (pos < bytes.size()) {
+        const void *found = std::memchr(bytes.data() + pos, '\n', size_t(bytes.size() - pos));
+        const qsizetype nl = found ? static_cast<const char *>(found) - bytes.data() : bytes.size();
+        QByteArrayView line = bytes.sliced(pos, nl - pos);
+        const qsizetype lineStart = pos;
+        pos = nl + 1;
+        ++lineNumber;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const bool continuation = haveCurrent && !line.isEmpty() && (line.at(0) == ' ' || line.at(0) == '\t');
+        const bool softBreak = haveCurrent && currentQP && current.endsWith('=');
+        if (softBreak || continuation) {
+            if (!currentFolded) {
+                folded.resize(0);
+                folded += current;
+                currentFolded = true;
+            }
+            if (softBreak) {
+                folded.chop(1);
+                folded += line;
+            } else {
+                folded += line.sliced(1);
+            }
+            // A runaway value (a huge photo) is cut short: the card is refused anyway.
+            if (folded.size() > ContactsStore::kMaxLineBytes + 1)
+                folded.truncate(ContactsStore::kMaxLineBytes + 1);
+            current = folded;
+        } else {
+            flush();
+            current = line;
+            currentLine = lineNumber;
+            currentStart = lineStart;
+            currentFolded = false;
+            haveCurrent = true;
+            currentQP = isQuotedPrintable(line);
+        }
+        currentEnd = std::min(pos, bytes.size());
+        if (advance && (lineNumber & 0x3fff) == 0) {
+            const bool go = advance(pos - told);
+            told = pos;
+            if (!go) {
+                part.cancelled = true;
+                return;
+            }
+        }
+    }
+    flush();
+    if (reader.end()) // no last END:VCARD
+        part.ends.push_back(part.to);
+    part.lines = lineNumber;
+    if (advance)
+        advance(bytes.size() - told);
+}
+
+// Where the input may be cut so that each part is read as on its own: at
+// a line "BEGIN:VCARD" that follows a line "END:VCARD", which follows a
+// line that is no quoted-printable soft break. About one part a thread,
+// none under a quarter of a megabyte.
+QList<qsizetype> partStarts(const QByteArray &data)
+{
+    constexpr qsizetype kMinPart = 256 * 1024;
+    const int wanted = int(std::clamp<qsizetype>(data.size() / kMinPart, 1, std::max(1, QThread::idealThreadCount())));
+    QList<qsizetype> starts{0};
+    const QByteArrayView bytes(data);
+    auto lineAt = [&bytes](qsizetype from) {
+        const qsizetype nl = bytes.indexOf('\n', from);
+        QByteArrayView line = bytes.sliced(from, (nl < 0 ? bytes.size() : nl) - from);
+        return line.endsWith('\r') ? line.chopped(1) : line;
+    };
+    for (int k = 1; k < wanted; ++k) {
+        qsizetype at = std::max(starts.last() + 1, data.size() * k / wanted);
+        while (true) {
+            const qsizetype end = bytes.indexOf("\nEND:VCARD", at);
+            if (end < 0)
+                return starts;
+            at = end + 1;
+            const qsizetype endBreak = bytes.indexOf('\n', end + 1);
+            if (endBreak < 0)
+                return starts;
+            const qsizetype next = endBreak + 1;
+            const QByteArrayView before = lineAt(bytes.lastIndexOf('\n', std::max<qsizetype>(end - 1, 0)) + 1);
+            if (end == 0 || before.isEmpty() || before.endsWith('=') || lineAt(end + 1).trimmed() != "END:VCARD")
+                continue;
+            const QByteArrayView beginLine = lineAt(next);
+            if (beginLine.startsWith(' ') || beginLine.startsWith('\t') || !sameNoCase(beginLine.trimmed(), "BEGIN:VCARD"))
+                continue;
+            starts << next;
+            break;
+        }
+    }
+    return starts;
+}
 
 } // namespace
 
@@ -359,72 +519,58 @@ ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileNa
         return out;
     }
     const QByteArray data = normalizedCardBytes(input);
-
-    CardReader reader(fileName, out, maxPeople);
-    LogicalLine current;
-    bool haveCurrent = false;
-    bool currentQP = false;
-    auto flush = [&] {
-        if (!haveCurrent)
-            return;
-        haveCurrent = false;
-        const QByteArray trimmed = current.text.trimmed();
-        const QByteArray upper = trimmed.toUpper();
-        if (upper == "BEGIN:VCARD") {
-            // A card left open ends where the next begins.
-            reader.end();
-            reader.begin(current.line);
-        } else if (upper == "END:VCARD") {
-            const qsizetype before = out.people.size();
-            reader.end();
-            if (out.people.size() > before)
-                out.takenBytes = current.end;
-        } else if (reader.inCard() && !trimmed.isEmpty()) {
-            reader.take(current);
-        }
+    const QList<qsizetype> starts = partStarts(data);
+    std::vector<Part> parts(size_t(starts.size()));
+    for (size_t k = 0; k < parts.size(); ++k) {
+        parts[k].from = starts.at(qsizetype(k));
+        parts[k].to = k + 1 < parts.size() ? starts.at(qsizetype(k + 1)) : data.size();
+    }
+    // The parts tell their progress as one; a stop stops them all.
+    QMutex progressMutex;
+    qint64 done = 0;
+    std::atomic<bool> stopped{false};
+    const std::function<bool(qint64)> advance = [&](qint64 bytes) {
+        if (stopped.load())
+            return false;
+        if (!progress)
+            return true;
+        QMutexLocker lock(&progressMutex);
+        done += bytes;
+        if (!progress(done, data.size()))
+            stopped.store(true);
+        return !stopped.load();
     };
-
-    int lineNumber = 0;
-    qsizetype pos = 0;
-    while (pos < data.size()) {
-        qsizetype nl = data.indexOf('\n', pos);
-        if (nl < 0)
-            nl = data.size();
-        QByteArray line = data.mid(pos, nl - pos);
-        pos = nl + 1;
-        ++lineNumber;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const bool continuation = haveCurrent && !line.isEmpty() && (line.at(0) == ' ' || line.at(0) == '\t');
-        const bool softBreak = haveCurrent && currentQP && current.text.endsWith('=');
-        if (softBreak) {
-            current.text.chop(1);
-            current.text += line;
-        } else if (continuation) {
-            current.text += line.mid(1);
-        } else {
-            flush();
-            current.text = line;
-            current.line = lineNumber;
-            haveCurrent = true;
-            currentQP = isQuotedPrintable(line);
-        }
-        current.end = std::min(pos, data.size());
-        if (progress && (lineNumber & 0x3fff) == 0 && !progress(pos, data.size())) {
-            out.cancelled = true;
-            return out;
-        }
-        // A runaway value (a huge photo) is cut short: the card is refused anyway.
-        if (current.text.size() > kMaxLineBytes + 1)
-            current.text.truncate(kMaxLineBytes + 1);
-    }
-    flush();
     {
-        const qsizetype before = out.people.size();
-        reader.end(); // no last END:VCARD
-        if (out.people.size() > before)
-            out.takenBytes = data.size();
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < parts.size(); ++k)
+            helpers.emplace_back([&, k] { readPart(data, parts[k], maxPeople, advance); });
+        readPart(data, parts[0], maxPeople, advance);
+        for (std::thread &helper : helpers)
+            helper.join();
     }
+    qsizetype total = 0;
+    for (const Part &part : parts)
+        total += part.people.size();
+    out.people.reserve(std::min<qsizetype>(total, std::max(maxPeople, 0)));
+    int lineBase = 0;
+    for (Part &part : parts) {
+        out.cancelled = out.cancelled || part.cancelled;
+        for (const Note &note : std::as_const(part.notes))
+            out.messages << QStringLiteral("%1:%2: %3").arg(fileName).arg(lineBase + note.line).arg(note.why);
+        lineBase += part.lines;
+        // The people past the number asked for are counted, not kept.
+        const qsizetype room = std::max<qsizetype>(0, maxPeople - out.people.size());
+        const qsizetype taken = std::min(room, part.people.size());
+        out.leftOut += part.leftOut + int(part.people.size() - taken);
+        if (taken > 0)
+            out.takenBytes = part.ends.at(size_t(taken - 1));
+        if (out.people.isEmpty() && taken == part.people.size())
+            out.people = std::move(part.people);
+        else
+            std::move(part.people.begin(), part.people.begin() + taken, std::back_inserter(out.people));
+    }
+    if (out.cancelled)
+        return out;
     if (out.leftOut > 0 && maxPeople >= kMaxCards)
         out.messages << QStringLiteral("%1:0: %2 more cards left out: the address book holds at most %3 people")
                             .arg(fileName)
@@ -527,7 +673,11 @@ ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &prog
         count += t;
     all.people.reserve(count);
     for (int i = 0; i < files.size(); ++i) {
-        all.people += loads.at(i).people.mid(0, taken.at(i));
+        // A book of one file shares that file's list.
+        if (count > 0 && count == loads.at(i).people.size() && taken.at(i) == count)
+            all.people = loads.at(i).people;
+        else
+            all.people += loads.at(i).people.mid(0, taken.at(i));
         all.messages += loads.at(i).messages;
     }
     return all;

@@ -21,6 +21,7 @@ struct ContactAddress
     // One line for lists: the parts that are there, comma separated.
     QString summary() const;
 };
+Q_DECLARE_TYPEINFO(ContactAddress, Q_RELOCATABLE_TYPE);
 
 struct ContactPerson
 {
@@ -35,6 +36,8 @@ struct ContactPerson
     QList<ContactAddress> addresses;
     QString displayName() const;
 };
+// Moved in memory as a whole: a list of 100,000 people grows without copying each.
+Q_DECLARE_TYPEINFO(ContactPerson, Q_RELOCATABLE_TYPE);
 
 struct ContactsLoad
 {
@@ -71,6 +74,8 @@ public:
     static ContactsLoad load(const QString &folderPath = folder(), const Progress &progress = {});
     static ContactsLoad parseFile(const QString &path);
     // At most `maxPeople` people; the cards after them are counted in leftOut.
+    // A large input is read in parts on several threads, with the result of
+    // one reading from start to end.
     static ContactsLoad parse(const QByteArray &data, const QString &fileName, int maxPeople = kMaxCards,
                               const Progress &progress = {});
     // Parses the file first; copies it into the folder only when it holds

@@ -48,14 +48,17 @@ bool ImportFile::read(const QString &path, qint64 maxBytes, QByteArray *out, QSt
                         .arg(name, sizeText(size), sizeText(maxBytes)));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QByteArray bytes;
-    bytes.reserve(size);
+    bytes.reserve(size + 1);
     constexpr qint64 chunk = 1024 * 1024;
     for (;;) {
         if (progress && !progress(bytes.size(), size))
             return fail(kCancelled);
         const qsizetype at = bytes.size();
         // One byte past the limit shows a file that grew while it was read.
-        const qint64 want = std::min<qint64>(chunk, maxBytes + 1 - at);
+        // Reads stay within what was reserved while it lasts: the end of the
+        // file costs no copy of all that came before.
+        const qint64 room = bytes.capacity() - at;
+        const qint64 want = std::min<qint64>(room > 0 ? std::min(room, chunk) : chunk, maxBytes + 1 - at);
         if (want <= 0)
             return fail(QStringLiteral("\"%1\" grew past %2 while it was read, so it was not imported.")
                             .arg(name, sizeText(maxBytes)));

@@ -13,17 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kPersonRole = Qt::UserRole + 1;
-constexpr int kRowRole = Qt::UserRole + 2;
-} // namespace
-
-ContactPickerView::ContactPickerView(Rows rows, QWidget *parent) : QWidget(parent), m_rows(rows)
+ContactPickerView::ContactPickerView(Rows rows, QWidget *parent)
+    : QWidget(parent), m_model(new ContactPickerModel(rows, this))
 {
     setObjectName(QStringLiteral("peoplePickerView"));
     auto *layout = new QVBoxLayout(this);
@@ -38,22 +32,34 @@ ContactPickerView::ContactPickerView(Rows rows, QWidget *parent) : QWidget(paren
     top->addWidget(m_search, 1);
     top->addWidget(m_import);
     layout->addLayout(top);
-    m_tree = new QTreeWidget(this);
+    m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("contactTreeView"));
-    m_tree->setColumnCount(2);
-    m_tree->setHeaderLabels({localized("Name"), rows == Rows::Emails ? localized("E-mail") : localized("Address")});
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_tree->header()->setStretchLastSection(true);
+    // Rows of one height: the view lays out a book of 100,000 people
+    // without asking each row its size.
     m_tree->setUniformRowHeights(true);
     m_tree->setRootIsDecorated(true);
+    m_tree->setModel(m_model);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(true);
     layout->addWidget(m_tree, 1);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("contactCountLabel"));
     layout->addWidget(m_count);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { filter(text); });
+    // Every person shows their rows: after a new list or search the whole
+    // list is expanded in one pass, people added at the end one by one (the
+    // view lays itself out once afterwards).
+    connect(m_model, &QAbstractItemModel::modelReset, m_tree, &QTreeView::expandAll);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_tree, [this](const QModelIndex &parent, int first, int last) {
+        if (parent.isValid())
+            return;
+        for (int r = first; r <= last; ++r)
+            m_tree->expand(m_model->index(r, 0));
+    });
+    connect(m_model, &ContactPickerModel::checksChanged, this, &ContactPickerView::selectionChanged);
+    connect(m_search, &QLineEdit::textChanged, m_model, &ContactPickerModel::setFilter);
     connect(m_import, &QPushButton::clicked, this, &ContactPickerView::importVCard);
-    connect(m_tree, &QTreeWidget::itemChanged, this, &ContactPickerView::itemChanged);
+    showCount();
 }
 
 void ContactPickerView::reload()
@@ -66,7 +72,7 @@ void ContactPickerView::reload()
                                                   load = ContactsStore::load(ContactsStore::folder(), progress);
                                               });
     if (!finished || load.cancelled) {
-        m_count->setText(tr("Reading the address book was cancelled; %n people shown", nullptr, int(m_people.size())));
+        m_count->setText(tr("Reading the address book was cancelled; %n people shown", nullptr, int(people().size())));
         return;
     }
     // Whatever the limit kept from showing is said, never hidden.
@@ -80,208 +86,80 @@ void ContactPickerView::reload()
 
 void ContactPickerView::setPeople(const QList<ContactPerson> &people)
 {
-    m_people = people;
-    rebuild();
+    m_model->setPeople(people);
+    showCount();
 }
 
 void ContactPickerView::appendPeople(const QList<ContactPerson> &people)
 {
-    const int from = int(m_people.size());
-    const bool listing = isListing();
-    m_people += people;
-    if (!listing) // else the listing under way takes them too
-        addItems(from);
-}
-
-void ContactPickerView::rebuild()
-{
-    m_updating = true;
-    m_tree->setUpdatesEnabled(false);
-    m_tree->clear();
-    m_tree->setUpdatesEnabled(true);
-    m_updating = false;
-    addItems(0);
-}
-
-void ContactPickerView::addItems(int from)
-{
-    // A long list is made a part at a time, each on its own turn of the
-    // event loop, so the window answers while a large book is listed.
-    m_listed = from;
-    listMore(++m_generation);
-}
-
-void ContactPickerView::listMore(quint64 generation)
-{
-    if (generation != m_generation)
-        return; // the list was made anew meanwhile
-    const int from = m_listed;
-    const int to = int(std::min<qsizetype>(m_people.size(), from + kListingPart));
-    m_updating = true;
-    m_tree->setUpdatesEnabled(false);
-    QList<QTreeWidgetItem *> tops;
-    tops.reserve(to - from);
-    for (int p = from; p < to; ++p) {
-        const ContactPerson &person = m_people.at(p);
-        auto *top = new QTreeWidgetItem;
-        top->setText(0, person.displayName());
-        top->setText(1, person.organization);
-        top->setData(0, kPersonRole, p);
-        top->setData(0, kRowRole, -1);
-        top->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        top->setCheckState(0, Qt::Unchecked);
-        const int rows = m_rows == Rows::Emails ? int(person.emails.size()) : int(person.addresses.size());
-        for (int r = 0; r < rows; ++r) {
-            auto *row = new QTreeWidgetItem(top);
-            row->setText(1, m_rows == Rows::Emails ? person.emails.at(r) : person.addresses.at(r).summary());
-            row->setData(0, kPersonRole, p);
-            row->setData(0, kRowRole, r);
-            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            row->setCheckState(0, Qt::Unchecked);
-        }
-        tops << top;
-    }
-    m_tree->addTopLevelItems(tops);
-    // Only the people added are expanded: expanding the whole tree again
-    // walks every person.
-    for (QTreeWidgetItem *top : std::as_const(tops))
-        top->setExpanded(true);
-    m_tree->setUpdatesEnabled(true);
-    m_updating = false;
-    m_listed = to;
-    filter(m_search->text(), from);
-    if (to < m_people.size()) {
-        m_count->setText(tr("Listing %1 of %n people…", nullptr, int(m_people.size())).arg(to));
-        QTimer::singleShot(0, this, [this, generation] { listMore(generation); });
-        return;
-    }
+    m_model->appendPeople(people);
     showCount();
 }
 
 void ContactPickerView::showCount()
 {
-    const QString count = tr("%n people", nullptr, int(m_people.size()));
+    const QString count = tr("%n people", nullptr, int(people().size()));
     m_count->setText(m_countNote.isEmpty() ? count : count + QStringLiteral(" — ") + m_countNote);
-}
-
-bool ContactPickerView::isListing() const
-{
-    return m_listed < m_people.size();
-}
-
-void ContactPickerView::filter(const QString &text, int from)
-{
-    const QString needle = text.trimmed();
-    for (int i = from; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = m_tree->topLevelItem(i);
-        bool match = needle.isEmpty() || top->text(0).contains(needle, Qt::CaseInsensitive)
-                     || top->text(1).contains(needle, Qt::CaseInsensitive);
-        for (int c = 0; !match && c < top->childCount(); ++c)
-            match = top->child(c)->text(1).contains(needle, Qt::CaseInsensitive);
-        if (top->isHidden() == match)
-            top->setHidden(!match);
-    }
-}
-
-void ContactPickerView::itemChanged(QTreeWidgetItem *item, int column)
-{
-    if (m_updating || column != 0)
-        return;
-    m_updating = true;
-    if (!item->parent()) {
-        // A person: unchecked takes their rows along; checked with no row
-        // yet offers their first e-mail address, or takes every postal
-        // address (a person picked for a merge is wanted at their addresses;
-        // rows can be unticked afterwards).
-        if (item->checkState(0) == Qt::Unchecked) {
-            for (int c = 0; c < item->childCount(); ++c)
-                item->child(c)->setCheckState(0, Qt::Unchecked);
-        } else if (item->childCount() > 0) {
-            bool any = false;
-            for (int c = 0; c < item->childCount(); ++c)
-                any = any || item->child(c)->checkState(0) == Qt::Checked;
-            if (!any)
-                for (int c = 0; c < (m_rows == Rows::Emails ? 1 : item->childCount()); ++c)
-                    item->child(c)->setCheckState(0, Qt::Checked);
-        }
-    } else if (item->checkState(0) == Qt::Checked) {
-        item->parent()->setCheckState(0, Qt::Checked);
-    }
-    m_updating = false;
-    Q_EMIT selectionChanged();
 }
 
 void ContactPickerView::setPersonChecked(int personIndex, bool checked)
 {
-    if (QTreeWidgetItem *top = m_tree->topLevelItem(personIndex))
-        top->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    m_model->setPersonChecked(personIndex, checked);
 }
 
 void ContactPickerView::setRowChecked(int personIndex, int rowIndex, bool checked)
 {
-    if (QTreeWidgetItem *top = m_tree->topLevelItem(personIndex))
-        if (QTreeWidgetItem *row = top->child(rowIndex))
-            row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    m_model->setRowChecked(personIndex, rowIndex, checked);
 }
 
 QList<const ContactPerson *> ContactPickerView::selectedPeople() const
 {
-    QList<const ContactPerson *> people;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        if (m_tree->topLevelItem(i)->checkState(0) == Qt::Checked)
-            people << &m_people.at(m_tree->topLevelItem(i)->data(0, kPersonRole).toInt());
-    return people;
+    QList<const ContactPerson *> picked;
+    const QList<ContactPerson> &all = people();
+    for (int p = 0; p < all.size(); ++p)
+        if (m_model->isPersonChecked(p))
+            picked << &all.at(p);
+    return picked;
 }
 
 QStringList ContactPickerView::selectedEmails() const
 {
     QStringList emails;
-    if (m_rows != Rows::Emails)
+    if (m_model->rows() != Rows::Emails)
         return emails;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = m_tree->topLevelItem(i);
-        const ContactPerson &person = m_people.at(top->data(0, kPersonRole).toInt());
-        for (int c = 0; c < top->childCount(); ++c)
-            if (top->child(c)->checkState(0) == Qt::Checked)
-                emails << person.emails.at(c);
-    }
+    const QList<ContactPerson> &all = people();
+    for (int p = 0; p < all.size(); ++p)
+        for (int r = 0; r < all.at(p).emails.size(); ++r)
+            if (m_model->isRowChecked(p, r))
+                emails << all.at(p).emails.at(r);
     return emails;
 }
 
 QStringList ContactPickerView::selectedAddressIdentifiers(const ContactPerson &person) const
 {
     QStringList ids;
-    if (m_rows != Rows::Addresses)
+    const QList<ContactPerson> &all = people();
+    const qsizetype index = &person - all.constData();
+    if (m_model->rows() != Rows::Addresses || index < 0 || index >= all.size())
         return ids;
-    const int index = int(&person - m_people.constData());
-    if (index < 0 || index >= m_people.size())
-        return ids;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = m_tree->topLevelItem(i);
-        if (top->data(0, kPersonRole).toInt() != index)
-            continue;
-        for (int c = 0; c < top->childCount(); ++c)
-            if (top->child(c)->checkState(0) == Qt::Checked)
-                ids << person.addresses.at(c).identifier;
-    }
+    for (int r = 0; r < person.addresses.size(); ++r)
+        if (m_model->isRowChecked(int(index), r))
+            ids << person.addresses.at(r).identifier;
     return ids;
 }
 
 int ContactPickerView::selectedValueCount() const
 {
     int n = 0;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = m_tree->topLevelItem(i);
-        for (int c = 0; c < top->childCount(); ++c)
-            n += top->child(c)->checkState(0) == Qt::Checked ? 1 : 0;
-    }
+    for (int p = 0; p < people().size(); ++p)
+        for (int r = 0; r < m_model->rowCountOf(p); ++r)
+            n += m_model->isRowChecked(p, r) ? 1 : 0;
     return n;
 }
 
 void ContactPickerView::clearSelection()
 {
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        setPersonChecked(i, false);
+    m_model->clearChecks();
 }
 
 void ContactPickerView::importVCard()
@@ -303,7 +181,7 @@ void ContactPickerView::importVCard()
     // Parsed and copied on a worker too; the people it took are added to
     // the list without reading the book again.
     const QString name = QFileInfo(path).fileName();
-    const int room = std::max(0, int(ContactsStore::kMaxCards - m_people.size()));
+    const int room = std::max(0, int(ContactsStore::kMaxCards - people().size()));
     bool ok = false;
     const bool finished = BackgroundTask::run(this, localized("Importing %1…").arg(name),
                                               [&](const BackgroundTask::Progress &progress) {

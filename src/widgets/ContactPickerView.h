@@ -3,21 +3,20 @@
 // their e-mail addresses (the e-mail picker) or their postal addresses (the
 // merge-record picker). A search field narrows the list; "Import vCard…"
 // copies a card file into the contacts and lists it.
-#include "platform/ContactsStore.h"
+#include "widgets/ContactPickerModel.h"
 
 #include <QWidget>
 
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QLabel;
 
 class ContactPickerView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Rows { Emails, Addresses };
+    using Rows = ContactPickerModel::Rows;
     explicit ContactPickerView(Rows rows, QWidget *parent = nullptr);
 
     // Reads the contacts folder again and lists its people.
@@ -25,7 +24,7 @@ public:
     void setPeople(const QList<ContactPerson> &people);
     // Lists `people` after those listed, leaving the list as it is.
     void appendPeople(const QList<ContactPerson> &people);
-    const QList<ContactPerson> &people() const { return m_people; }
+    const QList<ContactPerson> &people() const { return m_model->people(); }
     // The file panel, then the import; the refusals are shown in an alert.
     void importVCard();
 
@@ -43,36 +42,24 @@ public:
     void setPersonChecked(int personIndex, bool checked);
     void setRowChecked(int personIndex, int rowIndex, bool checked);
 
-    QTreeWidget *treeView() const { return m_tree; }
+    // The list: a person's row holds their name and organisation, the rows
+    // under it (all expanded) the person's addresses in the second column.
+    QTreeView *treeView() const { return m_tree; }
+    ContactPickerModel *model() const { return m_model; }
     QLineEdit *searchField() const { return m_search; }
     QPushButton *importButton() const { return m_import; }
     QLabel *countLabel() const { return m_count; }
-    // True while a long list is still being made.
-    bool isListing() const;
-    static constexpr int kListingPart = 2000;
 
 Q_SIGNALS:
     void selectionChanged();
 
 private:
-    void rebuild();
-    // Items for the people from `from` on: the first part at once, the
-    // rest on later turns of the event loop.
-    void addItems(int from);
-    void listMore(quint64 generation);
     void showCount();
-    // Hides the people from `from` on that do not match.
-    void filter(const QString &text, int from = 0);
-    void itemChanged(QTreeWidgetItem *item, int column);
 
-    Rows m_rows;
-    QList<ContactPerson> m_people;
-    QTreeWidget *m_tree;
+    ContactPickerModel *m_model;
+    QTreeView *m_tree;
     QLineEdit *m_search;
     QPushButton *m_import;
     QLabel *m_count;
     QString m_countNote; // said after the count: what the last import took, what the limit left out
-    int m_listed = 0;    // people with items
-    quint64 m_generation = 0;
-    bool m_updating = false;
 };

@@ -20,7 +20,7 @@
 #include <QCryptographicHash>
 #include <QStyleOptionViewItem>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace e2e;
 
@@ -99,14 +99,14 @@ double difference(const QImage &x, const QImage &y)
 class MergeRoad : public RoadTest
 {
 protected:
-    static void tick(QTreeWidget *tree, QTreeWidgetItem *item) { tickRow(tree, item); }
-    static QTreeWidgetItem *person(QTreeWidget *tree, const QString &name)
+    static void tick(QTreeView *tree, const QModelIndex &row) { tickRow(tree, row); }
+    static QModelIndex person(QTreeView *tree, const QString &name)
     {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            if (tree->topLevelItem(i)->text(0).contains(name))
-                return tree->topLevelItem(i);
+        for (int i = 0; i < tree->model()->rowCount(); ++i)
+            if (pickerRow(tree, i).data().toString().contains(name))
+                return pickerRow(tree, i);
         ADD_FAILURE() << "no person " << name.toStdString();
-        return nullptr;
+        return {};
     }
     QString openPageName(SKTWindowController *w) const { return QFileInfo(w->document()->fileURL()).fileName(); }
 };
@@ -185,25 +185,27 @@ TEST_F(MergeRoad, ContactsMergedIntoLabelPagesAndASheetOfThem)
     ContactViewController *picker = RecordCommands::contactViewController();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
-    QTreeWidget *tree = importCards(picker, vcf, 3);
+    QTreeView *tree = importCards(picker, vcf, 3);
     ASSERT_NE(tree, nullptr) << "alerts " << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
-    QTreeWidgetItem *arne = person(tree, QStringLiteral("Lindqvist"));
-    QTreeWidgetItem *zoe = person(tree, QStringLiteral("Zoë Ødegård"));
-    QTreeWidgetItem *chidi = person(tree, QStringLiteral("Okafor"));
-    ASSERT_TRUE(arne && zoe && chidi);
-    ASSERT_EQ(arne->childCount(), 2);
-    ASSERT_EQ(zoe->childCount(), 1);
-    ASSERT_EQ(chidi->childCount(), 1);
+    const QModelIndex arne = person(tree, QStringLiteral("Lindqvist"));
+    const QModelIndex zoe = person(tree, QStringLiteral("Zoë Ødegård"));
+    const QModelIndex chidi = person(tree, QStringLiteral("Okafor"));
+    ASSERT_TRUE(arne.isValid() && zoe.isValid() && chidi.isValid());
+    const QAbstractItemModel *rows = tree->model();
+    ASSERT_EQ(rows->rowCount(arne), 2);
+    ASSERT_EQ(rows->rowCount(zoe), 1);
+    ASSERT_EQ(rows->rowCount(chidi), 1);
     road.shot(picker, QStringLiteral("address-book"));
 
     // The three people ticked: each takes their addresses along, Arne's
     // two, Zoë's and Chidi's: four records.
-    for (QTreeWidgetItem *who : {arne, zoe, chidi})
+    for (const QModelIndex &who : {arne, zoe, chidi})
         tick(tree, who);
-    for (QTreeWidgetItem *who : {arne, zoe, chidi})
-        for (int a = 0; a < who->childCount(); ++a)
-            EXPECT_EQ(who->child(a)->checkState(0), Qt::Checked) << who->text(0).toStdString() << " address " << a;
+    for (const QModelIndex &who : {arne, zoe, chidi})
+        for (int a = 0; a < rows->rowCount(who); ++a)
+            EXPECT_EQ(testsupport::checkState(rows->index(a, 0, who)), Qt::Checked)
+                << who.data().toString().toStdString() << " address " << a;
     road.shot(picker, QStringLiteral("picked"));
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton); // "Generate"

@@ -25,7 +25,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace e2e;
 
@@ -71,12 +71,12 @@ void pickThreePeople(const QString &vcf)
     ContactViewController *picker = RecordCommands::contactViewController();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
-    QTreeWidget *tree = picker->peoplePickerView()->treeView();
-    if (tree->topLevelItemCount() != 3)
+    QTreeView *tree = picker->peoplePickerView()->treeView();
+    if (tree->model()->rowCount() != 3)
         tree = importCards(picker, vcf, 3);
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < 3; ++i)
-        if (QTreeWidgetItem *address = tree->topLevelItem(i)->child(0); address->checkState(0) != Qt::Checked)
+        if (const QModelIndex address = pickerRow(tree, i, 0); testsupport::checkState(address) != Qt::Checked)
             tickRow(tree, address);
 }
 

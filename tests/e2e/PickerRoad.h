@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleOptionViewItem>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -21,13 +21,13 @@ namespace e2e {
 
 // The picker's people after `vcf` is imported through its button; null
 // (with a failure) when `people` do not show.
-inline QTreeWidget *importCards(ContactViewController *picker, const QString &vcf, int people)
+inline QTreeView *importCards(ContactViewController *picker, const QString &vcf, int people)
 {
-    QTreeWidget *tree = picker->peoplePickerView()->treeView();
+    QTreeView *tree = picker->peoplePickerView()->treeView();
     FilePanel::queueAnswer(vcf);
     Road::click(Road::control<QAbstractButton>(QStringLiteral("importVCardButton"), picker));
-    const bool shown = Road::waitFor([tree, people] { return tree->topLevelItemCount() == people; }, 10000);
-    EXPECT_TRUE(shown) << tree->topLevelItemCount() << " people of " << people;
+    const bool shown = Road::waitFor([tree, people] { return tree->model()->rowCount() == people; }, 10000);
+    EXPECT_TRUE(shown) << tree->model()->rowCount() << " people of " << people;
     return shown ? tree : nullptr;
 }
 
@@ -53,12 +53,20 @@ inline QAction *barItem(QMainWindow *w, const QString &outlet)
     return found;
 }
 
-// Ticks a row of the picker with a click on its check box.
-inline void tickRow(QTreeWidget *tree, QTreeWidgetItem *item)
+// The picker's row of person `person` (`row` -1), or the person's row `row`.
+inline QModelIndex pickerRow(QTreeView *tree, int person, int row = -1)
 {
-    ASSERT_NE(item, nullptr);
-    Road::click(tree->viewport(), testsupport::checkIndicatorCenter(tree, item));
-    EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString() << item->text(1).toStdString();
+    const QModelIndex top = tree->model()->index(person, 0);
+    return row < 0 ? top : tree->model()->index(row, 0, top);
+}
+
+// Ticks a row of the picker with a click on its check box.
+inline void tickRow(QTreeView *tree, const QModelIndex &row)
+{
+    ASSERT_TRUE(row.isValid());
+    Road::click(tree->viewport(), testsupport::checkIndicatorCenter(tree, row));
+    EXPECT_EQ(testsupport::checkState(row), Qt::Checked)
+        << row.data().toString().toStdString() << row.siblingAtColumn(1).data().toString().toStdString();
 }
 
 } // namespace e2e

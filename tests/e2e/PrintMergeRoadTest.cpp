@@ -23,7 +23,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace e2e;
 
@@ -130,13 +130,13 @@ protected:
         ContactViewController *picker = RecordCommands::contactViewController();
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(Road::waitFor([picker] { return picker->isVisible(); }, 5000));
-        QTreeWidget *tree = picker->peoplePickerView()->treeView();
-        if (tree->topLevelItemCount() != 3)
+        QTreeView *tree = picker->peoplePickerView()->treeView();
+        if (tree->model()->rowCount() != 3)
             tree = importCards(picker, vcf, 3);
         ASSERT_NE(tree, nullptr);
         for (int i = 0; i < 3; ++i)
-            if (tree->topLevelItem(i)->checkState(0) != Qt::Checked)
-                tickRow(tree, tree->topLevelItem(i));
+            if (testsupport::checkState(pickerRow(tree, i)) != Qt::Checked)
+                tickRow(tree, pickerRow(tree, i));
         Alert::clearRecorded();
         answer();
         Road::click(picker->saveContactsButton());

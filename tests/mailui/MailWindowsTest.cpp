@@ -56,7 +56,7 @@
 #include <QStyleOptionViewItem>
 #include <QToolBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrlQuery>
 
 namespace {
@@ -665,11 +665,11 @@ TEST_F(MailWindowsTest, PickerAddsToTheShownListAndKeepsATypedAddress)
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("No email selected")));
     EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test"));
     // John's address ticked, added to To.
-    QTreeWidget *tree = picker->peoplePickerView()->treeView();
-    ASSERT_GE(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem *item = tree->topLevelItem(0);
-    if (item->childCount() > 0)
-        item = item->child(0);
+    QTreeView *tree = picker->peoplePickerView()->treeView();
+    ASSERT_GE(tree->model()->rowCount(), 1);
+    QModelIndex item = tree->model()->index(0, 0);
+    if (tree->model()->rowCount(item) > 0)
+        item = tree->model()->index(0, 0, item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, testsupport::checkIndicatorCenter(tree, item));
     QTest::mouseClick(picker->toButton(), Qt::LeftButton);
     EXPECT_EQ(sheet->toFieldTextView()->toPlainText(), QStringLiteral("typed@x.test,john@x.org,"));

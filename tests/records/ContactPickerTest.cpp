@@ -24,7 +24,7 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -51,12 +51,19 @@ protected:
     // Ticks a row the way a click on its check box does.
     static void tick(ContactPickerView *picker, int person, int row = -1)
     {
-        QTreeWidget *tree = picker->treeView();
-        QTreeWidgetItem *item = tree->topLevelItem(person);
+        QTreeView *tree = picker->treeView();
+        QModelIndex item = tree->model()->index(person, 0);
         if (row >= 0)
-            item = item->child(row);
-        ASSERT_NE(item, nullptr);
+            item = tree->model()->index(row, 0, item);
+        ASSERT_TRUE(item.isValid());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, testsupport::checkIndicatorCenter(tree, item));
+    }
+    // The people listed, and the rows under the person listed at `person`.
+    static int listed(ContactPickerView *picker) { return picker->treeView()->model()->rowCount(); }
+    static int rowsOf(ContactPickerView *picker, int person)
+    {
+        const QAbstractItemModel *m = picker->treeView()->model();
+        return m->rowCount(m->index(person, 0));
     }
 };
 
@@ -79,8 +86,8 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(picker->isVisible());
     ContactPickerView *people = picker->peoplePickerView();
-    ASSERT_EQ(people->treeView()->topLevelItemCount(), 3);
-    EXPECT_EQ(people->treeView()->topLevelItem(0)->childCount(), 2);
+    ASSERT_EQ(listed(people), 3);
+    EXPECT_EQ(rowsOf(people, 0), 2);
 
     QSignalSpy commands(picker, &ContactViewController::commandSent);
     // Nothing ticked: the alert, an empty list, the picker stays.
@@ -90,11 +97,18 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     EXPECT_TRUE(MergeRecords::mergeRecordList().isEmpty());
     EXPECT_TRUE(picker->isVisible());
 
-    // Both addresses of the first John, the second John, and Tia.
+    // Both addresses of the first John, the second John, and Tia, found by
+    // a search: the ticks stay when the search hides or shows their people.
     tick(people, 0, 0);
     tick(people, 0, 1);
     tick(people, 1);
-    tick(people, 2);
+    QTest::keyClicks(people->searchField(), QStringLiteral("tri"));
+    ASSERT_EQ(listed(people), 1);
+    tick(people, 0);
+    people->searchField()->clear();
+    ASSERT_EQ(listed(people), 3);
+    EXPECT_EQ(testsupport::checkState(people->treeView()->model()->index(2, 0)), Qt::Checked);
+    EXPECT_EQ(people->selectedValueCount(), 2);
     apptest::saveShot(picker, root, QStringLiteral("contact-picker"));
     Alert::clearRecorded();
     Alert::queueResponse(Alert::FirstButton); // "Generate"
@@ -140,9 +154,9 @@ TEST_F(ContactPickerTest, TheEmailPickerAppendsToTheStoredLists)
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     ContactPickerView *people = picker.peoplePickerView();
-    ASSERT_EQ(people->treeView()->topLevelItemCount(), 3);
+    ASSERT_EQ(listed(people), 3);
     // The hostile value is no row: Tia offers three addresses.
-    EXPECT_EQ(people->treeView()->topLevelItem(2)->childCount(), 3);
+    EXPECT_EQ(rowsOf(people, 2), 3);
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setString(QStringLiteral("A"), QStringLiteral("toFieldArrayStringMail"));
 
@@ -194,7 +208,7 @@ TEST_F(ContactPickerTest, VCardImportRefusesWhatIsNotAFileOrTooLargeAtOnce)
     ContactPickerView *people = picker.peoplePickerView();
     auto *import = people->findChild<QAbstractButton *>(QStringLiteral("importVCardButton"));
     ASSERT_NE(import, nullptr);
-    ASSERT_EQ(people->treeView()->topLevelItemCount(), 3);
+    ASSERT_EQ(listed(people), 3);
     const QList<testsupport::RefusedImport> files = testsupport::makeRefusedImports(root, QStringLiteral("vcf"));
     ASSERT_EQ(files.size(), 3);
     for (const auto &[path, why] : files) {
@@ -208,7 +222,7 @@ TEST_F(ContactPickerTest, VCardImportRefusesWhatIsNotAFileOrTooLargeAtOnce)
         ASSERT_EQ(Alert::recorded().size(), 1);
         EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("No contacts imported"));
         EXPECT_TRUE(Alert::recorded()[0].text.contains(why)) << Alert::recorded()[0].text.toStdString();
-        EXPECT_EQ(people->treeView()->topLevelItemCount(), 3);
+        EXPECT_EQ(listed(people), 3);
     }
     EXPECT_EQ(QDir(ContactsStore::folder()).entryList(QDir::Files), QStringList{QStringLiteral("people.vcf")});
 }
@@ -231,15 +245,23 @@ bool writeCards(const QString &path, const char *prefix, int count, const QDateT
     return !modified.isValid() || f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
-// The shown people whose name holds `text`, once the search field has it.
+// Notes the first paint of the widget it watches.
+struct PaintWatch : QObject
+{
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The people listed once `text` is typed into the search field.
 int found(ContactPickerView *people, const QString &text)
 {
     people->searchField()->clear();
     QTest::keyClicks(people->searchField(), text);
-    int shown = 0;
-    for (int i = 0; i < people->treeView()->topLevelItemCount(); ++i)
-        shown += !people->treeView()->topLevelItem(i)->isHidden();
-    return shown;
+    return people->treeView()->model()->rowCount();
 }
 
 // A book of 10,250 people takes a file of 99,000 cards: it keeps everyone it
@@ -256,7 +278,6 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     ContactPickerView *people = picker.peoplePickerView();
     ASSERT_EQ(people->people().size(), 10250);
-    ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
     auto *import = people->findChild<QAbstractButton *>(QStringLiteral("importVCardButton"));
     ASSERT_NE(import, nullptr);
     const auto importTimed = [&](const QString &path) {
@@ -265,6 +286,7 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(import, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the list laid out again
         return t.elapsed();
     };
     const QString one = root + QStringLiteral("/one.vcf");
@@ -288,12 +310,11 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     sinceTick.start();
     ticks.start();
     const qint64 bigImport = importTimed(big);
-    ASSERT_TRUE(QTest::qWaitFor([people] { return !people->isListing(); }, testsupport::scaledMs(20000)));
     ticks.stop();
     longestGap = std::max(longestGap, sinceTick.elapsed());
     EXPECT_LT(longestGap, testsupport::scaledMs(500)) << "the window stood still; the import took " << bigImport << " ms";
     EXPECT_EQ(people->people().size(), 100000);
-    EXPECT_EQ(people->treeView()->topLevelItemCount(), 100000);
+    EXPECT_EQ(listed(people), 100000);
     ASSERT_EQ(Alert::recorded().size(), 1);
     EXPECT_EQ(Alert::recorded()[0].title, QStringLiteral("Some cards were left out"));
     EXPECT_TRUE(Alert::recorded()[0].text.contains(
@@ -316,8 +337,9 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
         << Alert::recorded()[0].text.toStdString();
     EXPECT_EQ(people->people().size(), 100000);
 
-    // The full book opens again, read afresh off the window's thread: the
-    // window answers all along and the whole book is listed.
+    // The full book opens again in a new window, read afresh off the
+    // window's thread as in a new process: the window answers all along and
+    // the list shows the whole book at its first paint, within two seconds.
     ContactsStore::forgetReadFiles();
     QElapsedTimer reopen;
     reopen.start();
@@ -325,12 +347,16 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     sinceTick.restart();
     ticks.start();
     MailListWindowController again(QString{});
-    EXPECT_EQ(again.peoplePickerView()->people().size(), 100000);
-    ASSERT_TRUE(QTest::qWaitFor([&again] { return !again.peoplePickerView()->isListing(); }, testsupport::scaledMs(20000)));
+    PaintWatch painted;
+    again.peoplePickerView()->treeView()->viewport()->installEventFilter(&painted);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted.seen; }, testsupport::scaledMs(10000)));
+    const qint64 opened = reopen.elapsed();
     ticks.stop();
     EXPECT_LT(longestGap, testsupport::scaledMs(500)) << "the window stood still while the book was read";
-    EXPECT_LT(reopen.elapsed(), testsupport::scaledMs(8000));
-    EXPECT_EQ(again.peoplePickerView()->treeView()->topLevelItemCount(), 100000);
+    EXPECT_LT(opened, testsupport::scaledMs(2000)) << "time scale " << testsupport::timeScale();
+    EXPECT_EQ(again.peoplePickerView()->people().size(), 100000);
+    EXPECT_EQ(listed(again.peoplePickerView()), 100000);
     EXPECT_TRUE(again.peoplePickerView()->countLabel()->text().startsWith(QStringLiteral("100000 people")))
         << again.peoplePickerView()->countLabel()->text().toStdString();
     ContactsStore::forgetReadFiles();

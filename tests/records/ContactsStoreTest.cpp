@@ -59,6 +59,9 @@ TEST(ContactsStoreParse, TableOfCards)
         {"unsupported version refused", "BEGIN:VCARD\nVERSION:9.9\nN:Bad;Ben;;;\nEND:VCARD\n", 0, "", "", {}, 1,
          "t.vcf:2: vCard version 9.9 is not read"},
         {"empty card refused", "BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n", 0, "", "", {}, 1, "t.vcf:1: card holds no person, left out"},
+        {"a refused card's name stays with it",
+         "BEGIN:VCARD\nFN:Ghost Name\nVERSION:9.9\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nEMAIL:real@x.org\nEND:VCARD\n", 1,
+         "", "", {"real@x.org"}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +111,75 @@ TEST(ContactsStoreParse, ValuesPrefixAddressesAndIdentifiers)
     QByteArray other = card;
     other.replace("John", "Jon");
     EXPECT_NE(ContactsStore::parse(other, QStringLiteral("a.vcf")).people.first().uid, p.uid);
+}
+
+// One line per person and per message, to compare readings.
+QStringList described(const ContactsLoad &load)
+{
+    QStringList lines;
+    for (const ContactPerson &p : load.people) {
+        QStringList addresses;
+        for (const ContactAddress &a : p.addresses)
+            addresses << a.identifier + u'=' + a.summary();
+        lines << QStringList{p.uid, p.prefix, p.firstName, p.lastName, p.organization, p.emails.join(u','),
+                             p.phones.join(u','), addresses.join(u'|')}
+                     .join(u';');
+    }
+    return lines + load.messages;
+}
+
+// A file of most of a megabyte is read in parts at once; its people, their order
+// and the messages' lines are those of reading its cards one block at a
+// time, with the traps a cut could fall into: a quoted-printable soft break
+// before "END:VCARD", a card left open, lower-case markers, mixed line ends.
+TEST(ContactsStoreParse, ALargeFileReadsAsItsBlocksDo)
+{
+    const QByteArray block =
+        "BEGIN:VCARD\nVERSION:3.0\nUID:u#\nN:Smith#;John;;Mr.;\nORG:Acme\\, Inc.;Sales\nNOTE:a\n  long note\n"
+        "EMAIL:john#@\n example.com\nADR;TYPE=home:;;12 High St\\nFlat 2;Springfield;IL;62701;USA\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller#;J=C3=\n=BCrgen;;;\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE:line one=\nEND:VCARD\n"
+        "BEGIN:VCARD\nFN:Ghost Name#\nVERSION:9.9\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:3.0\nEMAIL:only#@x.org\nEMAIL:evil@x.org\\nBcc: all@x.org\nend:vcard\n"
+        "BEGIN:VCARD\nVERSION:4.0\nFN:Open Card#\nTEL:+1 555 #\n"
+        "BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n"
+        "BEGIN:VCARD\nVERSION:3.0\nN:Plain#;Pat;;;\nADR:;;# Road;Graz;;8010;Austria\nEND:VCARD\n";
+    QByteArray whole;
+    QStringList expected;
+    int lines = 0;
+    for (int i = 0; whole.size() < 800 * 1024; ++i) {
+        QByteArray part = QByteArray(block).replace('#', QByteArray::number(i));
+        if (i % 2)
+            part.replace("\n", "\r\n");
+        const ContactsLoad one = ContactsStore::parse(part, QStringLiteral("b.vcf"));
+        expected += described(one).mid(0, one.people.size());
+        for (const QString &m : one.messages)
+            expected << QStringLiteral("b.vcf:%1:%2").arg(m.section(u':', 1, 1).toInt() + lines).arg(m.section(u':', 2));
+        lines += int(part.count('\n'));
+        whole += part;
+    }
+    // Messages come after all people in `expected`; in a reading they are listed in file order.
+    const ContactsLoad all = ContactsStore::parse(whole, QStringLiteral("b.vcf"));
+    EXPECT_FALSE(all.cancelled);
+    EXPECT_EQ(all.leftOut, 0);
+    QStringList got = described(all).mid(0, all.people.size());
+    const QStringList gotMessages = all.messages;
+    QStringList wantPeople, wantMessages;
+    for (const QString &line : expected)
+        (line.startsWith(QStringLiteral("b.vcf:")) ? wantMessages : wantPeople) << line;
+    ASSERT_EQ(got.size(), wantPeople.size());
+    EXPECT_EQ(got, wantPeople);
+    EXPECT_EQ(gotMessages, wantMessages);
+
+    // Cut at a number of people far into the file: the people before it,
+    // the rest counted, and the bytes taken end with the last person's card.
+    const int limit = int(all.people.size() * 3 / 4) + 1;
+    const ContactsLoad cut = ContactsStore::parse(whole, QStringLiteral("b.vcf"), limit);
+    ASSERT_EQ(cut.people.size(), limit);
+    EXPECT_EQ(described(cut).mid(0, limit), wantPeople.mid(0, limit));
+    EXPECT_EQ(cut.leftOut, all.people.size() - limit);
+    const ContactsLoad taken = ContactsStore::parse(whole.left(cut.takenBytes), QStringLiteral("b.vcf"));
+    EXPECT_EQ(described(taken).mid(0, taken.people.size()), wantPeople.mid(0, limit));
 }
 
 TEST(ContactsStoreParse, HugePhotoRefusesOnlyItsCard)
