@@ -460,6 +460,8 @@ void SKTWindowController::refreshWindowTitle()
 bool SKTWindowController::openPage(const QString &path, QString *error)
 {
     m_editor->deselectAll();
+    // A page of the open site is read from the working copy.
+    readListedPage(path);
     if (!m_document->readFromURL(path, error))
         return false;
     pageWasRead();

@@ -342,6 +342,9 @@ public:
     // Reads the tiles still pending now: whatever needs every page (the
     // site's commands, the search) calls it first. Menu validation does not.
     void finishPageListing() const;
+    // Reads the tile of the page document at `path` now when it is a page
+    // of the open site still pending: its page goes into the working copy.
+    void readListedPage(const QString &path);
     QList<ListingIconView *> pageIconViews() const;
     PageListingClipView *pageListingClipView() const;
     QLabel *websiteSummaryLabel() const;

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -595,6 +596,19 @@ void SKTWindowController::fillPageListingSlice()
     }
 }
 
+void SKTWindowController::readListedPage(const QString &path)
+{
+    SiteWindowState &state = siteState();
+    if (state.session.listingComplete() || state.session.openWebsiteFolderPath.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(state.session.openWebsiteFolderPath))
+        return;
+    if (const int index = state.session.indexOfTile(info.fileName());
+        index >= 0 && state.session.siteIconArray.at(index).pending)
+        fillListedTile(index);
+}
+
 void SKTWindowController::finishPageListing() const
 {
     SiteWindowState &state = siteState();
@@ -626,11 +640,7 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     if (!tile)
         return false;
     // A tile not read yet is read now: its page goes into the working copy.
-    if (tile->tileInfo().pending) {
-        const int index = state.tiles.indexOf(tile);
-        if (index >= 0)
-            fillListedTile(index);
-    }
+    readListedPage(state.session.openWebsiteFolderPath + u'/' + tile->pageName());
     // 1. The search field gives up the keyboard to the canvas.
     m_searchField->clearFocus();
     m_graphicView->setFocus();

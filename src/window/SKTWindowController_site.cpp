@@ -327,10 +327,13 @@ void SKTWindowController::updatePreviewToolbarItem()
 
 void SKTWindowController::showWebPreview()
 {
+    // The preview's links lead to the site's other pages in the working copy.
+    finishPageListing();
     WebPreviewWindowController::previewDocument(m_document, true);
 }
 
 void SKTWindowController::showMobileWebPreview()
 {
+    finishPageListing();
     WebPreviewWindowController::previewDocument(m_document, false);
 }
