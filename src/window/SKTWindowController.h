@@ -305,7 +305,11 @@ public:
     // Opens the site folder in this window: lists its pages and shows the
     // first (or keeps the page shown when it belongs to the site).
     void setOpenWebsiteFolderPath(const QString &siteFolder);
-    void refreshWebsite();
+    // Lists the site again. `shownFirst`: the names and the page shown at
+    // once, the other tiles read between events (opening a site, the
+    // listing's own refreshes); a command that goes on to read the tiles
+    // lists them whole.
+    void refreshWebsite(bool shownFirst = false);
     void totalRefreshWebsite();
     void forceRefreshWebsite();
     void loopThroughPages(int force);

@@ -819,7 +819,7 @@ void SKTWindowController::movePage(const QStringList &names, const QString &targ
             return;
         }
     }
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
 void SKTWindowController::grabDraggedInPage(QWidget *, bool, const QString &path)
@@ -830,5 +830,5 @@ void SKTWindowController::grabDraggedInPage(QWidget *, bool, const QString &path
         Alert::run(error.title, error.text);
         return;
     }
-    refreshWebsite();
+    refreshWebsite(true);
 }

@@ -131,7 +131,8 @@ void SKTWindowController::buildSiteListing()
     auto always = [] { return true; };
     auto hasPages = [this] { return !pageTiles().isEmpty(); };
     QMenu *menu = buildMenu(localized("Website"), {
-        {localized("Refresh Website"), {}, [this] { refreshWebsite(); }, hasPages, QStringLiteral("refreshWebsite:")},
+        {localized("Refresh Website"), {}, [this] { refreshWebsite(true); }, hasPages,
+         QStringLiteral("refreshWebsite:")},
         {localized("Regenerate Website"), {}, [this] { totalRefreshWebsite(); }, hasPages,
          QStringLiteral("totalRefreshWebsite:")},
         {localized("Regenerate All Pages"), {}, [this] { forceRefreshWebsite(); }, hasPages},
@@ -151,7 +152,7 @@ void SKTWindowController::buildSiteListing()
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     nc.addObserver(QStringLiteral("websiteUpdated"), this, [this](const NotificationCenter::Notification &) {
         if (!siteState().session.openWebsiteFolderPath.isEmpty())
-            refreshWebsite();
+            refreshWebsite(true);
     });
     nc.addObserver(QStringLiteral("totalWebsiteUpdated"), this, &SKTWindowController::totalRefreshWebsite,
                    m_document.get());
@@ -171,10 +172,10 @@ void SKTWindowController::setOpenWebsiteFolderPath(const QString &siteFolder)
     setOpenWebsiteFolder(state.session.openWebsiteFolderPath);
     // Pages of this site read the site's base template beneath their own objects.
     SiteBaseTemplate::install(&state.session);
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
-void SKTWindowController::refreshWebsite()
+void SKTWindowController::refreshWebsite(bool shownFirst)
 {
     SiteWindowState &state = siteState();
     if (state.session.openWebsiteFolderPath.isEmpty() || state.refreshing)
@@ -183,7 +184,7 @@ void SKTWindowController::refreshWebsite()
     state.fillTimer.stop();
     // 1-2 and 4: a new working copy, the names of every tile, the page
     // shown; the other tiles are read once the window is drawn.
-    state.session.refreshWebsite(&state.opener, SiteSession::Fill::ShownFirst);
+    state.session.refreshWebsite(&state.opener, shownFirst ? SiteSession::Fill::ShownFirst : SiteSession::Fill::Whole);
     // A search shows only the tiles whose titles match: it reads them all.
     if (!m_searchField->text().isEmpty())
         state.session.fillAllTiles();
@@ -254,13 +255,13 @@ void SKTWindowController::loopThroughPages(int force)
 void SKTWindowController::sortByDate()
 {
     siteState().session.sortListingBy = QStringLiteral("modDate");
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
 void SKTWindowController::sortByFileName()
 {
     siteState().session.sortListingBy = QStringLiteral("fileName");
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
 // ------------------------------------------------------------ form pages
