@@ -25,6 +25,9 @@ struct PageTileInfo
     QString templateDescription;
     int pageNumber = 0;
     int tag = 0;
+    // Only the names and the time are known yet: a listing that shows its
+    // names first reads the page later (SiteSession::fillTile).
+    bool pending = false;
 
     QString baseName() const;
     // "php" or "html".

@@ -63,11 +63,26 @@ QString SiteSession::resetAndGrabCurrentWebsiteFolderPath()
     return openWebsiteFolderPath;
 }
 
-void SiteSession::refreshWebsite(SitePageOpener *opener)
+void SiteSession::refreshWebsite(SitePageOpener *opener, Fill fill)
 {
     SiteFiles::removeStaleTemporaries(openWebsiteFolderPath);
     const QString site = resetAndGrabCurrentWebsiteFolderPath();
-    pickUpFileList(site);
+    listPageNames(site);
+    if (fill == Fill::Whole) {
+        fillAllTiles();
+    } else {
+        // What the opener shows reads the base template and, in responsive
+        // editions, the shared header and footer from the working copy.
+        QString shown = opener ? opener->currentPageName() : QString();
+        if (shown.isEmpty() || !existInSiteIconArray(shown))
+            shown = m_firstFolderPage;
+        for (const QString &name : {SiteFiles::baseTemplateFileName(), kSharedHeaderName + QStringLiteral(".qmt"),
+                                    kSharedHeaderName + QStringLiteral(".vizoviro"),
+                                    kSharedFooterName + QStringLiteral(".qmt"),
+                                    kSharedFooterName + QStringLiteral(".vizoviro"), shown})
+            if (const int i = indexOfTile(name); i >= 0)
+                fillTile(i);
+    }
     baseTemplateExistFlag = baseTemplateExists();
     if (opener)
         opener->reloadAfterListing(*this);
@@ -98,32 +113,53 @@ QString SiteSession::grabPathOfFirstFile(const QString &folder)
 
 void SiteSession::pickUpFileList(const QString &siteFolder)
 {
+    listPageNames(siteFolder);
+    fillAllTiles();
+}
+
+void SiteSession::listPageNames(const QString &siteFolder)
+{
     pageNameArray.clear();
     siteIconArray.clear();
+    m_sharedBaseNames.clear();
 
     // Folder order: by name, so that listings are repeatable.
     QStringList names;
     const QFileInfoList entries =
         QDir(siteFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    QHash<QString, QDateTime> dates;
-    for (const QFileInfo &fi : entries) {
-        if (!isPageDocumentName(fi.fileName()))
-            continue;
-        names.append(fi.fileName());
-        dates.insert(fi.fileName(), fi.lastModified());
-    }
+    for (const QFileInfo &fi : entries)
+        if (isPageDocumentName(fi.fileName()))
+            names.append(fi.fileName());
+    m_firstFolderPage = names.isEmpty() ? QString() : names.first();
     if (sortListingBy == QLatin1String("fileName")) {
         QCollator collator;
         std::stable_sort(names.begin(), names.end(),
                          [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     } else if (sortListingBy == QLatin1String("modDate")) {
+        // Only this order asks each file for its time before the tiles are read.
+        QHash<QString, QDateTime> dates;
+        for (const QFileInfo &fi : entries)
+            if (isPageDocumentName(fi.fileName()))
+                dates.insert(fi.fileName(), fi.lastModified());
         std::stable_sort(names.begin(), names.end(),
                          [&](const QString &a, const QString &b) { return dates.value(a) > dates.value(b); });
     }
     pageNameArray = names;
 
-    for (const QString &name : std::as_const(pageNameArray))
-        siteIconArray.append(makeTile(name));
+    QSet<QString> bases;
+    siteIconArray.reserve(names.size());
+    for (const QString &name : std::as_const(pageNameArray)) {
+        PageTileInfo tile;
+        tile.pageName = name;
+        tile.documentName = name;
+        tile.pending = true;
+        siteIconArray.append(tile);
+        const QString base = tile.baseName();
+        if (bases.contains(base))
+            m_sharedBaseNames.insert(base);
+        bases.insert(base);
+    }
+    m_pendingTiles = int(siteIconArray.size());
 
     if (EditionSettings::shared().orderedPages)
         grabPageOrderIndexFile();
@@ -140,6 +176,82 @@ void SiteSession::pickUpFileList(const QString &siteFolder)
     moveToFront(kSharedFooterName);
     moveToFront(kSharedHeaderName);
 }
+
+bool SiteSession::fillTile(int index)
+{
+    if (index < 0 || index >= siteIconArray.size() || !siteIconArray.at(index).pending)
+        return false;
+    const QString base = siteIconArray.at(index).baseName();
+    if (m_sharedBaseNames.contains(base)) {
+        // The pages of this base name before it in the folder's order first.
+        const QString name = siteIconArray.at(index).pageName;
+        for (const QString &earlier : std::as_const(pageNameArray)) {
+            if (earlier == name)
+                break;
+            if (PagePackage::pathWithoutExtension(earlier) == base)
+                if (const int i = indexOfTile(earlier); i >= 0 && siteIconArray.at(i).pending)
+                    fillTileNow(i);
+        }
+    }
+    fillTileNow(index);
+    return true;
+}
+
+void SiteSession::fillTileNow(int index)
+{
+    PageTileInfo &tile = siteIconArray[index];
+    PageTileInfo read = makeTile(tile.pageName);
+    // The listing's own fields stay: its order and place.
+    read.pageNumber = tile.pageNumber;
+    read.tag = tile.tag;
+    tile = read;
+    if (m_pendingTiles > 0)
+        --m_pendingTiles;
+}
+
+void SiteSession::fillAllTiles()
+{
+    if (m_pendingTiles == 0)
+        return;
+    // In the folder's order, as a whole listing unpacks them.
+    QHash<QString, int> where;
+    where.reserve(siteIconArray.size());
+    for (int i = 0; i < siteIconArray.size(); ++i)
+        if (siteIconArray.at(i).pending)
+            where.insert(siteIconArray.at(i).pageName, i);
+    for (const QString &name : std::as_const(pageNameArray))
+        if (const auto found = where.constFind(name); found != where.cend() && siteIconArray.at(*found).pending)
+            fillTileNow(*found);
+    // Tiles put in the list by hand, if any.
+    for (int i = 0; i < siteIconArray.size(); ++i)
+        if (siteIconArray.at(i).pending)
+            fillTileNow(i);
+    m_pendingTiles = 0;
+}
+
+namespace {
+
+// Whether the text holds one of the tags a personalised copy fills. Every
+// tag opens with the same bracket, so one pass over the brackets does what
+// a search for each tag would.
+bool holdsMergeTag(const QString &text)
+{
+    static const QStringList tags = EditionTables::personalizationTags(true);
+    static const QChar open = [] {
+        for (const QString &tag : tags)
+            Q_ASSERT(!tag.isEmpty() && tag.at(0) == tags.first().at(0));
+        return tags.first().at(0);
+    }();
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+        const QStringView rest = QStringView(text).mid(at);
+        for (const QString &tag : tags)
+            if (rest.startsWith(tag))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
 
 PageTileInfo SiteSession::makeTile(const QString &fileName)
 {
@@ -201,9 +313,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
             PageMarkers::grabMiddleString(QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
                                           QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"), text));
     // Every tag a personalised copy fills, typed or placed from the menus.
-    static const QStringList mergeTags = EditionTables::personalizationTags(true);
-    tile.holdsMergeTags = !text.isNull() && std::any_of(mergeTags.cbegin(), mergeTags.cend(),
-                                                        [&text](const QString &tag) { return text.contains(tag); });
+    tile.holdsMergeTags = !text.isNull() && holdsMergeTag(text);
     // The flags and the published extension from the text in hand: the page
     // file is read once for its tile.
     if (tile.oldRvaprofileFlag)
@@ -346,18 +456,17 @@ QString SiteSession::grabPageWidth(const QString &pageText)
     QString result = QStringLiteral("");
     if (pageText.isEmpty())
         return result;
-    for (QString line : PageMarkers::scannedLines(pageText)) {
-        while (line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype at = line.indexOf(marker);
-        if (at < 0)
-            continue;
+    // The last line that holds the marker counts, from the marker's first
+    // place in it; lines are found only around the marker, not split.
+    for (qsizetype at = pageText.indexOf(marker); at >= 0;) {
+        const qsizetype end = PageTextFile::lineEnd(pageText, at);
         const qsizetype from = at + marker.size();
-        const QString value = line.mid(from, std::max<qsizetype>(0, line.size() - 2 - from));
+        const QStringView value = QStringView(pageText).mid(from, std::max<qsizetype>(0, end - 2 - from));
         qsizetype n = 0;
         while (n < value.size() && value.at(n).isDigit())
             ++n;
         result = QString::number(n == 0 ? 0 : value.left(n).toInt());
+        at = end < pageText.size() ? pageText.indexOf(marker, end + 1) : -1;
     }
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@ public:
     // Reopens the current page from a new SiteWorkFolder after a listing,
     // or the first page when the current one is gone.
     virtual void reloadAfterListing(const class SiteSession &session) {}
+    // The file name of the page open now; empty when none is.
+    virtual QString currentPageName() const { return QString(); }
     // The page documents a regeneration saved but could not put in place at
     // its end (each keeps its previous version): tells the user.
     virtual void documentsNotReplaced(const QStringList &paths);
@@ -90,10 +93,29 @@ public:
     // --- Working copy and listing ---
     // A new SiteWorkFolder; answers openWebsiteFolderPath.
     QString resetAndGrabCurrentWebsiteFolderPath();
+    // How much of the listing a refresh reads before it answers: every
+    // page, or only the pages shown at once (the page the opener shows, the
+    // base template, the shared header and footer); the rest stay pending
+    // until fillTile or fillAllTiles reads them.
+    enum class Fill { Whole, ShownFirst };
     // Lists the site again into a new working copy; the previous working
     // copy is removed once the opener has moved to the new one.
-    void refreshWebsite(SitePageOpener *opener = nullptr);
+    void refreshWebsite(SitePageOpener *opener = nullptr, Fill fill = Fill::Whole);
+    // Names first, then every tile.
     void pickUpFileList(const QString &siteFolder);
+    // The listing's names in listing order (sort, order file, shared header
+    // and footer first), each tile pending: only its names and time.
+    void listPageNames(const QString &siteFolder);
+    // Reads the page of a pending tile into it (unpacks it into the working
+    // copy); false when the tile was read already.
+    bool fillTile(int index);
+    // Reads every pending tile, in the folder's order.
+    void fillAllTiles();
+    int pendingTileCount() const { return m_pendingTiles; }
+    // The first page document in the folder's own order at the last
+    // listing (what grabPathOfFirstFile finds); empty when there was none.
+    const QString &firstFolderPage() const { return m_firstFolderPage; }
+    bool listingComplete() const { return m_pendingTiles == 0; }
     // Classic unpacking of one package into the SiteWorkFolder; answers the
     // thumbnail path, or the empty string.
     QString migratePage(const QString &packagePath);
@@ -207,6 +229,7 @@ public:
 
 private:
     PageTileInfo makeTile(const QString &fileName);
+    void fillTileNow(int index);
     bool addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
                             int baseTemplate, int customHeader, int metadata, SiteError *error);
     QString pagePackagePath(const QString &name) const { return openWebsiteFolderPath + u'/' + name; }
@@ -216,4 +239,10 @@ private:
                               const std::function<void(int, int, const QString &)> &progress,
                               const std::atomic_bool *cancel);
     QString m_previousWorkFolder;
+    int m_pendingTiles = 0;
+    QString m_firstFolderPage;
+    // Base names of more than one listed page: such pages are unpacked in
+    // the folder's order, whichever is shown first, so that the first keeps
+    // the plain name in the working copy.
+    QSet<QString> m_sharedBaseNames;
 };

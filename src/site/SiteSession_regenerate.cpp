@@ -108,6 +108,7 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
                                    const std::function<void(int, int, const QString &)> &progress,
                                    const std::atomic_bool *cancel)
 {
+    fillAllTiles(); // a listing that showed its names first reads the rest now
     const EditionSettings &e = EditionSettings::shared();
     if (e.responsiveMode) {
         loopThroughPagesResponsive();
@@ -270,6 +271,7 @@ QString SiteSession::assembleResponsivePage(const PageTileInfo &tile, const Shar
 
 QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
 {
+    fillAllTiles(); // a listing that showed its names first reads the rest now
     SiteFiles::removeStaleTemporaries(openWebsiteFolderPath);
     const QString W = openWebsiteFolderTempPath;
     const PageWorkFolder header(W, kSharedHeaderName);

@@ -45,6 +45,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 SKTWindowController::SKTWindowController(QWidget *parent)
@@ -88,7 +89,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
                           [this](const QList<int> &indexes) { m_editor->changeSelectionIndexes(indexes); },
                           [this] {
                               QList<PageTile> tiles;
-                              for (const PageTileInfo &info : m_siteIconArray)
+                              for (const PageTileInfo &info : siteIconArray())
                                   tiles.append({info.pageTitle, info.pagePublishFileName});
                               return tiles;
                           },
@@ -409,6 +410,9 @@ void SKTWindowController::validateMenuItem(QAction *item, bool enabled) const
 
 void SKTWindowController::validateActions()
 {
+    // Validation asks for counts and names only: it never waits for the
+    // listing to read every page.
+    const QScopedValueRollback validating(m_validatingActions, true);
     for (const auto &[a, isEnabled] : m_validations)
         validateMenuItem(a, !isEnabled || isEnabled());
     UndoManager *undo = m_document->undoManager();
@@ -456,6 +460,8 @@ void SKTWindowController::refreshWindowTitle()
 bool SKTWindowController::openPage(const QString &path, QString *error)
 {
     m_editor->deselectAll();
+    // A page of the open site is read from the working copy.
+    readListedPage(path);
     if (!m_document->readFromURL(path, error))
         return false;
     pageWasRead();

@@ -185,7 +185,8 @@ public:
     // The website shown in this window; empty while none is open.
     const QString &openWebsiteFolder() const { return m_openWebsiteFolder; }
     void setOpenWebsiteFolder(const QString &folder);
-    const QList<PageTileInfo> &siteIconArray() const { return m_siteIconArray; }
+    // Every tile read from its page (the listing finishes reading first).
+    const QList<PageTileInfo> &siteIconArray() const;
     void setSiteIconArray(const QList<PageTileInfo> &tiles);
     // Lays the page tiles out again, keeping those that match `filter`.
     void refreshPageIcons(const QString &filter);
@@ -304,7 +305,11 @@ public:
     // Opens the site folder in this window: lists its pages and shows the
     // first (or keeps the page shown when it belongs to the site).
     void setOpenWebsiteFolderPath(const QString &siteFolder);
-    void refreshWebsite();
+    // Lists the site again. `shownFirst`: the names and the page shown at
+    // once, the other tiles read between events (opening a site, the
+    // listing's own refreshes); a command that goes on to read the tiles
+    // lists them whole.
+    void refreshWebsite(bool shownFirst = false);
     void totalRefreshWebsite();
     void forceRefreshWebsite();
     void loopThroughPages(int force);
@@ -330,9 +335,20 @@ public:
     void rearrangePageOrder(QWidget *view, const QString &pageName, const QPoint &point);
     void movePage(const QStringList &names, const QString &target);
     void grabDraggedInPage(QWidget *view, bool save, const QString &path);
-    // The page tiles of the listing, in siteIconArray order, and the grid
+    // The page tiles of the listing, in siteIconArray order (every one read
+    // from its page: the listing finishes reading first), and the grid
     // cells of the last layout.
     QList<ZibNSButton *> pageTiles() const;
+    // A site's listing shows every page's name at once and reads the pages
+    // behind the tiles a few at a time, those in view first, between the
+    // user's events. Tiles not read yet; 0 once the listing is whole.
+    int pendingTileCount() const;
+    // Reads the tiles still pending now: whatever needs every page (the
+    // site's commands, the search) calls it first. Menu validation does not.
+    void finishPageListing() const;
+    // Reads the tile of the page document at `path` now when it is a page
+    // of the open site still pending: its page goes into the working copy.
+    void readListedPage(const QString &path);
     QList<ListingIconView *> pageIconViews() const;
     PageListingClipView *pageListingClipView() const;
     QLabel *websiteSummaryLabel() const;
@@ -515,6 +531,8 @@ public:
 Q_SIGNALS:
     // The page tiles were laid out again.
     void pageListingLaidOut();
+    // Every tile of the listing has been read from its page.
+    void pageListingFilled();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -603,6 +621,17 @@ private:
     void buildSiteListing();
     SiteWindowState &siteState() const;
     void openTileFromListing(ZibNSButton *tile);
+    // The listing's tiles as they are, read or pending.
+    QList<ZibNSButton *> listedTiles() const;
+    void startFillingPageListing();
+    // Makes and places the grid cells near the listing's view; with
+    // `newOnly` the cells made already stay as they are.
+    void placeListingCells(bool newOnly);
+    void fillPageListingSlice();
+    // Reads one pending tile and shows what was read; false when it was read already.
+    bool fillListedTile(int index);
+    void showFilledTile(int index);
+    bool m_validatingActions = false;
     // The Publish menu and its commands (SKTWindowController_publish.cpp).
     void installPublishCommands();
     PublishCommands *m_publish = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -121,6 +122,42 @@ ThumbnailFile thumbnailFile(const QString &path)
     return out;
 }
 
+// Title, name and time under a tile.
+std::array<QString, ZibNSButton::kLabelCount> listingLabelTexts(const PageTileInfo &info)
+{
+    QString name = info.pagePublishFileName;
+    if (!EditionSettings::shared().showPublishExtensionInListing)
+        name = QFileInfo(name).completeBaseName();
+    return {info.pageTitle, name, info.fileTime};
+}
+
+// A tile's thumbnail, read again from its file when that changed since: the
+// file's header gives the size for the grid, its pixels are read when the
+// tile is first drawn, so only the tiles in view are decoded.
+void loadThumbnail(ZibNSButton *tile)
+{
+    // A file whose stat shows no change is not opened.
+    if (!tile->thumbnailKey().isEmpty() && currentThumbnailKey(tile->imagePath()) == tile->thumbnailKey())
+        return;
+    const ThumbnailFile thumbnail = thumbnailFile(tile->imagePath());
+    if (thumbnail.size.isValid() && !thumbnail.size.isEmpty()) {
+        tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(thumbnail.size, kThumbnailSide),
+                               thumbnail.key);
+        return;
+    }
+    QImage image;
+    if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
+        image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    tile->setThumbnail(image, thumbnail.key);
+}
+
+// How long one turn of reading pending tiles may hold the event loop.
+constexpr int kFillSliceMs = 8;
+// Tiles that change size as they are read move the grid at most this often,
+// unless one in view changed.
+constexpr int kFillRelayoutMs = 250;
+
 QString tileTimeNow()
 {
     return QLocale().toString(QDateTime::currentDateTime(), QString::fromLatin1(kTileTimeFormat));
@@ -128,13 +165,25 @@ QString tileTimeNow()
 
 } // namespace
 
-QList<ZibNSButton *> SKTWindowController::pageTiles() const
+QList<ZibNSButton *> SKTWindowController::listedTiles() const
 {
     QList<ZibNSButton *> out;
     for (const QPointer<ZibNSButton> &t : siteState().tiles)
         if (t)
             out.append(t.data());
     return out;
+}
+
+QList<ZibNSButton *> SKTWindowController::pageTiles() const
+{
+    finishPageListing();
+    return listedTiles();
+}
+
+const QList<PageTileInfo> &SKTWindowController::siteIconArray() const
+{
+    finishPageListing();
+    return m_siteIconArray;
 }
 
 QList<ListingIconView *> SKTWindowController::pageIconViews() const
@@ -175,8 +224,18 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
             thumbnails.insert(tile->thumbnailKey(), tile.data());
     state.tiles.clear();
     state.pageIconViews.clear();
+    state.gridTiles.clear();
+    state.gridCells.clear();
+    // Tiles wait for their cells in a hidden holder: a widget without a
+    // parent costs a window's set-up, thousands of times for a large site.
+    if (!state.tileHolder) {
+        state.tileHolder = new QWidget(this);
+        state.tileHolder->setObjectName(QStringLiteral("pageTileHolder"));
+        state.tileHolder->hide();
+    }
+    state.tiles.reserve(tiles.size());
     for (const PageTileInfo &info : tiles) {
-        auto *tile = new ZibNSButton;
+        auto *tile = new ZibNSButton(state.tileHolder);
         tile->setObjectName(QStringLiteral("pageTile"));
         tile->setTileInfo(info);
         // Else the thumbnail is read, scaled, when the tiles are laid out.
@@ -197,7 +256,7 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
 
 void SKTWindowController::openTileFromListing(ZibNSButton *tile)
 {
-    if (pageTiles().contains(tile))
+    if (listedTiles().contains(tile))
         launchSelected(tile);
 }
 
@@ -240,10 +299,7 @@ void SKTWindowController::refreshPageListingDisplay()
         ZibNSButton *tile = state.tiles[i];
         const PageTileInfo &info = tile->tileInfo();
         tile->setTag(i);
-        QString name = info.pagePublishFileName;
-        if (!e.showPublishExtensionInListing)
-            name = QFileInfo(name).completeBaseName();
-        tile->setLabelTexts({info.pageTitle, name, info.fileTime}, isSharedHeaderOrFooter(info.pageName),
+        tile->setLabelTexts(listingLabelTexts(info), isSharedHeaderOrFooter(info.pageName),
                             info.pageName == e.baseTemplateFileName, looks);
     }
 
@@ -289,9 +345,9 @@ void SKTWindowController::refreshPageListingDisplay()
     state.clipView = clip;
     m_pageListingView->setWidget(clip);
     // The tiles live on; the old cells go.
-    for (ZibNSButton *tile : pageTiles())
-        if (tile->parentWidget())
-            tile->setParent(nullptr);
+    for (ZibNSButton *tile : listedTiles())
+        if (tile->parentWidget() != state.tileHolder)
+            tile->setParent(state.tileHolder);
     delete old;
     refreshPageIcons(m_searchField->text());
 }
@@ -309,10 +365,13 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         m_pageListingView->setWidget(clip);
         state.clipView = clip;
     }
+    // The search reads every title.
+    if (!filter.isEmpty())
+        finishPageListing();
     // 1. A tile keeps its cell while the clip view stays: moving widgets
     // between parents walks the whole window each time. Tiles of another
     // clip view leave their cells.
-    const QList<ZibNSButton *> tiles = pageTiles();
+    const QList<ZibNSButton *> tiles = listedTiles();
     QHash<ZibNSButton *, ListingIconView *> cellOf;
     for (ZibNSButton *tile : tiles) {
         auto *cell = qobject_cast<ListingIconView *>(tile->parentWidget());
@@ -320,7 +379,8 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
             cellOf.insert(tile, cell);
             continue;
         }
-        tile->setParent(nullptr);
+        if (tile->parentWidget() != state.tileHolder)
+            tile->setParent(state.tileHolder);
         tile->detachLabels();
     }
     // Cells whose tile went, or that hold another tile now, go.
@@ -341,25 +401,12 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     sizes.reserve(passing.size());
     for (int i : passing) {
         ZibNSButton *tile = tiles[i];
-        // A file whose stat shows no change is not opened.
-        if (!tile->thumbnailKey().isEmpty() && currentThumbnailKey(tile->imagePath()) == tile->thumbnailKey()) {
-            sizes.append(tile->thumbnailSize());
+        // A tile not read yet takes the place a read one is expected to.
+        if (tile->tileInfo().pending) {
+            sizes.append(state.pendingThumbnailSize);
             continue;
         }
-        // The file's header gives the size for the grid; its pixels are read
-        // when the tile is first drawn, so only the tiles in view are decoded
-        // when a large site opens.
-        const ThumbnailFile thumbnail = thumbnailFile(tile->imagePath());
-        if (thumbnail.size.isValid() && !thumbnail.size.isEmpty()) {
-            tile->setThumbnailFile(tile->imagePath(), PageListingLayout::fitInSquare(thumbnail.size, kThumbnailSide),
-                                   thumbnail.key);
-        } else {
-            QImage image;
-            if (!tile->imagePath().isEmpty() && image.load(tile->imagePath()))
-                image = image.scaled(PageListingLayout::fitInSquare(image.size(), kThumbnailSide), Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
-            tile->setThumbnail(image, thumbnail.key);
-        }
+        loadThumbnail(tile);
         sizes.append(tile->thumbnailSize());
     }
 
@@ -377,41 +424,212 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     static const QStringList greetingCardTitles = {QStringLiteral("Front"), QStringLiteral("Back"),
                                                    QStringLiteral("Inside 1"), QStringLiteral("Inside 2")};
     const bool greetingCard = e.editionName == QLatin1String(kGreetingCardEdition);
-    int previousColumn = -1;
-    int rowInColumn = 0;
+    state.gridCells = grid.cells;
+    state.gridTiles.clear();
+    state.gridTiles.reserve(grid.cells.size());
     for (int k = 0; k < grid.cells.size(); ++k) {
-        const PageListingLayout::Cell &c = grid.cells[k];
         ZibNSButton *tile = tiles[passing[k]];
-        rowInColumn = c.column == previousColumn ? rowInColumn + 1 : 0;
-        previousColumn = c.column;
-        ListingIconView *cell = cellOf.take(tile);
-        if (!cell) {
-            cell = new ListingIconView(clip);
-            cell->setZibButton(tile);
-        }
-        cell->setGeometry(c.cellFrame);
-        tile->setGeometry(c.tileFrame);
-        tile->show();
+        state.gridTiles.append(tile);
+        const int rowInColumn = grid.rows > 0 ? k % grid.rows : 0;
         tile->setLabelText(ZibNSButton::TitleLabel, greetingCard && rowInColumn < greetingCardTitles.size()
                                                         ? greetingCardTitles[rowInColumn]
                                                         : tile->tileInfo().pageTitle);
-        cell->setLabelFrames(c.titleFrame, c.nameFrame, c.timeFrame);
-        cell->show();
-        state.pageIconViews.append(cell);
     }
+    // 9. The clip view first: the cells in view are found by its place.
+    clip->setGeometry(0, 0, L, grid.bottom);
+    placeListingCells(false);
     // The cells of tiles the filter hides wait, hidden, for the next refresh.
     for (ListingIconView *cell : std::as_const(cellOf))
-        cell->hide();
-    // 9-10. The clip view, the search field and the summary.
-    clip->setGeometry(0, 0, L, grid.bottom);
+        if (!state.pageIconViews.contains(cell))
+            cell->hide();
+    // 10. The search field and the summary.
     QToolButton *button = state.pageListingMenuButton;
     const int buttonWidth = button ? button->width() : 0;
     const int buttonX = button ? button->x() : 0;
     m_searchField->setGeometry(m_searchField->x(), 3, qMax(0, L - buttonWidth - 2 * buttonX), 30);
     if (state.websiteSummaryLabel)
         state.websiteSummaryLabel->setGeometry(state.websiteSummaryLabel->x(), 40, L, 40);
+    state.layoutStale = false;
+    state.sinceLayout.start();
     ++m_pageListingLayoutCount;
     Q_EMIT pageListingLaidOut();
+}
+
+void SKTWindowController::placeListingCells(bool newOnly)
+{
+    SiteWindowState &state = siteState();
+    PageListingClipView *clip = state.clipView;
+    if (!clip)
+        return;
+    // Cells are made for the tiles in view and a screen above and below it;
+    // the others get theirs as the listing scrolls to them. A large site's
+    // thousands of cells would hold up its first paint.
+    const QSize viewport = m_pageListingView->viewport()->size();
+    const QRect near(-clip->x(), -clip->y() - viewport.height(), qMax(1, viewport.width()), 3 * qMax(1, viewport.height()));
+    QList<QPointer<ListingIconView>> placed;
+    placed.reserve(state.gridCells.size());
+    for (int k = 0; k < state.gridCells.size() && k < state.gridTiles.size(); ++k) {
+        ZibNSButton *tile = state.gridTiles[k];
+        if (!tile)
+            continue;
+        const PageListingLayout::Cell &c = state.gridCells[k];
+        auto *cell = qobject_cast<ListingIconView *>(tile->parentWidget());
+        const bool made = cell && cell->parentWidget() == clip && cell->zibButton() == tile;
+        if (!made) {
+            if (!c.cellFrame.intersects(near))
+                continue;
+            cell = new ListingIconView(clip);
+            cell->setZibButton(tile);
+        }
+        if (!made || !newOnly) {
+            cell->setGeometry(c.cellFrame);
+            tile->setGeometry(c.tileFrame);
+            tile->show();
+            cell->setLabelFrames(c.titleFrame, c.nameFrame, c.timeFrame);
+            cell->show();
+        }
+        placed.append(cell);
+    }
+    state.pageIconViews = placed;
+}
+
+// ------------------------------------------------------------ reading the tiles
+
+int SKTWindowController::pendingTileCount() const
+{
+    return siteState().session.pendingTileCount();
+}
+
+void SKTWindowController::startFillingPageListing()
+{
+    SiteWindowState &state = siteState();
+    state.fillCursor = 0;
+    if (state.session.listingComplete()) {
+        Q_EMIT pageListingFilled();
+        return;
+    }
+    state.fillTimer.start();
+}
+
+bool SKTWindowController::fillListedTile(int index)
+{
+    SiteSession &session = siteState().session;
+    const int before = session.pendingTileCount();
+    if (!session.fillTile(index))
+        return false;
+    if (before - session.pendingTileCount() > 1) {
+        // Pages of the same name were read before it: show them as well.
+        const QList<ZibNSButton *> tiles = listedTiles();
+        for (int i = 0; i < tiles.size() && i < session.siteIconArray.size(); ++i)
+            if (tiles[i]->tileInfo().pending && !session.siteIconArray.at(i).pending)
+                showFilledTile(i);
+        return true;
+    }
+    showFilledTile(index);
+    return true;
+}
+
+void SKTWindowController::showFilledTile(int index)
+{
+    SiteWindowState &state = siteState();
+    const PageTileInfo &info = state.session.siteIconArray.at(index);
+    ZibNSButton *tile = index < state.tiles.size() ? state.tiles[index].data() : nullptr;
+    if (!tile || tile->pageName() != info.pageName)
+        tile = grabZibButtonWithPageName(info.documentName);
+    if (!tile)
+        return;
+    const int tag = tile->tag();
+    const QSize laidOut = tile->tileInfo().pending ? state.pendingThumbnailSize : tile->thumbnailSize();
+    tile->setTileInfo(info);
+    tile->setTag(tag);
+    const auto texts = listingLabelTexts(info);
+    for (int kind = 0; kind < ZibNSButton::kLabelCount; ++kind)
+        tile->setLabelText(ZibNSButton::LabelKind(kind), texts[kind]);
+    if (index < m_siteIconArray.size() && m_siteIconArray.at(index).pageName == info.pageName)
+        m_siteIconArray[index] = info;
+    loadThumbnail(tile);
+    if (!state.pendingThumbnailSize.isValid() && tile->thumbnailSize().isValid() && !tile->thumbnailSize().isEmpty())
+        state.pendingThumbnailSize = tile->thumbnailSize();
+    if (tile->thumbnailSize() != laidOut)
+        state.layoutStale = true;
+    tile->update();
+}
+
+void SKTWindowController::fillPageListingSlice()
+{
+    SiteWindowState &state = siteState();
+    SiteSession &session = state.session;
+    if (state.refreshing)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    // The tiles in view first.
+    QList<int> inView;
+    if (PageListingClipView *clip = state.clipView) {
+        const QRect visible(-clip->pos(), m_pageListingView->viewport()->size());
+        for (const QPointer<ListingIconView> &cell : std::as_const(state.pageIconViews))
+            if (cell && cell->isVisible() && cell->zibButton() && cell->zibButton()->tileInfo().pending
+                && cell->geometry().intersects(visible))
+                inView.append(cell->zibButton()->tag());
+    }
+    bool staleInView = false;
+    for (int index : std::as_const(inView)) {
+        fillListedTile(index);
+        staleInView = staleInView || state.layoutStale;
+    }
+    const int count = int(session.siteIconArray.size());
+    while (clock.elapsed() < kFillSliceMs && state.fillCursor < count) {
+        if (session.siteIconArray.at(state.fillCursor).pending)
+            fillListedTile(state.fillCursor);
+        ++state.fillCursor;
+    }
+    if (state.fillCursor >= count && !session.listingComplete())
+        state.fillCursor = 0; // tiles the order file or a move left behind
+    const bool complete = session.listingComplete();
+    if (complete)
+        state.fillTimer.stop();
+    if (state.layoutStale && (complete || staleInView || state.sinceLayout.elapsed() >= kFillRelayoutMs))
+        refreshPageIcons(m_searchField->text());
+    if (complete) {
+        validateActions();
+        Q_EMIT pageListingFilled();
+    }
+}
+
+void SKTWindowController::readListedPage(const QString &path)
+{
+    SiteWindowState &state = siteState();
+    if (state.session.listingComplete() || state.session.openWebsiteFolderPath.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(state.session.openWebsiteFolderPath))
+        return;
+    if (const int index = state.session.indexOfTile(info.fileName());
+        index >= 0 && state.session.siteIconArray.at(index).pending)
+        fillListedTile(index);
+}
+
+void SKTWindowController::finishPageListing() const
+{
+    SiteWindowState &state = siteState();
+    if (m_validatingActions || state.session.listingComplete())
+        return;
+    auto *self = const_cast<SKTWindowController *>(this);
+    qCInfo(lcSite) << "Reading the" << state.session.pendingTileCount() << "pages the listing has not read yet";
+    QList<int> pending;
+    for (int i = 0; i < state.session.siteIconArray.size(); ++i)
+        if (state.session.siteIconArray.at(i).pending)
+            pending.append(i);
+    state.session.fillAllTiles();
+    state.fillTimer.stop();
+    // While the site is listed anew, its tiles are made from what was read.
+    if (state.refreshing)
+        return;
+    for (int i : std::as_const(pending))
+        self->showFilledTile(i);
+    if (state.layoutStale)
+        self->refreshPageIcons(m_searchField->text());
+    Q_EMIT self->pageListingFilled();
 }
 
 // ------------------------------------------------------------ opening a page
@@ -421,6 +639,8 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     SiteWindowState &state = siteState();
     if (!tile)
         return false;
+    // A tile not read yet is read now: its page goes into the working copy.
+    readListedPage(state.session.openWebsiteFolderPath + u'/' + tile->pageName());
     // 1. The search field gives up the keyboard to the canvas.
     m_searchField->clearFocus();
     m_graphicView->setFocus();
@@ -472,7 +692,7 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
 
 void SKTWindowController::resetAllButtons()
 {
-    for (ZibNSButton *tile : pageTiles()) {
+    for (ZibNSButton *tile : listedTiles()) {
         tile->setBorderFlag(false);
         tile->update();
     }
@@ -487,7 +707,7 @@ void SKTWindowController::adjustViewColumn(int columns)
 
 ZibNSButton *SKTWindowController::findCurrentlySelectedZibButton(const QString &pageName) const
 {
-    const QList<ZibNSButton *> tiles = pageTiles();
+    const QList<ZibNSButton *> tiles = listedTiles();
     for (ZibNSButton *tile : tiles)
         if (tile->pageName() == pageName)
             return tile;
@@ -497,7 +717,7 @@ ZibNSButton *SKTWindowController::findCurrentlySelectedZibButton(const QString &
 ZibNSButton *SKTWindowController::grabZibButtonWithPageName(const QString &name) const
 {
     ZibNSButton *found = nullptr;
-    for (ZibNSButton *tile : pageTiles())
+    for (ZibNSButton *tile : listedTiles())
         if (tile->documentName() == name)
             found = tile;
     return found;
@@ -599,7 +819,7 @@ void SKTWindowController::movePage(const QStringList &names, const QString &targ
             return;
         }
     }
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
 void SKTWindowController::grabDraggedInPage(QWidget *, bool, const QString &path)
@@ -610,5 +830,5 @@ void SKTWindowController::grabDraggedInPage(QWidget *, bool, const QString &path
         Alert::run(error.title, error.text);
         return;
     }
-    refreshWebsite();
+    refreshWebsite(true);
 }

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -65,15 +66,20 @@ void WindowPageOpener::reloadAfterListing(const SiteSession &session)
     SKTDocument::setPageInOpenSiteFlag(true);
     const QString current = QFileInfo(doc.fileURL()).fileName();
     if (doc.fileURL().isEmpty() || !session.existInSiteIconArray(current)) {
-        const QString first = SiteSession::grabPathOfFirstFile(session.openWebsiteFolderPath);
-        if (first.isEmpty())
+        if (session.firstFolderPage().isEmpty())
             return; // no page: the document stays as it is
-        doc.setFileURL(first);
+        doc.setFileURL(session.openWebsiteFolderPath + u'/' + session.firstFolderPage());
     }
     QString error;
     if (!doc.refreshDocument(&error))
         qCWarning(lcSite) << "could not open page" << doc.fileURL() << error;
     m_window.pageWasRead();
+}
+
+QString WindowPageOpener::currentPageName() const
+{
+    const QString url = m_window.document()->fileURL();
+    return url.isEmpty() ? QString() : QFileInfo(url).fileName();
 }
 
 // ------------------------------------------------------------ state
@@ -87,6 +93,8 @@ SiteWindowState &SKTWindowController::siteState() const
 
 SiteSession &SKTWindowController::siteSession() const
 {
+    // Whoever asks for the session may read any tile.
+    finishPageListing();
     return siteState().session;
 }
 
@@ -99,6 +107,12 @@ void SKTWindowController::buildSiteListing()
     state.delegate.rearrangePageOrder = [this](QWidget *view, const QString &name, const QPoint &point) {
         rearrangePageOrder(view, name, point);
     };
+    // The listing reads its pending tiles between events, and makes the
+    // cells of the tiles it scrolls to.
+    state.fillTimer.setInterval(0);
+    connect(&state.fillTimer, &QTimer::timeout, this, &SKTWindowController::fillPageListingSlice);
+    connect(m_pageListingView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeListingCells(true); });
+    connect(m_pageListingView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeListingCells(true); });
     if (auto *scroll = qobject_cast<PageListingScrollview *>(m_pageListingView))
         scroll->setDelegate(state.delegate);
 
@@ -117,7 +131,8 @@ void SKTWindowController::buildSiteListing()
     auto always = [] { return true; };
     auto hasPages = [this] { return !pageTiles().isEmpty(); };
     QMenu *menu = buildMenu(localized("Website"), {
-        {localized("Refresh Website"), {}, [this] { refreshWebsite(); }, hasPages, QStringLiteral("refreshWebsite:")},
+        {localized("Refresh Website"), {}, [this] { refreshWebsite(true); }, hasPages,
+         QStringLiteral("refreshWebsite:")},
         {localized("Regenerate Website"), {}, [this] { totalRefreshWebsite(); }, hasPages,
          QStringLiteral("totalRefreshWebsite:")},
         {localized("Regenerate All Pages"), {}, [this] { forceRefreshWebsite(); }, hasPages},
@@ -137,7 +152,7 @@ void SKTWindowController::buildSiteListing()
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     nc.addObserver(QStringLiteral("websiteUpdated"), this, [this](const NotificationCenter::Notification &) {
         if (!siteState().session.openWebsiteFolderPath.isEmpty())
-            refreshWebsite();
+            refreshWebsite(true);
     });
     nc.addObserver(QStringLiteral("totalWebsiteUpdated"), this, &SKTWindowController::totalRefreshWebsite,
                    m_document.get());
@@ -157,23 +172,29 @@ void SKTWindowController::setOpenWebsiteFolderPath(const QString &siteFolder)
     setOpenWebsiteFolder(state.session.openWebsiteFolderPath);
     // Pages of this site read the site's base template beneath their own objects.
     SiteBaseTemplate::install(&state.session);
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
-void SKTWindowController::refreshWebsite()
+void SKTWindowController::refreshWebsite(bool shownFirst)
 {
     SiteWindowState &state = siteState();
     if (state.session.openWebsiteFolderPath.isEmpty() || state.refreshing)
         return;
     state.refreshing = true;
-    // 1-2 and 4: a new working copy, the tiles, the page shown.
-    state.session.refreshWebsite(&state.opener);
+    state.fillTimer.stop();
+    // 1-2 and 4: a new working copy, the names of every tile, the page
+    // shown; the other tiles are read once the window is drawn.
+    state.session.refreshWebsite(&state.opener, shownFirst ? SiteSession::Fill::ShownFirst : SiteSession::Fill::Whole);
+    // A search shows only the tiles whose titles match: it reads them all.
+    if (!m_searchField->text().isEmpty())
+        state.session.fillAllTiles();
     // 3: the listing.
     setSiteIconArray(state.session.siteIconArray);
     updateCurrentButtonColor();
     // 5.
     setFormButtons();
     state.refreshing = false;
+    startFillingPageListing();
 }
 
 void SKTWindowController::totalRefreshWebsite()
@@ -197,6 +218,7 @@ void SKTWindowController::forceRefreshWebsite()
 void SKTWindowController::loopThroughPages(int force)
 {
     SiteWindowState &state = siteState();
+    finishPageListing();
     if (EditionSettings::shared().responsiveMode) {
         SiteError error;
         state.session.loopThroughPagesResponsive(&error);
@@ -233,13 +255,13 @@ void SKTWindowController::loopThroughPages(int force)
 void SKTWindowController::sortByDate()
 {
     siteState().session.sortListingBy = QStringLiteral("modDate");
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
 void SKTWindowController::sortByFileName()
 {
     siteState().session.sortListingBy = QStringLiteral("fileName");
-    refreshWebsite();
+    refreshWebsite(true);
 }
 
 // ------------------------------------------------------------ form pages
@@ -306,10 +328,13 @@ void SKTWindowController::updatePreviewToolbarItem()
 
 void SKTWindowController::showWebPreview()
 {
+    // The preview's links lead to the site's other pages in the working copy.
+    finishPageListing();
     WebPreviewWindowController::previewDocument(m_document, true);
 }
 
 void SKTWindowController::showMobileWebPreview()
 {
+    finishPageListing();
     WebPreviewWindowController::previewDocument(m_document, false);
 }

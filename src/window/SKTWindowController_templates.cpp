@@ -276,7 +276,7 @@ void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHe
     const std::optional<TemplateSelection::Question> question = TemplateSelection::refreshQuestion(kind);
     if (!question)
         return;
-    const int pages = int(m_siteIconArray.size());
+    const int pages = int(siteIconArray().size());
     if (kind == AfterChange::RefreshAllDesigns && pages < 2)
         return;
     const int answer = Alert::run(localized(question->title), localized(question->text),
@@ -358,7 +358,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
                                                       const QList<PageTileInfo> &only)
 {
     QStringList failed;
-    const QList<PageTileInfo> tiles = only.isEmpty() ? m_siteIconArray : only;
+    const QList<PageTileInfo> tiles = only.isEmpty() ? siteIconArray() : only;
     for (int i = 0; i < tiles.size(); ++i) {
         const PageTileInfo &tile = tiles.at(i);
         ZibNSButton *button = grabZibButtonWithPageName(tile.documentName);
@@ -403,7 +403,7 @@ void SKTWindowController::refreshAllDesigns(const LabelTemplateHelper &t, const 
     DataCentre::showProgressIndicator();
     setWindowOpacity(0.0);
     const QStringList failed = giveEveryPageTemplate(t, row, true);
-    const int total = int(m_siteIconArray.size());
+    const int total = int(siteIconArray().size());
     DataCentre::updateProgressBar(total, total, QString());
     setWindowOpacity(1.0);
     reportPagesNotRefreshed(failed);
@@ -416,7 +416,7 @@ void SKTWindowController::refreshTabs(const LabelTemplateHelper &t, const std::s
     const EditionSettings &e = EditionSettings::shared();
     const QString defaultDescription = e.defaultLabelTemplate ? e.defaultLabelTemplate->templateDescription : QString();
     QList<PageTileInfo> differing;
-    for (const PageTileInfo &tile : std::as_const(m_siteIconArray)) {
+    for (const PageTileInfo &tile : std::as_const(siteIconArray())) {
         const QString named = tile.templateDescription.isEmpty() ? defaultDescription : tile.templateDescription;
         if (named != t.templateDescription)
             differing << tile;
@@ -427,8 +427,8 @@ void SKTWindowController::refreshTabs(const LabelTemplateHelper &t, const std::s
     if (QComboBox *popup = templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton")))
         if (const int i = popup->findText(TemplateSelection::title(t)); i >= 0)
             popup->setCurrentIndex(i);
-    if (!m_siteIconArray.isEmpty())
-        if (ZibNSButton *first = grabZibButtonWithPageName(m_siteIconArray.first().documentName))
+    if (!siteIconArray().isEmpty())
+        if (ZibNSButton *first = grabZibButtonWithPageName(siteIconArray().first().documentName))
             launchSelected(first);
     reportPagesNotRefreshed(failed);
 }

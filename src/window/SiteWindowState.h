@@ -4,13 +4,16 @@
 #include "site/SiteSession.h"
 #include "window/listing/ListingIconView.h"
 #include "window/listing/PageListingClipView.h"
+#include "window/listing/PageListingLayout.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -24,6 +27,7 @@ public:
     bool launchSelected(const PageTileInfo &tile, bool loopThroughFlag) override;
     bool askPageToSaveItself(bool loopThroughFlag) override;
     void reloadAfterListing(const SiteSession &session) override;
+    QString currentPageName() const override;
     bool takesParallelRuns() const override { return true; }
     void pagesRegenerated(const QStringList &written, const QStringList &failed, const PageTileInfo *last) override;
 
@@ -42,7 +46,11 @@ struct SiteWindowState
     SiteSession session;
     WindowPageOpener opener;
     QList<QPointer<ZibNSButton>> tiles;
+    QPointer<QWidget> tileHolder;
     QList<QPointer<ListingIconView>> pageIconViews;
+    // The last layout: every cell's frames and the tile it holds, in order.
+    QList<PageListingLayout::Cell> gridCells;
+    QList<QPointer<ZibNSButton>> gridTiles;
     QPointer<PageListingClipView> clipView;
     QPointer<QLabel> websiteSummaryLabel;
     QPointer<QToolButton> pageListingMenuButton;
@@ -53,4 +61,13 @@ struct SiteWindowState
     QString selectedPageName;
     PageListingClipViewDelegate delegate;
     bool refreshing = false;
+    // Reading the pending tiles between the user's events.
+    QTimer fillTimer;
+    int fillCursor = 0;
+    // The grid lays pending tiles out at the size of the first thumbnail
+    // read, so that tiles of one template do not move as they fill.
+    QSize pendingThumbnailSize;
+    // A read tile's thumbnail differs from the size it was laid out at.
+    bool layoutStale = false;
+    QElapsedTimer sinceLayout;
 };
