@@ -222,8 +222,19 @@ void SKTCanvasEditor::paste()
                             image->setImageType(QStringLiteral("PNG"));
                         image->setImageName(m_inserter->getNextImageName());
                         image->setTemplateName(QStringLiteral(""));
-                        image->setOriginalImagePath(m_inserter->saveOriginalImage(
-                            image->contents(), image->imageName(), image->imageType(), false, image->contents().size()));
+                        if (image->holdsReduced()) {
+                            // A photo held reduced gets its original from the full picture, and
+                            // its copy is then read from that original.
+                            const QImage full = image->fullContents();
+                            const QString path = m_inserter->saveOriginalImage(full, image->imageName(),
+                                                                               image->imageType(), false, full.size());
+                            image->setOriginalImagePath(path);
+                            if (image->reflection() == 0)
+                                image->holdReduced(image->inputImage(), {}, path);
+                        } else {
+                            image->setOriginalImagePath(m_inserter->saveOriginalImage(
+                                image->contents(), image->imageName(), image->imageType(), false, image->contents().size()));
+                        }
                         m_document->insertGraphic(o, 0);
                         placed = o;
                     } else if (dynamic_cast<SKTText *>(o.get())) {

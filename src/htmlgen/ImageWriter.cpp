@@ -155,11 +155,11 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
     QImage full;
     auto fullImage = [&] {
         if (full.isNull())
-            full = p.isRecord() ? p.record->fullImage() : image;
+            full = p.isRecord() ? p.record->fullImage() : p.graphic->holdsReduced() ? p.graphic->fullInputImage() : image;
         return full;
     };
     const QString originalPath = dir.filePath(name + QLatin1String("o.") + ext);
-    const QString fullFile = p.isRecord() ? p.record->fullPicturePath() : QString();
+    const QString fullFile = p.isRecord() ? p.record->fullPicturePath() : p.graphic->fullPicturePath();
     bool ok;
     if (!fullFile.isEmpty() && QFileInfo(fullFile).canonicalFilePath() == QFileInfo(originalPath).canonicalFilePath()) {
         // The original is already that file.
@@ -174,7 +174,8 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
     const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
     ok = write(dir.filePath(name + QLatin1String("@2x.") + ext), twice,
                [&] {
-                   const QImage source = fullImage();
+                   // Held reduced to at least that width, the held copy gives it.
+                   const QImage source = image.width() >= twice ? image : fullImage();
                    return source.width() > twice ? source.scaledToWidth(twice, Qt::SmoothTransformation) : source;
                },
                {})

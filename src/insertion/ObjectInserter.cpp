@@ -728,7 +728,7 @@ SKTGraphicPtr ObjectInserter::generateZoomBubble(const SKTGraphic &bubble, int b
     QImage picture;
     QRectF rect;
     if (under.image) {
-        picture = static_cast<const SKTImage &>(*under.image).contents();
+        picture = static_cast<const SKTImage &>(*under.image).fullContents();
         rect = under.image->bounds();
     } else {
         picture = under.record->fullImage();

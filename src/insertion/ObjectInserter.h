@@ -87,6 +87,9 @@ struct ImageRequest
     // The bytes of the file `image` was read from: an untouched picture is
     // kept as those bytes instead of being encoded anew.
     QByteArray originalData;
+    // `image` is a copy reduced from the picture `originalData` holds; the
+    // graphic keeps the copy and the bytes, not the full picture.
+    bool imageReduced = false;
 };
 
 // The choices of the branch popover.
@@ -245,9 +248,12 @@ public:
     QString getNextImageName() const;
     // Writes the original picture beside the page (temporary file, then
     // rename, so a failed write leaves the old original); the path, empty
-    // when the page has no folder.
+    // when the page has no folder. With `reduced`, `image` is a copy
+    // reduced from the picture `fileBytes` hold, decoded again when the
+    // bytes cannot be the original as they are.
     QString saveOriginalImage(const QImage &image, const QString &name, const QString &type, bool copyFlag,
-                              const QSize &pixelSize, QString *error = nullptr, const QByteArray &fileBytes = {});
+                              const QSize &pixelSize, QString *error = nullptr, const QByteArray &fileBytes = {},
+                              bool reduced = false);
     void proceedsToAddGalleryImages(const QStringList &paths);
     void proceedsToAddGalleryImagesToTable(const QStringList &paths);
     void proceedsToAddSlideshowImage(const QStringList &paths);

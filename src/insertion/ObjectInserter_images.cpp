@@ -133,10 +133,15 @@ QImage opaqueScaled(const QImage &image, const QSizeF &size)
 
 // The picture an original of `pixelSize` is written from: `image` itself,
 // or drawn at the largest width when it is wider.
+bool widerThanMaxSize(const QSize &pixelSize)
+{
+    return float(pixelSize.width()) > float(maxImageSize()) && pixelSize.width() > 0;
+}
+
 QImage originalAtMostMaxSize(const QImage &image, const QString &type, const QSize &pixelSize)
 {
     const int max = maxImageSize();
-    if (!(float(pixelSize.width()) > float(max) && pixelSize.width() > 0))
+    if (!widerThanMaxSize(pixelSize))
         return image;
     const QSizeF size(max, pixelSize.height() / (double(pixelSize.width()) / max));
     return type == QLatin1String("JPG") ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
@@ -237,7 +242,8 @@ QString ObjectInserter::getNextImageName() const
 }
 
 QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &name, const QString &type, bool copyFlag,
-                                          const QSize &pixelSize, QString *error, const QByteArray &fileBytes)
+                                          const QSize &pixelSize, QString *error, const QByteArray &fileBytes,
+                                          bool reduced)
 {
     Q_UNUSED(copyFlag);
     const QString folder = pageFolder(*m_document);
@@ -254,14 +260,20 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
             *error = QStringLiteral("The page folder does not exist.");
         return path;
     }
-    const QImage image = originalAtMostMaxSize(imageIn, type, pixelSize);
     const bool jpeg = type == QLatin1String("JPG");
     // An unscaled picture read from a file of its type keeps that file's bytes.
-    QByteArray data = OriginalPictureBytes::of(fileBytes, imageIn).fitting(image, type);
-    // convertToFormat hands back the picture itself when it is RGB32 already.
-    if (data.isEmpty())
+    QByteArray data;
+    if (!widerThanMaxSize(pixelSize))
+        data = OriginalPictureBytes::of(fileBytes, imageIn).fitting(imageIn, type);
+    if (data.isEmpty()) {
+        // A reduced copy is encoded from its full picture, decoded for this write only.
+        QImage full = reduced ? OriginalPictureBytes::decoded(fileBytes) : QImage();
+        const QImage image = originalAtMostMaxSize(full.isNull() ? imageIn : full, type, pixelSize);
+        full = QImage();
+        // convertToFormat hands back the picture itself when it is RGB32 already.
         data = jpeg ? DataCentre::JPEGRepresentationOfImage(image.convertToFormat(QImage::Format_RGB32), 1.0f)
                     : DataCentre::PNGRepresentationOfImage(image);
+    }
     QString why;
     if (data.isEmpty() || !writeWhole(path, data, &why)) {
         qCWarning(lcModel) << "original not written" << path << why;
@@ -280,8 +292,9 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
 {
     const QString name = getNextImageName();
     QString error;
-    const QString original =
-        saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error, s.originalData);
+    const bool reduced = s.imageReduced && !s.originalData.isEmpty();
+    const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error,
+                                               s.originalData, reduced);
     // A picture whose named original is missing would publish without it.
     if (!original.isEmpty() && !error.isEmpty()) {
         alertOriginalNotWritten(error);
@@ -323,6 +336,8 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
     d.insert(QStringLiteral("contents"), QVariant::fromValue(s.image));
     if (!s.originalData.isEmpty())
         d.insert(QStringLiteral("originalImageData"), s.originalData);
+    if (reduced)
+        d.insert(QStringLiteral("reducedContents"), QStringLiteral("1"));
     d.insert(QStringLiteral("groupNumber"), fmtInt(s.groupNumber));
     d.insert(QStringLiteral("borderStyle"), s.borderStyle);
     d.insert(QStringLiteral("borderWidth"), fmtInt(s.borderWidth));

@@ -3,7 +3,20 @@
 #include "model/TransformView.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+
+namespace {
+
+QByteArray fileBytes(const QString &path, const QString &suffix)
+{
+    QFile file(path);
+    if (path.isEmpty() || !path.endsWith(suffix) || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
 
 OriginalPictureBytes OriginalPictureBytes::of(const QByteArray &bytes, const QImage &picture)
 {
@@ -28,17 +41,52 @@ QByteArray OriginalPictureBytes::fitting(const QImage &picture, const QString &i
     QImageReader reader(&buffer);
     // A photo the camera stored turned is shown upright by browsers but
     // read as stored by the page reader: written anew instead.
-    if (reader.format() != (jpeg ? QByteArray("jpeg") : QByteArray("png")) || reader.size() != picture.size()
+    if (reader.format() != (jpeg ? QByteArray("jpeg") : QByteArray("png"))
         || reader.transformation() != QImageIOHandler::TransformationNone)
         return {};
+    // The picture itself, or a copy scaled down from it (rounded to whole pixels).
+    const QSize full = reader.size();
+    const QSize held = picture.size();
+    if (full != held
+        && (held.width() > full.width() || held.height() > full.height()
+            || full.scaled(held, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) != held))
+        return {};
     return bytes;
+}
+
+QImage OriginalPictureBytes::decoded(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QSize OriginalPictureBytes::sizeOf(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    return reader.transformation() & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
 }
 
 QByteArray OriginalPictureBytes::forOriginal(const SKTImage *graphic, const TransformView *record, const QImage &picture,
                                              const QString &imageType)
 {
-    if (graphic)
-        return graphic->originalImageData().fitting(picture, imageType);
+    if (graphic) {
+        const QByteArray held = graphic->originalImageData().fitting(picture, imageType);
+        // A photo held reduced from the page's own original: that file.
+        if (held.isEmpty() && graphic->holdsReduced() && picture.cacheKey() == graphic->inputImage().cacheKey())
+            return fileBytes(graphic->fullPicturePath(), QStringLiteral("o.") + imageType);
+        return held;
+    }
     if (record)
         return record->fullPictureBytes(QStringLiteral("o.") + imageType);
     return {};

@@ -17,10 +17,15 @@ struct OriginalPictureBytes
     qint64 pictureKey = 0;
 
     static OriginalPictureBytes of(const QByteArray &bytes, const QImage &picture);
-    // The bytes when `picture` is still the one they were read as and they
-    // hold, upright, a picture of its size in the format `imageType` names
-    // ("JPG" or "PNG"); empty otherwise.
+    // The bytes when `picture` is still the one they were read as (or a
+    // copy reduced from them in their proportions) and they hold, upright,
+    // a picture in the format `imageType` names ("JPG" or "PNG"); empty
+    // otherwise.
     QByteArray fitting(const QImage &picture, const QString &imageType) const;
+    // The picture the bytes hold, upright; null when they hold none.
+    static QImage decoded(const QByteArray &bytes);
+    // Its size upright, from the header alone; invalid when unknown.
+    static QSize sizeOf(const QByteArray &bytes);
 
     // The bytes a picture's original file is written as instead of encoding
     // `picture` (the picture that would be written) again: a placed photo's

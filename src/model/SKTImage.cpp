@@ -3,6 +3,7 @@
 #include "model/SKTPropertyForms.h"
 #include "platform/UndoManager.h"
 
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
@@ -55,6 +56,14 @@ PropertyDictionary SKTImage::properties() const
     d.insert(QStringLiteral("reflection"), SKTForms::fractionString(reflection()));
     d.insert(QStringLiteral("bubbleShape"), bubbleShape().isNull() ? QStringLiteral("") : bubbleShape());
     d.insert(QStringLiteral("bubbleFlag"), SKTForms::intString(bubbleFlag()));
+    // A reduced copy goes with the source of its full picture.
+    if (m_heldReduced) {
+        d.insert(QStringLiteral("reducedContents"), QStringLiteral("1"));
+        if (!m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey())
+            d.insert(QStringLiteral("originalImageData"), m_originalData.bytes);
+        if (!m_fullPicturePath.isEmpty())
+            d.insert(QStringLiteral("fullPicturePath"), m_fullPicturePath);
+    }
     // The user's own file path stays out: the dictionary goes onto the
     // system clipboard with every copy.
     return d;
@@ -82,6 +91,8 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
     const QVariant data = get("originalImageData");
     if (data.typeId() == QMetaType::QByteArray)
         m_originalData = OriginalPictureBytes::of(data.toByteArray(), m_inputImage);
+    m_heldReduced = !m_inputImage.isNull() && get("reducedContents").toString() == QLatin1String("1");
+    m_fullPicturePath = m_heldReduced ? get("fullPicturePath").toString() : QString();
     m_maskFlag = 0;
     const QVariant mask = get("maskImage");
     if (mask.typeId() == QMetaType::QImage || SKTForms::isData(mask)) {
@@ -124,7 +135,10 @@ SKTGraphicPtr SKTImage::copy() const
     SKTGraphicPtr g = SKTGraphic::copy();
     if (auto *i = dynamic_cast<SKTImage *>(g.get())) {
         i->m_contents = m_contents;
+        i->m_inputImage = m_inputImage;
         i->m_originalData = m_originalData;
+        i->m_heldReduced = m_heldReduced;
+        i->m_fullPicturePath = m_fullPicturePath;
     }
     return g;
 }
@@ -145,10 +159,64 @@ void SKTImage::updateOriginalRect()
     }
 }
 
+void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const QString &path)
+{
+    m_inputImage = reduced;
+    m_originalData = OriginalPictureBytes::of(bytes, reduced);
+    m_heldReduced = !reduced.isNull() && (!bytes.isEmpty() || !path.isEmpty());
+    m_fullPicturePath = m_heldReduced ? path : QString();
+    const double r = clampedReflection(reflection());
+    m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
+}
+
+QImage SKTImage::fullInputImage() const
+{
+    if (!m_heldReduced)
+        return m_inputImage;
+    QImage full;
+    if (!m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey())
+        full = OriginalPictureBytes::decoded(m_originalData.bytes);
+    if (full.isNull() && !m_fullPicturePath.isEmpty()) {
+        QImageReader reader(m_fullPicturePath);
+        reader.setAutoTransform(true);
+        full = reader.read();
+    }
+    return full.isNull() ? m_inputImage : full;
+}
+
+QImage SKTImage::fullContents() const
+{
+    if (!m_heldReduced)
+        return m_contents;
+    const QImage full = fullInputImage();
+    const double r = clampedReflection(reflection());
+    return r > 0 ? addReflection(full, r) : full;
+}
+
+QSize SKTImage::fullPictureSize() const
+{
+    QSize size;
+    if (m_heldReduced && !m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey())
+        size = OriginalPictureBytes::sizeOf(m_originalData.bytes);
+    if (m_heldReduced && !size.isValid() && !m_fullPicturePath.isEmpty()) {
+        QImageReader reader(m_fullPicturePath);
+        reader.setAutoTransform(true);
+        size = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+    }
+    return size.isValid() ? size : m_inputImage.size();
+}
+
 void SKTImage::makeNaturalSize()
 {
     QRectF r = bounds();
-    r.setSize(m_contents.size());
+    const QSize full = fullPictureSize();
+    const double reflected = m_inputImage.isNull() || m_contents.isNull()
+                                 ? 1.0
+                                 : double(m_contents.height()) / m_inputImage.height();
+    // Held reduced, the natural size is the full picture's.
+    r.setSize(m_heldReduced ? QSizeF(full.width(), std::trunc(full.height() * reflected)) : QSizeF(m_contents.size()));
     setBounds(r);
     setFlippedHorizontally(false);
     setFlippedVertically(false);

@@ -30,12 +30,33 @@ public:
     QImage contents() const { return m_contents; }
     void set_contents(const QImage &image) { m_contents = image; }
     QImage inputImage() const { return m_inputImage; }
-    void setInputImage(const QImage &image) { m_inputImage = image; }
+    // A new picture: any reduced copy and its full picture's source go.
+    void setInputImage(const QImage &image)
+    {
+        m_inputImage = image;
+        m_heldReduced = false;
+        m_fullPicturePath.clear();
+    }
     QImage maskImage() const { return m_maskImage; }
     void setMaskImage(const QImage &image) { m_maskImage = image; }
     // The file bytes the input image was read from (see OriginalPictureBytes).
     const OriginalPictureBytes &originalImageData() const { return m_originalData; }
     void setOriginalImageData(const OriginalPictureBytes &data) { m_originalData = data; }
+
+    // A camera photo is held as a copy of about the size the page shows,
+    // its full picture decoded again from the file's bytes (or read from
+    // `path`) only while a copy is written from it.
+    void holdReduced(const QImage &reduced, const QByteArray &bytes, const QString &path);
+    bool holdsReduced() const { return m_heldReduced; }
+    QString fullPicturePath() const { return m_fullPicturePath; }
+    // The input image at its full size: decoded again when held reduced
+    // (the held copy when its source cannot be read), else itself.
+    QImage fullInputImage() const;
+    // The shown image (with its reflection) made from fullInputImage.
+    QImage fullContents() const;
+    // The full picture's size in pixels, from its file's header when held
+    // reduced.
+    QSize fullPictureSize() const;
 
     PropertyDictionary properties() const override;
     void initWithProperties(const PropertyDictionary &dict) override;
@@ -74,4 +95,6 @@ private:
     QImage m_inputImage;
     QImage m_maskImage;
     OriginalPictureBytes m_originalData;
+    bool m_heldReduced = false;
+    QString m_fullPicturePath;
 };

@@ -136,7 +136,7 @@ void PageRename::compressAllOriginals(SKTDocument &d)
         auto *image = dynamic_cast<SKTImage *>(g.get());
         if (!image || image->slideShowNumber() != kNotInSlideshow || folder.isEmpty())
             continue;
-        const QImage picture = image->contents();
+        const QImage picture = image->fullContents();
         if (picture.isNull())
             continue;
         const double w = picture.width();

@@ -54,7 +54,7 @@ struct Picture
         return record->image();
     }
     // The picture the copies are made from: at its full size.
-    QImage fullPicture() const { return graphic ? picture() : record->fullImage(); }
+    QImage fullPicture() const { return graphic ? graphic->fullContents() : record->fullImage(); }
     QImage mask() const { return graphic ? graphic->maskImage() : record->maskImage(); }
     // The bytes its original is written as, when it need not be encoded.
     QByteArray originalBytes() const
@@ -230,7 +230,11 @@ struct ImageFileWriter
         const QString retinaPath = path(QStringLiteral("@2x"));
         const QString source = sourceStamp(image, retinaSize.toSize(), jpeg, cropHeight);
         if (!alreadyWritten(retinaPath, source)) {
-            QImage retina = DataCentre::imageWithImage(full(), retinaSize, 1.0);
+            // A picture held reduced to at least the copy's size gives it
+            // without reading the full picture again.
+            const bool heldEnough = retinaSize.width() > 0 && image.width() >= retinaSize.width()
+                                    && image.height() >= retinaSize.height();
+            QImage retina = DataCentre::imageWithImage(heldEnough ? image : full(), retinaSize, 1.0);
             if (cropHeight >= 0) {
                 const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
                 retina = DataCentre::cropImage(retina, from, QRectF(0, 0, retina.width(), cropHeight));

@@ -283,6 +283,10 @@ struct ReadContext
     // Holders and the shared picture they take once the loads are done.
     QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> sharedPictures;
     QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> masks;
+    // Pictures of the page held reduced from their original, by file and
+    // size shown, and the holders that take each.
+    QHash<QString, TransformViewPtr> heldPictures;
+    QList<std::pair<TransformViewPtr, TransformViewPtr>> heldShared;
     // The pictures are decoded on the thread pool while the rest of the page
     // is read: decoding is the larger part of opening a page of many
     // pictures. Declared last, so the loads finish before what they fill goes.
@@ -558,9 +562,11 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
     using namespace PageImageFiles;
     if (isSafeImageName(imageName) && isSafeImageType(imageType)) {
         const QString key = imageName + QLatin1Char('.') + imageType;
-        // A grid's photo is held at what its cell shows (twice over, for
-        // fine screens and zoom), its file read again for the rest.
-        const QString file = v->galleryNumber() != -99 && !ctx.pageFolder.isEmpty()
+        // A grid's photo, and a picture of the page itself, is held at what
+        // its box shows (twice over, for fine screens and zoom), its file
+        // read again for the rest.
+        const bool pagePicture = v->galleryNumber() == -99 && v->slideShowNumber() == -99 && v->tableNumber() == -99;
+        const QString file = (v->galleryNumber() != -99 || pagePicture) && !ctx.pageFolder.isEmpty()
                                  ? pictureFileOf(ctx.pageFolder, imageName, imageType)
                                  : QString();
         // Only an original of the picture's own type stands for it in full.
@@ -569,10 +575,21 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
             // touches until the loads are finished.
             const QSize shown = QSize(width, frameHeight) * 2;
             const QString pagePath = ctx.pagePath;
-            ctx.loads.start([holder = v, file, shown, pagePath, imageName, imageType] {
-                if (!isReadablePicture(file) || !holder->holdFromFile(file, shown))
-                    holder->setImage(pictureOfPage(pagePath, imageName, imageType));
-            });
+            TransformViewPtr holder = v;
+            if (pagePicture) {
+                // One name shown twice at one size is read once.
+                TransformViewPtr &held = ctx.heldPictures[QStringLiteral("%1@%2x%3").arg(key).arg(shown.width()).arg(shown.height())];
+                const bool first = !held;
+                if (first)
+                    held = std::make_shared<TransformView>();
+                ctx.heldShared.append({v, held});
+                holder = first ? held : nullptr;
+            }
+            if (holder)
+                ctx.loads.start([holder, file, shown, pagePath, imageName, imageType] {
+                    if (!isReadablePicture(file) || !holder->holdFromFile(file, shown))
+                        holder->setImage(pictureOfPage(pagePath, imageName, imageType));
+                });
         } else {
             std::shared_ptr<QImage> &picture = ctx.pictures[key];
             if (!picture) {
@@ -941,6 +958,10 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     ctx.loads.finishAll();
     for (const auto &[holder, picture] : std::as_const(ctx.sharedPictures))
         holder->setImage(*picture);
+    for (const auto &[holder, held] : std::as_const(ctx.heldShared)) {
+        holder->setImage(held->image());
+        holder->setFullPicturePath(held->fullPicturePath());
+    }
     for (const auto &[holder, mask] : std::as_const(ctx.masks))
         holder->setMaskImage(*mask);
     readImageLinks(bodyLines);

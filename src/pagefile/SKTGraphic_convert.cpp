@@ -533,9 +533,14 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
              i.imageLastModDate().isValid() ? QVariant(i.imageLastModDate()) : QVariant(QStringLiteral("")));
     m.insert(QStringLiteral("retinaFlag"), flagNotZero(i.retinaFlag() ? 1 : 0));
     m.insert(QStringLiteral("slideShowNumber"), d(i.slideShowNumber()));
-    // The pictures themselves: the image graphic takes them as they are.
-    const QImage picture = i.fullImage();
+    // The pictures themselves: the image graphic takes them as they are, a
+    // reduced copy with the file its full picture is read from.
+    const QImage picture = i.image();
     m.insert(QStringLiteral("contents"), picture.isNull() ? QVariant(QByteArray()) : QVariant(picture));
+    if (!i.fullPicturePath().isEmpty() && !picture.isNull()) {
+        m.insert(QStringLiteral("reducedContents"), QStringLiteral("1"));
+        m.insert(QStringLiteral("fullPicturePath"), i.fullPicturePath());
+    }
     m.insert(QStringLiteral("maskImage"), i.maskImage().isNull() ? QVariant(QByteArray()) : QVariant(i.maskImage()));
     m.insert(QStringLiteral("textHexColorString"), kBlackHex);
     m.insert(QStringLiteral("backgroundHexColorString"), QStringLiteral("FFFFFF"));

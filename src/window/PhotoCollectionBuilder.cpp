@@ -186,12 +186,27 @@ int PhotoCollectionBuilder::addPhotoToPage(const ZibFileHelper &file, int positi
         else
             reader.setFileName(file.filePath);
         reader.setAutoTransform(true);
+        // The page keeps a copy of twice the drawn size (fine screens and
+        // zoom) beside the file's bytes, not the camera's full picture.
+        const QSize stored = reader.size();
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? stored.transposed() : stored;
+        bool reduced = false;
+        if (!bytes.isEmpty() && upright.isValid()) {
+            const QSize shown = limitedSize(upright, EditionSettings::shared().defaultImageWidth) * 2;
+            if (upright.width() > shown.width() || upright.height() > shown.height()) {
+                const QSize held = upright.scaled(shown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+                reader.setScaledSize(turned ? held.transposed() : held);
+                reduced = true;
+            }
+        }
         QImage picture = picturememory::readPicture(reader);
         if (!picture.isNull()) {
-            size = limitedSize(picture.size(), EditionSettings::shared().defaultImageWidth);
+            size = limitedSize(reduced ? upright : picture.size(), EditionSettings::shared().defaultImageWidth);
             if (m_options.thumbnail) {
                 ImageRequest r;
                 r.image = picture;
+                r.imageReduced = reduced;
                 r.imageType = png ? QStringLiteral("PNG") : QStringLiteral("JPG");
                 r.point = QPointF(100, position);
                 r.pixelSize = size;

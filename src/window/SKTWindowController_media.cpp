@@ -43,7 +43,10 @@ void SKTWindowController::launchCropImagePanel()
         return;
     if (m_cropSheet)
         m_cropSheet->deleteLater();
-    const QImage picture = image->inputImage().isNull() ? image->contents() : image->inputImage();
+    // A photo held reduced is cropped from its full picture.
+    const QImage picture = image->holdsReduced()        ? image->fullInputImage()
+                           : image->inputImage().isNull() ? image->contents()
+                                                          : image->inputImage();
     m_cropSheet = new CropImageSheet(picture, this);
     CropImageSheet *sheet = m_cropSheet;
     const std::weak_ptr<SKTImage> target = image;

@@ -216,8 +216,12 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     for (const auto &g : opened.graphics()) {
         if (auto t = std::dynamic_pointer_cast<SKTText>(g))
             texts << t->textString();
-        if (auto i = std::dynamic_pointer_cast<SKTImage>(g))
-            pictures.insert(i->imageName(), i->contents().size());
+        if (auto i = std::dynamic_pointer_cast<SKTImage>(g)) {
+            pictures.insert(i->imageName(), i->fullInputImage().size());
+            // Held at no more than twice the size the page shows them.
+            EXPECT_LE(i->contents().width(), std::max(2 * int(i->bounds().width()), 1)) << i->imageName().toStdString();
+            EXPECT_EQ(i->fullPictureSize(), i->fullInputImage().size());
+        }
     }
     EXPECT_EQ(texts, QStringList({"Welcome to our shop"}));
     // The pictures come back from their original files.
