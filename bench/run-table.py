@@ -696,7 +696,7 @@ def main():
         if "listing" in rows:
             listing_row(table, b, env_home, args.rounds)
         if "mail" in rows:
-            mail_rows(table, b, env_home, max(3, args.rounds // 2))
+            mail_rows(table, b, env_home, args.rounds)
         if "paint" in rows:
             paint_row(table, b, env_home, args.rounds)
         if "publish" in rows:
