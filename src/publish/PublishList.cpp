@@ -162,6 +162,15 @@ const QList<OfflinePages::BundledFont> &bundledFonts()
     return fonts;
 }
 
+QString PublishList::linkedBoxesAsSpans(const QString &page)
+{
+    static const QRegularExpression linkedBox(
+        QStringLiteral("(<a href=\"[^\"]*\" target=\"[^\"]*\">)<div class=(text\\d+)>((?:(?!</div>).)*)</div></a>"));
+    QString out = page;
+    out.replace(linkedBox, QStringLiteral("\\1<span class=\\2 style=\"display:block\">\\3</span></a>"));
+    return out;
+}
+
 bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error, PublishedLinks *links)
 {
     QFile in(source);
@@ -188,6 +197,7 @@ bool PublishList::writePublishCopy(const QString &source, const QString &target,
         text.replace(QRegularExpression(QStringLiteral("charset=Win-1251"), QRegularExpression::CaseInsensitiveOption),
                      QStringLiteral("charset=windows-1251"));
     text = clearMissingHeadValues(text);
+    text = linkedBoxesAsSpans(text);
     // The libraries and fonts go up with the site: the page works and looks
     // as drawn wherever their public hosts cannot be reached.
     QList<int> fonts;

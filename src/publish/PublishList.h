@@ -71,6 +71,11 @@ public:
     // head is touched, so a "(null)" typed into the page stays.
     static QString clearMissingHeadValues(const QString &page);
 
+    // A linked box is stored as a link around its div, which is how the
+    // page is read back; parsers close a link before a div, so visitors get
+    // a block span in its place.
+    static QString linkedBoxesAsSpans(const QString &page);
+
     // The page-folder filter of a classic site publish: no submit buttons,
     // no original whose retina copy lies beside it. Deletes nothing.
     static bool shouldUploadThisImage(const QString &path);
