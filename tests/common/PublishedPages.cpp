@@ -108,6 +108,7 @@ void expectPagesFitAndNestValidly(const QList<PublishedPage> &pages, QList<Chrom
     QList<ChromiumPage> loads;
     QStringList names;
     QList<int> widths;
+    QList<QStringList> services;
     for (const PublishedPage &page : pages) {
         for (const int width : {1280, 375}) {
             if (width < 1280 && !page.fluid)
@@ -124,6 +125,7 @@ void expectPagesFitAndNestValidly(const QList<PublishedPage> &pages, QList<Chrom
             loads << load;
             names << QStringLiteral("%1 at %2 px").arg(page.name).arg(width);
             widths << width;
+            services << page.services;
         }
         // Nested as a parser reads it: nothing tidy must close early or drop.
         const QStringList written = QString::fromUtf8(readFile(page.file)).split(u'\n');
@@ -148,9 +150,13 @@ void expectPagesFitAndNestValidly(const QList<PublishedPage> &pages, QList<Chrom
         EXPECT_GT(scrollWidth, 0) << name;
         EXPECT_LE(scrollWidth, widths.at(i)) << name << " is wider than its window";
         // Every public host is refused: a page that needs one fails here.
-        for (const QString &error : results.at(i).errors)
-            if (!error.startsWith(QLatin1String("console.log")))
+        for (const QString &error : results.at(i).errors) {
+            const bool service = std::any_of(services.at(i).begin(), services.at(i).end(), [&](const QString &host) {
+                return error.startsWith(QStringLiteral("failed: https://") + host + u'/');
+            });
+            if (!error.startsWith(QLatin1String("console.log")) && !service)
                 ADD_FAILURE() << name << ": " << error.toStdString();
+        }
     }
 }
 

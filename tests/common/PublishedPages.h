@@ -55,6 +55,9 @@ struct PublishedPage
     // Boxes measured and whether the document is answered, at 1,280 px.
     QStringList selectors;
     bool dom = false;
+    // Hosts of services the page's content itself shows (a payment
+    // button's picture): their loads may fail.
+    QStringList services;
 };
 // Loads every page at 1,280 and 375 px in one Chromium start (fixed-layout
 // pages at 1,280 only) and fails the test for a page wider than its window,
