@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QUrl>
 #include <cstdio>
 
 namespace testsupport {
@@ -70,7 +71,10 @@ public:
     }
     QString log() { return QString::fromUtf8(m_process.readAll()); }
     // The address of `path` below the served folder.
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(path); }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+    }
 
     int port = 0;
     bool ready = false;

@@ -127,10 +127,13 @@ void expectPagesFitAndNestValidly(const QList<PublishedPage> &pages, QList<Chrom
             widths << width;
             services << page.services;
         }
-        // Nested as a parser reads it: nothing tidy must close early or drop.
-        const QStringList written = QString::fromUtf8(readFile(page.file)).split(u'\n');
+        // Nested as a parser reads what the server sends: nothing tidy must
+        // close early or drop.
+        const ProcessResult sent = run(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--fail"), page.url});
+        EXPECT_EQ(sent.exitCode, 0) << page.name.toStdString() << ": " << sent.err.toStdString();
+        const QStringList written = QString::fromUtf8(sent.out).split(u'\n');
         static const QRegularExpression lineNumber(QStringLiteral("^line (\\d+) "));
-        const ProcessResult tidy = run(QStringLiteral("tidy"), {QStringLiteral("-errors"), QStringLiteral("-quiet"), page.file});
+        const ProcessResult tidy = run(QStringLiteral("tidy"), {QStringLiteral("-errors"), QStringLiteral("-quiet")}, 60000, sent.out);
         for (const QString &line : QString::fromUtf8(tidy.err).split(u'\n'))
             if (line.contains(QLatin1String("Error:")) || line.contains(QLatin1String("missing </"))
                 || line.contains(QLatin1String("discarding unexpected")))

@@ -45,7 +45,7 @@ private:
 };
 
 // A published page: its name in messages, its file in the served folder
-// (for tidy) and its address; `fluid` pages must fit narrow windows too.
+// and its address; `fluid` pages must fit narrow windows too.
 struct PublishedPage
 {
     QString name;
@@ -62,7 +62,7 @@ struct PublishedPage
 // Loads every page at 1,280 and 375 px in one Chromium start (fixed-layout
 // pages at 1,280 only) and fails the test for a page wider than its window,
 // any script or console error or failed load (console.log lines aside), and
-// any error or element tidy must close or drop. `wide` gets each page's
+// any error or element tidy must close or drop in what the server sends. `wide` gets each page's
 // load at 1,280 px.
 void expectPagesFitAndNestValidly(const QList<PublishedPage> &pages, QList<ChromiumPageResult> *wide = nullptr);
 
