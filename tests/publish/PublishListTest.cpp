@@ -51,6 +51,17 @@ protected:
         return out;
     }
 
+    // The tile of a site's page `base`, published as HTML.
+    static PageTileInfo tile(const QString &base)
+    {
+        PageTileInfo t;
+        t.pageName = base + QStringLiteral(".varudid");
+        t.documentName = t.pageName;
+        t.pageLocalFileName = base + QStringLiteral(".html");
+        t.pagePublishFileName = base + QStringLiteral(".html");
+        return t;
+    }
+
     // What a generated page links, sent before it: the libraries at the
     // top of the remote folder and the style sheet's icon font.
     static QStringList libraries()
@@ -118,14 +129,6 @@ TEST_F(PublishListTest, MissingWorkingFileStopsThePagePublishAndLeavesNoCopy)
 
 TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavicon)
 {
-    auto tile = [](const QString &base) {
-        PageTileInfo t;
-        t.pageName = base + QStringLiteral(".varudid");
-        t.documentName = t.pageName;
-        t.pageLocalFileName = base + QStringLiteral(".html");
-        t.pagePublishFileName = base + QStringLiteral(".html");
-        return t;
-    };
     QList<PublishSitePage> pages;
     for (const QString &base : {QStringLiteral("page1"), QStringLiteral("website_shared_header"), QStringLiteral("page3"),
                                 QStringLiteral("page4")}) {
@@ -251,14 +254,6 @@ TEST_F(PublishListTest, PublishedCopyShowsMissingHeadValuesEmptyAndKeepsTheStore
 // bundle's included; a page that links nothing of that sends nothing more.
 TEST_F(PublishListTest, PublishedPagesLinkTheLibrariesAndFontsSentBeforeThem)
 {
-    auto tile = [](const QString &base) {
-        PageTileInfo t;
-        t.pageName = base + QStringLiteral(".qmt");
-        t.documentName = t.pageName;
-        t.pageLocalFileName = base + QStringLiteral(".html");
-        t.pagePublishFileName = base + QStringLiteral(".html");
-        return t;
-    };
     const QString fontLink = QStringLiteral("<link href='https://fonts.googleapis.com/css?family=Lobster+Two|"
                                             "&subset=latin,latin-ext' rel='stylesheet' type='text/css'>\n");
     QString styled = sitetest::pageText(QStringLiteral("styled"), QStringLiteral("Styled"));
