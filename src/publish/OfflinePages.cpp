@@ -113,6 +113,23 @@ bool linkIconFont(const QString &folder, const QString &resourceFolder, QString 
 
 } // namespace
 
+bool copyLibraries(const QString &folder, const QString &resourceFolder, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("The folder %1 could not be created.").arg(folder));
+        return false;
+    }
+    for (const auto &[address, copy] : kLibraryCopies) {
+        Q_UNUSED(address)
+        const QString target = folder + u'/' + QLatin1String(copy);
+        if (!QFileInfo::exists(target) && !QFile::copy(resourceFolder + u'/' + QLatin1String(copy), target)) {
+            setError(error, QStringLiteral("%1 could not be copied to %2.").arg(QLatin1String(copy), folder));
+            return false;
+        }
+    }
+    return linkIconFont(folder, resourceFolder, error);
+}
+
 QList<BundledFont> bundledFonts()
 {
     QList<BundledFont> fonts;
@@ -125,6 +142,13 @@ QList<BundledFont> bundledFonts()
             fonts.append({file.absoluteFilePath(), families});
     }
     return fonts;
+}
+
+bool linksLocalLibraries(const QString &page)
+{
+    static const QRegularExpression linked(
+        QStringLiteral("(src|href)=\"(jquery-2\\.2\\.2\\.min\\.js|bootstrap\\.min\\.js|bootstrap\\.min\\.css)\""));
+    return page.contains(linked);
 }
 
 QString offlineText(const QString &page, const QList<BundledFont> &fonts, const QString &stylesheet, QList<int> *used)
@@ -200,30 +224,28 @@ bool makeSelfContained(const QString &folder, const QStringList &pageFiles, cons
             return false;
         }
     }
-    for (const auto &[address, copy] : kLibraryCopies) {
-        Q_UNUSED(address)
-        const QString target = folder + u'/' + QLatin1String(copy);
-        if (!QFileInfo::exists(target) && !QFile::copy(resourceFolder + u'/' + QLatin1String(copy), target)) {
-            setError(error, QStringLiteral("%1 could not be copied to %2.").arg(QLatin1String(copy), folder));
-            return false;
-        }
-    }
-    const QString fontFolder = folder + u'/' + kFontFolder;
-    if (!linkIconFont(folder, resourceFolder, error))
-        return false;
+    return copyLibraries(folder, resourceFolder, error) && writeFonts(folder, fonts, named, error);
+}
+
+bool writeFonts(const QString &folder, const QList<BundledFont> &fonts, QList<int> named, QString *error,
+                bool declareEvery)
+{
     if (named.isEmpty())
         return true;
+    const QString fontFolder = folder + u'/' + kFontFolder;
     if (!QDir().mkpath(fontFolder)) {
         setError(error, QStringLiteral("The folder %1 could not be created.").arg(fontFolder));
         return false;
     }
     std::sort(named.begin(), named.end());
     QString css;
-    for (int i : std::as_const(named)) {
+    for (int i = 0; i < int(fonts.size()); ++i) {
+        if (!named.contains(i) && !declareEvery)
+            continue;
         const BundledFont &font = fonts.at(i);
         const QString name = QFileInfo(font.file).fileName();
         const QString target = fontFolder + u'/' + name;
-        if (!QFileInfo::exists(target) && !QFile::copy(font.file, target)) {
+        if (named.contains(i) && !QFileInfo::exists(target) && !QFile::copy(font.file, target)) {
             setError(error, QStringLiteral("%1 could not be copied to %2.").arg(name, fontFolder));
             return false;
         }

@@ -22,6 +22,12 @@ struct BundledFont
 // The application's font files (the resource folder's "fonts").
 QList<BundledFont> bundledFonts();
 
+// Whether `page` links a local library copy.
+bool linksLocalLibraries(const QString &page);
+// The library copies from `resourceFolder` written into `folder` where
+// missing, the style sheet's icon font beside them in the font folder.
+bool copyLibraries(const QString &folder, const QString &resourceFolder, QString *error = nullptr);
+
 // `page` with its public library links turned into the local copies and its
 // web-font links into `stylesheet` (a relative address); the stylesheet is
 // linked when the page names one of `fonts`' families. `used` gets the
@@ -36,6 +42,13 @@ QString offlineText(const QString &page, const QList<BundledFont> &fonts, const 
 // written.
 bool makeSelfContained(const QString &folder, const QStringList &pageFiles, const QString &resourceFolder,
                        QString *error = nullptr);
+
+// `fonts` named by index in `named` copied into the font folder of
+// `folder`, with the stylesheet of their faces; with `declareEvery` it
+// declares every font's faces (a browser loads only the faces it draws), so
+// pages sent earlier with other fonts keep theirs.
+bool writeFonts(const QString &folder, const QList<BundledFont> &fonts, QList<int> named, QString *error = nullptr,
+                bool declareEvery = false);
 
 // The page files at the top of `folder` (.html, .htm, .php).
 QStringList pagesIn(const QString &folder);

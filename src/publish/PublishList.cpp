@@ -13,6 +13,7 @@
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageSaveSupport.h"
 #include "platform/Bundle.h"
+#include "publish/OfflinePages.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 
@@ -154,7 +155,23 @@ QString PublishList::clearMissingHeadValues(const QString &page)
     return head + page.mid(headEnd);
 }
 
-bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error)
+// The bundle's fonts, read once: the pages name them by family.
+const QList<OfflinePages::BundledFont> &bundledFonts()
+{
+    static const QList<OfflinePages::BundledFont> fonts = OfflinePages::bundledFonts();
+    return fonts;
+}
+
+QString PublishList::linkedBoxesAsSpans(const QString &page)
+{
+    static const QRegularExpression linkedBox(
+        QStringLiteral("(<a href=\"[^\"]*\" target=\"[^\"]*\">)<div class=(text\\d+)>((?:(?!</div>).)*)</div></a>"));
+    QString out = page;
+    out.replace(linkedBox, QStringLiteral("\\1<span class=\\2 style=\"display:block\">\\3</span></a>"));
+    return out;
+}
+
+bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error, PublishedLinks *links)
 {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
@@ -180,6 +197,17 @@ bool PublishList::writePublishCopy(const QString &source, const QString &target,
         text.replace(QRegularExpression(QStringLiteral("charset=Win-1251"), QRegularExpression::CaseInsensitiveOption),
                      QStringLiteral("charset=windows-1251"));
     text = clearMissingHeadValues(text);
+    text = linkedBoxesAsSpans(text);
+    // The libraries and fonts go up with the site: the page works and looks
+    // as drawn wherever their public hosts cannot be reached.
+    QList<int> fonts;
+    text = OfflinePages::offlineText(text, bundledFonts(), OfflinePages::kFontStylesheet, &fonts);
+    if (links) {
+        links->libraries = links->libraries || OfflinePages::linksLocalLibraries(text);
+        for (int i : std::as_const(fonts))
+            if (!links->fonts.contains(i))
+                links->fonts << i;
+    }
     bool ok = true;
     const QByteArray out = PageGenerator::encodePublishedPage(text, charset, &ok);
     if (!ok) {
@@ -225,6 +253,27 @@ void PublishList::transferJquery(const QString &pageWorkFolder)
         if (!source.isEmpty())
             QFile::copy(source, target);
     }
+}
+
+QList<UploadItem> PublishList::libraryItems(const PublishEnvironment &env, const PublishedLinks &links, QString *error)
+{
+    QList<UploadItem> items;
+    if (!links.libraries && links.fonts.isEmpty())
+        return items;
+    // Staged afresh: only what these pages link goes up.
+    const QString folder = env.tempFilesFolder + QStringLiteral("/libraries");
+    PagePackage::removePath(folder);
+    if (links.libraries && !OfflinePages::copyLibraries(folder, Bundle::resourcePath(), error))
+        return {};
+    // One stylesheet for every page: the faces of pages published before stay declared.
+    if (!OfflinePages::writeFonts(folder, bundledFonts(), links.fonts, error, true))
+        return {};
+    for (const QString &name : folderEntries(folder))
+        items.append(UploadItem::with(folder + u'/' + name, QString(), name));
+    const QString fonts = folder + u'/' + OfflinePages::kFontFolder;
+    for (const QString &name : folderEntries(fonts))
+        items.append(UploadItem::with(fonts + u'/' + name, OfflinePages::kFontFolder, name));
+    return items;
 }
 
 // ------------------------------------------------------------ the current page
@@ -355,9 +404,14 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
         appendIfExists(items, pageFolder + u'/' + video, remotePageFolder, video);
     }
 
-    // The page file, last.
-    if (!writePublishCopy(source, copy, error))
+    // The page file, last, after the libraries and fonts it links.
+    PublishedLinks links;
+    if (!writePublishCopy(source, copy, error, &links))
         return {};
+    const QList<UploadItem> libraries = libraryItems(env, links, error);
+    if (libraries.isEmpty() && (links.libraries || !links.fonts.isEmpty()))
+        return {};
+    items += libraries;
     items.append(UploadItem::with(copy, QString(), pageName + u'.' + doc.publishExt()));
     return items;
 }
@@ -368,6 +422,7 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
                                          const PublishEnvironment &env, QStringList *missing, QString *error)
 {
     QList<UploadItem> items;
+    PublishedLinks links;
     for (const PublishSitePage &page : pages) {
         const PageTileInfo &tile = page.tile;
         const QString local = page.localFile;
@@ -380,7 +435,7 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
                 missing->append(tile.pagePublishFileName);
         } else if (!shared) {
             const QString copy = env.tempFilesFolder + u'/' + localName;
-            if (!writePublishCopy(local, copy, error))
+            if (!writePublishCopy(local, copy, error, &links))
                 return {};
             items.append(UploadItem::with(copy, QString(), tile.pagePublishFileName));
         }
@@ -405,6 +460,11 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
             items.append(UploadItem::with(path, remoteFolder, name));
         }
     }
+    // Before the pages, so no page is live without them.
+    const QList<UploadItem> libraries = libraryItems(env, links, error);
+    if (libraries.isEmpty() && (links.libraries || !links.fonts.isEmpty()))
+        return {};
+    items = libraries + items;
     if (!env.siteFolder.isEmpty()) {
         const QString favicon = env.siteFolder + QStringLiteral("/favicon.ico");
         appendIfExists(items, favicon, QString(), QStringLiteral("favicon.ico"));

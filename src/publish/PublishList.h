@@ -26,6 +26,14 @@ struct PublishEnvironment
     static PublishEnvironment current(const QString &siteWorkFolder = {}, const QString &siteFolder = {});
 };
 
+// What published page copies link beside them: the libraries, and the
+// bundled fonts by their index in OfflinePages::bundledFonts().
+struct PublishedLinks
+{
+    bool libraries = false;
+    QList<int> fonts;
+};
+
 // One page of a whole-site list: its tile and the path of its working file.
 struct PublishSitePage
 {
@@ -45,27 +53,45 @@ public:
     // (replacing an older copy). False with `error` when the source is
     // missing or unreadable or the copy cannot be written; nothing is left
     // at `target` then.
-    static bool writePublishCopy(const QString &source, const QString &target, QString *error = nullptr);
+    // Public library and web-font links become the copies uploaded with the
+    // page; `links` gathers what the copy links.
+    static bool writePublishCopy(const QString &source, const QString &target, QString *error = nullptr,
+                                 PublishedLinks *links = nullptr);
+
+    // What `links` names, staged in the publish copies' folder for the top
+    // of the remote folder: the bundle's jQuery and Bootstrap files, and in
+    // "webfonts" the icon font of Bootstrap's style sheet, the named fonts
+    // and their stylesheet. Empty when nothing is linked, or with `error`
+    // when they cannot be staged.
+    static QList<UploadItem> libraryItems(const PublishEnvironment &env, const PublishedLinks &links,
+                                          QString *error = nullptr);
 
     // The stored page marks a missing title, keywords or description as
     // "(null)"; visitors and search engines must see them empty. Only the
     // head is touched, so a "(null)" typed into the page stays.
     static QString clearMissingHeadValues(const QString &page);
 
+    // A linked box is stored as a link around its div, which is how the
+    // page is read back; parsers close a link before a div, so visitors get
+    // a block span in its place.
+    static QString linkedBoxesAsSpans(const QString &page);
+
     // The page-folder filter of a classic site publish: no submit buttons,
     // no original whose retina copy lies beside it. Deletes nothing.
     static bool shouldUploadThisImage(const QString &path);
 
     // The current page: picture entries (with images), video backgrounds,
-    // then the publish copy of the page file. Empty with `error` when the
+    // the libraries and fonts the page links, then the publish copy of the
+    // page file. Empty with `error` when the
     // page's working file is missing: nothing may replace the live page
     // with an empty one. Marks the document's images as the publish does
     // (retina flags, container selectability).
     static QList<UploadItem> singlePage(SKTDocument &document, bool withImages, const PublishEnvironment &env,
                                         QString *error = nullptr);
 
-    // Every page of a site in listing order, each followed by its folder's
-    // files (with images); then "favicon.ico". Pages whose working file is
+    // The libraries and fonts the pages link, then every page of a site in
+    // listing order, each followed by its folder's files (with images);
+    // then "favicon.ico". Pages whose working file is
     // missing are left out and named in `missing`.
     static QList<UploadItem> wholeSite(const QList<PublishSitePage> &pages, bool withImages,
                                        const PublishEnvironment &env, QStringList *missing = nullptr,

@@ -6,6 +6,7 @@
 // answered from Chromium: one mail with all three answers. Only menu items
 // and windows are used.
 #include "RoadTest.h"
+#include "PublishedPages.h"
 #include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include "../forms/FormTestSupport.h"
@@ -159,6 +160,10 @@ TEST_F(BraskFormsRoad, AFormPageMadeFromTheMenusIsPublishedAndMailsItsAnswers)
     // Kept beside the pictures for review.
     QFile::remove(road.shotFolder() + QStringLiteral("/published.php"));
     QFile::copy(www + u'/' + page, road.shotFolder() + QStringLiteral("/published.php"));
+
+    // As a visitor gets it, every public host refused: no wider than a wide
+    // or a phone-sized window, no script error, nested validly.
+    testsupport::expectPagesFitAndNestValidly({testsupport::PublishedPage{page, www + u'/' + page, php.url(page)}});
 
     const QJsonObject result = answerFromChromium(www, php.port, page, QStringLiteral("Ann Baker"),
                                                   QStringLiteral("ann@example.test"), QStringLiteral("Two loaves, please"), root);

@@ -3,6 +3,7 @@
 // to a loopback FTP server, and found again after a restart.
 #include "RoadTest.h"
 #include "ChromiumPages.h"
+#include "PublishedPages.h"
 #include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include <QRegularExpression>
@@ -135,21 +136,6 @@ protected:
         Road::settle();
     }
 
-    // The load errors of the page's own files and scripts; the web
-    // libraries and fonts it links on the internet may be out of reach.
-    // Console lines other than errors are no load errors.
-    static QStringList ownErrors(const testsupport::ChromiumPageResult &load)
-    {
-        QStringList out;
-        for (const QString &text : load.errors) {
-            if (!text.startsWith(QLatin1String("failed: http")) && !text.startsWith(QLatin1String("console.")))
-                out << text;
-        }
-        if (!load.loaded)
-            out << QStringLiteral("not loaded");
-        return out;
-    }
-
     // In Chromium, the text box and the picture have their model's sizes
     // and stand apart as in the model (the page may be centred), and the
     // picture is drawn.
@@ -180,46 +166,38 @@ protected:
         EXPECT_TRUE(placed) << "no text box at " << textAt.x() << "," << textAt.y() << ": " << shown;
     }
 
-    // Each published page over HTTP: nothing fails to load, the pages link;
-    // on "Menu.html" the text box stands where the model put it and the
-    // picture shows. One browser start for all of it.
-    void publishedPageChecks(testpeer::HttpPeer &http, const QString &www, const QString &firstHtml, const QRectF &text,
+    // Each published page as php serves it, with every public host
+    // refused: nothing fails to load, no script fails, the markup nests
+    // validly, the pages link; on "Menu.html" the text box stands where the
+    // model put it and the picture shows. One browser start for all of it.
+    void publishedPageChecks(testsupport::PublishedSite &served, const QString &firstHtml, const QRectF &text,
                              const QRectF &picture)
     {
         const QStringList names{firstHtml, QStringLiteral("Menu.html")};
-        QList<testsupport::ChromiumPage> pages;
+        QList<testsupport::PublishedPage> pages;
         for (const QString &page : names) {
-            testsupport::ChromiumPage served;
-            served.url = http.url(QStringLiteral("www/") + page);
-            served.dom = true;
-            pages << served;
-            // The file itself for its load errors (over HTTP the page's own
-            // files would fail as "http" ones).
-            pages << testsupport::ChromiumPage(www + u'/' + page, 1280, 900,
-                                               page == QLatin1String("Menu.html")
-                                                   ? QStringList{QStringLiteral("#content div"), QStringLiteral("#content img")}
-                                                   : QStringList{});
+            testsupport::PublishedPage p{page, served.folder() + u'/' + page, served.url(page), false};
+            p.dom = true;
+            if (page == QLatin1String("Menu.html"))
+                p.selectors = {QStringLiteral("#content div"), QStringLiteral("#content img")};
+            pages << p;
         }
-        QString why;
-        const QList<testsupport::ChromiumPageResult> loaded = testsupport::loadInChromium(pages, &why);
-        ASSERT_EQ(loaded.size(), pages.size()) << why.toStdString();
+        QList<testsupport::ChromiumPageResult> loaded;
+        testsupport::expectPagesFitAndNestValidly(pages, &loaded);
+        ASSERT_EQ(loaded.size(), pages.size());
         for (int i = 0; i < int(names.size()); ++i) {
             const QString &page = names.at(i);
             SCOPED_TRACE(page.toStdString());
-            const testsupport::ChromiumPageResult &dom = loaded.at(2 * i);
-            EXPECT_TRUE(dom.loaded);
-            EXPECT_TRUE(dom.dom.contains(page == firstHtml ? QStringLiteral("Menu.html") : firstHtml))
+            EXPECT_TRUE(loaded.at(i).dom.contains(page == firstHtml ? QStringLiteral("Menu.html") : firstHtml))
                 << "no link to the other page";
-            const testsupport::ChromiumPageResult &load = loaded.at(2 * i + 1);
-            EXPECT_EQ(ownErrors(load), QStringList()) << load.errors.join(u'\n').toStdString();
             // No missing title, keywords or description shows as "(null)".
-            const QString served = QString::fromUtf8(testsupport::readFile(www + u'/' + page));
+            const QString text = QString::fromUtf8(testsupport::readFile(pages.at(i).file));
             static const QRegularExpression missing(QStringLiteral("<title>\\(null\\)|content=\"\\(null\\)\""));
-            EXPECT_FALSE(served.contains(missing)) << served.left(800).toStdString();
+            EXPECT_FALSE(text.contains(missing)) << text.left(800).toStdString();
         }
-        const QByteArray log = http.log();
-        EXPECT_FALSE(log.contains("\" 404 ")) << log.toStdString();
-        placesAsInTheModel(loaded.at(3).boxes, text, picture);
+        const QString log = served.log();
+        EXPECT_FALSE(log.contains(QLatin1String("[404]"))) << log.toStdString();
+        placesAsInTheModel(loaded.at(1).boxes, text, picture);
     }
 };
 
@@ -357,22 +335,18 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     choose(w, QStringLiteral("Website"), QStringLiteral("Preview"));
     previewShows(road, w, QStringLiteral("Fresh bread every morning"));
 
-    // Publishing settings for a loopback FTP server, then the website.
-    const QString ftpRoot = root + QStringLiteral("/ftproot");
-    QDir().mkpath(ftpRoot + QStringLiteral("/www"));
-    testpeer::HttpPeer http(ftpRoot);
-    ASSERT_TRUE(http.running());
-    publishpeer::PyFtpPeer ftp(ftpRoot, QStringLiteral("baker"), QStringLiteral("rye & wheat 7"));
-    ASSERT_TRUE(ftp.running()) << ftp.errorOutput().toStdString();
+    // Publishing settings for a loopback FTP server storing into the
+    // folder php serves, then the website.
+    testsupport::PublishedSite served(root + QStringLiteral("/served"));
+    ASSERT_TRUE(served.running(&why)) << why.toStdString();
     Server server;
-    server.port = ftp.port();
-    server.user = QStringLiteral("baker");
-    server.password = QStringLiteral("rye & wheat 7");
-    server.remotePath = QStringLiteral("www");
-    server.baseUrl = http.url(QStringLiteral("www"));
+    server.port = served.ftpPort();
+    server.user = served.user();
+    server.password = served.password();
+    server.baseUrl = served.url(QString());
     enterPublishingSettings(road, w, server);
     // The password went to the secret store, not into the settings file.
-    EXPECT_FALSE(testsupport::readFile(UserDefaults::standard().storagePath()).contains("rye & wheat 7"));
+    EXPECT_FALSE(testsupport::readFile(UserDefaults::standard().storagePath()).contains(served.password().toUtf8()));
     EXPECT_EQ(TransferSettings().password(), server.password);
 
     Alert::clearRecorded();
@@ -381,16 +355,17 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     road.shotAll(QStringLiteral("published"));
     EXPECT_TRUE(published) << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("Confirm Upload"))) << alertTitles().join(u';').toStdString();
-    const QString www = ftpRoot + QStringLiteral("/www");
+    const QString www = served.folder();
     const QStringList pages = QDir(www).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     const QString firstHtml = QFileInfo(firstPages.first()).completeBaseName() + QStringLiteral(".html");
     QStringList expected{QStringLiteral("Menu.html"), firstHtml};
     expected.sort();
     EXPECT_EQ(pages, expected) << filesBelow(www).join(u',').toStdString();
 
-    // Every page loads over HTTP with all it asks for; the text stands
-    // where the model put it; the picture shows; the pages link each other.
-    publishedPageChecks(http, www, firstHtml, text->bounds(), picture->bounds());
+    // Every page loads from php with all it asks for, no public host
+    // reachable; the text stands where the model put it; the picture shows;
+    // the pages link each other.
+    publishedPageChecks(served, firstHtml, text->bounds(), picture->bounds());
 
     // Quit, start again and open the site: everything as it was left.
     const QByteArray menuBefore = sha(menuPage);
@@ -424,7 +399,7 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     EXPECT_TRUE(only<SKTLine>(w->document()));
     const TransferSettings kept;
     EXPECT_EQ(kept.value(TransferKeys::server), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(kept.value(TransferKeys::portnumber), QString::number(ftp.port()));
+    EXPECT_EQ(kept.value(TransferKeys::portnumber), QString::number(served.ftpPort()));
     EXPECT_EQ(kept.password(), server.password);
 
     // Saving without a change writes nothing.

@@ -1,15 +1,14 @@
 // The responsive road of "Brask": a site from a template, a section of
 // three columns holding a text box, a picture and a navigation bar dragged
 // from the palette, published over SFTP to a loopback sshd (its host key
-// confirmed once), and laid out by Chromium side by side at 1280 px and
-// stacked at 375 px, where the navigation toggle opens the menu.
+// confirmed once), and laid out by Chromium with every public host refused,
+// without an error, side by side at 1280 px and stacked at 375 px, where the
+// navigation toggle opens the menu.
 #include "RoadTest.h"
 #include "ChromiumPages.h"
-#include "ZibBuildPaths.h"
 
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTTable.h"
-#include "platform/Bundle.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QJsonArray>
@@ -123,14 +122,10 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     QFile::remove(road.shotFolder() + QStringLiteral("/published.html"));
     QFile::copy(page, road.shotFolder() + QStringLiteral("/published.html"));
     const QString columns = QStringLiteral(".row > [class*=col-]");
-    // The pages link the web libraries on their content-delivery hosts; a
-    // loopback stand-in serves the bundle's copies under those names.
-    publishpeer::ScriptPeer cdn(testsupport::systemPython(),
-                                {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/cdn_peer.py"), Bundle::resourcePath()});
-    ASSERT_TRUE(cdn.running()) << cdn.errorOutput().toStdString();
-    const QString rules = QStringLiteral("MAP code.jquery.com 127.0.0.1:%1, MAP maxcdn.bootstrapcdn.com 127.0.0.1:%1, "
-                                         "MAP * ~NOTFOUND")
-                              .arg(cdn.port());
+    // Every public host is refused: the page runs on the libraries and
+    // fonts published with it.
+    for (const char *sent : {"jquery-2.2.2.min.js", "bootstrap.min.js", "bootstrap.min.css"})
+        EXPECT_TRUE(QFileInfo::exists(www + u'/' + QLatin1String(sent))) << sent;
     // One browser: the page wide, then narrow before and after a click on the
     // navigation toggle, once the menu stopped unfolding.
     const QString collapse = QStringLiteral(".navbar-collapse");
@@ -143,8 +138,12 @@ TEST_F(ResponsiveRoad, ThreeColumnsPublishedOverSftpStackOnAPhone)
     afterClick.insert(QStringLiteral("boxes"), QJsonArray{columns, collapse});
     narrowPage.steps = QJsonArray{beforeClick, afterClick};
     QString why;
-    const auto laid = testsupport::loadInChromium({widePage, narrowPage}, &why, rules);
+    const auto laid = testsupport::loadInChromium({widePage, narrowPage}, &why);
     ASSERT_EQ(laid.size(), 2) << why.toStdString();
+    for (const testsupport::ChromiumPageResult &load : laid)
+        for (const QString &error : load.errors)
+            if (!error.startsWith(QLatin1String("console.log")))
+                ADD_FAILURE() << error.toStdString();
     const QJsonObject wideBoxes = laid.at(0).boxes;
     const QJsonArray wideCols = wideBoxes.value(columns).toArray();
     ASSERT_GE(wideCols.size(), 3) << QJsonDocument(wideBoxes).toJson().toStdString();

@@ -222,7 +222,11 @@ TEST_F(PublishWindowTest, PagePublishShowsTheAddressOnlyWithABaseUrl)
     trigger("publishSinglePageNoImages:");
     ASSERT_TRUE(waitForUpload(&ok));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(commands()->uploadItems().size(), 1) << "quick refresh sends the page only";
+    // Quick refresh sends the page after the libraries it links, no pictures.
+    EXPECT_EQ(commands()->uploadItems().last().remoteFileName, QStringLiteral("home.html"));
+    for (const UploadItem &item : commands()->uploadItems())
+        EXPECT_FALSE(item.remoteFileName.endsWith(QLatin1String(".PNG"))) << item.remoteFileName.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/jquery-2.2.2.min.js")));
     ASSERT_TRUE(commands()->shareWindow());
     EXPECT_TRUE(commands()->shareWindow()->isVisible());
     EXPECT_EQ(commands()->shareWindow()->labelTextField()->text(),

@@ -7,6 +7,7 @@
 #include "insertion/FormInserter.h"
 #include "model/SKTText.h"
 
+#include "PhpServer.h"
 #include "TestSupport.h"
 #include <QElapsedTimer>
 #include <cstdio>
@@ -115,77 +116,7 @@ public:
     }
 };
 
-// php -S serving one folder, mails kept one file each by a sendmail stand-in.
-class PhpServer
-{
-public:
-    explicit PhpServer(const QString &root, const QString &sendmail = {}) : m_root(root)
-    {
-        QDir().mkpath(root + QStringLiteral("/www"));
-        QDir().mkpath(root + QStringLiteral("/mail"));
-        const QString capture = root + QStringLiteral("/capture-mail");
-        testsupport::writeFile(capture, "#!/bin/sh\nf=$(mktemp \"$PEER_MAILDIR/msg.XXXXXX\"); cat > \"$f\"; mv \"$f\" \"$f.eml\"\n");
-        QFile::setPermissions(capture, QFile::permissions(capture) | QFileDevice::ExeOwner);
-        port = freePort();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PEER_MAILDIR"), root + QStringLiteral("/mail"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("php"),
-                        {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
-                         root + QStringLiteral("/www"), QStringLiteral("-d"), QStringLiteral("short_open_tag=0"),
-                         QStringLiteral("-d"), QStringLiteral("display_errors=1"), QStringLiteral("-d"),
-                         QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)});
-        ready = m_process.waitForStarted(testsupport::scaledMs(5000)) && waitPort(port);
-        if (!ready)
-            std::fprintf(stderr, "[test] php -S on port %d did not answer: %s\n", port, m_process.readAll().constData());
-    }
-    ~PhpServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-    }
-    void publish(const QString &page) { testsupport::writeFile(m_root + QStringLiteral("/www/page1.php"), page.toUtf8()); }
-    // curl with one cookie jar per server (the bot answer lives in the session).
-    QString get(const QString &query = {})
-    {
-        return curl({QStringLiteral("http://127.0.0.1:%1/page1.php%2").arg(port).arg(query)});
-    }
-    QString post(const QList<std::pair<QString, QString>> &fields)
-    {
-        QStringList args;
-        for (const auto &[k, v] : fields)
-            args << QStringLiteral("--data-urlencode") << k + QLatin1Char('=') + v;
-        args << QStringLiteral("http://127.0.0.1:%1/page1.php").arg(port);
-        return curl(args);
-    }
-    QStringList mails() const
-    {
-        QStringList out;
-        for (const QString &f : QDir(m_root + QStringLiteral("/mail")).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
-            out << m_root + QStringLiteral("/mail/") + f;
-        return out;
-    }
-    QString log() { return QString::fromUtf8(m_process.readAll()); }
-
-    int port = 0;
-    bool ready = false;
-
-private:
-    QString curl(QStringList args)
-    {
-        const QString jar = m_root + QStringLiteral("/cookies");
-        args.prepend(jar);
-        args.prepend(QStringLiteral("-c"));
-        args.prepend(jar);
-        args.prepend(QStringLiteral("-b"));
-        args.prepend(QStringLiteral("-sS"));
-        return QString::fromUtf8(testsupport::run(QStringLiteral("curl"), args, 30000).out);
-    }
-    QString m_root;
-    QProcess m_process;
-};
+using testsupport::PhpServer;
 
 // The sum the served page asks ("3 + 5="), or -1.
 inline int askedSum(const QString &page)

@@ -7,8 +7,9 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTTable.h"
 #include "platform/FilePanel.h"
-#include "ChromiumPages.h"
-#include "GeneratorTestInputs.h"
+#include "PublishedPages.h"
+#include "pagefile/PreviewStaging.h"
+#include "publish/PublishList.h"
 #include "window/ObjectPaletteCatalogue.h"
 
 #include <QJsonArray>
@@ -226,12 +227,13 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
 }
 
 // A Brask page holding every row of the palette, and a menu in a column of
-// three, published: no wider than a wide or a phone-sized window, no script
-// error, and nested as an HTML parser reads it.
+// three, published and served: no wider than a wide or a phone-sized
+// window, no script error, and nested as an HTML parser reads it.
 TEST_F(DragEveryName, APublishedPageOfEveryRowFitsTheWindowAndNestsValidly)
 {
     ZIB_REQUIRE_PROGRAM("chromium");
     ZIB_REQUIRE_PROGRAM("tidy");
+    ZIB_REQUIRE_PROGRAM("php");
     const EditionSettings &e = useEdition(QStringLiteral("Brask"));
     SKTWindowController *w = makeWindow();
     const std::shared_ptr<SKTTable> columns = w->inserter()->addSection(
@@ -253,47 +255,18 @@ TEST_F(DragEveryName, APublishedPageOfEveryRowFitsTheWindowAndNestsValidly)
     QString error;
     ASSERT_TRUE(doc->saveThisPage(docs + QStringLiteral("/every.") + e.pageDocumentExtension, false, &error))
         << error.toStdString();
-    GeneratorInputs offline;
-    offline.internetConnection = false;
-    offline.preparingPresentationFlag = true;
-    offline.cleanUpPageFolder = false;
-    const QString folder = doc->tempSavePathLocal();
-    const QString path = folder + QStringLiteral("/every.published.html");
-    ASSERT_TRUE(testsupport::writeFile(path, doc->generateSourceCode(doc->pageName(), true, true, offline).toUtf8()));
-    ASSERT_TRUE(testsupport::copyWebLibraries(folder));
-
-    const auto tidy = testsupport::run(QStringLiteral("tidy"), {"-errors", "-quiet", path});
-    const QStringList written = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
-    static const QRegularExpression lineNumber(QStringLiteral("^line (\\d+) "));
-    for (const QString &line : QString::fromUtf8(tidy.err).split(u'\n'))
-        if (line.contains(QLatin1String("Error:")) || line.contains(QLatin1String("missing </"))
-            || line.contains(QLatin1String("discarding unexpected")))
-            ADD_FAILURE() << line.toStdString() << "\n  "
-                          << written.value(lineNumber.match(line).captured(1).toInt() - 1).left(200).toStdString();
-
-    QList<testsupport::ChromiumPage> pages;
-    for (const int width : {1280, 375}) {
-        testsupport::ChromiumPage p(path, width, 900);
-        p.steps = QJsonArray{QJsonObject{{"value", "document.documentElement.scrollWidth"}}};
-        pages << p;
-    }
+    // Published as the Publish menu does (its upload list and FTP transfer,
+    // to pyftpdlib), served by php -S, every public host refused.
+    testsupport::PublishedSite served(docs + QStringLiteral("/served"));
     QString why;
-    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(pages, &why);
-    ASSERT_EQ(results.size(), pages.size()) << why.toStdString();
-    static const QRegularExpression network(QStringLiteral("^failed: https?://"));
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        SCOPED_TRACE(pages.at(i).width);
-        ASSERT_TRUE(results.at(i).loaded);
-        ASSERT_EQ(results.at(i).steps.size(), 1);
-        const int scrollWidth = results.at(i).steps.at(0).toObject().value("value").toInt();
-        EXPECT_GT(scrollWidth, 0);
-        EXPECT_LE(scrollWidth, pages.at(i).width) << "the page is wider than its window";
-        for (const QString &error : results.at(i).errors) {
-            // Public addresses (videos, web fonts) are refused here; every
-            // script error and console error counts.
-            if (!error.startsWith(QLatin1String("console.log"))) {
-                EXPECT_TRUE(network.match(error).hasMatch()) << error.toStdString();
-            }
-        }
-    }
+    ASSERT_TRUE(served.running(&why)) << why.toStdString();
+    ASSERT_TRUE(PreviewStaging::prepForPresentation(*doc, true, &error)) << error.toStdString();
+    const QList<UploadItem> items = PublishList::singlePage(*doc, true, PublishEnvironment::current(), &error);
+    ASSERT_FALSE(items.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(served.upload(items, &why)) << why.toStdString();
+    const QString name = items.last().remoteFileName;
+    testsupport::PublishedPage page{QStringLiteral("every"), served.folder() + u'/' + name, served.url(name)};
+    // The payment button shows the payment service's own picture.
+    page.services = {QStringLiteral("www.paypal.com")};
+    testsupport::expectPagesFitAndNestValidly({page});
 }

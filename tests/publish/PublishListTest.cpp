@@ -51,6 +51,27 @@ protected:
         return out;
     }
 
+    // The tile of a site's page `base`, published as HTML.
+    static PageTileInfo tile(const QString &base)
+    {
+        PageTileInfo t;
+        t.pageName = base + QStringLiteral(".varudid");
+        t.documentName = t.pageName;
+        t.pageLocalFileName = base + QStringLiteral(".html");
+        t.pagePublishFileName = base + QStringLiteral(".html");
+        return t;
+    }
+
+    // What a generated page links, sent before it: the libraries at the
+    // top of the remote folder and the style sheet's icon font.
+    static QStringList libraries()
+    {
+        return {"bootstrap.min.css>/bootstrap.min.css", "bootstrap.min.js>/bootstrap.min.js",
+                "jquery-2.2.2.min.js>/jquery-2.2.2.min.js",
+                "glyphicons-halflings-regular.woff>webfonts/glyphicons-halflings-regular.woff",
+                "glyphicons-halflings-regular.woff2>webfonts/glyphicons-halflings-regular.woff2"};
+    }
+
     QString work;
     PublishEnvironment env;
 };
@@ -84,6 +105,8 @@ TEST_F(PublishListTest, OnePageListsItsPictureByEnlargeModeThenThePageCopyLast)
         QStringList expected = c.expected;
         if (c.withImages)
             expected.insert(expected.size() - 1, QStringLiteral("video1.mp4>/home/video1.mp4"));
+        for (const QString &library : libraries())
+            expected.insert(expected.size() - 1, library);
         EXPECT_EQ(describe(items), expected) << c.name << " " << error.toStdString();
         // The page goes up as a fresh copy, never the working file itself.
         ASSERT_FALSE(items.isEmpty());
@@ -106,14 +129,6 @@ TEST_F(PublishListTest, MissingWorkingFileStopsThePagePublishAndLeavesNoCopy)
 
 TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavicon)
 {
-    auto tile = [](const QString &base) {
-        PageTileInfo t;
-        t.pageName = base + QStringLiteral(".varudid");
-        t.documentName = t.pageName;
-        t.pageLocalFileName = base + QStringLiteral(".html");
-        t.pagePublishFileName = base + QStringLiteral(".html");
-        return t;
-    };
     QList<PublishSitePage> pages;
     for (const QString &base : {QStringLiteral("page1"), QStringLiteral("website_shared_header"), QStringLiteral("page3"),
                                 QStringLiteral("page4")}) {
@@ -136,12 +151,12 @@ TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavico
 
     QStringList missing;
     EXPECT_EQ(describe(PublishList::wholeSite(pages, true, env, &missing)),
-              QStringList({"page1.html>/page1.html", "a.PNG>page1/a.PNG", "h.PNG>website_shared_header/h.PNG",
+              libraries() + QStringList({"page1.html>/page1.html", "a.PNG>page1/a.PNG", "h.PNG>website_shared_header/h.PNG",
                            "page3.html>/page3.html", "c.PNG>page3/c.PNG", "c@2x.PNG>page3/c@2x.PNG",
                            "page4.html>/page4.html", "d@2x.PNG>page4/d@2x.PNG", "do.PNG>page4/do.PNG",
                            "favicon.ico>/favicon.ico"}));
     EXPECT_EQ(describe(PublishList::wholeSite(pages, false, env, &missing)),
-              QStringList({"page1.html>/page1.html", "page3.html>/page3.html", "page4.html>/page4.html",
+              libraries() + QStringList({"page1.html>/page1.html", "page3.html>/page3.html", "page4.html>/page4.html",
                            "favicon.ico>/favicon.ico"}));
     EXPECT_TRUE(missing.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/page3/co.PNG"))) << "the filter deletes nothing";
@@ -149,7 +164,7 @@ TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavico
     // A page without its working file is left out and named, never sent empty.
     QFile::remove(work + QStringLiteral("/page3.html"));
     EXPECT_EQ(describe(PublishList::wholeSite(pages, false, env, &missing)),
-              QStringList({"page1.html>/page1.html", "page4.html>/page4.html", "favicon.ico>/favicon.ico"}));
+              libraries() + QStringList({"page1.html>/page1.html", "page4.html>/page4.html", "favicon.ico>/favicon.ico"}));
     EXPECT_EQ(missing, QStringList{QStringLiteral("page3.html")});
 }
 
@@ -232,6 +247,51 @@ TEST_F(PublishListTest, PublishedCopyShowsMissingHeadValuesEmptyAndKeepsTheStore
     EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<title>(null)</title>")), QStringLiteral("<title>(null)</title>"));
     EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<head><title>(null)</title></head>")),
               QStringLiteral("<head><title></title></head>"));
+}
+
+// A published site works where the public hosts cannot be reached: its
+// pages link the copies sent with them, the fonts they name among the
+// bundle's included; a page that links nothing of that sends nothing more.
+TEST_F(PublishListTest, PublishedPagesLinkTheLibrariesAndFontsSentBeforeThem)
+{
+    const QString fontLink = QStringLiteral("<link href='https://fonts.googleapis.com/css?family=Lobster+Two|"
+                                            "&subset=latin,latin-ext' rel='stylesheet' type='text/css'>\n");
+    QString styled = sitetest::pageText(QStringLiteral("styled"), QStringLiteral("Styled"));
+    styled.replace(QStringLiteral("</head>"), fontLink + QStringLiteral("<style>p{font-family:\"Lobster Two\";}</style></head>"));
+    const QString plain = QStringLiteral("<html><head><title>Plain</title></head><body>Plain</body></html>");
+    QDir().mkpath(work);
+    put(work + QStringLiteral("/styled.html"), styled.toUtf8());
+    put(work + QStringLiteral("/plain.html"), plain.toUtf8());
+    ASSERT_TRUE(styled.contains(QLatin1String("https://code.jquery.com/")));
+
+    QString error;
+    const QStringList sent = describe(PublishList::wholeSite(
+        {{tile(QStringLiteral("plain")), work + QStringLiteral("/plain.html")},
+         {tile(QStringLiteral("styled")), work + QStringLiteral("/styled.html")}},
+        false, env, nullptr, &error));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList expected = libraries();
+    expected.insert(3, QStringLiteral("LobsterTwo-Regular.otf>webfonts/LobsterTwo-Regular.otf"));
+    expected.insert(6, QStringLiteral("webfonts.css>webfonts/webfonts.css"));
+    expected << QStringLiteral("plain.html>/plain.html") << QStringLiteral("styled.html>/styled.html");
+    EXPECT_EQ(sent.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+
+    const QString copy = QString::fromUtf8(testsupport::readFile(env.tempFilesFolder + QStringLiteral("/styled.html")));
+    for (const char *gone : {"code.jquery.com", "maxcdn", "fonts.googleapis.com"})
+        EXPECT_FALSE(copy.contains(QLatin1String(gone))) << gone;
+    for (const char *linked : {"src=\"jquery-2.2.2.min.js\"", "href=\"bootstrap.min.css\"", "src=\"bootstrap.min.js\"",
+                               "href='webfonts/webfonts.css'"})
+        EXPECT_TRUE(copy.contains(QLatin1String(linked))) << linked;
+    // Every bundled face is declared, so pages sent earlier with other fonts keep theirs.
+    const QString css = QString::fromUtf8(testsupport::readFile(env.tempFilesFolder + QStringLiteral("/libraries/webfonts/webfonts.css")));
+    EXPECT_TRUE(css.contains(QStringLiteral("font-family:'Lobster Two'; src:url('LobsterTwo-Regular.otf')"))) << css.toStdString();
+    EXPECT_GT(css.count(QStringLiteral("@font-face")), 20);
+    EXPECT_EQ(testsupport::readFile(env.tempFilesFolder + QStringLiteral("/plain.html")), plain.toUtf8());
+
+    // The plain page alone sends itself only.
+    EXPECT_EQ(describe(PublishList::wholeSite({{tile(QStringLiteral("plain")), work + QStringLiteral("/plain.html")}},
+                                              false, env, nullptr, &error)),
+              QStringList{QStringLiteral("plain.html>/plain.html")});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "ZibBuildPaths.h"
 #include "ChromiumPages.h"
+#include "PublishedPages.h"
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -12,6 +13,8 @@
 #include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/PreviewStaging.h"
+#include "publish/PublishList.h"
 #include "print/LabelHelper.h"
 #include "print/PrintStockCatalogue.h"
 #include "edition/EditionTables.h"
@@ -560,19 +563,23 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
     }
 }
 
-// Every responsive design, published, fits a wide and a phone-sized window
-// (nothing wider than the window, so no sideways scrolling), runs its
-// scripts without an error, and nests its elements as an HTML parser reads
-// them (tidy finds no error and no element it must close or drop).
+// Every responsive design, published as the Publish menu does (its upload
+// list and FTP transfer, to pyftpdlib) and served by php -S, fits a wide and
+// a phone-sized window (nothing wider than the window, so no sideways
+// scrolling), runs its scripts without an error with every public host
+// refused, and nests its elements as an HTML parser reads them (tidy finds
+// no error and no element it must close or drop).
 TEST_F(TemplatesTest, ResponsivePagesFitTheWindowAndNestValidly)
 {
     ZIB_REQUIRE_PROGRAM("chromium");
     ZIB_REQUIRE_PROGRAM("tidy");
+    ZIB_REQUIRE_PROGRAM("php");
+    testsupport::PublishedSite served(m_temp.path() + QStringLiteral("/served"));
+    QString why;
+    ASSERT_TRUE(served.running(&why)) << why.toStdString();
     const QMap<QString, QString> designOfPage = designOfPages();
     QSet<QString> designsSeen;
-    QStringList names;
-    QList<testsupport::ChromiumPage> pages;
-    QList<std::shared_ptr<SKTDocument>> docs;
+    QList<testsupport::PublishedPage> pages;
     for (const QString &folder : allFolders()) {
         const QStringList packages = packagesOf(folder);
         const EditionSettings &s = EditionSettings::shared();
@@ -583,43 +590,27 @@ TEST_F(TemplatesTest, ResponsivePagesFitTheWindowAndNestValidly)
             if (package.endsWith(".drovikforms") || designsSeen.contains(designOfPage.value(base)))
                 continue;
             designsSeen.insert(designOfPage.value(base));
-            auto doc = std::make_shared<SKTDocument>();
+            SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
-            const QString path = writeTemplatePageOffline(*doc);
-            ASSERT_FALSE(path.isEmpty()) << package.toStdString();
-            for (const int width : {1280, 375}) {
-                testsupport::ChromiumPage p(path, width, 900);
-                p.steps = QJsonArray{QJsonObject{{"value", "document.documentElement.scrollWidth"}}};
-                pages << p;
-                names << QStringLiteral("%1 at %2 px").arg(package).arg(width);
+            ASSERT_TRUE(doc.readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            // One name per design in the one served folder.
+            if (std::any_of(pages.begin(), pages.end(), [&](const testsupport::PublishedPage &p) {
+                    return QFileInfo(p.file).completeBaseName() == doc.pageName();
+                })) {
+                doc.setPageName(QStringLiteral("design%1").arg(pages.size()));
+                doc.setPagePath(QString());
             }
-            docs << doc;
-            const auto tidy = testsupport::run(QStringLiteral("tidy"), {"-errors", "-quiet", path});
-            for (const QString &line : QString::fromUtf8(tidy.err).split(u'\n'))
-                if (line.contains(QLatin1String("Error:")) || line.contains(QLatin1String("missing </"))
-                    || line.contains(QLatin1String("discarding unexpected")))
-                    ADD_FAILURE() << package.toStdString() << ": " << line.toStdString();
+            // Written with its pictures, as a responsive site's publish does.
+            ASSERT_TRUE(PreviewStaging::prepForPresentation(doc, true, &error)) << package.toStdString() << error.toStdString();
+            const QList<UploadItem> items = PublishList::singlePage(doc, true, PublishEnvironment::current(), &error);
+            ASSERT_FALSE(items.isEmpty()) << package.toStdString() << error.toStdString();
+            ASSERT_TRUE(served.upload(items, &why)) << package.toStdString() << why.toStdString();
+            const QString name = items.last().remoteFileName;
+            pages << testsupport::PublishedPage{package, served.folder() + u'/' + name, served.url(name)};
         }
     }
-    EXPECT_GE(docs.size(), 4);
-    QString why;
-    const QList<testsupport::ChromiumPageResult> results = testsupport::loadInChromium(pages, &why);
-    ASSERT_EQ(results.size(), pages.size()) << why.toStdString();
-    static const QRegularExpression network(QStringLiteral("^failed: https://(oss\\.maxcdn\\.com|fonts\\.googleapis\\.com)/"));
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        const std::string name = names.at(i).toStdString();
-        ASSERT_TRUE(results.at(i).loaded) << name;
-        ASSERT_EQ(results.at(i).steps.size(), 1) << name;
-        const int scrollWidth = results.at(i).steps.at(0).toObject().value("value").toInt();
-        EXPECT_GT(scrollWidth, 0) << name;
-        EXPECT_LE(scrollWidth, pages.at(i).width) << name << " is wider than its window";
-        for (const QString &e : results.at(i).errors) {
-            if (!e.startsWith(QLatin1String("console.log"))) {
-                EXPECT_TRUE(network.match(e).hasMatch()) << name << ": " << e.toStdString();
-            }
-        }
-    }
+    EXPECT_GE(pages.size(), 4);
+    testsupport::expectPagesFitAndNestValidly(pages);
 }
 
 // A recipe slip stops the generator with a message that names it, before
