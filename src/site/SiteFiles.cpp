@@ -15,8 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 bool SiteFiles::exists(const QString &path)
 {
@@ -167,4 +170,42 @@ int SiteFiles::removeStaleTemporaries(const QString &siteFolder)
             || name == SiteSession::kSiteDescriptionFile || name == SiteSession::kFaviconFile
             || name == SiteSession::kFaviconOriginalFile;
     });
+}
+
+namespace {
+
+int removeEntry(const char *path, const struct stat *, int kind, struct FTW *)
+{
+    // Gone already (another remover) is fine; the walk goes on either way.
+    if (kind == FTW_DP || kind == FTW_D || kind == FTW_DNR)
+        ::rmdir(path);
+    else
+        ::unlink(path);
+    return 0;
+}
+
+} // namespace
+
+bool SiteFiles::removeInBackground(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString parent = info.absolutePath();
+    const QString prefix = u'.' + info.fileName() + QStringLiteral(".gone-");
+    const QString aside = makeScratchFolder(parent, prefix);
+    // A folder renamed over the empty one made for it.
+    if (aside.isEmpty()
+        || ::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0) {
+        if (!aside.isEmpty())
+            ::rmdir(QFile::encodeName(aside).constData());
+        return false;
+    }
+    QList<QByteArray> gone;
+    for (const QString &name : QDir(parent).entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        gone.append(QFile::encodeName(parent + u'/' + name));
+    // Plain system calls only: the thread may still run while the process ends.
+    std::thread([gone] {
+        for (const QByteArray &path : gone)
+            ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    }).detach();
+    return true;
 }

@@ -41,4 +41,9 @@ public:
     static int removeStaleTemporaries(const QString &siteFolder);
     // Removes a SiteWorkFolder, only when it lies in the received-pages folder.
     static bool removeWorkFolder(const QString &path);
+    // Moves `folder` aside at once (false when it cannot be) and removes it,
+    // with whatever earlier calls set aside beside it, on a thread of its
+    // own, following no links: thousands of files take seconds to remove on
+    // some disks. What a process ending meanwhile leaves, the next call removes.
+    static bool removeInBackground(const QString &folder);
 };

@@ -559,8 +559,9 @@ bool SiteSession::emptyReceivedPagesFolder()
     // making the folders again is the slowest step of a start on some disks.
     if (isEmptyFolder(received, tempSave))
         return true;
-    // Links are removed, never followed.
-    if (!PagePackage::removePath(received))
+    // Links are removed, never followed; the old pages go on a thread of
+    // their own while the start goes on.
+    if (!SiteFiles::removeInBackground(received) && !PagePackage::removePath(received))
         qCWarning(lcSite) << "Cannot empty" << received;
     const bool made = QDir().mkdir(received) || QFileInfo(received).isDir();
     if (made && !tempSave.isEmpty() && tempSave.startsWith(received + u'/'))

@@ -7,7 +7,9 @@
 #include "ZipFixtures.h"
 #include "site/SiteCommandLine.h"
 
+#include <QElapsedTimer>
 #include <QTextStream>
+#include <QThread>
 
 using namespace sitetest;
 
@@ -207,9 +209,21 @@ TEST_F(SiteTest, StartUpEmptiesTheReceivedPagesFolderWithoutFollowingLinks)
     const QString keep = root + "/keep";
     put(keep + "/precious.txt", "keep me");
     ASSERT_TRUE(QFile::link(keep, received + "/linked"));
+    // What an earlier run set aside and could not finish removing.
+    const QString work = QFileInfo(received).absolutePath();
+    const QString asideName = "." + QFileInfo(received).fileName() + ".gone-";
+    put(work + "/" + asideName + "k1ll3d/old/page.html", "older");
+    ASSERT_TRUE(QFile::link(keep, work + "/" + asideName + "k1ll3d/linked"));
     ASSERT_TRUE(SiteSession::emptyReceivedPagesFolder());
     EXPECT_TRUE(QFileInfo(received).isDir());
     EXPECT_TRUE(QDir(received).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+    // The old pages go meanwhile, through no link.
+    QElapsedTimer waited;
+    waited.start();
+    auto aside = [&] { return QDir(work).entryList({asideName + "*"}, QDir::AllEntries | QDir::Hidden | QDir::System); };
+    while (!aside().isEmpty() && waited.elapsed() < testsupport::scaledMs(10000))
+        QThread::msleep(10);
+    EXPECT_EQ(aside(), QStringList());
     EXPECT_EQ(testsupport::readFile(keep + "/precious.txt"), "keep me");
 }
 
