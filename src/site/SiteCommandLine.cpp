@@ -159,6 +159,8 @@ int SiteCommandLine::run(const QStringList &arguments, QTextStream &out)
             return 2;
         }
     }
+    // A regeneration's listing shows nothing while it runs.
+    session.listsOnManyThreads = !list && pageCommand.isEmpty();
     SiteBaseTemplate::install(&session);
     session.refreshWebsite();
 

@@ -199,12 +199,16 @@ bool SiteSession::fillTile(int index)
 
 void SiteSession::fillTileNow(int index)
 {
+    takeReadTile(index, makeTile(siteIconArray.at(index).pageName));
+}
+
+void SiteSession::takeReadTile(int index, PageTileInfo read)
+{
     PageTileInfo &tile = siteIconArray[index];
-    PageTileInfo read = makeTile(tile.pageName);
     // The listing's own fields stay: its order and place.
     read.pageNumber = tile.pageNumber;
     read.tag = tile.tag;
-    tile = read;
+    tile = std::move(read);
     if (m_pendingTiles > 0)
         --m_pendingTiles;
 }
@@ -219,9 +223,11 @@ void SiteSession::fillAllTiles()
     for (int i = 0; i < siteIconArray.size(); ++i)
         if (siteIconArray.at(i).pending)
             where.insert(siteIconArray.at(i).pageName, i);
+    QList<int> inFolderOrder;
     for (const QString &name : std::as_const(pageNameArray))
-        if (const auto found = where.constFind(name); found != where.cend() && siteIconArray.at(*found).pending)
-            fillTileNow(*found);
+        if (const auto found = where.constFind(name); found != where.cend())
+            inFolderOrder.append(*found);
+    fillTilesInOrder(inFolderOrder);
     // Tiles put in the list by hand, if any.
     for (int i = 0; i < siteIconArray.size(); ++i)
         if (siteIconArray.at(i).pending)
@@ -345,8 +351,10 @@ QString SiteSession::migratePage(const QString &packagePath)
     const QString unpacked = SiteFiles::unpackIntoFreshFolder(packagePath, W);
     if (unpacked.isEmpty())
         return QString();
+    waitForNamingTurn();
     const QString name = SiteFiles::freePageStem(W, base, type);
     const QString stem = SiteFiles::placeUnpackedPage(unpacked, W, name, type);
+    passNamingTurn();
     if (stem.isEmpty()) {
         qCWarning(lcSite) << "could not find any files unzipped" << packagePath;
         PagePackage::removePath(unpacked);

@@ -89,6 +89,9 @@ public:
     QString sortListingBy;           // empty, "fileName" or "modDate"
     bool baseTemplateExistFlag = false;
     bool loopThroughFlag = false;
+    // A classic listing unpacks its pages on regenerationThreads threads (a
+    // regeneration's listing, which nothing shows while it runs).
+    bool listsOnManyThreads = false;
 
     // --- Working copy and listing ---
     // A new SiteWorkFolder; answers openWebsiteFolderPath.
@@ -230,6 +233,15 @@ public:
 private:
     PageTileInfo makeTile(const QString &fileName);
     void fillTileNow(int index);
+    void takeReadTile(int index, PageTileInfo read);
+    // fillTileNow of each of these tiles, in this order; on several threads
+    // when listsOnManyThreads allows.
+    void fillTilesInOrder(const QList<int> &indexes);
+    // While tiles are made on several threads, pages take their names in
+    // the working copy one after the other in listing order, so that pages
+    // whose names meet are named as one thread would name them.
+    static void waitForNamingTurn();
+    static void passNamingTurn();
     bool addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
                             int baseTemplate, int customHeader, int metadata, SiteError *error);
     QString pagePackagePath(const QString &name) const { return openWebsiteFolderPath + u'/' + name; }

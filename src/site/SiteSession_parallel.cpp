@@ -5,6 +5,7 @@
 #include "site/SiteSession.h"
 #include "site/SiteDocumentOpener.h"
 
+#include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -44,7 +45,68 @@ struct WorkerOutcome
     QStringList notReplaced;
 };
 
+// The naming turns of a listing on several threads.
+struct NamingTurns
+{
+    std::mutex mutex;
+    std::condition_variable passed;
+    qsizetype next = 0; // the tile whose turn it is
+};
+
+// The turns of the listing this thread makes tiles for, and its tile.
+thread_local NamingTurns *t_turns = nullptr;
+thread_local qsizetype t_tile = -1;
+
 } // namespace
+
+void SiteSession::waitForNamingTurn()
+{
+    if (!t_turns)
+        return;
+    std::unique_lock lock(t_turns->mutex);
+    t_turns->passed.wait(lock, [] { return t_turns->next >= t_tile; });
+}
+
+void SiteSession::passNamingTurn()
+{
+    if (!t_turns)
+        return;
+    {
+        std::lock_guard lock(t_turns->mutex);
+        if (t_turns->next != t_tile)
+            return; // passed already
+        ++t_turns->next;
+    }
+    t_turns->passed.notify_all();
+}
+
+void SiteSession::fillTilesInOrder(const QList<int> &indexes)
+{
+    const int threads = listsOnManyThreads && !EditionSettings::shared().responsiveMode
+        ? regenerationThreadCount(indexes.size())
+        : 1;
+    if (threads <= 1) {
+        for (int index : indexes)
+            fillTileNow(index);
+        return;
+    }
+    // Tiles are taken in this order, so the one before a waiting tile is
+    // always being read.
+    std::vector<PageTileInfo> read(size_t(indexes.size()));
+    NamingTurns turns;
+    forEachOnThreads(indexes.size(), threads, [&](qsizetype k) {
+        t_turns = &turns;
+        t_tile = k;
+        read[size_t(k)] = makeTile(siteIconArray.at(indexes.at(k)).pageName);
+        // A page that was not unpacked takes no name, and passes its turn here.
+        waitForNamingTurn();
+        passNamingTurn();
+        t_turns = nullptr;
+        t_tile = -1;
+    });
+    for (qsizetype k = 0; k < indexes.size(); ++k)
+        takeReadTile(indexes.at(k), std::move(read[size_t(k)]));
+}
 
 int SiteSession::regenerationThreadCount(qsizetype pages) const
 {

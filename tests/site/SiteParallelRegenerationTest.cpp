@@ -106,6 +106,7 @@ protected:
         SiteSession run;
         run.openWebsiteFolderPath = site;
         run.regenerationThreads = threads;
+        run.listsOnManyThreads = true;
         run.refreshWebsite();
         SiteBaseTemplate::install(&run);
         {
@@ -142,6 +143,41 @@ TEST_F(SiteParallelRegenerationTest, ClassicPagesOnManyThreadsMatchOneThreadByte
     EXPECT_GT(one.size(), 53 * 3);
     EXPECT_EQ(differences(one, many), QStringList());
     EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+// A listing on several threads names the pages in the working copy as one
+// thread does, also where their names meet, and makes the same tiles.
+TEST_F(SiteParallelRegenerationTest, AListingOnManyThreadsMakesTheTilesAndWorkingCopyOfOneThread)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    // "a" is taken by the form page, "a4" by a.varudid, so a4.varudid is "a44".
+    classicPackage("a.drovikforms", "a", "A form", Qt::blue);
+    classicPackage("a.varudid", "a", "A page", Qt::red);
+    classicPackage("a4.varudid", "a4", "Page a4", Qt::green);
+    put(site + "/broken.varudid", "not an archive");
+    for (int i = 0; i < 16; ++i)
+        savedPackage(QStringLiteral("p%1").arg(i), QStringLiteral("P %1").arg(i));
+    auto listing = [&](bool many) {
+        SiteSession s;
+        s.openWebsiteFolderPath = site;
+        s.regenerationThreads = 4;
+        s.listsOnManyThreads = many;
+        s.refreshWebsite();
+        const QDir W(s.openWebsiteFolderTempPath);
+        QStringList tiles;
+        for (const PageTileInfo &t : s.siteIconArray)
+            tiles << QStringList{t.pageName, t.imagePath.isEmpty() ? QString() : W.relativeFilePath(t.imagePath),
+                                 t.pageTitle, t.pageWidth, t.pagePublishFileName, t.pageLocalFileName}
+                         .join(u'|');
+        return std::make_pair(tiles, contentsOf(W.path(), root + (many ? "/unpacked-many" : "/unpacked-one")));
+    };
+    const auto one = listing(false);
+    const auto many = listing(true);
+    EXPECT_EQ(one.first.size(), 20);
+    EXPECT_EQ(many.first, one.first);
+    for (const char *file : {"a.php", "a4.html", "a44.html", "a44.png", "p15.html"})
+        EXPECT_TRUE(one.second.contains(QLatin1String(file))) << file;
+    EXPECT_EQ(differences(one.second, many.second), QStringList());
 }
 
 TEST_F(SiteParallelRegenerationTest, ResponsivePagesOnManyThreadsMatchOneThreadByteForByte)
