@@ -19,21 +19,13 @@ namespace picturememory {
 
 namespace {
 
-// Volatile: only ever written, it must not be optimised away with its block.
-void *volatile g_heldBelowLargePages = nullptr;
-
-} // namespace
-
-namespace {
-
 #if defined(__GLIBC__) && defined(Q_OS_LINUX)
 bool g_heapAdvised = false;
 
 // Grows the heap by kLargeHeapBytes (address space only until used) and
-// advises the grown part for large pages; with `holdBelow` the bytes below
-// its first large page are held, never touched, so that the next blocks
-// come from the advised part. True when the growth came from the heap.
-bool growAdvisedHeap(bool holdBelow)
+// advises the grown part for large pages. True when the growth came from
+// the heap.
+bool growAdvisedHeap()
 {
     // The growth must come from the heap, not a mapping of its own.
     if (mallopt(M_MMAP_MAX, 0) != 1)
@@ -45,20 +37,16 @@ bool growAdvisedHeap(bool holdBelow)
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // Once the grown part is in use, blocks of a photo's size get mappings
-    // again instead of growing the heap, and go back to the system when
-    // freed.
-    const bool settings = mallopt(M_MMAP_MAX, kMappingsAtMost) == 1 && mallopt(M_MMAP_THRESHOLD, int(kLargeBytes)) == 1;
+    // Mappings again as glibc makes them: blocks from its fixed threshold
+    // on (128 KiB once the trim threshold is set) are mapped, not taken
+    // from the heap, and go back to the system when freed.
+    const bool settings = mallopt(M_MMAP_MAX, kMappingsAtMost) == 1;
     const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t to = after & ~(kLargePage - 1);
     // Only when the block was the heap's growth (not a mapping).
     if (!settings || !(after > before && start >= before - kLargePage && start < after && to > from))
         return false;
     madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-    // The freed block is the top of the heap again: a block ending at the
-    // large page takes its start, kept for the process's life.
-    if (holdBelow && from - start > 4 * sizeof(std::size_t))
-        g_heldBelowLargePages = std::malloc(from - start - 2 * sizeof(std::size_t));
     return true;
 }
 #endif
@@ -71,14 +59,14 @@ bool adviseHeapForLargePages()
     // The heap a start fills (the font lists, the first window's backing
     // store) and the documents after it come in large pages where the system
     // has them: a few page faults instead of thousands, and far fewer
-    // address-translation misses, each costly on a virtual machine. This pays
-    // in bench_app (the start: about 900 fewer page faults) and in
-    // bench_canvas, bench_inspector and bench_pagefile_reader (30-40 %), as
-    // glibc's own glibc.malloc.hugetlb setting does. Freed, the grown part
-    // stays (it is not trimmed away) until giveBackFreedMemory.
+    // address-translation misses, each costly on a virtual machine. Opening
+    // a 1,000-graphic page to its first paint (`zib PAGE --exit-when-painted`,
+    // two pinned cores) takes about 345 ms with it and 527 ms without. Freed,
+    // the grown part stays (it is not trimmed away) until giveBackFreedMemory.
+    // The only process-wide setting besides: mappings are left to glibc.
     if (mallopt(M_TRIM_THRESHOLD, int(kLargeHeapBytes + (std::size_t(2) << 20))) != 1)
         return false;
-    g_heapAdvised = growAdvisedHeap(true);
+    g_heapAdvised = growAdvisedHeap();
     return g_heapAdvised;
 #else
     return false;
@@ -92,7 +80,7 @@ void giveBackFreedMemory()
     // it; the heap is then grown and advised again for the pages to come.
     malloc_trim(0);
     if (g_heapAdvised)
-        growAdvisedHeap(false);
+        growAdvisedHeap();
 #endif
 }
 

@@ -12,9 +12,7 @@ class QImageReader;
 
 namespace picturememory {
 
-// Pictures from this many bytes on get memory of their own; blocks of the
-// C library from this size on that the heap's free top cannot hold are
-// mapped, not grown onto the heap, and given back when freed.
+// Pictures from this many bytes on get memory of their own.
 constexpr qsizetype kLargeBytes = qsizetype(8) << 20;
 
 // The heap grown at once, that large pages may back (Linux): address space
@@ -24,9 +22,9 @@ constexpr std::size_t kLargeHeapBytes = std::size_t(128) << 20;
 constexpr int kMappingsAtMost = 65536;
 
 // The next kLargeHeapBytes of heap are advised for large pages and kept
-// from being trimmed; past them, blocks from kLargeBytes on are mapped, so
-// a large block's memory goes back to the system. Call once, first thing in
-// main. True when the C library took the settings (glibc on Linux);
+// from being trimmed; blocks from glibc's mapping threshold on are mapped,
+// so a large block's memory goes back to the system. Call once, first thing
+// in main. True when the C library took the settings (glibc on Linux);
 // elsewhere nothing changes.
 bool adviseHeapForLargePages();
 // Gives the freed memory of the heap back to the system (a page and its

@@ -9,6 +9,7 @@
 #include "MadePhoto.h"
 
 #include "model/SKTImage.h"
+#include "platform/PictureMemory.h"
 #include "window/dialogs/AddPhotoSettingsWindowController.h"
 
 #include <QCheckBox>
@@ -104,6 +105,8 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("zip"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
+    // The heap as the application sets it up first thing.
+    picturememory::adviseHeapForLargePages();
     Road road(QStringLiteral("photo-collection-memory"));
     QList<QByteArray> photoDigests;
     qint64 total = 0;
