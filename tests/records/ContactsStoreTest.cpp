@@ -161,6 +161,7 @@ TEST(ContactsStoreParse, ALargeFileReadsAsItsBlocksDo)
     // Messages come after all people in `expected`; in a reading they are listed in file order.
     const ContactsLoad all = ContactsStore::parse(whole, QStringLiteral("b.vcf"));
     EXPECT_FALSE(all.cancelled);
+    ASSERT_EQ(all.people.size() % 5, 0); // five people a block
     EXPECT_EQ(all.leftOut, 0);
     QStringList got = described(all).mid(0, all.people.size());
     const QStringList gotMessages = all.messages;
@@ -171,9 +172,10 @@ TEST(ContactsStoreParse, ALargeFileReadsAsItsBlocksDo)
     EXPECT_EQ(got, wantPeople);
     EXPECT_EQ(gotMessages, wantMessages);
 
-    // Cut at a number of people far into the file: the people before it,
-    // the rest counted, and the bytes taken end with the last person's card.
-    const int limit = int(all.people.size() * 3 / 4) + 1;
+    // Cut at a number of people far into the file, the last one taken a
+    // card left open (a block's second person): the people before it, the
+    // rest counted, and the bytes taken end with the last person's card.
+    const int limit = int(all.people.size() * 3 / 4) / 5 * 5 + 2;
     const ContactsLoad cut = ContactsStore::parse(whole, QStringLiteral("b.vcf"), limit);
     ASSERT_EQ(cut.people.size(), limit);
     EXPECT_EQ(described(cut).mid(0, limit), wantPeople.mid(0, limit));
