@@ -237,18 +237,17 @@ void SiteSession::fillAllTiles()
 
 namespace {
 
-// Whether the text holds one of the tags a personalised copy fills. Every
-// tag opens with the same bracket, so one pass over the brackets does what
-// a search for each tag would.
+// Whether the text holds one of the tags a personalised copy fills. The
+// tags open with a bracket, so one pass over the brackets does what a search
+// for each tag would.
 bool holdsMergeTag(const QString &text)
 {
     static const QStringList tags = EditionTables::personalizationTags(true);
-    static const QChar open = [] {
-        for (const QString &tag : tags)
-            Q_ASSERT(!tag.isEmpty() && tag.at(0) == tags.first().at(0));
-        return tags.first().at(0);
-    }();
-    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+    static const bool bracketed =
+        std::all_of(tags.cbegin(), tags.cend(), [](const QString &tag) { return tag.startsWith(u'['); });
+    if (!bracketed)
+        return std::any_of(tags.cbegin(), tags.cend(), [&text](const QString &tag) { return text.contains(tag); });
+    for (qsizetype at = text.indexOf(u'['); at >= 0; at = text.indexOf(u'[', at + 1)) {
         const QStringView rest = QStringView(text).mid(at);
         for (const QString &tag : tags)
             if (rest.startsWith(tag))

@@ -56,6 +56,52 @@ TEST_F(SiteTest, ListsAPackedSiteWithCollidingPageNames)
     EXPECT_TRUE(QDir(W).entryList({".unpack-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+// A listing that shows names first and reads its tiles in any order ends as
+// a whole listing does, pages of one base name included.
+TEST_F(SiteTest, NamesFirstThenTilesInAnyOrderMatchesAWholeListing)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    classicPackage("index.varudid", "index", "Home", Qt::red);
+    classicPackage("about.varudid", "index", "About us", Qt::blue);
+    classicPackage("index.drovikforms", "index", "Contact", Qt::green);
+    session.refreshWebsite();
+    const QList<PageTileInfo> whole = session.siteIconArray;
+    const QString wholeW = session.openWebsiteFolderTempPath;
+
+    SiteSession names;
+    names.openWebsiteFolderPath = site;
+    names.resetAndGrabCurrentWebsiteFolderPath();
+    names.listPageNames(site);
+    const QString W = names.openWebsiteFolderTempPath;
+    ASSERT_EQ(names.pendingTileCount(), 3);
+    ASSERT_EQ(names.siteIconArray.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(names.siteIconArray.at(i).pageName, whole.at(i).pageName);
+        EXPECT_TRUE(names.siteIconArray.at(i).pending);
+        EXPECT_TRUE(names.siteIconArray.at(i).pageTitle.isEmpty());
+    }
+    EXPECT_EQ(names.firstFolderPage(), "about.varudid");
+    // The last first: index.varudid waits for index.drovikforms, listed before it.
+    EXPECT_TRUE(names.fillTile(2));
+    EXPECT_EQ(names.pendingTileCount(), 1);
+    EXPECT_FALSE(names.siteIconArray.at(1).pending);
+    EXPECT_FALSE(names.fillTile(1));
+    EXPECT_TRUE(names.fillTile(0));
+    EXPECT_TRUE(names.listingComplete());
+    for (int i = 0; i < 3; ++i) {
+        const PageTileInfo &a = names.siteIconArray.at(i), &b = whole.at(i);
+        EXPECT_FALSE(a.pending);
+        EXPECT_EQ(a.pageTitle, b.pageTitle) << i;
+        EXPECT_EQ(a.fileTime, b.fileTime) << i;
+        EXPECT_EQ(a.pagePublishFileName, b.pagePublishFileName) << i;
+        EXPECT_EQ(a.pageLocalFileName, b.pageLocalFileName) << i;
+        EXPECT_EQ(a.pageWidth, b.pageWidth) << i;
+        EXPECT_EQ(QString(a.imagePath).replace(W, "W"), QString(b.imagePath).replace(wholeW, "W")) << i;
+    }
+    EXPECT_EQ(names.siteIconArray.at(2).imagePath, W + "/index4@2x.png");
+    EXPECT_EQ(QImage(W + "/index4@2x.png").pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST_F(SiteTest, ListingOrders)
 {
     ZIB_REQUIRE_PROGRAM("zip");

@@ -82,6 +82,8 @@ TEST_F(SiteWindowTest, TwoThousandPagesAnswerAClickBeforeTheListingIsReadAndEndI
     EXPECT_FALSE(first->tileInfo().pending);
     EXPECT_EQ(first->labelText(ZibNSButton::TitleLabel), QStringLiteral("Template page"));
     EXPECT_GT(w->pendingTileCount(), 0) << "the click waited for the whole listing";
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        w->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + "/large-site-filling.png");
 
     // To the end of the listing: the tiles there are read next, before those
     // in the middle.
@@ -106,6 +108,8 @@ TEST_F(SiteWindowTest, TwoThousandPagesAnswerAClickBeforeTheListingIsReadAndEndI
     ZibNSButton *middle = listedTile(w, pageName(kPages / 2));
     ASSERT_NE(middle, nullptr);
     EXPECT_TRUE(middle->tileInfo().pending) << "tiles out of view were read before those in view";
+    if (qEnvironmentVariableIsSet("ZIB_GRAB_DIR"))
+        w->grab().save(qEnvironmentVariable("ZIB_GRAB_DIR") + "/large-site-end-in-view.png");
 
     // The listing fills up without anyone asking, and ends whole and in order.
     ASSERT_TRUE(!filled.isEmpty() || filled.wait(60000));
