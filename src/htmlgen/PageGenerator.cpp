@@ -566,10 +566,18 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
     const bool textDiscarded = responsivePageReplaces(run);
     // An untitled page has an empty title, not "(null)".
     const QString title = HtmlEscape::escapeText(d.pageOfficialName().isNull() ? QStringLiteral("") : d.pageOfficialName());
-    QString head;
+    // The head is written straight into the page: a large page is not held
+    // twice.
+    const QString docType = documentType(ed);
+    QString page;
     if (!textDiscarded) {
-        head.reserve(4096 + t.textBoxRules.size() + t.imageRules.size() + t.tableRules.size());
-        HtmlFormat::append(head,
+        page.reserve(8192 + baseCode.size() + customText.size() + t.textBoxRules.size() + t.imageRules.size()
+                     + t.tableRules.size() + t.galleryRules.size() + t.lineRules.size() + t.snippetRules.size()
+                     + t.slideshowRules.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
+                     + t.slideshowBody.size());
+        page += docType;
+        page += QLatin1String("<html>");
+        HtmlFormat::append(page,
                            variantB ? u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
                                       u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
                                       u"type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n"
@@ -596,8 +604,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         }
     }
 
-    // 7. Document type. 8. Record titles.
-    const QString docType = documentType(ed);
+    // 8. Record titles.
     const QVariantMap &p = d.profileDictionary();
     auto pv = [&p](const char *k) {
         const QVariant v = p.value(QString::fromLatin1(k));
@@ -619,17 +626,15 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         pageMarkers(run);
         return {};
     }
-    QString page;
-    page.reserve(head.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
-                 + t.slideshowBody.size() + 2048);
+    // 7. The document type and the head stand in the page already.
     if (isGeneratedFormPage(d)) {
-        HtmlFormat::append(page, u"%@<html>%@\n%@\n<div id=content>%@\n\n%@\n%@\n%@\n%@\n%@\n</div></body></html>\n",
-                           {docType, head, bodyTag, t.formOpenTag, t.textBoxBody, t.imageBody, t.slideshowBody,
-                            t.formCloseText, t.snippetBody},
+        HtmlFormat::append(page, u"\n%@\n<div id=content>%@\n\n%@\n%@\n%@\n%@\n%@\n</div></body></html>\n",
+                           {bodyTag, t.formOpenTag, t.textBoxBody, t.imageBody, t.slideshowBody, t.formCloseText,
+                            t.snippetBody},
                            nt);
     } else {
-        HtmlFormat::append(page, u"%@<html>%@\n%@\n<div id=content>\n%@\n%@\n%@\n%@</div></body></html>\n",
-                           {docType, head, bodyTag, t.textBoxBody, t.imageBody, t.snippetBody, t.slideshowBody}, nt);
+        HtmlFormat::append(page, u"\n%@\n<div id=content>\n%@\n%@\n%@\n%@</div></body></html>\n",
+                           {bodyTag, t.textBoxBody, t.imageBody, t.snippetBody, t.slideshowBody}, nt);
     }
     page += pageMarkers(run);
     return page;
@@ -742,6 +747,9 @@ QStringList PageGenerator::cleanUpPageFolder(GeneratorRun &run)
 
 QString PageGenerator::generate(GeneratorRun &run)
 {
+    // The text kept from the last run goes first: a large page is not held
+    // twice while it is made again.
+    setGeneratedPageSource(QString());
     setUpAndCollect(run);
     runPasses(run);
     styleStep(run);

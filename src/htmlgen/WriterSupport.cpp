@@ -4,11 +4,17 @@
 
 int WriterContext::stackingNumber(const SKTGraphic *graphic) const
 {
-    for (qsizetype i = 0; i < graphics.size(); ++i) {
-        if (graphics.at(i).get() == graphic)
-            return int(graphics.size() - i);
+    if (stackingIndexOf != graphics.constData() || stackingIndexSize != graphics.size()) {
+        stackingIndex.clear();
+        stackingIndex.reserve(graphics.size());
+        // The first place of a graphic counts, as a search from the front finds it.
+        for (qsizetype i = graphics.size() - 1; i >= 0; --i)
+            stackingIndex.insert(graphics.at(i).get(), i);
+        stackingIndexOf = graphics.constData();
+        stackingIndexSize = graphics.size();
     }
-    return 0;
+    const auto at = stackingIndex.constFind(graphic);
+    return at == stackingIndex.cend() ? 0 : int(graphics.size() - *at);
 }
 
 QString WriterContext::takeNextImageName() const

@@ -121,6 +121,11 @@ struct WriterContext
     // Count of graphics less the graphic's index (front-most = count); 0 when
     // the graphic is not on the page.
     int stackingNumber(const SKTGraphic *graphic) const;
+    // Where each graphic stands, built on the first question: every object
+    // asks, and a search per object made large pages quadratic.
+    mutable QHash<const SKTGraphic *, qsizetype> stackingIndex;
+    mutable const void *stackingIndexOf = nullptr;
+    mutable qsizetype stackingIndexSize = -1;
     int zIndexOf(const SKTGraphic &graphic) const
     {
         return graphic.manualLayerIndex() != 0 ? graphic.manualLayerIndex() : stackingNumber(&graphic);

@@ -7,7 +7,15 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <functional>
+
 namespace {
+
+// The bytes that tell UTF-16 without a mark from 8-bit text.
+constexpr qsizetype kProbeBytes = 4096;
+// A file is decoded this many bytes at a time, so that its bytes and its
+// text are never both held whole.
+constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 bool isAscii(const QString &text)
 {
@@ -66,16 +74,17 @@ QString utf16Text(const char *data, qsizetype size, bool bigEndian)
 
 // UTF-16 without a mark: the byte order that puts the zero bytes of ASCII
 // characters in the high half.
-bool looksLikeUtf16(const QByteArray &bytes, bool *bigEndian)
+// `head` is the start of a text of `size` bytes.
+bool looksLikeUtf16(QByteArrayView head, qint64 size, bool *bigEndian)
 {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+    if (size < 2 || size % 2 != 0)
         return false;
     qsizetype evenZero = 0, oddZero = 0;
-    const qsizetype n = qMin<qsizetype>(bytes.size(), 4096);
+    const qsizetype n = qMin<qsizetype>(head.size(), kProbeBytes);
     for (qsizetype i = 0; i + 1 < n; i += 2) {
-        if (bytes[i] == 0)
+        if (head[i] == 0)
             ++evenZero;
-        if (bytes[i + 1] == 0)
+        if (head[i + 1] == 0)
             ++oddZero;
     }
     const qsizetype pairs = n / 2;
@@ -88,6 +97,129 @@ bool looksLikeUtf16(const QByteArray &bytes, bool *bigEndian)
         return true;
     }
     return false;
+}
+
+// The bytes of a character that UTF-8 bytes end inside of; 0 when they
+// end with a whole character.
+qsizetype cutUtf8Character(QByteArrayView tail)
+{
+    for (qsizetype back = 1; back <= qMin<qsizetype>(4, tail.size()); ++back) {
+        const uchar c = uchar(tail[tail.size() - back]);
+        if ((c & 0xc0) == 0x80)
+            continue; // a continuation byte: look further back
+        const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// Decodes an open file as decode() decodes its bytes, a chunk at a time:
+// `begin` is told how many characters at most come, then `take` gets the
+// text in order. When 8-bit text turns out not to be UTF-8 part way,
+// `begin` is called again and the file is taken again as Latin-1.
+bool decodeFile(QFile &file, PageTextFile::Format *format, const std::function<void(qsizetype)> &begin,
+                const std::function<void(QStringView)> &take)
+{
+    using Encoding = PageTextFile::Encoding;
+    const qint64 size = file.size();
+    QByteArray chunk = file.read(qMin<qint64>(size, kChunkBytes));
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    PageTextFile::Format f;
+    const qsizetype n = chunk.size();
+    const char *d = chunk.constData();
+    bool bigEndian = false;
+    qsizetype skip = 0;
+    if (n >= 2 && uchar(d[0]) == 0xff && uchar(d[1]) == 0xfe) {
+        f.encoding = Encoding::Utf16LE;
+        f.byteOrderMark = true;
+        skip = 2;
+    } else if (n >= 2 && uchar(d[0]) == 0xfe && uchar(d[1]) == 0xff) {
+        f.encoding = Encoding::Utf16BE;
+        f.byteOrderMark = true;
+        skip = 2;
+    } else if (n >= 3 && uchar(d[0]) == 0xef && uchar(d[1]) == 0xbb && uchar(d[2]) == 0xbf) {
+        f.encoding = Encoding::Utf8;
+        f.byteOrderMark = true;
+        skip = 3;
+    } else if (looksLikeUtf16(chunk, size, &bigEndian)) {
+        f.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
+    } else {
+        f.encoding = Encoding::Ascii;
+    }
+    chunk.remove(0, skip);
+    const bool utf16 = f.encoding == Encoding::Utf16LE || f.encoding == Encoding::Utf16BE;
+    begin(utf16 ? qsizetype(size / 2) : qsizetype(size));
+    auto restart = [&] { begin(qsizetype(size)); };
+
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QByteArray pending; // an odd UTF-16 byte, or the last bytes of UTF-8 text
+    // Until a byte above 0x7f comes, 8-bit text is ASCII.
+    bool eightBitSoFar = f.encoding == Encoding::Ascii;
+    bool latin1 = false;
+    for (;;) {
+        if (utf16) {
+            pending += chunk;
+            const qsizetype even = pending.size() & ~qsizetype(1);
+            take(utf16Text(pending.constData(), even, f.encoding == Encoding::Utf16BE));
+            pending.remove(0, even);
+        } else if (latin1) {
+            take(QString::fromLatin1(chunk));
+        } else {
+            qsizetype plain = 0;
+            if (eightBitSoFar) {
+                while (plain < chunk.size() && uchar(chunk[plain]) <= 0x7f)
+                    ++plain;
+                take(QString::fromLatin1(chunk.constData(), plain));
+                if (plain < chunk.size()) {
+                    eightBitSoFar = false;
+                    f.encoding = Encoding::Utf8;
+                }
+            }
+            if (plain < chunk.size()) {
+                take(QString(utf8.decode(QByteArrayView(chunk).sliced(plain))));
+                pending = (pending + chunk.right(4)).right(4);
+                if (utf8.hasError() && !f.byteOrderMark) {
+                    // Not UTF-8: the bytes as Latin-1, so that none is lost.
+                    restart();
+                    if (!file.seek(0))
+                        return false;
+                    latin1 = true;
+                    f.encoding = Encoding::Latin1;
+                    eightBitSoFar = false;
+                }
+            }
+        }
+        if (file.atEnd() && !latin1)
+            break;
+        chunk = file.read(kChunkBytes);
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        if (chunk.isEmpty())
+            break;
+    }
+    const qsizetype cut = f.encoding == Encoding::Utf8 ? cutUtf8Character(pending) : 0;
+    if (cut > 0) {
+        if (f.byteOrderMark) {
+            // What a decode of the whole text makes of the cut character.
+            take(QString::fromUtf8(pending.right(cut)));
+        } else {
+            // As a decode of the whole text: cut UTF-8 is no UTF-8.
+            restart();
+            if (!file.seek(0))
+                return false;
+            f.encoding = Encoding::Latin1;
+            while (!file.atEnd()) {
+                chunk = file.read(kChunkBytes);
+                if (file.error() != QFileDevice::NoError)
+                    return false;
+                take(QString::fromLatin1(chunk));
+            }
+        }
+    }
+    if (format)
+        *format = f;
+    return true;
 }
 
 } // namespace
@@ -111,7 +243,7 @@ QString PageTextFile::decode(const QByteArray &bytes, Format *format)
         f.encoding = Encoding::Utf8;
         f.byteOrderMark = true;
         text = QString::fromUtf8(d + 3, n - 3);
-    } else if (looksLikeUtf16(bytes, &bigEndian)) {
+    } else if (looksLikeUtf16(bytes, n, &bigEndian)) {
         f.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
         text = utf16Text(d, n, bigEndian);
     } else {
@@ -192,16 +324,46 @@ bool PageTextFile::read(const QString &path, QString *text, Format *format)
             *text = QString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QString decoded;
+    Format f;
+    auto begin = [&decoded](qsizetype chars) {
+        decoded.resize(0);
+        decoded.reserve(chars);
+    };
+    if (!decodeFile(file, &f, begin, [&decoded](QStringView piece) { decoded += piece; })) {
         if (text)
             *text = QString();
         return false;
     }
-    const QString decoded = decode(bytes, format);
-    if (text)
+    f.lineEnd = detectLineEnd(decoded);
+    if (format)
+        *format = f;
+    if (text) {
+        decoded.squeeze();
         *text = decoded.isNull() ? QStringLiteral("") : decoded;
+    }
     return true;
+}
+
+bool PageTextFile::holdsText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextBytes)
+        return false;
+    qsizetype at = 0;
+    bool same = true;
+    const bool read = decodeFile(
+        file, nullptr,
+        [&](qsizetype) {
+            at = 0;
+            same = true;
+        },
+        [&](QStringView piece) {
+            if (same)
+                same = QStringView(text).mid(at, piece.size()) == piece;
+            at += piece.size();
+        });
+    return read && same && at == text.size();
 }
 
 QString PageTextFile::readText(const QString &path)
@@ -286,7 +448,7 @@ QList<PageTextFile::Line> PageTextFile::splitLines(const QString &text)
     return lines;
 }
 
-qsizetype PageTextFile::lineEnd(const QString &text, qsizetype from)
+qsizetype PageTextFile::lineEnd(QStringView text, qsizetype from)
 {
     const qsizetype n = text.size();
     while (from < n && !isLineBreak(text.at(from).unicode()))

@@ -46,6 +46,9 @@ public:
     static bool read(const QString &path, QString *text, Format *format = nullptr);
     // Text of a file, or a null string when it cannot be read.
     static QString readText(const QString &path);
+    // Whether the file reads as exactly `text`, compared as it is read;
+    // false when it cannot be read or is larger than kMaxTextBytes.
+    static bool holdsText(const QString &path, const QString &text);
 
     // Decodes bytes as stored in a page file.
     static QString decode(const QByteArray &bytes, Format *format = nullptr);
@@ -68,7 +71,7 @@ public:
     static QList<Line> splitLines(const QString &text);
     // Where the line that goes on at `from` ends: the index of its line end,
     // or the text's size.
-    static qsizetype lineEnd(const QString &text, qsizetype from);
+    static qsizetype lineEnd(QStringView text, qsizetype from);
     static QString joinLines(const QList<Line> &lines);
     // The lines alone.
     static QStringList lineTexts(const QString &text);

@@ -115,30 +115,36 @@ QString metaValue(const QString &path, const QString &marker, int chop)
 QStringList PageMarkers::scannedLines(const QString &text)
 {
     QStringList out;
-    for (const PageTextFile::Line &line : PageTextFile::splitLines(text)) {
-        qsizetype i = 0;
-        while (i < line.text.size() && line.text.at(i).isSpace())
-            ++i;
-        if (i < line.text.size())
-            out.append(line.text.mid(i));
-    }
+    forEachScannedLine(text, [&out](QStringView line) {
+        out.append(line.toString());
+        return true;
+    });
     return out;
 }
 
-QString PageMarkers::firstScannedLine(const QString &text)
+void PageMarkers::forEachScannedLine(QStringView text, const std::function<bool(QStringView line)> &take)
 {
     // A line end of two characters makes an empty line here, which counts
-    // for nothing as in scannedLines.
-    for (qsizetype start = 0; start <= text.size();) {
+    // for nothing.
+    for (qsizetype start = 0; start < text.size();) {
         const qsizetype end = PageTextFile::lineEnd(text, start);
         qsizetype i = start;
         while (i < end && text.at(i).isSpace())
             ++i;
-        if (i < end)
-            return text.mid(i, end - i);
+        if (i < end && !take(text.sliced(i, end - i)))
+            return;
         start = end + 1;
     }
-    return QString();
+}
+
+QString PageMarkers::firstScannedLine(const QString &text)
+{
+    QString first;
+    forEachScannedLine(text, [&first](QStringView line) {
+        first = line.toString();
+        return false;
+    });
+    return first;
 }
 
 // ---------------------------------------------------------- reading files
@@ -215,10 +221,10 @@ int PageMarkers::grabRotateCanvas90Flag(const QString &path) { return fileContai
 
 // ---------------------------------------------------------- reading texts
 
-bool PageMarkers::grabCenterFlag(const QString &text) { return text.contains(kCenteredContent); }
-bool PageMarkers::grabManualPageWidthFlag(const QString &text) { return text.contains(kManualViewPort); }
+bool PageMarkers::grabCenterFlag(QStringView text) { return text.contains(kCenteredContent); }
+bool PageMarkers::grabManualPageWidthFlag(QStringView text) { return text.contains(kManualViewPort); }
 
-QString PageMarkers::grabMiddleString(const QString &start, const QString &end, const QString &text)
+QString PageMarkers::grabMiddleString(const QString &start, const QString &end, QStringView text)
 {
     const qsizetype a = text.indexOf(start);
     if (a < 0)
@@ -227,7 +233,7 @@ QString PageMarkers::grabMiddleString(const QString &start, const QString &end, 
     const qsizetype b = text.indexOf(end, from);
     if (b < 0)
         return QStringLiteral("");
-    return text.mid(from, b - from);
+    return text.mid(from, b - from).toString();
 }
 
 QString PageMarkers::grabPageTitle(const QString &text)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The marker texts, the value escape and the block writers come from
 // PageMarkerText, which the generator shares.
 class PageMarkers : public PageMarkerText
@@ -35,13 +37,19 @@ public:
     static int grabRotateCanvas90Flag(const QString &path);
 
     // --- Reading a text ---
-    static bool grabCenterFlag(const QString &text);
-    static bool grabManualPageWidthFlag(const QString &text);
+    static bool grabCenterFlag(QStringView text);
+    static bool grabCenterFlag(const QString &text) { return grabCenterFlag(QStringView(text)); }
+    static bool grabManualPageWidthFlag(QStringView text);
+    static bool grabManualPageWidthFlag(const QString &text) { return grabManualPageWidthFlag(QStringView(text)); }
     // Answers the empty string in editions without page titles.
     static QString grabPageTitle(const QString &text);
     static QString grabPageTitle(const QString &text, bool usesPageTitles);
     // The text between the first `start` and the first `end` after it.
-    static QString grabMiddleString(const QString &start, const QString &end, const QString &text);
+    static QString grabMiddleString(const QString &start, const QString &end, QStringView text);
+    static QString grabMiddleString(const QString &start, const QString &end, const QString &text)
+    {
+        return grabMiddleString(start, end, QStringView(text));
+    }
     static bool oldRvaprofileFlag(const QString &text);
     static Person grabOldRvaprofileData(const QString &text);
     static QString grabPageTitleFromRvmprofile(const Person &record);
@@ -76,6 +84,9 @@ public:
     // Lines as read by a scanner: split at every line end, leading white
     // space dropped, blank lines skipped.
     static QStringList scannedLines(const QString &text);
+    // The same lines one at a time, as views of `text`, until `take` answers
+    // false: a large page is not copied line by line.
+    static void forEachScannedLine(QStringView text, const std::function<bool(QStringView line)> &take);
     // scannedLines(text).first() without splitting the rest; null when the
     // text has no such line.
     static QString firstScannedLine(const QString &text);

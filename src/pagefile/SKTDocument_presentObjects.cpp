@@ -34,6 +34,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -872,30 +873,38 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     if (!readPageSettings(settingsInput, &settings, error))
         return std::nullopt;
 
-    // 4. Head and body.
+    // 4. Head and body. The head is read line by line where it stands: a
+    // large page is not copied for its lines.
     const QString &text = settings.remainingText;
     const qsizetype cut = text.indexOf(kHeadEnd);
-    const QString head = cut < 0 ? text : text.left(cut);
-    const QString body = cut < 0 ? QString() : text.mid(cut);
-    const QStringList headLines = PageMarkers::scannedLines(head);
+    const QStringView head = cut < 0 ? QStringView(text) : QStringView(text).left(cut);
+    const QStringView body = cut < 0 ? QStringView() : QStringView(text).mid(cut);
+    auto forEachHeadLine = [head](const std::function<void(const QString &line)> &take) {
+        PageMarkers::forEachScannedLine(head, [&take](QStringView line) {
+            // Only rule lines are taken; the rest of the head is no object.
+            if (line.startsWith(u'.'))
+                take(line.toString());
+            return true;
+        });
+    };
 
     // 5. Legacy tables and cells of record pages.
     SKTTextHolderList legacyCells;
     SKTTableHolderList tables;
     if (ctx.recordPage) {
-        for (const QString &line : headLines) {
+        forEachHeadLine([&tables](const QString &line) {
             if (startsRule(line, QStringLiteral(".table")) && !line.contains(QLatin1String("tableGrid"))
                 && line.contains(kPositionRule)) {
                 if (TableGridViewPtr t = readLegacyTableRule(line))
                     tables.append(t);
             }
-        }
-        for (const QString &line : headLines) {
+        });
+        forEachHeadLine([&legacyCells](const QString &line) {
             if (startsRule(line, QStringLiteral(".ttext")) && line.contains(kPositionRule)) {
                 if (myTextViewPtr c = readLegacyCellRule(line))
                     legacyCells.append(c);
             }
-        }
+        });
     }
 
     // 8. The main scan of the head.
@@ -907,7 +916,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     SKTSlideshowHolderList slideshows;
     SKTGalleryHolderList galleries;
     SKTLineHolderList lines;
-    for (const QString &line : headLines) {
+    forEachHeadLine([&](const QString &line) {
         const bool positioned = line.contains(kPositionRule);
         if (startsRule(line, QStringLiteral(".text")) && positioned) {
             // The text parser reads the document's holder state (Bootstrap
@@ -935,7 +944,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
             if (myTextViewPtr v = readSnippetRule(line, *this, templateName))
                 snippets.append(v);
         }
-    }
+    });
     setTextViewArray(texts);
     setImageViewArray(images);
     setHtmlSnippetArray(snippets);
@@ -945,7 +954,13 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     setLineArray(lines);
 
     // 10. The body: snippet texts, text-box texts, legacy cell texts, image links.
-    QStringList bodyLines = body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n'));
+    QStringList bodyLines;
+    if (!body.isEmpty()) {
+        const QList<QStringView> lines = body.split(u'\n');
+        bodyLines.reserve(lines.size());
+        for (const QStringView line : lines)
+            bodyLines.append(line.toString());
+    }
     setHtmlSnippetArray(grabTextContent(bodyLines, htmlSnippetArray(), QStringLiteral("snippet")));
     readTextContents(bodyLines, textRuleNumbers);
     if (ctx.recordPage) {

@@ -46,18 +46,32 @@ int toSide(const QString &text)
     return (v < 0 || v > kMaxCanvasSide) ? 0 : v;
 }
 
-// A header code block "<prefix>N-->" followed by N lines. Answers whether a
-// block with N above 0 was found; takes its lines out of `lines` when its
-// marker line is not the first line.
-bool takeHeaderCodeBlock(QStringList &lines, const QString &prefix, QString *code)
+// The N of the last line that begins with "<prefix>N-->", 0 without one.
+qint64 headerCodeCount(QStringView text, const QString &prefix)
 {
     qint64 n = 0;
-    for (const QString &line : std::as_const(lines)) {
-        if (line.startsWith(prefix))
-            n = settingsInt(line.mid(prefix.size()).chopped(qMin<qsizetype>(3, line.size() - prefix.size())));
+    for (qsizetype at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+        if (at > 0 && text.at(at - 1) != u'\n')
+            continue;
+        qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0)
+            end = text.size();
+        const QStringView rest = text.sliced(at + prefix.size(), end - at - prefix.size());
+        n = settingsInt(rest.chopped(qMin<qsizetype>(3, rest.size())).toString());
     }
+    return n;
+}
+
+// A header code block "<prefix>N-->" followed by N lines of `text` (lines
+// end with "\n"). Answers whether a block with N above 0 was found; takes
+// its lines out of `text` when its marker line is not the first line. The
+// text is split into lines only when it holds such a block.
+bool takeHeaderCodeBlock(QString &text, const QString &prefix, QString *code)
+{
+    const qint64 n = headerCodeCount(text, prefix);
     if (n <= 0)
         return false;
+    QStringList lines = text.split(QLatin1Char('\n'));
     const QString marker = prefix + QString::number(n) + QStringLiteral("-->");
     const qsizetype m = qMax<qsizetype>(0, lines.lastIndexOf(marker));
     const qsizetype last = qMin<qint64>(m + n, lines.size() - 1);
@@ -65,8 +79,10 @@ bool takeHeaderCodeBlock(QStringList &lines, const QString &prefix, QString *cod
     for (qsizetype i = m + 1; i <= last; ++i)
         codeLines << lines.at(i);
     *code = codeLines.join(QLatin1Char('\n'));
-    if (m > 0)
+    if (m > 0) {
         lines.remove(m, last - m + 1);
+        text = lines.join(QLatin1Char('\n'));
+    }
     return true;
 }
 
@@ -164,8 +180,11 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         return fail(QStringLiteral("The page is empty."));
 
     QString text = input.pageText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Copied only when it has other line ends.
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     if (!text.contains(kHtmlEnd))
         return fail(QStringLiteral("The page is incomplete: it has no end."));
 
@@ -176,11 +195,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     // Custom header code, on the whole page text (split into lines only
     // when the page has a block).
     QString code;
-    if (text.contains(PageMarkers::kCustomHeaderCode)) {
-        QStringList lines = text.split(QLatin1Char('\n'));
-        if (takeHeaderCodeBlock(lines, PageMarkers::kCustomHeaderCode, &code))
-            text = lines.join(QLatin1Char('\n'));
-    }
+    takeHeaderCodeBlock(text, PageMarkers::kCustomHeaderCode, &code);
     if (baseTemplate)
         s.baseTemplateCustomHeaderCode = code;
     else if (code == baseTemplateCustomHeaderCode())
@@ -194,12 +209,14 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         return fail(QStringLiteral("The page is incomplete: it has no end."));
     const QString trailer = text.mid(htmlEnd + kHtmlEnd.size());
     // The page before its end, without copying it: neither the head's end
-    // nor the content's start can overlap the end of the page.
-    const QStringView page = QStringView(text).left(htmlEnd);
+    // nor the content's start can overlap the end of the page. The views
+    // hold on to this text, which the form pages' header code replaces.
+    const QString viewed = text;
+    const QStringView page = QStringView(viewed).left(htmlEnd);
     const qsizetype headEnd = page.indexOf(kSettingsHeadEnd);
     if (headEnd < 0)
         return fail(QStringLiteral("The page has no head."));
-    const QString head = page.left(headEnd).toString();
+    const QStringView head = page.left(headEnd);
     const qsizetype contentStart = page.indexOf(QStringLiteral("<div id=content>"), headEnd);
     const QString bodyTagPart = page.mid(headEnd + kSettingsHeadEnd.size(),
                                          contentStart < 0 ? page.size() - headEnd - kSettingsHeadEnd.size()
@@ -268,12 +285,9 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     // Form settings, from the head.
     if (input.formPage) {
         s.form = true;
-        QStringList formLines = text.split(QLatin1Char('\n'));
         QString formCode;
-        if (takeHeaderCodeBlock(formLines, QStringLiteral("<!--Drovik Forms Custom Header Code:"), &formCode)) {
+        if (takeHeaderCodeBlock(text, QStringLiteral("<!--Drovik Forms Custom Header Code:"), &formCode))
             s.customHeaderCode = formCode;
-            text = formLines.join(QLatin1Char('\n'));
-        }
         auto grab = [&head](const char *start, const char *end) {
             return PageMarkerText::decodeMarkerValue(
                 PageMarkers::grabMiddleString(QLatin1String(start), QLatin1String(end), head));

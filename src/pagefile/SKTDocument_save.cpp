@@ -90,9 +90,9 @@ QString SKTDocument::createFileName() const
 
 bool SKTDocument::areFileContentsTheSame(const QString &text, const QString &path)
 {
-    const QString onDisk = PageTextFile::readText(path);
-    // An unreadable file never equals the text, so the save writes.
-    return !onDisk.isNull() && onDisk == text;
+    // An unreadable file never equals the text, so the save writes. The
+    // file is compared as it is read: a large page is not held twice.
+    return PageTextFile::holdsText(path, text);
 }
 
 bool SKTDocument::compareSource(bool publishFlag)
@@ -284,8 +284,13 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     }
     // A first generation fills in values the page lacked: a page that
     // differs is generated once more, and that text is the one kept.
-    if (!same)
-        texts = generatePageTexts(texts.publishForm);
+    if (!same) {
+        // The first texts go before the second are made: a large page is
+        // not held twice.
+        const bool publishForm = texts.publishForm;
+        texts = {};
+        texts = generatePageTexts(publishForm);
+    }
     // A document that has gone from disk is written again even when unchanged.
     if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
         updateChangeCount(ChangeType::Cleared);
@@ -329,8 +334,10 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     setStoreImageNowFlag(true);
     // Drawing the canvas places slides and cells, which the page text shows;
     // the page file holds the design form unless the edition is responsive.
-    if (thumbnailDrawCount() != draws || texts.pageName != pageName() || texts.publishForm != edition.responsiveMode)
+    if (thumbnailDrawCount() != draws || texts.pageName != pageName() || texts.publishForm != edition.responsiveMode) {
+        texts = {};
         texts = generatePageTexts(edition.responsiveMode);
+    }
     if (!savePagePreparation(texts, &why))
         return fail(oldURL);
 

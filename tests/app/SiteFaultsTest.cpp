@@ -97,6 +97,49 @@ protected:
         return site + QStringLiteral("/page1.varudid");
     }
 
+    // A page document beside `neighbour` whose head holds `copies` copies of
+    // one text rule carrying `padKeys` keys no reader knows; answers the
+    // size of its page text.
+    qint64 writeRulePage(const QString &neighbour, const QString &document, qint64 copies, int padKeys)
+    {
+        const QString staging = root + QStringLiteral("/staging");
+        if (!QFileInfo::exists(staging + QStringLiteral("/page1.html")) && ZipArchive::unzip(neighbour, staging) <= 0)
+            return -1;
+        const QByteArray text = testsupport::readFile(staging + QStringLiteral("/page1.html"));
+        const qsizetype cut = text.indexOf("</style></head>");
+        if (cut <= 0)
+            return -1;
+        QByteArray rule = ".text1{position:absolute;left:10px;top:10px;width:300px;height:30px;z-index:1;padding:0px;"
+                          "border-width:0px;border-style:none;font-size:15px;font-family:DejaVu Sans;color:#333333;"
+                          "text-align:left;background-color:CLEAR0;textAlpha:1.000000;fixed:0;border-color:#000000;"
+                          "linkType:text;lineBreakType:Add Line Breaks;backgroundOpacity:1.000000;templateName:big;";
+        for (int i = 0; i < padKeys; ++i)
+            rule += "pad" + QByteArray::number(i) + ":0;";
+        rule += "}\n";
+        const QString base = QFileInfo(document).completeBaseName();
+        const QString pageText = root + u'/' + base + u'/' + base + QStringLiteral(".html");
+        QDir().mkpath(QFileInfo(pageText).absolutePath());
+        {
+            QFile f(pageText);
+            if (!f.open(QIODevice::WriteOnly))
+                return -1;
+            f.write(text.left(cut));
+            QByteArray block;
+            for (int i = 0; i < 1000; ++i)
+                block += rule;
+            for (qint64 written = 0; written < copies; written += 1000)
+                f.write(copies - written >= 1000 ? block : block.left(rule.size() * (copies - written)));
+            f.write(text.mid(cut));
+        }
+        const qint64 size = QFileInfo(pageText).size();
+        ZipArchive zip;
+        QFile::remove(document);
+        const bool zipped = zip.createNew(document) && zip.appendFile(pageText)
+            && zip.appendFile(staging + QStringLiteral("/page1.png"), base + QStringLiteral(".png")) && zip.writeAndClose();
+        QFile::remove(pageText);
+        return zipped ? size : -1;
+    }
+
     QStringList hiddenFiles() const
     {
         return QDir(site).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression(QStringLiteral("^\\.")));
@@ -201,41 +244,7 @@ TEST_F(SiteFaultsTest, AHugePageIsRefusedByNameAndItsNeighbourStillListsAndRegen
 {
     const QString neighbour = blankPage();
     // The page text of the neighbour, with 340 MB of one text rule in its head.
-    const QString staging = root + QStringLiteral("/staging");
-    ASSERT_GT(ZipArchive::unzip(neighbour, staging), 0);
-    const QByteArray text = testsupport::readFile(staging + QStringLiteral("/page1.html"));
-    const qsizetype cut = text.indexOf("</style></head>");
-    ASSERT_GT(cut, 0);
-    QByteArray rule = ".text1{position:absolute;left:10px;top:10px;width:300px;height:30px;z-index:1;padding:0px;"
-                      "border-width:0px;border-style:none;font-size:15px;font-family:DejaVu Sans;color:#333333;"
-                      "text-align:left;background-color:CLEAR0;textAlpha:1.000000;fixed:0;border-color:#000000;"
-                      "linkType:text;lineBreakType:Add Line Breaks;backgroundOpacity:1.000000;templateName:big;";
-    for (int i = 0; i < 80; ++i)
-        rule += "pad" + QByteArray::number(i) + ":0;";
-    rule += "}\n";
-    const QString bigText = root + QStringLiteral("/big/big.html");
-    QDir().mkpath(QFileInfo(bigText).absolutePath());
-    {
-        QFile f(bigText);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.left(cut));
-        QByteArray block;
-        for (int i = 0; i < 1000; ++i)
-            block += rule;
-        constexpr qint64 kTarget = qint64(340) * 1000 * 1000;
-        while (f.size() < kTarget)
-            ASSERT_EQ(f.write(block), block.size());
-        f.write(text.mid(cut));
-    }
-    ASSERT_GT(QFileInfo(bigText).size(), qint64(340) * 1000 * 1000);
-    {
-        ZipArchive zip;
-        ASSERT_TRUE(zip.createNew(site + QStringLiteral("/big.varudid")));
-        ASSERT_TRUE(zip.appendFile(bigText));
-        ASSERT_TRUE(zip.appendFile(staging + QStringLiteral("/page1.png"), QStringLiteral("big.png")));
-        ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
-    }
-    QFile::remove(bigText);
+    ASSERT_GT(writeRulePage(neighbour, site + QStringLiteral("/big.varudid"), 346000, 80), qint64(340) * 1000 * 1000);
 
     constexpr qint64 kPeakLimitKb = 1024 * 1024;
     const CommandRun listing = run(edition({QStringLiteral("--list-site"), site}));
@@ -259,4 +268,47 @@ TEST_F(SiteFaultsTest, AHugePageIsRefusedByNameAndItsNeighbourStillListsAndRegen
     EXPECT_FALSE(regeneration.out.contains(QStringLiteral("Rewritten: big.varudid")));
     std::printf("huge page: listing %lld ms, %lld MB; regeneration %lld ms, %lld MB\n", listing.ms,
                 listing.peakKb / 1024, regeneration.ms, regeneration.peakKb / 1024);
+}
+
+// A page of many objects is read and regenerated with memory that grows as
+// a small multiple of its text, and in time that grows with its objects:
+// the page at four times the size takes no more than that in proportion.
+TEST_F(SiteFaultsTest, APageOfManyObjectsTakesMemoryAndTimeInProportionToItsText)
+{
+    const QString neighbour = blankPage();
+    const QString big = site + QStringLiteral("/big.varudid");
+    struct Size
+    {
+        qint64 copies = 0;
+        qint64 textBytes = 0;
+        CommandRun listing, regeneration;
+    };
+    // Long rules: the objects are few beside the text, so what the text costs shows.
+    Size sizes[2];
+    sizes[0].copies = 1500;
+    sizes[1].copies = 6000;
+    for (Size &s : sizes) {
+        s.textBytes = writeRulePage(neighbour, big, s.copies, 400);
+        ASSERT_GT(s.textBytes, 0);
+        ASSERT_LT(s.textBytes, qint64(32) << 20);
+        s.listing = run(edition({QStringLiteral("--list-site"), site}));
+        ASSERT_EQ(s.listing.status, 0) << s.listing.err.toStdString();
+        ASSERT_TRUE(s.listing.out.contains(QStringLiteral("\tbig.varudid\t"))) << s.listing.out.toStdString();
+        s.regeneration = run(edition({QStringLiteral("--regenerate-site"), site, QStringLiteral("--force")}));
+        ASSERT_EQ(s.regeneration.status, 0) << s.regeneration.err.toStdString();
+        ASSERT_TRUE(s.regeneration.out.contains(QStringLiteral("Rewritten: big.varudid"))) << s.regeneration.out.toStdString();
+        std::printf("%lld rules, %lld MB of text: listing %lld ms, %lld MB; regeneration %lld ms, %lld MB\n", s.copies,
+                    s.textBytes >> 20, s.listing.ms, s.listing.peakKb >> 10, s.regeneration.ms,
+                    s.regeneration.peakKb >> 10);
+    }
+    const Size &small = sizes[0], &large = sizes[1];
+    const double textGrowth = double(large.textBytes - small.textBytes);
+    // The text is held once, in UTF-16; the objects and the page written
+    // again come on top in the regeneration.
+    EXPECT_LT(double(large.listing.peakKb - small.listing.peakKb) * 1024.0, 3.0 * textGrowth);
+    EXPECT_LT(double(large.regeneration.peakKb - small.regeneration.peakKb) * 1024.0, 7.5 * textGrowth);
+    // Four times the rules in well under the sixteen times a step that
+    // looks at every object for every object would take.
+    const double objects = double(large.copies) / double(small.copies);
+    EXPECT_LT(double(large.regeneration.ms), 3.0 * objects * double(std::max<qint64>(small.regeneration.ms, 200)));
 }

@@ -309,6 +309,66 @@ TEST(PageTextFile, DecodeEncodeIsByteExact)
     EXPECT_EQ(ascii.encoding, PageTextFile::Encoding::Utf16LE);
 }
 
+// A file is read a piece at a time; what it reads as is what its bytes
+// decode to whole, also where a character, a mark of UTF-8 that is not
+// UTF-8 after all, or the end falls between pieces. The comparison with a
+// text answers the same.
+TEST(PageTextFile, ReadingAFileInPiecesGivesWhatItsBytesDecodeTo)
+{
+    const qsizetype piece = qsizetype(1) << 20;
+    const QByteArray ascii(piece + piece / 2, 'a');
+    auto at = [](QByteArray bytes, qsizetype where, const QByteArray &put) { return bytes.replace(where, put.size(), put); };
+    QByteArray utf16(piece + 6, '\0');
+    for (qsizetype i = 0; i < utf16.size(); i += 2)
+        utf16[i] = 'x';
+    const struct
+    {
+        const char *why;
+        QByteArray bytes;
+    } cases[] = {
+        {"ASCII over two pieces", at(ascii, 10, "\r\n")},
+        {"UTF-8 character across pieces", at(ascii, piece - 1, "\xc3\xa9")},
+        {"four-byte character across pieces", at(ascii, piece - 2, "\xf0\x9f\x98\x80")},
+        {"Latin-1 byte in the second piece", at(ascii, piece + 100, "\xe9")},
+        {"UTF-8, then a stray byte in the second piece", at(at(ascii, 5, "\xe2\x82\xac"), piece + 7, "\xff")},
+        {"UTF-8 cut at the end", at(ascii, 3, "\xc3\xa9") + "\xe2\x82"},
+        {"UTF-8 with mark, cut at the end", "\xef\xbb\xbf" + at(ascii, 0, "\xc3\xa9") + "\xe2\x82"},
+        {"UTF-16 LE with mark, odd end", "\xff\xfe" + utf16 + "z"},
+        {"UTF-16 BE with mark", "\xfe\xff" + utf16.mid(1) + '\0'},
+        {"UTF-16 LE without mark", utf16},
+        {"empty", QByteArray()},
+        {"one character", "a"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        PageTextFile::Format whole, read;
+        const QString expected = PageTextFile::decode(c.bytes, &whole);
+        QString text;
+        ASSERT_TRUE(PageTextFile::read(path, &text, &read));
+        EXPECT_TRUE(text == expected) << text.size() << " " << expected.size();
+        EXPECT_EQ(int(read.encoding), int(whole.encoding));
+        EXPECT_EQ(read.byteOrderMark, whole.byteOrderMark);
+        EXPECT_EQ(int(read.lineEnd), int(whole.lineEnd));
+        EXPECT_TRUE(PageTextFile::holdsText(path, expected));
+        EXPECT_FALSE(PageTextFile::holdsText(path, expected + u'x'));
+        if (!expected.isEmpty()) {
+            EXPECT_FALSE(PageTextFile::holdsText(path, expected.chopped(1)));
+            QString changed = expected;
+            changed[changed.size() / 2] = u'#';
+            EXPECT_FALSE(PageTextFile::holdsText(path, changed));
+        }
+    }
+    EXPECT_FALSE(PageTextFile::holdsText(dir.filePath(QStringLiteral("missing.html")), QString()));
+}
+
 // The first scanned line is the first of all scanned lines, whatever the
 // line ends and blank lines before it.
 TEST(PageMarkers, FirstScannedLineIsTheFirstOfTheScannedLines)
