@@ -107,9 +107,12 @@ void QuitRequests::install()
         // Without leave to ask, nothing is written that the user did not ask for.
         if (!manager.allowsInteraction())
             return;
-        const bool keep = askToSaveEveryPage();
-        manager.release();
-        if (!keep)
+        // A cancel keeps the interaction, which the end of the save closes
+        // with the cancel: released first, the session manager would hear
+        // "go on" and be asked again for the cancel.
+        if (askToSaveEveryPage())
+            manager.release();
+        else
             manager.cancel();
     });
 }

@@ -57,7 +57,8 @@ TextValues valuesOfGraphic(SKTText &g, const WriterContext &ctx)
         g.setTextHexColorString(QStringLiteral("000000"));
     if (WriterText::isClear(g.borderHexColorString()))
         g.setBorderHexColorString(QStringLiteral("000000"));
-    v.formType = g.formType();
+    // A page only opened is written as its file held it.
+    v.formType = g.formTypeAsStored();
     if (v.formType.isEmpty() && !v.formType.isNull()) {
         g.setFormTag(SKTNone);
         v.formTag = SKTNone;
@@ -118,7 +119,7 @@ TextValues valuesOfGraphic(SKTText &g, const WriterContext &ctx)
     v.lineSpacing = g.lineSpacing();
     v.templateName = g.templateName();
     v.maxWidth = g.maxWidth();
-    v.backgroundOpacity = g.backgroundOpacity();
+    v.backgroundOpacity = g.backgroundOpacityAsStored();
     v.verticalAlignment = g.verticalAlignment();
     const int box[8] = {g.topPadding(), g.bottomPadding(), g.leftPadding(), g.rightPadding(),
                         g.topMargin(),  g.bottomMargin(),  g.leftMargin(),  g.rightMargin()};

@@ -388,8 +388,10 @@ void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
     m_drawingFill = true;
     // The font colour also strokes.
     m_strokeColor = m_fontColor;
+    m_backgroundOpacityStoredZero = m_backgroundOpacity == 0.0;
     if (m_backgroundOpacity == 0.0)
         m_backgroundOpacity = 1.0;
+    m_formTypeStoredUnset = dict.value(kFormTypeStoredUnsetKey).toBool();
     // Objects of the base template are selectable only while it is edited.
     m_selectable = true;
     if (PageContext *ctx = PageContext::current()) {
@@ -398,6 +400,8 @@ void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
             m_selectable = false;
     }
 }
+
+const QString SKTGraphic::kFormTypeStoredUnsetKey = QStringLiteral("formTypeStoredUnset");
 
 SKTGraphicPtr SKTGraphic::makeGraphicOfClass(const QString &className)
 {

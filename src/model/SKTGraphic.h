@@ -115,6 +115,17 @@ public:
     virtual PropertyDictionary properties() const;
     // Reads a dictionary over the values after init; never fails.
     virtual void initWithProperties(const PropertyDictionary &dict);
+    // The dictionary key a page read sets when the page held no form type
+    // ("(null)"), so that the page is written back as it stood.
+    static const QString kFormTypeStoredUnsetKey;
+    // The values as the page file held them where the read took them for
+    // others: an opacity of 0 reads as full, "(null)" as no form type. A page
+    // only opened is written back the same.
+    double backgroundOpacityAsStored() const
+    {
+        return m_backgroundOpacityStoredZero && backgroundOpacity() == 1.0 ? 0.0 : backgroundOpacity();
+    }
+    QString formTypeAsStored() const { return m_formTypeStoredUnset && formType().isEmpty() ? QString() : formType(); }
     // A new graphic of the class named in `className`, or null for an unknown name.
     static SKTGraphicPtr makeGraphicOfClass(const QString &className);
     static bool isKnownClassName(const QString &className);
@@ -233,6 +244,10 @@ protected:
     void notifyUndoKeySetChange(const QStringList &oldKeys);
 
     std::vector<SKTGraphicObserver *> m_observers;
+
+private:
+    bool m_backgroundOpacityStoredZero = false;
+    bool m_formTypeStoredUnset = false;
 };
 
 // Registry of the graphic classes by name.

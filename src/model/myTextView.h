@@ -226,6 +226,9 @@ public:
 
     // The partner holder of a web-form option.
     std::shared_ptr<myTextView> optionTextView() const { return m_optionTextView; }
+    // The rule held "(null)" for the form type, read as the empty string.
+    bool formTypeStoredUnset() const { return m_formTypeStoredUnset; }
+    void setFormTypeStoredUnset(bool v) { m_formTypeStoredUnset = v; }
     void setOptionTextView(const std::shared_ptr<myTextView> &v) { m_optionTextView = v; }
 
     // Drawing a holder only gives the inner view and the cover view `rect`
@@ -247,6 +250,7 @@ private:
     QRectF m_coverViewFrame;
     std::shared_ptr<QTextDocument> m_textStorage;
     std::shared_ptr<myTextView> m_optionTextView;
+    bool m_formTypeStoredUnset = false;
 };
 
 using myTextViewPtr = std::shared_ptr<myTextView>;

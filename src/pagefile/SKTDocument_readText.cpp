@@ -358,8 +358,10 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     h->setOnClickShowString(rv(r.text(QStringLiteral("onClickShow"), QStringLiteral(""))));
     h->setManualLayerIndex(r.integer(QStringLiteral("manualLayerIndex"), 0));
     QString formType = r.text(QStringLiteral("formType"), QString());
-    if (formType == QLatin1String("(null)"))
+    if (formType == QLatin1String("(null)")) {
         formType = QStringLiteral("");
+        h->setFormTypeStoredUnset(true);
+    }
     h->setFormType(formType);
     h->setFormTag(r.integer(QStringLiteral("formTag"), SKTNone));
     h->setFormOptionTag(r.integer(QStringLiteral("formOptionTag"), SKTNone));

@@ -264,6 +264,8 @@ QVariantMap textProperties(myTextView &h, const QString &templateName)
     m.insert(QStringLiteral("hoverColorString"), h.hoverColorString());
     m.insert(QStringLiteral("hoverTextColorString"), h.hoverTextColorString());
     m.insert(QStringLiteral("formType"), h.formType());
+    if (h.formTypeStoredUnset())
+        m.insert(SKTGraphic::kFormTypeStoredUnsetKey, true);
     m.insert(QStringLiteral("formTag"), d(h.formTag()));
     m.insert(QStringLiteral("formRequiredFlag"), d(h.formRequiredFlag()));
     m.insert(QStringLiteral("formOptionTag"), d(h.formOptionTag()));

@@ -72,9 +72,12 @@ protected:
     }
 
     // Starts the application on the page and waits for its window.
-    void start(const QString &page)
+    void start(const QString &page, const QString &sessionManager = QString())
     {
         QProcessEnvironment env = testsupport::xcbEnvironment(display, root);
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        if (!sessionManager.isEmpty())
+            env.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
         app.setProcessEnvironment(env);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
                   {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), page});
@@ -99,6 +102,23 @@ protected:
         return int(text.count(QRegularExpression(QStringLiteral("(^|\\n)\\.text\\d+\\{position:"))));
     }
 
+    // Makes unsaved changes on the page in the window: select all, duplicate.
+    void editPage(const QString &window)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+a"),
+                 QStringLiteral("ctrl+d")});
+        QThread::msleep(500);
+    }
+    // Windows of the application that were not there before.
+    QStringList newWindows(const QStringList &before)
+    {
+        QStringList now = visibleWindows();
+        for (const QString &w : before)
+            now.removeAll(w);
+        return now;
+    }
+
     QProcess server;
     QProcess app;
     QString display;
@@ -115,11 +135,7 @@ TEST_F(TerminationTest, UnsavedChangesAskBeforeTheProgramEndsAndSaveWritesThePag
     start(page);
     const QStringList windows = visibleWindows();
     // Select everything and duplicate it: the page now has unsaved changes.
-    const QString window = windows.last();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+a"),
-             QStringLiteral("ctrl+d")});
-    QThread::msleep(500);
+    editPage(windows.last());
     const QByteArray before = testsupport::readFile(page);
 
     ::kill(pid_t(app.processId()), SIGTERM);
@@ -136,9 +152,7 @@ TEST_F(TerminationTest, UnsavedChangesAskBeforeTheProgramEndsAndSaveWritesThePag
 
     // Return answers with the default button, "Yes": the page is saved and
     // the program quits.
-    QStringList now = visibleWindows();
-    for (const QString &w : windows)
-        now.removeAll(w);
+    const QStringList now = newWindows(windows);
     ASSERT_FALSE(now.isEmpty());
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), now.last()});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -163,4 +177,70 @@ TEST_F(TerminationTest, WithoutChangesTheProgramQuitsAtOnceAndLeavesThePage)
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_EQ(testsupport::readFile(page), before);
     EXPECT_EQ(QFileInfo(page).lastModified(), modified);
+}
+
+// A logout through the desktop's session manager asks as Quit does: with
+// unsaved changes the question comes up, Cancel cancels the logout and
+// leaves the page as it was, and Yes saves the page and lets the logout go on.
+TEST_F(TerminationTest, TheSessionManagersLogoutAsksAndMayBeCancelled)
+{
+    QProcess manager;
+    manager.start(QCoreApplication::applicationDirPath() + QStringLiteral("/xsmp_peer"), QStringList());
+    ASSERT_TRUE(testsupport::waitStarted(manager, QStringLiteral("the session manager")));
+    QByteArray said;
+    auto heard = [&](const QByteArray &line) {
+        return waitFor([&] {
+            manager.waitForReadyRead(100);
+            said += manager.readAllStandardOutput();
+            const qsizetype at = said.indexOf(line);
+            return at >= 0 && said.indexOf('\n', at) > at;
+        }, 20000);
+    };
+    ASSERT_TRUE(heard("address")) << said.constData();
+    const QString address =
+        QString::fromUtf8(said.mid(said.indexOf("address ") + 8, said.indexOf('\n', said.indexOf("address ")) - said.indexOf("address ") - 8));
+    ASSERT_FALSE(address.isEmpty());
+
+    const QString page = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Notes"), {200, 150}, Qt::red);
+    start(page, address);
+    ASSERT_TRUE(heard("registered")) << said.constData();
+    const QStringList windows = visibleWindows();
+    editPage(windows.last());
+    const QByteArray before = testsupport::readFile(page);
+
+    // Logout; the question comes up; Escape answers Cancel.
+    said.clear();
+    manager.write("logout\n");
+    ASSERT_TRUE(heard("interact-request")) << said.constData();
+    ASSERT_TRUE(waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000)) << "no question came up";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(heard("save-done")) << said.constData();
+    // The one answer to the session manager is the cancel.
+    EXPECT_EQ(said.count("interact-request"), 1) << said.constData();
+    EXPECT_TRUE(said.contains("interact-done cancel=1\n")) << said.constData();
+    EXPECT_FALSE(said.contains("interact-done cancel=0")) << said.constData();
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_EQ(testsupport::readFile(page), before);
+    EXPECT_TRUE(waitFor([&] { return newWindows(windows).isEmpty(); }, 10000));
+    manager.write("resume\n");
+
+    // Logout again; Return answers Yes: the page is saved and the logout goes on.
+    said.clear();
+    manager.write("logout\n");
+    ASSERT_TRUE(heard("interact-request")) << said.constData();
+    ASSERT_TRUE(waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000)) << "no question came up";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(heard("save-done success=1")) << said.constData();
+    EXPECT_EQ(said.count("interact-request"), 1) << said.constData();
+    EXPECT_TRUE(said.contains("interact-done cancel=0\n")) << said.constData();
+    EXPECT_EQ(textBoxes(page), 2);
+
+    manager.closeWriteChannel();
+    manager.waitForFinished(testsupport::scaledMs(5000));
+    if (manager.state() != QProcess::NotRunning) {
+        manager.kill();
+        manager.waitForFinished();
+    }
 }

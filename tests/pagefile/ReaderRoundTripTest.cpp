@@ -15,6 +15,7 @@
 #include "model/myTextView.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace readertest;
@@ -400,4 +401,48 @@ TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)
     EXPECT_TRUE(published.contains(QLatin1String("placeholder=\"Text Field Placeholder\""))) << published.toStdString();
     EXPECT_TRUE(published.contains(QLatin1String("placeholder=\"Tell us &#34;why&#34; &amp; &lt;how&gt;&#10;second line\"")))
         << published.toStdString();
+}
+
+// A page read and written again keeps the values as its file holds them,
+// also those the reader takes for another value (an opacity of 0 counts as
+// full, "(null)" as no form type): saving a page that was only opened
+// writes the same text.
+TEST(ReaderRoundTrip, StoredValuesComeBackAsTheyStood)
+{
+    EditionGuard edition;
+    QTemporaryDir site;
+    PagePlace place{site.path(), QStringLiteral("roundtrip"), QStringLiteral("html")};
+    const struct
+    {
+        const char *stored; // as the page file holds it
+        std::function<void(SKTText &)> give;
+    } cases[] = {
+        {"backgroundOpacity:0.000000;", [](SKTText &t) { t.setBackgroundOpacity(0.0); }},
+        {"backgroundOpacity:1.000000;", [](SKTText &t) { t.setBackgroundOpacity(1.0); }},
+        {"backgroundOpacity:0.500000;", [](SKTText &t) { t.setBackgroundOpacity(0.5); }},
+        {"formType:(null);", [](SKTText &t) { t.setFormType(QString()); }},
+        {"formType:;", [](SKTText &t) { t.setFormType(QStringLiteral("")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        SKTDocument original;
+        original.setTempSavePathLocal(site.path());
+        original.setPageName(place.pageName);
+        original.setPageFileExtension(QStringLiteral("html"));
+        original.setEncodingType(QStringLiteral("UTF-8"));
+        auto box = roundTripTextBox(QRectF(20, 20, 300, 60), QStringLiteral("Opened, never edited"));
+        c.give(*box);
+        original.insertGraphic(box, 0);
+        const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+        ASSERT_TRUE(first.contains(QLatin1String(c.stored))) << first.toStdString();
+
+        SKTDocument copy;
+        const ReadOutcome read = readStoredPage(copy, place, first);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        insertRead(copy, read.graphics);
+        copy.setTempSavePathLocal(site.path());
+        const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+        EXPECT_TRUE(second.contains(QLatin1String(c.stored)));
+        EXPECT_TRUE(first == second) << "first difference at " << firstDifference(second, first).toStdString();
+    }
 }
