@@ -208,14 +208,19 @@ TEST_F(TerminationTest, TheSessionManagersLogoutAsksAndMayBeCancelled)
     editPage(windows.last());
     const QByteArray before = testsupport::readFile(page);
 
-    // Logout; the question comes up; Escape answers Cancel.
-    said.clear();
-    manager.write("logout\n");
-    ASSERT_TRUE(heard("interact-request")) << said.constData();
-    ASSERT_TRUE(waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000)) << "no question came up";
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(heard("save-done")) << said.constData();
+    // A logout whose question the key answers; what the session manager heard.
+    auto logoutAnswering = [&](const char *key) {
+        said.clear();
+        manager.write("logout\n");
+        if (!heard("interact-request") || !waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000))
+            return false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
+        xdotool({QStringLiteral("key"), QLatin1String(key)});
+        return heard("save-done");
+    };
+
+    // The question comes up; Escape answers Cancel.
+    ASSERT_TRUE(logoutAnswering("Escape")) << said.constData();
     // The one answer to the session manager is the cancel.
     EXPECT_EQ(said.count("interact-request"), 1) << said.constData();
     EXPECT_TRUE(said.contains("interact-done cancel=1\n")) << said.constData();
@@ -226,13 +231,8 @@ TEST_F(TerminationTest, TheSessionManagersLogoutAsksAndMayBeCancelled)
     manager.write("resume\n");
 
     // Logout again; Return answers Yes: the page is saved and the logout goes on.
-    said.clear();
-    manager.write("logout\n");
-    ASSERT_TRUE(heard("interact-request")) << said.constData();
-    ASSERT_TRUE(waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000)) << "no question came up";
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(heard("save-done success=1")) << said.constData();
+    ASSERT_TRUE(logoutAnswering("Return")) << said.constData();
+    EXPECT_TRUE(said.contains("save-done success=1\n")) << said.constData();
     EXPECT_EQ(said.count("interact-request"), 1) << said.constData();
     EXPECT_TRUE(said.contains("interact-done cancel=0\n")) << said.constData();
     EXPECT_EQ(textBoxes(page), 2);
