@@ -148,31 +148,12 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
     road.shot(w, QStringLiteral("day-page"));
 
     // The page folder and the whole collection, through the File menu.
-    const QString pageExport = root + QStringLiteral("/page export");
-    QDir().mkpath(pageExport);
-    FilePanel::queueAnswer(pageExport);
-    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
-    ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
-    const QString collectionExport = root + QStringLiteral("/collection export");
-    QDir().mkpath(collectionExport);
-    bool ended = false, exported = false;
-    auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
-        ended = true;
-        exported = ok;
-    });
-    FilePanel::queueAnswer(collectionExport);
-    Alert::queueResponse(Alert::SecondButton);
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Entire Collection"));
-    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 120000));
-    QObject::disconnect(watch);
-    ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
-    const QStringList made = QDir(collectionExport).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(made.size(), 1);
+    QString pageExport, collectionExport;
+    ASSERT_NO_FATAL_FAILURE(exportCopies(w, QStringLiteral("Export Entire Collection"), &pageExport, &collectionExport));
 
     // Each photo's bytes are the original of one picture of the day, in
     // both copies; the page shows each from a copy of about its size.
-    for (const QString &folder : {pageExport + u'/' + day, collectionExport + u'/' + made.first() + u'/' + day}) {
+    for (const QString &folder : {pageExport + u'/' + day, collectionExport + u'/' + day}) {
         SCOPED_TRACE(folder.toStdString());
         QList<QByteArray> originals;
         for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("image*o.JPG")}, QDir::Files))

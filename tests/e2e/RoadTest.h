@@ -364,6 +364,36 @@ protected:
         return ended;
     }
 
+    // File > Export > Export Page to Folder..., then the whole site through
+    // `siteItem` of the File menu (run on a worker), each into a folder of
+    // its own: the page's folder and the site copy's.
+    void exportCopies(SKTWindowController *w, const QString &siteItem, QString *pageFolder, QString *siteFolder)
+    {
+        *pageFolder = root + QStringLiteral("/page export");
+        QDir().mkpath(*pageFolder);
+        FilePanel::queueAnswer(*pageFolder);
+        Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+        choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
+        ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
+
+        const QString sourceFolder = root + QStringLiteral("/source export");
+        QDir().mkpath(sourceFolder);
+        bool ended = false, exported = false;
+        auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
+            ended = true;
+            exported = ok;
+        });
+        FilePanel::queueAnswer(sourceFolder);
+        Alert::queueResponse(Alert::SecondButton);
+        choose(w, QStringLiteral("File"), siteItem);
+        ASSERT_TRUE(Road::waitFor([&] { return ended; }, 60000));
+        QObject::disconnect(watch);
+        ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
+        const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(sourceFolders.size(), 1);
+        *siteFolder = sourceFolder + u'/' + sourceFolders.first();
+    }
+
     static QStringList alertTitles()
     {
         QStringList out;
