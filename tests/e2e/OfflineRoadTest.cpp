@@ -105,17 +105,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 7), QTime(10, i)), QFileDevice::FileModificationTime));
         }
-        Alert::clearRecorded();
-        FilePanel::queueAnswer(photos);
-        Alert::queueResponse(Alert::FirstButton); // Summary: Next
-        choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
-        ASSERT_TRUE(Road::waitFor([] {
-            return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
-        }, 20000)) << alertTitles().join(u';').toStdString();
-        road.shot(AddPhotoSettingsWindowController::shared(), QStringLiteral("add-photo-settings"));
-        // Photos Added To Collection: Proceed to the preview, or Not right now.
-        Alert::queueResponse(preview ? Alert::FirstButton : Alert::SecondButton);
-        Road::click(AddPhotoSettingsWindowController::shared()->addButton);
+        addPhotosFrom(road, w, photos, preview);
     }
 };
 
@@ -333,12 +323,9 @@ TEST_F(OfflinePreview, APublishedCollectionIsReportedAndOpenedByItsIndex)
                                       QStringLiteral("Blank.varudid"));
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(addDayPhotos(road, w, false));
-    ASSERT_TRUE(Road::waitFor([] { return alertTitles().contains(QStringLiteral("Photos Added To Collection")); }, 60000))
-        << alertTitles().join(u';').toStdString();
-    Road::settle();
+    ASSERT_TRUE(waitForPhotosAdded(60000)) << alertTitles().join(u';').toStdString();
     const QString day = QStringLiteral("20240507");
-    Road::click(tile(w, day + QStringLiteral(".varudid")));
-    ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == day; }));
+    ASSERT_NO_FATAL_FAILURE(openFromTile(w, day + QStringLiteral(".varudid")));
 
     const QString ftpRoot = root + QStringLiteral("/ftproot");
     QDir().mkpath(ftpRoot + QStringLiteral("/www"));
