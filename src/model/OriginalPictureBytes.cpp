@@ -54,25 +54,35 @@ QByteArray OriginalPictureBytes::fitting(const QImage &picture, const QString &i
     return bytes;
 }
 
-QImage OriginalPictureBytes::decoded(const QByteArray &bytes)
+namespace {
+
+// `use` of a reader over `bytes` that turns the picture upright; `Out()`
+// when there are no bytes.
+template <class Out, class Use> Out readUpright(const QByteArray &bytes, Use use)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly))
-        return {};
+        return Out();
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    return reader.read();
+    return use(reader);
+}
+
+} // namespace
+
+QImage OriginalPictureBytes::decoded(const QByteArray &bytes)
+{
+    return readUpright<QImage>(bytes, [](QImageReader &reader) { return reader.read(); });
 }
 
 QSize OriginalPictureBytes::sizeOf(const QByteArray &bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
+    return readUpright<QSize>(bytes, uprightSize);
+}
+
+QSize OriginalPictureBytes::uprightSize(QImageReader &reader)
+{
     const QSize size = reader.size();
     return reader.transformation() & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
 }

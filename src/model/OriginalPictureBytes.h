@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+class QImageReader;
 class SKTImage;
 class TransformView;
 
@@ -26,6 +27,8 @@ struct OriginalPictureBytes
     static QImage decoded(const QByteArray &bytes);
     // Its size upright, from the header alone; invalid when unknown.
     static QSize sizeOf(const QByteArray &bytes);
+    // The size `reader` (set to turn pictures upright) reads a picture at.
+    static QSize uprightSize(QImageReader &reader);
 
     // The bytes a picture's original file is written as instead of encoding
     // `picture` (the picture that would be written) again: a placed photo's

@@ -201,9 +201,7 @@ QSize SKTImage::fullPictureSize() const
     if (m_heldReduced && !size.isValid() && !m_fullPicturePath.isEmpty()) {
         QImageReader reader(m_fullPicturePath);
         reader.setAutoTransform(true);
-        size = reader.size();
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            size.transpose();
+        size = OriginalPictureBytes::uprightSize(reader);
     }
     return size.isValid() ? size : m_inputImage.size();
 }

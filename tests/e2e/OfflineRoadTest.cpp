@@ -89,36 +89,6 @@ double leastRoom(const SKTText &text)
 class OfflineCopies : public RoadTest
 {
 protected:
-    // File > Export > Export Page to Folder..., then the whole site through
-    // `siteItem` of the File menu (run on a worker), each into a folder of
-    // its own: the page's folder and the site copy's.
-    void exportCopies(SKTWindowController *w, const QString &siteItem, QString *pageFolder, QString *siteFolder)
-    {
-        *pageFolder = root + QStringLiteral("/page export");
-        QDir().mkpath(*pageFolder);
-        FilePanel::queueAnswer(*pageFolder);
-        Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
-        choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
-        ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
-
-        const QString sourceFolder = root + QStringLiteral("/source export");
-        QDir().mkpath(sourceFolder);
-        bool ended = false, exported = false;
-        auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
-            ended = true;
-            exported = ok;
-        });
-        FilePanel::queueAnswer(sourceFolder);
-        Alert::queueResponse(Alert::SecondButton);
-        choose(w, QStringLiteral("File"), siteItem);
-        ASSERT_TRUE(Road::waitFor([&] { return ended; }, 60000));
-        QObject::disconnect(watch);
-        ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
-        const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        ASSERT_EQ(sourceFolders.size(), 1);
-        *siteFolder = sourceFolder + u'/' + sourceFolders.first();
-    }
-
     // Two photos of one day added through Photos > Select Photos Folder...
     // and the Add Photo Settings window; `preview` answers the builder's
     // closing offer.
@@ -135,17 +105,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 7), QTime(10, i)), QFileDevice::FileModificationTime));
         }
-        Alert::clearRecorded();
-        FilePanel::queueAnswer(photos);
-        Alert::queueResponse(Alert::FirstButton); // Summary: Next
-        choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
-        ASSERT_TRUE(Road::waitFor([] {
-            return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
-        }, 20000)) << alertTitles().join(u';').toStdString();
-        road.shot(AddPhotoSettingsWindowController::shared(), QStringLiteral("add-photo-settings"));
-        // Photos Added To Collection: Proceed to the preview, or Not right now.
-        Alert::queueResponse(preview ? Alert::FirstButton : Alert::SecondButton);
-        Road::click(AddPhotoSettingsWindowController::shared()->addButton);
+        addPhotosFrom(road, w, photos, preview);
     }
 };
 
@@ -363,12 +323,9 @@ TEST_F(OfflinePreview, APublishedCollectionIsReportedAndOpenedByItsIndex)
                                       QStringLiteral("Blank.varudid"));
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(addDayPhotos(road, w, false));
-    ASSERT_TRUE(Road::waitFor([] { return alertTitles().contains(QStringLiteral("Photos Added To Collection")); }, 60000))
-        << alertTitles().join(u';').toStdString();
-    Road::settle();
+    ASSERT_TRUE(waitForPhotosAdded(60000)) << alertTitles().join(u';').toStdString();
     const QString day = QStringLiteral("20240507");
-    Road::click(tile(w, day + QStringLiteral(".varudid")));
-    ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == day; }));
+    ASSERT_NO_FATAL_FAILURE(openFromTile(w, day + QStringLiteral(".varudid")));
 
     const QString ftpRoot = root + QStringLiteral("/ftproot");
     QDir().mkpath(ftpRoot + QStringLiteral("/www"));

@@ -10,9 +10,7 @@
 
 #include "model/SKTImage.h"
 #include "platform/PictureMemory.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
 
-#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QImageReader>
@@ -119,26 +117,12 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
     SKTWindowController *w = makeSite(road, QStringLiteral("Chronalia"), QStringLiteral("Summer"),
                                       QStringLiteral("Blank.varudid"));
     ASSERT_NE(w, nullptr);
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(photos);
-    Alert::queueResponse(Alert::FirstButton); // Summary: Next
-    choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
-    ASSERT_TRUE(Road::waitFor([] {
-        return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
-    }, 20000)) << alertTitles().join(u';').toStdString();
-    AddPhotoSettingsWindowController *settings = AddPhotoSettingsWindowController::shared();
-    if (!settings->thumbnailCheckbox->isChecked())
-        Road::click(settings->thumbnailCheckbox);
-    Alert::queueResponse(Alert::SecondButton); // Photos Added To Collection: Not right now
-    Road::click(settings->addButton);
-    ASSERT_TRUE(Road::waitFor([] { return alertTitles().contains(QStringLiteral("Photos Added To Collection")); }, 240000))
-        << alertTitles().join(u';').toStdString();
-    Road::settle();
+    ASSERT_NO_FATAL_FAILURE(addPhotosFrom(road, w, photos, false));
+    ASSERT_TRUE(waitForPhotosAdded(240000)) << alertTitles().join(u';').toStdString();
 
     // The day page from its tile, as the user goes back to it.
     const QString day = QStringLiteral("20250809");
-    Road::click(tile(w, day + QStringLiteral(".varudid")));
-    ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == day; }));
+    ASSERT_NO_FATAL_FAILURE(openFromTile(w, day + QStringLiteral(".varudid")));
     int placed = 0;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         placed += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
@@ -148,31 +132,12 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
     road.shot(w, QStringLiteral("day-page"));
 
     // The page folder and the whole collection, through the File menu.
-    const QString pageExport = root + QStringLiteral("/page export");
-    QDir().mkpath(pageExport);
-    FilePanel::queueAnswer(pageExport);
-    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
-    ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
-    const QString collectionExport = root + QStringLiteral("/collection export");
-    QDir().mkpath(collectionExport);
-    bool ended = false, exported = false;
-    auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
-        ended = true;
-        exported = ok;
-    });
-    FilePanel::queueAnswer(collectionExport);
-    Alert::queueResponse(Alert::SecondButton);
-    choose(w, QStringLiteral("File"), QStringLiteral("Export Entire Collection"));
-    ASSERT_TRUE(Road::waitFor([&] { return ended; }, 120000));
-    QObject::disconnect(watch);
-    ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
-    const QStringList made = QDir(collectionExport).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(made.size(), 1);
+    QString pageExport, collectionExport;
+    ASSERT_NO_FATAL_FAILURE(exportCopies(w, QStringLiteral("Export Entire Collection"), &pageExport, &collectionExport));
 
     // Each photo's bytes are the original of one picture of the day, in
     // both copies; the page shows each from a copy of about its size.
-    for (const QString &folder : {pageExport + u'/' + day, collectionExport + u'/' + made.first() + u'/' + day}) {
+    for (const QString &folder : {pageExport + u'/' + day, collectionExport + u'/' + day}) {
         SCOPED_TRACE(folder.toStdString());
         QList<QByteArray> originals;
         for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("image*o.JPG")}, QDir::Files))

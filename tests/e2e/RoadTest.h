@@ -25,6 +25,7 @@
 #include "window/DragIconView.h"
 #include "window/PublishCommands.h"
 #include "window/SKTWindowController.h"
+#include "window/dialogs/AddPhotoSettingsWindowController.h"
 #include "app/TemplateChooser.h"
 #include "app/ImportPageWindowController.h"
 #include "app/WelcomeWindowController.h"
@@ -362,6 +363,69 @@ protected:
             Road::waitFor([&] { return ended; }, timeoutMs);
         QObject::disconnect(c);
         return ended;
+    }
+
+    // Photos > Select Photos Folder... on `folder`, the summary's Next and
+    // the Add Photo Settings window's add button; `preview` answers the
+    // builder's closing offer.
+    void addPhotosFrom(Road &road, SKTWindowController *w, const QString &folder, bool preview)
+    {
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(folder);
+        Alert::queueResponse(Alert::FirstButton); // Summary: Next
+        choose(w, QStringLiteral("Photos"), QStringLiteral("Select Photos Folder..."));
+        ASSERT_TRUE(Road::waitFor([] {
+            return AddPhotoSettingsWindowController::shared() && AddPhotoSettingsWindowController::shared()->isVisible();
+        }, 20000)) << alertTitles().join(u';').toStdString();
+        road.shot(AddPhotoSettingsWindowController::shared(), QStringLiteral("add-photo-settings"));
+        // Photos Added To Collection: Proceed to the preview, or Not right now.
+        Alert::queueResponse(preview ? Alert::FirstButton : Alert::SecondButton);
+        Road::click(AddPhotoSettingsWindowController::shared()->addButton);
+    }
+    // Until the builder's closing alert has come and gone; false at the time-out.
+    static bool waitForPhotosAdded(int timeoutMs)
+    {
+        const bool added = Road::waitFor(
+            [] { return alertTitles().contains(QStringLiteral("Photos Added To Collection")); }, timeoutMs);
+        Road::settle();
+        return added;
+    }
+    // The page `fileName` of the site, opened by a click on its tile.
+    void openFromTile(SKTWindowController *w, const QString &fileName)
+    {
+        Road::click(tile(w, fileName));
+        const QString base = QFileInfo(fileName).completeBaseName();
+        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == base; }));
+    }
+
+    // File > Export > Export Page to Folder..., then the whole site through
+    // `siteItem` of the File menu (run on a worker), each into a folder of
+    // its own: the page's folder and the site copy's.
+    void exportCopies(SKTWindowController *w, const QString &siteItem, QString *pageFolder, QString *siteFolder)
+    {
+        *pageFolder = root + QStringLiteral("/page export");
+        QDir().mkpath(*pageFolder);
+        FilePanel::queueAnswer(*pageFolder);
+        Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+        choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
+        ASSERT_TRUE(alertTitles().contains(QStringLiteral("Export Complete"))) << alertTitles().join(u';').toStdString();
+
+        const QString sourceFolder = root + QStringLiteral("/source export");
+        QDir().mkpath(sourceFolder);
+        bool ended = false, exported = false;
+        auto watch = QObject::connect(w->publishCommands(), &PublishCommands::siteExportEnded, [&](bool ok) {
+            ended = true;
+            exported = ok;
+        });
+        FilePanel::queueAnswer(sourceFolder);
+        Alert::queueResponse(Alert::SecondButton);
+        choose(w, QStringLiteral("File"), siteItem);
+        ASSERT_TRUE(Road::waitFor([&] { return ended; }, 60000));
+        QObject::disconnect(watch);
+        ASSERT_TRUE(exported) << alertTitles().join(u';').toStdString();
+        const QStringList sourceFolders = QDir(sourceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(sourceFolders.size(), 1);
+        *siteFolder = sourceFolder + u'/' + sourceFolders.first();
     }
 
     static QStringList alertTitles()
