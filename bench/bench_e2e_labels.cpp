@@ -29,10 +29,10 @@
 #include "print/PrintGeometry.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/LabelTemplateSelectionWindowController.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
+#include "window/print/PrintSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 
 #include <QApplication>

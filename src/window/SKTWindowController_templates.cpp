@@ -8,7 +8,7 @@
 #include "model/SKTText.h"
 #include <algorithm>
 #include <cmath>
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "print/PrintStockShape.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -29,7 +29,7 @@
 #include "window/ChooserState.h"
 #include "window/DocumentWindows.h"
 #include "window/SiteWindowState.h"
-#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
 #include "widgets/SegmentedControl.h"
 #include "window/listing/ZibNSButton.h"
 

@@ -8,7 +8,7 @@
 #include "model/SKTText.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
-#include "window/dialogs/AddNewPageViewController.h"
+#include "window/page/AddNewPageViewController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QLineEdit>

@@ -10,11 +10,11 @@
 #include "model/SKTText.h"
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "window/choosers/FontOrnamentWindowController.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/PrintSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
-#include "window/dialogs/ShareWindowController.h"
+#include "window/site/ShareWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QLineEdit>

@@ -18,9 +18,9 @@
 #include "print/SheetLayout.h"
 #include "widgets/SegmentedControl.h"
 #include "window/EditionChrome.h"
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/PrintSettingsWindowController.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -14,7 +14,7 @@
 #include "print/LabelHelper.h"
 #include "print/PrintGeometry.h"
 #include "model/SKTGraphic.h"
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QPageSize>

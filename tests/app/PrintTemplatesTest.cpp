@@ -18,7 +18,7 @@
 #include "print/PrintStockCatalogue.h"
 #include "print/TemplateSelection.h"
 #include "window/DocumentWindows.h"
-#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>

@@ -13,9 +13,9 @@
 #include "print/LabelHelper.h"
 #include "widgets/ContactPickerView.h"
 #include "widgets/SegmentedControl.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
-#include "window/dialogs/ContactViewController.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
+#include "window/mail/ContactViewController.h"
 
 #include <QCryptographicHash>
 #include <QStyleOptionViewItem>

@@ -16,9 +16,9 @@
 #include "print/PrintGeometry.h"
 #include "print/PrintStockShape.h"
 #include "widgets/ContactPickerView.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
-#include "window/dialogs/ContactViewController.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
+#include "window/mail/ContactViewController.h"
 
 #include <QMenuBar>
 #include <QPainter>

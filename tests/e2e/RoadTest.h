@@ -23,7 +23,7 @@
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
 #include "window/DragIconView.h"
-#include "window/PublishCommands.h"
+#include "window/site/PublishCommands.h"
 #include "window/SKTWindowController.h"
 #include "app/TemplateChooser.h"
 #include "app/ImportPageWindowController.h"
