@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "print/BookPdf.h"
 #include "print/LabelHelper.h"
+#include "print/PageImageSize.h"
 #include "print/PrintGeometry.h"
 #include "print/PrintStockShape.h"
 #include "publish/PageExport.h"
@@ -248,7 +249,7 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
     else if (forSpot && editionWithoutPrintStock())
         // A whole e-mail canvas, thousands of points high, would shrink
         // its design to a speck in a label's spot.
-        canvas = PageExport::usedPartSize(*m_window.document());
+        canvas = PageImageSize::usedPartSize(*m_window.document());
     const PageExport::Drawing page = PageExport::pageDrawing(*m_window.document(), canvas);
     if (!page.paint)
         return {};
@@ -1039,7 +1040,7 @@ void PrintCommands::buildBook(bool fast, bool print, bool plain)
                         printer.newPage();
                     first = false;
                     SKTDocument &doc = *m_window.document();
-                    const QSizeF page = QSizeF(PageExport::pageImageSize(doc));
+                    const QSizeF page = QSizeF(PageImageSize::pageImageSize(doc));
                     const QSizeF fitted = page.scaled(paper, Qt::KeepAspectRatio);
                     const double scale = page.width() > 0 ? fitted.width() / page.width() : 1.0;
                     painter.resetTransform();
