@@ -29,7 +29,7 @@ public:
     static QList<struct LabelTemplateHelper> readLabelTemplates();
     // END edition-configuration
 
-    // --- Print-stock services used by the edition configuration (print/DataCentre_print.cpp) ---
+    // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
     // BEGIN print-stock
     // Builds the process-wide print-stock catalogue (145 rows, in order).
     static void loadPrintLabels();

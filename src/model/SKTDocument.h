@@ -311,7 +311,7 @@ public:
     // not a label) the label's text.
     void updateFormOption2(const myTextViewPtr &label);
 
-    // --- Page image names (pagefile/SKTDocument_imageNames.cpp) ---
+    // --- Page image names (model/SKTDocument_imageNames.cpp) ---
     // The next free "image%d" name of the page, also counting `extraImages`.
     QString getNextImageName(const SKTImageHolderList &extraImages) const;
     // True when another image of the page (or of `extraImages`) has

@@ -1,7 +1,7 @@
 #include "model/SKTShapes.h"
 
 #include "edition/DataCentre.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 
 #include <QFont>
 #include <QPainterPath>

@@ -11,7 +11,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"

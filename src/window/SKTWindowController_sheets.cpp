@@ -19,7 +19,7 @@
 #include "platform/FilePanel.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 #include "print/PrintStockShape.h"
 #include "window/page/AdjustCanvasSizeWindowController.h"
 #include "window/dialogs/FeedbackWindowController.h"

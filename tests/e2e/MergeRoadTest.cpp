@@ -10,7 +10,7 @@
 
 #include "canvas/SKTTextEditingView.h"
 #include "model/SKTText.h"
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 #include "widgets/ContactPickerView.h"
 #include "widgets/SegmentedControl.h"
 #include "window/print/PrintCommands.h"

@@ -12,8 +12,8 @@
 
 #include "model/SKTText.h"
 #include "platform/Printer.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 #include "print/PrintStockShape.h"
 #include "widgets/ContactPickerView.h"
 #include "window/print/PrintCommands.h"

@@ -18,7 +18,7 @@
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "platform/Printer.h"
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"

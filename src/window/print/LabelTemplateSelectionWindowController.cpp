@@ -3,7 +3,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 #include "print/PrintStockShape.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "window/print/PrintSettingsWindowController.h"
 
 #include "platform/StringTables.h"
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "print/PrintStockCatalogue.h"
+#include "edition/PrintStockCatalogue.h"
 
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 
 #include <QString>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 
 PrintGeometry &PrintGeometry::shared()
 {

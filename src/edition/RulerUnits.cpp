@@ -1,4 +1,4 @@
-#include "print/RulerUnits.h"
+#include "edition/RulerUnits.h"
 
 namespace {
 QList<RulerUnit> &registry()

@@ -7,8 +7,8 @@
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "pagefile/PageImageFiles.h"
-#include "pagefile/ObjectRuleTokens.h"
-#include "pagefile/PageImageNames.h"
+#include "model/ObjectRuleTokens.h"
+#include "model/PageImageNames.h"
 #include "platform/Logging.h"
 
 #include <QDir>
