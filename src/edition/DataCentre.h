@@ -217,7 +217,7 @@ public:
     // next start to empty.
     static void removeTempWorkFolder();
 
-    // Shape outlines and preset swatches (model/SKTShapes.cpp).
+    // Shape outlines (model/SKTShapes.cpp) and preset swatches (DataCentre_swatches.cpp).
     // The outline named `shapeName` in a 100 x 100 box, y growing downward;
     // an empty path for any other name.
     static class QPainterPath grabShapeBezierPath(const QString &shapeName);

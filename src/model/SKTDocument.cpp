@@ -31,6 +31,21 @@ SKTDocument::~SKTDocument()
     disconnect(m_undoManager.get(), nullptr, this, nullptr);
 }
 
+void SKTDocument::updateChangeCount(ChangeType type)
+{
+    switch (type) {
+    case ChangeType::Done:
+        ++m_changeCount;
+        break;
+    case ChangeType::Undone:
+        --m_changeCount;
+        break;
+    case ChangeType::Cleared:
+        m_changeCount = 0;
+        break;
+    }
+}
+
 QString SKTDocument::connectionLog() const
 {
     QMutexLocker lock(&m_connectionLogMutex);

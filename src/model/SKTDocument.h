@@ -318,7 +318,8 @@ public:
     // `image`'s name.
     bool isImageNameAlreadyInUse(const TransformViewPtr &image, const SKTImageHolderList &extraImages) const;
     // Copies the files of image `oldName` to `newName` in the page folder
-    // (plain, retina and original copies, each when it exists).
+    // (plain, retina and original copies, each when it exists;
+    // pagefile/SKTDocument_imageFiles.cpp).
     bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);
 
     // --- Page save (pagefile/SKTDocument_save.cpp; image files: SKTDocument_imageFiles.cpp; thumbnails: SKTDocument_snapshot.cpp) ---

@@ -1,19 +1,12 @@
-// Names of a page's images: the next free "image%d" name, the clash test and
-// the copying of an image's files to a new name.
+// Names of a page's images: the next free "image%d" name and the clash test.
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
-#include "pagefile/PageImageFiles.h"
 #include "model/ObjectRuleTokens.h"
 #include "model/PageImageNames.h"
-#include "platform/Logging.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -126,50 +119,4 @@ bool SKTDocument::isImageNameAlreadyInUse(const TransformViewPtr &image, const S
     return std::any_of(images.cbegin(), images.cend(), [&](const NamedImage &i) {
         return i.identity != image.get() && i.name == name;
     });
-}
-
-bool SKTDocument::transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType)
-{
-    using namespace PageImageFiles;
-    if (!isSafeImageName(oldName) || !isSafeImageName(newName) || !isSafeImageType(imageType)) {
-        qCWarning(lcPageFile) << "image files not copied: unusable image name or type" << oldName << newName << imageType;
-        return false;
-    }
-    if (oldName == newName)
-        return true;
-    const QString folder = pageFolderOf(pagePath());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        qCWarning(lcPageFile) << "image files not copied: no page folder for" << pagePath();
-        return false;
-    }
-    const QDir dir(folder);
-    const QString patterns[] = {QStringLiteral("%1.%2"), QStringLiteral("%1@2x.%2"), QStringLiteral("%1o.%2")};
-    bool ok = true;
-    for (const QString &pattern : patterns) {
-        const QString source = dir.filePath(pattern.arg(oldName, imageType));
-        const QString target = dir.filePath(pattern.arg(newName, imageType));
-        const QFileInfo sourceInfo(source);
-        // A link could point anywhere: only plain files of the folder are copied.
-        if (!sourceInfo.exists() || sourceInfo.isSymLink() || !sourceInfo.isFile())
-            continue;
-        // NewOnly: an existing target (or a link in its place) is never replaced.
-        QFile in(source);
-        QFile out(target);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target << out.errorString();
-            ok = false;
-            continue;
-        }
-        QByteArray block;
-        bool written = true;
-        while (written && !(block = in.read(1 << 20)).isEmpty())
-            written = out.write(block) == block.size();
-        if (!written || in.error() != QFileDevice::NoError || !out.flush()) {
-            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target << out.errorString();
-            out.close();
-            out.remove();
-            ok = false;
-        }
-    }
-    return ok;
 }
