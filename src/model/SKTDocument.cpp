@@ -1,5 +1,7 @@
 #include "model/SKTDocument.h"
 
+#include "edition/PrintGeometry.h"
+#include "model/PageCanvasRotation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
@@ -78,4 +80,32 @@ void SKTDocument::refreshRecipientList()
 {
     if (m_recipientListRefresher)
         m_recipientListRefresher();
+}
+
+// ------------------------------------------------------------ canvas rotation
+
+namespace {
+thread_local int *t_canvasRotation = nullptr;
+}
+
+int &PageCanvasRotation::current()
+{
+    return t_canvasRotation ? *t_canvasRotation : PrintGeometry::shared().printCanvasRotation;
+}
+
+int *PageCanvasRotation::exchangeThreadSlot(int *slot)
+{
+    int *previous = t_canvasRotation;
+    t_canvasRotation = slot;
+    return previous;
+}
+
+int SKTDocument::canvasRotationDegrees()
+{
+    return PageCanvasRotation::current();
+}
+
+void SKTDocument::setCanvasRotationDegrees(int degrees)
+{
+    PageCanvasRotation::current() = degrees;
 }
