@@ -10,7 +10,7 @@
 
 #include "model/SKTImage.h"
 #include "platform/PictureMemory.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
