@@ -14,7 +14,7 @@
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

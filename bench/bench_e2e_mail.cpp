@@ -23,13 +23,13 @@
 #include "platform/UserDefaults.h"
 #include "site/SiteSession.h"
 #include "widgets/SegmentedControl.h"
-#include "window/MailCommands.h"
+#include "window/mail/MailCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/ImageSettingsWindowController.h"
-#include "window/dialogs/MailRecipientWindowController.h"
-#include "window/dialogs/MailSettingWindowController.h"
+#include "window/mail/ImageSettingsWindowController.h"
+#include "window/mail/MailRecipientWindowController.h"
+#include "window/mail/MailSettingWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
-#include "window/dialogs/ReviewMailDataWindowController.h"
+#include "window/mail/ReviewMailDataWindowController.h"
 
 #include <QAbstractButton>
 #include <QApplication>

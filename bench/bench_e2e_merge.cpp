@@ -27,10 +27,10 @@
 #include "widgets/ContactPickerView.h"
 #include "widgets/SegmentedControl.h"
 #include "window/DragIconView.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/ContactViewController.h"
+#include "window/mail/ContactViewController.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "window/listing/ZibNSButton.h"
 

@@ -26,7 +26,7 @@
 #include "site/SiteSession.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/GalleryGridEditorWindowController.h"
+#include "window/page/GalleryGridEditorWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QApplication>

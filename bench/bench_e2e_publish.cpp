@@ -13,7 +13,7 @@
 #include "platform/Bundle.h"
 #include "publish/TransferSettings.h"
 #include "site/SiteSession.h"
-#include "window/PublishCommands.h"
+#include "window/site/PublishCommands.h"
 #include "window/SKTWindowController.h"
 
 #include <QApplication>

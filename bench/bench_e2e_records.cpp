@@ -27,9 +27,9 @@
 #include "widgets/SegmentedControl.h"
 #include "window/SKTWindowController.h"
 #include "window/choosers/ProfileViewController.h"
-#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
+#include "window/media/PhotoCatalogSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
-#include "window/dialogs/RecordFormView.h"
+#include "window/mail/RecordFormView.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QApplication>

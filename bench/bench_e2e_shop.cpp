@@ -16,11 +16,11 @@
 #include "platform/FilePanel.h"
 #include "shop/ShopFolder.h"
 #include "widgets/ImageWell.h"
-#include "window/dialogs/AboutShopWindowController.h"
-#include "window/dialogs/AddCategoryWindowController.h"
-#include "window/dialogs/AddProductWindowController.h"
-#include "window/dialogs/ProductListViewWindowController.h"
-#include "window/dialogs/ShopSettingsWindowController.h"
+#include "window/shop/AboutShopWindowController.h"
+#include "window/shop/AddCategoryWindowController.h"
+#include "window/shop/AddProductWindowController.h"
+#include "window/shop/ProductListViewWindowController.h"
+#include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -18,9 +18,9 @@
 #include "platform/Bundle.h"
 #include "platform/Printer.h"
 #include "print/BookPdf.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "edition/PrintStockCatalogue.h"
 #include "print/SheetLayout.h"
 
 #include <QApplication>

@@ -2,8 +2,12 @@
 #   - the headless folders include no Qt Widgets header (platform/ keeps its
 #     alert and file-panel answerers) and nothing of window/, app/ or widgets/;
 #   - widgets/ includes only platform/, edition/ and itself;
+#   - a folder includes only itself and folders of lower layers (the table
+#     LAYERS below, from the ground up): no include runs back up;
 #   - window/dialogs, window/choosers and window/listing never include
-#     SKTWindowController.h; nothing below app/ includes app/;
+#     SKTWindowController.h nor a job folder's window (window/shop, mail,
+#     print, media, site, page); in a job folder only the command files
+#     include SKTWindowController.h; nothing below app/ includes app/;
 #   - the headless folders do not even name a window class in a forward
 #     declaration (a class of window/, app/ or widgets/, or any *WindowController
 #     or *ViewController).
@@ -28,6 +32,17 @@ if(_n LESS 50 OR NOT "QWidget" IN_LIST QT_WIDGET_HEADERS)
 endif()
 
 set(HEADLESS model pagefile htmlgen insertion site publish print edition platform media mail shop)
+
+# The layers of src/, from the ground up; folders of one layer do not include each other.
+set(LAYERS platform=1 edition=2 model=3 media=3 widgets=3 htmlgen=4 insertion=4 print=4 shop=4
+    pagefile=5 canvas=5 inspector=5 site=6 publish=7 mail=8 window=9 app=10)
+foreach(pair IN LISTS LAYERS)
+  string(REPLACE "=" ";" kv "${pair}")
+  list(GET kv 0 folder)
+  list(GET kv 1 layer)
+  set(LAYER_${folder} ${layer})
+endforeach()
+set(WINDOW_JOBS "shop|mail|print|media|site|page")
 set(VIOLATIONS "")
 
 # Appends to INCLUDES the include names of FILE.
@@ -98,8 +113,20 @@ foreach(rel IN LISTS ALL_FILES)
        AND NOT name MATCHES "^Qt[A-Za-z]*/")
       list(APPEND VIOLATIONS "${rel}: widgets/ includes \"${name}\"")
     endif()
+    string(REGEX MATCH "^[^/]+" itop "${name}")
+    if(name MATCHES "/" AND DEFINED LAYER_${top} AND DEFINED LAYER_${itop} AND NOT itop STREQUAL top
+       AND NOT LAYER_${itop} LESS LAYER_${top})
+      list(APPEND VIOLATIONS "${rel}: includes \"${name}\", which runs back up (${itop}/ is not below ${top}/)")
+    endif()
     if(rel MATCHES "^window/(dialogs|choosers|listing)/" AND name STREQUAL "window/SKTWindowController.h")
       list(APPEND VIOLATIONS "${rel}: includes the document window's header")
+    endif()
+    if(rel MATCHES "^window/(${WINDOW_JOBS})/" AND NOT rel MATCHES "/([A-Za-z]+Commands|PhotoCollectionBuilder)\\.(h|cpp)$"
+       AND name STREQUAL "window/SKTWindowController.h")
+      list(APPEND VIOLATIONS "${rel}: a job's window includes the document window's header")
+    endif()
+    if(rel MATCHES "^window/(dialogs|choosers|listing)/" AND name MATCHES "^window/(${WINDOW_JOBS})/")
+      list(APPEND VIOLATIONS "${rel}: a shared window includes \"${name}\" of one job")
     endif()
     if(NOT top STREQUAL "app" AND NOT rel STREQUAL "main.cpp" AND name MATCHES "^app/")
       list(APPEND VIOLATIONS "${rel}: includes \"${name}\" from app/")

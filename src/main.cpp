@@ -45,7 +45,7 @@
 #include "app/SKTAppDelegate.h"
 #include "app/ScriptingBus.h"
 #include "app/SingleInstance.h"
-#include "window/dialogs/PreferenceWindowController.h"
+#include "window/site/PreferenceWindowController.h"
 
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"

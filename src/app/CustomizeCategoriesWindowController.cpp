@@ -1,7 +1,7 @@
 #include "app/CustomizeCategoriesWindowController.h"
 
 #include "edition/EditionSettings.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "platform/StringTables.h"
 
 #include <QHBoxLayout>

@@ -13,10 +13,10 @@
 #include "site/SiteSession.h"
 #include "widgets/SegmentedControl.h"
 #include "window/SKTWindowController.h"
-#include "window/PhotoCollectionBuilder.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
-#include "window/dialogs/FileCatalogSettingsWindowController.h"
-#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
+#include "window/media/PhotoCollectionBuilder.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
+#include "window/media/FileCatalogSettingsWindowController.h"
+#include "window/media/PhotoCatalogSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "window/SKTWindowController.h"
 #include "app/TemplateChooser.h"
 #include "app/WelcomeWindowController.h"
-#include "window/dialogs/GridPanel.h"
+#include "window/page/GridPanel.h"
 
 #include <QHash>
 #include <QList>

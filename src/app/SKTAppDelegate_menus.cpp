@@ -9,7 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "window/SKTWindowController.h"
 #include "app/WelcomeWindowController.h"
-#include "window/dialogs/ShopSettingsWindowController.h"
+#include "window/shop/ShopSettingsWindowController.h"
 
 #include <QAction>
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "pagefile/PagePackage.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"

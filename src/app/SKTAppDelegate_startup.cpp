@@ -13,11 +13,11 @@
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
-#include "window/MailCommands.h"
+#include "window/mail/MailCommands.h"
 #include "window/SKTWindowController.h"
 #include "window/listing/ZibNSButton.h"
 #include "app/WelcomeWindowController.h"
-#include "window/dialogs/ShopSettingsWindowController.h"
+#include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
 #include <QFileInfo>

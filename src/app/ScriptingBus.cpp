@@ -6,7 +6,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTText.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "model/SKTScriptingColor.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"

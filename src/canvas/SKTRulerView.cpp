@@ -2,7 +2,7 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/EditionSettings.h"
-#include "print/RulerUnits.h"
+#include "edition/RulerUnits.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -29,7 +29,7 @@ public:
     static QList<struct LabelTemplateHelper> readLabelTemplates();
     // END edition-configuration
 
-    // --- Print-stock services used by the edition configuration (print/DataCentre_print.cpp) ---
+    // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
     // BEGIN print-stock
     // Builds the process-wide print-stock catalogue (145 rows, in order).
     static void loadPrintLabels();
@@ -217,7 +217,7 @@ public:
     // next start to empty.
     static void removeTempWorkFolder();
 
-    // Shape outlines and preset swatches (model/SKTShapes.cpp).
+    // Shape outlines (model/SKTShapes.cpp) and preset swatches (DataCentre_swatches.cpp).
     // The outline named `shapeName` in a 100 x 100 box, y growing downward;
     // an empty path for any other name.
     static class QPainterPath grabShapeBezierPath(const QString &shapeName);

@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 
 #include "edition/EditionSettings.h"
+#include "edition/PrintGeometry.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include "platform/Logging.h"
@@ -42,7 +43,6 @@ constexpr int kDefaultRetinaFlag = 1;
 constexpr int kSectionButtonSize = 30;
 constexpr double kDefaultTextViewPointSize = 30.0;
 constexpr float kPrintPreviewScale = 2.0f;
-constexpr float kPrintPreviewPixelsPerInch = 144.0f;
 
 const QString kReceivedPagesFolderName = QStringLiteral("0000Received_Pages");
 const QString kTempSaveFolderName = QStringLiteral("tempSave000000");

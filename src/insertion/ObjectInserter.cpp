@@ -12,7 +12,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 

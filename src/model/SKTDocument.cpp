@@ -1,5 +1,7 @@
 #include "model/SKTDocument.h"
 
+#include "edition/PrintGeometry.h"
+#include "model/PageCanvasRotation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
@@ -29,6 +31,21 @@ SKTDocument::~SKTDocument()
     NotificationCenter::defaultCenter().removeObserver(this);
     stopObservingGraphics(m_graphics);
     disconnect(m_undoManager.get(), nullptr, this, nullptr);
+}
+
+void SKTDocument::updateChangeCount(ChangeType type)
+{
+    switch (type) {
+    case ChangeType::Done:
+        ++m_changeCount;
+        break;
+    case ChangeType::Undone:
+        --m_changeCount;
+        break;
+    case ChangeType::Cleared:
+        m_changeCount = 0;
+        break;
+    }
 }
 
 QString SKTDocument::connectionLog() const
@@ -63,4 +80,32 @@ void SKTDocument::refreshRecipientList()
 {
     if (m_recipientListRefresher)
         m_recipientListRefresher();
+}
+
+// ------------------------------------------------------------ canvas rotation
+
+namespace {
+thread_local int *t_canvasRotation = nullptr;
+}
+
+int &PageCanvasRotation::current()
+{
+    return t_canvasRotation ? *t_canvasRotation : PrintGeometry::shared().printCanvasRotation;
+}
+
+int *PageCanvasRotation::exchangeThreadSlot(int *slot)
+{
+    int *previous = t_canvasRotation;
+    t_canvasRotation = slot;
+    return previous;
+}
+
+int SKTDocument::canvasRotationDegrees()
+{
+    return PageCanvasRotation::current();
+}
+
+void SKTDocument::setCanvasRotationDegrees(int degrees)
+{
+    PageCanvasRotation::current() = degrees;
 }

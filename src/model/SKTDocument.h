@@ -311,14 +311,15 @@ public:
     // not a label) the label's text.
     void updateFormOption2(const myTextViewPtr &label);
 
-    // --- Page image names (pagefile/SKTDocument_imageNames.cpp) ---
+    // --- Page image names (model/SKTDocument_imageNames.cpp) ---
     // The next free "image%d" name of the page, also counting `extraImages`.
     QString getNextImageName(const SKTImageHolderList &extraImages) const;
     // True when another image of the page (or of `extraImages`) has
     // `image`'s name.
     bool isImageNameAlreadyInUse(const TransformViewPtr &image, const SKTImageHolderList &extraImages) const;
     // Copies the files of image `oldName` to `newName` in the page folder
-    // (plain, retina and original copies, each when it exists).
+    // (plain, retina and original copies, each when it exists;
+    // pagefile/SKTDocument_imageFiles.cpp).
     bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);
 
     // --- Page save (pagefile/SKTDocument_save.cpp; image files: SKTDocument_imageFiles.cpp; thumbnails: SKTDocument_snapshot.cpp) ---

@@ -1,7 +1,6 @@
 #include "model/SKTShapes.h"
 
 #include "edition/DataCentre.h"
-#include "model/ShapeSelectionView.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -78,19 +77,6 @@ void addClampedRoundedRect(QPainterPath &path, const QRectF &rect, double radius
     path.addRoundedRect(rect, r, r);
 }
 
-QSizeF swatchSize(const QString &sizeName)
-{
-    if (sizeName == QLatin1String(SKTShapes::kSwatchLarge))
-        return {70, 70};
-    if (sizeName == QLatin1String(SKTShapes::kSwatchRectangle))
-        return {70, 52.5};
-    if (sizeName == QLatin1String(SKTShapes::kSwatchLong))
-        return {52.5, 70};
-    if (sizeName == QLatin1String(SKTShapes::kSwatchLine))
-        return {7, 70};
-    return {70, 7}; // "hline" and any unknown name: the horizontal bar
-}
-
 } // namespace
 
 QStringList SKTShapes::shapeNames()
@@ -134,42 +120,4 @@ QPainterPath DataCentre::grabShapeBezierPath(const QString &shapeName)
         addClampedRoundedRect(path, QRectF(10, 20, 80, 60), 10);
     }
     return path;
-}
-
-std::shared_ptr<ShapeSelectionView> DataCentre::createDefaultShape(const QString &sizeName, const QString &hexColor, int cornerRadius)
-{
-    auto swatch = std::make_shared<ShapeSelectionView>(QRectF(QPointF(0, 0), swatchSize(sizeName)));
-    swatch->setFillColor(DataCentre::colorWithHexString(hexColor));
-    swatch->setCornerRadius(cornerRadius);
-    return swatch;
-}
-
-QList<std::shared_ptr<ShapeSelectionView>> DataCentre::createBatchOfShapes(const QString &hexColor)
-{
-    struct Entry
-    {
-        const char *sizeName;
-        int cornerRadius;
-    };
-    static constexpr Entry kBatch[] = {
-        {SKTShapes::kSwatchLarge, 0},       {SKTShapes::kSwatchLarge, 10},         {SKTShapes::kSwatchLarge, 100},
-        {SKTShapes::kSwatchRectangle, 20},  {SKTShapes::kSwatchLong, 20},          {SKTShapes::kSwatchHorizontalLine, 0},
-        {SKTShapes::kSwatchLine, 0},
-    };
-    QList<std::shared_ptr<ShapeSelectionView>> batch;
-    batch.reserve(std::size(kBatch));
-    for (const Entry &entry : kBatch)
-        batch.append(createDefaultShape(QString::fromLatin1(entry.sizeName), hexColor, entry.cornerRadius));
-    return batch;
-}
-
-std::shared_ptr<ShapeSelectionView> DataCentre::createDefaultTextView(const QString &backgroundHexColor, const QString &textHexColor,
-                                                                      const std::optional<QFont> &font, const QString &text)
-{
-    auto swatch = std::make_shared<ShapeSelectionView>(QRectF(0, 0, 400, 42));
-    swatch->setFillColor(DataCentre::colorWithHexString(backgroundHexColor));
-    swatch->setTextColor(DataCentre::colorWithHexString(textHexColor));
-    swatch->setFont(font);
-    swatch->setTextString(text);
-    return swatch;
 }

@@ -16,13 +16,6 @@ inline constexpr const char *kShapeNames[kShapeCount] = {
 // Side of the box every outline is drawn in; callers scale it into their bounds.
 inline constexpr double kOutlineBoxSide = 100.0;
 
-// Size names of the default shape swatches.
-inline constexpr const char *kSwatchLarge = "large";
-inline constexpr const char *kSwatchRectangle = "rectangle";
-inline constexpr const char *kSwatchLong = "long";
-inline constexpr const char *kSwatchLine = "line";
-inline constexpr const char *kSwatchHorizontalLine = "hline";
-
 QStringList shapeNames();
 
 } // namespace SKTShapes

@@ -8,7 +8,7 @@
 // Edits keep the file's encoding and line ends and are idempotent: applying
 // the same edit twice gives the same file as applying it once. Values are
 // written escaped (PageMarkerText); the grab operations undo the escape.
-#include "mail/Person.h"
+#include "pagefile/Person.h"
 #include "model/PageMarkerText.h"
 
 #include <QDate>

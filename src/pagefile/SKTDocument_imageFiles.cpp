@@ -1,6 +1,7 @@
 // The picture files of a page folder: retina, plain and original copies,
-// masks and the page background; which files are still in use; and the
-// removal of our own image files that no picture uses any more.
+// masks and the page background; which files are still in use; the
+// removal of our own image files that no picture uses any more; and the
+// copying of an image's files to a new name.
 #include "model/SKTDocument.h"
 
 #include "edition/DataCentre.h"
@@ -10,6 +11,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageImageFiles.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Alert.h"
@@ -547,4 +549,50 @@ bool SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
     }
     setIgnoreImageSaveErrorFlag(true);
     return true;
+}
+
+bool SKTDocument::transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType)
+{
+    using namespace PageImageFiles;
+    if (!isSafeImageName(oldName) || !isSafeImageName(newName) || !isSafeImageType(imageType)) {
+        qCWarning(lcPageFile) << "image files not copied: unusable image name or type" << oldName << newName << imageType;
+        return false;
+    }
+    if (oldName == newName)
+        return true;
+    const QString folder = pageFolderOf(pagePath());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        qCWarning(lcPageFile) << "image files not copied: no page folder for" << pagePath();
+        return false;
+    }
+    const QDir dir(folder);
+    const QString patterns[] = {QStringLiteral("%1.%2"), QStringLiteral("%1@2x.%2"), QStringLiteral("%1o.%2")};
+    bool ok = true;
+    for (const QString &pattern : patterns) {
+        const QString source = dir.filePath(pattern.arg(oldName, imageType));
+        const QString target = dir.filePath(pattern.arg(newName, imageType));
+        const QFileInfo sourceInfo(source);
+        // A link could point anywhere: only plain files of the folder are copied.
+        if (!sourceInfo.exists() || sourceInfo.isSymLink() || !sourceInfo.isFile())
+            continue;
+        // NewOnly: an existing target (or a link in its place) is never replaced.
+        QFile in(source);
+        QFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target << out.errorString();
+            ok = false;
+            continue;
+        }
+        QByteArray block;
+        bool written = true;
+        while (written && !(block = in.read(1 << 20)).isEmpty())
+            written = out.write(block) == block.size();
+        if (!written || in.error() != QFileDevice::NoError || !out.flush()) {
+            qCWarning(lcPageFile) << "image file not copied:" << source << "to" << target << out.errorString();
+            out.close();
+            out.remove();
+            ok = false;
+        }
+    }
+    return ok;
 }

@@ -11,7 +11,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
-#include "print/PrintGeometry.h"
+#include "model/PageCanvasRotation.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -44,7 +44,6 @@ ProcessReadState &sharedReadState()
 
 // Set on a thread while a SKTDocument::ThreadReadState lives there.
 thread_local ProcessReadState *t_readState = nullptr;
-thread_local int *t_canvasRotation = nullptr;
 
 ProcessReadState &processState()
 {
@@ -53,7 +52,7 @@ ProcessReadState &processState()
 
 int &canvasRotation()
 {
-    return t_canvasRotation ? *t_canvasRotation : PrintGeometry::shared().printCanvasRotation;
+    return PageCanvasRotation::current();
 }
 
 // Every page field of the document, kept aside during a read.
@@ -164,16 +163,6 @@ void SKTDocument::setPendingSiteWorkFolderPath(const QString &path)
     processState().pendingSiteWorkFolder = path;
 }
 
-int SKTDocument::canvasRotationDegrees()
-{
-    return ::canvasRotation();
-}
-
-void SKTDocument::setCanvasRotationDegrees(int degrees)
-{
-    ::canvasRotation() = degrees;
-}
-
 void SKTDocument::setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier)
 {
     processState().baseTemplateApplier = std::move(applier);
@@ -192,15 +181,14 @@ SKTDocument::ThreadReadState::ThreadReadState() : m_values(std::make_unique<Valu
     m_values->state = processState();
     m_values->canvasRotation = ::canvasRotation();
     m_values->outerState = t_readState;
-    m_values->outerRotation = t_canvasRotation;
     t_readState = &m_values->state;
-    t_canvasRotation = &m_values->canvasRotation;
+    m_values->outerRotation = PageCanvasRotation::exchangeThreadSlot(&m_values->canvasRotation);
 }
 
 SKTDocument::ThreadReadState::~ThreadReadState()
 {
     t_readState = m_values->outerState;
-    t_canvasRotation = m_values->outerRotation;
+    PageCanvasRotation::exchangeThreadSlot(m_values->outerRotation);
 }
 
 // ------------------------------------------------------------ reading

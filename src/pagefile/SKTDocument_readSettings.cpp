@@ -12,7 +12,7 @@
 #include "model/SKTDocument.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
 

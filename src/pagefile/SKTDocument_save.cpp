@@ -58,21 +58,6 @@ bool isAsciiText(const QString &text)
 
 // ------------------------------------------------------------ small state
 
-void SKTDocument::updateChangeCount(ChangeType type)
-{
-    switch (type) {
-    case ChangeType::Done:
-        ++m_changeCount;
-        break;
-    case ChangeType::Undone:
-        --m_changeCount;
-        break;
-    case ChangeType::Cleared:
-        m_changeCount = 0;
-        break;
-    }
-}
-
 QString SKTDocument::createFileName() const
 {
     if (!m_fileURL.isEmpty()) {

@@ -4,7 +4,7 @@
 // and the bounds that keep values from a foreign page sane.
 #include "htmlgen/HtmlEscape.h"
 #include "model/SKTDocument.h"
-#include "pagefile/ObjectRuleTokens.h"
+#include "model/ObjectRuleTokens.h"
 
 #include <QHash>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "platform/PdfTools.h"
-#include "publish/PageExport.h"
+#include "print/PageImageSize.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -52,7 +52,7 @@ bool BookPdf::addPicture(const QImage &picture, const QSizeF &pagePoints)
 
 bool BookPdf::addDocument(const SKTDocument &document)
 {
-    const QSizeF points = QSizeF(PageExport::pageImageSize(document));
+    const QSizeF points = QSizeF(PageImageSize::pageImageSize(document));
     if (!startPage(points))
         return false;
     m_painter.save();

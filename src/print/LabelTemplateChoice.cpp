@@ -1,8 +1,8 @@
 #include "print/LabelTemplateChoice.h"
 
 #include "edition/EditionSettings.h"
-#include "print/LabelHelper.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
 
 #include <algorithm>
 

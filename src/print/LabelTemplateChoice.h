@@ -3,7 +3,7 @@
 // edition's templates use, their size texts, the templates that fit each,
 // and the sheet preview of a browsed stock. The preview is computed into its
 // own geometry: browsing never changes the print geometry or canvas size.
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 
 #include <QList>
 #include <QRectF>

@@ -5,7 +5,7 @@
 // exported and what is printed lie in the same place. One drawing routine
 // puts a plan onto any paged device (a PDF writer or a printer), full page
 // and unscaled.
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 
 #include <QImage>
 #include <QList>

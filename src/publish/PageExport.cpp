@@ -1,6 +1,7 @@
 #include "publish/PageExport.h"
 #include "publish/OfflinePages.h"
 #include "platform/Bundle.h"
+#include "print/PageImageSize.h"
 #include "print/PrintStockShape.h"
 
 #include "edition/DataCentre.h"
@@ -228,38 +229,9 @@ bool PageExport::exportDesignFile(const Page &page, bool responsive, const QStri
 
 // ------------------------------------------------------------ page images
 
-namespace {
-// Larger pictures are not drawn (four bytes a pixel).
-constexpr double kMaxImagePixels = 100.0e6;
-}
-
-QSize PageExport::pageImageSize(const SKTDocument &d)
-{
-    const EditionSettings &e = EditionSettings::shared();
-    // A whole canvas too large for one picture (a family tree's) gives the
-    // part in use instead of no picture.
-    if (e.exportWholeCanvas && double(e.defaultCanvasWidth) * e.defaultCanvasHeight <= kMaxImagePixels)
-        return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
-    return usedPartSize(d);
-}
-
-QSize PageExport::usedPartSize(const SKTDocument &d)
-{
-    const EditionSettings &e = EditionSettings::shared();
-    if (d.docSpecificFixedCanvasFlag() == 1)
-        return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
-    if (e.editionName == QLatin1String("Krandel Mails Pro 2") || e.editionName == QLatin1String("Krandel Mails Express")) {
-        // The page's mail width; "Flex" follows the objects.
-        const int width = d.mailCanvasSizeType() == QLatin1String("Flex") ? d.findMaxScreenWidth() : d.pageDefaultCanvasWidth();
-        return QSize(width, d.findMaxScreenHeight());
-    }
-    const int margin = e.exactContentExtent ? 0 : 50;
-    return QSize(d.findMaxScreenWidth() + margin, d.findMaxScreenHeight() + margin);
-}
-
 PageExport::Drawing PageExport::pageDrawing(const SKTDocument &d, const QSize &canvas)
 {
-    const QSize size = canvas.isEmpty() ? pageImageSize(d) : canvas;
+    const QSize size = canvas.isEmpty() ? PageImageSize::pageImageSize(d) : canvas;
     if (size.width() <= 0 || size.height() <= 0)
         return {};
     const bool clear = d.pageColorHexString() == kClearExportColour;
@@ -280,8 +252,8 @@ QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
         guard.makeClear();
     const bool clear = wasClear || d.pageColorHexString() == kClearExportColour;
 
-    const QSize size = pageImageSize(d);
-    if (size.width() <= 0 || size.height() <= 0 || double(size.width()) * size.height() > kMaxImagePixels) {
+    const QSize size = PageImageSize::pageImageSize(d);
+    if (size.width() <= 0 || size.height() <= 0 || double(size.width()) * size.height() > PageImageSize::kMaxImagePixels) {
         qCWarning(lcPublish) << "image is nil";
         return {};
     }

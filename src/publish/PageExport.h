@@ -72,12 +72,8 @@ public:
         QSizeF size;
         std::function<void(QPainter &)> paint;
     };
+    // The size is PageImageSize's.
     static Drawing pageDrawing(const SKTDocument &document, const QSize &canvas = QSize());
-    // The export size in points.
-    static QSize pageImageSize(const SKTDocument &document);
-    // The export size without the whole canvas of the editions that export
-    // it whole: the page's own fixed size, else the part in use.
-    static QSize usedPartSize(const SKTDocument &document);
     enum class ImageFormat { PDF, PNG, JPEG };
     // Encodes and writes the image; false (and no file) when it cannot.
     static bool writePageImage(const QImage &image, ImageFormat format, const QString &path, QString *error = nullptr);

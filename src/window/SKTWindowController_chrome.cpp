@@ -1,11 +1,11 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
-#include "window/dialogs/MailCanvasWidthSheet.h"
-#include "window/MailCommands.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
-#include "window/PublishCommands.h"
+#include "window/mail/MailCanvasWidthSheet.h"
+#include "window/mail/MailCommands.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
+#include "window/site/PublishCommands.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTRulerView.h"

@@ -12,7 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
-#include "print/RulerUnits.h"
+#include "edition/RulerUnits.h"
 #include "window/DragIconView.h"
 #include "inspector/InspectorControls.h"
 #include "window/FormatIconView.h"

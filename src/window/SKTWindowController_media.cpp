@@ -11,8 +11,8 @@
 #include "model/SKTSlideshow.h"
 #include "platform/StringTables.h"
 #include "window/SKTCanvasContextMenu.h"
-#include "window/dialogs/CropImageSheet.h"
-#include "window/dialogs/SlideShow.h"
+#include "window/media/CropImageSheet.h"
+#include "window/media/SlideShow.h"
 
 #include <QPushButton>
 

@@ -2,12 +2,12 @@
 // window), the page background picture, and the website settings sheet,
 // with the menu items that reach them.
 #include "window/SKTWindowController.h"
-#include "window/dialogs/FormSettingsWindowController.h"
-#include "window/dialogs/PageSettingsWindowController.h"
-#include "window/dialogs/ResponsivePageSettingsWindowController.h"
+#include "window/page/FormSettingsWindowController.h"
+#include "window/page/PageSettingsWindowController.h"
+#include "window/page/ResponsivePageSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"
-#include "window/dialogs/WebsiteSettingsWindowController.h"
+#include "window/site/WebsiteSettingsWindowController.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"

@@ -2,7 +2,7 @@
 // application's commands and adding pages), the add-page dialog and its
 // name checks, and deleting, duplicating and inserting pages.
 #include "window/SKTWindowController.h"
-#include "window/dialogs/AddNewPageViewController.h"
+#include "window/page/AddNewPageViewController.h"
 #include "window/ApplicationCommands.h"
 #include "widgets/SegmentedControl.h"
 #include "window/SiteWindowState.h"

@@ -1,7 +1,7 @@
 // The Publish menu: publishing the page or the website, uploading chosen
 // files, the page and site exports and the share panel.
 #include "window/SKTWindowController.h"
-#include "window/PublishCommands.h"
+#include "window/site/PublishCommands.h"
 
 #include "platform/StringTables.h"
 

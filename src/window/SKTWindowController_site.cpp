@@ -2,10 +2,10 @@
 // regeneration behind the shared progress window, sorting, the Website
 // menu, the form-page commands and the web previews.
 #include "window/SKTWindowController.h"
-#include "window/dialogs/FormSettingsWindowController.h"
+#include "window/page/FormSettingsWindowController.h"
 #include "window/listing/PageListingScrollview.h"
 #include "window/SiteWindowState.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 
 #include "canvas/SKTGraphicView.h"

@@ -5,7 +5,7 @@
 #include "canvas/ContextMenuValidation.h"
 #include "platform/StringTables.h"
 #include "window/SKTCanvasContextMenu.h"
-#include "window/SnippetCommands.h"
+#include "window/page/SnippetCommands.h"
 
 #include <QMenu>
 

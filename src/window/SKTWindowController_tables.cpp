@@ -9,7 +9,7 @@
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
 #include "platform/StringTables.h"
-#include "window/dialogs/GridDialogs.h"
+#include "window/page/GridDialogs.h"
 #include "window/SKTCanvasContextMenu.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "model/SKTText.h"
 #include <algorithm>
 #include <cmath>
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "print/PrintStockShape.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -21,15 +21,15 @@
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 #include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "platform/ImageResources.h"
 #include "window/ChooserState.h"
 #include "window/DocumentWindows.h"
 #include "window/SiteWindowState.h"
-#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
 #include "widgets/SegmentedControl.h"
 #include "window/listing/ZibNSButton.h"
 

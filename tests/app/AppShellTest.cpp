@@ -4,7 +4,7 @@
 
 #include "app/AppPreferencesWindowController.h"
 #include "app/CustomizeCategoriesWindowController.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "pagefile/PagePackage.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"

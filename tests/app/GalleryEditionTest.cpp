@@ -7,9 +7,9 @@
 
 #include "app/MediaRunner.h"
 #include "media/MediaLibrary.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
-#include "window/dialogs/FileCatalogSettingsWindowController.h"
-#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
+#include "window/media/FileCatalogSettingsWindowController.h"
+#include "window/media/PhotoCatalogSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
 
 #include "window/ApplicationCommands.h"

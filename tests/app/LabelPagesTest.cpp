@@ -6,9 +6,9 @@
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "model/SKTText.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "window/dialogs/AddNewPageViewController.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "window/page/AddNewPageViewController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // page commands of the listing's menu, in a real document window.
 #include "AppTestSupport.h"
 
-#include "window/dialogs/AddNewPageViewController.h"
+#include "window/page/AddNewPageViewController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>

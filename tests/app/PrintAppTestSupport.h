@@ -7,7 +7,7 @@
 
 #include "edition/DataCentre.h"
 #include "platform/Bundle.h"
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 
 namespace apptest {
 

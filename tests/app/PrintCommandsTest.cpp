@@ -8,13 +8,13 @@
 #include "edition/DataCentre.h"
 #include "mail/MergeRecords.h"
 #include "model/SKTText.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "window/PrintCommands.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "window/print/PrintCommands.h"
 #include "window/choosers/FontOrnamentWindowController.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/PrintSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
-#include "window/dialogs/ShareWindowController.h"
+#include "window/site/ShareWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QLineEdit>

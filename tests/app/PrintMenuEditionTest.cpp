@@ -12,15 +12,15 @@
 #include "edition/DataCentre.h"
 #include "model/SKTText.h"
 #include "platform/Printer.h"
-#include "print/LabelHelper.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
 #include "print/PrintStockShape.h"
 #include "print/SheetLayout.h"
 #include "widgets/SegmentedControl.h"
 #include "window/EditionChrome.h"
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/PrintSettingsWindowController.h"
 
 #include <QLineEdit>
 #include <QPushButton>

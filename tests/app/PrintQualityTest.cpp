@@ -11,10 +11,10 @@
 #include "edition/DataCentre.h"
 #include "model/SKTText.h"
 #include "platform/Printer.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 #include "model/SKTGraphic.h"
-#include "window/PrintCommands.h"
+#include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QPageSize>

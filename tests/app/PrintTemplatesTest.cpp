@@ -13,12 +13,12 @@
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "platform/NotificationCenter.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "edition/PrintStockCatalogue.h"
 #include "print/TemplateSelection.h"
 #include "window/DocumentWindows.h"
-#include "window/dialogs/LabelTemplateSelectionWindowController.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>

@@ -5,7 +5,7 @@
 
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "platform/UndoManager.h"
 #include "window/choosers/FloatWindowController.h"
 #include "window/choosers/ShapeChooser.h"

@@ -11,7 +11,7 @@
 #include "../export/ExportTestSupport.h"
 #include "../forms/FormTestSupport.h"
 
-#include "window/dialogs/FormSettingsWindowController.h"
+#include "window/page/FormSettingsWindowController.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "RoadTest.h"
 
 #include "window/dialogs/ConnectionLogWindowController.h"
-#include "window/dialogs/ShareWindowController.h"
+#include "window/site/ShareWindowController.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

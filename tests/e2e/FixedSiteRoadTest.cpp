@@ -17,10 +17,10 @@
 #include "canvas/SKTTextEditingView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "publish/TransferSettings.h"
-#include "window/dialogs/AddNewPageViewController.h"
+#include "window/page/AddNewPageViewController.h"
 #include "window/choosers/ColorSelectorPopover.h"
 #include "widgets/SegmentedControl.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 #include "window/DocumentWindows.h"
 
 #include <QComboBox>

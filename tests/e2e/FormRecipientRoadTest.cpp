@@ -3,8 +3,8 @@
 // result of going on names the form page whose answers reach no one.
 #include "RoadTest.h"
 
-#include "window/dialogs/AddNewPageViewController.h"
-#include "window/dialogs/ShareWindowController.h"
+#include "window/page/AddNewPageViewController.h"
+#include "window/site/ShareWindowController.h"
 #include "window/DocumentWindows.h"
 
 #include <QLabel>

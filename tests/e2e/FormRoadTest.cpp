@@ -9,7 +9,7 @@
 #include "../forms/FormTestSupport.h"
 
 #include "model/FormPartners.h"
-#include "window/dialogs/FormSettingsWindowController.h"
+#include "window/page/FormSettingsWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
 
 #include <QContextMenuEvent>

@@ -10,7 +10,7 @@
 #include "UrlRecorder.h"
 #include "ZibBuildPaths.h"
 
-#include "window/dialogs/PhotoCatalogSettingsWindowController.h"
+#include "window/media/PhotoCatalogSettingsWindowController.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,14 +13,14 @@
 #include "mail/MailSettings.h"
 #include "widgets/SegmentedControl.h"
 #include "model/SKTText.h"
-#include "window/MailCommands.h"
+#include "window/mail/MailCommands.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/choosers/SKTCanvasPopovers.h"
 #include "window/choosers/HyperLinkViewController.h"
-#include "window/dialogs/ImageSettingsWindowController.h"
-#include "window/dialogs/MailRecipientWindowController.h"
-#include "window/dialogs/MailSettingWindowController.h"
-#include "window/dialogs/ReviewMailDataWindowController.h"
+#include "window/mail/ImageSettingsWindowController.h"
+#include "window/mail/MailRecipientWindowController.h"
+#include "window/mail/MailSettingWindowController.h"
+#include "window/mail/ReviewMailDataWindowController.h"
 
 #include <QContextMenuEvent>
 #include <QJsonArray>

@@ -12,12 +12,12 @@
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "platform/Printer.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 #include "window/DocumentWindows.h"
-#include "window/PrintCommands.h"
-#include "window/dialogs/LabelTemplateSelectionWindowController.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/PrintCommands.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
+#include "window/print/PrintSettingsWindowController.h"
 #include "canvas/SKTTextEditingView.h"
 
 #include <QComboBox>

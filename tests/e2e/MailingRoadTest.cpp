@@ -17,16 +17,16 @@
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "widgets/SegmentedControl.h"
-#include "window/MailCommands.h"
+#include "window/mail/MailCommands.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/choosers/SKTCanvasPopovers.h"
 #include "window/choosers/HyperLinkViewController.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
-#include "window/dialogs/MailRecipientWindowController.h"
-#include "window/dialogs/MailSettingWindowController.h"
+#include "window/mail/MailRecipientWindowController.h"
+#include "window/mail/MailSettingWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
-#include "window/dialogs/ReviewMailDataWindowController.h"
-#include "window/dialogs/SavedMailingListWindowController.h"
+#include "window/mail/ReviewMailDataWindowController.h"
+#include "window/mail/SavedMailingListWindowController.h"
 
 #include <QContextMenuEvent>
 #include <QImage>

@@ -10,12 +10,12 @@
 
 #include "canvas/SKTTextEditingView.h"
 #include "model/SKTText.h"
-#include "print/LabelHelper.h"
+#include "edition/LabelHelper.h"
 #include "widgets/ContactPickerView.h"
 #include "widgets/SegmentedControl.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
-#include "window/dialogs/ContactViewController.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
+#include "window/mail/ContactViewController.h"
 
 #include <QCryptographicHash>
 #include <QStyleOptionViewItem>

@@ -12,13 +12,13 @@
 
 #include "model/SKTText.h"
 #include "platform/Printer.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 #include "print/PrintStockShape.h"
 #include "widgets/ContactPickerView.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
-#include "window/dialogs/ContactViewController.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
+#include "window/mail/ContactViewController.h"
 
 #include <QMenuBar>
 #include <QPainter>

@@ -12,10 +12,10 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 #include "platform/FontActivation.h"
-#include "window/dialogs/AddNewPageViewController.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
-#include "window/dialogs/ShareWindowController.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/page/AddNewPageViewController.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
+#include "window/site/ShareWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 #include "window/DocumentWindows.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "platform/FilePanel.h"
 #include "widgets/ContactPickerView.h"
-#include "window/dialogs/ContactViewController.h"
+#include "window/mail/ContactViewController.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>

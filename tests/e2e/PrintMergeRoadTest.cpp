@@ -14,10 +14,10 @@
 #include "canvas/SKTTextEditingView.h"
 #include "model/SKTText.h"
 #include "platform/Printer.h"
-#include "window/PrintCommands.h"
-#include "window/RecordCommands.h"
-#include "window/dialogs/ContactViewController.h"
-#include "window/dialogs/PrintSettingsWindowController.h"
+#include "window/print/PrintCommands.h"
+#include "window/mail/RecordCommands.h"
+#include "window/mail/ContactViewController.h"
+#include "window/print/PrintSettingsWindowController.h"
 
 #include <QMenuBar>
 #include <QPointer>

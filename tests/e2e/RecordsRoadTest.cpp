@@ -11,8 +11,8 @@
 #include "model/SKTText.h"
 #include "widgets/SegmentedControl.h"
 #include "window/choosers/ProfileViewController.h"
-#include "window/dialogs/AddNewHumanPatientViewController.h"
-#include "window/dialogs/AddNewPageViewController.h"
+#include "window/mail/AddNewHumanPatientViewController.h"
+#include "window/page/AddNewPageViewController.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -8,8 +8,8 @@
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
 #include "platform/Bundle.h"
-#include "print/LabelHelper.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
 
 #include <QDir>
 #include <QFile>

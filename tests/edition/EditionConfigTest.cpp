@@ -9,8 +9,8 @@
 #include "platform/Bundle.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
-#include "print/LabelHelper.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
 
 #include "TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 

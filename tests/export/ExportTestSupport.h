@@ -10,7 +10,7 @@
 #include "platform/FilePanel.h"
 #include "platform/SecretStore.h"
 #include "publish/TransferSettings.h"
-#include "window/PublishCommands.h"
+#include "window/site/PublishCommands.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>

@@ -5,7 +5,7 @@
 
 #include "window/dialogs/ProgressWindow.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
-#include "window/dialogs/ShareWindowController.h"
+#include "window/site/ShareWindowController.h"
 
 #include "model/SKTTable.h"
 #include "pagefile/PagePackage.h"

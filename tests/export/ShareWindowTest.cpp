@@ -2,7 +2,7 @@
 // what its buttons pass on.
 #include "ExportTestSupport.h"
 
-#include "window/dialogs/ShareWindowController.h"
+#include "window/site/ShareWindowController.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -8,7 +8,7 @@
 #include "htmlgen/ObjectWriters.h"
 #include "platform/Alert.h"
 #include "platform/SecretStore.h"
-#include "window/dialogs/FormSettingsWindowController.h"
+#include "window/page/FormSettingsWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/DocumentWindows.h"
 

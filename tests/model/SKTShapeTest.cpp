@@ -2,7 +2,7 @@
 
 #include "edition/DataCentre.h"
 #include "model/SKTShapes.h"
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 
 #include <QFont>
 #include <QPainterPath>

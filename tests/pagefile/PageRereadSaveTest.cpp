@@ -18,8 +18,8 @@
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/UndoManager.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "model/myTextView.h"
 #include "pagefile/GalleryGridView.h"
 #include "pagefile/LineView.h"
-#include "pagefile/ObjectRuleTokens.h"
+#include "model/ObjectRuleTokens.h"
 #include "pagefile/OuterSlideShow.h"
 #include "pagefile/TableGridView.h"
 #include "platform/Alert.h"

@@ -8,7 +8,7 @@
 #include "model/SKTText.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
-#include "pagefile/ObjectRuleTokens.h"
+#include "model/ObjectRuleTokens.h"
 #include "pagefile/PageSettingsReader.h"
 #include "platform/SecretStore.h"
 

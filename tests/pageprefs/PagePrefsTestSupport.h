@@ -4,10 +4,10 @@
 #include "../sitewindow/SiteWindowTestSupport.h"
 
 #include "platform/FilePanel.h"
-#include "window/dialogs/PageSettingsWindowController.h"
-#include "window/dialogs/ResponsivePageSettingsWindowController.h"
+#include "window/page/PageSettingsWindowController.h"
+#include "window/page/ResponsivePageSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
-#include "window/dialogs/WebsiteSettingsWindowController.h"
+#include "window/site/WebsiteSettingsWindowController.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "platform/FilePanel.h"
-#include "window/dialogs/VideoBackgroundWindowController.h"
+#include "window/media/VideoBackgroundWindowController.h"
 
 #include <QImageReader>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Sizing the design canvas and the sheet layout from a print stock.
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintStockCatalogue.h"
-#include "print/RulerUnits.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "edition/PrintStockCatalogue.h"
+#include "edition/RulerUnits.h"
 
 #include <gtest/gtest.h>
 

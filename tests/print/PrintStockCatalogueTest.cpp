@@ -2,8 +2,8 @@
 // size, the field values of chosen stocks, and the rules all rows keep.
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "print/LabelHelper.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
 
 #include <gtest/gtest.h>
 

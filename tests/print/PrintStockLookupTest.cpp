@@ -1,10 +1,10 @@
 // Finding stocks by description and by sheet layout, and what a match sets.
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintStockCatalogue.h"
-#include "print/RulerUnits.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "edition/PrintStockCatalogue.h"
+#include "edition/RulerUnits.h"
 
 #include <gtest/gtest.h>
 

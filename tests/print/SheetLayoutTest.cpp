@@ -9,9 +9,9 @@
 #include "edition/DataCentre.h"
 #include "platform/PdfTools.h"
 #include "platform/Printer.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "edition/PrintStockCatalogue.h"
 #include "print/SheetLayout.h"
 
 #include <QImage>

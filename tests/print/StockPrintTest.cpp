@@ -8,9 +8,9 @@
 #include "canvas/SKTRenderingView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "print/LabelHelper.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
+#include "edition/PrintStockCatalogue.h"
 #include "print/PrintStockShape.h"
 
 #include <QImage>

@@ -7,8 +7,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
-#include "window/dialogs/PreferenceWindowController.h"
-#include "window/dialogs/SavedMailingListViewController.h"
+#include "window/site/PreferenceWindowController.h"
+#include "window/site/SavedMailingListViewController.h"
 
 #include <QTcpServer>
 #include <QAbstractButton>

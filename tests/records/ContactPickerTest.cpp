@@ -10,9 +10,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "widgets/ContactPickerView.h"
-#include "window/RecordCommands.h"
-#include "window/dialogs/ContactViewController.h"
-#include "window/dialogs/MailListWindowController.h"
+#include "window/mail/RecordCommands.h"
+#include "window/mail/ContactViewController.h"
+#include "window/mail/MailListWindowController.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

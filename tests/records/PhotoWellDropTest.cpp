@@ -2,7 +2,7 @@
 // refuses anything else.
 #include "RecordsTestSupport.h"
 
-#include "window/dialogs/RecordFormView.h"
+#include "window/mail/RecordFormView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -8,7 +8,7 @@
 #include "window/choosers/ProfileViewController.h"
 #include "window/listing/ZibNSButton.h"
 #include "window/DocumentWindows.h"
-#include "window/dialogs/AddNewHumanPatientViewController.h"
+#include "window/mail/AddNewHumanPatientViewController.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "model/SKTRectangle.h"
-#include "window/dialogs/AdjustCanvasSizeWindowController.h"
-#include "window/dialogs/PageNumberWindowController.h"
+#include "window/page/AdjustCanvasSizeWindowController.h"
+#include "window/page/PageNumberWindowController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>

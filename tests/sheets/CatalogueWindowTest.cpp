@@ -3,7 +3,7 @@
 #include "SheetsTestSupport.h"
 
 #include "platform/FilePanel.h"
-#include "window/dialogs/FileCatalogSettingsWindowController.h"
+#include "window/media/FileCatalogSettingsWindowController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>

@@ -19,14 +19,14 @@
 #include "platform/Bundle.h"
 #include "publish/OfflinePages.h"
 #include "publish/PublishList.h"
-#include "window/dialogs/VideoBackgroundWindowController.h"
+#include "window/media/VideoBackgroundWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "widgets/ZibNSTextField.h"
 #include "window/choosers/HyperLinkWindowController.h"
 #include "widgets/ZibNSTextField.h"
 #include "window/choosers/HyperLinkWindowController.h"
-#include "window/dialogs/CropImageSheet.h"
-#include "window/dialogs/SlideShow.h"
+#include "window/media/CropImageSheet.h"
+#include "window/media/SlideShow.h"
 
 #include <QContextMenuEvent>
 #include <QImage>

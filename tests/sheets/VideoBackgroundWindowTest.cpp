@@ -6,7 +6,7 @@
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
 #include "platform/FilePanel.h"
-#include "window/dialogs/VideoBackgroundWindowController.h"
+#include "window/media/VideoBackgroundWindowController.h"
 
 #include <QImage>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "window/DocumentWindows.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 
 #include <QAction>
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 #include "model/SKTTable.h"
 #include "platform/FilePanel.h"
 #include "window/DocumentWindows.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 
 #include <QAction>
 #include <QJsonArray>

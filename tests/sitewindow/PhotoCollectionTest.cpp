@@ -14,9 +14,9 @@
 #include "platform/FilePanel.h"
 #include "window/DocumentWindows.h"
 #include "window/SKTWindowController_runState.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 
 #include <QAction>
 #include <QCheckBox>

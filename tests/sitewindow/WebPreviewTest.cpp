@@ -6,7 +6,7 @@
 #include "insertion/ObjectInserter.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PreviewStaging.h"
-#include "window/dialogs/WebPreviewWindowController.h"
+#include "window/site/WebPreviewWindowController.h"
 #include "window/DocumentWindows.h"
 
 #include <QAction>

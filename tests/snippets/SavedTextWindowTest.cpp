@@ -4,8 +4,8 @@
 #include "SavedTextRecords.h"
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
-#include "window/dialogs/SavedTextWindowController.h"
-#include "window/SnippetCommands.h"
+#include "window/page/SavedTextWindowController.h"
+#include "window/page/SnippetCommands.h"
 
 #include <QHeaderView>
 #include <QLabel>

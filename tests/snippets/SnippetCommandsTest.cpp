@@ -5,8 +5,8 @@
 #include "SnippetWindowTestSupport.h"
 #include "model/SKTText.h"
 #include "platform/UndoManager.h"
-#include "window/dialogs/CodeEditorWindowController.h"
-#include "window/SnippetCommands.h"
+#include "window/page/CodeEditorWindowController.h"
+#include "window/page/SnippetCommands.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -5,13 +5,13 @@
 
 #include "widgets/CustomSplitView.h"
 #include "canvas/SKTCanvasEditor.h"
-#include "window/dialogs/GalleryGridCaptionViewController.h"
-#include "window/dialogs/GalleryGridEditorWindowController.h"
-#include "window/dialogs/GridControls.h"
-#include "window/dialogs/GridDialogs.h"
+#include "window/page/GalleryGridCaptionViewController.h"
+#include "window/page/GalleryGridEditorWindowController.h"
+#include "window/page/GridControls.h"
+#include "window/page/GridDialogs.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/SectionEditorWindowController.h"
-#include "window/dialogs/TableGridWindowController.h"
+#include "window/page/SectionEditorWindowController.h"
+#include "window/page/TableGridWindowController.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 
 #include "htmlgen/ObjectWriters.h"
-#include "window/dialogs/GridControls.h"
-#include "window/dialogs/GridDialogs.h"
-#include "window/dialogs/SectionEditorWindowController.h"
-#include "window/dialogs/TableGridWindowController.h"
+#include "window/page/GridControls.h"
+#include "window/page/GridDialogs.h"
+#include "window/page/SectionEditorWindowController.h"
+#include "window/page/TableGridWindowController.h"
 
 #include <QComboBox>
 #include <QDir>

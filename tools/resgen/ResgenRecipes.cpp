@@ -5,8 +5,8 @@
 #include "ResgenSupport.h"
 #include "edition/EditionTables.h"
 #include "insertion/ObjectInserter.h"
-#include "print/LabelHelper.h"
-#include "print/PrintStockCatalogue.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // of the sheet layout. A click marks a spot ("Selected"), a second click
 // unmarks it (its name "row x column" again); the title is the mark. Print
 // is enabled while a spot is marked.
-#include "print/PrintGeometry.h"
+#include "edition/PrintGeometry.h"
 
 #include <QDialog>
 #include <QList>

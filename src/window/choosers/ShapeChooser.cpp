@@ -1,6 +1,6 @@
 #include "window/choosers/ShapeChooser.h"
 
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "window/choosers/TextStyleChooser.h"
 
-#include "model/ShapeSelectionView.h"
+#include "edition/ShapeSelectionView.h"
 #include "window/choosers/ShapeChooser.h"
 
 #include <cmath>

@@ -1,0 +1,13 @@
+#pragma once
+// The canvas rotation of the page at hand: the print setting, or a thread's
+// own while it reads pages apart from the others (SKTDocument::ThreadReadState;
+// defined in SKTDocument.cpp).
+// The generator asks it as well as the reader, so it lives with the model.
+namespace PageCanvasRotation {
+
+int &current();
+// Points this thread's rotation at `slot` (null: the print setting again)
+// and gives the slot it pointed at before.
+int *exchangeThreadSlot(int *slot);
+
+} // namespace PageCanvasRotation

@@ -1,0 +1,28 @@
+#include "print/PageImageSize.h"
+
+#include "edition/EditionSettings.h"
+#include "model/SKTDocument.h"
+
+QSize PageImageSize::pageImageSize(const SKTDocument &d)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    // A whole canvas too large for one picture (a family tree's) gives the
+    // part in use instead of no picture.
+    if (e.exportWholeCanvas && double(e.defaultCanvasWidth) * e.defaultCanvasHeight <= kMaxImagePixels)
+        return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    return usedPartSize(d);
+}
+
+QSize PageImageSize::usedPartSize(const SKTDocument &d)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    if (d.docSpecificFixedCanvasFlag() == 1)
+        return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
+    if (e.editionName == QLatin1String("Krandel Mails Pro 2") || e.editionName == QLatin1String("Krandel Mails Express")) {
+        // The page's mail width; "Flex" follows the objects.
+        const int width = d.mailCanvasSizeType() == QLatin1String("Flex") ? d.findMaxScreenWidth() : d.pageDefaultCanvasWidth();
+        return QSize(width, d.findMaxScreenHeight());
+    }
+    const int margin = e.exactContentExtent ? 0 : 50;
+    return QSize(d.findMaxScreenWidth() + margin, d.findMaxScreenHeight() + margin);
+}

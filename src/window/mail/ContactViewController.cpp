@@ -1,0 +1,68 @@
+#include "window/mail/ContactViewController.h"
+
+#include "mail/MergeRecords.h"
+#include "platform/Alert.h"
+#include "platform/Logging.h"
+#include "platform/StringTables.h"
+#include "widgets/ContactPickerView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ContactViewController::ContactViewController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ContactViewController"));
+    setWindowTitle(QString());
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(
+        localized("Tick the people, and the postal addresses, to make one personalized design for each address."), this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    m_picker = new ContactPickerView(ContactPickerView::Rows::Addresses, this);
+    layout->addWidget(m_picker, 1);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    m_cancel = new QPushButton(localized("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_save = new QPushButton(localized("Save"), this);
+    m_save->setObjectName(QStringLiteral("saveContactsButton"));
+    m_save->setDefault(true);
+    row->addWidget(m_cancel);
+    row->addWidget(m_save);
+    layout->addLayout(row);
+    resize(620, 480);
+
+    connect(m_save, &QPushButton::clicked, this, &ContactViewController::saveSelectedContacts);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { Q_EMIT commandSent(QStringLiteral("cancelModalSheet:")); });
+    m_picker->reload();
+}
+
+void ContactViewController::saveSelectedContacts()
+{
+    // Emptied first: saving with nothing picked leaves no stale records.
+    QList<MergeRecord> &list = MergeRecords::mergeRecordList();
+    list.clear();
+    const QList<const ContactPerson *> people = m_picker->selectedPeople();
+    qCInfo(lcMail).noquote() << QStringLiteral("%1 people selected").arg(people.size());
+    qCInfo(lcMail).noquote() << QStringLiteral("%1 records selected").arg(m_picker->selectedValueCount());
+    if (people.isEmpty()) {
+        Alert::run(localized("No contact selected"), localized("Please select contacts you wish to save"),
+                   {localized("OK")});
+        return;
+    }
+    QList<MergeRecords::Pick> picks;
+    for (const ContactPerson *person : people)
+        picks.append({person, m_picker->selectedAddressIdentifiers(*person)});
+    list = MergeRecords::recordsFor(picks);
+    Q_EMIT commandSent(QStringLiteral("cancelModalSheet:"));
+    const int answer = Alert::run(
+        localized("%d records selected").replace(QStringLiteral("%d"), QString::number(list.size())),
+        localized("Now ready to generate personalized designs.\n\nPlease note large selections of contacts may take "
+                  "several minutes to complete."),
+        {localized("Generate"), localized("Dismiss")});
+    if (answer == Alert::FirstButton)
+        Q_EMIT commandSent(QStringLiteral("populatePersonalizedDocuments:"));
+}

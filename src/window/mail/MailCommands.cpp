@@ -1,0 +1,877 @@
+// The e-mail commands of a document window and the send that they start.
+#include "window/mail/MailCommands.h"
+
+#include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
+#include "mail/ImageMapEmail.h"
+#include "mail/MailImageHosting.h"
+#include "mail/MailSendJob.h"
+#include "mail/MailSettings.h"
+#include "mail/SavedMailingLists.h"
+#include "model/SKTDocument.h"
+#include "model/SKTText.h"
+#include "pagefile/PageWorkFolder.h"
+#include "pagefile/PreviewStaging.h"
+#include "platform/Alert.h"
+#include "platform/CloudStorageClient.h"
+#include "platform/Logging.h"
+#include "platform/SecretStore.h"
+#include "platform/StringTables.h"
+#include "platform/UserDefaults.h"
+#include "publish/PageExport.h"
+#include "publish/TransferSettings.h"
+#include "window/DocumentWindows.h"
+#include "window/site/PublishCommands.h"
+#include "window/SKTWindowController.h"
+#include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/mail/ImageSettingsWindowController.h"
+#include "window/mail/MailRecipientWindowController.h"
+#include "window/mail/MailSettingWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
+#include "window/mail/ReviewMailDataWindowController.h"
+#include "window/mail/SavedMailingListWindowController.h"
+#include "window/dialogs/SourceCodeWindowController.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrlQuery>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+QString tempWorkFolder()
+{
+    const QString folder = EditionSettings::shared().tempWorkFolderPath;
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+std::unique_ptr<CloudStorageClient> &cloudHolder()
+{
+    static std::unique_ptr<CloudStorageClient> client;
+    return client;
+}
+
+// Set while a sign-in's token exchange runs on its worker.
+std::atomic<bool> &cloudSignInBusy()
+{
+    static std::atomic<bool> busy{false};
+    return busy;
+}
+
+} // namespace
+
+MailCommands::MailCommands(SKTWindowController *window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("mailCommands"));
+    // "contactUpdatedMail" reaches every document: its recipient sheet shows the lists again.
+    QPointer<MailCommands> self(this);
+    doc().setRecipientListRefresher([self] {
+        if (self)
+            self->refreshRecipientList();
+    });
+    if (PublishCommands *publish = window->publishCommands())
+        connect(publish, &PublishCommands::mailPictureUploaded, this, &MailCommands::continueAfterHosting);
+}
+
+MailCommands::~MailCommands()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+MailSendJob *MailCommands::sendJob() const
+{
+    return m_job;
+}
+
+MailRecipientWindowController *MailCommands::recipientController() const
+{
+    return m_recipients;
+}
+
+ReviewMailDataWindowController *MailCommands::reviewMailDataWindowController() const
+{
+    return m_review;
+}
+
+SKTDocument &MailCommands::doc() const
+{
+    return *m_window->document();
+}
+
+MailCommands *MailCommands::of(const SKTDocument &document)
+{
+    auto *window = qobject_cast<SKTWindowController *>(DocumentWindows::documentWindow(document));
+    return window ? window->findChild<MailCommands *>() : nullptr;
+}
+
+bool MailCommands::isImageMapEdition()
+{
+    const QString &e = EditionSettings::shared().editionName;
+    return e == QLatin1String("Krandel Mails Pro 2") || e == QLatin1String("Krandel Mails Express");
+}
+
+bool MailCommands::isMailEdition()
+{
+    const QString &e = EditionSettings::shared().editionName;
+    return isImageMapEdition() || e == QLatin1String("Ossel RED Email Designer")
+           || e == QLatin1String("Nimbel Email Templates");
+}
+
+std::vector<MailCommands::Command> MailCommands::commands()
+{
+    SKTWindowController *w = m_window;
+    auto pageOpen = [w] { return !w->isDetached(); };
+    std::vector<Command> items;
+    items.push_back({localized("Sender Settings..."), QStringLiteral("showMailSettings:"), [this] { showMailSettings(); },
+                     [] { return true; }});
+    items.push_back({localized("Send E-mail..."), QStringLiteral("sendHTMLEmail:"),
+                     [this] {
+                         if (isImageMapEdition())
+                             getReadyToSendEmail();
+                         else
+                             sendHTMLEmail();
+                     },
+                     [this, pageOpen] { return pageOpen() && !isSending(); }});
+    items.push_back({localized("Recipients..."), QStringLiteral("showRecipientSettings:"),
+                     [this] { showRecipientSettings(); }, pageOpen});
+    items.push_back({localized("Mailing Lists..."), QStringLiteral("toggleSavedMailingListDrawer:"),
+                     [this] { toggleSavedMailingListDrawer(); }, [] { return true; }});
+    items.push_back({localized("Image Settings..."), QStringLiteral("showImageSettings:"),
+                     [this] { showImageSettings(); }, [] { return true; }});
+    return items;
+}
+
+bool MailCommands::perform(const QString &selector)
+{
+    for (const Command &c : commands())
+        if (c.selector == selector) {
+            if (c.isEnabled && !c.isEnabled())
+                return false;
+            c.perform();
+            return true;
+        }
+    return false;
+}
+
+// ------------------------------------------------------------ windows
+
+void MailCommands::showMailSettings()
+{
+    MailSettingWindowController::showMailSettings(m_window);
+}
+
+MailRecipientWindowController *MailCommands::ensureRecipientController()
+{
+    if (!m_recipients) {
+        m_recipients = new MailRecipientWindowController(m_window);
+        connect(m_recipients->sendMailButton(), &QPushButton::clicked, this, &MailCommands::getReadyToSendEmail);
+        connect(m_recipients->cancelButton(), &QPushButton::clicked, m_recipients.data(),
+                [r = m_recipients.data()] { r->done(1); });
+    }
+    return m_recipients;
+}
+
+void MailCommands::showRecipientSettings()
+{
+    MailRecipientWindowController *r = ensureRecipientController();
+    UserDefaults &d = UserDefaults::standard();
+    r->mailStorageOptionTextField()->setText(
+        localized("Mail Storage Option Selected: %1")
+            .arg(MailImageHosting::recipientSheetLabel(MailImageHosting::option(d))));
+    if (d.objectForKey(MailKeys::mailSubject).isValid())
+        r->mailSubjectTextField()->setText(d.stringForKey(MailKeys::mailSubject));
+    r->refreshRecipientList();
+    r->open();
+    r->raise();
+}
+
+void MailCommands::refreshRecipientList()
+{
+    if (m_recipients)
+        m_recipients->refreshRecipientList();
+}
+
+void MailCommands::toggleSavedMailingListDrawer()
+{
+    SavedMailingListWindowController::showSavedLists(m_window);
+}
+
+void MailCommands::showImageSettings()
+{
+    ImageSettingsWindowController *sheet = ImageSettingsWindowController::launchImageSettingsModalSheet(m_window);
+    disconnect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, nullptr, nullptr);
+    QPointer<SKTWindowController> w(m_window);
+    connect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, this, [w] {
+        if (w && w->publishCommands())
+            w->publishCommands()->showPreferencesPanel();
+    });
+}
+
+void MailCommands::showMailSourceCode()
+{
+    doc().setShowCodeOnlyFlag(true);
+    uploadPNG();
+}
+
+// ------------------------------------------------------------ the send
+
+void MailCommands::stopWithMessage(const QString &title, const QString &text)
+{
+    ProgressIndicatorWindowController::dismiss();
+    Alert::run(title, text, {localized("OK")});
+    Q_EMIT sendEnded(false);
+}
+
+void MailCommands::getReadyToSendEmail()
+{
+    if (m_recipients) {
+        doc().setMailHeader(m_recipients->headerTextView() ? m_recipients->headerTextView()->toPlainText() : QString());
+        doc().setMailFooter(m_recipients->footerTextView() ? m_recipients->footerTextView()->toPlainText() : QString());
+        doc().setMailTooltipText(m_recipients->tooltipTextView() ? m_recipients->tooltipTextView()->toPlainText()
+                                                                 : QString());
+    }
+    if (isImageMapEdition()) {
+        doc().setShowCodeOnlyFlag(false);
+        uploadPNG();
+    } else {
+        sendHTMLEmail();
+    }
+}
+
+void MailCommands::sendHTMLEmail()
+{
+    prepareAndReview(nullptr);
+}
+
+void MailCommands::saveEditsAndSendHTMLEmailNow(const QString &editedHtml)
+{
+    if (isSending())
+        return;
+    ProgressIndicatorWindowController::show(false);
+    prepareAndReview(&editedHtml);
+}
+
+void MailCommands::prepareAndReview(const QString *editedHtml)
+{
+    if (isSending())
+        return;
+    if (m_recipients)
+        m_recipients->done(1);
+    SKTDocument &d = doc();
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString reason = MailSettings::incompleteReason(defaults);
+    d.setSendMailInCompleteString(reason);
+    if (!reason.isEmpty()) {
+        ProgressIndicatorWindowController::dismiss();
+        const int answer = Alert::run(
+            localized("Sender SMTP Settings Incomplete"),
+            QStringLiteral("%1\n%2").arg(localized("SMTP Settings contain information about your email.  Please check "
+                                                   "to ensure this setting is complete with your email and accurate "
+                                                   "mail server information."),
+                                         reason),
+            {localized("Check SMTP Settings"), localized("Dismiss")});
+        if (answer == Alert::FirstButton)
+            showMailSettings();
+        Q_EMIT sendEnded(false);
+        return;
+    }
+    // The lists as shown (the sheet) or as stored (no sheet yet).
+    QString to = defaults.stringForKey(MailKeys::toList);
+    QString cc = defaults.stringForKey(MailKeys::ccList);
+    QString bcc = defaults.stringForKey(MailKeys::bccList);
+    m_subject = defaults.stringForKey(MailKeys::mailSubject);
+    if (m_recipients) {
+        to = m_recipients->toFieldTextView()->toPlainText();
+        cc = m_recipients->ccFieldTextView()->toPlainText();
+        bcc = m_recipients->bccFieldTextView()->toPlainText();
+        m_subject = m_recipients->mailSubjectTextField()->text();
+    }
+    QString error;
+    RecipientLists lists;
+    if (!Recipients::parse(to, cc, bcc, &lists, &error)) {
+        stopWithMessage(localized("Invalid Recipient"), error);
+        return;
+    }
+    if (m_subject.contains(u'\r') || m_subject.contains(u'\n')) {
+        stopWithMessage(localized("Invalid Subject"), localized("The subject must be one line."));
+        return;
+    }
+    // The e-mail's HTML, made here on the main thread: the worker only reads files.
+    m_embedFolders.clear();
+    if (isImageMapEdition()) {
+        // The code names the page picture by its bare file name: it is written beside it.
+        const QString html = editedHtml ? *editedHtml : generateEmailCode(&error);
+        if (html.trimmed().isEmpty()) {
+            stopWithMessage(localized("E-mail Not Sent"),
+                            error.isEmpty() ? localized("The e-mail's code is empty.") : error);
+            return;
+        }
+        m_htmlPath = ImageMapEmail::writeFile(tempWorkFolder(), html, &error);
+        m_embedFolders << tempWorkFolder();
+    } else {
+        PreviewStaging::PresentationMode presentation;
+        if (!PreviewStaging::prepForPresentation(d, true, &error)) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
+        const QString ext = d.pageFileExtension().isEmpty() ? QStringLiteral("html") : d.pageFileExtension();
+        m_htmlPath = PageWorkFolder(d.tempSavePathLocal(), d.pageName(), ext).pageFile();
+        // Edited code replaces the generated page; its pictures stay beside it.
+        if (editedHtml) {
+            QFile file(m_htmlPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(editedHtml->toUtf8()) < 0) {
+                stopWithMessage(localized("E-mail Not Sent"), file.errorString());
+                return;
+            }
+        }
+    }
+    if (m_htmlPath.isEmpty() || !QFileInfo::exists(m_htmlPath)) {
+        stopWithMessage(localized("E-mail Not Sent"),
+                        error.isEmpty() ? localized("The e-mail's page could not be written.") : error);
+        return;
+    }
+    m_lists = lists;
+    if (!m_review) {
+        m_review = new ReviewMailDataWindowController(m_window);
+        connect(m_review->sendButton(), &QPushButton::clicked, this, &MailCommands::sendPreparedMail);
+        connect(m_review->cancelButton(), &QPushButton::clicked, m_review.data(),
+                [r = m_review.data()] { r->done(0); });
+        connect(m_review->moveToBccButton(), &QPushButton::clicked, this, &MailCommands::moveListAddressesToBcc);
+    }
+    fillReview();
+    // The edited send showed progress while it prepared; the review comes next.
+    ProgressIndicatorWindowController::dismiss();
+    m_review->show();
+    m_review->raise();
+}
+
+// Every To, CC and BCC text of the saved mailing lists.
+static QStringList savedListTexts()
+{
+    QStringList texts;
+    for (const SavedMailingList &list : SavedMailingLists::load(UserDefaults::standard()))
+        texts << list.to << list.cc << list.bcc;
+    return texts;
+}
+
+// Whether the window's menus offer the address book that makes personalised copies.
+static bool offersPersonalisedCopies(SKTWindowController *window)
+{
+    const std::function<bool(const QList<QAction *> &)> shown = [&shown](const QList<QAction *> &actions) {
+        for (QAction *a : actions) {
+            if (!a->isVisible())
+                continue;
+            if (a->property("selector").toString() == QLatin1String("showContacts:"))
+                return true;
+            if (a->menu() && shown(a->menu()->actions()))
+                return true;
+        }
+        return false;
+    };
+    return window && window->menuBar() && shown(window->menuBar()->actions());
+}
+
+void MailCommands::fillReview()
+{
+    const MailAccount account = MailSettings::load();
+    m_review->textView()->setPlainText(
+        Recipients::reviewText(m_lists, account.senderName, account.senderAddress, m_subject));
+    QStringList warnings;
+    const QStringList shown = Recipients::savedListAddressesShown(m_lists, savedListTexts());
+    if (shown.size() > 1)
+        warnings << localized("%1 addresses of a saved mailing list are in To or CC: every recipient will see all "
+                              "of them. Move them to BCC to keep them private.")
+                        .arg(shown.size());
+    // The tags as typed on the canvas (an image-map mail draws them into its
+    // picture) and as written in the mail's code.
+    QString design = m_subject;
+    for (const auto &graphic : doc().graphics())
+        if (const auto text = std::dynamic_pointer_cast<SKTText>(graphic))
+            design += u'\n' + text->textString();
+    QFile page(m_htmlPath);
+    if (page.open(QIODevice::ReadOnly))
+        design += QString::fromUtf8(page.read(16 * 1024 * 1024));
+    QStringList tags = EditionSettings::shared().personalizationTags;
+    if (tags.isEmpty())
+        tags = EditionTables::personalizationTags(true);
+    const QStringList unfilled = Recipients::mergeTagsIn(design, tags);
+    if (!unfilled.isEmpty()) {
+        // Only where a menu makes personalised copies can the user have them filled.
+        const QString what = offersPersonalisedCopies(m_window)
+            ? localized("Every recipient will see them as written; personalised copies made from the address book "
+                        "fill them.")
+            : localized("Every recipient will see them as written: this edition does not fill them. Replace them "
+                        "with the text your readers should see, in the design and the subject, before sending.");
+        warnings << localized("The design holds merge tags that this send does not fill: %1.")
+                            .arg(unfilled.join(QStringLiteral(", ")))
+                        + u' ' + what;
+    }
+    m_review->setWarnings(warnings, shown.size() > 1);
+}
+
+void MailCommands::moveListAddressesToBcc()
+{
+    m_lists = Recipients::movedToBcc(m_lists, Recipients::savedListAddressesShown(m_lists, savedListTexts()));
+    // The recipient lists keep the change for the next send.
+    const auto text = [](const QStringList &addresses) {
+        return addresses.isEmpty() ? QString() : addresses.join(u',') + u',';
+    };
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setString(text(m_lists.to), MailKeys::toList);
+    defaults.setString(text(m_lists.cc), MailKeys::ccList);
+    defaults.setString(text(m_lists.bcc), MailKeys::bccList);
+    if (m_recipients) {
+        m_recipients->toFieldTextView()->setPlainText(text(m_lists.to));
+        m_recipients->ccFieldTextView()->setPlainText(text(m_lists.cc));
+        m_recipients->bccFieldTextView()->setPlainText(text(m_lists.bcc));
+    }
+    if (m_review)
+        fillReview();
+}
+
+void MailCommands::sendPreparedMail()
+{
+    if (m_review)
+        m_review->done(1);
+    if (isSending())
+        return;
+    // The same mail again after a send that may have reached its readers: asked first.
+    const QString mail = sentMailKey();
+    if (const QStringList reached = uncertainSends().value(mail); !reached.isEmpty()) {
+        if (Alert::run(localized("Send this mail again?"),
+                       localized("The last send of this mail may already have been delivered to %1. Sending it "
+                                 "again may give them a second copy.")
+                           .arg(reached.join(QStringLiteral(", "))),
+                       {localized("Send Again"), localized("Cancel")})
+            != Alert::FirstButton) {
+            Q_EMIT sendEnded(false);
+            return;
+        }
+    }
+    m_sendingKey = mail;
+    UserDefaults::standard().setString(QStringLiteral("editor"), MailKeys::emailOption);
+    MailSendRequest request = MailSendRequest::fromSettings(m_htmlPath, m_subject, m_lists);
+    request.embedFolders = m_embedFolders;
+    if (!m_job) {
+        m_job = new MailSendJob(this);
+        connect(m_job, &MailSendJob::finished, this, [this](bool success, const QString &log) {
+            doc().setSendMailResults(log);
+            if (!success && !m_job->unconfirmedRecipients().isEmpty()) {
+                mailMayHaveBeenDelivered(m_job->unconfirmedRecipients(), m_job->wasCancelled());
+            } else if (m_job->wasCancelled()) {
+                ProgressIndicatorWindowController::dismiss();
+                qCInfo(lcMail) << "send cancelled";
+                Q_EMIT sendEnded(false);
+            } else if (success) {
+                mailSentSuccessfully();
+            } else {
+                mailSentFailed();
+            }
+        });
+    }
+    // A count instead of a bare spinner: each recipient the server takes,
+    // then the message itself; one step stays for the end.
+    ProgressIndicatorWindowController::show(true);
+    const int envelope = int(Recipients::envelope(m_lists, request.account.senderAddress).size());
+    const int steps = envelope + 1;
+    ProgressIndicatorWindowController::update(0, steps, localized("Recipient %1 of %2").arg(0).arg(envelope));
+    disconnect(m_job, &MailSendJob::recipientsAccepted, this, nullptr);
+    disconnect(m_job, &MailSendJob::progress, this, nullptr);
+    disconnect(m_job, &MailSendJob::messagesSent, this, nullptr);
+    // A server that takes fewer recipients per message gets several.
+    auto messages = std::make_shared<std::pair<int, int>>(0, 1);
+    connect(m_job, &MailSendJob::messagesSent, this, [messages, steps](int sent, int total) {
+        *messages = {sent, total};
+        ProgressIndicatorWindowController::update(steps - 1, steps, localized("Message %1 of %2 sent").arg(sent).arg(total));
+    });
+    connect(m_job, &MailSendJob::recipientsAccepted, this, [steps](int accepted, int total) {
+        ProgressIndicatorWindowController::update(std::min(accepted, steps - 1), steps,
+                                                  localized("Recipient %1 of %2").arg(accepted).arg(total));
+    });
+    connect(m_job, &MailSendJob::progress, this, [steps, messages](qint64 sent, qint64 total) {
+        if (sent <= 0)
+            return; // the transfer's first report comes before the recipients
+        const QString kb = localized("%1 of %2 KB").arg((sent + 1023) / 1024).arg((total + 1023) / 1024);
+        ProgressIndicatorWindowController::update(
+            steps - 1, steps,
+            messages->second > 1 ? localized("Message %1 of %2: %3").arg(messages->first + 1).arg(messages->second).arg(kb)
+                                 : localized("Message: %1").arg(kb));
+    });
+    if (ProgressIndicatorWindowController *p = ProgressIndicatorWindowController::current()) {
+        p->setCancellable(true);
+        connect(p, &ProgressIndicatorWindowController::cancelRequested, m_job.data(), &MailSendJob::cancel,
+                Qt::UniqueConnection);
+    }
+    if (!m_job->start(request)) {
+        doc().setSendMailResults(localized("A send is already under way.") + u'\n');
+        mailSentFailed();
+    }
+}
+
+bool MailCommands::isSending() const
+{
+    return m_job && m_job->isRunning();
+}
+
+void MailCommands::cancelSend()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+QHash<QString, QStringList> &MailCommands::uncertainSends()
+{
+    static QHash<QString, QStringList> sends;
+    return sends;
+}
+
+// A mail is the same mail when the same page goes with the same subject to
+// the same recipients.
+QString MailCommands::sentMailKey() const
+{
+    return QStringList{doc().fileURL(), m_subject, m_lists.to.join(u','), m_lists.cc.join(u','),
+                       m_lists.bcc.join(u',')}
+        .join(u'\n');
+}
+
+void MailCommands::mailMayHaveBeenDelivered(const QStringList &unconfirmed, bool cancelled)
+{
+    ProgressIndicatorWindowController::dismiss();
+    const QString sender = MailSettings::load().senderAddress;
+    QStringList readers;
+    for (const QString &address : unconfirmed)
+        if (address.compare(sender, Qt::CaseInsensitive) != 0 || unconfirmed.size() == 1)
+            readers << address;
+    constexpr qsizetype shown = 20;
+    QString names = readers.mid(0, shown).join(QStringLiteral(", "));
+    if (readers.size() > shown)
+        names += localized(" and %1 more").arg(readers.size() - shown);
+    uncertainSends().insert(m_sendingKey, QStringList{names});
+    const QString how = cancelled ? localized("The send was cancelled after the whole message had gone out, before "
+                                              "the server confirmed it.")
+                                  : localized("The connection ended after the whole message had gone out, before the "
+                                              "server confirmed it.");
+    if (Alert::run(localized("The mail may have been delivered"),
+                   how + u'\n' + localized("Not confirmed for: %1").arg(names) + u'\n'
+                       + localized("Check with a recipient before sending it again."),
+                   {localized("View Error Log"), localized("OK")})
+        == Alert::FirstButton)
+        showConnectionLog(doc().sendMailResults());
+    Q_EMIT sendEnded(false);
+}
+
+void MailCommands::mailSentSuccessfully()
+{
+    uncertainSends().remove(m_sendingKey);
+    ProgressIndicatorWindowController::dismiss();
+    const MailAccount account = MailSettings::load();
+    Alert::inform(localized("Mail Sent"),
+                  localized("This mail has been sent.\n\nA copy of this email has been sent to %1").arg(account.senderAddress),
+                  {localized("OK")});
+    Q_EMIT sendEnded(true);
+}
+
+void MailCommands::mailSentFailed()
+{
+    ProgressIndicatorWindowController::dismiss();
+    if (auto w = DocumentWindowSlots::of(doc()).progressIndicatorWindowController())
+        w->orderOut();
+    if (Alert::run(localized("Oops, we seem to have run into an error"),
+                   localized("Please double check Sender Settings and check Error Log for more details."),
+                   {localized("View Error Log"), localized("Cancel")})
+        == Alert::FirstButton)
+        showConnectionLog(doc().sendMailResults());
+    Q_EMIT sendEnded(false);
+}
+
+void MailCommands::showConnectionLog(const QString &log)
+{
+    DocumentWindowSlots &slots = DocumentWindowSlots::of(doc());
+    if (!slots.connectionLogController())
+        slots.setConnectionLogController(std::make_shared<ConnectionLogWindowController>());
+    slots.connectionLogController()->showConnectionLog(log);
+    slots.connectionLogController()->setWindowTitle(localized("Error log"));
+}
+
+// ------------------------------------------------------------ image-map e-mail
+
+void MailCommands::uploadPNG()
+{
+    SKTDocument &d = doc();
+    m_window->deSelectAllObjects();
+    const QString picture = tempWorkFolder() + u'/' + ImageMapEmail::pictureFileName;
+    QFile::remove(picture);
+    const QImage image = PageExport::generatePNG(d, true);
+    if (image.isNull() || !image.save(picture, "PNG")) {
+        stopWithMessage(localized("E-mail Not Sent"), localized("The picture of the page could not be made."));
+        return;
+    }
+    d.setMailImage(image);
+    const MailImageHosting::Option option = MailImageHosting::option(UserDefaults::standard());
+    m_remotePictureName = MailImageHosting::remotePictureName();
+    d.setUploadTimeStampFolder(m_remotePictureName.section(u'_', 0, 0));
+    const UploadItem item = MailImageHosting::uploadItem(picture, option, m_remotePictureName);
+    d.setUploadItemArray({std::make_shared<UploadItem>(item)});
+    switch (option) {
+    case MailImageHosting::Option::Attachment:
+        continueAfterHosting();
+        return;
+    case MailImageHosting::Option::Ftp: {
+        QString error;
+        const QList<UploadItem> upload = MailImageHosting::ftpUploadList(picture, m_remotePictureName, &error);
+        if (upload.isEmpty()) {
+            stopWithMessage(localized("E-mail Not Sent"), error);
+            return;
+        }
+        if (PublishCommands *publish = m_window->publishCommands())
+            publish->startMailPictureUpload(upload);
+        return;
+    }
+    case MailImageHosting::Option::Cloud:
+        if (isCloudSignInRunning()) {
+            stopWithMessage(localized("Sign In Required"),
+                            localized("The cloud storage sign-in is still being completed; please send again in a moment."));
+            return;
+        }
+        if (!cloudClient().isSignedIn() && !cloudClient().restoreSignIn()) {
+            if (beginCloudSignIn())
+                Alert::run(localized("Sign In Required"),
+                           localized("Please sign in to your cloud storage in the browser, then send again."),
+                           {localized("OK")});
+            Q_EMIT sendEnded(false);
+            return;
+        }
+        startCloudUpload(picture, m_remotePictureName);
+        return;
+    }
+}
+
+void MailCommands::startCloudUpload(const QString &picturePath, const QString &remoteName)
+{
+    if (m_cloudBusy)
+        return;
+    m_cloudBusy = true;
+    ProgressIndicatorWindowController::show(false);
+    QPointer<MailCommands> self(this);
+    CloudStorageClient *client = &cloudClient();
+    std::thread([self, client, picturePath, remoteName] {
+        QString error;
+        QString link;
+        const bool ok = MailImageHosting::hostOnCloud(*client, picturePath, remoteName, &link, &error);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, ok, link, error] {
+                if (!self)
+                    return;
+                self->m_cloudBusy = false;
+                ProgressIndicatorWindowController::dismiss();
+                if (!ok || link.isEmpty()) {
+                    self->stopWithMessage(localized("Upload Failed"),
+                                          error.isEmpty() ? localized("The cloud storage gave no link.") : error);
+                    return;
+                }
+                const QString direct = link;
+                SKTDocument &d = self->doc();
+                d.setDropboxLink(direct);
+                SKTUploadItemList items = d.uploadItemArray();
+                if (!items.isEmpty() && items.first())
+                    items.first()->dropboxLink = direct;
+                self->continueAfterHosting();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void MailCommands::continueAfterHosting()
+{
+    if (doc().showCodeOnlyFlag())
+        presentGeneratedSourceCode();
+    else
+        sendHTMLEmail();
+}
+
+QString MailCommands::generateEmailCode(QString *error)
+{
+    SKTDocument &d = doc();
+    const MailImageHosting::Option option = MailImageHosting::option(UserDefaults::standard());
+    const QString source =
+        MailImageHosting::pictureSource(option, UserDefaults::standard().stringForKey(TransferKeys::baseurl),
+                                        m_remotePictureName, d.dropboxLink(), error);
+    if (source.isEmpty())
+        return QString();
+    ImageMapInput input;
+    input.imageSource = source;
+    input.pageColorHex = m_window->getDocumentColorHexString();
+    input.imageWidth = int(d.mailImage().width() / std::max(1.0, d.mailImage().devicePixelRatio()));
+    input.imageHeight = int(d.mailImage().height() / std::max(1.0, d.mailImage().devicePixelRatio()));
+    input.exactContentExtent = EditionSettings::shared().exactContentExtent;
+    d.setMailHeader(ImageMapEmail::withLineBreaks(d.mailHeader()));
+    d.setMailFooter(ImageMapEmail::withLineBreaks(d.mailFooter()));
+    input.header = d.mailHeader();
+    input.footer = d.mailFooter();
+    input.tooltip = d.mailTooltipText();
+    // A page of pictures alone is named by the mail's subject.
+    input.pageText = ImageMapEmail::pageTextOf(d);
+    if (input.pageText.trimmed().isEmpty())
+        input.pageText = m_subject.isEmpty() ? UserDefaults::standard().stringForKey(MailKeys::mailSubject) : m_subject;
+    input.areas = ImageMapEmail::areasOf(d);
+    return ImageMapEmail::generate(input);
+}
+
+void MailCommands::presentGeneratedSourceCode()
+{
+    SKTDocument &d = doc();
+    d.setShowCodeOnlyFlag(false);
+    QString error;
+    const QString html = generateEmailCode(&error);
+    if (html.isEmpty() && !error.isEmpty()) {
+        stopWithMessage(localized("No E-mail Code"), error);
+        return;
+    }
+    std::shared_ptr<SourceCodeWindowController> window = DocumentWindowSlots::of(d).sourceCodeController();
+    if (!window) {
+        window = std::make_shared<SourceCodeWindowController>();
+        SKTDocument *doc = &d;
+        connect(window.get(), &SourceCodeWindowController::grabCodeRequested, &d,
+                [doc] { SourceCodeWindowController::grabSourceCode(*doc); });
+        DocumentWindowSlots::of(d).setSourceCodeController(window);
+    }
+    window->setWindowTitle(localized("HTML Code"));
+    window->setCode(html);
+    // The code may be edited and sent from here.
+    window->setEditableForSending(true);
+    disconnect(window.get(), &SourceCodeWindowController::sendRequested, nullptr, nullptr);
+    connect(window.get(), &SourceCodeWindowController::sendRequested, this,
+            &MailCommands::saveEditsAndSendHTMLEmailNow);
+    window->show();
+    window->raise();
+}
+
+// ------------------------------------------------------------ cloud storage
+
+CloudStorageClient &MailCommands::cloudClient()
+{
+    std::unique_ptr<CloudStorageClient> &client = cloudHolder();
+    if (!client) {
+        UserDefaults &d = UserDefaults::standard();
+        CloudStorageClient::Options o;
+        auto take = [&d](const char *key, QString &value) {
+            const QString v = d.stringForKey(QString::fromLatin1(key));
+            if (!v.isEmpty())
+                value = v;
+        };
+        take("cloudStorageApiBase", o.apiBase);
+        take("cloudStorageContentBase", o.contentBase);
+        take("cloudStorageAuthorizeUrl", o.authorizeUrl);
+        o.appKey = cloudAppKey();
+        o.redirectUri = QStringLiteral("zibmail://cloud-signin");
+        take("cloudStorageRedirectUri", o.redirectUri);
+        take("transferCAFile", o.caFile);
+        client = std::make_unique<CloudStorageClient>(o, &SecretStore::standard());
+        client->restoreSignIn();
+    }
+    return *client;
+}
+
+QString MailCommands::cloudAppKey()
+{
+    return UserDefaults::standard().stringForKey(QStringLiteral("cloudStorageAppKey")).trimmed();
+}
+
+void MailCommands::setCloudAppKey(const QString &key)
+{
+    const QString k = key.trimmed();
+    UserDefaults::standard().setString(k, QStringLiteral("cloudStorageAppKey"));
+    QString &edition = EditionSettings::shared().cloudStorageAppKey;
+    if (!edition.isNull())
+        edition = k;
+    if (!isCloudSignInRunning())
+        cloudClient().setAppKey(k);
+}
+
+bool MailCommands::beginCloudSignIn()
+{
+    if (isCloudSignInRunning())
+        return true; // the client is in use by the exchange under way
+    if (cloudClient().options().appKey.isEmpty()) {
+        Alert::run(localized("Cloud Storage Not Set Up"),
+                   localized("Signing in to the cloud storage needs the app key of your own app at the cloud storage "
+                             "service. Enter it under Image Settings."),
+                   {localized("OK")});
+        return false;
+    }
+    const QUrl url = cloudClient().beginSignIn();
+    if (!url.isValid() || !QDesktopServices::openUrl(url)) {
+        Alert::run(localized("Sign In Failed"), localized("The browser could not be opened for the sign-in."),
+                   {localized("OK")});
+        return false;
+    }
+    return true;
+}
+
+void MailCommands::signOutOfCloud()
+{
+    if (isCloudSignInRunning())
+        return;
+    cloudClient().signOut();
+}
+
+bool MailCommands::completeCloudSignIn(const QUrl &url)
+{
+    CloudStorageClient &client = cloudClient();
+    // While an exchange runs the client's sign-in state is its worker's:
+    // a further answer is only recognised by its address, and dropped.
+    if (isCloudSignInRunning())
+        return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment)
+               == QUrl(client.options().redirectUri).toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!client.isSignInRedirect(url))
+        return false;
+    cloudSignInBusy().store(true);
+    // The token exchange waits on the network: off the main thread, so the
+    // windows keep answering; the result comes back to the main thread.
+    CloudStorageClient *c = &client;
+    const bool cancelled = QUrlQuery(url).queryItemValue(QStringLiteral("error")) == QLatin1String("access_denied");
+    std::thread([c, url, cancelled] {
+        QString error;
+        const bool ok = c->completeSignIn(url, &error);
+        QMetaObject::invokeMethod(
+            qApp,
+            [ok, error, cancelled] {
+                cloudSignInBusy().store(false);
+                // One line in the log for every sign-in that came back.
+                if (ok)
+                    qCInfo(lcMail) << "Success! User is logged into Dropbox.";
+                else if (cancelled)
+                    qCInfo(lcMail) << "Authorization flow was manually canceled by user!";
+                else
+                    qCInfo(lcMail).noquote() << QStringLiteral("Error: %1").arg(error);
+                if (!ok)
+                    Alert::run(localized("Sign In Failed"), error, {localized("OK")});
+                else
+                    Alert::inform(localized("Signed In"), localized("Your cloud storage is ready for e-mail pictures."),
+                                  {localized("OK")});
+            },
+            Qt::QueuedConnection);
+    }).detach();
+    return true;
+}
+
+bool MailCommands::isCloudSignInRunning()
+{
+    return cloudSignInBusy().load();
+}

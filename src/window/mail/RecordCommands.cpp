@@ -1,0 +1,323 @@
+// Personalised designs and person records: the merge-tag boxes of the
+// Personalization menu, the contact picker, and the record forms that make
+// and edit record pages.
+#include "window/mail/RecordCommands.h"
+
+#include "window/SKTWindowController.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
+#include "insertion/PersonalizationBoxes.h"
+#include "model/SKTDocument.h"
+#include "pagefile/PageRename.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
+#include "platform/ImageResources.h"
+#include "platform/Logging.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
+#include "site/RecordPages.h"
+#include "site/SiteSession.h"
+#include "window/DocumentWindows.h"
+#include "window/mail/AddNewHumanPatientViewController.h"
+#include "window/mail/ContactViewController.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// The contact picker is one for the application, kept between showings.
+QPointer<ContactViewController> g_contactPicker;
+
+template <class T> std::shared_ptr<T> heldByDocument(T *controller)
+{
+    QPointer<T> guard(controller);
+    return std::shared_ptr<T>(controller, [guard](T *) {
+        if (guard)
+            guard->deleteLater();
+    });
+}
+
+bool isBaseTemplate(const SKTDocument &d)
+{
+    return d.pageName() == QLatin1String("basetemplate");
+}
+
+void refuseBaseTemplate()
+{
+    Alert::run(localized("This is the base template"),
+               localized("You're currently editing the base template, this is not a patient profile.\n\nBase template "
+                         "is reserved for common clinic information that you wish to be included on all profiles.  "
+                         "Examples are clinic name, contact information and operating hours.\n\nOnly one base "
+                         "template is allowed per patient database."),
+               {localized("OK")});
+}
+
+bool recordsAreReadOnly()
+{
+    if (!EditionSettings::shared().readOnlyDocuments)
+        return false;
+    Alert::run(localized("Records cannot be changed"), localized("This edition shows records without changing them."),
+               {localized("OK")});
+    return true;
+}
+
+QImage recordThumbnail(const RecordFormView *form)
+{
+    if (!form->photo().isNull())
+        return form->photo();
+    const QString logo = EditionSettings::shared().editionLogoImage;
+    return logo.isEmpty() ? QImage() : ImageResources::named(logo);
+}
+
+} // namespace
+
+RecordCommands::RecordCommands(SKTWindowController *window, Hooks hooks)
+    : QObject(window), m_window(window), m_hooks(std::move(hooks))
+{
+}
+
+std::vector<RecordCommands::Command> RecordCommands::commands()
+{
+    SKTWindowController *w = m_window;
+    auto pageOpen = [w] { return !w->isDetached(); };
+    struct Tag
+    {
+        const char *selector;
+        const char *title;
+        const char *tag;
+    };
+    static const Tag tags[] = {
+        {"addPersonalizationFirstName:", "First Name", "[FIRST_NAME]"},
+        {"addPersonalizationLastName:", "Last Name", "[LAST_NAME]"},
+        {"addPersonalizationTitle:", "Title", "[TITLE]"},
+        {"addPersonalizationCompanyName:", "Company Name", "[COMPANY_NAME]"},
+        {"addPersonalizationJobTitle:", "Job Title", "[JOB_TITLE]"},
+        {"addPersonalizationEmail:", "Email", "[EMAIL]"},
+        {"addPersonalizationPhone:", "Phone", "[PHONE]"},
+        {"addPersonalizationAddressStreet:", "Street", "[STREET]"},
+        {"addPersonalizationAddressCity:", "City", "[CITY]"},
+        {"addPersonalizationAddressState:", "State", "[STATE]"},
+        {"addPersonalizationAddressZipCode:", "Zip Code", "[ZIPCODE]"},
+        {"addPersonalizationAddressCountry:", "Country", "[COUNTRY]"},
+    };
+    std::vector<Command> items;
+    for (const Tag &t : tags) {
+        const QString tag = QString::fromLatin1(t.tag);
+        items.push_back({localized(t.title), QString::fromLatin1(t.selector),
+                         [this, w, tag] {
+                             m_hooks.insert([w, tag] { PersonalizationBoxes::addPersonTag(*w->inserter(), tag); });
+                         },
+                         pageOpen});
+    }
+    items.push_back({localized("Address"), QStringLiteral("addPersonalizationAddress:"),
+                     [this, w] { m_hooks.insert([w] { PersonalizationBoxes::addPerson_FullAddress(*w->inserter()); }); },
+                     pageOpen});
+    items.push_back({localized("Address Book..."), QStringLiteral("showContacts:"), [this] { launchContactList(); },
+                     pageOpen});
+    auto inSite = [w] { return !w->isDetached() && !w->siteSession().openWebsiteFolderPath.isEmpty(); };
+    items.push_back({localized("Add New Patient..."), QStringLiteral("showAddNewHumanPatientWindow:"),
+                     [this] { showAddNewHumanPatientWindow(); }, inSite});
+    items.push_back({localized("Add New Patient..."), QStringLiteral("showAddNewPatientWindow:"),
+                     [this] { showAddNewPatientWindow(); }, inSite});
+    items.push_back({localized("Update Profile..."), QStringLiteral("showUpdateHumanPatientProfileWindow:"),
+                     [this] { showUpdateRecordWindow(false); }, inSite});
+    items.push_back({localized("Update Profile..."), QStringLiteral("showUpdatePatientProfileWindow:"),
+                     [this] { showUpdateRecordWindow(true); }, inSite});
+    return items;
+}
+
+// ------------------------------------------------------------ contact picker
+
+void RecordCommands::launchContactList()
+{
+    if (!g_contactPicker) {
+        g_contactPicker = new ContactViewController(m_window);
+        ContactViewController *picker = g_contactPicker;
+        connect(picker, &ContactViewController::commandSent, picker, [picker](const QString &selector) {
+            if (selector == QLatin1String("cancelModalSheet:")) {
+                picker->hide();
+                return;
+            }
+            // The main window's document makes the copies.
+            auto *window = qobject_cast<SKTWindowController *>(picker->parentWidget());
+            QAction *a = window ? window->actionForSelector(selector) : nullptr;
+            if (a && a->isEnabled())
+                a->trigger();
+            else
+                qCInfo(lcMail) << "no document answers" << selector;
+        });
+    } else if (g_contactPicker->parentWidget() != m_window) {
+        g_contactPicker->setParent(m_window, g_contactPicker->windowFlags());
+    }
+    g_contactPicker->open();
+    g_contactPicker->raise();
+}
+
+ContactViewController *RecordCommands::contactViewController()
+{
+    return g_contactPicker.data();
+}
+
+// ------------------------------------------------------------ new records
+
+void RecordCommands::prepareNewRecordForm(RecordFormView *form)
+{
+    const EditionSettings &e = EditionSettings::shared();
+    form->selectedTemplateCategoryFolder = QStringLiteral("blank");
+    form->selectedTemplateName = QStringLiteral("Blank.") + e.pageDocumentExtension;
+    form->prepareNewRecord(m_window->siteSession().generateDefaultPageName());
+}
+
+void RecordCommands::showAddNewHumanPatientWindow()
+{
+    if (m_window->isDetached())
+        return;
+    m_hooks.saveOpenPage();
+    SKTDocument &d = *m_window->document();
+    if (const auto &old = DocumentWindowSlots::of(d).addNewHumanPatientViewController())
+        old->hide();
+    auto *sheet = new AddNewHumanPatientViewController(m_window);
+    DocumentWindowSlots::of(d).setAddNewHumanPatientViewController(heldByDocument(sheet));
+    const QString edition = EditionSettings::shared().editionName;
+    if (edition != QLatin1String("Ruvanta 2") && edition != QLatin1String("Scolan 2"))
+        sheet->resize(700, sheet->sizeHint().height());
+    prepareNewRecordForm(sheet->form());
+    connect(sheet->saveButton(), &QPushButton::clicked, this, [this, sheet] { saveNewRecord(sheet->form(), sheet); });
+    connect(sheet->cancelButton(), &QPushButton::clicked, sheet, &QDialog::reject);
+    sheet->open();
+}
+
+void RecordCommands::showAddNewPatientWindow()
+{
+    if (m_window->isDetached())
+        return;
+    m_hooks.saveOpenPage();
+    SKTDocument &d = *m_window->document();
+    auto *form = new AddNewPatientViewController;
+    DocumentWindowSlots::of(d).setAddNewPatientViewController(heldByDocument(form));
+    if (EditionSettings::shared().editionName != QLatin1String("Ruvanta Vet Edition 2"))
+        form->setMinimumWidth(670);
+    prepareNewRecordForm(form->form());
+    connect(form->saveButton(), &QPushButton::clicked, this, [this, form] { saveNewRecord(form->form(), form); });
+    connect(form->cancelButton(), &QPushButton::clicked, form, &QWidget::close);
+    m_window->showZibPopOver(form);
+}
+
+void RecordCommands::saveNewRecord(RecordFormView *form, QWidget *container)
+{
+    if (recordsAreReadOnly())
+        return;
+    const EditionSettings &e = EditionSettings::shared();
+    const QString fileName = form->pageFileNameTextField->text() + u'.' + e.pageDocumentExtension;
+    // A refused name keeps the form open with everything typed.
+    if (!m_window->runNewFileCreationChecks(fileName))
+        return;
+    m_window->graphicView()->setFocus();
+    const QString templatePackage = Bundle::resourcePath() + u'/' + e.templateFolderName + u'/'
+                                    + form->selectedTemplateCategoryFolder + u'/' + form->selectedTemplateName;
+    SiteError error;
+    if (!RecordPages::addRecordPage(m_window->siteSession(), templatePackage, fileName, form->recordText(), form->creationTitle(), &error)) {
+        Alert::run(error.title, error.text, {localized("OK")});
+        return;
+    }
+    const QImage thumbnail = recordThumbnail(form);
+    container->close();
+    if (m_hooks.openAddedPage(fileName) && !thumbnail.isNull())
+        m_window->document()->saveCustomScreenshot(thumbnail);
+    if (ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(fileName); tile && !thumbnail.isNull())
+        tile->setImage(thumbnail);
+}
+
+// ------------------------------------------------------------ open records
+
+void RecordCommands::showUpdateRecordWindow(bool veterinary)
+{
+    if (m_window->isDetached())
+        return;
+    SKTDocument &d = *m_window->document();
+    if (isBaseTemplate(d)) {
+        refuseBaseTemplate();
+        return;
+    }
+    const QString fileName = QFileInfo(d.fileURL()).fileName();
+    ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(fileName);
+    const QImage photo = tile && tile->pageName() == fileName ? tile->image() : QImage();
+    if (!veterinary) {
+        if (const auto &old = DocumentWindowSlots::of(d).addNewHumanPatientViewController())
+            old->hide();
+        auto *sheet = new AddNewHumanPatientViewController(m_window);
+        DocumentWindowSlots::of(d).setAddNewHumanPatientViewController(heldByDocument(sheet));
+        const QString edition = EditionSettings::shared().editionName;
+        if (edition != QLatin1String("Ruvanta 2") && edition != QLatin1String("Scolan 2"))
+            sheet->resize(700, sheet->sizeHint().height());
+        sheet->form()->fillFromRecord(d.profileDictionary(), d.pageName(), photo);
+        connect(sheet->saveButton(), &QPushButton::clicked, this,
+                [this, sheet] { saveUpdatedRecord(sheet->form(), sheet); });
+        connect(sheet->cancelButton(), &QPushButton::clicked, sheet, &QDialog::reject);
+        sheet->open();
+        return;
+    }
+    auto *form = new AddNewPatientViewController;
+    DocumentWindowSlots::of(d).setAddNewPatientViewController(heldByDocument(form));
+    if (EditionSettings::shared().editionName != QLatin1String("Ruvanta Vet Edition 2"))
+        form->setMinimumWidth(670);
+    form->form()->fillFromRecord(d.profileDictionary(), d.pageName(), photo);
+    connect(form->saveButton(), &QPushButton::clicked, this, [this, form] { saveUpdatedRecord(form->form(), form); });
+    connect(form->cancelButton(), &QPushButton::clicked, form, &QWidget::close);
+    m_window->showZibPopOver(form);
+}
+
+void RecordCommands::saveUpdatedRecord(RecordFormView *form, QWidget *container)
+{
+    SKTDocument &d = *m_window->document();
+    if (recordsAreReadOnly())
+        return;
+    QVariantMap record = d.profileDictionary();
+    const QVariantMap values = form->values();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        record.insert(it.key(), it.value());
+    d.setProfileDictionary(record);
+    // A taken name keeps the old one (after its own alert); the values are
+    // saved either way.
+    const QString newName = form->pageFileNameTextField->text();
+    const bool renamed = newName != d.pageName() && PageRename::renameFileName(d, newName);
+    const QImage thumbnail = recordThumbnail(form);
+    if (!thumbnail.isNull())
+        d.saveCustomScreenshot(thumbnail);
+    QString error;
+    if (!d.saveThisPage(d.fileURL(), false, &error) && !error.isEmpty())
+        Alert::run(localized("The record could not be saved"), error, {localized("OK")});
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    if (renamed)
+        nc.post(QStringLiteral("websiteUpdated"), &d);
+    if (form->kind() == RecordFormView::Kind::Veterinary)
+        container->close();
+    if (!isBaseTemplate(d) && EditionSettings::shared().profilePopoverEnabled)
+        nc.post(QStringLiteral("displayProfilePopover"), &d);
+    updateCurrentPageTitle();
+    if (ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(QFileInfo(d.fileURL()).fileName()); tile && !thumbnail.isNull())
+        tile->setImage(thumbnail);
+    if (form->kind() == RecordFormView::Kind::Human)
+        container->close();
+}
+
+void RecordCommands::updateCurrentPageTitle()
+{
+    const QString fileName = QFileInfo(m_window->document()->fileURL()).fileName();
+    ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(fileName);
+    if (!tile || tile->pageName() != fileName)
+        return;
+    tile->tileInfo().pageTitle = m_window->document()->pageOfficialName();
+    if (QLabel *label = tile->pageTitleLabel()) {
+        label->setText(m_window->document()->pageOfficialName());
+        label->update();
+    }
+}

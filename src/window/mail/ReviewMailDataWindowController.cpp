@@ -1,0 +1,50 @@
+#include "window/mail/ReviewMailDataWindowController.h"
+
+#include "platform/StringTables.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ReviewMailDataWindowController::ReviewMailDataWindowController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ReviewMailDataWindowController"));
+    setWindowTitle(StringTables::localized(QStringLiteral("Review E-mail")));
+    auto *layout = new QVBoxLayout(this);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("reviewTextView"));
+    m_text->setReadOnly(true);
+    layout->addWidget(m_text, 1);
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("reviewWarningLabel"));
+    m_warning->setWordWrap(true);
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setStyleSheet(QStringLiteral("QLabel { color: #8a1c00; font-weight: bold; }"));
+    m_warning->hide();
+    layout->addWidget(m_warning);
+    auto *row = new QHBoxLayout;
+    m_moveToBcc = new QPushButton(StringTables::localized(QStringLiteral("Move List Addresses to BCC")), this);
+    m_moveToBcc->setObjectName(QStringLiteral("moveToBccButton"));
+    m_moveToBcc->setAutoDefault(false);
+    m_moveToBcc->hide();
+    row->addWidget(m_moveToBcc);
+    row->addStretch();
+    m_cancel = new QPushButton(StringTables::localized(QStringLiteral("Cancel")), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_send = new QPushButton(StringTables::localized(QStringLiteral("Send")), this);
+    m_send->setObjectName(QStringLiteral("sendButton"));
+    m_send->setDefault(true);
+    row->addWidget(m_cancel);
+    row->addWidget(m_send);
+    layout->addLayout(row);
+    resize(520, 420);
+}
+
+void ReviewMailDataWindowController::setWarnings(const QStringList &warnings, bool offerMoveToBcc)
+{
+    m_warning->setText(warnings.join(QStringLiteral("\n\n")));
+    m_warning->setVisible(!warnings.isEmpty());
+    m_moveToBcc->setVisible(offerMoveToBcc);
+}
