@@ -25,7 +25,7 @@
 #include "window/DragIconView.h"
 #include "window/site/PublishCommands.h"
 #include "window/SKTWindowController.h"
-#include "window/dialogs/AddPhotoSettingsWindowController.h"
+#include "window/media/AddPhotoSettingsWindowController.h"
 #include "app/TemplateChooser.h"
 #include "app/ImportPageWindowController.h"
 #include "app/WelcomeWindowController.h"
