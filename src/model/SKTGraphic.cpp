@@ -388,7 +388,9 @@ void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
     m_drawingFill = true;
     // The font colour also strokes.
     m_strokeColor = m_fontColor;
-    m_backgroundOpacityStoredZero = m_backgroundOpacity == 0.0;
+    // Only a zero the page file itself held is written back: other roads
+    // (insertion, pasted copies) leave 0 for "not given".
+    m_backgroundOpacityStoredZero = m_backgroundOpacity == 0.0 && dict.value(kBackgroundOpacityStoredZeroKey).toBool();
     if (m_backgroundOpacity == 0.0)
         m_backgroundOpacity = 1.0;
     m_formTypeStoredUnset = dict.value(kFormTypeStoredUnsetKey).toBool();
@@ -402,6 +404,7 @@ void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
 }
 
 const QString SKTGraphic::kFormTypeStoredUnsetKey = QStringLiteral("formTypeStoredUnset");
+const QString SKTGraphic::kBackgroundOpacityStoredZeroKey = QStringLiteral("backgroundOpacityStoredZero");
 
 SKTGraphicPtr SKTGraphic::makeGraphicOfClass(const QString &className)
 {

@@ -118,6 +118,8 @@ public:
     // The dictionary key a page read sets when the page held no form type
     // ("(null)"), so that the page is written back as it stood.
     static const QString kFormTypeStoredUnsetKey;
+    // Set alike when the page held an opacity of 0, read as full.
+    static const QString kBackgroundOpacityStoredZeroKey;
     // The values as the page file held them where the read took them for
     // others: an opacity of 0 reads as full, "(null)" as no form type. A page
     // only opened is written back the same.

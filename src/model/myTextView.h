@@ -229,6 +229,9 @@ public:
     // The rule held "(null)" for the form type, read as the empty string.
     bool formTypeStoredUnset() const { return m_formTypeStoredUnset; }
     void setFormTypeStoredUnset(bool v) { m_formTypeStoredUnset = v; }
+    // The rule held an opacity of 0 (read as full).
+    bool backgroundOpacityStoredZero() const { return m_backgroundOpacityStoredZero; }
+    void setBackgroundOpacityStoredZero(bool v) { m_backgroundOpacityStoredZero = v; }
     void setOptionTextView(const std::shared_ptr<myTextView> &v) { m_optionTextView = v; }
 
     // Drawing a holder only gives the inner view and the cover view `rect`
@@ -251,6 +254,7 @@ private:
     std::shared_ptr<QTextDocument> m_textStorage;
     std::shared_ptr<myTextView> m_optionTextView;
     bool m_formTypeStoredUnset = false;
+    bool m_backgroundOpacityStoredZero = false;
 };
 
 using myTextViewPtr = std::shared_ptr<myTextView>;

@@ -421,7 +421,9 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     h->setRightMarginLevelString(r.ruleText(QStringLiteral("rightMarginLevelStr"), none));
     h->setVerticalAlignment(r.integer(QStringLiteral("verticalAlignment"), 0));
     h->setTextHeight(r.coordinate(QStringLiteral("textHeight"), 0));
-    h->setBackgroundOpacity(r.number(QStringLiteral("backgroundOpacity"), 1.0f));
+    const float opacity = r.number(QStringLiteral("backgroundOpacity"), 1.0f);
+    h->setBackgroundOpacity(opacity);
+    h->setBackgroundOpacityStoredZero(opacity == 0.0f);
     if (h->nlines() > 0)
         h->setLinkOption(r.text(QStringLiteral("linkTarget"), QStringLiteral("_self")));
     h->setTextLineBreakType(r.text(QStringLiteral("lineBreakType"), QStringLiteral("Add Line Breaks")));

@@ -266,6 +266,8 @@ QVariantMap textProperties(myTextView &h, const QString &templateName)
     m.insert(QStringLiteral("formType"), h.formType());
     if (h.formTypeStoredUnset())
         m.insert(SKTGraphic::kFormTypeStoredUnsetKey, true);
+    if (h.backgroundOpacityStoredZero())
+        m.insert(SKTGraphic::kBackgroundOpacityStoredZeroKey, true);
     m.insert(QStringLiteral("formTag"), d(h.formTag()));
     m.insert(QStringLiteral("formRequiredFlag"), d(h.formRequiredFlag()));
     m.insert(QStringLiteral("formOptionTag"), d(h.formOptionTag()));
