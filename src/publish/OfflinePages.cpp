@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QMutex>
 #include <QRegularExpression>
+
+#include <array>
 
 namespace OfflinePages {
 
@@ -34,14 +39,74 @@ QString fontFormat(const QString &file)
 }
 
 // A family named in a page: in a style ("Poiret One") or in a web-font
-// request ("Poiret+One"), not inside a longer name.
+// request ("Poiret+One"), not inside a longer name. Compiled once per
+// family: every published page is searched for every bundled family.
 QRegularExpression familyPattern(const QString &family)
 {
+    static QMutex mutex;
+    static QHash<QString, QRegularExpression> compiled;
+    QMutexLocker lock(&mutex);
+    if (const auto found = compiled.constFind(family); found != compiled.cend())
+        return *found;
     QString words;
     for (const QString &word : family.split(u' ', Qt::SkipEmptyParts))
         words += (words.isEmpty() ? QString() : QStringLiteral("[ +]")) + QRegularExpression::escape(word);
-    return QRegularExpression(QStringLiteral("(?<![\\w-])") + words + QStringLiteral("(?![\\w-])"),
-                              QRegularExpression::CaseInsensitiveOption);
+    QRegularExpression pattern(QStringLiteral("(?<![\\w-])") + words + QStringLiteral("(?![\\w-])"),
+                               QRegularExpression::CaseInsensitiveOption);
+    pattern.optimize();
+    compiled.insert(family, pattern);
+    return pattern;
+}
+
+bool isAsciiWordChar(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+// A family's first word in lower case when it is made of ASCII letters,
+// digits and "_" only; empty otherwise.
+QString plainFirstWord(const QString &family)
+{
+    const QString first = family.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    for (QChar c : first)
+        if (!isAsciiWordChar(c.unicode()))
+            return QString();
+    return first.toLower();
+}
+
+// Which of `wanted` (plain first words) stand in the page as whole words:
+// runs of ASCII letters, digits and "_", compared ignoring case. A
+// family's pattern can match only where its first word stands so. The two
+// letters that equal ASCII ones ignoring case (KELVIN SIGN, LONG S) are
+// rare: a page holding one leaves every family to its pattern.
+QSet<QString> wordsAmong(const QString &page, const QSet<QString> &wanted)
+{
+    if (page.contains(QChar(0x212A)) || page.contains(QChar(0x017F)))
+        return wanted;
+    std::array<QList<QString>, 128> byFirst;
+    for (const QString &w : wanted)
+        if (!w.isEmpty())
+            byFirst[w.at(0).unicode() & 0x7f].append(w);
+    QSet<QString> found;
+    const QStringView text(page);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!isAsciiWordChar(text[i].unicode())) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isAsciiWordChar(text[end].unicode()))
+            ++end;
+        char16_t first = text[i].unicode();
+        if (first >= u'A' && first <= u'Z')
+            first = char16_t(first + 32);
+        for (const QString &w : byFirst[first])
+            if (w.size() == end - i && text.sliced(i, end - i).compare(w, Qt::CaseInsensitive) == 0)
+                found.insert(w);
+        i = end;
+    }
+    return found;
 }
 
 QString cssString(const QString &text)
@@ -161,13 +226,22 @@ QString offlineText(const QString &page, const QList<BundledFont> &fonts, const 
         QStringLiteral("<script src=\"https://oss\\.maxcdn\\.com/(html5shiv|respond)/[^\"]*\"></script>\\n?"));
     out.remove(shims);
 
+    // A family whose first word the page does not hold at all needs no
+    // search by its pattern (most pages name few of the bundled fonts).
+    QSet<QString> firstWords;
+    for (const BundledFont &font : fonts)
+        for (const QString &family : font.families)
+            firstWords.insert(plainFirstWord(family));
+    const QSet<QString> standing = wordsAmong(out, firstWords);
     QList<int> named;
     for (int i = 0; i < int(fonts.size()); ++i) {
-        for (const QString &family : fonts.at(i).families)
-            if (out.contains(familyPattern(family))) {
+        for (const QString &family : fonts.at(i).families) {
+            const QString first = plainFirstWord(family);
+            if ((first.isEmpty() || standing.contains(first)) && out.contains(familyPattern(family))) {
                 named << i;
                 break;
             }
+        }
     }
     if (used)
         *used = named;

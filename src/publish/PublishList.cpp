@@ -12,6 +12,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageSaveSupport.h"
+#include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include "publish/OfflinePages.h"
 #include "platform/Logging.h"
@@ -171,7 +172,8 @@ QString PublishList::linkedBoxesAsSpans(const QString &page)
     return out;
 }
 
-bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error, PublishedLinks *links)
+bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error, PublishedLinks *links,
+                                   bool scratch)
 {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
@@ -216,7 +218,8 @@ bool PublishList::writePublishCopy(const QString &source, const QString &target,
     }
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return PageSaveSupport::setError(error, QStringLiteral("The folder of %1 cannot be created.").arg(target)), false;
-    return PageSaveSupport::writeFile(target, out, error);
+    return scratch ? AtomicFile::replace(target, out, AtomicFile::Flush::None, error)
+                   : PageSaveSupport::writeFile(target, out, error);
 }
 
 bool PublishList::shouldUploadThisImage(const QString &path)
@@ -406,7 +409,7 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
 
     // The page file, last, after the libraries and fonts it links.
     PublishedLinks links;
-    if (!writePublishCopy(source, copy, error, &links))
+    if (!writePublishCopy(source, copy, error, &links, true))
         return {};
     const QList<UploadItem> libraries = libraryItems(env, links, error);
     if (libraries.isEmpty() && (links.libraries || !links.fonts.isEmpty()))
@@ -435,7 +438,7 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
                 missing->append(tile.pagePublishFileName);
         } else if (!shared) {
             const QString copy = env.tempFilesFolder + u'/' + localName;
-            if (!writePublishCopy(local, copy, error, &links))
+            if (!writePublishCopy(local, copy, error, &links, true))
                 return {};
             items.append(UploadItem::with(copy, QString(), tile.pagePublishFileName));
         }

@@ -54,9 +54,10 @@ public:
     // missing or unreadable or the copy cannot be written; nothing is left
     // at `target` then.
     // Public library and web-font links become the copies uploaded with the
-    // page; `links` gathers what the copy links.
+    // page; `links` gathers what the copy links. A `scratch` copy (one the
+    // next publish writes again) is not flushed to disk.
     static bool writePublishCopy(const QString &source, const QString &target, QString *error = nullptr,
-                                 PublishedLinks *links = nullptr);
+                                 PublishedLinks *links = nullptr, bool scratch = false);
 
     // What `links` names, staged in the publish copies' folder for the top
     // of the remote folder: the bundle's jQuery and Bootstrap files, and in

@@ -139,7 +139,9 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
     // The page documents of the run reach the disk together at its end.
     ZipArchive::DeferredCommits commits;
     qsizetype nextStale = 0;
-    for (int i = 0; i < siteIconArray.size(); ++i) {
+    // With nothing stale there is no page to step through (each step
+    // redraws the progress window).
+    for (int i = 0; !stale.isEmpty() && i < siteIconArray.size(); ++i) {
         if (cancel && cancel->load())
             break;
         const PageTileInfo &tile = siteIconArray.at(i);

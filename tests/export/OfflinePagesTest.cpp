@@ -13,7 +13,8 @@
 namespace {
 
 const QList<OfflinePages::BundledFont> kFonts = {{QStringLiteral("/f/poiret.woff2"), {QStringLiteral("Poiret One")}},
-                                                 {QStringLiteral("/f/lato.ttf"), {QStringLiteral("Lato Light"), QStringLiteral("Lato")}}};
+                                                 {QStringLiteral("/f/lato.ttf"), {QStringLiteral("Lato Light"), QStringLiteral("Lato")}},
+                                                 {QStringLiteral("/f/sail.ttf"), {QStringLiteral("Sail")}}};
 const QString kSheet = QStringLiteral("webfonts/webfonts.css");
 const QString kLink = QStringLiteral("<link href='webfonts/webfonts.css' rel='stylesheet' type='text/css'>");
 
@@ -41,6 +42,11 @@ TEST(OfflinePages, PublicLinksBecomeTheCopiesBesideThePage)
         {"<link href='https://fonts.googleapis.com/css?family=Tulpen+One|' rel='stylesheet'>\n"
          "<p style=\"font-family:Latoria\">x</p></head>",
          "<p style=\"font-family:Latoria\">x</p></head>", {}},
+        // Families are named in any case, also with the one letter outside
+        // ASCII that equals "s" ignoring case.
+        {"<p style=\"font-family:LATO\">x</p></head>", "<p style=\"font-family:LATO\">x</p>" + kLink + "\n</head>", {1}},
+        {QStringLiteral("<p style=\"font-family:\u017Fail\">x</p></head>"),
+         QStringLiteral("<p style=\"font-family:\u017Fail\">x</p>") + kLink + "\n</head>", {2}},
     };
     for (const auto &c : cases) {
         QList<int> used;
