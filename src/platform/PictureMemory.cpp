@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <mutex>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -81,6 +82,36 @@ void giveBackFreedMemory()
     malloc_trim(0);
     if (g_heapAdvised)
         growAdvisedHeap();
+#endif
+}
+
+namespace {
+
+std::mutex g_keptBlocksMutex;
+int g_keptBlocksHolders = 0;
+
+} // namespace
+
+HeapKeepsLargeBlocks::HeapKeepsLargeBlocks()
+{
+    std::lock_guard lock(g_keptBlocksMutex);
+#if defined(__GLIBC__)
+    // glibc's highest threshold.
+    if (g_keptBlocksHolders == 0)
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+    ++g_keptBlocksHolders;
+}
+
+HeapKeepsLargeBlocks::~HeapKeepsLargeBlocks()
+{
+    std::lock_guard lock(g_keptBlocksMutex);
+#if defined(__GLIBC__)
+    // glibc's fixed threshold, which the trim threshold set at start keeps.
+    if (--g_keptBlocksHolders == 0)
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+#else
+    --g_keptBlocksHolders;
 #endif
 }
 

@@ -31,6 +31,21 @@ bool adviseHeapForLargePages();
 // pictures closed); the part grown for large pages is grown again.
 void giveBackFreedMemory();
 
+// While one lives, freed blocks below 32 MB stay in the heap for the next
+// request instead of going back to the system: work that makes and frees
+// the same blocks page after page (a site's regeneration: canvas pictures,
+// PNG and archive buffers) then reuses their memory rather than faulting
+// fresh pages in for each page. The usual threshold is back when the last
+// one ends. Any thread; they may nest.
+class HeapKeepsLargeBlocks
+{
+public:
+    HeapKeepsLargeBlocks();
+    ~HeapKeepsLargeBlocks();
+    HeapKeepsLargeBlocks(const HeapKeepsLargeBlocks &) = delete;
+    HeapKeepsLargeBlocks &operator=(const HeapKeepsLargeBlocks &) = delete;
+};
+
 // A new picture of `size` and `format`, uninitialised, in memory of its own
 // that huge pages may back when it is large; an ordinary QImage otherwise or
 // when that memory cannot be had. Null when no picture can be made.

@@ -4,6 +4,7 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "platform/PictureMemory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,6 +162,8 @@ int SiteCommandLine::run(const QStringList &arguments, QTextStream &out)
     }
     // A regeneration's listing shows nothing while it runs.
     session.listsOnManyThreads = !list && pageCommand.isEmpty();
+    // Every page unpacked, drawn and packed makes and frees the same blocks.
+    const picturememory::HeapKeepsLargeBlocks reuse;
     SiteBaseTemplate::install(&session);
     session.refreshWebsite();
 

@@ -13,6 +13,7 @@
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 #include "platform/ZipArchive.h"
 
 #include <QFileInfo>
@@ -108,6 +109,7 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
                                    const std::function<void(int, int, const QString &)> &progress,
                                    const std::atomic_bool *cancel)
 {
+    const picturememory::HeapKeepsLargeBlocks reuse;
     fillAllTiles(); // a listing that showed its names first reads the rest now
     const EditionSettings &e = EditionSettings::shared();
     if (e.responsiveMode) {

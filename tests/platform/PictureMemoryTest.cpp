@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <malloc.h>
+#include <thread>
+
 namespace {
 
 QImage gradient(QSize size, QImage::Format format)
@@ -187,4 +190,39 @@ TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
         std::free(photo);
     EXPECT_TRUE(mapped) << "every photo-sized block came from the heap";
     EXPECT_EQ(full.parts.last().second, grown.parts.last().second) << "the heap grew past its advised part";
+}
+
+// Work that frees and makes the same blocks page after page keeps them in
+// the heap while a holder lives (no mapping faulted in afresh each time);
+// once the last of nested holders ends, a block the heap cannot serve is
+// mapped again, as the start's settings have it. On a thread of its own, as
+// a regeneration's workers are: its heap starts small.
+TEST(PictureMemory, LargeBlocksStayInTheHeapWhileAHolderLives)
+{
+    if (testsupport::ranInOwnProcess("ZIB_TEST_KEPT_BLOCKS_CHILD"))
+        return;
+    picturememory::adviseHeapForLargePages();
+    // Mapped blocks are counted by the C library; a block served from the
+    // heap adds none.
+    auto mapsABlock = [](std::size_t bytes) {
+        const std::size_t before = mallinfo2().hblks;
+        void *volatile block = std::malloc(bytes);
+        const std::size_t during = mallinfo2().hblks;
+        std::free(block);
+        return during > before;
+    };
+    constexpr std::size_t kib = 1024, mib = kib * kib;
+    std::thread worker([&] {
+        EXPECT_TRUE(mapsABlock(640 * kib)); // a 400×400 thumbnail's picture
+        {
+            const picturememory::HeapKeepsLargeBlocks outer;
+            {
+                const picturememory::HeapKeepsLargeBlocks inner;
+                EXPECT_FALSE(mapsABlock(640 * kib));
+            }
+            EXPECT_FALSE(mapsABlock(8 * mib)) << "the inner holder's end gave the blocks back";
+        }
+        EXPECT_TRUE(mapsABlock(16 * mib));
+    });
+    worker.join();
 }
