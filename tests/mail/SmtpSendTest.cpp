@@ -410,6 +410,81 @@ TEST(SmtpSendTest, ARecipientLimitSplitsTheSendAcrossMessages)
     EXPECT_EQ(messages.last().at(1).toInt(), 3);
 }
 
+// A server that offers PIPELINING gets MAIL and the RCPTs in batches, any
+// other one command at a time. Either way a refused recipient, wherever it
+// stands in a batch, stops the send before the message goes and is named;
+// a send that goes through arrives byte for byte, lines starting with a dot
+// (one at a 64 KB boundary) included, to every recipient in order.
+TEST(SmtpSendTest, PipeliningOnlyWhereOfferedAndARefusalInABatchIsNamed)
+{
+    struct Case
+    {
+        bool pipelining;
+        const char *refused; // null: none
+    };
+    const Case cases[] = {
+        {true, nullptr},
+        {false, nullptr},
+        {true, "r137@x.test"}, // inside the second batch
+        {false, "r137@x.test"},
+        {true, "r0@x.test"},
+        {true, "r249@x.test"},
+    };
+    QByteArray message = "From: <ann@x.test>\r\nTo: <b@x.test>\r\nSubject: dots\r\n\r\n.\r\n.a dot first\r\n..two\r\n";
+    while (message.size() < 65536 - 80)
+        message += QByteArray(76, 'x') + "\r\n";
+    message += QByteArray(65536 - message.size() - 2, 'y') + "\r\n";
+    message += ".at the boundary\r\n\r\n.\r\nend\r\n";
+    QStringList everyone;
+    for (int i = 0; i < 250; ++i)
+        everyone << QStringLiteral("r%1@x.test").arg(i);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pipelining ? "pipelining " : "one at a time ") + (c.refused ? c.refused : "all taken"));
+        QStringList options{QStringLiteral("--starttls"), fixture().cert.cert, fixture().cert.key, QStringLiteral("--auth"),
+                            QStringLiteral("u1:p1")};
+        if (c.pipelining)
+            options << QStringLiteral("--pipelining");
+        if (c.refused)
+            options << QStringLiteral("--refuse") << QString::fromLatin1(c.refused);
+        SmtpSink sink(options);
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        SmtpClient::Options o = plainOptions(sink.port, testsupport::scaledMs(20000));
+        o.security = SmtpClient::Security::StartTls;
+        o.caFile = fixture().cert.cert;
+        o.user = QStringLiteral("u1");
+        o.password = QStringLiteral("p1");
+        SmtpClient client(o);
+        int accepted = 0;
+        client.setRecipientProgress([&](int n, int total) {
+            accepted = n;
+            EXPECT_EQ(total, 250);
+        });
+        const bool ok = client.send(QStringLiteral("ann@x.test"), everyone, message);
+        if (c.refused) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(client.refusedRecipient(), QString::fromLatin1(c.refused));
+            EXPECT_TRUE(client.lastError().contains(QString::fromLatin1(c.refused))) << client.lastError().toStdString();
+            EXPECT_TRUE(client.lastError().contains(QStringLiteral("550"))) << client.lastError().toStdString();
+            EXPECT_EQ(accepted, everyone.indexOf(QString::fromLatin1(c.refused)));
+            EXPECT_TRUE(sink.messages().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(ok) << client.lastError().toStdString();
+        EXPECT_EQ(accepted, 250);
+        const QStringList mails = sink.messages();
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(testsupport::readFile(mails.first()), message);
+        const QJsonObject envelope = sink.envelope(mails.first());
+        EXPECT_EQ(strings(envelope.value(QStringLiteral("rcpt_tos")).toArray()), everyone);
+        EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool());
+        const int behind = envelope.value(QStringLiteral("rcpt_behind")).toInt();
+        if (c.pipelining)
+            EXPECT_GT(behind, 200);
+        else
+            EXPECT_EQ(behind, 0);
+    }
+}
+
 // A mailing sends one message per recipient through one client: the messages
 // share one connection (each with its own envelope), and when the server
 // closes it after a number of messages the rest go over a new one.
