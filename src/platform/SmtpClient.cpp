@@ -137,10 +137,13 @@ struct SmtpClientCallbacks
         else
             append("< ", line);
         if (line.startsWith("250") && line.size() > 4 && startsWithNoCase(lastCommand, "EHLO ")) {
-            const QByteArrayView word = line.sliced(4);
-            pipelining = pipelining || startsWithNoCase(word, "PIPELINING");
-            sizeLimit = sizeLimit || startsWithNoCase(word, "SIZE");
-            smtpUtf8 = smtpUtf8 || startsWithNoCase(word, "SMTPUTF8");
+            QByteArrayView word = line.sliced(4);
+            if (const qsizetype space = word.indexOf(' '); space >= 0)
+                word = word.first(space);
+            const auto is = [word](QByteArrayView keyword) { return word.compare(keyword, Qt::CaseInsensitive) == 0; };
+            pipelining = pipelining || is("PIPELINING");
+            sizeLimit = sizeLimit || is("SIZE");
+            smtpUtf8 = smtpUtf8 || is("SMTPUTF8");
         }
         if (line.startsWith('2') && startsWithNoCase(lastCommand, "RCPT TO:")) {
             ++acceptedRecipients;
@@ -202,7 +205,6 @@ struct SmtpClient::Session
     bool watcherEnds = false;
     bool watcherAsleep = false; // waiting for work with no time limit
     std::thread watcher;
-    bool configured = false; // the handle holds the options every message shares
 
     Session() : easy(CurlLibrary::easyInit()) {}
     ~Session()
@@ -453,19 +455,19 @@ bool SmtpClientCallbacks::exchange(const QByteArray &from, const QStringList &re
     // The message with a dot doubled at each line's start, then the end mark.
     constexpr qsizetype chunk = 64 * 1024;
     bool lineStart = true;
-    for (qsizetype from = 0; from < message->size(); from += chunk) {
-        const QByteArrayView part = QByteArrayView(*message).sliced(from, std::min(chunk, message->size() - from));
+    for (qsizetype at = 0; at < message->size(); at += chunk) {
+        const QByteArrayView part = QByteArrayView(*message).sliced(at, std::min(chunk, message->size() - at));
         out.truncate(0);
         for (qsizetype i = 0; i < part.size(); ++i) {
             const char c = part.at(i);
             if (c == '.' && lineStart)
                 out.append('.');
             out.append(c);
-            lineStart = c == '\n' && (from + i > 0) && message->at(from + i - 1) == '\r';
+            lineStart = c == '\n' && at + i > 0 && message->at(at + i - 1) == '\r';
         }
         if (!session->write(out, stop, why))
             return false;
-        offset = from + part.size();
+        offset = at + part.size();
         touch();
         if (client->m_progress && !client->m_progress(bytesBefore + offset, bytesTotal)) {
             this->stop.store(Stop::Cancelled);

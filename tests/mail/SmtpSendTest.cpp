@@ -377,37 +377,44 @@ TEST(SmtpSendTest, ACancelAfterTheWholeMessageKeepsMayHaveArrivedInTheLog)
 }
 
 // A server that takes 100 recipients per message gets the same message again
-// for the rest: all 250 receive it, no message carries more than 100.
+// for the rest: all 250 receive it, no message carries more than 100, also
+// when the refusals (452) come back inside a pipelined batch.
 TEST(SmtpSendTest, ARecipientLimitSplitsTheSendAcrossMessages)
 {
-    SmtpSink sink({QStringLiteral("--max-rcpt"), QStringLiteral("100")});
-    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
-    MailSendRequest r = request(sink.port, SmtpClient::Security::None);
-    r.account.user.clear();
-    QSet<QString> wanted = {r.account.senderAddress};
-    for (int i = 0; i < 250; ++i) {
-        r.lists.bcc.append(QStringLiteral("r%1@x.test").arg(i));
-        wanted.insert(r.lists.bcc.last());
+    for (const bool pipelining : {false, true}) {
+        SCOPED_TRACE(pipelining ? "pipelining" : "one at a time");
+        QStringList options{QStringLiteral("--max-rcpt"), QStringLiteral("100")};
+        if (pipelining)
+            options << QStringLiteral("--pipelining");
+        SmtpSink sink(options);
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        MailSendRequest r = request(sink.port, SmtpClient::Security::None);
+        r.account.user.clear();
+        QSet<QString> wanted = {r.account.senderAddress};
+        for (int i = 0; i < 250; ++i) {
+            r.lists.bcc.append(QStringLiteral("r%1@x.test").arg(i));
+            wanted.insert(r.lists.bcc.last());
+        }
+        MailSendJob job;
+        QSignalSpy done(&job, &MailSendJob::finished);
+        QSignalSpy messages(&job, &MailSendJob::messagesSent);
+        ASSERT_TRUE(job.start(r));
+        ASSERT_TRUE(done.wait(testsupport::scaledMs(60000))) << "waited for the send to end";
+        EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
+        QSet<QString> got;
+        int delivered = 0;
+        for (const QString &eml : sink.messages()) {
+            const QStringList to = strings(sink.envelope(eml).value(QStringLiteral("rcpt_tos")).toArray());
+            EXPECT_LE(to.size(), 100);
+            delivered += int(to.size());
+            got.unite(QSet<QString>(to.begin(), to.end()));
+        }
+        EXPECT_EQ(delivered, 251);
+        EXPECT_EQ(got, wanted);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last().at(0).toInt(), 3);
+        EXPECT_EQ(messages.last().at(1).toInt(), 3);
     }
-    MailSendJob job;
-    QSignalSpy done(&job, &MailSendJob::finished);
-    QSignalSpy messages(&job, &MailSendJob::messagesSent);
-    ASSERT_TRUE(job.start(r));
-    ASSERT_TRUE(done.wait(testsupport::scaledMs(60000))) << "waited for the send to end";
-    EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
-    QSet<QString> got;
-    int delivered = 0;
-    for (const QString &eml : sink.messages()) {
-        const QStringList to = strings(sink.envelope(eml).value(QStringLiteral("rcpt_tos")).toArray());
-        EXPECT_LE(to.size(), 100);
-        delivered += int(to.size());
-        got.unite(QSet<QString>(to.begin(), to.end()));
-    }
-    EXPECT_EQ(delivered, 251);
-    EXPECT_EQ(got, wanted);
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last().at(0).toInt(), 3);
-    EXPECT_EQ(messages.last().at(1).toInt(), 3);
 }
 
 // A server that offers PIPELINING gets MAIL and the RCPTs in batches, any
