@@ -95,6 +95,29 @@ TEST_F(DrawKinds, TextSitsByVerticalAlignment)
     EXPECT_NEAR(tops[2] - tops[0], 65, 1);
 }
 
+TEST_F(DrawKinds, DrawingATextTellsItsObserversOnlyOfAChangedHeight)
+{
+    // The canvas draws a graphic again whenever it reports a change: a draw
+    // that reports its unchanged height would keep the canvas drawing.
+    struct Keys : SKTGraphicObserver
+    {
+        QStringList heard;
+        void graphicDidChange(SKTGraphic &, const QString &key, const QVariant &) override { heard << key; }
+    } keys;
+    auto t = make<SKTText>(textDict(QStringLiteral("Hxg"), 0));
+    t->addObserver(&keys);
+    render({t}, QSize(220, 120));
+    EXPECT_EQ(keys.heard, QStringList{QStringLiteral("textHeight")});
+    keys.heard.clear();
+    render({t}, QSize(220, 120));
+    EXPECT_EQ(keys.heard, QStringList());
+    t->setTextString(QStringLiteral("Hxg\nsecond line"));
+    keys.heard.clear();
+    render({t}, QSize(220, 120));
+    EXPECT_TRUE(keys.heard.contains(QStringLiteral("textHeight")));
+    t->removeObserver(&keys);
+}
+
 TEST_F(DrawKinds, TextIsNotDrawnWhileEdited)
 {
     auto t = make<SKTText>(textDict(QStringLiteral("Hello"), 0));
