@@ -32,9 +32,9 @@ Rows and their peers:
   mail        a mailing page sent to 1,000 addresses through the mail
               window (review, Send) in a fresh process, against Python
               smtplib sending the same message bytes to the same envelope,
-              both over STARTTLS with AUTH to the same sink, interleaved;
-              personalised copies have no road of the product's (the row
-              says so);
+              both over STARTTLS with AUTH to the same sink (which offers
+              PIPELINING, as real servers do), interleaved; personalised
+              copies have no road of the product's (the row says so);
   paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
               time from the open to the canvas's first paint, and from the
               launch, each a row, whole process;
@@ -417,7 +417,8 @@ def mail_rows(table, b, env_home, rounds):
     a fresh process each round, timed from the review's Send to the end of
     the send, against smtplib sending the same message bytes (what our first,
     untimed send delivered) to the same envelope, timed from its connection
-    to QUIT; both over STARTTLS with AUTH to one sink, taking turns."""
+    to QUIT; both over STARTTLS with AUTH to one sink, taking turns. The sink
+    offers PIPELINING as real servers do (smtplib does not use it)."""
     row = ("send a mailing page to %d addresses through the mail window (review > Send, a fresh process)"
            % MAIL_RECIPIENTS)
     sink = None
@@ -428,7 +429,7 @@ def mail_rows(table, b, env_home, rounds):
             os.makedirs(out)
             port = free_port()
             sink = Peer([os.path.join(PEERS, "smtp_sink.py"), str(port), out, "--auth", "ann:pw-bench",
-                         "--starttls", cert, key], port_from_line=False)
+                         "--starttls", cert, key, "--pipelining"], port_from_line=False)
             e2e = os.path.join(b, "bench", "bench_e2e")
 
             def stored():
@@ -473,7 +474,7 @@ def mail_rows(table, b, env_home, rounds):
                         peer.append(float(text.split()[0]))
                         delivered(before)
             m, p = statistics.median(mine), statistics.median(peer)
-            table.add(row + " (%d in the envelope, %.0f kB; median of %d, interleaved)"
+            table.add(row + " (%d in the envelope, %.0f kB; the sink offers PIPELINING; median of %d, interleaved)"
                       % (envelope_size, os.path.getsize(message) / 1e3, rounds),
                       ms(m), "smtplib, the same message to the same envelope %s; target ≤ %.1fx" % (ms(p), MAIL_TARGET),
                       "%.2fx" % (m / p), yes(m <= MAIL_TARGET * p))

@@ -122,8 +122,10 @@ void SKTImage::drawContentsInView(QPainter *painter, bool)
             }
         } else if (!maskImage().isNull()) {
             picture = maskedPicture(shown, maskImage());
-            setMaskFlag(1);
-        } else {
+            if (maskFlag() != 1)
+                setMaskFlag(1);
+        } else if (maskFlag() != 0) {
+            // Set only when it changes: a change asks the canvas to draw again.
             setMaskFlag(0);
         }
         const bool clipped = bubbleFlag() == 1;

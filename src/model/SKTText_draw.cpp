@@ -232,7 +232,10 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setRenderHint(QPainter::TextAntialiasing, true);
         painter->setTransform(textRotationAbout(cr.center(), rotationAngle()), true);
-        setTextHeight(int(fit.usedHeight));
+        // Set only when it changes: every change asks the canvas to draw
+        // the text again, and drawing it would ask again, without end.
+        if (textHeight() != int(fit.usedHeight))
+            setTextHeight(int(fit.usedHeight));
         const int th = textHeight();
         double y = cr.y();
         switch (verticalAlignment()) {

@@ -21,6 +21,8 @@ struct Api
     decltype(&::curl_easy_strerror) easy_strerror;
     decltype(&::curl_easy_setopt) easy_setopt;
     decltype(&::curl_easy_getinfo) easy_getinfo;
+    decltype(&::curl_easy_send) easy_send;
+    decltype(&::curl_easy_recv) easy_recv;
     decltype(&::curl_slist_append) slist_append;
     decltype(&::curl_slist_free_all) slist_free_all;
     decltype(&::curl_multi_init) multi_init;
@@ -65,6 +67,8 @@ void loadOnce(State &s)
         && RuntimeLibrary::resolve(library, "curl_easy_strerror", &a.easy_strerror, &why)
         && RuntimeLibrary::resolve(library, "curl_easy_setopt", &a.easy_setopt, &why)
         && RuntimeLibrary::resolve(library, "curl_easy_getinfo", &a.easy_getinfo, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_send", &a.easy_send, &why)
+        && RuntimeLibrary::resolve(library, "curl_easy_recv", &a.easy_recv, &why)
         && RuntimeLibrary::resolve(library, "curl_slist_append", &a.slist_append, &why)
         && RuntimeLibrary::resolve(library, "curl_slist_free_all", &a.slist_free_all, &why)
         && RuntimeLibrary::resolve(library, "curl_multi_init", &a.multi_init, &why)
@@ -154,6 +158,18 @@ const char *easyStrerror(CURLcode code)
 {
     const Api *a = api();
     return a ? a->easy_strerror(code) : state().error.c_str();
+}
+
+CURLcode easySend(CURL *handle, const void *buffer, size_t length, size_t *sent)
+{
+    const Api *a = api();
+    return a ? a->easy_send(handle, buffer, length, sent) : CURLE_FAILED_INIT;
+}
+
+CURLcode easyRecv(CURL *handle, void *buffer, size_t length, size_t *received)
+{
+    const Api *a = api();
+    return a ? a->easy_recv(handle, buffer, length, received) : CURLE_FAILED_INIT;
 }
 
 curl_slist *slistAppend(curl_slist *list, const char *text)

@@ -31,6 +31,9 @@ CURL *easyInit();
 void easyCleanup(CURL *handle);
 CURLcode easyPerform(CURL *handle);
 const char *easyStrerror(CURLcode code);
+// On a connection made with CURLOPT_CONNECT_ONLY; CURLE_AGAIN when it would block.
+CURLcode easySend(CURL *handle, const void *buffer, size_t length, size_t *sent);
+CURLcode easyRecv(CURL *handle, void *buffer, size_t length, size_t *received);
 curl_slist *slistAppend(curl_slist *list, const char *text);
 void slistFreeAll(curl_slist *list);
 CURLM *multiInit();

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -26,15 +27,16 @@ enum class Stop { None, Cancelled, Idle };
 
 } // namespace
 
-// What the libcurl callbacks share with one exchange. Some of libcurl's waits
-// for a reply block inside the transfer call (the reply to the end of the
-// message, QUIT), so a watcher thread ends them by shutting the connection's
-// sockets when the send is cancelled or the server has been idle too long.
+// What one exchange shares with libcurl's callbacks. libcurl sets the
+// connection up (greeting, EHLO, STARTTLS, AUTH) inside one blocking call,
+// so a watcher thread ends that by shutting the connection's sockets when the
+// send is cancelled or the server has been idle too long; the commands of the
+// message itself are ours, sent over the connection libcurl made.
 struct SmtpClientCallbacks
 {
     SmtpClient *client = nullptr;
     const QByteArray *message = nullptr;
-    qint64 offset = 0;
+    qint64 offset = 0; // of the message's bytes handed over
     qint64 bytesBefore = 0; // of the messages sent before this one
     qint64 bytesTotal = 0;
     std::atomic<qint64> lastActivity{0};
@@ -50,6 +52,10 @@ struct SmtpClientCallbacks
     int recipientsBefore = 0; // confirmed by earlier messages
     int recipientCount = 0;   // of the whole send
     int acceptedRecipients = 0;
+    // What the last EHLO reply offered.
+    bool pipelining = false;
+    bool sizeLimit = false;
+    bool smtpUtf8 = false;
 
     void touch() { lastActivity.store(steadyMs()); }
     bool wholeMessageHandedOver() const { return offset >= message->size(); }
@@ -67,35 +73,6 @@ struct SmtpClientCallbacks
     }
 
     void breakConnections();
-
-    static size_t read(char *buffer, size_t size, size_t count, void *user)
-    {
-        auto *self = static_cast<SmtpClientCallbacks *>(user);
-        if (self->client->isCancelled())
-            return CURL_READFUNC_ABORT;
-        const qint64 left = self->message->size() - self->offset;
-        const qint64 n = std::min<qint64>(left, qint64(size * count));
-        if (n > 0) {
-            memcpy(buffer, self->message->constData() + self->offset, size_t(n));
-            self->offset += n;
-        }
-        return size_t(n);
-    }
-
-    static int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
-    {
-        auto *self = static_cast<SmtpClientCallbacks *>(user);
-        if (self->client->isCancelled())
-            return 1;
-        if (ulnow != self->lastUploaded) {
-            self->lastUploaded = ulnow;
-            self->touch();
-            if (self->client->m_progress
-                && !self->client->m_progress(self->bytesBefore + qint64(ulnow), self->bytesTotal))
-                return 1;
-        }
-        return 0;
-    }
 
     // Keeps the exchange for the log; credentials and message data never
     // reach it. Read as bytes: a mailing passes here a few times per message.
@@ -143,6 +120,8 @@ struct SmtpClientCallbacks
             return; // an answer to a challenge: secret
         lastCommand.truncate(0);
         lastCommand.append(line);
+        if (startsWithNoCase(line, "EHLO ") || startsWithNoCase(line, "HELO "))
+            pipelining = sizeLimit = smtpUtf8 = false;
         append("> ", line);
     }
 
@@ -157,6 +136,15 @@ struct SmtpClientCallbacks
             append("< 334 (challenge)");
         else
             append("< ", line);
+        if (line.startsWith("250") && line.size() > 4 && startsWithNoCase(lastCommand, "EHLO ")) {
+            QByteArrayView word = line.sliced(4);
+            if (const qsizetype space = word.indexOf(' '); space >= 0)
+                word = word.first(space);
+            const auto is = [word](QByteArrayView keyword) { return word.compare(keyword, Qt::CaseInsensitive) == 0; };
+            pipelining = pipelining || is("PIPELINING");
+            sizeLimit = sizeLimit || is("SIZE");
+            smtpUtf8 = smtpUtf8 || is("SMTPUTF8");
+        }
         if (line.startsWith('2') && startsWithNoCase(lastCommand, "RCPT TO:")) {
             ++acceptedRecipients;
             if (client->m_recipientProgress)
@@ -181,6 +169,13 @@ struct SmtpClientCallbacks
             return;
         log.append(a).append(b).append(c).append('\n');
     }
+
+    bool stopped() { return checkStop() != Stop::None; }
+    // One whole reply (a multi-line one ends with a line without '-'),
+    // each line kept as the answer to `command`.
+    bool readReply(const QByteArray &command, char *code, QString *why);
+    // MAIL, RCPT and DATA with the message; true when the server took it.
+    bool exchange(const QByteArray &from, const QStringList &recipients, QString *why);
 };
 
 // The connection kept from one message to the next: the handles whose cache
@@ -196,7 +191,11 @@ struct SmtpClientCallbacks
 struct SmtpClient::Session
 {
     CURL *easy = nullptr;
-    CURLM *multi = nullptr;
+    bool connected = false; // libcurl has set the connection up; the rest is ours
+    bool pipelining = false; // the server takes commands in batches (RFC 2920)
+    bool sizeLimit = false;
+    bool smtpUtf8 = false;
+    QByteArray inbox; // read and not yet taken
     std::mutex socketLock;
     std::vector<curl_socket_t> sockets;
 
@@ -206,9 +205,8 @@ struct SmtpClient::Session
     bool watcherEnds = false;
     bool watcherAsleep = false; // waiting for work with no time limit
     std::thread watcher;
-    bool configured = false; // the handle holds the options every message shares
 
-    Session() : easy(CurlLibrary::easyInit()), multi(CurlLibrary::multiInit()) {}
+    Session() : easy(CurlLibrary::easyInit()) {}
     ~Session()
     {
         releaseHandles();
@@ -221,17 +219,91 @@ struct SmtpClient::Session
             watcher.join();
         }
     }
-    bool ready() const { return easy && multi; }
+    bool ready() const { return easy != nullptr; }
 
-    // Closing the cached connection says QUIT.
     void releaseHandles()
     {
         if (easy)
             CurlLibrary::easyCleanup(easy);
-        if (multi)
-            CurlLibrary::multiCleanup(multi);
         easy = nullptr;
-        multi = nullptr;
+        connected = false;
+    }
+
+    // Waits at most 100 ms for the connection to take or give bytes, so that
+    // a stop is seen quickly.
+    void await(short events)
+    {
+        curl_socket_t fd = CURL_SOCKET_BAD;
+        if (CurlLibrary::easyGetinfo(easy, CURLINFO_ACTIVESOCKET, &fd) != CURLE_OK || fd == CURL_SOCKET_BAD)
+            return;
+        pollfd p{fd, events, 0};
+        ::poll(&p, 1, 100);
+    }
+
+    template <typename Stopped>
+    bool write(QByteArrayView data, Stopped stopped, QString *why)
+    {
+        qsizetype done = 0;
+        while (done < data.size()) {
+            size_t n = 0;
+            const CURLcode rc = CurlLibrary::easySend(easy, data.data() + done, size_t(data.size() - done), &n);
+            if (rc == CURLE_OK) {
+                done += qsizetype(n);
+                continue;
+            }
+            if (rc != CURLE_AGAIN) {
+                *why = QString::fromUtf8(CurlLibrary::easyStrerror(rc));
+                return false;
+            }
+            if (stopped())
+                return false;
+            await(POLLOUT);
+        }
+        return true;
+    }
+
+    // The next line the server sent, without its line end.
+    template <typename Stopped>
+    bool readLine(QByteArray *line, Stopped stopped, QString *why)
+    {
+        for (;;) {
+            if (const qsizetype cut = inbox.indexOf('\n'); cut >= 0) {
+                *line = inbox.first(cut > 0 && inbox.at(cut - 1) == '\r' ? cut - 1 : cut);
+                inbox.remove(0, cut + 1);
+                return true;
+            }
+            char buffer[16384];
+            size_t n = 0;
+            const CURLcode rc = CurlLibrary::easyRecv(easy, buffer, sizeof buffer, &n);
+            if (rc == CURLE_OK && n == 0) {
+                *why = QStringLiteral("The server closed the connection.");
+                return false;
+            }
+            if (rc == CURLE_OK) {
+                inbox.append(buffer, qsizetype(n));
+                continue;
+            }
+            if (rc != CURLE_AGAIN) {
+                *why = QString::fromUtf8(CurlLibrary::easyStrerror(rc));
+                return false;
+            }
+            if (stopped())
+                return false;
+            await(POLLIN);
+        }
+    }
+
+    // QUIT, and its reply awaited (after any replies still owed).
+    template <typename Stopped>
+    void quit(Stopped stopped)
+    {
+        QString why;
+        QByteArray line;
+        if (!connected || !write("QUIT\r\n", stopped, &why))
+            return;
+        while (readLine(&line, stopped, &why))
+            if (line.startsWith("221") && (line.size() < 4 || line.at(3) != '-'))
+                return;
     }
 
     // Runs `work` while the watcher shuts the sockets once `stopNow` answers
@@ -318,6 +390,104 @@ void SmtpClientCallbacks::breakConnections()
     session->breakConnections();
 }
 
+bool SmtpClientCallbacks::readReply(const QByteArray &command, char *code, QString *why)
+{
+    commandSent(command);
+    for (;;) {
+        QByteArray line;
+        if (!session->readLine(&line, [this] { return stopped(); }, why))
+            return false;
+        touch();
+        replyReceived(line);
+        if (line.size() < 4 || line.at(3) != '-') {
+            *code = line.isEmpty() ? '5' : line.at(0);
+            return true;
+        }
+    }
+}
+
+bool SmtpClientCallbacks::exchange(const QByteArray &from, const QStringList &recipients, QString *why)
+{
+    const auto stop = [this] { return stopped(); };
+    QList<QByteArray> commands;
+    commands.reserve(recipients.size() + 1);
+    QByteArray mail = "MAIL FROM:<" + from + '>';
+    if (session->sizeLimit)
+        mail += " SIZE=" + QByteArray::number(message->size());
+    bool wide = std::any_of(from.begin(), from.end(), [](char c) { return (c & 0x80) != 0; });
+    for (const QString &a : recipients) {
+        commands.append("RCPT TO:<" + a.toUtf8() + '>');
+        wide = wide || std::any_of(a.begin(), a.end(), [](QChar c) { return c.unicode() > 0x7f; });
+    }
+    if (wide && session->smtpUtf8)
+        mail += " SMTPUTF8";
+    commands.prepend(mail);
+
+    // A server that offers PIPELINING gets MAIL and the RCPTs in batches,
+    // the next batch going out while the replies to the last come back; any
+    // other gets one command at a time. DATA waits for every reply, so a
+    // refused recipient still stops the send before any of the message goes.
+    const qsizetype batch = session->pipelining ? 100 : 1;
+    qsizetype sent = 0;
+    QByteArray out;
+    for (qsizetype answered = 0; answered < commands.size(); ++answered) {
+        if (sent == answered || (batch > 1 && sent < commands.size() && sent - answered <= batch)) {
+            out.truncate(0);
+            for (const qsizetype end = std::min(commands.size(), sent + batch); sent < end; ++sent)
+                out.append(commands.at(sent)).append("\r\n");
+            if (!session->write(out, stop, why))
+                return false;
+            touch();
+        }
+        char code = 0;
+        if (!readReply(commands.at(answered), &code, why))
+            return false;
+        if (code != '2')
+            return false; // the first refusal is the one named
+    }
+
+    char code = 0;
+    if (!session->write("DATA\r\n", stop, why) || !readReply("DATA", &code, why))
+        return false;
+    if (code != '3')
+        return false;
+
+    // The message with a dot doubled at each line's start, then the end mark.
+    constexpr qsizetype chunk = 64 * 1024;
+    bool lineStart = true;
+    for (qsizetype at = 0; at < message->size(); at += chunk) {
+        const QByteArrayView part = QByteArrayView(*message).sliced(at, std::min(chunk, message->size() - at));
+        out.truncate(0);
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const char c = part.at(i);
+            if (c == '.' && lineStart)
+                out.append('.');
+            out.append(c);
+            lineStart = c == '\n' && at + i > 0 && message->at(at + i - 1) == '\r';
+        }
+        if (!session->write(out, stop, why))
+            return false;
+        offset = at + part.size();
+        touch();
+        if (client->m_progress && !client->m_progress(bytesBefore + offset, bytesTotal)) {
+            this->stop.store(Stop::Cancelled);
+            return false;
+        }
+    }
+    if (!session->write(message->endsWith("\r\n") || message->isEmpty() ? ".\r\n" : "\r\n.\r\n", stop, why))
+        return false;
+    replyAfterMessage = false;
+    for (;;) {
+        QByteArray line;
+        if (!session->readLine(&line, stop, why))
+            return false;
+        touch();
+        replyReceived(line);
+        if (line.size() < 4 || line.at(3) != '-')
+            return line.startsWith('2');
+    }
+}
+
 SmtpClient::SmtpClient(const Options &options) : m_options(options)
 {
 }
@@ -336,8 +506,12 @@ void SmtpClient::closeSession(bool polite)
         session->breakConnections();
     // The QUIT waits at most the idle limit.
     const qint64 start = steadyMs();
-    session->watched([this, start] { return isCancelled() || steadyMs() - start > m_options.idleTimeoutMs; },
-                     [&] { session->releaseHandles(); });
+    const auto stopped = [this, start] { return isCancelled() || steadyMs() - start > m_options.idleTimeoutMs; };
+    session->watched(stopped, [&] {
+        if (polite && !isCancelled())
+            session->quit(stopped);
+        session->releaseHandles();
+    });
 }
 
 QByteArray SmtpClient::url() const
@@ -514,7 +688,6 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         return attempt;
     }
     CURL *c = m_session->easy;
-    CURLM *multi = m_session->multi;
 
     SmtpClientCallbacks cb;
     cb.client = this;
@@ -527,14 +700,10 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
     cb.touch();
 
     char errbuf[CURL_ERROR_SIZE] = {0};
-    const QByteArray fromBytes = '<' + from.toUtf8() + '>';
-    curl_slist *rcpt = nullptr;
-    for (const QString &a : recipients)
-        rcpt = CurlLibrary::slistAppend(rcpt, ('<' + a.toUtf8() + '>').constData());
-
-    // What every message of the session shares is set once (libcurl keeps
-    // its own copies of the strings).
-    if (!m_session->configured) {
+    // libcurl connects, says EHLO, STARTTLS and AUTH, and stops there
+    // (CONNECT_ONLY); what the handle holds is set once per session (libcurl
+    // keeps its own copies of the strings).
+    if (!m_session->connected) {
         const QByteArray u = url();
         const QByteArray user = m_options.user.toUtf8();
         const QByteArray password = m_options.password.toUtf8();
@@ -542,10 +711,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         CurlLibrary::easySetopt(c, CURLOPT_URL, u.constData());
         CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
         CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        // Every recipient must be accepted: no CURLOPT_MAIL_RCPT_ALLOWFAILS.
-        CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 1L);
-        CurlLibrary::easySetopt(c, CURLOPT_READFUNCTION, &SmtpClientCallbacks::read);
-        CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, &SmtpClientCallbacks::progress);
+        CurlLibrary::easySetopt(c, CURLOPT_CONNECT_ONLY, 1L);
         CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &Session::openSocket);
         CurlLibrary::easySetopt(c, CURLOPT_OPENSOCKETDATA, m_session.get());
         CurlLibrary::easySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, &Session::closeSocket);
@@ -564,67 +730,44 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
             if (!ca.isEmpty())
                 CurlLibrary::easySetopt(c, CURLOPT_CAINFO, ca.constData());
         }
-        m_session->configured = true;
     }
-    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    CurlLibrary::easySetopt(c, CURLOPT_MAIL_FROM, fromBytes.constData());
-    CurlLibrary::easySetopt(c, CURLOPT_MAIL_RCPT, rcpt);
-    CurlLibrary::easySetopt(c, CURLOPT_READDATA, &cb);
-    CurlLibrary::easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
-    CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &cb);
-    CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
-    CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &cb);
+    const bool reused = m_session->connected;
 
     CURLcode result = CURLE_OK;
     bool done = false;
+    QString wireWhy; // why our own part of the exchange failed
     m_session->watched([&cb] { return cb.checkStop() != Stop::None; }, [&] {
-        CurlLibrary::multiAddHandle(multi, c);
-        while (!done) {
-            int running = 0;
-            CURLMcode mc = CurlLibrary::multiPerform(multi, &running);
-            if (mc != CURLM_OK) {
-                result = CURLE_SEND_ERROR;
-                break;
-            }
-            int queued = 0;
-            while (CURLMsg *msg = CurlLibrary::multiInfoRead(multi, &queued)) {
-                if (msg->msg == CURLMSG_DONE) {
-                    result = msg->data.result;
-                    done = true;
-                }
-            }
-            if (done || running == 0 || cb.checkStop() != Stop::None)
-                break;
-            // Wake at least ten times a second so a cancel ends the exchange quickly.
-            CurlLibrary::multiPoll(multi, nullptr, 0, 100, nullptr);
+        if (!m_session->connected) {
+            CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+            CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
+            CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &cb);
+            result = CurlLibrary::easyPerform(c);
+            CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 0L);
+            CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, nullptr);
+            CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, nullptr);
+            if (result != CURLE_OK)
+                return;
+            m_session->connected = true;
+            m_session->pipelining = cb.pipelining;
+            m_session->sizeLimit = cb.sizeLimit;
+            m_session->smtpUtf8 = cb.smtpUtf8;
         }
+        done = cb.exchange(from.toUtf8(), recipients, &wireWhy);
+        if (!done)
+            result = cb.wholeMessageHandedOver() ? CURLE_RECV_ERROR : CURLE_SEND_ERROR;
         if (cb.stop.load() != Stop::None)
             cb.breakConnections(); // no QUIT wait on the way out
-        CurlLibrary::multiRemoveHandle(multi, c);
     });
     const Stop stop = cb.stop.load();
-    long connects = 0;
-    CurlLibrary::easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
-    // The exchange's callbacks and lists end here; the handle stays.
-    CurlLibrary::easySetopt(c, CURLOPT_MAIL_RCPT, nullptr);
-    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 0L);
-    CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, nullptr);
-    CurlLibrary::easySetopt(c, CURLOPT_READDATA, nullptr);
-    CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, nullptr);
-    CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 1L);
-    CurlLibrary::slistFreeAll(rcpt);
     // After a failure no connection is kept: the next message starts afresh.
-    if (!(done && result == CURLE_OK))
+    if (!done)
         closeSession(stop == Stop::None);
 
     attempt.accepted = cb.acceptedRecipients;
     // A kept connection that the server had closed meanwhile: nothing of
     // this message was refused or handed over, so it goes again afresh.
-    attempt.reusedAndLost = connects == 0 && stop == Stop::None && cb.offset == 0 && cb.lastRefusal.isEmpty()
-                            && !(done && result == CURLE_OK);
-    if (done && result == CURLE_OK) {
+    attempt.reusedAndLost = reused && stop == Stop::None && !cb.gotReply && cb.offset == 0 && !done;
+    if (done) {
         attempt.sent = true;
         return attempt;
     }
@@ -638,12 +781,13 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         }
         return attempt;
     }
-    if (!done && result == CURLE_OK)
-        result = CURLE_SEND_ERROR;
-
     m_refusedRecipient = cb.refusedRecipient;
     attempt.tooManyRecipients = !cb.refusedRecipient.isEmpty() && cb.lastRefusal.startsWith(QLatin1String("452"));
     QString why = QString::fromUtf8(errbuf).trimmed();
+    if (why.isEmpty())
+        why = wireWhy;
+    if (why.isEmpty() && !cb.lastRefusal.isEmpty())
+        why = QStringLiteral("the reply to %1").arg(QString::fromUtf8(cb.lastCommand.left(cb.lastCommand.indexOf(' '))));
     if (why.isEmpty())
         why = QString::fromUtf8(CurlLibrary::easyStrerror(result));
     const QString port = QString::number(m_options.port > 0 ? m_options.port : (m_options.security == Security::Ssl ? 465 : 25));

@@ -1,6 +1,8 @@
 #pragma once
-// SmtpClient: sends ready-made messages to lists of envelope recipients over
-// libcurl (SMTP, SMTP with STARTTLS, SMTPS). The connection of one send is
+// SmtpClient: sends ready-made messages to lists of envelope recipients (SMTP,
+// SMTP with STARTTLS, SMTPS). libcurl makes the connection (TLS, EHLO, AUTH);
+// MAIL, RCPT and DATA are sent here, in batches to a server that offers
+// PIPELINING, one at a time to any other. The connection of one send is
 // kept for the next send of the same client (a mailing goes over one
 // session) and closed with QUIT when the client goes; a kept connection the
 // server has closed meanwhile is opened again.

@@ -377,37 +377,119 @@ TEST(SmtpSendTest, ACancelAfterTheWholeMessageKeepsMayHaveArrivedInTheLog)
 }
 
 // A server that takes 100 recipients per message gets the same message again
-// for the rest: all 250 receive it, no message carries more than 100.
+// for the rest: all 250 receive it, no message carries more than 100, also
+// when the refusals (452) come back inside a pipelined batch.
 TEST(SmtpSendTest, ARecipientLimitSplitsTheSendAcrossMessages)
 {
-    SmtpSink sink({QStringLiteral("--max-rcpt"), QStringLiteral("100")});
-    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
-    MailSendRequest r = request(sink.port, SmtpClient::Security::None);
-    r.account.user.clear();
-    QSet<QString> wanted = {r.account.senderAddress};
-    for (int i = 0; i < 250; ++i) {
-        r.lists.bcc.append(QStringLiteral("r%1@x.test").arg(i));
-        wanted.insert(r.lists.bcc.last());
+    for (const bool pipelining : {false, true}) {
+        SCOPED_TRACE(pipelining ? "pipelining" : "one at a time");
+        QStringList options{QStringLiteral("--max-rcpt"), QStringLiteral("100")};
+        if (pipelining)
+            options << QStringLiteral("--pipelining");
+        SmtpSink sink(options);
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        MailSendRequest r = request(sink.port, SmtpClient::Security::None);
+        r.account.user.clear();
+        QSet<QString> wanted = {r.account.senderAddress};
+        for (int i = 0; i < 250; ++i) {
+            r.lists.bcc.append(QStringLiteral("r%1@x.test").arg(i));
+            wanted.insert(r.lists.bcc.last());
+        }
+        MailSendJob job;
+        QSignalSpy done(&job, &MailSendJob::finished);
+        QSignalSpy messages(&job, &MailSendJob::messagesSent);
+        ASSERT_TRUE(job.start(r));
+        ASSERT_TRUE(done.wait(testsupport::scaledMs(60000))) << "waited for the send to end";
+        EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
+        QSet<QString> got;
+        int delivered = 0;
+        for (const QString &eml : sink.messages()) {
+            const QStringList to = strings(sink.envelope(eml).value(QStringLiteral("rcpt_tos")).toArray());
+            EXPECT_LE(to.size(), 100);
+            delivered += int(to.size());
+            got.unite(QSet<QString>(to.begin(), to.end()));
+        }
+        EXPECT_EQ(delivered, 251);
+        EXPECT_EQ(got, wanted);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last().at(0).toInt(), 3);
+        EXPECT_EQ(messages.last().at(1).toInt(), 3);
     }
-    MailSendJob job;
-    QSignalSpy done(&job, &MailSendJob::finished);
-    QSignalSpy messages(&job, &MailSendJob::messagesSent);
-    ASSERT_TRUE(job.start(r));
-    ASSERT_TRUE(done.wait(testsupport::scaledMs(60000))) << "waited for the send to end";
-    EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
-    QSet<QString> got;
-    int delivered = 0;
-    for (const QString &eml : sink.messages()) {
-        const QStringList to = strings(sink.envelope(eml).value(QStringLiteral("rcpt_tos")).toArray());
-        EXPECT_LE(to.size(), 100);
-        delivered += int(to.size());
-        got.unite(QSet<QString>(to.begin(), to.end()));
+}
+
+// A server that offers PIPELINING gets MAIL and the RCPTs in batches, any
+// other one command at a time. Either way a refused recipient, wherever it
+// stands in a batch, stops the send before the message goes and is named;
+// a send that goes through arrives byte for byte, lines starting with a dot
+// (one at a 64 KB boundary) included, to every recipient in order.
+TEST(SmtpSendTest, PipeliningOnlyWhereOfferedAndARefusalInABatchIsNamed)
+{
+    struct Case
+    {
+        bool pipelining;
+        const char *refused; // null: none
+    };
+    const Case cases[] = {
+        {true, nullptr},
+        {false, nullptr},
+        {true, "r137@x.test"}, // inside the second batch
+        {false, "r137@x.test"},
+        {true, "r0@x.test"},
+        {true, "r249@x.test"},
+    };
+    QByteArray message = "From: <ann@x.test>\r\nTo: <b@x.test>\r\nSubject: dots\r\n\r\n.\r\n.a dot first\r\n..two\r\n";
+    while (message.size() < 65536 - 80)
+        message += QByteArray(76, 'x') + "\r\n";
+    message += QByteArray(65536 - message.size() - 2, 'y') + "\r\n";
+    message += ".at the boundary\r\n\r\n.\r\nend\r\n";
+    QStringList everyone;
+    for (int i = 0; i < 250; ++i)
+        everyone << QStringLiteral("r%1@x.test").arg(i);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pipelining ? "pipelining " : "one at a time ") + (c.refused ? c.refused : "all taken"));
+        QStringList options{QStringLiteral("--starttls"), fixture().cert.cert, fixture().cert.key, QStringLiteral("--auth"),
+                            QStringLiteral("u1:p1")};
+        if (c.pipelining)
+            options << QStringLiteral("--pipelining");
+        if (c.refused)
+            options << QStringLiteral("--refuse") << QString::fromLatin1(c.refused);
+        SmtpSink sink(options);
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        SmtpClient::Options o = plainOptions(sink.port, testsupport::scaledMs(20000));
+        o.security = SmtpClient::Security::StartTls;
+        o.caFile = fixture().cert.cert;
+        o.user = QStringLiteral("u1");
+        o.password = QStringLiteral("p1");
+        SmtpClient client(o);
+        int accepted = 0;
+        client.setRecipientProgress([&](int n, int total) {
+            accepted = n;
+            EXPECT_EQ(total, 250);
+        });
+        const bool ok = client.send(QStringLiteral("ann@x.test"), everyone, message);
+        if (c.refused) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(client.refusedRecipient(), QString::fromLatin1(c.refused));
+            EXPECT_TRUE(client.lastError().contains(QString::fromLatin1(c.refused))) << client.lastError().toStdString();
+            EXPECT_TRUE(client.lastError().contains(QStringLiteral("550"))) << client.lastError().toStdString();
+            EXPECT_EQ(accepted, everyone.indexOf(QString::fromLatin1(c.refused)));
+            EXPECT_TRUE(sink.messages().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(ok) << client.lastError().toStdString();
+        EXPECT_EQ(accepted, 250);
+        const QStringList mails = sink.messages();
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(testsupport::readFile(mails.first()), message);
+        const QJsonObject envelope = sink.envelope(mails.first());
+        EXPECT_EQ(strings(envelope.value(QStringLiteral("rcpt_tos")).toArray()), everyone);
+        EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool());
+        const int behind = envelope.value(QStringLiteral("rcpt_behind")).toInt();
+        if (c.pipelining)
+            EXPECT_GT(behind, 200);
+        else
+            EXPECT_EQ(behind, 0);
     }
-    EXPECT_EQ(delivered, 251);
-    EXPECT_EQ(got, wanted);
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last().at(0).toInt(), 3);
-    EXPECT_EQ(messages.last().at(1).toInt(), 3);
 }
 
 // A mailing sends one message per recipient through one client: the messages

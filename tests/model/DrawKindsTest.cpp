@@ -95,6 +95,56 @@ TEST_F(DrawKinds, TextSitsByVerticalAlignment)
     EXPECT_NEAR(tops[2] - tops[0], 65, 1);
 }
 
+// The keys a graphic reports as changed.
+struct KeysHeard : SKTGraphicObserver
+{
+    QStringList heard;
+    void graphicDidChange(SKTGraphic &, const QString &key, const QVariant &) override { heard << key; }
+};
+
+TEST_F(DrawKinds, DrawingATextTellsItsObserversOnlyOfAChangedHeight)
+{
+    // The canvas draws a graphic again whenever it reports a change: a draw
+    // that reports its unchanged height would keep the canvas drawing.
+    KeysHeard keys;
+    auto t = make<SKTText>(textDict(QStringLiteral("Hxg"), 0));
+    t->addObserver(&keys);
+    render({t}, QSize(220, 120));
+    EXPECT_EQ(keys.heard, QStringList{QStringLiteral("textHeight")});
+    keys.heard.clear();
+    render({t}, QSize(220, 120));
+    EXPECT_EQ(keys.heard, QStringList());
+    t->setTextString(QStringLiteral("Hxg\nsecond line"));
+    keys.heard.clear();
+    render({t}, QSize(220, 120));
+    EXPECT_TRUE(keys.heard.contains(QStringLiteral("textHeight")));
+    t->removeObserver(&keys);
+}
+
+TEST_F(DrawKinds, DrawingAPictureTellsItsObserversOnlyOfAChangedMaskFlag)
+{
+    // The same for a picture's mask flag, with and without a mask.
+    for (const bool masked : {false, true}) {
+        SCOPED_TRACE(masked ? "masked" : "plain");
+        KeysHeard keys;
+        auto img = make<SKTImage>({{QStringLiteral("contents"), pngOf(QSize(40, 40), Qt::red)},
+                                   {QStringLiteral("slideShowNumber"), QStringLiteral("-99")},
+                                   {QStringLiteral("bounds"), QStringLiteral("{{0, 0}, {40, 40}}")}});
+        if (masked) {
+            QImage mask(40, 40, QImage::Format_ARGB32);
+            mask.fill(Qt::white);
+            img->setMaskImage(mask);
+        }
+        img->addObserver(&keys);
+        render({img}, QSize(40, 40));
+        EXPECT_EQ(img->maskFlag(), masked ? 1 : 0);
+        keys.heard.clear();
+        render({img}, QSize(40, 40));
+        EXPECT_EQ(keys.heard, QStringList());
+        img->removeObserver(&keys);
+    }
+}
+
 TEST_F(DrawKinds, TextIsNotDrawnWhileEdited)
 {
     auto t = make<SKTText>(textDict(QStringLiteral("Hello"), 0));

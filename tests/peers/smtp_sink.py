@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # smtp_sink.py PORT OUTDIR [--auth USER:PASS] [--starttls CERT KEY] [--smtps CERT KEY]
-#              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N]
+#              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N] [--pipelining]
 #              [--stall-data BYTES [--stall-after N] | --drop-after-data] [--close-after N]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
@@ -13,14 +13,18 @@
 # stores the whole message, then closes the connection before its reply.
 # --close-after N closes each connection once it has carried N messages (after
 # the reply to the last). Each NNNN.json also names the client's port, which
-# tells the connections apart.
+# tells the connections apart. --pipelining offers PIPELINING (RFC 2920) in the
+# EHLO reply, as real servers do; commands are taken in order and answered one
+# by one either way. NNNN.json's "rcpt_behind" counts the RCPTs that found the
+# client's next command already waiting behind them: 0 for a client that
+# awaits each reply.
 import argparse, asyncio, itertools, json, os, signal, socket, ssl, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 ap = argparse.ArgumentParser(); ap.add_argument('port', type=int); ap.add_argument('outdir')
 ap.add_argument('--auth'); ap.add_argument('--starttls', nargs=2); ap.add_argument('--smtps', nargs=2)
 ap.add_argument('--refuse', action='append', default=[]); ap.add_argument('--rcpt-delay-ms', type=int, default=0)
-ap.add_argument('--max-rcpt', type=int, default=0)
+ap.add_argument('--max-rcpt', type=int, default=0); ap.add_argument('--pipelining', action='store_true')
 ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
 ap.add_argument('--close-after', type=int, default=0); ap.add_argument('--stall-after', type=int, default=0)
 a = ap.parse_args(); counter = itertools.count(1)
@@ -67,7 +71,14 @@ if a.stall_data or a.drop_after_data:
         threading.Thread(target=faulty_session, args=(c,), daemon=True).start()
 refused = {r.lower() for r in a.refuse}
 class Sink:
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if a.pipelining:
+            responses.insert(len(responses) - 1, '250-PIPELINING')
+        return responses
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if len(server._reader._buffer):  # the next command came before this reply
+            session.rcpt_behind = getattr(session, 'rcpt_behind', 0) + 1
         if a.rcpt_delay_ms:
             await asyncio.sleep(a.rcpt_delay_ms / 1000.0)
         if a.max_rcpt and len(envelope.rcpt_tos) >= a.max_rcpt:
@@ -83,7 +94,9 @@ class Sink:
             json.dump({'mail_from': envelope.mail_from, 'rcpt_tos': envelope.rcpt_tos,
                        'auth_user': session.auth_data.login.decode() if session.authenticated else None,
                        'tls': server.transport.get_extra_info('ssl_object') is not None,
-                       'client_port': session.peer[1] if session.peer else None}, f)
+                       'client_port': session.peer[1] if session.peer else None,
+                       'rcpt_behind': getattr(session, 'rcpt_behind', 0)}, f)
+        session.rcpt_behind = 0
         os.rename(base + '.eml.tmp', base + '.eml')          # .eml appears only when complete
         carried = getattr(session, 'carried', 0) + 1; session.carried = carried
         if a.close_after and carried >= a.close_after:
