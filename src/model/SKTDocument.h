@@ -405,7 +405,10 @@ private:
     bool savePageFile(const PageTexts &texts, QString *error);
     bool savePagePreparation(const PageTexts &texts, QString *error);
     bool writePageText(const QString &text, QString *error);
-    bool saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes = nullptr);
+    // With `drawnTexts`, a save that drew the canvas gets the texts
+    // generated after the drawing (when it generated them for its key).
+    bool saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes = nullptr,
+                        PageTexts *drawnTexts = nullptr);
 
     QString m_fileURL;
     int m_changeCount = 0;

@@ -268,13 +268,22 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
         same = areFileContentsTheSame(texts.designForm, work.designForm());
     }
     // A first generation fills in values the page lacked: a page that
-    // differs is generated once more, and that text is the one kept.
+    // differs is generated once more, and that text is the one kept. A
+    // generation changes nothing a second one reads, so the page generated
+    // after the canvas is drawn serves: a save without a drawing key (a
+    // regeneration's) always draws, and one that names nothing new waits
+    // for it.
+    const bool textsAfterDrawing = !same && !m_keepsThumbnailDrawingKey && newPath == oldPath
+        && !pageName().isEmpty() && !tempSavePathLocal().isEmpty() && !pagePath().isEmpty();
     if (!same) {
         // The first texts go before the second are made: a large page is
         // not held twice.
         const bool publishForm = texts.publishForm;
         texts = {};
-        texts = generatePageTexts(publishForm);
+        if (!textsAfterDrawing)
+            texts = generatePageTexts(publishForm);
+        else
+            texts.publishForm = publishForm;
     }
     // A document that has gone from disk is written again even when unchanged.
     if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
@@ -313,15 +322,24 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // The thumbnails are written on the thread pool meanwhile; the package
     // is packed once they are on disk.
     auto thumbnails = std::make_shared<ThumbnailWrites>();
-    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why) || !saveThumbnails(&texts, &why, thumbnails.get()))
+    PageTexts drawnTexts;
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why)
+        || !saveThumbnails(&texts, &why, thumbnails.get(), &drawnTexts))
         return fail(oldURL);
     clearTempFolder();
     setStoreImageNowFlag(true);
     // Drawing the canvas places slides and cells, which the page text shows;
     // the page file holds the design form unless the edition is responsive.
-    if (thumbnailDrawCount() != draws || texts.pageName != pageName() || texts.publishForm != edition.responsiveMode) {
+    // The texts the drawing's key was taken from are the page's as the
+    // drawing left it.
+    if (textsAfterDrawing || thumbnailDrawCount() != draws || texts.pageName != pageName()
+        || texts.publishForm != edition.responsiveMode) {
         texts = {};
-        texts = generatePageTexts(edition.responsiveMode);
+        if (thumbnailDrawCount() != draws && drawnTexts.pageName == pageName() && !drawnTexts.pageName.isEmpty()
+            && drawnTexts.publishForm == edition.responsiveMode)
+            texts = std::move(drawnTexts);
+        else
+            texts = generatePageTexts(edition.responsiveMode);
     }
     if (!savePagePreparation(texts, &why))
         return fail(oldURL);

@@ -316,7 +316,8 @@ bool SKTDocument::saveScreenshot(QString *error)
     return saveThumbnails(nullptr, error);
 }
 
-bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes)
+bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes,
+                                 PageTexts *drawnTexts)
 {
     if (EditionSettings::shared().logoAsPageThumbnail) {
         const QImage logo = editionLogo();
@@ -349,9 +350,11 @@ bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error, Thumbna
         // Drawing refreshes the objects' cached geometry and places slides
         // and cells, which the page texts show: the key is the page's as the
         // drawing left it, as the next save finds it.
-        const PageTexts after = generatePageTexts(texts->publishForm);
+        PageTexts after = generatePageTexts(texts->publishForm);
         m_thumbnailDrawingKey = drawingKey(*this, canvas, {after.pageName, after.page, after.designForm});
         m_thumbnailFingerprint = drawn;
+        if (drawnTexts)
+            *drawnTexts = std::move(after);
     }
     return ok;
 }

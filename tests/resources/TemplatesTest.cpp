@@ -338,6 +338,61 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
     EXPECT_GE(checked, 120);
 }
 
+// A changed page saved by a regeneration's document (which keeps no drawing
+// key and draws every save) writes the same files as the window's document;
+// and the page it wrote is what generating its document again gives, so a
+// generation left nothing for the next one to change.
+TEST_F(TemplatesTest, AChangedPageSavedByARegenerationWritesWhatTheWindowsSaveWrites)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    auto filesOf = [](const QString &root) {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(QDir(root).relativeFilePath(path), testsupport::readFile(path));
+        }
+        return files;
+    };
+    int checked = 0;
+    for (const QString &folder : allFolders()) {
+        for (const QString &package : packagesOf(folder)) {
+            const std::string name = package.toStdString();
+            QMap<QString, QByteArray> written[2];
+            for (const bool window : {true, false}) {
+                const QString copy = m_temp.path() + (window ? "/window/" : "/regeneration/") + QFileInfo(package).fileName();
+                QDir().mkpath(QFileInfo(copy).path());
+                QFile::remove(copy);
+                ASSERT_TRUE(QFile::copy(package, copy)) << name;
+                QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                SKTDocument doc;
+                doc.setKeepsThumbnailDrawingKey(window);
+                QString error;
+                ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+                // An edit, and a value the first generation fills in again.
+                doc.setPageOfficialName(doc.pageOfficialName() + " (edited)");
+                doc.setPublishExt(QString());
+                ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+                const auto u = unpack(copy);
+                ASSERT_TRUE(u) << name;
+                GeneratorInputs inputs;
+                inputs.writeFiles = false;
+                inputs.cleanUpPageFolder = false;
+                if (EditionSettings::shared().responsiveMode)
+                    doc.generateSourceCode(doc.pageName(), true, false, inputs);
+                const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
+                EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
+                written[window] = filesOf(u->dir.path());
+            }
+            EXPECT_EQ(written[false].keys(), written[true].keys()) << name;
+            for (auto it = written[true].cbegin(); it != written[true].cend(); ++it)
+                EXPECT_TRUE(written[false].value(it.key()) == it.value()) << name << ": " << it.key().toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 120);
+}
+
 // Print templates carry the label markers of their category's stock, and
 // their thumbnails have that stock's proportions.
 TEST_F(TemplatesTest, PrintTemplatesNameTheirCategorysStock)
