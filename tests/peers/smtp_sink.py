@@ -77,7 +77,8 @@ class Sink:
             responses.insert(len(responses) - 1, '250-PIPELINING')
         return responses
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if len(server._reader._buffer):  # the next command came before this reply
+        # The next command came before this reply (the reader's own buffer).
+        if len(getattr(getattr(server, '_reader', None), '_buffer', b'')):
             session.rcpt_behind = getattr(session, 'rcpt_behind', 0) + 1
         if a.rcpt_delay_ms:
             await asyncio.sleep(a.rcpt_delay_ms / 1000.0)
