@@ -19,6 +19,7 @@
 // opens after a cloud-storage sign-in) hands the address to the running
 // instances, where the one that began the sign-in completes it.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -28,6 +29,7 @@
 
 #include <ctime>
 #include <optional>
+#include <thread>
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -64,6 +66,38 @@ QString handOverArgument(const QString &argument)
         return argument;
     return QFileInfo(argument).absoluteFilePath();
 }
+
+// The desktop's accessibility bridge asks for the session bus when the first
+// button or label is made, and waits there; where no session bus runs, the
+// bus library even tries to launch one first. Asked on a thread of its own
+// as the start begins its own work, the connection is ready (or known to be
+// missing) by the time the first window is built.
+class SessionBusInBackground
+{
+public:
+    SessionBusInBackground()
+    {
+        // Only platforms with that bridge; elsewhere nothing asks for the bus
+        // before the first window shows.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+            m_thread = std::thread([] {
+                // After fontconfig's read of the system's fonts, which has the
+                // other core until then: the bus library forks to look for a
+                // bus to launch, and the first window needs the fonts sooner.
+                FontActivation::waitForSystemFonts();
+                QDBusConnection::sessionBus();
+            });
+    }
+    ~SessionBusInBackground()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 
 // Ends the application once a page's canvas has painted for the first time:
 // a timing hook that tells the measuring process when the page is seen.
@@ -289,6 +323,8 @@ int main(int argc, char **argv)
         if (const std::optional<int> status = handOverOrListen(instance, socket, handed))
             return *status;
     }
+    // Once this start is known to stay.
+    const SessionBusInBackground sessionBus;
 
     AlertWindow::install();
     FilePanelWindow::install();
