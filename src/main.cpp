@@ -47,6 +47,7 @@
 #include "app/SingleInstance.h"
 #include "window/site/PreferenceWindowController.h"
 
+#include "pagefile/PagePackage.h"
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
 #include "app/ImportPageWindowController.h"
@@ -290,6 +291,10 @@ int main(int argc, char **argv)
             return *status;
     }
 
+    // The page named is read once the start is done; what its read needs
+    // first is loaded meanwhile.
+    if (!pagePath.isEmpty())
+        PagePackage::loadReadersInBackground();
     AlertWindow::install();
     FilePanelWindow::install();
     SKTAppDelegate delegate;
