@@ -49,6 +49,7 @@
 #include "app/SingleInstance.h"
 #include "window/site/PreferenceWindowController.h"
 
+#include "pagefile/PagePackage.h"
 #include "site/SiteCommandLine.h"
 #include "site/SiteSession.h"
 #include "app/ImportPageWindowController.h"
@@ -326,6 +327,10 @@ int main(int argc, char **argv)
     // Once this start is known to stay.
     const SessionBusInBackground sessionBus;
 
+    // The page named is read once the start is done; what its read needs
+    // first is loaded meanwhile.
+    if (!pagePath.isEmpty())
+        PagePackage::loadReadersInBackground();
     AlertWindow::install();
     FilePanelWindow::install();
     SKTAppDelegate delegate;

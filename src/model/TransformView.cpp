@@ -7,18 +7,22 @@
 
 namespace {
 
-// The picture of `path` read at most `fit` large (its own size when that is
-// smaller, or `fit` is empty); null when it cannot be read.
-QImage readFitting(const QString &path, const QSize &fit)
+// The picture `reader` reads (of `size`) read at most `fit` large (its own
+// size when that is smaller, or `fit` is empty); null when it cannot be read.
+QImage readFitting(QImageReader &reader, const QSize &size, const QSize &fit)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
     if (fit.isValid() && !fit.isEmpty() && size.isValid()
         && (size.width() > fit.width() || size.height() > fit.height()))
         // The decoder scales while it reads: a camera photo is never whole
         // in memory.
         reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();
+}
+
+QImage readFitting(const QString &path, const QSize &fit)
+{
+    QImageReader reader(path);
+    return readFitting(reader, reader.size(), fit);
 }
 
 } // namespace
@@ -87,11 +91,20 @@ void TransformView::holdReduced(const QImage &picture, const QString &fullPath, 
 
 bool TransformView::holdFromFile(const QString &path, const QSize &shown)
 {
-    const QImage picture = readFitting(path, shown);
+    QImageReader reader(path);
+    return holdFromReader(reader, shown);
+}
+
+bool TransformView::holdFromReader(QImageReader &reader, const QSize &shown)
+{
+    // The file is opened and its header read once: a page of hundreds of
+    // pictures pays for each open many times over.
+    const QSize size = reader.size();
+    const QImage picture = readFitting(reader, size, shown);
     if (picture.isNull())
         return false;
     m_image = picture;
-    m_fullPicturePath = QImageReader(path).size() == picture.size() ? QString() : path;
+    m_fullPicturePath = size == picture.size() ? QString() : reader.fileName();
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <QVariantMap>
 #include <memory>
 
+class QImageReader;
+
 // X(Type, name, Name, valueAfterInit)
 // clang-format off
 #define TRANSFORM_VIEW_FIELDS(X) \
@@ -143,6 +145,8 @@ public:
     // Holds the picture of the file `path`, read at most `shown` large (the
     // file read again when more is needed). False when it cannot be read.
     bool holdFromFile(const QString &path, const QSize &shown);
+    // The same with the reader of a file whose size was already looked at.
+    bool holdFromReader(QImageReader &reader, const QSize &shown);
     // The held picture for drawing at `pixels`: when the held copy is
     // smaller, the full picture read again at that size, kept when `keep`.
     QImage imageForPixels(const QSize &pixels, bool keep);

@@ -5,11 +5,14 @@
 #include "platform/Logging.h"
 #include "platform/ZipArchive.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
@@ -163,6 +166,19 @@ qint64 PagePackage::unzipDocumentCount(const QString &archivePath, const QString
     if (error)
         *error = why;
     return count;
+}
+
+void PagePackage::loadReadersInBackground()
+{
+    QThreadPool::globalInstance()->start([] {
+        ZipArchive::loadLibrary();
+        // A reader given no name and no data asks every picture format
+        // plugin, loading them all, as the first picture read without a
+        // plugin of its own (any PNG) does: some 10 ms a process.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader(&nothing).canRead();
+    });
 }
 
 bool PagePackage::unzipDocument(const QString &archivePath, const QString &destination)

@@ -37,6 +37,10 @@ public:
     // and why it failed.
     static qint64 unzipDocumentCount(const QString &archivePath, const QString &destination,
                                      QString *error = nullptr);
+    // Loads, on a thread of the pool, what the first read of a page needs
+    // once a process (the archive library, the picture readers), while the
+    // start goes on.
+    static void loadReadersInBackground();
 
     // --- Package operations ---
     // Packs the folder `folderPath` less its extension into `archivePath`

@@ -166,13 +166,15 @@ bool withinPictureBounds(QImageReader &reader, const QString &path)
     return true;
 }
 
-// A plain file (no link) whose picture is not too large to load.
-bool isReadablePicture(const QString &path)
+// Holds in `holder` the picture of a plain file (no link) that is not too
+// large to load, read at most `shown` large; one reader looks at its size and
+// reads it. False when there is no such picture.
+bool holdPicture(TransformView &holder, const QString &path, const QSize &shown)
 {
     if (!isPlainFile(path))
         return false;
     QImageReader reader(path);
-    return withinPictureBounds(reader, path);
+    return withinPictureBounds(reader, path) && holder.holdFromReader(reader, shown);
 }
 
 // Loads a picture from a plain file of the page folder, bounded in size.
@@ -588,7 +590,7 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
             }
             if (holder)
                 ctx.loads.start([holder, file, shown, pagePath, imageName, imageType] {
-                    if (!isReadablePicture(file) || !holder->holdFromFile(file, shown))
+                    if (!holdPicture(*holder, file, shown))
                         holder->setImage(pictureOfPage(pagePath, imageName, imageType));
                 });
         } else {

@@ -576,6 +576,11 @@ QStringList ZipArchive::DeferredCommits::commit()
 }
 
 
+bool ZipArchive::loadLibrary()
+{
+    return zipLibrary().error.isEmpty();
+}
+
 int ZipArchive::removeStaleTemporaries(const QString &archivePath)
 {
     const QFileInfo info(archivePath);

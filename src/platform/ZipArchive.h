@@ -55,6 +55,9 @@ public:
     // left beside it (".NAME.XXXXXX" and libzip's ".NAME.XXXXXX.XXXXXX").
     // Answers how many were removed.
     static int removeStaleTemporaries(const QString &archivePath);
+    // Loads libzip now (it is loaded on first use otherwise), so that a
+    // first unpacking does not wait for it. False when it cannot be loaded.
+    static bool loadLibrary();
     // Removes, in `folder`, the hidden temporaries of archives (".NAME.XXXXXX"
     // and ".NAME.XXXXXX.XXXXXX") whose NAME `ours` accepts and that are older
     // than this process: what killed writes of earlier runs left. Files of
