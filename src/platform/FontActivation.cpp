@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QCryptographicHash>
 #include <algorithm>
@@ -299,6 +300,36 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
     return tellQtTheFamilies(files, paths, facesInOrder, smallest);
 }
 
+namespace {
+
+// The family names of font files (see familiesOfFile), kept per file and
+// stamp: asked from export workers too.
+struct KnownFamilies
+{
+    QMutex guard;
+    QHash<QString, QStringList> byFile;
+
+    static KnownFamilies &shared()
+    {
+        static KnownFamilies known;
+        return known;
+    }
+    static QString key(const QString &file)
+    {
+        return QFileInfo(file).absoluteFilePath() + QLatin1Char('\n') + QString::fromUtf8(CacheFiles::stamp(file));
+    }
+};
+
+// A face's family name, then its plain family, each once.
+void addFamilyNames(QStringList &names, const QString &name)
+{
+    for (const QString &each : {name, FontActivation::plainFamily(name)})
+        if (!names.contains(each))
+            names << each;
+}
+
+} // namespace
+
 // Activates `activation` (the files activated for `files` of `folder`) from
 // the faces the build wrote down beside the folder, without reading the
 // fonts; false when it wrote none for these files as they are now.
@@ -320,6 +351,23 @@ bool activatePreparedFaces(const QString &folder, const QStringList &files, cons
     QList<QList<std::pair<int, QString>>> facesOf(activation.size());
     QString smallest;
     quint32 fewest = std::numeric_limits<quint32>::max();
+    // What the files' faces are called is known now: no later question
+    // about them needs to read a font.
+    QList<QMap<int, QStringList>> namesOf(activation.size());
+    for (const FontFaces::Face &face : std::as_const(faces))
+        namesOf[face.file].insert(face.index, face.families);
+    {
+        KnownFamilies &known = KnownFamilies::shared();
+        const QMutexLocker lock(&known.guard);
+        for (qsizetype i = 0; i < files.size() && i < namesOf.size(); ++i) {
+            QStringList names;
+            for (const QStringList &faceNames : std::as_const(namesOf[i]))
+                for (const QString &name : faceNames)
+                    addFamilyNames(names, name);
+            if (!names.isEmpty())
+                known.byFile.insert(KnownFamilies::key(files.at(i)), names);
+        }
+    }
     for (const FontFaces::Face &face : std::as_const(faces)) {
         // The system's rules for fonts being listed, as for a folder read.
         if (!set || !FcConfigSubstitute(nullptr, face.pattern, FcMatchScan) || !FcFontSetAdd(set, face.pattern)) {
@@ -602,12 +650,11 @@ QStringList FontActivation::familiesOfFile(const QString &file)
 {
     // Asked from export workers too: fontconfig's file query reads the file
     // alone, and the answers are kept per file and stamp.
-    static QMutex guard;
-    static QHash<QString, QStringList> known;
-    const QString key = QFileInfo(file).absoluteFilePath() + QLatin1Char('\n') + QString::fromUtf8(CacheFiles::stamp(file));
+    KnownFamilies &known = KnownFamilies::shared();
+    const QString key = KnownFamilies::key(file);
     {
-        const QMutexLocker lock(&guard);
-        if (auto found = known.constFind(key); found != known.constEnd())
+        const QMutexLocker lock(&known.guard);
+        if (auto found = known.byFile.constFind(key); found != known.byFile.constEnd())
             return *found;
     }
     QStringList names;
@@ -618,16 +665,12 @@ QStringList FontActivation::familiesOfFile(const QString &file)
         if (!face)
             break;
         FcChar8 *family = nullptr;
-        for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(family));
-            for (const QString &each : {name, plainFamily(name)})
-                if (!names.contains(each))
-                    names << each;
-        }
+        for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &family) == FcResultMatch; ++k)
+            addFamilyNames(names, QString::fromUtf8(reinterpret_cast<const char *>(family)));
         FcPatternDestroy(face);
     }
-    const QMutexLocker lock(&guard);
-    known.insert(key, names);
+    const QMutexLocker lock(&known.guard);
+    known.byFile.insert(key, names);
     return names;
 }
 

@@ -690,9 +690,22 @@ bool TransferClient::store(const QString &localPath, const QString &remote, cons
 
 bool TransferClient::upload(const QString &localPath, const QString &dir, const QString &name)
 {
-    CURL *c = m_handle->curl;
-    if (!c)
+    if (!m_handle->curl)
         return false;
+    if (storesThroughTemporary(name))
+        return storeTemporary(localPath, dir, name) && placeTemporary(localPath, dir, name);
+    if (!mayStore(localPath, dir, name))
+        return false;
+    return store(localPath, joinPath({dir, name}), name, QFileInfo(localPath).size());
+}
+
+bool TransferClient::storesThroughTemporary(const QString &name) const
+{
+    return !m_renameRefused && !m_entryPath.isEmpty() && temporaryNameFor(name).toUtf8().size() <= 250;
+}
+
+bool TransferClient::mayStore(const QString &localPath, const QString &dir, const QString &name)
+{
     if (refuseFolder(dir))
         return false;
     if (const QString why = refusedNameReason(name); !why.isEmpty()) {
@@ -703,18 +716,30 @@ bool TransferClient::upload(const QString &localPath, const QString &dir, const 
         m_lastError = QStringLiteral("Cannot read the local file %1").arg(localPath);
         return false;
     }
-    const qint64 size = QFileInfo(localPath).size();
-    const QString remote = joinPath({dir, name});
+    return true;
+}
+
+bool TransferClient::storeTemporary(const QString &localPath, const QString &dir, const QString &name)
+{
+    if (!m_handle->curl || !mayStore(localPath, dir, name))
+        return false;
     const QString temp = temporaryNameFor(name);
     const QString remoteTemp = joinPath({dir, temp});
-    if (m_renameRefused || m_entryPath.isEmpty() || temp.toUtf8().size() > 250)
-        return store(localPath, remote, name, size);
-
-    if (!store(localPath, remoteTemp, temp, size)) {
+    if (!store(localPath, remoteTemp, temp, QFileInfo(localPath).size())) {
         removeTemporaries(dir, {remoteTemp});
         return false;
     }
-    return placeStored(localPath, dir, name, size, true);
+    return true;
+}
+
+bool TransferClient::placeTemporary(const QString &localPath, const QString &dir, const QString &name)
+{
+    return placeStored(localPath, dir, name, QFileInfo(localPath).size(), true);
+}
+
+void TransferClient::discardTemporary(const QString &dir, const QString &name)
+{
+    removeTemporaries(dir, {joinPath({dir, temporaryNameFor(name)})});
 }
 
 bool TransferClient::placeStored(const QString &localPath, const QString &dir, const QString &name, qint64 size,

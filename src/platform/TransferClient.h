@@ -88,6 +88,15 @@ public:
     // Stores the local file as dir/name, creating missing folders, and
     // checks the stored size.
     bool upload(const QString &localPath, const QString &dir, const QString &name);
+    // The two halves of upload(), for sending on several connections while
+    // files still go live in order: the file stored under its temporary
+    // name (size checked), then renamed over its name. Where no temporary
+    // name can be used (see storesThroughTemporary) upload() alone serves.
+    bool storesThroughTemporary(const QString &name) const;
+    bool storeTemporary(const QString &localPath, const QString &dir, const QString &name);
+    bool placeTemporary(const QString &localPath, const QString &dir, const QString &name);
+    // Removes what storeTemporary left when the file is not to be placed.
+    void discardTemporary(const QString &dir, const QString &name);
     // Size of a remote file, or -1.
     qint64 remoteSize(const QString &path);
 
@@ -148,6 +157,8 @@ private:
     struct Handle;
     bool perform(const QByteArray &url, int *curlCode = nullptr);
     bool store(const QString &localPath, const QString &remote, const QString &name, qint64 size, bool checkSize = true);
+    // Whether the folder and name may be used and the local file is there.
+    bool mayStore(const QString &localPath, const QString &dir, const QString &name);
     bool placeStored(const QString &localPath, const QString &dir, const QString &name, qint64 size, bool nameMayExist);
     void forgetFolder(const QString &dir);
     bool checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored);

@@ -148,6 +148,9 @@ QString PublishList::clearMissingHeadValues(const QString &page)
     const qsizetype headEnd = page.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
     if (headEnd < 0)
         return page;
+    // Most heads hold no "(null)" at all.
+    if (!QStringView(page).left(headEnd).contains(QLatin1String("(null)"), Qt::CaseInsensitive))
+        return page;
     static const QRegularExpression missing(
         QStringLiteral("(<title>)\\(null\\)(</title>)|(<meta name=\"(?:keywords|description)\" content=\")\\(null\\)(\")"),
         QRegularExpression::CaseInsensitiveOption);
@@ -167,6 +170,9 @@ QString PublishList::linkedBoxesAsSpans(const QString &page)
 {
     static const QRegularExpression linkedBox(
         QStringLiteral("(<a href=\"[^\"]*\" target=\"[^\"]*\">)<div class=(text\\d+)>((?:(?!</div>).)*)</div></a>"));
+    // Only a page with a link right around a text box has one to turn.
+    if (!page.contains(QLatin1String("\"><div class=text")))
+        return page;
     QString out = page;
     out.replace(linkedBox, QStringLiteral("\\1<span class=\\2 style=\"display:block\">\\3</span></a>"));
     return out;

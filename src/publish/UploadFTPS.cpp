@@ -8,6 +8,11 @@
 #include <QSet>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString kLogStart = QStringLiteral("Connection Log");
@@ -222,6 +227,8 @@ void UploadFTPS::cancel()
     m_cancelled.store(true);
     if (m_client)
         m_client->cancel();
+    for (TransferClient *helper : std::as_const(m_helpers))
+        helper->cancel();
 }
 
 QString UploadFTPS::cancelledText(const QString &log, int sent, int total)
@@ -242,11 +249,13 @@ bool UploadFTPS::stopIfCancelled(QString &log, int index)
     return true;
 }
 
-QString UploadFTPS::withNotices(const QString &log)
+QString UploadFTPS::withNotices(const QString &log, TransferClient *from)
 {
     QString out = log;
-    if (m_client)
-        for (const QString &notice : m_client->takeNotices())
+    if (!from)
+        from = m_client.get();
+    if (from)
+        for (const QString &notice : from->takeNotices())
             out += QStringLiteral("\n\n") + notice;
     return out;
 }
@@ -255,25 +264,30 @@ TransferClient &UploadFTPS::client()
 {
     QMutexLocker lock(&m_clientMutex);
     if (!m_client) {
-        TransferClient::Options o;
-        o.protocol = FTPProtocolType_local == QLatin1String("SFTP")   ? TransferClient::Protocol::SFTP
-                     : FTPProtocolType_local == QLatin1String("FTPS") ? TransferClient::Protocol::FTPS
-                                                                      : TransferClient::Protocol::FTP;
-        o.host = server_local;
-        o.port = portnumber_local;
-        o.user = userName_local;
-        o.password = password_local;
-        o.passive = FTPPassiveMode;
-        o.caFile = caFile;
-        o.knownHostsFile = knownHostsFile;
-        o.connectTimeoutMs = connectTimeoutMs;
-        o.idleTimeoutMs = idleTimeoutMs;
-        o.confirmHostKey = confirmHostKey ? confirmHostKey : TransferClient::HostKeyConfirm(&askToTrustHostKey);
-        m_client = std::make_unique<TransferClient>(o);
+        m_client = newClient();
         if (m_cancelled.load())
             m_client->cancel();
     }
     return *m_client;
+}
+
+std::unique_ptr<TransferClient> UploadFTPS::newClient()
+{
+    TransferClient::Options o;
+    o.protocol = FTPProtocolType_local == QLatin1String("SFTP")   ? TransferClient::Protocol::SFTP
+                 : FTPProtocolType_local == QLatin1String("FTPS") ? TransferClient::Protocol::FTPS
+                                                                  : TransferClient::Protocol::FTP;
+    o.host = server_local;
+    o.port = portnumber_local;
+    o.user = userName_local;
+    o.password = password_local;
+    o.passive = FTPPassiveMode;
+    o.caFile = caFile;
+    o.knownHostsFile = knownHostsFile;
+    o.connectTimeoutMs = connectTimeoutMs;
+    o.idleTimeoutMs = idleTimeoutMs;
+    o.confirmHostKey = confirmHostKey ? confirmHostKey : TransferClient::HostKeyConfirm(&askToTrustHostKey);
+    return std::make_unique<TransferClient>(o);
 }
 
 void UploadFTPS::report(bool result, const QString &details, int index)
@@ -306,6 +320,23 @@ void UploadFTPS::uploadSingleFile()
         upload();
 }
 
+// Each connection takes the next file of the list and stores it under its
+// temporary name, then waits until every file before it stands under its
+// name before renaming it: the server's files go live, and the reports
+// and the log follow, in the list's order, as on one connection. The first
+// failure in that order ends the run; files the others had stored after it
+// are removed again.
+struct UploadFTPS::Run
+{
+    std::mutex mutex;
+    std::condition_variable turn;
+    int count = 0;
+    int next = 0;   // the next file to take
+    int placed = 0; // files standing under their names, in order
+    bool ended = false;
+    QString log;
+};
+
 void UploadFTPS::upload()
 {
     TransferClient &c = client();
@@ -331,36 +362,102 @@ void UploadFTPS::upload()
         return;
     }
     log = connectedFtpText(log, server_local, port, ftps ? QStringLiteral("FTP/SSL") : QStringLiteral("FTP"));
-    QSet<QString> entered; // folders known to exist; the store changes into them itself
-    for (int i = 0; i < uploadItemArray.size(); ++i) {
-        if (stopIfCancelled(log, i))
-            break;
+    Run run;
+    run.log = log;
+    run.count = int(uploadItemArray.size());
+    const int helpers = std::min(kConnections, run.count / kFilesPerConnection) - 1;
+    std::vector<std::thread> threads;
+    for (int h = 0; h < helpers; ++h)
+        threads.emplace_back([this, &run] {
+            // A further connection the server refuses only leaves its share to the others.
+            std::unique_ptr<TransferClient> helper = newClient();
+            {
+                QMutexLocker lock(&m_clientMutex);
+                if (m_cancelled.load())
+                    return;
+                m_helpers.append(helper.get());
+            }
+            if (helper->connect() == TransferClient::Stage::Connected)
+                sendShare(*helper, run);
+            helper->disconnect();
+            QMutexLocker lock(&m_clientMutex);
+            m_helpers.removeOne(helper.get());
+        });
+    sendShare(c, run);
+    for (std::thread &t : threads)
+        t.join();
+    c.disconnect();
+}
+
+void UploadFTPS::sendShare(TransferClient &c, Run &run)
+{
+    QSet<QString> entered; // folders this connection knows to exist
+    for (;;) {
+        int i = 0;
+        {
+            const std::lock_guard<std::mutex> lock(run.mutex);
+            if (run.ended || run.next >= run.count)
+                return;
+            i = run.next++;
+        }
         const UploadItem &item = uploadItemArray.at(i);
         const QString rel = remoteDirectoryFor(item);
         const QString dir = QStringLiteral("/") + rel;
-        if (!entered.contains(rel)) {
-            if (!c.enterDirectory(rel)) {
-                if (stopIfCancelled(log, i))
-                    break;
-                log = folderFailureText(log, dir, c.lastError());
-                report(false, log, i);
-                c.disconnect();
-                return;
-            }
+        bool inFolder = entered.contains(rel);
+        if (!inFolder && !m_cancelled.load() && c.enterDirectory(rel)) {
             entered.insert(rel);
+            inFolder = true;
         }
-        log = folderChangedText(log, dir);
-        if (!c.upload(item.localPath, rel, item.remoteFileName)) {
-            if (stopIfCancelled(log, i))
-                break;
-            log = ftpUploadFailureText(withNotices(log), item.remoteFileName, c.lastError());
+        // Stored ahead under the temporary name where the server allows one;
+        // otherwise stored whole in its turn.
+        const bool ahead = inFolder && c.storesThroughTemporary(item.remoteFileName);
+        bool ok = inFolder && (!ahead || c.storeTemporary(item.localPath, rel, item.remoteFileName));
+        QString raw = ok ? QString() : c.lastError();
+        std::unique_lock<std::mutex> lock(run.mutex);
+        run.turn.wait(lock, [&] { return run.ended || run.placed == i; });
+        if (run.ended) {
+            lock.unlock();
+            if (ahead && ok)
+                c.discardTemporary(rel, item.remoteFileName);
+            return;
+        }
+        // Its turn: the others wait for this one, so the log is this connection's alone.
+        lock.unlock();
+        if (ok) {
+            ok = ahead ? c.placeTemporary(item.localPath, rel, item.remoteFileName)
+                       : c.upload(item.localPath, rel, item.remoteFileName);
+            // A rename a Cancel or a lost connection cut off leaves the copy behind.
+            if (!ok)
+                raw = c.lastError();
+            if (!ok && ahead)
+                c.discardTemporary(rel, item.remoteFileName);
+        }
+        lock.lock();
+        QString &log = run.log;
+        bool end = true;
+        if (m_cancelled.load() && !ok) {
+            log = cancelledText(log, i, run.count);
             report(false, log, i);
-            break;
+        } else if (!inFolder) {
+            log = folderFailureText(log, dir, raw);
+            report(false, log, i);
+        } else {
+            log = folderChangedText(log, dir);
+            if (ok) {
+                log = uploadedText(withNotices(log, &c), item.remoteFileName);
+                report(true, log, i);
+                run.placed = i + 1;
+                end = false;
+            } else {
+                log = ftpUploadFailureText(withNotices(log, &c), item.remoteFileName, raw);
+                report(false, log, i);
+            }
         }
-        log = uploadedText(withNotices(log), item.remoteFileName);
-        report(true, log, i);
+        run.ended = run.ended || end;
+        run.turn.notify_all();
+        if (end)
+            return;
     }
-    c.disconnect();
 }
 
 void UploadFTPS::uploadFTPS()

@@ -105,14 +105,24 @@ public:
                                              const QString &mode, const QString &user, const QString &raw);
     static QString sftpConnectionFailureText(const QString &log, const QString &host, int port);
 
+    // At most this many connections send one list (files still go live in
+    // the list's order); small lists go on one.
+    static constexpr int kConnections = 3;
+    static constexpr int kFilesPerConnection = 4;
+
 private:
+    struct Run;
     TransferClient &client();
+    std::unique_ptr<TransferClient> newClient();
+    // One connection's share of an FTP/FTPS run (see upload()).
+    void sendShare(TransferClient &c, Run &run);
     void report(bool result, const QString &details, int index);
 
     bool stopIfCancelled(QString &log, int index);
-    QString withNotices(const QString &log);
+    QString withNotices(const QString &log, TransferClient *from = nullptr);
 
     QMutex m_clientMutex;
     std::atomic<bool> m_cancelled{false};
     std::unique_ptr<TransferClient> m_client;
+    QList<TransferClient *> m_helpers; // the run's further connections, for cancel()
 };

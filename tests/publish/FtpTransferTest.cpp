@@ -142,3 +142,71 @@ TEST_F(FtpFailureTest, EmptyListEndsAtOnceAndRunsDoNotOverlap)
 }
 
 } // namespace
+
+// A long list goes out on several connections, yet files go live in the
+// list's order: a failure leaves every file before it whole and nothing
+// after it under its name, a Cancel leaves no cut file under its name, and
+// no temporary file is left behind either way.
+TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    enum class Fault { None, ReadOnlyFolder, Cancel };
+    const struct
+    {
+        Fault fault;
+        int failsAt; // the index of the failing report; -1: success
+    } cases[] = {{Fault::None, -1}, {Fault::ReadOnlyFolder, 13}, {Fault::Cancel, -2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        const QString server = path(QStringLiteral("server%1").arg(int(c.fault)));
+        QDir().mkpath(server + QStringLiteral("/ro"));
+        QStringList extra{QStringLiteral("--readonly"), QStringLiteral("ro")};
+        if (c.fault == Fault::Cancel)
+            extra << QStringLiteral("--throttle") << QStringLiteral("400000");
+        PyFtpPeer peer(server, QStringLiteral("u1"), QStringLiteral("pw"), extra);
+        ASSERT_TRUE(peer.running());
+        useServer(QStringLiteral("FTP"), peer.port(), QStringLiteral("u1"), QStringLiteral("pw"), QString());
+        QList<UploadItem> items;
+        for (int i = 0; i < 24; ++i) {
+            const QString name = QStringLiteral("f%1.bin").arg(i);
+            const QString folder = i % 3 == 0 ? QStringLiteral("sub") : QString();
+            items << UploadItem::with(makeFile(QStringLiteral("many/") + name, 20000 + 7919 * i, 100 + i), folder, name);
+        }
+        if (c.fault == Fault::ReadOnlyFolder)
+            items[c.failsAt].remoteFolder = QStringLiteral("ro");
+
+        UploadRun run;
+        if (c.fault == Fault::Cancel)
+            QObject::connect(&run, &UploadRun::reported, &run, [&run] { run.cancel(); });
+        const RunResult r = runAndWait(run, items, QString(), *settings);
+        ASSERT_TRUE(r.ended);
+        EXPECT_GE(peer.logins(), 2) << "one connection only";
+        EXPECT_EQ(r.success, c.failsAt == -1) << r.details.toStdString();
+        EXPECT_EQ(run.wasCancelled(), c.fault == Fault::Cancel);
+        // Reports come in the list's order, the failure last.
+        for (int k = 0; k < r.reports.size(); ++k) {
+            EXPECT_EQ(r.reports[k].index, k);
+            EXPECT_EQ(r.reports[k].result, k + 1 < r.reports.size() || r.success);
+        }
+        const int placed = r.success ? int(items.size()) : r.index;
+        if (c.failsAt >= 0) {
+            EXPECT_EQ(r.index, c.failsAt);
+            EXPECT_TRUE(r.details.contains(QStringLiteral("Not able to upload file f13.bin."))) << r.details.toStdString();
+        }
+        if (c.fault == Fault::Cancel)
+            EXPECT_LT(placed, int(items.size()));
+        for (int i = 0; i < items.size(); ++i) {
+            const QString live = server + u'/' + (items[i].remoteFolder.isEmpty() ? QString() : items[i].remoteFolder + u'/')
+                                 + items[i].remoteFileName;
+            if (i < placed)
+                EXPECT_EQ(sha256(live), sha256(items[i].localPath)) << live.toStdString();
+            else if (QFileInfo::exists(live))
+                ADD_FAILURE() << "a file after the end stands under its name: " << live.toStdString();
+        }
+        QDirIterator all(server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QString f = all.next();
+            EXPECT_FALSE(f.endsWith(QLatin1String(".zibpart"))) << f.toStdString();
+        }
+    }
+}

@@ -247,6 +247,8 @@ TEST_F(PublishListTest, PublishedCopyShowsMissingHeadValuesEmptyAndKeepsTheStore
     EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<title>(null)</title>")), QStringLiteral("<title>(null)</title>"));
     EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<head><title>(null)</title></head>")),
               QStringLiteral("<head><title></title></head>"));
+    EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<head><TITLE>(NULL)</TITLE></head>")),
+              QStringLiteral("<head><TITLE></TITLE></head>"));
 }
 
 // A published site works where the public hosts cannot be reached: its
@@ -295,3 +297,21 @@ TEST_F(PublishListTest, PublishedPagesLinkTheLibrariesAndFontsSentBeforeThem)
 }
 
 } // namespace
+
+// Parsers close a link before a div: a linked box goes out as a block span.
+TEST(PublishListSpans, OnlyALinkRightAroundATextBoxBecomesASpan)
+{
+    const struct
+    {
+        QString page, published;
+    } cases[] = {
+        {"<a href=\"p.html\" target=\"_self\"><div class=text3>Go <b>on</b></div></a>",
+         "<a href=\"p.html\" target=\"_self\"><span class=text3 style=\"display:block\">Go <b>on</b></span></a>"},
+        {"<div class=text1><a href=\"p.html\" target=\"_self\">Go</a></div>",
+         "<div class=text1><a href=\"p.html\" target=\"_self\">Go</a></div>"},
+        {"<a href=\"p.html\" target=\"_self\"> <div class=text3>Go</div></a>",
+         "<a href=\"p.html\" target=\"_self\"> <div class=text3>Go</div></a>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PublishList::linkedBoxesAsSpans(c.page), c.published) << c.page.toStdString();
+}

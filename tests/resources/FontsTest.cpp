@@ -299,3 +299,23 @@ TEST(Fonts, TheBuildFittedEachEditionsWelcomeTitle)
         EXPECT_TRUE(lines.contains(line.chopped(1))) << line.constData();
     }
 }
+
+// The names the start learnt from the written-down faces are those the
+// fonts give when read: a copy of each file, unknown to the process, is read.
+TEST(Fonts, FamiliesKnownFromTheStartAreThoseTheFilesGive)
+{
+    ASSERT_FALSE(activated().isEmpty());
+    const QString folder = Bundle::resourcePath() + "/fonts";
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    int compared = 0;
+    for (const QString &file : FontActivation::fontFilesInFolder(folder)) {
+        const QString copy = copies.path() + u'/' + QFileInfo(file).fileName();
+        ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
+        const QStringList read = FontActivation::familiesOfFile(copy);
+        EXPECT_FALSE(read.isEmpty()) << file.toStdString();
+        EXPECT_EQ(FontActivation::familiesOfFile(file), read) << file.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 48);
+}

@@ -76,13 +76,28 @@ const QString kExportFailed = QStringLiteral("Export Failed");
 
 PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window), m_window(window)
 {
+    // A site's small files are stored faster than the progress window can be
+    // drawn: it shows the latest count at most every kProgressIntervalMs.
+    m_progressTimer.setSingleShot(true);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        m_progressShown.start();
+        updateProgressBar();
+    });
     connect(&m_run, &UploadRun::reported, this, [this](int index, bool result, const QString &details) {
         doc().setUploadCounter(index + 1);
         doc().setConnectionLog(details);
-        if (result)
-            updateProgressBar();
+        if (!result || m_progressTimer.isActive())
+            return;
+        if (m_progressShown.isValid() && m_progressShown.elapsed() < kProgressIntervalMs) {
+            m_progressTimer.start(int(kProgressIntervalMs - m_progressShown.elapsed()));
+            return;
+        }
+        m_progressShown.start();
+        updateProgressBar();
     });
     connect(&m_run, &UploadRun::finished, this, [this](bool success, int, const QString &details) {
+        m_progressTimer.stop();
+        m_progressShown.invalidate();
         doc().setConnectionLog(details);
         if (success)
             updateProgressBarDoneSuccess();

@@ -3,10 +3,12 @@
 // publish commands (page or site, with or without pictures), the upload of
 // chosen files, the run with the document's own progress window and its
 // endings, the page and site exports and the share panel.
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include "publish/UploadFTPS.h"
 #include "publish/UploadRun.h"
@@ -106,8 +108,12 @@ private:
     void rateApp();
     void unavailable(const QString &what);
 
+    static constexpr qint64 kProgressIntervalMs = 50;
+
     SKTWindowController &m_window;
     UploadRun m_run;
+    QTimer m_progressTimer;
+    QElapsedTimer m_progressShown;
     QList<UploadItem> m_items;
     bool m_mailPicture = false;
     int m_siteExports = 0;
