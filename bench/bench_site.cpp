@@ -53,13 +53,16 @@ struct Edition
 // A classic site of `pages` pages with 20 text boxes each, saved by our
 // own page save; `round` goes into every text, so each round changes every
 // page.
-QString makeClassicSite(const QString &root, int pages, int round = 0)
+// With `baseTemplate`, the site has a base template page of 20 text boxes
+// too, beneath every page.
+QString makeClassicSite(const QString &root, int pages, int round = 0, bool baseTemplate = false)
 {
     const QString site = root + QStringLiteral("/site%1").arg(pages);
     QDir().mkpath(site);
-    for (int p = 0; p < pages; ++p) {
+    for (int p = baseTemplate ? -1 : 0; p < pages; ++p) {
         SKTDocument doc;
-        const QString name = QStringLiteral("page%1").arg(p + 1);
+        const QString name = p < 0 ? QStringLiteral("basetemplate") : QStringLiteral("page%1").arg(p + 1);
+        doc.setUseBaseTemplateFlag(baseTemplate && p >= 0 ? 1 : 0);
         doc.setPageName(name);
         doc.setPageOfficialName(QStringLiteral("Page %1").arg(p + 1));
         for (int i = 0; i < 20; ++i) {
@@ -67,7 +70,7 @@ QString makeClassicSite(const QString &root, int pages, int round = 0)
             t->setTemplateName(name);
             t->setTextType(QStringLiteral("Text"));
             t->setTextString(QStringLiteral("Text %1 of page %2, round %3").arg(i).arg(p).arg(round));
-            t->setBounds(QRectF(10, 10 + i * 40, 400, 30));
+            t->setBounds(QRectF(p < 0 ? 450 : 10, 10 + i * 40, 400, 30));
             t->setFontFamily(QStringLiteral("DejaVu Sans"));
             t->setFontSize(15);
             t->setTextHexColorString(QStringLiteral("333333"));
@@ -167,12 +170,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // `--make-site ROOT PAGES ROUND`: writes (or changes) the classic site
-    // ROOT/site<PAGES> for a whole-process run of `zib --regenerate-site`.
-    if (argc == 5 && qstrcmp(argv[1], "--make-site") == 0) {
+    // `--make-site ROOT PAGES ROUND [--base-template]`: writes (or changes)
+    // the classic site ROOT/site<PAGES> for a whole-process run of
+    // `zib --regenerate-site`.
+    if ((argc == 5 || (argc == 6 && qstrcmp(argv[5], "--base-template") == 0)) && qstrcmp(argv[1], "--make-site") == 0) {
         Edition edition(false);
         const QString site = makeClassicSite(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
-                                             QByteArray(argv[4]).toInt());
+                                             QByteArray(argv[4]).toInt(), argc == 6);
         std::printf("%s\n", qPrintable(site));
         return 0;
     }
