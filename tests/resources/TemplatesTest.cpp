@@ -188,6 +188,19 @@ std::string firstDifference(const QString &a, const QString &b)
     return a == b ? "" : "line ends";
 }
 
+// The stored page a generation of `doc` gives now. Responsive saves write
+// the published form first; its pass sets unit types that the design form
+// then carries.
+QString generatedAgain(SKTDocument &doc)
+{
+    GeneratorInputs inputs;
+    inputs.writeFiles = false;
+    inputs.cleanUpPageFolder = false;
+    if (EditionSettings::shared().responsiveMode)
+        doc.generateSourceCode(doc.pageName(), true, false, inputs);
+    return doc.generateSourceCode(doc.pageName(), false, false, inputs);
+}
+
 class TemplatesTest : public ::testing::Test
 {
 protected:
@@ -316,15 +329,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             SKTDocument doc;
             QString error;
             ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
-            GeneratorInputs inputs;
-            inputs.writeFiles = false;
-            inputs.cleanUpPageFolder = false;
-            // Responsive saves write the published form first; its pass sets
-            // unit types that the design form then carries.
-            if (EditionSettings::shared().responsiveMode)
-                doc.generateSourceCode(doc.pageName(), true, false, inputs);
-            const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
-            EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
+            EXPECT_EQ(firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage)), "") << name;
             // What a search engine or a shared link shows of the page.
             static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
             EXPECT_FALSE(PageTextFile::readText(u->storedPage).contains(nullMeta)) << name;
@@ -375,13 +380,7 @@ TEST_F(TemplatesTest, AChangedPageSavedByARegenerationWritesWhatTheWindowsSaveWr
                 ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
                 const auto u = unpack(copy);
                 ASSERT_TRUE(u) << name;
-                GeneratorInputs inputs;
-                inputs.writeFiles = false;
-                inputs.cleanUpPageFolder = false;
-                if (EditionSettings::shared().responsiveMode)
-                    doc.generateSourceCode(doc.pageName(), true, false, inputs);
-                const QString again = doc.generateSourceCode(doc.pageName(), false, false, inputs);
-                EXPECT_EQ(firstDifference(again, PageTextFile::readText(u->storedPage)), "") << name;
+                EXPECT_EQ(firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage)), "") << name;
                 written[window] = filesOf(u->dir.path());
             }
             EXPECT_EQ(written[false].keys(), written[true].keys()) << name;
