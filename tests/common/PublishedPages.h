@@ -53,11 +53,11 @@ struct PublishedPage
     QString url;
     bool fluid = true;
     // Boxes measured and whether the document is answered, at 1,280 px.
-    QStringList selectors;
+    QStringList selectors = {};
     bool dom = false;
     // Hosts of services the page's content itself shows (a payment
     // button's picture): their loads may fail.
-    QStringList services;
+    QStringList services = {};
 };
 // Loads every page at 1,280 and 375 px in one Chromium start (fixed-layout
 // pages at 1,280 only) and fails the test for a page wider than its window,
