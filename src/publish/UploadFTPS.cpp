@@ -335,6 +335,9 @@ struct UploadFTPS::Run
     int placed = 0; // files standing under their names, in order
     bool ended = false;
     QString log;
+    // Files whose folder and name an earlier file of the list has: stored
+    // ahead, the two would share one temporary name.
+    std::vector<bool> repeated;
 };
 
 void UploadFTPS::upload()
@@ -365,6 +368,12 @@ void UploadFTPS::upload()
     Run run;
     run.log = log;
     run.count = int(uploadItemArray.size());
+    QSet<QString> targets;
+    for (const UploadItem &item : std::as_const(uploadItemArray)) {
+        const QString target = remoteDirectoryFor(item) + u'/' + item.remoteFileName;
+        run.repeated.push_back(targets.contains(target));
+        targets.insert(target);
+    }
     const int helpers = std::min(kConnections, run.count / kFilesPerConnection) - 1;
     std::vector<std::thread> threads;
     for (int h = 0; h < helpers; ++h)
@@ -408,9 +417,9 @@ void UploadFTPS::sendShare(TransferClient &c, Run &run)
             entered.insert(rel);
             inFolder = true;
         }
-        // Stored ahead under the temporary name where the server allows one;
-        // otherwise stored whole in its turn.
-        const bool ahead = inFolder && c.storesThroughTemporary(item.remoteFileName);
+        // Stored ahead under the temporary name where the server allows one
+        // and no earlier file has the same name; otherwise stored whole in its turn.
+        const bool ahead = inFolder && !run.repeated[size_t(i)] && c.storesThroughTemporary(item.remoteFileName);
         bool ok = inFolder && (!ahead || c.storeTemporary(item.localPath, rel, item.remoteFileName));
         QString raw = ok ? QString() : c.lastError();
         std::unique_lock<std::mutex> lock(run.mutex);

@@ -3,6 +3,7 @@
 #include "PublishTestSupport.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 using namespace publishtest;
 using publishpeer::PyFtpPeer;
@@ -146,16 +147,17 @@ TEST_F(FtpFailureTest, EmptyListEndsAtOnceAndRunsDoNotOverlap)
 // A long list goes out on several connections, yet files go live in the
 // list's order: a failure leaves every file before it whole, nothing after
 // it under its name and no temporary file behind; a Cancel leaves no cut
-// file under its name.
+// file under its name; a name the list holds more than once ends as its
+// last file.
 TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
 {
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
-    enum class Fault { None, ReadOnlyFolder, Cancel };
+    enum class Fault { None, ReadOnlyFolder, Cancel, RepeatedName };
     const struct
     {
         Fault fault;
         int failsAt; // the index of the failing report; -1: success
-    } cases[] = {{Fault::None, -1}, {Fault::ReadOnlyFolder, 13}, {Fault::Cancel, -2}};
+    } cases[] = {{Fault::None, -1}, {Fault::ReadOnlyFolder, 13}, {Fault::Cancel, -2}, {Fault::RepeatedName, -1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.fault));
         const QString server = path(QStringLiteral("server%1").arg(int(c.fault)));
@@ -174,6 +176,9 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
         }
         if (c.fault == Fault::ReadOnlyFolder)
             items[c.failsAt].remoteFolder = QStringLiteral("ro");
+        // Neighbours, so that different connections take them at once.
+        if (c.fault == Fault::RepeatedName)
+            items[5].remoteFileName = items[7].remoteFileName = items[4].remoteFileName;
 
         UploadRun run;
         if (c.fault == Fault::Cancel)
@@ -195,9 +200,14 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
         }
         if (c.fault == Fault::Cancel)
             EXPECT_LT(placed, int(items.size()));
+        QHash<QString, int> lastOf;
+        for (int i = 0; i < items.size(); ++i)
+            lastOf[items[i].remoteFolder + u'/' + items[i].remoteFileName] = i;
         for (int i = 0; i < items.size(); ++i) {
             const QString live = server + u'/' + (items[i].remoteFolder.isEmpty() ? QString() : items[i].remoteFolder + u'/')
                                  + items[i].remoteFileName;
+            if (lastOf.value(items[i].remoteFolder + u'/' + items[i].remoteFileName) != i)
+                continue; // a later file of the list has this name
             if (i < placed)
                 EXPECT_EQ(sha256(live), sha256(items[i].localPath)) << live.toStdString();
             else if (QFileInfo::exists(live))
