@@ -435,8 +435,10 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
                                                         ? greetingCardTitles[rowInColumn]
                                                         : tile->tileInfo().pageTitle);
     }
-    // 9. The clip view first: the cells in view are found by its place.
-    clip->setGeometry(0, 0, L, grid.bottom);
+    // 9. The clip view first: the cells in view are found by its place. Its
+    // place is the scroll area's: moved to the top here, it would show the
+    // top of the listing while the scroll bar stays at the end.
+    clip->resize(L, grid.bottom);
     placeListingCells(false);
     // The cells of tiles the filter hides wait, hidden, for the next refresh.
     for (ListingIconView *cell : std::as_const(cellOf))
