@@ -6,7 +6,8 @@
 // The first row is a user's very first start: empty cache and config
 // folders for both programs at every round, the rounds spread over half a
 // minute with the two taking turns at going first; the second is the same
-// beside a floor window showing one line of text (`--text`).
+// beside a floor window showing one line of text (`--text`), at its own
+// size and at the welcome window's.
 // Each edition's starts alternate with the floor's, so both meet the same
 // machine; the figure is the median start, and the counters give the floor's
 // median, their ratio, the median processor time of a start and the largest
@@ -189,6 +190,20 @@ int main(int argc, char **argv)
                                                         {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"),
                                                          QStringLiteral("--exit-when-shown")},
                                                         floor, true, {QStringLiteral("--text")});
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(21);
+    // And beside that floor at the welcome window's own size: on X a larger
+    // window costs the server more before its first paint shows.
+    benchmark::RegisterBenchmark("FirstStartToFirstWindowBesideTextSameSize/HTML Zib Pro",
+                                 [zib, floor](benchmark::State &s) {
+                                     startToFirstWindow(s, zib,
+                                                        {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"),
+                                                         QStringLiteral("--exit-when-shown")},
+                                                        floor, true,
+                                                        {QStringLiteral("--text"), QStringLiteral("--size"),
+                                                         QStringLiteral("760x480")});
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -14,7 +14,8 @@ Rows and their peers:
   start       the very first start (empty cache and config) to the first
               painted window against a bare Qt window, and (reported) against
               the same window with a line of text, which reads the system's
-              fonts before its first paint as ours must; later starts of one
+              fonts before its first paint as ours must, at its own size and
+              at the welcome window's (760x480); later starts of one
               home against the bare window; offscreen and on Xvfb (bench_app,
               interleaved round by round);
   memory      the peak resident memory (VmHWM) of the real photo-grid road
@@ -231,6 +232,9 @@ def start_row(table, b, env_home):
               "bare Qt window", True),
              ("FirstStartToFirstWindowBesideText/HTML Zib Pro",
               "first start to the first painted window, empty cache", "bare Qt window with a line of text", False),
+             ("FirstStartToFirstWindowBesideTextSameSize/HTML Zib Pro",
+              "first start to the first painted window, empty cache",
+              "bare Qt window with a line of text, 760x480 as ours", False),
              ("StartToFirstWindow/HTML Zib Pro", "later start (the same home) to the first painted window",
               "bare Qt window", True))
     for label in ("offscreen", "Xvfb"):
@@ -239,7 +243,12 @@ def start_row(table, b, env_home):
             env = home_env(env_home, QT_QPA_PLATFORM="offscreen")
             if label == "Xvfb":
                 display = free_display()
-                xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                # -noreset: with no client left, Xvfb otherwise resets itself
+                # for about 30 ms, and the start that follows at once waits
+                # for it; a desktop's server, with its window manager always
+                # connected, never does.
+                xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                         "-noreset"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 for _ in range(100):
                     if os.path.exists("/tmp/.X11-unix/X%d" % display):

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QSize>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -39,10 +40,20 @@ int main(int argc, char **argv)
     QWidget window;
     FirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
-    window.resize(400, 300);
+    QSize size(400, 300);
+    // `--size WxH`: the window at another size, as the one it is set beside;
+    // on X the server's share of a first paint grows with the window.
+    const QStringList arguments = app.arguments();
+    const qsizetype at = arguments.indexOf(QStringLiteral("--size"));
+    if (at >= 0 && at + 1 < arguments.size()) {
+        const QStringList wh = arguments.at(at + 1).split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0)
+            size = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
+    window.resize(size);
     // `--text`: one line of text in the window, so the floor also reads the
     // system's fonts and draws glyphs, as any window with words does.
-    if (app.arguments().contains(QStringLiteral("--text"))) {
+    if (arguments.contains(QStringLiteral("--text"))) {
         auto *label = new QLabel(QStringLiteral("Welcome: a new site, or open one"), &window);
         label->move(20, 20);
     }
