@@ -16,6 +16,7 @@
 #include "platform/Bundle.h"
 #include "publish/OfflinePages.h"
 #include "platform/Logging.h"
+#include "platform/PoolTasks.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -23,7 +24,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <functional>
+#include <vector>
 #include <iconv.h>
 
 namespace {
@@ -427,47 +430,106 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
 
 // ------------------------------------------------------------ the whole site
 
+namespace {
+
+// What one page of the site adds to the list: its publish copy and the
+// pictures of its folder.
+struct SitePageWork
+{
+    bool missing = false; // no working file
+    bool failed = false;  // its copy could not be written: `error`
+    QString error;
+    PublishedLinks links;
+    QList<UploadItem> items;
+};
+
+SitePageWork sitePageWork(const PublishSitePage &page, bool withImages, const PublishEnvironment &env)
+{
+    SitePageWork work;
+    const PageTileInfo &tile = page.tile;
+    const QString local = page.localFile;
+    if (!QFileInfo(local).isFile()) {
+        work.missing = true;
+    } else if (!PublishList::isSharedPartPage(tile)) {
+        const QString copy = env.tempFilesFolder + u'/' + QFileInfo(local).fileName();
+        if (!PublishList::writePublishCopy(local, copy, &work.error, &work.links, true)) {
+            work.failed = true;
+            return work;
+        }
+        work.items.append(UploadItem::with(copy, QString(), tile.pagePublishFileName));
+    }
+    if (!withImages)
+        return work;
+    const QString pageFolder = PagePackage::pathWithoutExtension(local);
+    const QString remoteFolder = QFileInfo(pageFolder).fileName();
+    // An original the page links (an enlarged view) goes up with it.
+    QByteArray pageText;
+    if (QFile file(local); file.open(QIODevice::ReadOnly))
+        pageText = file.read(qint64(16) << 20);
+    for (const QString &name : folderEntries(pageFolder)) {
+        const QString path = pageFolder + u'/' + name;
+        if (env.responsiveMode) {
+            static const QStringList kinds{QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("mov"),
+                                           QStringLiteral("mp4"), QStringLiteral("MOV"), QStringLiteral("MP4")};
+            if (!kinds.contains(QFileInfo(name).suffix()))
+                continue;
+        } else if (!PublishList::shouldUploadThisImage(path) && !pageText.contains((u'/' + name + u'"').toUtf8())) {
+            continue;
+        }
+        work.items.append(UploadItem::with(path, remoteFolder, name));
+    }
+    return work;
+}
+
+} // namespace
+
 QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bool withImages,
                                          const PublishEnvironment &env, QStringList *missing, QString *error)
 {
+    // Pages are independent: their copies are written on every core, and
+    // the list is put together in the site's order, as one thread makes it.
+    const qsizetype count = pages.size();
+    std::vector<SitePageWork> done(static_cast<size_t>(count));
+    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> firstFailure{count};
+    auto drain = [&] {
+        for (qsizetype k = next++; k < count && k < firstFailure; k = next++) {
+            done[size_t(k)] = sitePageWork(pages.at(k), withImages, env);
+            if (done[size_t(k)].failed) {
+                qsizetype seen = firstFailure;
+                while (k < seen && !firstFailure.compare_exchange_weak(seen, k)) {
+                }
+            }
+        }
+    };
+    {
+        PoolTasks helpers;
+        const int threads = int(std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), count));
+        for (int t = 1; t < threads; ++t)
+            helpers.start(drain);
+        drain();
+    }
+
     QList<UploadItem> items;
     PublishedLinks links;
-    for (const PublishSitePage &page : pages) {
-        const PageTileInfo &tile = page.tile;
-        const QString local = page.localFile;
-        const QString localName = QFileInfo(local).fileName();
-        const bool shared = isSharedPartPage(tile);
-        if (!QFileInfo(local).isFile()) {
+    for (qsizetype k = 0; k < count; ++k) {
+        SitePageWork &work = done[size_t(k)];
+        if (work.missing) {
             // Never an empty copy over the live page.
-            qCWarning(lcPublish) << "local html file does not exist" << local;
-            if (!shared && missing)
-                missing->append(tile.pagePublishFileName);
-        } else if (!shared) {
-            const QString copy = env.tempFilesFolder + u'/' + localName;
-            if (!writePublishCopy(local, copy, error, &links, true))
-                return {};
-            items.append(UploadItem::with(copy, QString(), tile.pagePublishFileName));
+            qCWarning(lcPublish) << "local html file does not exist" << pages.at(k).localFile;
+            if (!isSharedPartPage(pages.at(k).tile) && missing)
+                missing->append(pages.at(k).tile.pagePublishFileName);
         }
-        if (!withImages)
-            continue;
-        const QString pageFolder = PagePackage::pathWithoutExtension(local);
-        const QString remoteFolder = QFileInfo(pageFolder).fileName();
-        // An original the page links (an enlarged view) goes up with it.
-        QByteArray pageText;
-        if (QFile page(local); page.open(QIODevice::ReadOnly))
-            pageText = page.read(qint64(16) << 20);
-        for (const QString &name : folderEntries(pageFolder)) {
-            const QString path = pageFolder + u'/' + name;
-            if (env.responsiveMode) {
-                static const QStringList kinds{QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("mov"),
-                                               QStringLiteral("mp4"), QStringLiteral("MOV"), QStringLiteral("MP4")};
-                if (!kinds.contains(QFileInfo(name).suffix()))
-                    continue;
-            } else if (!shouldUploadThisImage(path) && !pageText.contains((u'/' + name + u'"').toUtf8())) {
-                continue;
-            }
-            items.append(UploadItem::with(path, remoteFolder, name));
+        if (work.failed) {
+            if (error)
+                *error = work.error;
+            return {};
         }
+        links.libraries = links.libraries || work.links.libraries;
+        for (int i : std::as_const(work.links.fonts))
+            if (!links.fonts.contains(i))
+                links.fonts << i;
+        items += std::move(work.items);
     }
     // Before the pages, so no page is live without them.
     const QList<UploadItem> libraries = libraryItems(env, links, error);

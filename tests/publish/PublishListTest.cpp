@@ -168,6 +168,37 @@ TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavico
     EXPECT_EQ(missing, QStringList{QStringLiteral("page3.html")});
 }
 
+// Copies of a long site are written several at once: the list stays in the
+// site's order, and the first page in that order that cannot be copied is
+// the one named, whichever thread met a failure first.
+TEST_F(PublishListTest, ALongSiteListsInOrderAndNamesTheFirstPageThatCannotBeCopied)
+{
+    QList<PublishSitePage> pages;
+    QStringList expected;
+    for (int i = 1; i <= 64; ++i) {
+        const QString base = QStringLiteral("page%1").arg(i);
+        put(work + u'/' + base + QStringLiteral(".html"), sitetest::pageText(base, base).toUtf8());
+        put(work + u'/' + base + QStringLiteral("/p.PNG"), "p");
+        pages.append({tile(base), work + u'/' + base + QStringLiteral(".html")});
+        expected << base + QStringLiteral(".html>/") + base + QStringLiteral(".html") << QStringLiteral("p.PNG>") + base
+                        + QStringLiteral("/p.PNG");
+    }
+    // A folder where a page's copy goes cannot be replaced by it.
+    for (const char *blocked : {"page23.html", "page51.html"})
+        ASSERT_TRUE(QDir().mkpath(env.tempFilesFolder + u'/' + QLatin1String(blocked)));
+    QString error;
+    for (int round = 0; round < 5; ++round) {
+        error.clear();
+        EXPECT_TRUE(PublishList::wholeSite(pages, true, env, nullptr, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QLatin1String("page23.html"))) << error.toStdString();
+    }
+    QDir(env.tempFilesFolder + QStringLiteral("/page23.html")).removeRecursively();
+    QDir(env.tempFilesFolder + QStringLiteral("/page51.html")).removeRecursively();
+    error.clear();
+    EXPECT_EQ(describe(PublishList::wholeSite(pages, true, env, nullptr, &error)), libraries() + expected)
+        << error.toStdString();
+}
+
 TEST_F(PublishListTest, CharsetNamesAcceptBothSpellingsOfTheCyrillicCodePage)
 {
     const std::pair<const char *, const char *> rows[] = {
