@@ -16,7 +16,7 @@
 #include "platform/Bundle.h"
 #include "publish/OfflinePages.h"
 #include "platform/Logging.h"
-#include "platform/PoolTasks.h"
+#include "platform/ParallelWork.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -490,25 +490,18 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
     // the list is put together in the site's order, as one thread makes it.
     const qsizetype count = pages.size();
     std::vector<SitePageWork> done(static_cast<size_t>(count));
-    std::atomic<qsizetype> next{0};
+    // Pages after the first that cannot be copied are not worked on.
     std::atomic<qsizetype> firstFailure{count};
-    auto drain = [&] {
-        for (qsizetype k = next++; k < count && k < firstFailure; k = next++) {
-            done[size_t(k)] = sitePageWork(pages.at(k), withImages, env);
-            if (done[size_t(k)].failed) {
-                qsizetype seen = firstFailure;
-                while (k < seen && !firstFailure.compare_exchange_weak(seen, k)) {
-                }
+    parallelwork::forEachIndex(count, int(std::min<qsizetype>(parallelwork::usableCores(), count)), [&](qsizetype k) {
+        if (k > firstFailure)
+            return;
+        done[size_t(k)] = sitePageWork(pages.at(k), withImages, env);
+        if (done[size_t(k)].failed) {
+            qsizetype seen = firstFailure;
+            while (k < seen && !firstFailure.compare_exchange_weak(seen, k)) {
             }
         }
-    };
-    {
-        PoolTasks helpers;
-        const int threads = int(std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), count));
-        for (int t = 1; t < threads; ++t)
-            helpers.start(drain);
-        drain();
-    }
+    });
 
     QList<UploadItem> items;
     PublishedLinks links;

@@ -245,8 +245,6 @@ private:
     bool addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
                             int baseTemplate, int customHeader, int metadata, SiteError *error);
     QString pagePackagePath(const QString &name) const { return openWebsiteFolderPath + u'/' + name; }
-    // Calls `work` with 0 .. count-1 on `threads` threads (this one among them).
-    static void forEachOnThreads(qsizetype count, int threads, const std::function<void(qsizetype)> &work);
     void regenerateInParallel(const QList<int> &stale, int threads, SitePageOpener &opener,
                               const std::function<void(int, int, const QString &)> &progress,
                               const std::atomic_bool *cancel);

@@ -9,6 +9,7 @@
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/ParallelWork.h"
 #include "platform/ZipArchive.h"
 
 #include <QFileInfo>
@@ -19,22 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 namespace {
-
-// Cores this process may run on (a pinned run gets what it was given).
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0)
-            return n;
-    }
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // What one worker did.
 struct WorkerOutcome
@@ -94,7 +80,7 @@ void SiteSession::fillTilesInOrder(const QList<int> &indexes)
     // always being read.
     std::vector<PageTileInfo> read(size_t(indexes.size()));
     NamingTurns turns;
-    forEachOnThreads(indexes.size(), threads, [&](qsizetype k) {
+    parallelwork::forEachIndex(indexes.size(), threads, [&](qsizetype k) {
         t_turns = &turns;
         t_tile = k;
         read[size_t(k)] = makeTile(siteIconArray.at(indexes.at(k)).pageName);
@@ -110,23 +96,8 @@ void SiteSession::fillTilesInOrder(const QList<int> &indexes)
 
 int SiteSession::regenerationThreadCount(qsizetype pages) const
 {
-    const int wanted = regenerationThreads > 0 ? regenerationThreads : usableCores();
+    const int wanted = regenerationThreads > 0 ? regenerationThreads : parallelwork::usableCores();
     return int(std::max<qsizetype>(1, std::min<qsizetype>(wanted, pages)));
-}
-
-void SiteSession::forEachOnThreads(qsizetype count, int threads, const std::function<void(qsizetype)> &work)
-{
-    std::atomic<qsizetype> next{0};
-    auto drain = [&] {
-        for (qsizetype k = next.fetch_add(1); k < count; k = next.fetch_add(1))
-            work(k);
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(drain);
-    drain();
-    for (std::thread &helper : helpers)
-        helper.join();
 }
 
 void SiteSession::regenerateInParallel(const QList<int> &stale, int threads, SitePageOpener &opener,

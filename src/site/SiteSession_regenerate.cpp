@@ -13,6 +13,7 @@
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/ParallelWork.h"
 #include "platform/PictureMemory.h"
 #include "platform/ZipArchive.h"
 
@@ -299,7 +300,7 @@ QStringList SiteSession::loopThroughPagesResponsive(SiteError *error)
     // The shared parts are read once; the pages are then independent.
     const SharedParts parts(W);
     std::vector<char> written(stale.size(), 0);
-    forEachOnThreads(stale.size(), regenerationThreadCount(stale.size()), [&](qsizetype k) {
+    parallelwork::forEachIndex(stale.size(), regenerationThreadCount(stale.size()), [&](qsizetype k) {
         const PageTileInfo &tile = siteIconArray.at(stale.at(k));
         // UTF-8, as the page's charset line says.
         written[k] = GeneratorRun::writeFileAtomically(W + u'/' + tile.pageLocalFileName,
