@@ -171,10 +171,11 @@ TEST_P(KilledRegeneration, TheNextCommandLeavesNoTemporaryAndEveryPageOpens)
     regeneration.setProcessEnvironment(env);
     regeneration.start(zib(), edition({QStringLiteral("--regenerate-site"), site, QStringLiteral("--force")}));
     ASSERT_TRUE(testsupport::waitStarted(regeneration, QStringLiteral("the regeneration")));
-    // Killed once a fair part of the pages is packed and waits for the end.
+    // Killed once a fair part of the pages is packed and waits for the end;
+    // with a margin, as a pack may still be placed between the look and the kill.
     QElapsedTimer waited;
     waited.start();
-    while (hiddenFiles().size() < 40 && regeneration.state() == QProcess::Running
+    while (hiddenFiles().size() < 50 && regeneration.state() == QProcess::Running
            && waited.elapsed() < testsupport::scaledMs(60000))
         QThread::msleep(5);
     ::kill(pid_t(regeneration.processId()), SIGKILL);
