@@ -3,8 +3,11 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
+#include "model/FreeObjectDefaults.h"
+#include "model/OriginalPictureBytes.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "edition/ShapeSelectionView.h"
 #include "model/SKTScriptingColor.h"
@@ -15,12 +18,17 @@
 
 #include <QApplication>
 
+#include <QBuffer>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainterPath>
+#include <QUrl>
 
 #include <cmath>
 #include <cstring>
@@ -71,7 +79,13 @@ SKTGraphicPtr newGraphicForKind(SKTScriptKind kind)
             text->setValue(QStringLiteral("textType"), QStringLiteral("Text"));
         return text;
     }
-    case SKTScriptKind::Images: return SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTImage"));
+    case SKTScriptKind::Images: {
+        SKTGraphicPtr image = SKTDocument::newScriptingObjectOfClass(QStringLiteral("SKTImage"));
+        // Without a colour the page would write its border as "(null)".
+        if (image)
+            image->setBorderHexColorString(QStringLiteral("FFFFFF"));
+        return image;
+    }
     default: {
         const auto &presets = EditionSettings::shared().defaultShapes;
         const QColor fill = !presets.isEmpty() && presets.first() ? presets.first()->fillColor() : QColor(Qt::lightGray);
@@ -255,11 +269,92 @@ void sendScriptError(const SKTScriptError &error, const QDBusContext &context)
                            error.message);
 }
 
+// What an image shows: its picture, the bytes it was read from, and the
+// name and type the page files it under.
+struct ScriptedPicture
+{
+    QImage picture;
+    OriginalPictureBytes bytes;
+    QString name;
+    QString type;
+
+    static ScriptedPicture of(const SKTImage &image)
+    {
+        return {image.inputImage(), image.originalImageData(), image.imageName(), image.imageType()};
+    }
+    void showIn(SKTImage &image) const
+    {
+        image.setInputImage(picture);
+        image.setOriginalImageData(bytes);
+        const double reflection = SKTImage::clampedReflection(image.reflection());
+        image.set_contents(reflection > 0 ? SKTImage::addReflection(picture, reflection) : picture);
+        image.setValue(QStringLiteral("imageName"), name);
+        image.setValue(QStringLiteral("imageType"), type);
+        image.setImageLastModDate(QDateTime::currentDateTime());
+    }
+};
+
+// Shows `to` in `image` on the page, undoably: the undo shows `from` again.
+// The page text may stay the same, so the page counts it as a change itself.
+void showPictureUndoably(SKTDocument *document, const std::shared_ptr<SKTImage> &image, const ScriptedPicture &to,
+                         const ScriptedPicture &from)
+{
+    document->undoManager()->registerUndo([document, image, to, from] { showPictureUndoably(document, image, from, to); });
+    to.showIn(*image);
+    document->setDocumentChangedCounter(document->documentChangedCounter() + 1);
+    // Its drawing changed where it stands.
+    image->setBounds(image->bounds());
+}
+
+// The picture `imageName` names: the path (or file URL) of a picture file.
+// Empty, with the error sent, when it names none.
+std::optional<ScriptedPicture> pictureNamed(const QVariant &value, const QDBusContext &context)
+{
+    const QString given = value.typeId() == QMetaType::QString ? value.toString() : QString();
+    const QString path = given.startsWith(QLatin1String("file:")) ? QUrl(given).toLocalFile() : given;
+    auto refuse = [&context, &given](const QString &why) {
+        context.sendErrorReply(kErrorPrefix + QStringLiteral("BadValue"),
+                               QStringLiteral("\"imageName\" takes the full path of a picture file; \"%1\" %2.").arg(given, why));
+        return std::nullopt;
+    };
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return refuse(QStringLiteral("is no full path"));
+    if (!QFileInfo(path).isFile())
+        return refuse(QStringLiteral("is no file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("cannot be opened: ") + file.errorString());
+    const QByteArray bytes = file.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return refuse(QStringLiteral("holds no picture that can be read: ") + reader.errorString());
+    return ScriptedPicture{picture, OriginalPictureBytes::of(bytes, picture), QString(),
+                           ObjectInserter::imageTypeForPicture(path, picture)};
+}
+
 // Checks every value first, so a bad one changes nothing; then sets them.
-bool setProperties(SKTGraphic &graphic, const QVariantMap &properties, const QDBusContext &context)
+// An image's "imageName" given as a picture file's path shows that picture.
+bool setProperties(SKTDocument &document, SKTGraphic &graphic, bool onPage, const QVariantMap &properties,
+                   const QDBusContext &context)
 {
     QList<std::pair<QString, QVariant>> values;
+    auto *image = dynamic_cast<SKTImage *>(&graphic);
+    std::optional<ScriptedPicture> picture;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (image && it.key() == QLatin1String("imageName")) {
+            // The name it has already (read back and given again) changes nothing.
+            if (!image->imageName().isEmpty() && it.value().typeId() == QMetaType::QString
+                && it.value().toString() == image->imageName())
+                continue;
+            picture = pictureNamed(it.value(), context);
+            if (!picture)
+                return false;
+            continue;
+        }
         const QVariant current = graphic.value(it.key());
         bool outOfRange = false;
         const QVariant value = current.isValid() ? fromBus(it.value(), current, &outOfRange) : QVariant();
@@ -299,6 +394,19 @@ bool setProperties(SKTGraphic &graphic, const QVariantMap &properties, const QDB
     }
     for (const auto &[key, value] : values)
         graphic.setValue(key, value);
+    if (picture) {
+        // A new name: the page keeps the original file a name was first
+        // saved with, and the files of a name no picture uses go.
+        picture->name = document.getNextImageName({});
+        if (image->bounds().isEmpty() && !properties.contains(QStringLiteral("bounds")))
+            image->setBounds(QRectF(image->bounds().topLeft(), picture->picture.deviceIndependentSize()));
+        // A graphic not on the page yet is undone by undoing its insertion.
+        if (onPage)
+            showPictureUndoably(&document, std::static_pointer_cast<SKTImage>(image->shared_from_this()),
+                                *picture, ScriptedPicture::of(*image));
+        else
+            picture->showIn(*image);
+    }
     return true;
 }
 
@@ -332,7 +440,7 @@ void ScriptingDocument::SetProperties(const QString &kind, int index, const QVar
         return;
     UndoManager *undo = m_document->undoManager();
     undo->beginUndoGrouping();
-    setProperties(*graphic, properties, *this);
+    setProperties(*m_document, *graphic, true, properties, *this);
     undo->endUndoGrouping();
 }
 
@@ -341,9 +449,20 @@ int ScriptingDocument::Insert(const QString &kind, int index, const QVariantMap 
     const std::optional<SKTScriptKind> k = kindOf(kind, *this);
     if (!k)
         return -1;
+    // An image without its picture draws nothing and has no files to save.
+    if (*k == SKTScriptKind::Images && !properties.contains(QStringLiteral("imageName"))) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("NoPicture"),
+                       QStringLiteral("An image needs its picture: give \"imageName\" the full path of a picture file."));
+        return -1;
+    }
     const SKTGraphicPtr graphic = newGraphicForKind(*k);
+    if (!graphic)
+        return -1;
+    // Free on the page, as the canvas makes it: a graphic that seems a
+    // slide or a section's is written as one and read back inside it.
+    giveFreeObjectDefaults(*graphic, m_document->pageName());
     // Set before it is on the page: the insertion is the one undo step.
-    if (!graphic || !setProperties(*graphic, properties, *this))
+    if (!setProperties(*m_document, *graphic, false, properties, *this))
         return -1;
     UndoManager *undo = m_document->undoManager();
     undo->beginUndoGrouping();

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -302,12 +303,26 @@ bool PageTextFile::isTooLarge(const QString &path)
     return QFileInfo(path).size() > kMaxTextBytes;
 }
 
+namespace {
+
+// Megabytes of 10^6 bytes, one decimal below 100 MB. The limit is rounded
+// down, so a page just over it never reads as the same size.
+QString pageTextMegabytes(qint64 bytes, bool roundDown)
+{
+    const double megabytes = double(bytes) / 1e6;
+    const int decimals = megabytes < 100 ? 1 : 0;
+    const double scale = decimals == 1 ? 10.0 : 1.0;
+    const double shown = roundDown ? std::floor(megabytes * scale) / scale : megabytes;
+    return QString::number(shown, 'f', decimals);
+}
+
+} // namespace
+
 QString PageTextFile::tooLargeMessage(const QString &pageName, const QString &path)
 {
-    const double megabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     return QStringLiteral("The page \"%1\" is too large to open: its text is %2 MB, and pages of up to %3 MB can be "
                           "opened.")
-        .arg(pageName, QString::number(megabytes, 'f', 0), QString::number(kMaxTextBytes >> 20));
+        .arg(pageName, pageTextMegabytes(QFileInfo(path).size(), false), pageTextMegabytes(kMaxTextBytes, true));
 }
 
 bool PageTextFile::read(const QString &path, QString *text, Format *format)

@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 
+#include "pagefile/PagePackage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -190,17 +192,38 @@ TEST(DesktopInstall, EveryPageDocumentTypeIsKnownAndOpensInItsEdition)
     const QStringList types{QStringLiteral("varudid"),      QStringLiteral("qmt"),     QStringLiteral("krandelmails"),
                             QStringLiteral("pressvane"),    QStringLiteral("kdv"),     QStringLiteral("xlv"),
                             QStringLiteral("drovikforms"), QStringLiteral("rvaprofile"), QStringLiteral("profile")};
+    // A record package as our save packs it.
+    const QString records = dir.path() + QStringLiteral("/records/Home");
+    ASSERT_TRUE(QDir().mkpath(records));
+    ASSERT_TRUE(testsupport::writeFile(records + QStringLiteral(".html"), "<html><body>Class list</body></html>"));
+    ASSERT_TRUE(testsupport::writeFile(records + QStringLiteral("/Home.css"), "body { margin: 0 }"));
+    ASSERT_TRUE(PagePackage::packageDocument(records, docs + QStringLiteral("/Home.profile")));
     for (const QString &type : types) {
         // A saved page is a zip archive.
         const QString file = docs + QStringLiteral("/Home.") + type;
-        const auto zipped = testsupport::runIn(docs, QStringLiteral("zip"), {QStringLiteral("-q"), file, QStringLiteral("-")}, 20000, "page");
-        ASSERT_EQ(zipped.exitCode, 0) << zipped.err.constData();
+        if (!QFileInfo::exists(file)) {
+            const auto zipped = testsupport::runIn(docs, QStringLiteral("zip"), {QStringLiteral("-q"), file, QStringLiteral("-")}, 20000, "page");
+            ASSERT_EQ(zipped.exitCode, 0) << zipped.err.constData();
+        }
         const Ran query = runWith(desktop, QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), file});
         EXPECT_EQ(query.out.trimmed(), QStringLiteral("application/x-zib-") + type) << query.err.toStdString();
         const Ran icon = runWith(desktop, QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::icon"), file});
         EXPECT_TRUE(icon.out.contains(QStringLiteral("application-x-zib-") + type)) << icon.out.toStdString();
         EXPECT_TRUE(QFileInfo::exists(share + QStringLiteral("/icons/hicolor/scalable/mimetypes/application-x-zib-%1.svg").arg(type)))
             << type.toStdString();
+    }
+
+    // Shells' start-up files share the extension and stay text: the
+    // content decides, not the name.
+    const QList<std::pair<QString, QByteArray>> texts{
+        {dir.path() + QStringLiteral("/.profile"), "# executed by the command interpreter for login shells\nPATH=\"$HOME/bin:$PATH\"\n"},
+        {docs + QStringLiteral("/login.profile"), "#!/bin/sh\nexport EDITOR=vi\n"}};
+    for (const auto &[file, text] : texts) {
+        ASSERT_TRUE(testsupport::writeFile(file, text));
+        const Ran query = runWith(desktop, QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), file});
+        EXPECT_EQ(query.out.trimmed().toStdString(), "text/plain") << file.toStdString() << query.err.toStdString();
+        const Ran info = runWith(desktop, QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), file});
+        EXPECT_TRUE(info.out.contains(QStringLiteral("standard::content-type: text/plain"))) << info.out.toStdString();
     }
 
     // A double-click on a Brask page starts Brask: its instance takes its

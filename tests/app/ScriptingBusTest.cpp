@@ -4,6 +4,7 @@
 
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTImage.h"
 
 #include "XvfbChild.h"
 
@@ -295,10 +296,13 @@ TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersCh
     const QStringList order{QStringLiteral("textAreas"), QStringLiteral("rectangles"), QStringLiteral("images"),
                             QStringLiteral("circles"),   QStringLiteral("lines"),      QStringLiteral("images"),
                             QStringLiteral("textAreas")};
+    const QString picture = root + QStringLiteral("/picture.png");
+    ASSERT_TRUE(sitetest::pixels(80, 40, Qt::green).save(picture));
     for (int i = 0; i < order.size(); ++i) {
         const QString count = page(QStringLiteral("Count"), {order.at(i)}).mid(1).section(u',', 0, 0);
+        const QString shown = order.at(i) == QLatin1String("images") ? QStringLiteral(", 'imageName': <'%1'>").arg(picture) : QString();
         page(QStringLiteral("Insert"),
-             {order.at(i), count, QStringLiteral("{'bounds': <[%1.0, %2.0, 80.0, 40.0]>}").arg(20 + 90 * i).arg(30 + 10 * i)});
+             {order.at(i), count, QStringLiteral("{'bounds': <[%1.0, %2.0, 80.0, 40.0]>%3}").arg(20 + 90 * i).arg(30 + 10 * i).arg(shown)});
     }
     // The kept rectangle and circle are text boxes too.
     const QList<std::pair<QString, int>> counts{{QStringLiteral("graphics"), 7},  {QStringLiteral("textAreas"), 4},
@@ -376,6 +380,98 @@ TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersCh
     EXPECT_EQ(reread.textAreas().first()->bounds(), QRectF(200, 50, 80, 40));
     for (const SKTGraphicPtr &graphic : reread.graphics())
         EXPECT_TRUE(std::abs(graphic->bounds().left()) < 1e6 && std::abs(graphic->bounds().top()) < 1e6) << graphic->bounds().left();
+}
+
+// Images built by a script come back from the saved page with their
+// pictures; an image that would lose its picture is refused, naming why,
+// and leaves the page as it was.
+TEST_F(ScriptingBusTest, ScriptedImagesShowTheirPicturesAndComeBackFromTheSavedPage)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Pictures"), {200, 150}, Qt::white);
+    const QString why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString pictures = root + QStringLiteral("/pictures");
+    QDir().mkpath(pictures);
+    const QString red = pictures + QStringLiteral("/red.png"), blue = pictures + QStringLiteral("/blue.jpg"),
+                  green = pictures + QStringLiteral("/green.png"), notAPicture = pictures + QStringLiteral("/notes.png");
+    ASSERT_TRUE(sitetest::pixels(60, 40, Qt::red).save(red));
+    ASSERT_TRUE(sitetest::pixels(50, 50, Qt::blue).save(blue));
+    ASSERT_TRUE(sitetest::pixels(60, 40, Qt::green).save(green));
+    ASSERT_TRUE(testsupport::writeFile(notAPicture, "shopping list"));
+    const QString doc = QStringLiteral("/documents/1");
+
+    // Refused: no picture, a name that is no path, a file that holds none.
+    struct Bad
+    {
+        QString properties;
+        QString error;
+        QString message;
+    };
+    const QList<Bad> bad{
+        {QStringLiteral("{'bounds': <[10.0, 10.0, 60.0, 40.0]>}"), QStringLiteral("NoPicture"), QStringLiteral("needs its picture")},
+        {QStringLiteral("{'imageName': <'red.png'>}"), QStringLiteral("BadValue"), QStringLiteral("is no full path")},
+        {QStringLiteral("{'imageName': <'%1'>}").arg(notAPicture), QStringLiteral("BadValue"), QStringLiteral("holds no picture")},
+        {QStringLiteral("{'imageName': <'%1/gone.png'>}").arg(pictures), QStringLiteral("BadValue"), QStringLiteral("is no file")},
+        {QStringLiteral("{'imageName': <''>}"), QStringLiteral("BadValue"), QStringLiteral("is no full path")},
+    };
+    for (const Bad &b : bad) {
+        const Reply r = call(doc, QStringLiteral("org.zib.Document.Insert"), {QStringLiteral("images"), QStringLiteral("0"), b.properties});
+        EXPECT_NE(r.exitCode, 0) << b.properties.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("org.zib.Error.") + b.error) && r.err.contains(b.message)) << r.err.toStdString();
+    }
+    EXPECT_EQ(page(QStringLiteral("Count"), {QStringLiteral("images")}), QStringLiteral("(0,)"));
+
+    // Two pictures, one at its own size, one at the size given.
+    EXPECT_EQ(page(QStringLiteral("Insert"), {QStringLiteral("images"), QStringLiteral("0"),
+                                              QStringLiteral("{'imageName': <'%1'>}").arg(red)}),
+              QStringLiteral("(0,)"));
+    EXPECT_EQ(page(QStringLiteral("Insert"), {QStringLiteral("images"), QStringLiteral("1"),
+                                              QStringLiteral("{'bounds': <[100.0, 20.0, 100.0, 100.0]>, 'imageName': <'file://%1'>}").arg(blue)}),
+              QStringLiteral("(1,)"));
+    const QString properties = page(QStringLiteral("Properties"), {QStringLiteral("images"), QStringLiteral("0")});
+    EXPECT_TRUE(properties.contains(QStringLiteral("'bounds': <[0.0, 0.0, 60.0, 40.0]>"))) << properties.toStdString();
+    // A read name given back changes nothing; a bad picture changes nothing.
+    const QString name = properties.section(QStringLiteral("'imageName': <'"), 1).section(u'\'', 0, 0);
+    EXPECT_FALSE(name.isEmpty()) << properties.toStdString();
+    page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'imageName': <'%1'>}").arg(name)});
+    const Reply replaced = call(doc, QStringLiteral("org.zib.Document.SetProperties"),
+                                {QStringLiteral("images"), QStringLiteral("1"),
+                                 QStringLiteral("{'imageName': <'%1'>, 'opacity': <0.5>}").arg(notAPicture)});
+    EXPECT_TRUE(replaced.err.contains(QStringLiteral("org.zib.Error.BadValue"))) << replaced.err.toStdString();
+    page(QStringLiteral("Save"));
+
+    struct Kept
+    {
+        QRectF bounds;
+        QColor colour;
+    };
+    auto reopened = [&file](const QList<Kept> &kept) {
+        SKTDocument reread;
+        QString error;
+        ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+        const SKTGraphicList images = reread.images();
+        ASSERT_EQ(images.size(), kept.size()) << "the saved page lost a scripted image";
+        for (int i = 0; i < kept.size(); ++i) {
+            const auto image = std::dynamic_pointer_cast<SKTImage>(images.at(i));
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->bounds(), kept.at(i).bounds);
+            EXPECT_EQ(image->opacity(), 1.0) << "a refused change was made";
+            const QImage picture = image->contents();
+            ASSERT_FALSE(picture.isNull()) << i;
+            const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+            EXPECT_NEAR(middle.red(), kept.at(i).colour.red(), 8) << i;
+            EXPECT_NEAR(middle.green(), kept.at(i).colour.green(), 8) << i;
+            EXPECT_NEAR(middle.blue(), kept.at(i).colour.blue(), 8) << i;
+        }
+    };
+    reopened({{QRectF(0, 0, 60, 40), Qt::red}, {QRectF(100, 20, 100, 100), Qt::blue}});
+
+    // A new picture for a placed image is drawn and saved.
+    page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'imageName': <'%1'>}").arg(green)});
+    page(QStringLiteral("Save"));
+    reopened({{QRectF(0, 0, 60, 40), Qt::green}, {QRectF(100, 20, 100, 100), Qt::blue}});
 }
 
 // A scripted Save that fails answers at once with the reason: no window

@@ -198,8 +198,9 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
             EXPECT_EQ(r.index, c.failsAt);
             EXPECT_TRUE(r.details.contains(QStringLiteral("Not able to upload file f13.bin."))) << r.details.toStdString();
         }
-        if (c.fault == Fault::Cancel)
+        if (c.fault == Fault::Cancel) {
             EXPECT_LT(placed, int(items.size()));
+        }
         QHash<QString, int> lastOf;
         for (int i = 0; i < items.size(); ++i)
             lastOf[items[i].remoteFolder + u'/' + items[i].remoteFileName] = i;
