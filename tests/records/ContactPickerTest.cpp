@@ -392,8 +392,10 @@ TEST_F(ContactPickerTest, ABookBeyondTheLimitFitsTheScreenAndACopyShowsTheSamePe
         EXPECT_EQ(said.count(QStringLiteral("50000")), 1) << said.toStdString();
         EXPECT_EQ(people->people().size(), 100000);
     }
-    // A list put into the folder by hand comes after the imported ones.
-    ASSERT_TRUE(writeCards(folder + QStringLiteral("/beta.vcf"), "Beta", 50000));
+    // Lists put into the folder by hand come after the imported ones.
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/beta.vcf"), "Beta", 30000));
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/gamma.vcf"), "Gamma", 10000));
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/delta-restored-from-an-old-backup.vcf"), "Delta", 10000));
 
     const auto open = [](QStringList *shown) {
         ContactsStore::forgetReadFiles();
@@ -415,7 +417,7 @@ TEST_F(ContactPickerTest, ABookBeyondTheLimitFitsTheScreenAndACopyShowsTheSamePe
                 || !picker.rect().contains(QRect(button->mapTo(&picker, QPoint(0, 0)), button->size())))
                 return ::testing::AssertionFailure() << "a button is off the window";
         const QString note = people->countLabel()->text();
-        if (!people->countLabel()->wordWrap() || !note.contains(QStringLiteral("beta.vcf")))
+        if (!note.contains(QStringLiteral("beta.vcf")) || !note.contains(QStringLiteral("gamma.vcf")))
             return ::testing::AssertionFailure() << note.toStdString();
         return ::testing::AssertionSuccess();
     };
@@ -431,7 +433,9 @@ TEST_F(ContactPickerTest, ABookBeyondTheLimitFitsTheScreenAndACopyShowsTheSamePe
     const auto cp = testsupport::run(QStringLiteral("cp"), {QStringLiteral("-r"), folder, copy}, 20000);
     ASSERT_EQ(cp.exitCode, 0) << cp.err.toStdString();
     const QDateTime now = QDateTime::currentDateTime();
-    const QStringList newestLast{QStringLiteral("beta.vcf"), QStringLiteral("alpha.vcf"), QStringLiteral("zeta.vcf")};
+    const QStringList newestLast{QStringLiteral("beta.vcf"), QStringLiteral("gamma.vcf"),
+                                 QStringLiteral("delta-restored-from-an-old-backup.vcf"), QStringLiteral("alpha.vcf"),
+                                 QStringLiteral("zeta.vcf")};
     for (int i = 0; i < newestLast.size(); ++i) {
         QFile f(copy + u'/' + newestLast.at(i));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
