@@ -3,6 +3,7 @@
 // writes, what the page reads back, and the refusals.
 #include "RecordsTestSupport.h"
 
+#include "platform/FilePanel.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/SegmentedControl.h"
 #include "window/choosers/ProfileViewController.h"
@@ -338,6 +339,40 @@ TEST_F(RecordFormsTest, ARecordFileOpenedAloneOpensInItsRecordsFolder)
     form = shownForm(opened);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->petNameTextField->text(), QStringLiteral("Rex"));
+
+    // A copy in another folder, opened from the Finder or with File › Open
+    // Profile: it opens in that folder, with its record shown.
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString copy = elsewhere + u'/' + QFileInfo(record).fileName();
+    ASSERT_TRUE(QFile::copy(record, copy));
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "File › Open Profile" : "handed over");
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<SKTWindowController *>(top) && top->isVisible() && top != opened)
+                top->close();
+        settle();
+        Alert::clearRecorded();
+        if (fromMenu) {
+            FilePanel::queueAnswer(copy);
+            choose(opened, {QStringLiteral("File"), QStringLiteral("Open Profile")});
+        } else {
+            ASSERT_TRUE(delegate->openHandedOver(copy)) << alertTitles().join(u';').toStdString();
+        }
+        settle();
+        SKTWindowController *shown = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<SKTWindowController *>(top);
+                window && window->isVisible() && window->document()->fileURL() == copy)
+                shown = window;
+        ASSERT_NE(shown, nullptr) << alertTitles().join(u';').toStdString();
+        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(shown->document()->profileDictionary().value(QStringLiteral("Pet Name")).toString(),
+                  QStringLiteral("Rex"));
+        ASSERT_NE(shown->profilePopover(), nullptr);
+        EXPECT_TRUE(shown->profilePopover()->isVisible());
+        EXPECT_NE(shown->findCurrentlySelectedZibButton(QFileInfo(copy).fileName()), nullptr);
+    }
 
     const QString notes = root + QStringLiteral("/notes.txt");
     ASSERT_TRUE(testsupport::writeFile(notes, "hello"));
