@@ -17,6 +17,7 @@
 #include "platform/AlertWindow.h"
 #include "platform/CloudStorageClient.h"
 #include "platform/ContactsStore.h"
+#include "platform/FilePanel.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "publish/TransferSettings.h"
@@ -1522,6 +1523,64 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
             EXPECT_EQ(it.value(), 1) << it.key().toStdString();
         w->close();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The same list imported twice (the book then shows each person twice), all
+// ticked and added to BCC, and one address typed into To: the review counts
+// the addresses the envelope holds, each once.
+TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
+{
+    QByteArray cards;
+    for (int i = 1; i <= 250; ++i)
+        cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:m%1\nN:Member %1;Pat;;;\nEMAIL:m%1@x.test\nEND:VCARD\n")
+                     .arg(i)
+                     .toUtf8();
+    const QString vcf = root + QStringLiteral("/members.vcf");
+    ASSERT_TRUE(testsupport::writeFile(vcf, cards));
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Club"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+    MailListWindowController *picker = sheet->mailListWindowController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    ContactPickerView *people = picker->peoplePickerView();
+    const qsizetype before = people->people().size();
+    for (int i = 0; i < 2; ++i) {
+        FilePanel::queueAnswer(vcf);
+        QTest::mouseClick(people->importButton(), Qt::LeftButton);
+    }
+    ASSERT_EQ(people->people().size(), before + 500);
+    for (int p = int(before); p < people->people().size(); ++p)
+        people->setPersonChecked(p, true);
+    QTest::mouseClick(picker->bccButton(), Qt::LeftButton);
+    picker->close();
+    sheet->toFieldTextView()->setFocus();
+    QTest::keyClicks(sheet->toFieldTextView(), QStringLiteral("typed@x.test"));
+    QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+    const QString text = review->textView()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Number of Recipients: 251\n"))) << text.left(400).toStdString();
+    ASSERT_TRUE(sendFromReview(w, review));
+    ASSERT_EQ(received().size(), 1);
+    const QJsonArray envelope =
+        QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + QString(received().first()).replace(
+                                                                             QStringLiteral(".eml"), QStringLiteral(".json"))))
+            .object()
+            .value(QStringLiteral("rcpt_tos"))
+            .toArray();
+    // The envelope: the 251 addresses and the sender's own copy.
+    EXPECT_EQ(envelope.size(), 252);
 }
 
 } // namespace
