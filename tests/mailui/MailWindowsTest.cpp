@@ -1439,6 +1439,7 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
 {
     const struct
     {
+        const char *edition;
         const char *name;
         QStringList fault;
         const char *title;
@@ -1446,12 +1447,26 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
         bool asks; // Send Again asks about those who may have it
         QStringList lastAlert; // after Send Again: its title, or nothing when "Mail Sent"
     } cases[] = {
-        {"421 after two messages", {QStringLiteral("--busy-after"), QStringLiteral("2")},
+        {"Ossel RED Email Designer", "421 after two messages", {QStringLiteral("--busy-after"), QStringLiteral("2")},
          "The mail was not sent to every recipient",
          {QStringLiteral("Delivered: 200"), QStringLiteral("Not confirmed, may have been delivered: 0"),
           QStringLiteral("Not sent: 51")},
          false, {QStringLiteral("Mail Sent")}},
-        {"stores the second message, then drops", {QStringLiteral("--drop-data-at"), QStringLiteral("2")},
+        {"Ossel RED Email Designer", "stores the second message, then drops",
+         {QStringLiteral("--drop-data-at"), QStringLiteral("2")}, "The mail may have been delivered",
+         {QStringLiteral("Delivered: 100"), QStringLiteral("Not confirmed, may have been delivered: 100"),
+          QStringLiteral("Not sent: 51")},
+         true, {QStringLiteral("The mail may have been delivered")}},
+        // The other mail editions, the image-map ones with their attached picture.
+        {"Krandel Mails Pro 2", "421 after two messages, image map", {QStringLiteral("--busy-after"), QStringLiteral("2")},
+         "The mail was not sent to every recipient",
+         {QStringLiteral("Delivered: 200"), QStringLiteral("Not sent: 51")}, false, {QStringLiteral("Mail Sent")}},
+        {"Krandel Mails Express", "drops, image map", {QStringLiteral("--drop-data-at"), QStringLiteral("2")},
+         "The mail may have been delivered",
+         {QStringLiteral("Delivered: 100"), QStringLiteral("Not confirmed, may have been delivered: 100"),
+          QStringLiteral("Not sent: 51")},
+         true, {QStringLiteral("The mail may have been delivered")}},
+        {"Nimbel Email Templates", "drops", {QStringLiteral("--drop-data-at"), QStringLiteral("2")},
          "The mail may have been delivered",
          {QStringLiteral("Delivered: 100"), QStringLiteral("Not confirmed, may have been delivered: 100"),
           QStringLiteral("Not sent: 51")},
@@ -1461,7 +1476,7 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
     for (int i = 0; i < 250; ++i)
         bcc += QStringLiteral("reader%1@x.test,").arg(i);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.edition) + ": " + c.name);
         if (m_sink.state() != QProcess::NotRunning) {
             m_sink.kill();
             m_sink.waitForFinished(5000);
@@ -1469,16 +1484,22 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
         QDir(root + QStringLiteral("/sink")).removeRecursively();
         ASSERT_TRUE(startSink(QStringList{QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining")}
                               + c.fault));
-        SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(),
-                                              QString::fromLatin1(c.name));
+        SKTWindowController *w = openMailPage(QString::fromLatin1(c.edition), QString(), QString::fromLatin1(c.name),
+                                              QStringLiteral("attachment"));
         ASSERT_NE(w, nullptr);
         UserDefaults::standard().setString(bcc, MailKeys::bccList);
         MailCommands *mail = w->findChild<MailCommands *>();
         ASSERT_NE(mail, nullptr);
         QString why;
         ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
-        auto *review = w->findChild<ReviewMailDataWindowController *>();
-        ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+        ReviewMailDataWindowController *review = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                review = w->findChild<ReviewMailDataWindowController *>();
+                return review && review->isVisible();
+            },
+            testsupport::scaledMs(20000)))
+            << alertTitles().join(u'|').toStdString();
         EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("Total Number of Recipients: 250\n")));
         Alert::clearRecorded();
         Alert::queueResponse(Alert::SecondButton); // Send Again
