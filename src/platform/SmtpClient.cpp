@@ -840,6 +840,11 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
                    .arg(host)
                    .arg(m_options.connectTimeoutMs / 1000);
+    } else if (!cb.lastRefusal.isEmpty() && recipientsBefore > 0) {
+        // Earlier messages of the mailing went through: only this one did not.
+        text = QStringLiteral("The SMTP server refused the next message of the mailing: %1 (%2). It went to none of its "
+                              "recipients.")
+                   .arg(cb.lastRefusal, why);
     } else if (!cb.lastRefusal.isEmpty()) {
         text = QStringLiteral("The SMTP server refused the message: %1 (%2). It was not delivered.").arg(cb.lastRefusal, why);
     } else {

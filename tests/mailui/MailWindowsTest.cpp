@@ -1516,7 +1516,9 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
         for (const QString &count : c.firstCounts)
             EXPECT_TRUE(alerts.at(0).text.contains(count + u'\n') || alerts.at(0).text.contains(count + u':'))
                 << count.toStdString() << " in " << alerts.at(0).text.toStdString();
-        EXPECT_FALSE(alerts.at(0).text.contains(QStringLiteral("Sender Settings"))) << alerts.at(0).text.toStdString();
+        EXPECT_FALSE(alerts.at(0).text.contains(QStringLiteral("Sender Settings"))
+                     || alerts.at(0).text.contains(QStringLiteral("It was not delivered")))
+            << alerts.at(0).text.toStdString();
         EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Send Again"),
                                                      QStringLiteral("View Error Log")}));
         if (c.asks) {

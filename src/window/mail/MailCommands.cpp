@@ -628,10 +628,11 @@ bool MailCommands::recordOutcome(const QStringList &envelope)
     // A send that reached nobody, and may have reached nobody, changes nothing.
     if (!known && outcome.delivered.isEmpty() && outcome.unconfirmed.isEmpty())
         return false;
-    const QStringList tried = outcome.delivered + outcome.unconfirmed + outcome.notSent;
+    const QStringList reached = outcome.delivered + outcome.unconfirmed;
     record.delivered += outcome.delivered;
-    // Those this send tried are what it made of them; the others stay as they were.
-    record.unconfirmed = mailAddressesMatching(record.unconfirmed, tried, false) + outcome.unconfirmed;
+    // Those this send reached are what it made of them; one it did not reach
+    // may still have the earlier copy.
+    record.unconfirmed = mailAddressesMatching(record.unconfirmed, reached, false) + outcome.unconfirmed;
     record.notSent = mailAddressesMatching(envelope, record.delivered + record.unconfirmed, false);
     if (record.unconfirmed.isEmpty() && record.notSent.isEmpty()) {
         sendRecords().remove(m_sendingKey);
