@@ -992,6 +992,11 @@ void SKTAppDelegate::openNewDoc()
     const QString path = FilePanel::openFile(localized("Open"), QString(), pageDocumentExtensions());
     if (path.isEmpty())
         return;
+    // A record alone would show an empty canvas: it opens in its folder.
+    if (!EditionSettings::shared().recordFieldNames.isEmpty()) {
+        openRecordInItsSite(QFileInfo(path));
+        return;
+    }
     SKTDocument::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;

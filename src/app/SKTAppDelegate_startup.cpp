@@ -153,6 +153,18 @@ bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
     if (!tile || !window->launchSelected(tile))
         return refuse(StringTables::localized(QStringLiteral("Its folder was opened, but the record could not be read "
                                                              "there.")));
+    // A record copied away from its records folder lacks what the base
+    // template shows on every record: said, not left as a bare canvas.
+    const QString base = info.absolutePath() + QStringLiteral("/basetemplate.") + extension;
+    if (window->document() && window->document()->useBaseTemplateFlag() > 0 && !QFileInfo::exists(base))
+        Alert::run(StringTables::localized(QStringLiteral("This folder holds no base template")),
+                   StringTables::localized(QStringLiteral("%1 is shown with its record, but without what the base "
+                                                          "template of its records folder shows on every record (such "
+                                                          "as the clinic's name and hours): %2 holds no base template. "
+                                                          "Open the record in the folder of records it came from, or "
+                                                          "copy that folder's base template beside it."))
+                       .arg(info.fileName(), info.absolutePath()),
+                   {StringTables::localized(QStringLiteral("OK"))});
     return true;
 }
 

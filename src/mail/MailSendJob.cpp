@@ -35,12 +35,23 @@ static QString failureLog(const QString &error, const QString &transcript)
     return log;
 }
 
+// The addresses the send is for: the lists' envelope, or the ones asked for.
+static QStringList envelopeOf(const MailSendRequest &request)
+{
+    return request.envelopeOnly.isEmpty() ? Recipients::envelope(request.lists, request.account.senderAddress)
+                                          : request.envelopeOnly;
+}
+
 static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<bool> *cancel,
-                     QStringList *unconfirmed, const std::function<void(qint64, qint64)> &onProgress,
+                     MailSendOutcome *outcome, const std::function<void(qint64, qint64)> &onProgress,
                      const std::function<void(int, int)> &onRecipient = {},
                      const std::function<void(int, int)> &onMessage = {})
 {
     const MailAccount &a = request.account;
+    const QStringList envelope = envelopeOf(request);
+    // Until the server has taken a message, nobody has it.
+    if (outcome)
+        *outcome = MailSendOutcome{{}, {}, envelope};
     const auto fail = [&](const QString &why) {
         if (log)
             *log = why + QLatin1Char('\n');
@@ -92,7 +103,10 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
         client.setMessageProgress(onMessage);
     if (cancel)
         client.setCancelFlag(cancel);
-    const bool ok = client.send(a.senderAddress, Recipients::envelope(request.lists, a.senderAddress), bytes);
+    const bool ok = client.send(a.senderAddress, envelope, bytes);
+    if (outcome)
+        *outcome = MailSendOutcome{client.deliveredRecipients(), client.unconfirmedRecipients(),
+                                   client.notSentRecipients()};
     if (ok) {
         if (log)
             *log = kMailSentLog;
@@ -100,8 +114,6 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     }
     if (log)
         *log = failureLog(client.lastError(), client.transcript());
-    if (unconfirmed)
-        *unconfirmed = client.unconfirmedRecipients();
     return false;
 }
 
@@ -135,7 +147,7 @@ bool MailSendJob::start(const MailSendRequest &request)
     m_cancelled = false;
     m_success = false;
     m_log.clear();
-    m_unconfirmed.clear();
+    m_outcome = {};
     m_cancelFlag = std::make_shared<std::atomic<bool>>(false);
     const auto flag = m_cancelFlag;
     QPointer<MailSendJob> self(this);
@@ -145,9 +157,9 @@ bool MailSendJob::start(const MailSendRequest &request)
         QElapsedTimer recipientThrottle;
         recipientThrottle.start();
         QString log;
-        QStringList unconfirmed;
+        MailSendOutcome outcome;
         const bool ok = sendWith(
-            request, &log, flag.get(), &unconfirmed,
+            request, &log, flag.get(), &outcome,
             [&](qint64 sent, qint64 total) {
                 if (throttle.elapsed() < 100 && sent < total)
                     return;
@@ -170,10 +182,10 @@ bool MailSendJob::start(const MailSendRequest &request)
         const bool cancelled = flag->load();
         QMetaObject::invokeMethod(
             this,
-            [this, ok, log, cancelled, unconfirmed] {
+            [this, ok, log, cancelled, outcome] {
                 if (m_thread)
                     m_thread->wait();
-                m_unconfirmed = unconfirmed;
+                m_outcome = outcome;
                 // The client's own word on a Cancel says when the message
                 // may have arrived already; keep it for the send log.
                 const bool ownWord = log.startsWith(QLatin1String("Cancelled"));

@@ -26,12 +26,25 @@ struct MailSendRequest
     RecipientLists lists;   // already checked (Recipients::parse)
     bool asWritten = false; // "coder"
     QStringList embedFolders; // empty: the HTML file's folder
+    // Not empty: the message goes to these envelope addresses only (a send
+    // again to those an earlier send did not reach); the headers still name
+    // the lists.
+    QStringList envelopeOnly;
     QString caFile;           // empty: the transferCAFile setting
     int connectTimeoutMs = 15000;
 
     // The account from the settings, `emailOption` and `transferCAFile` from
     // the standard defaults.
     static MailSendRequest fromSettings(const QString &htmlPath, const QString &subject, const RecipientLists &lists);
+};
+
+// What became of each envelope address of one send; every address stands
+// in exactly one of the three lists.
+struct MailSendOutcome
+{
+    QStringList delivered;   // the server confirmed the message
+    QStringList unconfirmed; // the whole message went, the confirmation did not come
+    QStringList notSent;     // no message went to them
 };
 
 // The text the log gets after a send that went through.
@@ -55,7 +68,9 @@ public:
     bool succeeded() const { return m_success; }
     // After a failed or cancelled send: the recipients the message may have
     // reached without the server's confirmation (empty when it surely did not).
-    QStringList unconfirmedRecipients() const { return m_unconfirmed; }
+    QStringList unconfirmedRecipients() const { return m_outcome.unconfirmed; }
+    // Per address of the last finished send: delivered, unconfirmed, not sent.
+    const MailSendOutcome &outcome() const { return m_outcome; }
 
     // The same send on the calling thread (the test mail, tools): true when
     // sent; `log` gets the log text. `cancel` may be set from another thread.
@@ -80,5 +95,5 @@ private:
     bool m_cancelled = false;
     bool m_success = false;
     QString m_log;
-    QStringList m_unconfirmed;
+    MailSendOutcome m_outcome;
 };

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTimeZone>
 #include <QUrl>
@@ -390,12 +391,30 @@ QByteArray MimeBuilder::mimeTypeOf(const QByteArray &b)
     return "application/octet-stream";
 }
 
+// Whether `link` begins with a scheme a mail reader follows ("http:",
+// "mailto:" ...). A host with a port ("www.x.test:8080") has none.
+static bool hasKnownMailScheme(const QString &link)
+{
+    static const QSet<QString> known{
+        QStringLiteral("http"),   QStringLiteral("https"),  QStringLiteral("mailto"), QStringLiteral("tel"),
+        QStringLiteral("ftp"),    QStringLiteral("ftps"),   QStringLiteral("sftp"),   QStringLiteral("sms"),
+        QStringLiteral("news"),   QStringLiteral("nntp"),   QStringLiteral("webcal"), QStringLiteral("geo"),
+        QStringLiteral("callto"), QStringLiteral("skype"),  QStringLiteral("facetime"), QStringLiteral("irc"),
+        QStringLiteral("ircs"),   QStringLiteral("xmpp"),   QStringLiteral("cid"),    QStringLiteral("data"),
+        QStringLiteral("file")};
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch m = scheme.match(link);
+    return m.hasMatch() && known.contains(m.captured(1).toLower());
+}
+
 QString MimeBuilder::mailLink(const QString &link)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     const QString trimmed = link.trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(scheme) || trimmed.startsWith(u'#'))
+    if (trimmed.isEmpty() || hasKnownMailScheme(trimmed) || trimmed.startsWith(u'#'))
         return trimmed;
+    // An address typed as it is written on a card.
+    if (trimmed.contains(u'@') && !trimmed.contains(u'/') && !trimmed.contains(u':'))
+        return QStringLiteral("mailto:") + trimmed;
     QString rest = trimmed;
     while (rest.startsWith(u'/'))
         rest.remove(0, 1);
@@ -426,10 +445,12 @@ QString MimeBuilder::withMailLinks(const QString &html)
         QString rest = raw.trimmed();
         while (rest.startsWith(u'/'))
             rest.remove(0, 1);
+        const QString made = mailLink(decoded);
+        const QString scheme = made.left(made.indexOf(u':') + 1) + (made.startsWith(QLatin1String("https:")) ? QStringLiteral("//") : QString());
         const QChar quote = quoted == 3 ? u'\'' : u'"';
         out += QStringView(html).mid(from, t.capturedStart() - from);
         out += QStringView(text).left(h.capturedStart());
-        out += h.captured(1) + quote + QStringLiteral("https://") + rest + quote;
+        out += h.captured(1) + quote + scheme + rest + quote;
         out += QStringView(text).mid(h.capturedEnd());
         from = t.capturedEnd();
     }
@@ -664,6 +685,101 @@ bool MimeBuilder::readHtml(const QString &path, QString *html, QString *error)
     return true;
 }
 
+namespace {
+
+// The canonical roots a message may embed files from, each ending in "/".
+QStringList mailEmbedRoots(const MailMessage &m)
+{
+    const QDir htmlDir = QFileInfo(m.htmlPath).absoluteDir();
+    QStringList roots;
+    for (const QString &f : (m.embedFolders.isEmpty() ? QStringList{htmlDir.absolutePath()} : m.embedFolders)) {
+        const QString c = QFileInfo(f).canonicalFilePath();
+        if (!c.isEmpty())
+            roots.append(c.endsWith(QLatin1Char('/')) ? c : c + QLatin1Char('/'));
+    }
+    return roots;
+}
+
+// The file a picture reference of the HTML names, when it may travel in the
+// message (a file inside `roots`); empty for addresses and other files.
+QString mailPictureFile(const QString &rawRef, const QDir &htmlDir, const QStringList &roots)
+{
+    QString ref = decodeMailEntities(rawRef).trimmed();
+    if (ref.isEmpty() || ref.startsWith(QLatin1String("//")) || ref.startsWith(QLatin1Char('#')))
+        return {};
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    QString local;
+    if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        local = QUrl(ref).toLocalFile();
+    } else if (scheme.match(ref).hasMatch()) {
+        return {}; // web addresses, cid:, data: stay
+    } else {
+        const qsizetype cut = ref.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        if (cut >= 0)
+            ref.truncate(cut);
+        local = QDir::isAbsolutePath(ref) ? ref : htmlDir.filePath(QUrl::fromPercentEncoding(ref.toUtf8()));
+    }
+    const QString canonical = QFileInfo(local).canonicalFilePath();
+    if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+        return {};
+    for (const QString &r : roots)
+        if (canonical.startsWith(r))
+            return canonical;
+    return {};
+}
+
+// The <img> sources of `html` that a reader cannot show: neither a part of
+// the message ("cid:"), nor a web address, nor inline data.
+QStringList mailPicturesUnresolved(const QString &html)
+{
+    static const QRegularExpression img(QStringLiteral("<img\\b((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression src(QStringLiteral("\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression shown(QStringLiteral("^(cid:|data:image/|https?://)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch t = it.next();
+        const QRegularExpressionMatch s = src.match(t.captured(1));
+        const QString value = !s.hasMatch() ? QString()
+            : !s.captured(1).isNull()         ? s.captured(1)
+            : !s.captured(2).isNull()         ? s.captured(2)
+                                              : s.captured(3);
+        const QString ref = decodeMailEntities(value).trimmed();
+        if (!shown.match(ref).hasMatch() && !missing.contains(ref))
+            missing << ref;
+    }
+    return missing;
+}
+
+} // namespace
+
+QString MimeBuilder::picturesMissingText(const QStringList &references)
+{
+    return QStringLiteral("The mail shows pictures that are neither a file beside the page nor a web address, so "
+                          "every reader would see them broken; nothing was sent: %1")
+        .arg(references.mid(0, 10).join(QStringLiteral(", ")));
+}
+
+QStringList MimeBuilder::picturesNotCarried(const MailMessage &m, QString *error)
+{
+    QString html;
+    if (!readHtml(m.htmlPath, &html, error))
+        return {};
+    if (m.asWritten)
+        return {};
+    const QDir htmlDir = QFileInfo(m.htmlPath).absoluteDir();
+    const QStringList roots = mailEmbedRoots(m);
+    QStringList missing;
+    for (const QString &ref : mailPicturesUnresolved(html)) {
+        const QString file = mailPictureFile(ref, htmlDir, roots);
+        QFile f(file);
+        if (file.isEmpty() || !f.open(QIODevice::ReadOnly) || !mimeTypeOf(f.read(64)).startsWith("image/"))
+            missing << ref;
+    }
+    return missing;
+}
+
 QByteArray MimeBuilder::build(const MailMessage &m)
 {
     m_lastError.clear();
@@ -676,12 +792,7 @@ QByteArray MimeBuilder::build(const MailMessage &m)
     html = withMailLinks(html);
 
     const QDir htmlDir = QFileInfo(m.htmlPath).absoluteDir();
-    QStringList roots;
-    for (const QString &f : (m.embedFolders.isEmpty() ? QStringList{htmlDir.absolutePath()} : m.embedFolders)) {
-        const QString c = QFileInfo(f).canonicalFilePath();
-        if (!c.isEmpty())
-            roots.append(c.endsWith(QLatin1Char('/')) ? c : c + QLatin1Char('/'));
-    }
+    const QStringList roots = mailEmbedRoots(m);
 
     const QByteArray domain = [&] {
         const qsizetype at = m.senderAddress.lastIndexOf(QLatin1Char('@'));
@@ -701,28 +812,8 @@ QByteArray MimeBuilder::build(const MailMessage &m)
 
     // The embedded file for a reference, or -1 to leave it as written.
     const auto embed = [&](const QString &rawRef) -> int {
-        QString ref = decodeMailEntities(rawRef).trimmed();
-        if (ref.isEmpty() || ref.startsWith(QLatin1String("//")) || ref.startsWith(QLatin1Char('#')))
-            return -1;
-        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-        QString local;
-        if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            local = QUrl(ref).toLocalFile();
-        } else if (scheme.match(ref).hasMatch()) {
-            return -1; // web addresses, cid:, data: stay
-        } else {
-            const qsizetype cut = ref.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-            if (cut >= 0)
-                ref.truncate(cut);
-            local = QDir::isAbsolutePath(ref) ? ref : htmlDir.filePath(QUrl::fromPercentEncoding(ref.toUtf8()));
-        }
-        const QString canonical = QFileInfo(local).canonicalFilePath();
-        if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
-            return -1;
-        bool inside = false;
-        for (const QString &r : roots)
-            inside = inside || canonical.startsWith(r);
-        if (!inside)
+        const QString canonical = mailPictureFile(rawRef, htmlDir, roots);
+        if (canonical.isEmpty())
             return -1;
         if (partOf.contains(canonical))
             return partOf.value(canonical);
@@ -765,6 +856,11 @@ QByteArray MimeBuilder::build(const MailMessage &m)
         }
         out += html.mid(last);
         body = out;
+        // A picture the reader would see broken stops the mail.
+        if (const QStringList missing = mailPicturesUnresolved(body); !missing.isEmpty()) {
+            m_lastError = picturesMissingText(missing);
+            return {};
+        }
     }
 
     for (const Part &p : parts)

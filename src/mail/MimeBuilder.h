@@ -5,8 +5,8 @@
 // multipart/related holding the HTML (quoted-printable) and one inline part
 // per picture (base64 at 76 columns). Every <img src> (and background) that
 // names a file inside the allowed folders becomes "cid:"; the part's type
-// comes from the picture's bytes. Anything else (web addresses, files
-// outside the folders, missing files) stays as written. With `asWritten`
+// comes from the picture's bytes. Web addresses stay as written; an <img>
+// that names a missing file, or one outside the folders, fails the build. With `asWritten`
 // the HTML goes out as its own single part and no picture is embedded.
 //
 // Lines end in CRLF and never exceed 998 octets. Subject and display names
@@ -53,14 +53,21 @@ public:
     // "image/gif", "image/webp", "image/svg+xml", "image/bmp"), else
     // "application/octet-stream".
     static QByteArray mimeTypeOf(const QByteArray &bytes);
-    // A link as a mail must carry it: an address typed without its scheme
-    // ("www.x.test/offer", "/offer") gets "https://"; "#..." and addresses
-    // with a scheme stay.
+    // A link as a mail must carry it: an address typed without a known
+    // scheme ("www.x.test/offer", "www.x.test:8080/p", "/offer") gets
+    // "https://", an e-mail address ("info@x.test") "mailto:"; "#..." and
+    // addresses with a known scheme (http, https, mailto, tel, ftp ...) stay.
     static QString mailLink(const QString &link);
     // The HTML with every link and image-map area address made a mail link.
     static QString withMailLinks(const QString &html);
     // A plain-text rendering of the HTML for the text/plain part.
     static QString plainTextOf(const QString &html);
+    // The <img> sources of the message's HTML that would reach the reader
+    // broken: not a picture file the message may carry, nor a web address.
+    // build() refuses such a message; this says so before it is built.
+    static QStringList picturesNotCarried(const MailMessage &message, QString *error = nullptr);
+    // What the user reads about them.
+    static QString picturesMissingText(const QStringList &references);
     // Reads an HTML file: UTF-8, or UTF-16 when it starts with a byte-order mark.
     static bool readHtml(const QString &path, QString *html, QString *error = nullptr);
 

@@ -167,14 +167,28 @@ QString reviewText(const RecipientLists &lists, const QString &senderName, const
 {
     const QString note = QStringLiteral("Note compatibility of HTML emails vary by mail client, always send a copy to "
                                         "yourself first to test out the look and feel.");
+    // Each address once, as the envelope holds it: an address that stands
+    // twice (a list imported twice, a name in To and BCC) gets one copy.
     QString lines;
-    for (const QString &e : lists.to)
-        lines += QStringLiteral("To:  %1\n").arg(e);
-    for (const QString &e : lists.cc)
-        lines += QStringLiteral("CC:  %1\n").arg(e);
-    for (const QString &e : lists.bcc)
-        lines += QStringLiteral("BCC: %1\n").arg(e);
-    const QString count = QString::number(lists.count());
+    QSet<QString> seen;
+    int repeated = 0;
+    const auto add = [&](const char *label, const QStringList &entries) {
+        for (const QString &e : entries) {
+            const QString key = e.toLower();
+            if (seen.contains(key)) {
+                ++repeated;
+                continue;
+            }
+            seen.insert(key);
+            lines += QLatin1String(label) + e + u'\n';
+        }
+    };
+    add("To:  ", lists.to);
+    add("CC:  ", lists.cc);
+    add("BCC: ", lists.bcc);
+    if (repeated > 0)
+        lines += QStringLiteral("\n%1 repeated entries are left out: each address receives one copy.\n").arg(repeated);
+    const QString count = QString::number(seen.size());
     QString text = note + QStringLiteral("\n\nFrom: ") + senderAddress + QStringLiteral("\n\nSubject: ") + subject
         + QStringLiteral("\n\nTotal Number of Recipients: ") + count + QStringLiteral("\n\n");
     if (lists.to.isEmpty())

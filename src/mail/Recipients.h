@@ -47,7 +47,9 @@ RecipientLists movedToBcc(const RecipientLists &lists, const QStringList &addres
 // order of `tags`: a send fills none of them.
 QStringList mergeTagsIn(const QString &text, const QStringList &tags);
 
-// The review text shown before sending (with and without To entries).
+// The review text shown before sending (with and without To entries): the
+// total counts each address once, as the envelope carries it (the sender's
+// own copy aside).
 QString reviewText(const RecipientLists &lists, const QString &senderName, const QString &senderAddress,
                    const QString &subject);
 

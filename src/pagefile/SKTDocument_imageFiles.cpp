@@ -290,7 +290,10 @@ struct ImageFileWriter
     bool saveImageOnBackgroundThread(QString *error)
     {
         const EditionSettings &edition = EditionSettings::shared();
-        if (!writesImagesWhenResponsive(edition.editionName) && (edition.responsiveMode || edition.skipBackgroundImageSave))
+        // A responsive e-mail page is sent with its picture files: without
+        // them the mail would name pictures that are not there.
+        if (!writesImagesWhenResponsive(edition.editionName) && !edition.responsiveEmailCode
+            && (edition.responsiveMode || edition.skipBackgroundImageSave))
             return true;
         name = p.name();
         type = p.type();

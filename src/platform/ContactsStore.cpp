@@ -1,5 +1,6 @@
 #include "platform/ContactsStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ImportFile.h"
 #include "platform/Logging.h"
 
@@ -15,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <QThread>
+#include <climits>
 
 #include <atomic>
 #include <cctype>
@@ -505,6 +507,11 @@ QList<qsizetype> partStarts(const QByteArray &data)
 
 } // namespace
 
+QString ContactsStore::orderFileName()
+{
+    return QStringLiteral(".import-order");
+}
+
 QString ContactsStore::folder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zib/contacts");
@@ -512,6 +519,12 @@ QString ContactsStore::folder()
 
 ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileName, int maxPeople,
                                   const Progress &progress)
+{
+    return parseCards(input, fileName, maxPeople, progress, true);
+}
+
+ContactsLoad ContactsStore::parseCards(const QByteArray &input, const QString &fileName, int maxPeople,
+                                       const Progress &progress, bool noteLimit)
 {
     ContactsLoad out;
     if (input.size() > kMaxFileBytes) {
@@ -571,7 +584,7 @@ ContactsLoad ContactsStore::parse(const QByteArray &input, const QString &fileNa
     }
     if (out.cancelled)
         return out;
-    if (out.leftOut > 0 && maxPeople >= kMaxCards)
+    if (noteLimit && out.leftOut > 0 && maxPeople >= kMaxCards)
         out.messages << QStringLiteral("%1:0: %2 more cards left out: the address book holds at most %3 people")
                             .arg(fileName)
                             .arg(out.leftOut)
@@ -600,12 +613,73 @@ void ContactsStore::forgetReadFiles()
     readFiles().clear();
 }
 
+namespace {
+
+
+
+QFileInfoList contactFilesByName(const QString &folderPath)
+{
+    return QDir(folderPath).entryInfoList(
+        {QStringLiteral("*.vcf"), QStringLiteral("*.vcard"), QStringLiteral("*.VCF")}, QDir::Files | QDir::Readable,
+        QDir::Name);
+}
+
+// The file names of the book's order file, as the imports wrote them.
+QStringList contactsOrderNames(const QString &folderPath)
+{
+    QFile f(folderPath + u'/' + ContactsStore::orderFileName());
+    QStringList names;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 4 * 1024 * 1024)
+        return names;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (const QString name = QString::fromUtf8(line).trimmed(); !name.isEmpty() && !name.contains(u'/'))
+            names << name;
+    return names;
+}
+
+// The book's files in its own order: as they were imported (the order file
+// in the folder travels with a copy of it), then any other file by name.
+QFileInfoList contactFilesInBookOrder(const QString &folderPath)
+{
+    const QFileInfoList byName = contactFilesByName(folderPath);
+    QHash<QString, int> place;
+    const QStringList order = contactsOrderNames(folderPath);
+    for (int i = 0; i < order.size(); ++i)
+        place.insert(order.at(i), i);
+    QFileInfoList files = byName;
+    std::stable_sort(files.begin(), files.end(), [&place](const QFileInfo &a, const QFileInfo &b) {
+        const int pa = place.value(a.fileName(), INT_MAX);
+        const int pb = place.value(b.fileName(), INT_MAX);
+        return pa < pb;
+    });
+    return files;
+}
+
+// Notes `fileName` as the book's newest import. A book without an order yet
+// gets its files in the order they were held until now (oldest first).
+bool appendContactsOrder(const QString &folderPath, const QString &fileName)
+{
+    QStringList names = contactsOrderNames(folderPath);
+    if (names.isEmpty()) {
+        QFileInfoList held = contactFilesByName(folderPath);
+        std::stable_sort(held.begin(), held.end(),
+                         [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() < b.lastModified(); });
+        for (const QFileInfo &f : held)
+            if (f.fileName() != fileName)
+                names << f.fileName();
+    }
+    names.removeAll(fileName);
+    names << fileName;
+    return AtomicFile::replace(folderPath + u'/' + ContactsStore::orderFileName(), (names.join(u'\n') + u'\n').toUtf8(),
+                               AtomicFile::Flush::ToDisk);
+}
+
+} // namespace
+
 ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &progress)
 {
     ContactsLoad all;
-    const QFileInfoList files = QDir(folderPath).entryInfoList(
-        {QStringLiteral("*.vcf"), QStringLiteral("*.vcard"), QStringLiteral("*.VCF")}, QDir::Files | QDir::Readable,
-        QDir::Name);
+    const QFileInfoList files = contactFilesInBookOrder(folderPath);
     // Only what changed is read again; the bytes to read make the progress.
     QList<ContactsLoad> loads(files.size());
     QList<int> toRead;
@@ -649,15 +723,10 @@ ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &prog
             return all;
         }
     }
-    // The files held longest keep their place under the limit.
-    QList<int> byAge(files.size());
-    std::iota(byAge.begin(), byAge.end(), 0);
-    std::stable_sort(byAge.begin(), byAge.end(), [&files](int a, int b) {
-        return files.at(a).lastModified() < files.at(b).lastModified();
-    });
+    // The files imported first keep their place under the limit.
     QList<qsizetype> taken(files.size(), 0);
     qsizetype room = kMaxCards;
-    for (int i : byAge) {
+    for (int i = 0; i < files.size(); ++i) {
         taken[i] = std::min(loads.at(i).people.size(), room);
         room -= taken[i];
         if (taken[i] < loads.at(i).people.size())
@@ -700,7 +769,8 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
 {
     room = std::clamp(room, 0, int(kMaxCards));
     const QByteArray normalized = normalizedCardBytes(input);
-    ContactsLoad parsed = parse(normalized, fileName, room, progress);
+    // The import says itself what the limit left out, once.
+    ContactsLoad parsed = parseCards(normalized, fileName, room, progress, false);
     if (parsed.cancelled) {
         if (result)
             *result = parsed;
@@ -740,6 +810,8 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
         }
         copy.close();
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!appendContactsOrder(folderPath, QFileInfo(target).fileName()))
+            parsed.messages << QStringLiteral("%1:0: the address book's import order could not be written").arg(fileName);
         parsed.storedPath = QFileInfo(target).absoluteFilePath();
         // The next load takes these people without reading the copy again.
         const QFileInfo stored(parsed.storedPath);

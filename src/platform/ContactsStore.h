@@ -67,10 +67,12 @@ public:
 
     // $XDG_DATA_HOME/zib/contacts
     static QString folder();
-    // Every ".vcf"/".vcard" file of the folder, in name order. Files read
-    // before and unchanged since (size and time) are not read again: the
-    // process keeps what each gave. At most kMaxCards people: the files held
-    // longest come first, so a newer file never hides an older one's people.
+    // Every ".vcf"/".vcard" file of the folder, in the book's order: as the
+    // imports noted them in the folder's ".import-order" file, then the
+    // others by name. Files read before and unchanged since (size and time)
+    // are not read again: the process keeps what each gave. At most kMaxCards
+    // people: the files imported first come first, so a newer file never
+    // hides an older one's people, and a copy of the folder shows the same.
     static ContactsLoad load(const QString &folderPath = folder(), const Progress &progress = {});
     static ContactsLoad parseFile(const QString &path);
     // At most `maxPeople` people; the cards after them are counted in leftOut.
@@ -87,9 +89,16 @@ public:
     // so in the messages; what it stored is remembered for the next load.
     static bool importData(const QByteArray &bytes, const QString &fileName, ContactsLoad *result = nullptr,
                            const QString &folderPath = folder(), int room = kMaxCards, const Progress &progress = {});
+    // The file in the contacts folder that keeps the order of the imports.
+    static QString orderFileName();
     // Forgets what the process remembered of the folders' files.
     static void forgetReadFiles();
     // One plain address: local@domain with nothing that could add a header
     // or a second recipient.
     static bool isSingleAddress(const QString &email);
+
+private:
+    // parse(); `noteLimit` adds the message on the cards the limit left out.
+    static ContactsLoad parseCards(const QByteArray &data, const QString &fileName, int maxPeople,
+                                   const Progress &progress, bool noteLimit);
 };

@@ -594,6 +594,8 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_lastError.clear();
     m_refusedRecipient.clear();
     m_unconfirmed.clear();
+    m_delivered.clear();
+    m_notSent = recipients;
     m_transcript.clear();
 
     const QString host = m_options.host.trimmed();
@@ -638,6 +640,8 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
         retried = false;
         if (attempt.sent) {
             left.remove(0, part.size());
+            m_delivered += part;
+            m_notSent = left;
             ++m_messagesSent;
             if (m_messageProgress)
                 m_messageProgress(m_messagesSent, m_messageCount);
@@ -650,14 +654,20 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             continue;
         }
         m_lastError = attempt.error;
-        if (attempt.uncertain)
+        if (attempt.uncertain) {
             m_unconfirmed = part;
+            m_notSent = left.mid(part.size());
+        }
         if (m_messagesSent > 0) {
-            m_lastError += QStringLiteral("\nThe message was delivered to %1 of the %2 recipients before this failure; "
-                                          "it was not delivered to: %3")
-                               .arg(recipients.size() - left.size())
-                               .arg(recipients.size())
-                               .arg(addressList(attempt.uncertain ? left.mid(part.size()) : left));
+            // What became of every recipient comes first: the failure
+            // itself speaks only of the message it stopped.
+            QString summary = QStringLiteral("Delivered to %1 of the %2 recipients").arg(m_delivered.size()).arg(recipients.size());
+            if (!m_unconfirmed.isEmpty())
+                summary += QStringLiteral(", not confirmed for %1").arg(m_unconfirmed.size());
+            summary += QStringLiteral(", not sent to %1.").arg(m_notSent.size());
+            m_lastError = summary + QLatin1Char('\n') + m_lastError;
+            if (!m_notSent.isEmpty())
+                m_lastError += QStringLiteral("\nNot sent to: %1").arg(addressList(m_notSent));
         }
         return false;
     }
@@ -830,6 +840,11 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
                    .arg(host)
                    .arg(m_options.connectTimeoutMs / 1000);
+    } else if (!cb.lastRefusal.isEmpty() && recipientsBefore > 0) {
+        // Earlier messages of the mailing went through: only this one did not.
+        text = QStringLiteral("The SMTP server refused the next message of the mailing: %1 (%2). It went to none of its "
+                              "recipients.")
+                   .arg(cb.lastRefusal, why);
     } else if (!cb.lastRefusal.isEmpty()) {
         text = QStringLiteral("The SMTP server refused the message: %1 (%2). It was not delivered.").arg(cb.lastRefusal, why);
     } else {

@@ -89,6 +89,11 @@ public:
     // went out and before the server's reply. Empty when the last send
     // failed surely or succeeded.
     QStringList unconfirmedRecipients() const { return m_unconfirmed; }
+    // Of the last send's recipients: those whose message the server
+    // confirmed, and those no message was handed over for. With the
+    // unconfirmed ones they make up the whole list, each address in one.
+    QStringList deliveredRecipients() const { return m_delivered; }
+    QStringList notSentRecipients() const { return m_notSent; }
     // The address refused by the server on the last send, if any.
     QString refusedRecipient() const { return m_refusedRecipient; }
     // The exchange of the last send as the server answered it (commands and
@@ -132,6 +137,8 @@ private:
     QString m_lastError;
     QString m_refusedRecipient;
     QStringList m_unconfirmed;
+    QStringList m_delivered;
+    QStringList m_notSent;
     QByteArray m_transcript; // UTF-8
     std::unique_ptr<Session> m_session;
 };

@@ -44,6 +44,9 @@ ContactPickerView::ContactPickerView(Rows rows, QWidget *parent)
     layout->addWidget(m_tree, 1);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("contactCountLabel"));
+    // The note on people beyond the limit can be long: it wraps, so the
+    // window keeps to the screen and its buttons stay on it.
+    m_count->setWordWrap(true);
     layout->addWidget(m_count);
 
     // Every person shows their rows: after a new list or search the whole

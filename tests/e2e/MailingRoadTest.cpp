@@ -14,6 +14,7 @@
 
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
+#include "platform/SecretStore.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "widgets/SegmentedControl.h"
@@ -441,4 +442,69 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
         std::sort(widths.begin(), widths.end());
         EXPECT_EQ(widths, canvasWidths);
     }
+}
+
+// "Nimbel Email Templates": Launch Templates › Newsletter, a word of its text
+// edited, sent from the toolbar to a loopback sink. Every <img> of the
+// received mail resolves: a part of the message named by "cid:", or a web
+// address.
+TEST_F(MailingRoad, NimbelNewsletterArrivesWithEveryPicture)
+{
+    Road road(QStringLiteral("nimbel-newsletter"));
+    WelcomeWindowController *welcome = startApplication(QStringLiteral("Nimbel Email Templates"));
+    ASSERT_NE(welcome, nullptr);
+    Road::click(welcome->addNewWebsiteButton());
+    ASSERT_TRUE(Road::waitFor([this] {
+        return documentWindow()
+               || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                   && !delegate->isPreparingTemplates());
+    }));
+    TemplateWindowController *chooser = delegate->templateWindow();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooseTemplate(road, chooser, QStringLiteral("Newsletter.xlv")));
+    SKTWindowController *w = selectTemplate(chooser);
+    ASSERT_NE(w, nullptr);
+    int pictures = 0;
+    std::shared_ptr<SKTText> body;
+    for (const SKTGraphicPtr &g : w->document()->graphics()) {
+        pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(QStringLiteral("readers")))
+            body = t;
+    }
+    ASSERT_GE(pictures, 1);
+    ASSERT_TRUE(body);
+    body->setTextString(body->textString() + QStringLiteral(" Edited."));
+    road.shot(w, QStringLiteral("newsletter"));
+
+    mailpeer::SmtpSink sink({});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    MailSettingsFields account{QStringLiteral("Ann Sender"), kSender, QStringLiteral("127.0.0.1"), QString(), QString(),
+                               QString::number(sink.port)};
+    ASSERT_TRUE(MailSettings::save(account, UserDefaults::standard(), SecretStore::standard()));
+    MailSettings::storeSegment(2, UserDefaults::standard());
+    UserDefaults::standard().setString(QStringLiteral("bo@x.test"), MailKeys::toList);
+    UserDefaults::standard().setString(QStringLiteral("News"), MailKeys::mailSubject);
+    QString review;
+    ASSERT_TRUE(sendFromToolbar(road, w, QStringLiteral("nimbel"), &review))
+        << w->document()->sendMailResults().toStdString() << alertTitles().join(u'|').toStdString() << ": "
+        << (Alert::recorded().isEmpty() ? std::string() : Alert::recorded().last().text.toStdString());
+    const QStringList mails = sink.messages();
+    ASSERT_EQ(mails.size(), 1);
+    const auto r = testsupport::run(
+        testsupport::systemPython(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import email,email.policy,sys,re,json\n"
+                        "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                        "html=next(p for p in m.walk() if p.get_content_type()=='text/html').get_content()\n"
+                        "cids={p['content-id'].strip('<>') for p in m.walk() if p['content-id'] and p.get_content_maintype()=='image'}\n"
+                        "srcs=re.findall(r'<img\\b[^>]*?\\bsrc\\s*=\\s*[\"\\']?([^\"\\' >]+)',html,re.I)\n"
+                        "bad=[s for s in srcs if not ((s.startswith('cid:') and s[4:] in cids) or re.match(r'https?://',s))]\n"
+                        "print(json.dumps({'srcs':len(srcs),'bad':bad}))\n"),
+         mails.first()},
+        20000);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    ASSERT_FALSE(o.isEmpty()) << r.err.toStdString();
+    EXPECT_GE(o.value(QStringLiteral("srcs")).toInt(), pictures);
+    EXPECT_TRUE(o.value(QStringLiteral("bad")).toArray().isEmpty())
+        << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }

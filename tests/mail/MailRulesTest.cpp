@@ -75,6 +75,16 @@ TEST(MailRecipientsTest, ReviewTextsWithAndWithoutTo)
                                                 "this email.\n\nThe sender, Ann (ann@x.test)")));
     EXPECT_EQ(Recipients::envelope(l, QStringLiteral("ann@x.test")),
               (QStringList{QStringLiteral("ann@x.test"), QStringLiteral("c@x.test")}));
+    // Repeated addresses are counted and listed once, as the envelope holds them.
+    l.to = {QStringLiteral("b@x.test"), QStringLiteral("B@x.test")};
+    l.bcc = {QStringLiteral("c@x.test"), QStringLiteral("b@x.test"), QStringLiteral("c@x.test")};
+    const QString repeated = Recipients::reviewText(l, QStringLiteral("Ann"), QStringLiteral("ann@x.test"),
+                                                    QStringLiteral("Hi"));
+    EXPECT_TRUE(repeated.contains(QStringLiteral("Total Number of Recipients: 2\n"))) << repeated.toStdString();
+    EXPECT_TRUE(repeated.endsWith(QStringLiteral("To:  b@x.test\nBCC: c@x.test\n\n3 repeated entries are left out: "
+                                                 "each address receives one copy.\n")))
+        << repeated.toStdString();
+    EXPECT_EQ(Recipients::envelope(l, QStringLiteral("ann@x.test")).size(), 3);
 }
 
 struct SettingsFixture

@@ -61,9 +61,7 @@ struct Page
                                             "<img src='images/b.jpeg'>\n"
                                             "<img src=images/a.jpg alt=again>\n"
                                             "<img src=\"images/my%20pic.png\">\n"
-                                            "<img src=\"../../outside.png\">\n"
-                                            "<img src=\"https://example.test/remote.png\">\n"
-                                            "<img src=\"images/missing.png\">\n")
+                                            "<img src=\"https://example.test/remote.png\">\n")
             + longLine + QStringLiteral("\n<p>Grüße &amp; more</p></body></html>\n");
         html = folder + QStringLiteral("/index.html");
         testsupport::writeFile(html, text.toUtf8());
@@ -132,10 +130,8 @@ TEST(MimeMessageTest, PythonReadsEveryPartHeaderAndLine)
     EXPECT_EQ(shaOfCid.value(refs.at(1)), sha(page.jpg));
     EXPECT_EQ(typeOfCid.value(refs.at(1)), QStringLiteral("image/jpeg"));
     EXPECT_EQ(shaOfCid.value(refs.at(3)), sha(page.spaced));
-    // Outside the page folder, on the web or missing: left as written.
-    EXPECT_TRUE(html.contains(QStringLiteral("src=\"../../outside.png\"")));
+    // On the web: left as written.
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"https://example.test/remote.png\"")));
-    EXPECT_TRUE(html.contains(QStringLiteral("src=\"images/missing.png\"")));
     EXPECT_TRUE(html.contains(page.longLine));
     EXPECT_TRUE(m.value(QStringLiteral("text")).toString().contains(QStringLiteral("Grüße & more")));
 }
@@ -173,16 +169,29 @@ TEST(MimeMessageTest, EmbeddingStaysInsideTheAllowedFolders)
     MimeBuilder b;
     ASSERT_FALSE(b.build(msg).isEmpty());
     EXPECT_EQ(b.embeddedFiles().size(), 3);
-    // A wider folder admits the outside picture too.
+    EXPECT_TRUE(MimeBuilder::picturesNotCarried(msg).isEmpty());
+    // A picture outside the folder, or missing, would reach every reader
+    // broken: the mail is not built, and the check says which before.
+    testsupport::writeFile(page.html, "<img src=\"images/a.jpg\"><img src=\"../../outside.png\">"
+                                      "<IMG alt=x SRC='images/missing.png'><img src=\"https://example.test/r.png\">"
+                                      "<img src=\"images/a.jpg\"><img src=\"data:image/png;base64,AAAA\">");
+    EXPECT_EQ(MimeBuilder::picturesNotCarried(msg),
+              (QStringList{QStringLiteral("../../outside.png"), QStringLiteral("images/missing.png")}));
+    EXPECT_TRUE(b.build(msg).isEmpty());
+    EXPECT_TRUE(b.lastError().contains(QStringLiteral("../../outside.png, images/missing.png")))
+        << b.lastError().toStdString();
+    // A wider folder admits the outside picture; the missing one still stops it.
     msg.embedFolders = {page.dir.path()};
-    ASSERT_FALSE(b.build(msg).isEmpty());
-    EXPECT_EQ(b.embeddedFiles().size(), 4);
+    EXPECT_EQ(MimeBuilder::picturesNotCarried(msg), QStringList{QStringLiteral("images/missing.png")});
+    testsupport::writeFile(page.folder + QStringLiteral("/images/missing.png"), page.png);
+    ASSERT_FALSE(b.build(msg).isEmpty()) << b.lastError().toStdString();
+    EXPECT_EQ(b.embeddedFiles().size(), 3);
     // A symbolic link out of the folder is judged by its target.
     QFile::link(page.dir.path() + QStringLiteral("/outside.png"), page.folder + QStringLiteral("/images/link.png"));
     testsupport::writeFile(page.html, "<img src=\"images/link.png\">");
     msg.embedFolders.clear();
-    ASSERT_FALSE(b.build(msg).isEmpty());
-    EXPECT_TRUE(b.embeddedFiles().isEmpty());
+    EXPECT_TRUE(b.build(msg).isEmpty());
+    EXPECT_EQ(MimeBuilder::picturesNotCarried(msg), QStringList{QStringLiteral("images/link.png")});
 }
 
 TEST(MimeMessageTest, EncodersKeepTheirLimits)
@@ -266,6 +275,14 @@ TEST(MimeMessageTest, LinksWithoutASchemeGetHttps)
         {"<a href=\"https://x.test/\"><a href=\"mailto:a@x.test\"><a href=\"#top\"><a href=\"\">",
          "<a href=\"https://x.test/\"><a href=\"mailto:a@x.test\"><a href=\"#top\"><a href=\"\">"},
         {"<link href=\"style.css\"><abbr title=x>www.x.test</abbr> href=y.test", "<link href=\"style.css\"><abbr title=x>www.x.test</abbr> href=y.test"},
+        // A host with a port has no scheme; an address becomes mailto.
+        {"<a href=\"www.example.test:8080/p?x=1\">", "<a href=\"https://www.example.test:8080/p?x=1\">"},
+        {"<a href=\"localhost:3000\">", "<a href=\"https://localhost:3000\">"},
+        {"<a href=\"info@example.test\">", "<a href=\"mailto:info@example.test\">"},
+        {"<area href='sales@x.test?subject=Hi'>", "<area href='mailto:sales@x.test?subject=Hi'>"},
+        {"<a href=\"user@x.test/p\">", "<a href=\"https://user@x.test/p\">"},
+        {"<a href=\"HTTP://x.test\"><a href=\"tel:+15551234\"><a href=\"ftp://f.x.test/a\">",
+         "<a href=\"HTTP://x.test\"><a href=\"tel:+15551234\"><a href=\"ftp://f.x.test/a\">"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MimeBuilder::withMailLinks(QString::fromUtf8(c.html)).toStdString(), std::string(c.mail)) << c.html;

@@ -17,6 +17,7 @@
 #include "platform/AlertWindow.h"
 #include "platform/CloudStorageClient.h"
 #include "platform/ContactsStore.h"
+#include "platform/FilePanel.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "publish/TransferSettings.h"
@@ -49,6 +50,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -1131,6 +1133,17 @@ TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableTe
         g->setTextString(QStringLiteral("Only 10 \u20ac. Caf\u00e9 & more"));
         g->setLink(QStringLiteral("www.example.test/a?b=1&c=2"));
         w->document()->addInGraphics(g);
+        // A host with a port, and an address.
+        const QStringList typed{QStringLiteral("www.example.test:8080/p?x=1"), QStringLiteral("info@example.test")};
+        for (int i = 0; i < typed.size(); ++i) {
+            auto more = std::make_shared<SKTText>();
+            more->initWithProperties({});
+            more->setTextType(QStringLiteral("Text"));
+            more->setBounds(QRectF(40, 140 + 100 * i, 300, 80));
+            more->setTextString(QStringLiteral("Link %1").arg(i));
+            more->setLink(typed.at(i));
+            w->document()->addInGraphics(more);
+        }
         QString why;
         ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
         auto *review = w->findChild<ReviewMailDataWindowController *>();
@@ -1146,11 +1159,16 @@ TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableTe
         QStringList hrefs;
         for (const QJsonValue &h : parsed.value(QStringLiteral("hrefs")).toArray())
             hrefs << h.toString().replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        EXPECT_TRUE(hrefs.contains(QStringLiteral("https://www.example.test/a?b=1&c=2"))) << hrefs.join(u' ').toStdString();
-        for (const QString &h : hrefs)
-            EXPECT_FALSE(h.startsWith(QStringLiteral("www."))) << h.toStdString();
         const QString plain = parsed.value(QStringLiteral("plain")).toString();
-        EXPECT_TRUE(plain.contains(QStringLiteral("https://www.example.test/a?b=1&c=2"))) << plain.toStdString();
+        for (const char *link : {"https://www.example.test/a?b=1&c=2", "https://www.example.test:8080/p?x=1",
+                                 "mailto:info@example.test"}) {
+            EXPECT_TRUE(hrefs.contains(QString::fromLatin1(link))) << link << " in " << hrefs.join(u' ').toStdString();
+            EXPECT_TRUE(plain.contains(QString::fromLatin1(link))) << link << " in " << plain.toStdString();
+        }
+        for (const QString &h : hrefs)
+            EXPECT_FALSE(h.startsWith(QStringLiteral("www.")) || h.startsWith(QStringLiteral("info@"))
+                         || h.startsWith(QStringLiteral("https://info@")))
+                << h.toStdString();
         EXPECT_TRUE(plain.contains(QStringLiteral("10 \u20ac."))) << plain.toStdString();
         EXPECT_TRUE(plain.contains(QStringLiteral("Caf\u00e9 & more"))) << plain.toStdString();
         EXPECT_FALSE(plain.contains(QStringLiteral("&euro;")) || plain.contains(QStringLiteral("&amp;")))
@@ -1408,6 +1426,184 @@ TEST_F(MailWindowsTest, CloudSignInComesBackThroughTheInstalledSchemeHandler)
         EXPECT_EQ(form.value(QStringLiteral("code")).toString(), QStringLiteral("code-1"));
         EXPECT_EQ(form.value(QStringLiteral("client_id")).toString(), QStringLiteral("my-app-key"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A mailing the server stops part-way: the alert says who has the mail, who
+// may have it and who has not, and Send Again reaches only those it did not:
+// across every message the server took, each envelope address is there once.
+TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOthers)
+{
+    const struct
+    {
+        const char *edition;
+        const char *name;
+        QStringList fault;
+        const char *title;
+        QStringList firstCounts;
+        bool asks; // Send Again asks about those who may have it
+        QStringList lastAlert; // after Send Again: its title, or nothing when "Mail Sent"
+    } cases[] = {
+        {"Ossel RED Email Designer", "421 after two messages", {QStringLiteral("--busy-after"), QStringLiteral("2")},
+         "The mail was not sent to every recipient",
+         {QStringLiteral("Delivered: 200"), QStringLiteral("Not confirmed, may have been delivered: 0"),
+          QStringLiteral("Not sent: 51")},
+         false, {QStringLiteral("Mail Sent")}},
+        {"Ossel RED Email Designer", "stores the second message, then drops",
+         {QStringLiteral("--drop-data-at"), QStringLiteral("2")}, "The mail may have been delivered",
+         {QStringLiteral("Delivered: 100"), QStringLiteral("Not confirmed, may have been delivered: 100"),
+          QStringLiteral("Not sent: 51")},
+         true, {QStringLiteral("The mail may have been delivered")}},
+        // The other mail editions, the image-map ones with their attached picture.
+        {"Krandel Mails Pro 2", "421 after two messages, image map", {QStringLiteral("--busy-after"), QStringLiteral("2")},
+         "The mail was not sent to every recipient",
+         {QStringLiteral("Delivered: 200"), QStringLiteral("Not sent: 51")}, false, {QStringLiteral("Mail Sent")}},
+        {"Krandel Mails Express", "drops, image map", {QStringLiteral("--drop-data-at"), QStringLiteral("2")},
+         "The mail may have been delivered",
+         {QStringLiteral("Delivered: 100"), QStringLiteral("Not confirmed, may have been delivered: 100"),
+          QStringLiteral("Not sent: 51")},
+         true, {QStringLiteral("The mail may have been delivered")}},
+        {"Nimbel Email Templates", "drops", {QStringLiteral("--drop-data-at"), QStringLiteral("2")},
+         "The mail may have been delivered",
+         {QStringLiteral("Delivered: 100"), QStringLiteral("Not confirmed, may have been delivered: 100"),
+          QStringLiteral("Not sent: 51")},
+         true, {QStringLiteral("The mail may have been delivered")}},
+    };
+    QString bcc;
+    for (int i = 0; i < 250; ++i)
+        bcc += QStringLiteral("reader%1@x.test,").arg(i);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.edition) + ": " + c.name);
+        if (m_sink.state() != QProcess::NotRunning) {
+            m_sink.kill();
+            m_sink.waitForFinished(5000);
+        }
+        QDir(root + QStringLiteral("/sink")).removeRecursively();
+        ASSERT_TRUE(startSink(QStringList{QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining")}
+                              + c.fault));
+        SKTWindowController *w = openMailPage(QString::fromLatin1(c.edition), QString(), QString::fromLatin1(c.name),
+                                              QStringLiteral("attachment"));
+        ASSERT_NE(w, nullptr);
+        UserDefaults::standard().setString(bcc, MailKeys::bccList);
+        MailCommands *mail = w->findChild<MailCommands *>();
+        ASSERT_NE(mail, nullptr);
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        ReviewMailDataWindowController *review = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                review = w->findChild<ReviewMailDataWindowController *>();
+                return review && review->isVisible();
+            },
+            testsupport::scaledMs(20000)))
+            << alertTitles().join(u'|').toStdString();
+        EXPECT_TRUE(review->textView()->toPlainText().contains(QStringLiteral("Total Number of Recipients: 250\n")));
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // Send Again
+        if (c.asks)
+            Alert::queueResponse(Alert::FirstButton); // the question's default: leave them out
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() >= 2 && !mail->isSending(); },
+                                    testsupport::scaledMs(60000)))
+            << "the sends never ended; alerts: " << alertTitles().join(u'|').toStdString();
+        const QList<Alert::Record> alerts = Alert::recorded();
+        ASSERT_EQ(alerts.size(), c.asks ? 3 : 2) << alertTitles().join(u'|').toStdString();
+        EXPECT_EQ(alerts.at(0).title, QString::fromLatin1(c.title));
+        for (const QString &count : c.firstCounts)
+            EXPECT_TRUE(alerts.at(0).text.contains(count + u'\n') || alerts.at(0).text.contains(count + u':'))
+                << count.toStdString() << " in " << alerts.at(0).text.toStdString();
+        EXPECT_FALSE(alerts.at(0).text.contains(QStringLiteral("Sender Settings"))
+                     || alerts.at(0).text.contains(QStringLiteral("It was not delivered")))
+            << alerts.at(0).text.toStdString();
+        EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Send Again"),
+                                                     QStringLiteral("View Error Log")}));
+        if (c.asks) {
+            EXPECT_EQ(alerts.at(1).title, QStringLiteral("Send this mail again?"));
+            EXPECT_TRUE(alerts.at(1).text.contains(QStringLiteral("delivered to 100 recipients")))
+                << alerts.at(1).text.toStdString();
+            EXPECT_EQ(alerts.at(1).buttons.value(0), QStringLiteral("Leave Them Out"));
+        }
+        EXPECT_EQ(alerts.last().title, c.lastAlert.first()) << alerts.last().text.toStdString();
+        if (c.asks)
+            EXPECT_TRUE(alerts.last().text.contains(QStringLiteral("Delivered: 151")) &&
+                        alerts.last().text.contains(QStringLiteral("Not sent: 0")))
+                << alerts.last().text.toStdString();
+        // Every address of the envelope, counted over every message the server took.
+        QMap<QString, int> got;
+        for (const QString &json : QDir(m_sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + json))
+                                           .object()
+                                           .value(QStringLiteral("rcpt_tos"))
+                                           .toArray())
+                ++got[r.toString().toLower()];
+        EXPECT_EQ(got.size(), 251);
+        EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 1);
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        w->close();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The same list imported twice (the book then shows each person twice), all
+// ticked and added to BCC, and one address typed into To: the review counts
+// the addresses the envelope holds, each once.
+TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
+{
+    QByteArray cards;
+    for (int i = 1; i <= 250; ++i)
+        cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:m%1\nN:Member %1;Pat;;;\nEMAIL:m%1@x.test\nEND:VCARD\n")
+                     .arg(i)
+                     .toUtf8();
+    const QString vcf = root + QStringLiteral("/members.vcf");
+    ASSERT_TRUE(testsupport::writeFile(vcf, cards));
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Club"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+    MailListWindowController *picker = sheet->mailListWindowController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    ContactPickerView *people = picker->peoplePickerView();
+    const qsizetype before = people->people().size();
+    for (int i = 0; i < 2; ++i) {
+        FilePanel::queueAnswer(vcf);
+        QTest::mouseClick(people->importButton(), Qt::LeftButton);
+    }
+    ASSERT_EQ(people->people().size(), before + 500);
+    for (int p = int(before); p < people->people().size(); ++p)
+        people->setPersonChecked(p, true);
+    QTest::mouseClick(picker->bccButton(), Qt::LeftButton);
+    picker->close();
+    sheet->toFieldTextView()->setFocus();
+    QTest::keyClicks(sheet->toFieldTextView(), QStringLiteral("typed@x.test"));
+    QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+    const QString text = review->textView()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Number of Recipients: 251\n"))) << text.left(400).toStdString();
+    ASSERT_TRUE(sendFromReview(w, review));
+    ASSERT_EQ(received().size(), 1);
+    const QJsonArray envelope =
+        QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + QString(received().first()).replace(
+                                                                             QStringLiteral(".eml"), QStringLiteral(".json"))))
+            .object()
+            .value(QStringLiteral("rcpt_tos"))
+            .toArray();
+    // The envelope: the 251 addresses and the sender's own copy.
+    EXPECT_EQ(envelope.size(), 252);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 # smtp_sink.py PORT OUTDIR [--auth USER:PASS] [--starttls CERT KEY] [--smtps CERT KEY]
 #              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N] [--pipelining]
 #              [--stall-data BYTES [--stall-after N] | --drop-after-data] [--close-after N]
+#              [--busy-after N] [--drop-data-at N]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
 # listening. --refuse answers 550 to RCPT for that address; --rcpt-delay-ms
@@ -17,7 +18,10 @@
 # EHLO reply, as real servers do; commands are taken in order and answered one
 # by one either way. NNNN.json's "rcpt_behind" counts the RCPTs that found the
 # client's next command already waiting behind them: 0 for a client that
-# awaits each reply.
+# awaits each reply. --busy-after N: once N messages are stored, the next MAIL
+# is answered 421 (a server's sending limit) and the connection closed, once;
+# later sessions are served again. --drop-data-at N: the Nth message is stored,
+# then the connection is cut before its reply, once.
 import argparse, asyncio, itertools, json, os, signal, socket, ssl, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -27,7 +31,9 @@ ap.add_argument('--refuse', action='append', default=[]); ap.add_argument('--rcp
 ap.add_argument('--max-rcpt', type=int, default=0); ap.add_argument('--pipelining', action='store_true')
 ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
 ap.add_argument('--close-after', type=int, default=0); ap.add_argument('--stall-after', type=int, default=0)
+ap.add_argument('--busy-after', type=int, default=0); ap.add_argument('--drop-data-at', type=int, default=0)
 a = ap.parse_args(); counter = itertools.count(1)
+stored = [0]; busy_said = [False]
 
 def faulty_session(conn):
     f = conn.makefile('rb'); rcpts = []; mail_from = None; carried = 0
@@ -71,6 +77,14 @@ if a.stall_data or a.drop_after_data:
         threading.Thread(target=faulty_session, args=(c,), daemon=True).start()
 refused = {r.lower() for r in a.refuse}
 class Sink:
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if a.busy_after and stored[0] >= a.busy_after and not busy_said[0]:
+            busy_said[0] = True
+            asyncio.get_running_loop().call_soon(server.transport.close)  # after the reply
+            return '421 4.7.0 Too many messages from you, try again later'
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return '250 OK'
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         session.host_name = hostname
         if a.pipelining:
@@ -99,6 +113,10 @@ class Sink:
                        'rcpt_behind': getattr(session, 'rcpt_behind', 0)}, f)
         session.rcpt_behind = 0
         os.rename(base + '.eml.tmp', base + '.eml')          # .eml appears only when complete
+        stored[0] += 1
+        if a.drop_data_at and stored[0] == a.drop_data_at:
+            server.transport.abort()  # stored, and no reply ever goes out
+            return '250 OK'
         carried = getattr(session, 'carried', 0) + 1; session.carried = carried
         if a.close_after and carried >= a.close_after:
             # after the reply below has been written

@@ -362,4 +362,91 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     ContactsStore::forgetReadFiles();
 }
 
+// A book beyond the limit: the import says once what it left out; the
+// window keeps to a 1,600 × 1,000 screen with both buttons on it; which
+// people are shown follows the order the lists were imported in, kept in the
+// book, so a copy of the folder, whose files all have new times, shows the
+// same people.
+TEST_F(ContactPickerTest, ABookBeyondTheLimitFitsTheScreenAndACopyShowsTheSamePeople)
+{
+    const QString folder = ContactsStore::folder();
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/people.vcf")));
+    const QString zeta = root + QStringLiteral("/zeta.vcf");
+    const QString alpha = root + QStringLiteral("/alpha.vcf");
+    ASSERT_TRUE(writeCards(zeta, "Zeta", 60000));
+    ASSERT_TRUE(writeCards(alpha, "Alpha", 90000));
+    {
+        MailListWindowController picker(QString{});
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        ContactPickerView *people = picker.peoplePickerView();
+        for (const QString &file : {zeta, alpha}) {
+            Alert::clearRecorded();
+            FilePanel::queueAnswer(file);
+            QTest::mouseClick(people->importButton(), Qt::LeftButton);
+        }
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        const QString said = Alert::recorded()[0].text;
+        EXPECT_TRUE(said.contains(QStringLiteral("40000 of its 90000 people were imported, 50000 were left out")))
+            << said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("50000")), 1) << said.toStdString();
+        EXPECT_EQ(people->people().size(), 100000);
+    }
+    // Lists put into the folder by hand come after the imported ones.
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/beta.vcf"), "Beta", 30000));
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/gamma.vcf"), "Gamma", 10000));
+    ASSERT_TRUE(writeCards(folder + QStringLiteral("/delta-restored-from-an-old-backup.vcf"), "Delta", 10000));
+
+    const auto open = [](QStringList *shown) {
+        ContactsStore::forgetReadFiles();
+        MailListWindowController picker(QString{});
+        picker.show();
+        if (!QTest::qWaitForWindowExposed(&picker))
+            return ::testing::AssertionFailure() << "not shown";
+        QCoreApplication::processEvents();
+        ContactPickerView *people = picker.peoplePickerView();
+        shown->clear();
+        for (const ContactPerson &p : people->people())
+            *shown << p.displayName();
+        // The window and its buttons on a 1,600 × 1,000 screen; the note wraps.
+        const QSize least = picker.minimumSizeHint().expandedTo(picker.minimumSize());
+        if (least.width() > 1600 || least.height() > 1000 || picker.width() > 1600 || picker.height() > 1000)
+            return ::testing::AssertionFailure() << "the window needs " << least.width() << " x " << least.height();
+        for (QWidget *button : {static_cast<QWidget *>(picker.bccButton()), static_cast<QWidget *>(people->importButton())})
+            if (!button->isVisible()
+                || !picker.rect().contains(QRect(button->mapTo(&picker, QPoint(0, 0)), button->size())))
+                return ::testing::AssertionFailure() << "a button is off the window";
+        const QString note = people->countLabel()->text();
+        if (!note.contains(QStringLiteral("beta.vcf")) || !note.contains(QStringLiteral("gamma.vcf")))
+            return ::testing::AssertionFailure() << note.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    QStringList before;
+    ASSERT_TRUE(open(&before));
+    ASSERT_EQ(before.size(), 100000);
+    EXPECT_EQ(before.first(), QStringLiteral("Pat Zeta 00001"));
+    EXPECT_EQ(before.last(), QStringLiteral("Pat Alpha 40000"));
+
+    // The folder copied with cp -r and put in place: every file has a new
+    // time, the list put in by hand the oldest.
+    const QString copy = folder + QStringLiteral("-copy");
+    const auto cp = testsupport::run(QStringLiteral("cp"), {QStringLiteral("-r"), folder, copy}, 20000);
+    ASSERT_EQ(cp.exitCode, 0) << cp.err.toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList newestLast{QStringLiteral("beta.vcf"), QStringLiteral("gamma.vcf"),
+                                 QStringLiteral("delta-restored-from-an-old-backup.vcf"), QStringLiteral("alpha.vcf"),
+                                 QStringLiteral("zeta.vcf")};
+    for (int i = 0; i < newestLast.size(); ++i) {
+        QFile f(copy + u'/' + newestLast.at(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(60 * (i + 1)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-old")));
+    ASSERT_TRUE(QDir().rename(copy, folder));
+    QStringList after;
+    ASSERT_TRUE(open(&after));
+    EXPECT_EQ(after, before);
+    ContactsStore::forgetReadFiles();
+}
+
 } // namespace

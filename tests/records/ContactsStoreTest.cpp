@@ -232,4 +232,27 @@ TEST(ContactsStoreFolder, ImportParsesFirstAndCopiesIn)
     EXPECT_EQ(all.people.size(), 2);
 }
 
+// An import past the limit takes what fits and says so once, with one count;
+// the book notes the imports in their order.
+TEST(ContactsStoreFolder, AnImportPastTheLimitSaysOnceWhatItLeftOut)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/contacts");
+    QByteArray cards;
+    const int count = ContactsStore::kMaxCards + 50;
+    cards.reserve(qsizetype(count) * 60);
+    for (int i = 0; i < count; ++i)
+        cards += "BEGIN:VCARD\nVERSION:3.0\nN:P" + QByteArray::number(i) + ";A;;;\nEND:VCARD\n";
+    ContactsLoad result;
+    ASSERT_TRUE(ContactsStore::importData(cards, QStringLiteral("c150k.vcf"), &result, folder));
+    EXPECT_EQ(result.people.size(), ContactsStore::kMaxCards);
+    ASSERT_EQ(result.messages.size(), 1) << result.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(result.messages.first().startsWith(
+        QStringLiteral("c150k.vcf: 100000 of its 100050 people were imported, 50 were left out")))
+        << result.messages.first().toStdString();
+    ASSERT_TRUE(ContactsStore::importData("BEGIN:VCARD\nVERSION:3.0\nN:Late;L;;;\nEND:VCARD\n", QStringLiteral("b.vcf"),
+                                          &result, folder, 1));
+    EXPECT_EQ(testsupport::readFile(folder + u'/' + ContactsStore::orderFileName()), QByteArray("c150k.vcf\nb.vcf\n"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // writes, what the page reads back, and the refusals.
 #include "RecordsTestSupport.h"
 
+#include "platform/FilePanel.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/SegmentedControl.h"
 #include "window/choosers/ProfileViewController.h"
@@ -338,6 +339,47 @@ TEST_F(RecordFormsTest, ARecordFileOpenedAloneOpensInItsRecordsFolder)
     form = shownForm(opened);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->petNameTextField->text(), QStringLiteral("Rex"));
+
+    // A copy in another folder, opened from the Finder or with File › Open
+    // Profile: it opens in that folder, with its record shown, and says
+    // that the folder lacks the base template its records show; with the
+    // base template copied beside it, nothing is missing.
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString copy = elsewhere + u'/' + QFileInfo(record).fileName();
+    ASSERT_TRUE(QFile::copy(record, copy));
+    const QString base = QStringLiteral("/basetemplate.rvaprofile");
+    ASSERT_TRUE(QFileInfo::exists(site + base));
+    for (const int way : {0, 1, 2}) {
+        const bool fromMenu = way == 1;
+        SCOPED_TRACE(way == 0 ? "handed over" : way == 1 ? "File › Open Profile" : "beside its base template");
+        if (way == 2)
+            ASSERT_TRUE(QFile::copy(site + base, elsewhere + base));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<SKTWindowController *>(top) && top->isVisible() && top != opened)
+                top->close();
+        settle();
+        Alert::clearRecorded();
+        if (fromMenu) {
+            FilePanel::queueAnswer(copy);
+            choose(opened, {QStringLiteral("File"), QStringLiteral("Open Profile")});
+        } else {
+            ASSERT_TRUE(delegate->openHandedOver(copy)) << alertTitles().join(u';').toStdString();
+        }
+        settle();
+        SKTWindowController *shown = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<SKTWindowController *>(top);
+                window && window->isVisible() && window->document()->fileURL() == copy)
+                shown = window;
+        ASSERT_NE(shown, nullptr) << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(alertTitles(), way == 2 ? QStringList() : QStringList{QStringLiteral("This folder holds no base template")});
+        EXPECT_EQ(shown->document()->profileDictionary().value(QStringLiteral("Pet Name")).toString(),
+                  QStringLiteral("Rex"));
+        ASSERT_NE(shown->profilePopover(), nullptr);
+        EXPECT_TRUE(shown->profilePopover()->isVisible());
+        EXPECT_NE(shown->findCurrentlySelectedZibButton(QFileInfo(copy).fileName()), nullptr);
+    }
 
     const QString notes = root + QStringLiteral("/notes.txt");
     ASSERT_TRUE(testsupport::writeFile(notes, "hello"));

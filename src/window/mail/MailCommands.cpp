@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -345,6 +346,15 @@ void MailCommands::prepareAndReview(const QString *editedHtml)
                         error.isEmpty() ? localized("The e-mail's page could not be written.") : error);
         return;
     }
+    // Every picture travels in the mail or is on the web: a reader never
+    // gets a broken one.
+    MailMessage probe;
+    probe.htmlPath = m_htmlPath;
+    probe.embedFolders = m_embedFolders;
+    if (const QStringList missing = MimeBuilder::picturesNotCarried(probe); !missing.isEmpty()) {
+        stopWithMessage(localized("E-mail Not Sent"), MimeBuilder::picturesMissingText(missing));
+        return;
+    }
     m_lists = lists;
     if (!m_review) {
         m_review = new ReviewMailDataWindowController(m_window);
@@ -444,41 +454,101 @@ void MailCommands::moveListAddressesToBcc()
         fillReview();
 }
 
+namespace {
+
+// The addresses of `from` that stand (or, with `in` false, do not stand) in
+// `among`, compared without case, in the order of `from`.
+QStringList mailAddressesMatching(const QStringList &from, const QStringList &among, bool in)
+{
+    QSet<QString> keys;
+    for (const QString &a : among)
+        keys.insert(a.toLower());
+    QStringList out;
+    for (const QString &a : from)
+        if (keys.contains(a.toLower()) == in)
+            out << a;
+    return out;
+}
+
+// At most twenty addresses, then how many more.
+QString mailAddressesNamed(const QStringList &addresses)
+{
+    constexpr qsizetype shown = 20;
+    QString names = addresses.mid(0, shown).join(QStringLiteral(", "));
+    if (addresses.size() > shown)
+        names += localized(" and %1 more").arg(addresses.size() - shown);
+    return names;
+}
+
+} // namespace
+
 void MailCommands::sendPreparedMail()
 {
     if (m_review)
         m_review->done(1);
     if (isSending())
         return;
-    // The same mail again after a send that may have reached its readers: asked first.
-    const QString mail = sentMailKey();
-    if (const QStringList reached = uncertainSends().value(mail); !reached.isEmpty()) {
-        if (Alert::run(localized("Send this mail again?"),
-                       localized("The last send of this mail may already have been delivered to %1. Sending it "
-                                 "again may give them a second copy.")
-                           .arg(reached.join(QStringLiteral(", "))),
-                       {localized("Send Again"), localized("Cancel")})
-            != Alert::FirstButton) {
-            Q_EMIT sendEnded(false);
-            return;
-        }
-    }
-    m_sendingKey = mail;
     UserDefaults::standard().setString(QStringLiteral("editor"), MailKeys::emailOption);
     MailSendRequest request = MailSendRequest::fromSettings(m_htmlPath, m_subject, m_lists);
     request.embedFolders = m_embedFolders;
+    const QString mail = sentMailKey();
+    const QStringList envelope = Recipients::envelope(m_lists, request.account.senderAddress);
+    // A mail that reached some of its recipients goes again only to the
+    // others: nobody it reached gets a second copy, and those it may have
+    // reached are asked about first.
+    if (const auto found = sendRecords().constFind(mail); found != sendRecords().cend()) {
+        const SendRecord record = *found;
+        QStringList rest = mailAddressesMatching(envelope, record.delivered + record.unconfirmed, false);
+        const QStringList unsure = mailAddressesMatching(envelope, record.unconfirmed, true);
+        if (!unsure.isEmpty()) {
+            const int answer = Alert::run(
+                localized("Send this mail again?"),
+                localized("The last send of this mail may already have been delivered to %1 recipients: %2.\n"
+                          "Include them in this send? They may get a second copy.")
+                        .arg(unsure.size())
+                        .arg(mailAddressesNamed(unsure))
+                    + (rest.isEmpty() ? QString()
+                                      : u'\n' + localized("%1 recipients the mail was not sent to get it either way.")
+                                                    .arg(rest.size())),
+                {localized("Leave Them Out"), localized("Include Them"), localized("Cancel")});
+            if (answer == Alert::SecondButton) {
+                rest = mailAddressesMatching(envelope, record.delivered, false);
+            } else if (answer != Alert::FirstButton) {
+                Q_EMIT sendEnded(false);
+                return;
+            }
+        }
+        if (rest.isEmpty()) {
+            Alert::run(localized("Nothing Left to Send"),
+                       localized("Every recipient of this mail has it already, or may have it."), {localized("OK")});
+            Q_EMIT sendEnded(false);
+            return;
+        }
+        request.envelopeOnly = rest;
+    }
+    m_sendingKey = mail;
+    m_sendingEnvelope = envelope;
     if (!m_job) {
         m_job = new MailSendJob(this);
         connect(m_job, &MailSendJob::finished, this, [this](bool success, const QString &log) {
             doc().setSendMailResults(log);
-            if (!success && !m_job->unconfirmedRecipients().isEmpty()) {
-                mailMayHaveBeenDelivered(m_job->unconfirmedRecipients(), m_job->wasCancelled());
+            const bool everyone = recordOutcome(m_sendingEnvelope);
+            const auto record = sendRecords().constFind(m_sendingKey);
+            if (success && everyone) {
+                mailSentSuccessfully();
+            } else if (record != sendRecords().cend()) {
+                // The server's word, after the count of what reached whom.
+                QString why;
+                if (success)
+                    why = localized("This send went through; the earlier one left some recipients unconfirmed.");
+                for (const QString &line : log.split(u'\n'))
+                    if (why.isEmpty() && !line.startsWith(QLatin1String("Delivered to ")) && !line.trimmed().isEmpty())
+                        why = localized("The server stopped the send: %1").arg(line);
+                mailReachedSome(*record, m_job->wasCancelled(), why);
             } else if (m_job->wasCancelled()) {
                 ProgressIndicatorWindowController::dismiss();
                 qCInfo(lcMail) << "send cancelled";
                 Q_EMIT sendEnded(false);
-            } else if (success) {
-                mailSentSuccessfully();
             } else {
                 mailSentFailed();
             }
@@ -487,9 +557,9 @@ void MailCommands::sendPreparedMail()
     // A count instead of a bare spinner: each recipient the server takes,
     // then the message itself; one step stays for the end.
     ProgressIndicatorWindowController::show(true);
-    const int envelope = int(Recipients::envelope(m_lists, request.account.senderAddress).size());
-    const int steps = envelope + 1;
-    ProgressIndicatorWindowController::update(0, steps, localized("Recipient %1 of %2").arg(0).arg(envelope));
+    const int recipients = int(request.envelopeOnly.isEmpty() ? envelope.size() : request.envelopeOnly.size());
+    const int steps = recipients + 1;
+    ProgressIndicatorWindowController::update(0, steps, localized("Recipient %1 of %2").arg(0).arg(recipients));
     disconnect(m_job, &MailSendJob::recipientsAccepted, this, nullptr);
     disconnect(m_job, &MailSendJob::progress, this, nullptr);
     disconnect(m_job, &MailSendJob::messagesSent, this, nullptr);
@@ -534,10 +604,10 @@ void MailCommands::cancelSend()
         m_job->cancel();
 }
 
-QHash<QString, QStringList> &MailCommands::uncertainSends()
+QHash<QString, MailCommands::SendRecord> &MailCommands::sendRecords()
 {
-    static QHash<QString, QStringList> sends;
-    return sends;
+    static QHash<QString, SendRecord> records;
+    return records;
 }
 
 // A mail is the same mail when the same page goes with the same subject to
@@ -549,35 +619,67 @@ QString MailCommands::sentMailKey() const
         .join(u'\n');
 }
 
-void MailCommands::mailMayHaveBeenDelivered(const QStringList &unconfirmed, bool cancelled)
+bool MailCommands::recordOutcome(const QStringList &envelope)
+{
+    if (!m_job)
+        return false;
+    const MailSendOutcome &outcome = m_job->outcome();
+    SendRecord record = sendRecords().value(m_sendingKey);
+    const bool known = sendRecords().contains(m_sendingKey);
+    // A send that reached nobody, and may have reached nobody, changes nothing.
+    if (!known && outcome.delivered.isEmpty() && outcome.unconfirmed.isEmpty())
+        return false;
+    const QStringList reached = outcome.delivered + outcome.unconfirmed;
+    record.delivered += outcome.delivered;
+    // Those this send reached are what it made of them; one it did not reach
+    // may still have the earlier copy.
+    record.unconfirmed = mailAddressesMatching(record.unconfirmed, reached, false) + outcome.unconfirmed;
+    record.notSent = mailAddressesMatching(envelope, record.delivered + record.unconfirmed, false);
+    if (record.unconfirmed.isEmpty() && record.notSent.isEmpty()) {
+        sendRecords().remove(m_sendingKey);
+        return true;
+    }
+    sendRecords().insert(m_sendingKey, record);
+    return false;
+}
+
+void MailCommands::mailReachedSome(const SendRecord &record, bool cancelled, const QString &why)
 {
     ProgressIndicatorWindowController::dismiss();
-    const QString sender = MailSettings::load().senderAddress;
-    QStringList readers;
-    for (const QString &address : unconfirmed)
-        if (address.compare(sender, Qt::CaseInsensitive) != 0 || unconfirmed.size() == 1)
-            readers << address;
-    constexpr qsizetype shown = 20;
-    QString names = readers.mid(0, shown).join(QStringLiteral(", "));
-    if (readers.size() > shown)
-        names += localized(" and %1 more").arg(readers.size() - shown);
-    uncertainSends().insert(m_sendingKey, QStringList{names});
-    const QString how = cancelled ? localized("The send was cancelled after the whole message had gone out, before "
-                                              "the server confirmed it.")
-                                  : localized("The connection ended after the whole message had gone out, before the "
-                                              "server confirmed it.");
-    if (Alert::run(localized("The mail may have been delivered"),
-                   how + u'\n' + localized("Not confirmed for: %1").arg(names) + u'\n'
-                       + localized("Check with a recipient before sending it again."),
-                   {localized("View Error Log"), localized("OK")})
-        == Alert::FirstButton)
+    if (auto w = DocumentWindowSlots::of(doc()).progressIndicatorWindowController())
+        w->orderOut();
+    const auto group = [](const QString &label, const QStringList &addresses) {
+        QString line = label.arg(addresses.size());
+        if (!addresses.isEmpty() && addresses.size() <= 20)
+            line += QStringLiteral(": ") + addresses.join(QStringLiteral(", "));
+        return line;
+    };
+    QString text;
+    if (cancelled)
+        text = localized("The send was cancelled.") + u'\n';
+    else if (!why.isEmpty())
+        text = why + u'\n';
+    text += u'\n' + group(localized("Delivered: %1"), record.delivered);
+    text += u'\n' + group(localized("Not confirmed, may have been delivered: %1"), record.unconfirmed);
+    text += u'\n' + group(localized("Not sent: %1"), record.notSent);
+    text += QStringLiteral("\n\n");
+    if (!record.unconfirmed.isEmpty())
+        text += localized("Check with a recipient before sending it again.") + u' ';
+    text += localized("Send Again sends it to those it was not sent to; nobody it was delivered to gets a second copy.");
+    const QString title = record.unconfirmed.isEmpty() ? localized("The mail was not sent to every recipient")
+                                                       : localized("The mail may have been delivered");
+    // OK first: Return and Escape send nothing more.
+    const int answer =
+        Alert::run(title, text, {localized("OK"), localized("Send Again"), localized("View Error Log")});
+    if (answer == Alert::ThirdButton)
         showConnectionLog(doc().sendMailResults());
     Q_EMIT sendEnded(false);
+    if (answer == Alert::SecondButton)
+        sendPreparedMail();
 }
 
 void MailCommands::mailSentSuccessfully()
 {
-    uncertainSends().remove(m_sendingKey);
     ProgressIndicatorWindowController::dismiss();
     const MailAccount account = MailSettings::load();
     Alert::inform(localized("Mail Sent"),

@@ -106,11 +106,23 @@ private:
     void startCloudUpload(const QString &picturePath, const QString &remoteName);
     void mailSentSuccessfully();
     void mailSentFailed();
-    // The alert of a send that broke after the whole message went out.
-    void mailMayHaveBeenDelivered(const QStringList &unconfirmed, bool cancelled);
+    // What became of each recipient of a mail whose sends have not reached
+    // everyone yet (addresses as the envelope writes them).
+    struct SendRecord
+    {
+        QStringList delivered;
+        QStringList unconfirmed;
+        QStringList notSent;
+    };
+    // The alert of a send that reached some recipients, or may have: the
+    // three counts, and "Send Again" for those it did not reach.
+    void mailReachedSome(const SendRecord &record, bool cancelled, const QString &why);
+    // The send's outcome added to the mail's record; true when the mail has
+    // now reached (or may have reached) every recipient.
+    bool recordOutcome(const QStringList &envelope);
     QString sentMailKey() const;
-    // Mails whose last send may have arrived unconfirmed, with their readers.
-    static QHash<QString, QStringList> &uncertainSends();
+    // Mails that have not reached every recipient, by sentMailKey().
+    static QHash<QString, SendRecord> &sendRecords();
     void showConnectionLog(const QString &log);
     void stopWithMessage(const QString &title, const QString &text);
     // The check, the e-mail's file (generated, or `editedHtml` when given)
@@ -129,6 +141,7 @@ private:
     RecipientLists m_lists;
     QString m_subject;
     QString m_sendingKey; // the mail of the send under way
+    QStringList m_sendingEnvelope; // its whole envelope
     QString m_htmlPath;
     QStringList m_embedFolders;
     QString m_remotePictureName;
