@@ -440,7 +440,8 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
         if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && !before.contains(g))
             box = t;
     ASSERT_TRUE(box) << "no text box was added";
-    box->setBounds(QRectF(table->bounds().left(), table->bounds().bottom() + 40, 1000, 120));
+    // Room for the edition's large type.
+    box->setBounds(QRectF(table->bounds().left(), table->bounds().bottom() + 40, 2000, 300));
     Road::doubleClick(canvas(w), centreOf(w, *box));
     auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
     ASSERT_TRUE(editing && editing->isVisible());
@@ -450,6 +451,7 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
     Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
     Road::settle();
     ASSERT_EQ(box->textString(), QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+    ASSERT_FALSE(box->textOverflows());
     road.shot(w, QStringLiteral("design"));
 
     const int listed = int(w->pageTiles().size());
@@ -531,7 +533,8 @@ TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
         if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && !before.contains(g))
             box = t;
     ASSERT_TRUE(box) << "no text box was added";
-    box->setBounds(QRectF(box->bounds().topLeft(), QSizeF(600, 80)));
+    // Room for the edition's large type.
+    box->setBounds(QRectF(box->bounds().topLeft(), QSizeF(1200, 300)));
     Road::doubleClick(canvas(w), centreOf(w, *box));
     auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
     ASSERT_TRUE(editing && editing->isVisible());
@@ -540,6 +543,8 @@ TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
     QTest::keyClicks(editing, QStringLiteral("Harbour note"));
     Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
     Road::settle();
+    ASSERT_EQ(box->textString(), QStringLiteral("Harbour note"));
+    ASSERT_FALSE(box->textOverflows());
 
     const QString saved = root + QStringLiteral("/Notes/Harbour.") + EditionSettings::shared().pageDocumentExtension;
     QDir().mkpath(QFileInfo(saved).path());
@@ -558,5 +563,8 @@ TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
         return;
     const QString job = cups->waitForJob(jobs + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
-    EXPECT_TRUE(plainText(job).contains(QLatin1String("Harbour note"))) << plainText(job).toStdString();
+    EXPECT_TRUE(plainText(job).contains(QLatin1String("Harbour note")))
+        << plainText(job).toStdString() << " | box: " << box->textString().toStdString() << " op " << box->opacity()
+        << " color " << box->textHexColorString().toStdString() << " size " << box->fontSize() << " at " << box->bounds().x()
+        << "," << box->bounds().y() << " " << box->bounds().width() << "x" << box->bounds().height();
 }
