@@ -21,6 +21,7 @@
 #include "window/ApplicationCommands.h"
 #include "window/SKTWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
+#include "window/mail/RecordCommands.h"
 #include "widgets/SegmentedControl.h"
 #include "app/TemplateChooser.h"
 #include "app/WelcomeWindowController.h"
@@ -110,6 +111,7 @@ SKTAppDelegate::~SKTAppDelegate()
     }
     for (const QPointer<SKTWindowController> &w : m_windows)
         delete w.data();
+    RecordCommands::discardContactList();
     qDeleteAll(m_icons);
     delete m_chooser.data();
     delete m_welcome.data();

@@ -267,9 +267,14 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
             painter.setClipRect(bounds, Qt::IntersectClip);
             g->drawContentsInView(&painter, beingEdited);
             // Text that does not fit its box is marked here only, never printed.
-            if (!beingEdited)
+            if (!beingEdited) {
                 if (const auto *text = dynamic_cast<const SKTText *>(g.get()); text && text->textOverflows())
                     SKTText::drawOverflowMark(&painter, g->bounds(), kOverflowMarkPixels / m_factor);
+                // A cell of a table is marked as a text box is, in its corner.
+                if (const auto *table = dynamic_cast<const SKTTable *>(g.get()))
+                    for (const QRect &cell : table->cutCellRectsAsDrawn())
+                        SKTText::drawOverflowMark(&painter, QRectF(cell), kOverflowMarkPixels / m_factor);
+            }
             if (handles)
                 g->drawHandlesInView(&painter);
             painter.restore();

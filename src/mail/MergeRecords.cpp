@@ -3,6 +3,8 @@
 #include "edition/EditionTables.h"
 #include "platform/ContactsStore.h"
 
+#include <algorithm>
+
 namespace MergeRecords {
 
 QStringList copyTags()
@@ -62,6 +64,32 @@ QList<MergeRecord> recordsFor(const QList<Pick> &picks)
     return records;
 }
 
+namespace {
+
+bool mergeLinePartHoldsText(QStringView part)
+{
+    return std::any_of(part.begin(), part.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+// Takes the unfilled tag at `at` out of `line` with the one space that set
+// it apart: "[CITY] [STATE] [ZIPCODE]" without a state reads "Norwich
+// NR3 1AA", and a line without its title starts at the name. A space with
+// no text on its other side stays.
+void dropUnfilledTag(QString &line, qsizetype at, qsizetype length)
+{
+    qsizetype from = at;
+    qsizetype to = at + length;
+    const bool before = mergeLinePartHoldsText(QStringView(line).left(from));
+    const bool after = mergeLinePartHoldsText(QStringView(line).mid(to));
+    if (before && from > 0 && line.at(from - 1) == u' ')
+        --from;
+    else if (after && to < line.size() && line.at(to) == u' ')
+        ++to;
+    line.remove(from, to - from);
+}
+
+} // namespace
+
 QString replacePersonalizedTags(const QString &text, const MergeRecord &record, const QStringList &tags)
 {
     if (tags.isEmpty())
@@ -80,8 +108,19 @@ QString replacePersonalizedTags(const QString &text, const MergeRecord &record, 
             continue;
         }
         QString rest = line;
-        for (const QString &tag : tags)
-            rest.remove(tag);
+        // The tags left are those without a value, taken out from the left.
+        for (;;) {
+            qsizetype at = -1;
+            qsizetype length = 0;
+            for (const QString &tag : tags)
+                if (const qsizetype i = rest.indexOf(tag); i >= 0 && (at < 0 || i < at)) {
+                    at = i;
+                    length = tag.size();
+                }
+            if (at < 0)
+                break;
+            dropUnfilledTag(rest, at, length);
+        }
         // What remains, spaces included, keeps the line.
         if (!rest.isEmpty())
             kept << rest;

@@ -39,7 +39,8 @@ MergeRecord baseRecord(const ContactPerson &person);
 QList<MergeRecord> recordsFor(const QList<Pick> &picks);
 
 // Fills the tags of `tags` found in `text` from `record` where the record
-// holds a value, then drops each line that held nothing but unfilled tags.
+// holds a value; an unfilled tag goes with the space that set it apart,
+// and a line that held nothing but unfilled tags goes.
 // Tags not in `tags` are left alone; with no tags the text is unchanged.
 QString replacePersonalizedTags(const QString &text, const MergeRecord &record, const QStringList &tags);
 

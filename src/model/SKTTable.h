@@ -21,6 +21,7 @@ struct SKTTableCellLayout
     QRect rect;          // the painted cell (its text and image sit at its origin)
     bool hasText = false;
     int textHeight = 0;  // height of the lines that fit (valid when hasText)
+    bool textCut = false; // some of the text does not fit and is not drawn
     QPointF textOrigin;  // top-left of the drawn text
 };
 
@@ -118,6 +119,13 @@ public:
 
     // The one layout computation, without touching the model.
     SKTTableLayout computeLayout() const;
+    // The cells whose text runs past them (those lines are not drawn), as
+    // the table lies now.
+    QList<SKTTableCellLayout> cutCells() const;
+    // Whether the text of one cell of this table runs past it.
+    bool cellTextIsCut(const myTextView &cell) const;
+    // The same, as the last draw found them: what the canvas marks.
+    const QList<QRect> &cutCellRectsAsDrawn() const { return m_cutCellRectsAsDrawn; }
     // Writes a layout into the model: the normalised border width, the
     // settings pushed into every cell and cell image, cell origins, text
     // heights, cell text attributes and image rectangles. `editing`: the
@@ -215,6 +223,7 @@ private:
     TransformViewList m_tableBackgroundArray;
     TransformViewPtr m_tableBackgroundImage;
     std::shared_ptr<QTextDocument> m_selectedTextStorage;
+    QList<QRect> m_cutCellRectsAsDrawn;
     int m_padding = 0;
     QString m_gridType;
     bool m_interimCopyFlag = false;

@@ -127,6 +127,10 @@ void SKTTable::drawSectionBackgroundColor(QPainter *painter)
 void SKTTable::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
 {
     const SKTTableLayout layout = layoutCells(isBeingCreateOrEdited);
+    m_cutCellRectsAsDrawn.clear();
+    for (const SKTTableCellLayout &cl : layout.cells)
+        if (cl.hasText && cl.textCut)
+            m_cutCellRectsAsDrawn.append(cl.rect);
     if (!painter)
         return;
     painter->save();

@@ -49,8 +49,9 @@ QRect cellRectWith(const SKTTable &t, int row, int column, int b)
     return cell ? QRect(o.x(), o.y(), cell->width(), cell->height()) : QRect(o.x(), o.y(), 0, 0);
 }
 
-// Height of the whole lines of `doc` that fit in `maxHeight`.
-int fittingTextHeight(QTextDocument &doc, int maxHeight)
+// Height of the whole lines of `doc` that fit in `maxHeight`; `cut` tells
+// whether some line is left out.
+int fittingTextHeight(QTextDocument &doc, int maxHeight, bool *cut)
 {
     QList<qreal> tops;
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
@@ -62,13 +63,41 @@ int fittingTextHeight(QTextDocument &doc, int maxHeight)
     }
     const qreal total = doc.size().height();
     qreal used = 0;
+    *cut = false;
     for (int i = 0; i < tops.size(); ++i) {
         const qreal bottom = i + 1 < tops.size() ? tops.at(i + 1) : total;
-        if (bottom > maxHeight + 1e-6)
+        if (bottom > maxHeight + 1e-6) {
+            *cut = true;
             break;
+        }
         used = bottom;
     }
     return int(used);
+}
+
+// The border width a layout draws: a section's own border never is, a
+// stroked style needs at least one point, and a border of style "none"
+// takes no room, on the canvas as on the page (its width is not stored and
+// reads back as 0).
+int tableDrawnBorderWidth(const SKTTable &t)
+{
+    int bw = t.isSection() || t.borderStyle() == QLatin1String("none") ? 0 : t.borderWidth();
+    if (t.numOfRows() > 0 && t.numOfColumns() > 0 && bw == 0 && isStrokedStyle(t.borderStyle()))
+        bw = 1;
+    return bw;
+}
+
+// The height of the lines of `cell`'s text that fit a cell of `size`, and
+// whether any of it is cut.
+int fittedTableCellText(const myTextView &cell, const QSize &size, bool *cut)
+{
+    std::unique_ptr<QTextDocument> doc = SKTTable::cellTextDocument(cell, size.width());
+    const int height = fittingTextHeight(*doc, size.height(), cut);
+    // A word wider than the cell, where it cannot be broken, is cut too.
+    for (QTextBlock block = doc->begin(); !*cut && block.isValid(); block = block.next())
+        for (int i = 0; !*cut && block.layout() && i < block.layout()->lineCount(); ++i)
+            *cut = block.layout()->lineAt(i).naturalTextWidth() > size.width() + 0.5;
+    return height;
 }
 
 } // namespace
@@ -267,13 +296,7 @@ SKTTableLayout SKTTable::computeLayout() const
     SKTTableLayout layout;
     const int rows = numOfRows();
     const int columns = numOfColumns();
-    // A section's own border is never drawn; a stroked style needs at
-    // least one point.
-    // A border of style "none" takes no room, on the canvas as on the page:
-    // its width is not stored and reads back as 0.
-    int bw = isSection() || borderStyle() == QLatin1String("none") ? 0 : borderWidth();
-    if (rows > 0 && columns > 0 && bw == 0 && isStrokedStyle(borderStyle()))
-        bw = 1;
+    const int bw = tableDrawnBorderWidth(*this);
     layout.borderWidth = bw;
     const bool holdsImages = EditionSettings::shared().tablesHoldImages;
 
@@ -292,9 +315,8 @@ SKTTableLayout SKTTable::computeLayout() const
             const int w = cl.rect.width();
             const int h = cl.rect.height();
             if (!cell->text().isEmpty()) {
-                std::unique_ptr<QTextDocument> doc = cellTextDocument(*cell, w);
                 cl.hasText = true;
-                cl.textHeight = fittingTextHeight(*doc, h);
+                cl.textHeight = fittedTableCellText(*cell, cl.rect.size(), &cl.textCut);
                 double ty = y;
                 if (verticalAlignment() == 1)
                     ty = y + h / 2 - cl.textHeight / 2;
@@ -326,6 +348,24 @@ SKTTableLayout SKTTable::computeLayout() const
         }
     }
     return layout;
+}
+
+bool SKTTable::cellTextIsCut(const myTextView &cell) const
+{
+    if (cell.text().isEmpty())
+        return false;
+    bool cut = false;
+    fittedTableCellText(cell, cellRectWith(*this, cell.rowSpot(), cell.columnSpot(), tableDrawnBorderWidth(*this)).size(), &cut);
+    return cut;
+}
+
+QList<SKTTableCellLayout> SKTTable::cutCells() const
+{
+    QList<SKTTableCellLayout> cut;
+    for (const SKTTableCellLayout &cl : computeLayout().cells)
+        if (cl.hasText && cl.textCut)
+            cut.append(cl);
+    return cut;
 }
 
 void SKTTable::styleCellText(myTextView &cell) const

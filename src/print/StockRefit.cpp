@@ -1,5 +1,11 @@
 #include "print/StockRefit.h"
 
+#include "model/SKTCircle.h"
+#include "model/SKTImage.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/myTextView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,6 +36,11 @@ QRectF refitted(const QRectF &was, const Factors &f, bool keepsProportions, cons
         now.setSize(was.size() * f.size);
         now.moveCenter(centre);
     }
+    if (keepsProportions && (now.width() > canvas.width() || now.height() > canvas.height())) {
+        const QPointF centre = now.center();
+        now.setSize(now.size().scaled(canvas, Qt::KeepAspectRatio));
+        now.moveCenter(centre);
+    }
     now.setSize(now.size().boundedTo(canvas));
     now.moveLeft(std::clamp(now.left(), 0.0, canvas.width() - now.width()));
     now.moveTop(std::clamp(now.top(), 0.0, canvas.height() - now.height()));
@@ -42,6 +53,82 @@ int refittedFontSize(int size, const Factors &f)
         return size;
     // A hair under the exact product still counts as it: 60 x 0.5 is 30.
     return std::max(1, int(std::floor(size * f.size + 1e-9)));
+}
+
+namespace {
+
+// An oval or circle drawn from a plain box: its outline names the circle,
+// or its corners are rounded to half its longer side.
+bool stockRefitIsRoundBox(const SKTText &text)
+{
+    const QString shape = text.bubbleShape() == QLatin1String("(null)") ? QString() : text.bubbleShape();
+    if (shape == QLatin1String("circle"))
+        return true;
+    const QRectF b = text.bounds();
+    return shape.isEmpty() && b.width() > 0 && b.height() > 0 && text.cornerRadius() * 2 >= std::max(b.width(), b.height());
+}
+
+void refitTableCells(SKTTable &table, const QList<myTextViewPtr> &cutBefore, const Factors &f)
+{
+    if (table.fontSize() > 0)
+        table.setFontSize(refittedFontSize(table.fontSize(), f));
+    for (const myTextViewPtr &cell : table.cellHelperArray()) {
+        if (!cell || cell->fontSize() <= 0)
+            continue;
+        cell->setFontSize(refittedFontSize(cell->fontSize(), f));
+        // As in a text box: a cell whose text showed whole shows it whole
+        // again, its font a point smaller at a time.
+        if (cutBefore.contains(cell))
+            continue;
+        while (cell->fontSize() > 1 && table.cellTextIsCut(*cell))
+            cell->setFontSize(cell->fontSize() - 1);
+    }
+    // A table read back takes its font from its first cell.
+    if (const myTextViewPtr first = table.cellHelperArray().value(0); first && first->fontSize() > 0)
+        table.setFontSize(first->fontSize());
+    table.refreshLayout();
+}
+
+} // namespace
+
+void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSizeF &canvas)
+{
+    for (const SKTGraphicPtr &g : graphics) {
+        auto *text = dynamic_cast<SKTText *>(g.get());
+        auto *table = dynamic_cast<SKTTable *>(g.get());
+        // A text that did not fit before may stay so; one that fitted must.
+        const bool fitted = text && !text->textOverflows();
+        QList<myTextViewPtr> cutBefore;
+        if (table)
+            for (const SKTTableCellLayout &cell : table->cutCells())
+                cutBefore << cell.cell;
+        const bool round = text && stockRefitIsRoundBox(*text);
+        // Pictures and ovals keep their shape; boxes and tables follow the canvas.
+        const bool keepsProportions = round || dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTCircle *>(g.get());
+        const QRectF was = g->bounds();
+        const QRectF now = refitted(was, f, keepsProportions, canvas);
+        if (text && text->cornerRadius() > 0) {
+            // Corners scale with the object; a round one stays round.
+            double radius = text->cornerRadius() * f.size;
+            if (round)
+                radius = std::max(radius, std::max(now.width(), now.height()) / 2);
+            text->setCornerRadius(radius);
+        }
+        if (now != was)
+            g->setBounds(now);
+        if (table) {
+            refitTableCells(*table, cutBefore, f);
+            continue;
+        }
+        if (!text || text->fontSize() <= 0)
+            continue;
+        if (const int size = refittedFontSize(text->fontSize(), f); size != text->fontSize())
+            text->setFontSize(size);
+        // Glyph metrics and padding do not scale exactly: the font shrinks
+        // on, a point at a time, until the text fits again.
+        while (fitted && text->textOverflows() && text->fontSize() > 1)
+            text->setFontSize(text->fontSize() - 1);
+    }
 }
 
 } // namespace StockRefit

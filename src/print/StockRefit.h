@@ -3,6 +3,8 @@
 // the canvas, so every object keeps its place relative to the others and
 // lies inside the new canvas; sizes shrink only as far as they must, so
 // nothing that lay apart comes to overlap and text that fitted still fits.
+#include "model/SKTGraphic.h"
+
 #include <QRectF>
 #include <QSizeF>
 
@@ -25,11 +27,19 @@ Factors factors(const QSizeF &before, double beforePixelsPerInch, const QSizeF &
 // A box (text, rectangle, line) takes the canvas's own change both ways;
 // an object that keeps its proportions (a picture, an oval) is scaled by
 // `size` and centred where its box went. What reached past an edge before
-// is moved in, and shrunk to the canvas when larger.
+// is moved in, and shrunk to the canvas when larger (keeping its
+// proportions when it has them).
 QRectF refitted(const QRectF &was, const Factors &f, bool keepsProportions, const QSizeF &canvas);
 
 // A font of `size` on the new canvas: scaled by `size` and rounded down
 // (never below 1), so that its text needs no more room than its box got.
 int refittedFontSize(int size, const Factors &f);
+
+// Refits every graphic of a page to the new canvas `canvas`: boxes and
+// tables follow it, pictures and ovals keep their shape, fonts (of text
+// boxes and of every table cell) and corner radii scale by `size`, and a
+// text that fitted before is shrunk on a point at a time until it fits
+// again.
+void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSizeF &canvas);
 
 } // namespace StockRefit

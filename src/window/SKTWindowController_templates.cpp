@@ -82,7 +82,12 @@ void SKTWindowController::installTemplateCommands()
     auto stockIdle = [print] { return !print->isRunning() && PrintCommands::sheetsPossible(); };
     auto siteIdle = [this, print] { return !print->isRunning() && !pageTiles().isEmpty(); };
     command(QStringLiteral("Print..."), QStringLiteral("printDocument:"), [print] { print->printDocument(); }, idle);
-    command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, siteIdle);
+    // Without a card stock the open page prints as it is, whether or not a
+    // folder of pages is open.
+    auto cardIdle = [this, print] {
+        return !print->isRunning() && (!pageTiles().isEmpty() || (!m_detached && !PrintStockShape::selectedRow()));
+    };
+    command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, cardIdle);
     command(QStringLiteral("Print Manual..."), QStringLiteral("printManual:"), [print] { print->printManual(); },
             siteIdle);
     command(QStringLiteral("Print Business Card..."), QStringLiteral("printBusinessCard:"),
@@ -190,25 +195,7 @@ void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double 
     if (before.isEmpty() || after.isEmpty() || before == after)
         return;
     const StockRefit::Factors f = StockRefit::factors(before, beforePixelsPerInch, after, stock ? stock->canvasPixelFactor : 0.0);
-    for (const SKTGraphicPtr &g : m_document->graphics()) {
-        auto *text = dynamic_cast<SKTText *>(g.get());
-        // A text that did not fit before may stay so; one that fitted must.
-        const bool fitted = text && !text->textOverflows();
-        // Pictures and ovals keep their shape; boxes follow the canvas.
-        const bool keepsProportions = dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTCircle *>(g.get());
-        const QRectF was = g->bounds();
-        const QRectF now = StockRefit::refitted(was, f, keepsProportions, after);
-        if (now != was)
-            g->setBounds(now);
-        if (!text || text->fontSize() <= 0)
-            continue;
-        if (const int size = StockRefit::refittedFontSize(text->fontSize(), f); size != text->fontSize())
-            text->setFontSize(size);
-        // Glyph metrics and padding do not scale exactly: the font shrinks
-        // on, a point at a time, until the text fits again.
-        while (fitted && text->textOverflows() && text->fontSize() > 1)
-            text->setFontSize(text->fontSize() - 1);
-    }
+    StockRefit::refitGraphics(m_document->graphics(), f, after);
 }
 
 void SKTWindowController::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }

@@ -9,6 +9,8 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "platform/Printer.h"
 #include "edition/LabelHelper.h"
@@ -17,6 +19,7 @@
 #include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QComboBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -366,6 +369,76 @@ TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
         exportSheetCopy(exported);
         expectExportIsThePrint(job, exported, side.sheets);
     }
+}
+
+// Envelope DL to Monarch through the window's envelope pop-up: a table
+// cell whose text showed whole shows it whole again in a smaller font; a
+// cell the change leaves cut is marked in its corner as a text box is, and
+// printing asks first ("Cancel" sends no job).
+TEST_F(PrintQualityTest, AStockChangeMarksTheCellsItLeavesCutAndPrintingAsksFirst)
+{
+    ZIB_REQUIRE_CUPS();
+    const std::shared_ptr<LabelHelper> row =
+        useStock(QStringLiteral("Tolvane Envelope Designer"), kEnvelope, QStringLiteral("iso-designated-long-envelope"));
+    ASSERT_TRUE(row);
+    std::shared_ptr<SKTTable> table = window->inserter()->addTable_drag(QPointF(20, 40));
+    ASSERT_TRUE(table);
+    const QString full = QStringLiteral("Suite 1\nFloor 2\nWing 3\nDock 4\nGate 5\nBay 6\nPier 7");
+    for (const myTextViewPtr &cell : table->cellHelperArray()) {
+        cell->setText(cell->columnSpot() == 0 ? QStringLiteral("Ref 7") : cell->columnSpot() == 1 ? full : QString());
+        cell->setFamilyName(QStringLiteral("DejaVu Sans"));
+        cell->setFontSize(cell->columnSpot() == 1 ? 16 : 30);
+    }
+    table->refreshLayout();
+    ASSERT_EQ(table->cutCells().size(), 1);
+    ASSERT_EQ(table->cutCells().first().cell->text(), full);
+
+    QComboBox *popup = window->findChild<QComboBox *>(QStringLiteral("tolvaneEnvelopePopupButton"));
+    ASSERT_NE(popup, nullptr);
+    QString monarch;
+    for (int i = 0; i < popup->count(); ++i)
+        if (popup->itemText(i).startsWith(QLatin1String("Monarch")))
+            monarch = popup->itemText(i);
+    ASSERT_FALSE(monarch.isEmpty());
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // "Change"
+    QString why;
+    ASSERT_TRUE(testsupport::chooseComboItem(popup, monarch, &why)) << why.toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->graphicView()->canvasSize(), QSizeF(540, 279));
+
+    const myTextViewPtr ref = table->grabSelectedTableCellHelper(0, 0);
+    ASSERT_TRUE(ref);
+    EXPECT_LT(ref->fontSize(), 30);
+    EXPECT_FALSE(table->cellTextIsCut(*ref)) << "\"Ref 7\" at " << ref->fontSize();
+    ASSERT_EQ(table->cutCells().size(), 1);
+    EXPECT_EQ(table->cutCells().first().cell->text(), full);
+
+    window->graphicView()->update();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->cutCellRectsAsDrawn().size(), 1);
+    const QImage grab = window->graphicView()->grab().toImage();
+    const QRect mark = window->graphicView()->widgetRectFromCanvas(QRectF(table->cutCellRectsAsDrawn().first()));
+    int red = 0;
+    for (int y = mark.bottom() - 14; y <= mark.bottom(); ++y)
+        for (int x = mark.right() - 14; x <= mark.right(); ++x) {
+            const QColor c = grab.pixelColor(qBound(0, x, grab.width() - 1), qBound(0, y, grab.height() - 1));
+            red += c.red() > 170 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    EXPECT_GT(red, 10) << "no overflow mark at the cell's corner";
+
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const int before = int(cups->jobDocuments().size());
+    QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton); // "Cancel"
+    window->actionForSelector(QStringLiteral("printSheetWithSameLabels:"))->trigger();
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Text does not fit"));
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("Suite 1 Floor 2"))) << Alert::recorded().first().text.toStdString();
+    ASSERT_EQ(spy.size(), 1);
+    QTest::qWait(200);
+    EXPECT_EQ(int(cups->jobDocuments().size()), before);
 }
 
 // A card edition without a card stock prints its page as it is, and its

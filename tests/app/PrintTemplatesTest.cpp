@@ -11,7 +11,9 @@
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Bundle.h"
 #include "model/SKTImage.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "insertion/ObjectInserter.h"
 #include "platform/NotificationCenter.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
@@ -661,6 +663,98 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsEveryObjectInsideTheNewCanvas)
     EXPECT_NEAR(box->bounds().right(), 750, 1.0);
     EXPECT_LT(box->fontSize(), 90);
     EXPECT_GT(box->fontSize(), 30);
+}
+
+// Letter 5160 to A4 J8160 in the label maker: a circle from the palette
+// stays round (the smaller change both ways), and the cells of a 1 x 4
+// table take the text box's font factor, none of their text cut, on the
+// canvas and in the page saved and read again.
+TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBoxes)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    const EditionSettings &e = EditionSettings::shared();
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    while (!window->document()->graphics().isEmpty())
+        window->document()->removeGraphicAtIndex(0);
+    for (const char *number : {"5160", "J8160"}) {
+        for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+            if (t.templateNumber == QLatin1String(number) && t.templateDescription != e.selectedPrintStock) {
+                Alert::queueResponse(Alert::FirstButton); // "Change"
+                pick(window.get(), TemplateSelection::title(t));
+            }
+        if (QLatin1String(number) == QLatin1String("J8160"))
+            break;
+        ASSERT_EQ(canvas(), QSizeF(1575, 600));
+
+        // The palette's circle at half zoom: 200 x 200.
+        ASSERT_TRUE(window->inserter()->dropPaletteItem(QStringLiteral("zib_circle"), QPointF(40, 40), 0.5));
+        // A text box and a 1 x 4 table of the same font size.
+        auto box = std::make_shared<SKTText>();
+        box->setTextType(QStringLiteral("Text"));
+        box->setTextString(QStringLiteral("Ada"));
+        box->setFontFamily(QStringLiteral("DejaVu Sans"));
+        box->setFontSize(40);
+        box->setBounds(QRectF(700, 40, 800, 150));
+        window->document()->insertGraphic(box, 0);
+        std::shared_ptr<SKTTable> table = window->inserter()->addTable_drag(QPointF(40, 320));
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->cellHelperArray().size(), 4);
+        const QStringList texts{QStringLiteral("Ref 7"), QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")};
+        for (const myTextViewPtr &cell : table->cellHelperArray()) {
+            cell->setText(texts.at(cell->columnSpot()));
+            cell->setFamilyName(QStringLiteral("DejaVu Sans"));
+            cell->setFontSize(40);
+        }
+        table->setFontSize(40);
+        table->refreshLayout();
+        ASSERT_TRUE(table->cutCells().isEmpty()) << "the fixture's cells do not show their text to begin with";
+    }
+    std::shared_ptr<SKTText> circle, box;
+    std::shared_ptr<SKTTable> table;
+    for (const SKTGraphicPtr &g : window->document()->graphics()) {
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
+            table = t;
+        else if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+            (text->textString() == QLatin1String("Ada") ? box : circle) = text;
+    }
+    ASSERT_TRUE(circle && box && table);
+    ASSERT_EQ(canvas(), QSizeF(750, 450));
+    apptest::saveShot(window->graphicView(), root, QStringLiteral("stock-shapes-after"));
+
+    // Round before, round after: not 95 x 150.
+    EXPECT_NEAR(circle->bounds().width(), circle->bounds().height(), 0.01)
+        << circle->bounds().width() << " x " << circle->bounds().height();
+    EXPECT_NEAR(circle->bounds().width(), 200 * 750.0 / 1575.0, 1.0);
+    EXPECT_GE(circle->cornerRadius() * 2, circle->bounds().width() - 0.01);
+
+    ASSERT_LT(box->fontSize(), 40);
+    EXPECT_FALSE(box->textOverflows());
+    auto expectCells = [&](const SKTTable &t, const char *when) {
+        SCOPED_TRACE(when);
+        for (const myTextViewPtr &cell : t.cellHelperArray())
+            EXPECT_EQ(cell->fontSize(), box->fontSize()) << cell->text().toStdString();
+        EXPECT_EQ(t.fontSize(), box->fontSize());
+        for (const SKTTableCellLayout &cut : t.cutCells())
+            ADD_FAILURE() << "cut: " << cut.cell->text().toStdString();
+    };
+    expectCells(*table, "on the canvas");
+
+    // The page as saved and read again.
+    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    QString error;
+    ASSERT_TRUE(window->document()->refreshDocument(&error)) << error.toStdString();
+    std::shared_ptr<SKTTable> reread;
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
+            reread = t;
+    ASSERT_TRUE(reread);
+    QStringList cells;
+    for (const myTextViewPtr &cell : reread->cellHelperArray())
+        cells << cell->text();
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("Ref 7"), QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}));
+    expectCells(*reread, "saved and read again");
 }
 
 namespace {

@@ -11,8 +11,11 @@
 #include "CupsPeer.h"
 #include "PickerRoad.h"
 
+#include "canvas/SKTTableCellEditingView.h"
 #include "canvas/SKTTextEditingView.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "model/TypedText.h"
 #include "platform/Printer.h"
 #include "window/print/PrintCommands.h"
 #include "window/mail/RecordCommands.h"
@@ -30,7 +33,7 @@ using namespace e2e;
 namespace {
 
 // Arne has a home and a work address (the second without a state); Zoë a
-// job and a company; Chidi neither.
+// job and a company; Chidi neither, and no title.
 const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pm-arne\r\nFN:Dr. Arne Lindqvist\r\n"
                                "N:Lindqvist;Arne;;Dr.;\r\n"
                                "ADR;TYPE=HOME:;;12 Birch Lane;Portland;OR;97201;USA\r\n"
@@ -39,7 +42,7 @@ const QByteArray kMergeCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pm-arne\r\nFN:
                                "N:\xc3\x98" "deg\xc3\xa5rd;Zo\xc3\xab;;Ms.;\r\nTITLE:Curator\r\nORG:Nordlys Museum\r\n"
                                "ADR:;;Storgata 5;Troms\xc3\xb8;;9008;Norway\r\nEND:VCARD\r\n"
                                "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pm-chidi\r\nFN:Chidi Okafor\r\n"
-                               "N:Okafor;Chidi;;Mr.;\r\nADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
+                               "N:Okafor;Chidi;;;\r\nADR:;;77 Elm Street;Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
 
 // Each copy's person: how the copy's file name starts, and what its print
 // must say.
@@ -95,7 +98,7 @@ QString plainText(const QString &pdf)
 
 } // namespace
 
-class PrintMergeRoad : public RoadTest, public ::testing::WithParamInterface<MergeEdition>
+class PrintMergeRoadBase : public RoadTest
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
@@ -122,7 +125,8 @@ protected:
 
     // "Address Book...", our three people ticked with every address, and
     // the picker's save; `answer` queues the alerts' and panels' answers.
-    void pickPeople(SKTWindowController *w, const QString &vcf, const std::function<void()> &answer)
+    // `kept`: the ticks of the last picking must still be there.
+    void pickPeople(SKTWindowController *w, const QString &vcf, const std::function<void()> &answer, bool kept = false)
     {
         QAction *book = barItem(w, QStringLiteral("addressBookMenuItem"));
         ASSERT_NE(book, nullptr) << "no Address Book... in the menus";
@@ -134,9 +138,13 @@ protected:
         if (tree->model()->rowCount() != 3)
             tree = importCards(picker, vcf, 3);
         ASSERT_NE(tree, nullptr);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            if (kept)
+                EXPECT_EQ(testsupport::checkState(pickerRow(tree, i)), Qt::Checked)
+                    << "the tick of " << pickerRow(tree, i).data().toString().toStdString() << " was lost";
             if (testsupport::checkState(pickerRow(tree, i)) != Qt::Checked)
                 tickRow(tree, pickerRow(tree, i));
+        }
         Alert::clearRecorded();
         answer();
         Road::click(picker->saveContactsButton());
@@ -178,6 +186,19 @@ protected:
             return {};
         return cups->waitForJob(jobs + 1);
     }
+
+    // Our three people's vCard file, written where the import panel finds it.
+    QString peopleCards()
+    {
+        const QString vcf = root + QStringLiteral("/Downloads/people.vcf");
+        QDir().mkpath(QFileInfo(vcf).path());
+        EXPECT_TRUE(testsupport::writeFile(vcf, kMergeCards));
+        return vcf;
+    }
+};
+
+class PrintMergeRoad : public PrintMergeRoadBase, public ::testing::WithParamInterface<MergeEdition>
+{
 };
 
 TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
@@ -194,9 +215,7 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
         printer.setPrinterName(testpeer::suitePeer()->queue());
         return true;
     });
-    const QString vcf = root + QStringLiteral("/Downloads/people.vcf");
-    QDir().mkpath(QFileInfo(vcf).path());
-    ASSERT_TRUE(testsupport::writeFile(vcf, kMergeCards));
+    const QString vcf = peopleCards();
     const QString ext = EditionSettings::shared().pageDocumentExtension;
     auto pagesIn = [&ext](const QString &folder) {
         return QDir(folder).entryList({QStringLiteral("*.") + ext}, QDir::Files, QDir::Name);
@@ -288,7 +307,9 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
         ASSERT_TRUE(Road::waitFor([w] { return w->pageTiles().size() == 1; }, 10000));
     }
     const QStringList designs = pagesIn(site);
-    pickPeople(w, vcf, [] { Alert::queueResponse(Alert::FirstButton); }); // "Generate"
+    // After the single document made way for the folder the ticks are
+    // still there, and Save takes them at once.
+    pickPeople(w, vcf, [] { Alert::queueResponse(Alert::FirstButton); }, single); // "Generate"
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == designs.size() + 4; }, 60000))
@@ -317,6 +338,12 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
             << alertTitles().join(u';').toStdString();
         ASSERT_FALSE(job.isEmpty()) << "no job for " << name.toStdString() << "; alerts "
                                     << alertTitles().join(u';').toStdString();
+        // Parts a person lacks (a title, a state) take their space with them.
+        for (const QString &text : TypedText::texts(w->document()->graphics()))
+            if (text.contains(who.printed.first()))
+                for (const QString &line : text.split(u'\n'))
+                    EXPECT_TRUE(!line.contains(QLatin1String("  ")) && !line.startsWith(u' ') && !line.endsWith(u' '))
+                        << "\"" << line.toStdString() << "\"";
         const QString words = plainText(job);
         EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
         for (const QString &line : who.printed)
@@ -333,3 +360,211 @@ INSTANTIATE_TEST_SUITE_P(Editions, PrintMergeRoad,
                          [](const ::testing::TestParamInfo<MergeEdition> &info) {
                              return QString::fromLatin1(info.param.name).remove(u' ').toStdString();
                          });
+
+namespace {
+
+// The canvas widget's point at the centre of cell (row, column) of `table`.
+QPoint cellCentre(SKTWindowController *w, const SKTTable &table, int row, int column)
+{
+    QRectF cell = table.grabSelectedCellRect(row, column);
+    if (!table.bounds().contains(cell.center()))
+        cell.translate(table.bounds().topLeft());
+    return w->graphicView()->widgetRectFromCanvas(cell).center();
+}
+
+} // namespace
+
+// Pelorin Markup: merge tags typed into a table cell (from Add New > Tables
+// > Table) count as tags: the print asks first and Cancel sends no job.
+// With a text box of tags beside it, each person's copy prints the person
+// in both places and no tag.
+TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachPerson)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("print-merge-cell"));
+    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"), false);
+    ASSERT_NE(w, nullptr);
+    Printer::setPanelResponder([](QPrinter &printer) {
+        printer.setPrinterName(testpeer::suitePeer()->queue());
+        return true;
+    });
+    const QString vcf = peopleCards();
+    ASSERT_FALSE(w->siteSession().openWebsiteFolderPath.isEmpty());
+    // Copies are made from a page, not from the base template under them.
+    if (w->document()->pageName() == QLatin1String("basetemplate")) {
+        const QString base = w->document()->fileURL();
+        QAction *page = barItem(w, QStringLiteral("addInNewBlankPage"));
+        ASSERT_NE(page, nullptr);
+        page->trigger();
+        ASSERT_TRUE(Road::waitFor([&] { return w->document()->fileURL() != base; }, 20000)) << "no page was added";
+    }
+
+    QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
+    ASSERT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
+    tableItem->trigger();
+    Road::settle();
+    std::shared_ptr<SKTTable> table;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
+            table = t;
+    ASSERT_TRUE(table) << "no table was added";
+    // The cell is made wide enough for a name and a town on one line.
+    table->setBounds(QRectF(table->bounds().topLeft(), QSizeF(1000, 100)));
+    Road::doubleClick(canvas(w), cellCentre(w, *table, 0, 0));
+    SKTTableCellEditingView *cellEditor = w->graphicView()->cellEditingView();
+    ASSERT_NE(cellEditor, nullptr) << "the cell did not open for typing";
+    QTest::keyClicks(cellEditor, QStringLiteral("[FIRST_NAME] [CITY]"));
+    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+    Road::settle();
+    const myTextViewPtr cell = table->grabSelectedTableCellHelper(0, 0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->text(), QStringLiteral("[FIRST_NAME] [CITY]"));
+    road.shot(w, QStringLiteral("tags-in-a-cell"));
+
+    // Tags only in the cell: the print asks first; Cancel sends no job.
+    EXPECT_TRUE(print(w, PrintRoute::FileMenu, {Alert::SecondButton}).isEmpty()) << "the design was printed";
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The design holds merge tags")});
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("[FIRST_NAME]"))) << Alert::recorded().first().text.toStdString();
+
+    // A text box of tags beside the table.
+    QAction *textItem = barItem(w, QStringLiteral("addNewTextboxMenuItem"));
+    ASSERT_NE(textItem, nullptr) << "no Add New > Text Box";
+    const SKTGraphicList before = w->document()->graphics();
+    textItem->trigger();
+    Road::settle();
+    std::shared_ptr<SKTText> box;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && !before.contains(g))
+            box = t;
+    ASSERT_TRUE(box) << "no text box was added";
+    // Room for the edition's large type.
+    box->setBounds(QRectF(table->bounds().left(), table->bounds().bottom() + 40, 2000, 300));
+    Road::doubleClick(canvas(w), centreOf(w, *box));
+    auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+    ASSERT_TRUE(editing && editing->isVisible());
+    editing->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editing, QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+    Road::settle();
+    ASSERT_EQ(box->textString(), QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+    ASSERT_FALSE(box->textOverflows());
+    road.shot(w, QStringLiteral("design"));
+
+    const int listed = int(w->pageTiles().size());
+    pickPeople(w, vcf, [] { Alert::queueResponse(Alert::FirstButton); }); // "Generate"
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == listed + 4; }, 60000))
+        << "alerts " << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("4 records selected")});
+
+    struct Copy
+    {
+        const char *file;
+        QString inCell;
+        QString inBox;
+    };
+    const QList<Copy> copies{
+        {"ArneLindqvistpm-arne_0", QStringLiteral("Arne Portland"), QStringLiteral("Arne Lindqvist")},
+        {"ArneLindqvistpm-arne_1", QStringLiteral("Arne Astoria"), QStringLiteral("Arne Lindqvist")},
+        {"Zo", QString::fromUtf8("Zo\xc3\xab Troms\xc3\xb8"), QString::fromUtf8("Zo\xc3\xab \xc3\x98" "deg\xc3\xa5rd")},
+        {"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Springfield"), QStringLiteral("Chidi Okafor")},
+    };
+    for (const Copy &copy : copies) {
+        ZibNSButton *tile = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName().startsWith(QString::fromUtf8(copy.file)))
+                tile = t;
+        ASSERT_NE(tile, nullptr) << copy.file << " in " << tileNames(w).join(u',').toStdString();
+        Road::click(tile);
+        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000));
+        SCOPED_TRACE(tile->pageName().toStdString());
+        const QString job = print(w, PrintRoute::FileMenu, {});
+        ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
+        const QString words = plainText(job);
+        EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
+        EXPECT_TRUE(words.contains(copy.inCell)) << "the cell: " << words.toStdString();
+        EXPECT_TRUE(words.contains(copy.inBox)) << "the text box: " << words.toStdString();
+    }
+}
+
+// Pirrow Image Notes: a new note from the chooser's blank template, a text
+// box typed in and saved prints from File > Print... with no folder open.
+TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("print-new-note"));
+    WelcomeWindowController *welcome = startApplication(QStringLiteral("Pirrow Image Notes"));
+    Road::click(welcome->addNewWebsiteButton());
+    ASSERT_TRUE(Road::waitFor([this] {
+        return documentWindow()
+               || (delegate->templateWindow() && delegate->templateWindow()->isVisible() && !delegate->isPreparingTemplates());
+    }));
+    SKTWindowController *w = documentWindow();
+    if (!w) {
+        TemplateWindowController *chooser = delegate->templateWindow();
+        QString blank;
+        for (TemplateIconButton *i : delegate->siteIconArray())
+            if (blank.isEmpty() && QFileInfo(i->fileName()).completeBaseName() == QLatin1String("Blank"))
+                blank = i->fileName();
+        ASSERT_FALSE(blank.isEmpty()) << "the chooser offers no blank note";
+        ASSERT_TRUE(chooseTemplate(road, chooser, blank));
+        w = selectTemplate(chooser);
+    }
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->siteSession().openWebsiteFolderPath.isEmpty()) << "a new note opened a folder";
+    Printer::setPanelResponder([](QPrinter &printer) {
+        printer.setPrinterName(testpeer::suitePeer()->queue());
+        return true;
+    });
+
+    const SKTGraphicList before = w->document()->graphics();
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
+    if (HasFatalFailure())
+        return;
+    std::shared_ptr<SKTText> box;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && !before.contains(g))
+            box = t;
+    ASSERT_TRUE(box) << "no text box was added";
+    // Room for the edition's large type.
+    box->setBounds(QRectF(box->bounds().topLeft(), QSizeF(1200, 300)));
+    Road::doubleClick(canvas(w), centreOf(w, *box));
+    auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+    ASSERT_TRUE(editing && editing->isVisible());
+    editing->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editing, QStringLiteral("Harbour note"));
+    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+    Road::settle();
+    ASSERT_EQ(box->textString(), QStringLiteral("Harbour note"));
+    ASSERT_FALSE(box->textOverflows());
+
+    const QString saved = root + QStringLiteral("/Notes/Harbour.") + EditionSettings::shared().pageDocumentExtension;
+    QDir().mkpath(QFileInfo(saved).path());
+    FilePanel::queueAnswer(saved);
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(saved); }, 10000)) << "Ctrl+S saved nothing";
+    ASSERT_TRUE(w->siteSession().openWebsiteFolderPath.isEmpty());
+    road.shot(w, QStringLiteral("saved-note"));
+
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const int jobs = int(cups->jobDocuments().size());
+    Alert::clearRecorded();
+    choose(w, QStringLiteral("File"), QStringLiteral("Print..."));
+    if (HasFatalFailure())
+        return;
+    const QString job = cups->waitForJob(jobs + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
+    EXPECT_TRUE(plainText(job).contains(QLatin1String("Harbour note")))
+        << plainText(job).toStdString() << " | box: " << box->textString().toStdString() << " op " << box->opacity()
+        << " color " << box->textHexColorString().toStdString() << " size " << box->fontSize() << " at " << box->bounds().x()
+        << "," << box->bounds().y() << " " << box->bounds().width() << "x" << box->bounds().height();
+}

@@ -3,6 +3,8 @@
 // change of pixels per inch) for fonts and for what keeps its shape.
 #include "print/StockRefit.h"
 
+#include "model/SKTText.h"
+
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -118,4 +120,43 @@ TEST(StockRefit, FontsRoundDownAndNeverVanish)
     EXPECT_EQ(StockRefit::refittedFontSize(0, f), 0) << "no font of its own stays so";
     f.size = 750.0 / 1575.0;
     EXPECT_EQ(StockRefit::refittedFontSize(96, f), 45);
+}
+
+// Ovals keep their proportion whichever way they are drawn: a box rounded
+// to a circle (the palette's circle), a zoom bubble's ellipse, an oval of
+// the canvas; each scaled by the smaller change, a round one still round.
+TEST(StockRefit, OvalsKeepTheirProportionAndRoundBoxesStayRound)
+{
+    struct Oval
+    {
+        const char *name;
+        QString shape;
+        QRectF bounds;
+        double radius;
+    };
+    const QList<Oval> ovals{
+        {"palette circle", QString(), QRectF(40, 40, 200, 200), 200},
+        {"circle of the file", QStringLiteral("(null)"), QRectF(40, 40, 200, 200), 100},
+        {"zoom bubble ellipse", QStringLiteral("circle"), QRectF(300, 100, 300, 150), 1000},
+    };
+    // 5160 to J8160, and growing from a small canvas to a larger one.
+    const QList<StockRefit::Factors> changes{StockRefit::factors({1575, 600}, 600, {750, 450}, 300),
+                                             StockRefit::factors({633, 316}, 72, {1575, 600}, 600)};
+    for (const StockRefit::Factors &f : changes)
+        for (const Oval &o : ovals) {
+            SCOPED_TRACE(o.name);
+            auto oval = std::make_shared<SKTText>();
+            oval->setTextString(QStringLiteral(" "));
+            oval->setBubbleShape(o.shape);
+            oval->setCornerRadius(o.radius);
+            oval->setBounds(o.bounds);
+            const QSizeF canvas = f.x < 1 ? QSizeF(750, 450) : QSizeF(1575, 600);
+            StockRefit::refitGraphics({oval}, f, canvas);
+            const QRectF now = oval->bounds();
+            EXPECT_NEAR(now.width() / now.height(), o.bounds.width() / o.bounds.height(), 0.01)
+                << now.width() << " x " << now.height();
+            EXPECT_NEAR(now.width(), std::min(o.bounds.width() * f.size, canvas.width()), 1.0);
+            if (o.shape != QLatin1String("circle"))
+                EXPECT_GE(oval->cornerRadius() * 2, std::max(now.width(), now.height()) - 0.01) << "no longer round";
+        }
 }

@@ -28,7 +28,14 @@ TEST(TagRule, Table)
         QString expected;
     };
     const QList<Row> rows = {
-        {"missing state", kCity, mailTags, "Springfield  62701"},
+        // An empty part takes its separator with it.
+        {"missing state", kCity, mailTags, "Springfield 62701"},
+        {"missing title", "[TITLE] [FIRST_NAME] [LAST_NAME]", labelTags, "Ann Lee"},
+        {"missing last part", "[FIRST_NAME] [TITLE]", labelTags, "Ann"},
+        {"two missing between", "[FIRST_NAME] [TITLE] [JOB_TITLE] [LAST_NAME]", labelTags, "Ann Lee"},
+        {"comma stays with its part", "[CITY], [STATE] [ZIPCODE]", labelTags, "Springfield, 62701"},
+        {"a line of empty parts goes", "[FIRST_NAME]\n[TITLE] [STATE]\n[CITY]", labelTags, "Ann\nSpringfield"},
+        {"other spaces are kept", "[FIRST_NAME]  [LAST_NAME]", labelTags, "Ann  Lee"},
         {"four-line box to two lines", "[FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n\n[STREET]", mailTags, "Ann Lee\n"},
         {"tag and one space stays a space", "[JOB_TITLE] ", mailTags, " "},
         {"company untouched in mail editions", "[COMPANY_NAME]\n[FIRST_NAME]", mailTags, "[COMPANY_NAME]\nAnn"},

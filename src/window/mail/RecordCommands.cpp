@@ -35,6 +35,9 @@ namespace {
 
 // The contact picker is one for the application, kept between showings.
 QPointer<ContactViewController> g_contactPicker;
+// The window whose document answers the picker's commands: the last one
+// that opened it.
+QPointer<SKTWindowController> g_contactPickerWindow;
 
 template <class T> std::shared_ptr<T> heldByDocument(T *controller)
 {
@@ -141,13 +144,22 @@ void RecordCommands::launchContactList()
     if (!g_contactPicker) {
         g_contactPicker = new ContactViewController(m_window);
         ContactViewController *picker = g_contactPicker;
-        connect(picker, &ContactViewController::commandSent, picker, [picker](const QString &selector) {
+        // Closed, the picker leaves its window: a window that then closes
+        // (the single document making way for a folder) would take the
+        // picker and its ticks with it.
+        auto leaveWindow = [picker] {
+            picker->hide();
+            if (picker->parentWidget())
+                picker->setParent(nullptr, picker->windowFlags());
+        };
+        connect(picker, &QDialog::finished, picker, leaveWindow);
+        connect(picker, &ContactViewController::commandSent, picker, [leaveWindow](const QString &selector) {
             if (selector == QLatin1String("cancelModalSheet:")) {
-                picker->hide();
+                leaveWindow();
                 return;
             }
             // The main window's document makes the copies.
-            auto *window = qobject_cast<SKTWindowController *>(picker->parentWidget());
+            SKTWindowController *window = g_contactPickerWindow;
             QAction *a = window ? window->actionForSelector(selector) : nullptr;
             if (a && a->isEnabled())
                 a->trigger();
@@ -157,6 +169,7 @@ void RecordCommands::launchContactList()
     } else if (g_contactPicker->parentWidget() != m_window) {
         g_contactPicker->setParent(m_window, g_contactPicker->windowFlags());
     }
+    g_contactPickerWindow = m_window;
     g_contactPicker->open();
     g_contactPicker->raise();
 }
@@ -164,6 +177,11 @@ void RecordCommands::launchContactList()
 ContactViewController *RecordCommands::contactViewController()
 {
     return g_contactPicker.data();
+}
+
+void RecordCommands::discardContactList()
+{
+    delete g_contactPicker.data();
 }
 
 // ------------------------------------------------------------ new records

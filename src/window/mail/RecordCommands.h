@@ -39,6 +39,8 @@ public:
 
     // The application's one contact picker, kept between showings.
     static ContactViewController *contactViewController();
+    // Ends the picker with the application: closed, it belongs to no window.
+    static void discardContactList();
     void launchContactList();
     void showAddNewHumanPatientWindow();
     void showAddNewPatientWindow();

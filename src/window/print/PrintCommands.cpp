@@ -4,8 +4,10 @@
 #include "edition/EditionSettings.h"
 #include "mail/MergeRecords.h"
 #include "mail/Recipients.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/SKTDocument.h"
+#include "model/TypedText.h"
 #include "model/SKTGraphic.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
@@ -258,11 +260,8 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
 
 QStringList PrintCommands::unfilledTags(const SKTDocument &document)
 {
-    QString texts;
-    for (const SKTGraphicPtr &g : document.textAreas())
-        if (auto text = std::dynamic_pointer_cast<SKTText>(g))
-            texts += text->textString() + u'\n';
-    return Recipients::mergeTagsIn(texts, MergeRecords::copyTags());
+    // Text boxes, shapes and table cells alike: a copy fills them all.
+    return Recipients::mergeTagsIn(TypedText::texts(document.graphics()).join(u'\n'), MergeRecords::copyTags());
 }
 
 bool PrintCommands::unfilledTagsAccepted(const QStringList &tags, bool tagged, bool print)
@@ -330,13 +329,19 @@ QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *>
 QStringList PrintCommands::overflowingTexts(const SKTDocument &document)
 {
     QStringList cut;
-    for (const SKTGraphicPtr &g : document.textAreas())
-        if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textOverflows()) {
-            QString first = text->textString().simplified();
-            if (first.size() > 40)
-                first = first.left(39) + QChar(0x2026);
-            cut << QStringLiteral("\"%1\"").arg(first);
-        }
+    auto name = [&cut](const QString &text) {
+        QString first = text.simplified();
+        if (first.size() > 40)
+            first = first.left(39) + QChar(0x2026);
+        cut << QStringLiteral("\"%1\"").arg(first);
+    };
+    for (const SKTGraphicPtr &g : document.graphics()) {
+        if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textOverflows())
+            name(text->textString());
+        else if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+            for (const SKTTableCellLayout &cell : table->cutCells())
+                name(cell.cell->text());
+    }
     return cut;
 }
 
@@ -348,8 +353,9 @@ bool PrintCommands::overflowAccepted(const QStringList &cut, bool print)
         QStringLiteral("Text does not fit"),
         QStringLiteral("%1 (marked with a red plus on the canvas); the text that does not fit is %2:\n\n%3\n\n"
                        "Enlarge the box or shorten the text to %4 all of it.")
-            .arg(cut.size() == 1 ? QStringLiteral("A text box holds more text than it shows")
-                                 : QStringLiteral("%1 text boxes hold more text than they show").arg(cut.size()),
+            .arg(cut.size() == 1 ? QStringLiteral("A text box or table cell holds more text than it shows")
+                                 : QStringLiteral("%1 text boxes and table cells hold more text than they show")
+                                       .arg(cut.size()),
                  print ? QStringLiteral("not printed") : QStringLiteral("left out of the PDF"), cut.join(u'\n'),
                  print ? QStringLiteral("print") : QStringLiteral("export")),
         {print ? QStringLiteral("Print Anyway") : QStringLiteral("Export Anyway"), QStringLiteral("Cancel")});
@@ -1128,10 +1134,10 @@ void PrintCommands::populatePersonalizedDocuments()
     if (unfilledTags(*m_window.document()).isEmpty()) {
         Alert::run(QStringLiteral("The design holds no merge tags"),
                    QStringLiteral("Personalised copies fill merge tags such as [FIRST_NAME], [LAST_NAME], [STREET], "
-                                  "[CITY], [STATE] and [ZIPCODE] in the design's text boxes with each person's "
-                                  "details. This design holds none, so no copies were made.\n\nType the tags "
-                                  "into a text box (or add them from Add New > Personalization where it is "
-                                  "offered), then generate the copies again."),
+                                  "[CITY], [STATE] and [ZIPCODE] in the design's text boxes and table cells with "
+                                  "each person's details. This design holds none, so no copies were made.\n\nType "
+                                  "the tags into a text box or a table cell (or add them from Add New > "
+                                  "Personalization where it is offered), then generate the copies again."),
                    {QStringLiteral("OK")});
         Q_EMIT runFinished(QString(), QStringLiteral("The design holds no merge tags."));
         return;
@@ -1218,12 +1224,10 @@ void PrintCommands::populatePersonalizedDocuments()
             continue;
         }
         SKTDocument &copy = *m_window.document();
-        for (const SKTGraphicPtr &g : copy.textAreas())
-            if (auto text = std::dynamic_pointer_cast<SKTText>(g)) {
-                const QString filled = MergeRecords::replacePersonalizedTags(text->textString(), records.at(i), tags);
-                if (filled != text->textString())
-                    text->updateTextString(filled);
-            }
+        const MergeRecord &record = records.at(i);
+        TypedText::rewrite(copy.graphics(), [&record, &tags](const QString &text) {
+            return MergeRecords::replacePersonalizedTags(text, record, tags);
+        });
         if (titled)
             copy.setPageOfficialName(QFileInfo(target).completeBaseName());
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
