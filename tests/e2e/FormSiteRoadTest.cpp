@@ -37,7 +37,7 @@ protected:
     {
         const QString www = root + QStringLiteral("/served/www");
         QFile::remove(www + QStringLiteral("/Contact.php"));
-        const int mailsBefore = int(php.mails().size());
+        const QStringList mailsBefore = php.mails();
         Alert::clearRecorded();
         Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
         bool published = false;
@@ -54,11 +54,15 @@ protected:
                                                       QStringLiteral("ann@example.test"), QString(), root);
         EXPECT_TRUE(result.value(QStringLiteral("submitted")).toBool())
             << QJsonDocument(result).toJson().toStdString() << php.log().toStdString();
-        ASSERT_TRUE(Road::waitFor([&] { return int(php.mails().size()) > mailsBefore; }, 20000))
+        ASSERT_TRUE(Road::waitFor([&] { return php.mails().size() > mailsBefore.size(); }, 20000))
             << QJsonDocument(result).toJson().toStdString() << php.log().toStdString();
         Road::settle();
-        ASSERT_EQ(int(php.mails().size()), mailsBefore + 1);
-        *mail = formtest::readMail(php.mails().last());
+        // The stand-in names its files at random: the new one is the one not there before.
+        QStringList added = php.mails();
+        for (const QString &old : mailsBefore)
+            added.removeAll(old);
+        ASSERT_EQ(added.size(), 1);
+        *mail = formtest::readMail(added.first());
     }
 };
 
