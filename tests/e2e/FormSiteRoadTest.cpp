@@ -3,7 +3,8 @@
 // the site published whole over FTP into the folder php serves, once from
 // the other page and once from the form page itself. Each time the served
 // form, answered from Chromium, mails the visitor's answers through php's
-// sendmail, under the labels the canvas shows.
+// sendmail, under the labels the canvas shows. The quick refresh and both
+// exports carry the mail handler as well.
 #include "RoadTest.h"
 #include "FormVisitor.h"
 #include "../forms/FormTestSupport.h"
@@ -124,6 +125,31 @@ TEST_P(FormSiteRoad, PublishingTheSiteFromEitherPageSendsTheFormWithItsMailer)
         for (const QString &text : {visitor, QStringLiteral("ann@example.test"), QStringLiteral("<b>") + kEmailLabel + QStringLiteral("</b>"),
                                     QStringLiteral("<b>Text Field Label</b>")})
             EXPECT_TRUE(mail.body.contains(text)) << text.toStdString() << "\n" << mail.raw.toStdString();
+    }
+
+    // The other roads out, from the other page: the quick refresh and the
+    // site's source files; then the form page's own export.
+    openFromTile(w, firstPage);
+    const QString served = root + QStringLiteral("/served/www/Contact.php");
+    QFile::remove(served);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
+    bool published = false;
+    ASSERT_TRUE(publish(w, QStringLiteral("Publish Website (Quick Refresh)"), &published)) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(published) << alertTitles().join(u';').toStdString();
+    QString pageFolder, siteFolder;
+    exportCopies(w, QStringLiteral("Export Website Source Files..."), &pageFolder, &siteFolder);
+    ASSERT_FALSE(HasFatalFailure());
+    openFromTile(w, contact);
+    const QString formFolder = root + QStringLiteral("/form export");
+    QDir().mkpath(formFolder);
+    FilePanel::queueAnswer(formFolder);
+    Alert::queueResponse(Alert::SecondButton); // Export Complete: OK
+    choose(w, QStringLiteral("File"), QStringLiteral("Export Page to Folder..."));
+    for (const QString &copy : {served, siteFolder + QStringLiteral("/Contact.php"), formFolder + QStringLiteral("/Contact.php")}) {
+        const QString text = QString::fromUtf8(testsupport::readFile(copy));
+        EXPECT_TRUE(text.contains(QStringLiteral("mail('owner@example.test'"))) << copy.toStdString() << "\n" << text.left(2000).toStdString();
+        EXPECT_TRUE(text.contains(kEmailLabel)) << copy.toStdString();
     }
 }
 
