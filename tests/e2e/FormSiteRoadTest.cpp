@@ -11,6 +11,7 @@
 
 #include "window/page/FormSettingsWindowController.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -20,10 +21,17 @@ namespace {
 
 const QString kEmailLabel = QStringLiteral("Email Address Text Field Label");
 
-// Every text of a page document (a zip of its page files).
-QByteArray packageText(const QString &package)
+// The page files of a page document (a zip), by name: its page file and,
+// in the responsive editions, the design form in its folder.
+QHash<QString, QByteArray> pageFilesOf(const QString &package)
 {
-    return testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package}).out;
+    QHash<QString, QByteArray> files;
+    const QByteArray names = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), package}).out;
+    for (const QByteArray &name : names.split('\n'))
+        if (name.endsWith(".php"))
+            files.insert(QString::fromUtf8(name),
+                         testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QString::fromUtf8(name)}).out);
+    return files;
 }
 
 } // namespace
@@ -95,8 +103,10 @@ TEST_P(FormSiteRoad, PublishingTheSiteFromEitherPageSendsTheFormWithItsMailer)
 
     // File > Save: the stored page keeps the e-mail field's label.
     choose(w, QStringLiteral("File"), QStringLiteral("Save"));
-    const QByteArray stored = packageText(w->document()->fileURL());
-    EXPECT_TRUE(stored.contains(kEmailLabel.toUtf8())) << w->document()->fileURL().toStdString();
+    const QHash<QString, QByteArray> stored = pageFilesOf(w->document()->fileURL());
+    EXPECT_FALSE(stored.isEmpty()) << w->document()->fileURL().toStdString();
+    for (auto f = stored.begin(); f != stored.end(); ++f)
+        EXPECT_TRUE(f.value().contains(kEmailLabel.toUtf8())) << f.key().toStdString();
 
     testsupport::PhpServer php(root + QStringLiteral("/served"));
     ASSERT_TRUE(php.ready) << php.log().toStdString();
