@@ -74,10 +74,11 @@ const QString kNotSavedText = QStringLiteral("Please save this document first an
 const QString kExportFailed = QStringLiteral("Export Failed");
 
 // Where the published forms of a classic site's form pages are written for
-// a whole-site publish or export.
+// a whole-site publish or export: beside the scratch folder, which a page
+// read empties while a site export may still be reading them.
 QString publishedFormsFolder()
 {
-    return PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName + QStringLiteral("/formHandlers");
+    return PagePackage::tempWorkFolder() + QStringLiteral("/publishedForms");
 }
 
 } // namespace
