@@ -203,11 +203,19 @@ void writeResponsiveFormControl(SKTText &o, WriterContext &ctx, CodeWidgetHelper
     QString label = field ? QString() : o.textString();
     int L = 0;
     if (field) {
+        // The e-mail field's label is its field's label (no option tag of
+        // its own): the label the canvas shows above it.
+        const bool emailField = o.formOptionTag() == FormPartners::kEmailOption;
+        bool found = false;
         for (const TextItem &i : ctx.textViewArray) {
-            if (i.graphic && i.graphic->formType() == kLabel && i.graphic->formTag() == F
-                && i.graphic->formOptionTag() == o.formOptionTag()) {
+            if (!i.graphic || i.graphic->formType() != kLabel || i.graphic->formTag() != F)
+                continue;
+            const int option = i.graphic->formOptionTag();
+            const bool own = option == o.formOptionTag();
+            if (own || (emailField && option == FormPartners::kNoOption && !found)) {
                 label = i.graphic->textString();
                 L = ctx.stackingNumber(i.graphic.get());
+                found = found || own;
             }
         }
     }

@@ -407,12 +407,10 @@ QString FormHandlerWriter::refusedAddressReason(const SKTDocument &d)
         return text.size() > 80 ? s + QStringLiteral("...") : s;
     };
     if (!isSingleAddress(primary))
-        return QStringLiteral("The response email \"%1\" is not one e-mail address, so no form handler is written. "
-                              "Please enter a single address under Form Settings.")
+        return QStringLiteral("The response email \"%1\" is not one e-mail address, so no form handler is written.")
             .arg(shown(primary));
     if (!copy.isEmpty() && !isSingleAddress(copy))
-        return QStringLiteral("The copy email \"%1\" is not one e-mail address, so no form handler is written. "
-                              "Please enter a single address under Form Settings.")
+        return QStringLiteral("The copy email \"%1\" is not one e-mail address, so no form handler is written.")
             .arg(shown(copy));
     return QString();
 }

@@ -33,7 +33,8 @@ public:
     static QString encodedSubject(const QString &pageTitle);
     static constexpr int kSubjectTitleLimit = 150;
     // Why the response or copy address of the page cannot take a handler
-    // (not exactly one address each); empty when both are fine.
+    // (not exactly one address each); empty when both are fine. It names no
+    // menu: where the settings are is the window's to say.
     static QString refusedAddressReason(const SKTDocument &document);
     // The text the published page shows when the mail could not be handed on.
     static QString failureText();

@@ -367,7 +367,8 @@ bool PageExport::exportSiteSource(const SiteSnapshot &site, const QString &expor
             missing << tile.pageLocalFileName;
             continue;
         }
-        if (!writePageInItsCharset(local, local, error))
+        const QString published = site.publishedForms.value(tile.pageLocalFileName);
+        if (!writePageInItsCharset(published.isEmpty() ? local : published, local, error))
             return false;
     }
     if (!missing.isEmpty()) {

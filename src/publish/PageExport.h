@@ -7,6 +7,7 @@
 #include "site/PageTileInfo.h"
 
 #include <QImage>
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -89,6 +90,9 @@ public:
         QString siteFolder;
         QString siteWorkFolder;
         QList<PageTileInfo> tiles;
+        // A page's working file name -> its published form, where the
+        // working file is not that (a classic site's form page).
+        QHash<QString, QString> publishedForms;
     };
     static QString siteExportFolder(const SiteSnapshot &site, const QString &chosenFolder);
     // Copies the working copy into the export folder (built beside it and

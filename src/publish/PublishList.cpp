@@ -452,7 +452,8 @@ SitePageWork sitePageWork(const PublishSitePage &page, bool withImages, const Pu
         work.missing = true;
     } else if (!PublishList::isSharedPartPage(tile)) {
         const QString copy = env.tempFilesFolder + u'/' + QFileInfo(local).fileName();
-        if (!PublishList::writePublishCopy(local, copy, &work.error, &work.links, true)) {
+        const QString source = page.publishedForm.isEmpty() ? local : page.publishedForm;
+        if (!PublishList::writePublishCopy(source, copy, &work.error, &work.links, true)) {
             work.failed = true;
             return work;
         }
@@ -534,6 +535,47 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
         appendIfExists(items, favicon, QString(), QStringLiteral("favicon.ico"));
     }
     return items;
+}
+
+bool PublishList::isFormPage(const PageTileInfo &tile)
+{
+    return QFileInfo(tile.pageLocalFileName).suffix() == QLatin1String("php");
+}
+
+bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const QString &siteFolder,
+                                          const QString &siteWorkFolder, SKTDocument *current, const QString &folder,
+                                          QString *error)
+{
+    bool made = false;
+    for (PublishSitePage &page : pages) {
+        if (!isFormPage(page.tile) || isSharedPartPage(page.tile) || !QFileInfo(page.localFile).isFile())
+            continue;
+        if (!made && !(made = PageSaveSupport::ensureFolder(folder, error)))
+            return false;
+        const QString target = folder + u'/' + QFileInfo(page.localFile).fileName();
+        QString why;
+        bool ok = false;
+        if (current && !current->pagePath().isEmpty()
+            && QFileInfo(current->pagePath()).absoluteFilePath() == QFileInfo(page.localFile).absoluteFilePath()) {
+            ok = current->exportPublishVersion(target, &why);
+        } else {
+            // Read as a tile click reads it, keeping the window's page state.
+            const SKTDocument::ThreadReadState readState;
+            SKTDocument form;
+            form.setKeepsThumbnailDrawingKey(false);
+            form.setOpenWebsiteFolderTempPath(siteWorkFolder);
+            SKTDocument::setPageInOpenSiteFlag(true);
+            form.setFileURL(siteFolder + u'/' + page.tile.pageName);
+            ok = form.refreshDocument(&why) && form.exportPublishVersion(target, &why);
+        }
+        if (!ok) {
+            PageSaveSupport::setError(error, QStringLiteral("The form page %1 could not be prepared for publishing: %2")
+                                                 .arg(shownName(page.tile.pagePublishFileName), why));
+            return false;
+        }
+        page.publishedForm = target;
+    }
+    return true;
 }
 
 QList<UploadItem> PublishList::chosenFiles(const QStringList &paths, const QString &pageName)

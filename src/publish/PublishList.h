@@ -39,6 +39,10 @@ struct PublishSitePage
 {
     PageTileInfo tile;
     QString localFile;
+    // The page as published, where its working file is not: a classic
+    // site's form page keeps only its form settings there, while the
+    // published form holds the handler that mails the answers.
+    QString publishedForm;
 };
 
 class PublishList
@@ -97,6 +101,19 @@ public:
     static QList<UploadItem> wholeSite(const QList<PublishSitePage> &pages, bool withImages,
                                        const PublishEnvironment &env, QStringList *missing = nullptr,
                                        QString *error = nullptr);
+
+    // Writes the published form of every form page among `pages` into
+    // `folder` and points the page at it (classic sites only: a responsive
+    // site's working pages are published forms already). Each page is read
+    // into a page document of its own; the page open in the window,
+    // `current` (may be null), is written from its own document. False with
+    // `error` when a form page cannot be read or written; pages without a
+    // working file are left to the list, which names them.
+    static bool writePublishedFormPages(QList<PublishSitePage> &pages, const QString &siteFolder,
+                                        const QString &siteWorkFolder, SKTDocument *current, const QString &folder,
+                                        QString *error = nullptr);
+    // Whether a tile's page is a form page (published as PHP with its handler).
+    static bool isFormPage(const PageTileInfo &tile);
 
     // Chosen files go into the folder named after the page.
     static QList<UploadItem> chosenFiles(const QStringList &paths, const QString &pageName);

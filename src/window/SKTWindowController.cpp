@@ -368,6 +368,44 @@ QAction *SKTWindowController::actionForSelector(const QString &selector) const
     return nullptr;
 }
 
+namespace {
+
+// The titles from the bar down to the item of a command or menu; empty when
+// the bar does not hold it or its edition hides it (or a menu above it).
+QStringList menuTitlesToCommand(const QList<QAction *> &actions, const QString &wanted)
+{
+    for (QAction *a : actions) {
+        // Hidden by the edition: the window's own items and menus are marked
+        // so, menus of the bar show only with their items, and a shared item
+        // (one with an English title) is hidden once and for all.
+        if (a->isSeparator() || a->property("editionHidden").toBool())
+            continue;
+        const QVariant showsWithItems = a->property("showsWithItems");
+        if (showsWithItems.isValid() && !showsWithItems.toBool())
+            continue;
+        if (!a->menu() && a->property("englishTitle").isValid() && !a->isVisible())
+            continue;
+        const QString title = a->text().remove(u'&');
+        if (a->property("selector").toString() == wanted || a->property("outlet").toString() == wanted)
+            return {title};
+        if (a->menu()) {
+            const QStringList below = menuTitlesToCommand(a->menu()->actions(), wanted);
+            if (!below.isEmpty())
+                return QStringList{title} + below;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString SKTWindowController::menuPathOf(const QString &selectorOrOutlet) const
+{
+    if (selectorOrOutlet.isEmpty())
+        return QString();
+    return menuTitlesToCommand(menuBar()->actions(), selectorOrOutlet).join(QStringLiteral(" \u203A "));
+}
+
 MenuValidation::WindowState SKTWindowController::menuState() const
 {
     MenuValidation::WindowState state;

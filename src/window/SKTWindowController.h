@@ -116,6 +116,11 @@ public:
     QAction *action(const QString &title) const;
     // The menu action of a command, by its action name ("newDocumentWindow:").
     QAction *actionForSelector(const QString &selector) const;
+    // Where this window's menu bar holds the item of a command (its action
+    // name, "showFormPreferences:") or of a menu (its outlet), as messages
+    // name it: the menu titles joined by single right-pointing angle
+    // quotation marks. Empty when the edition does not show the item.
+    QString menuPathOf(const QString &selectorOrOutlet) const;
     // Enables, shows, checks and titles each menu item by its validation.
     void validateActions();
 

@@ -486,9 +486,11 @@ void SKTWindowController::insertBlankPage()
 
 void SKTWindowController::showMultiDocEditorAlert()
 {
+    // The command as this edition's bar holds it.
+    const QString open = menuPathOf(QStringLiteral("openWebsite:"));
     const int answer = Alert::run(localized("Currently running in single document mode"),
-                                  QStringLiteral("Please open website in multi-doc editor mode to add header and footer.\n\n"
-                                                 "File Menu > Open... > Open Website"),
+                                  QStringLiteral("Please open website in multi-doc editor mode to add header and footer.")
+                                      + (open.isEmpty() ? QString() : QStringLiteral("\n\n") + open),
                                   {localized("Show Me How"), localized("OK")});
     if (answer != Alert::FirstButton)
         return;

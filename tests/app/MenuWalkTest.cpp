@@ -8,12 +8,14 @@
 
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
+#include "mail/MergeRecords.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "window/page/AddNewPageViewController.h"
 #include "app/ImportPageWindowController.h"
 #include "window/site/PublishCommands.h"
+#include "window/listing/ZibNSButton.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/site/ShareWindowController.h"
 #include "window/page/GridPanel.h"
@@ -28,6 +30,8 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QImageReader>
@@ -825,6 +829,180 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         w->close();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << named.size() << " items:\n"
                                   << faults.join(u'\n').toStdString();
+}
+
+namespace {
+
+// Whether the bar shows the item at `path` (titles joined by " › "), each
+// menu validated as it opens; `why` says where the walk stopped.
+bool barShowsPath(QMenuBar *bar, const QString &path, QString *why)
+{
+    for (QAction *top : bar->actions())
+        if (top->menu())
+            Q_EMIT top->menu()->aboutToShow();
+    const QStringList titles = path.split(QStringLiteral(" \u203A "));
+    QList<QAction *> actions = bar->actions();
+    for (qsizetype k = 0; k < titles.size(); ++k) {
+        QAction *found = nullptr;
+        for (QAction *a : actions)
+            if (!a->isSeparator() && a->isVisible() && plain(a->text()) == titles.at(k))
+                found = a;
+        if (!found) {
+            *why = QStringLiteral("no visible \"%1\"").arg(titles.at(k));
+            return false;
+        }
+        if (k + 1 == titles.size())
+            return true;
+        if (!found->menu()) {
+            *why = QStringLiteral("\"%1\" is no menu").arg(titles.at(k));
+            return false;
+        }
+        Q_EMIT found->menu()->aboutToShow();
+        actions = found->menu()->actions();
+    }
+    *why = QStringLiteral("an empty path");
+    return false;
+}
+
+// A message whose place names a menu, and where in its text the place is.
+struct NamedPlace
+{
+    const char *title;
+    const char *place; // a pattern whose first group is the place
+};
+const NamedPlace kNamedPlaces[] = {
+    {"Check Form Response Email", "(?:available under|Response Email under) (.+?)(?:\\)| on each of them)"},
+    {"Confirm Upload", "can be updated under (.+?)\\)"},
+    {"Form Not Published", "single address under (.+)\\.$"},
+    {"Currently running in single document mode", "\\n\\n(.+)$"},
+    {"The design holds no merge tags", "\\(or add them from (.+?)\\)"},
+    {"Please define contact list", "Choose the people under (.+)\\.$"},
+};
+
+} // namespace
+
+// Every message that sends the user to a menu, shown in this edition, names
+// the path of it that the window's merged bar shows, and names none where
+// the bar does not hold it. The form messages are shown where the edition's
+// windows make or open form pages.
+TEST_P(MenuWalkEditionTest, MessagesNameMenusThisEditionsBarShows)
+{
+    startEdition(true);
+    const QString folder = threePageSite(root + QStringLiteral("/paths/site"));
+    {
+        // A form page beside them.
+        const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
+        SKTDocument form;
+        sitetest::fillPage(form, QStringLiteral("contact"), QStringLiteral("Contact"), QStringLiteral("Write to us"), 0,
+                           QStringLiteral("php"));
+        QString error;
+        ASSERT_TRUE(form.saveThisPage(folder + QStringLiteral("/contact.drovikforms"), false, &error)) << error.toStdString();
+        EditionSettings::shared().readOnlyDocuments = readOnly;
+    }
+    QPointer<SKTWindowController> w = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_FALSE(w.isNull()) << "the site did not open: " << alertTitles().join(u';').toStdString();
+    QStringList faults, shown;
+    // Every alert is answered with its second button (Cancel, or OK).
+    QList<Alert::Record> alerts;
+    Alert::setResponder([&alerts](const Alert::Record &r) {
+        alerts.append(r);
+        return int(Alert::SecondButton);
+    });
+    const auto restore = qScopeGuard([] { Alert::setResponder(Alert::defaultTestResponder()); });
+    // `menuExpected`: the bar holds the place, so the message must name it;
+    // without it the message names no menu, and a form message's alert
+    // offers its Form Settings button (`buttonExpected`) instead.
+    auto check = [&](bool menuExpected, bool buttonExpected) {
+        for (const Alert::Record &r : std::exchange(alerts, {})) {
+            for (const NamedPlace &p : kNamedPlaces) {
+                if (r.title != QLatin1String(p.title))
+                    continue;
+                const auto m = QRegularExpression(QString::fromUtf8(p.place), QRegularExpression::DotMatchesEverythingOption)
+                                   .match(r.text);
+                const QString place = m.captured(1);
+                const bool namesMenu = m.hasMatch() && place.contains(QStringLiteral(" \u203A "));
+                shown << r.title;
+                QString why;
+                if (namesMenu && !barShowsPath(w->menuBar(), place, &why))
+                    faults << QStringLiteral("\"%1\" names %2, which the bar does not show (%3)").arg(r.title, place, why);
+                if (menuExpected && !namesMenu)
+                    faults << QStringLiteral("\"%1\" names no menu: %2").arg(r.title, r.text);
+                if (!menuExpected && r.text.contains(QStringLiteral(" \u203A ")))
+                    faults << QStringLiteral("\"%1\" names a menu the bar does not hold: %2").arg(r.title, r.text);
+                if (!menuExpected && buttonExpected && r.title != QLatin1String("Confirm Upload")
+                    && !r.buttons.contains(QStringLiteral("Form Settings")))
+                    faults << QStringLiteral("\"%1\" offers no Form Settings button: %2").arg(r.title, r.buttons.join(u','));
+            }
+        }
+    };
+    // Whether the bar shows the item of a command or menu, every menu on
+    // its way validated as it opens.
+    std::function<bool(const QList<QAction *> &, const QString &)> shows = [&](const QList<QAction *> &actions,
+                                                                              const QString &wanted) {
+        for (QAction *a : actions) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            if (a->property("selector").toString() == wanted || a->property("outlet").toString() == wanted)
+                return true;
+            if (a->menu()) {
+                Q_EMIT a->menu()->aboutToShow();
+                if (shows(a->menu()->actions(), wanted))
+                    return true;
+            }
+        }
+        return false;
+    };
+    auto menuHolds = [&](const QString &selector) {
+        for (QAction *top : w->menuBar()->actions())
+            if (top->menu())
+                Q_EMIT top->menu()->aboutToShow();
+        return shows(w->menuBar()->actions(), selector);
+    };
+
+    // The page's commands that lead to menus.
+    w->showMultiDocEditorAlert();
+    check(menuHolds(QStringLiteral("openWebsite:")), false);
+    if (PrintCommands *print = PrintCommands::of(*w)) {
+        print->populatePersonalizedDocuments();
+        check(menuHolds(QStringLiteral("addNewPersonalizationMenuItem")), false);
+        auto tagged = std::make_shared<SKTText>();
+        tagged->setTextType(QStringLiteral("Text"));
+        tagged->setTextString(QStringLiteral("[FIRST_NAME]"));
+        tagged->setBounds(QRectF(20, 300, 200, 30));
+        w->document()->insertGraphic(tagged, 0);
+        MergeRecords::mergeRecordList().clear();
+        print->populatePersonalizedDocuments();
+        check(menuHolds(QStringLiteral("showContacts:")), false);
+    }
+
+    // The form page's publishing messages, where the edition has form pages.
+    const bool forms = EditionSettings::shared().pageDocumentExtension == QLatin1String("drovikforms")
+        || menuHolds(QStringLiteral("showAddNewFormWindow:")) || menuHolds(QStringLiteral("openForm:"));
+    if (forms) {
+        ZibNSButton *contact = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (QFileInfo(t->pageName()).completeBaseName() == QLatin1String("contact"))
+                contact = t;
+        ASSERT_NE(contact, nullptr);
+        ASSERT_TRUE(w->launchSelected(contact));
+        SKTDocument &d = *w->document();
+        ASSERT_EQ(d.pageFileExtension(), QStringLiteral("php"));
+        PublishCommands *publish = w->publishCommands();
+        const bool formMenu = menuHolds(QStringLiteral("showFormPreferences:"));
+        for (const QString &address : {QString(), QStringLiteral("owner@example.test"), QStringLiteral("a@example.test b@example.test")}) {
+            d.setSiteFeedbackEmail(address);
+            publish->publishSinglePageWithImages();
+            check(formMenu, true);
+        }
+        d.setSiteFeedbackEmail(QString());
+        publish->publishWebsiteWithImages();
+        check(formMenu, true);
+        for (const char *title : {"Check Form Response Email", "Confirm Upload", "Form Not Published"})
+            if (!shown.contains(QLatin1String(title)))
+                faults << QStringLiteral("\"%1\" was not shown").arg(QLatin1String(title));
+    }
+    w->close();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << "\nshown: " << shown.join(u", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MenuWalkEditionTest, ::testing::ValuesIn(editionNames()), caseName);

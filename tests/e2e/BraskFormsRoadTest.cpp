@@ -6,6 +6,7 @@
 // answered from Chromium: one mail with all three answers. Only menu items
 // and windows are used.
 #include "RoadTest.h"
+#include "FormVisitor.h"
 #include "PublishedPages.h"
 #include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
@@ -13,58 +14,11 @@
 
 #include "window/page/FormSettingsWindowController.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QTextDocument>
 
 using namespace e2e;
-
-namespace {
-
-// Fills every field of the served form (the first, the e-mail address, is
-// "form1") from headless Chromium (a probe page
-// of the same origin loads it in a frame) and posts what the browser makes
-// of the form.
-QJsonObject answerFromChromium(const QString &www, int port, const QString &page, const QString &name,
-                               const QString &email, const QString &message, const QString &scratch)
-{
-    auto js = [](const QString &text) {
-        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    };
-    const QString probe = QStringLiteral(
-        "<!doctype html><body><iframe id=f src=\"%1\" style=\"width:900px;height:900px\"></iframe><pre id=out></pre>"
-        "<script>var f = document.getElementById('f');"
-        "function done(state) { document.getElementById('out').textContent = JSON.stringify(state); }"
-        "var t = setInterval(function () { var d = f.contentDocument;"
-        "  if (!d || !d.forms.length) return; var form = d.forms[0];"
-        "  var submit = form.querySelector('input[type=submit], button[type=submit]'); if (!submit) return;"
-        "  clearInterval(t); d.defaultView.alert = function () {};"
-        "  var fields = [];"
-        "  form.querySelectorAll('input[type=text], input[type=email], textarea').forEach(function (e) {"
-        "    var isEmail = e.type === 'email' || e.name === 'form1';"
-        "    e.value = e.tagName === 'TEXTAREA' ? %4 : isEmail ? %3 : %2; fields.push(e.tagName + ':' + e.type); });"
-        "  if (form.onsubmit && form.onsubmit() === false) { done({submitted: false, fields: fields}); return; }"
-        "  var data = new URLSearchParams(new FormData(form)); data.append(submit.name, submit.value);"
-        "  fetch(form.getAttribute('action') || '%1', {method: 'POST', body: data})"
-        "    .then(function (r) { return r.text().then(function (text) {"
-        "      done({submitted: true, fields: fields, status: r.status, text: text.slice(0, 4000)}); }); })"
-        "    .catch(function (e) { done({error: String(e)}); });"
-        "}, 100);</script></body>")
-                              .arg(page, js(name), js(email), js(message));
-    testsupport::writeFile(www + QStringLiteral("/probe.html"), probe.toUtf8());
-    const auto dom = exporttest::chromiumDom(QStringLiteral("http://127.0.0.1:%1/probe.html").arg(port), scratch);
-    const QRegularExpression re(QStringLiteral("<pre id=\"out\">(.*?)</pre>"), QRegularExpression::DotMatchesEverythingOption);
-    QTextDocument unescape;
-    unescape.setHtml(re.match(QString::fromUtf8(dom.out)).captured(1));
-    QJsonObject result = QJsonDocument::fromJson(unescape.toPlainText().toUtf8()).object();
-    if (result.isEmpty())
-        result.insert(QStringLiteral("dom"), QString::fromUtf8(dom.out.left(3000)) + QStringLiteral(" exit %1").arg(dom.exitCode));
-    return result;
-}
-
-} // namespace
 
 using BraskFormsRoad = RoadTest;
 
@@ -83,21 +37,10 @@ TEST_F(BraskFormsRoad, AFormPageMadeFromTheMenusIsPublishedAndMailsItsAnswers)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->document()->pageFileExtension(), QStringLiteral("php"));
 
-    // Form > three fields and the button; each lands where the last did, so
-    // the user drags it below the one before.
-    int down = 0;
-    for (const char *item : {"Email Address Field", "Text Field", "Paragraph", "Submit Button"}) {
-        const SKTGraphicList before = w->document()->graphics();
-        choose(w, QStringLiteral("Form"), QString::fromLatin1(item));
-        QRectF added;
-        for (const SKTGraphicPtr &g : w->document()->graphics())
-            if (!before.contains(g))
-                added |= g->bounds();
-        ASSERT_FALSE(added.isEmpty()) << item;
-        const QPoint grip = w->graphicView()->widgetRectFromCanvas(QRectF(added.center(), QSizeF(1, 1))).topLeft();
-        Road::drag(w->graphicView(), grip, grip + QPoint(0, down));
-        down += int(added.height()) + 30;
-    }
+    // Form > three fields and the button.
+    addFormFields(w, {QStringLiteral("Email Address Field"), QStringLiteral("Text Field"), QStringLiteral("Paragraph"),
+                      QStringLiteral("Submit Button")});
+    ASSERT_FALSE(HasFatalFailure());
     road.shot(w, QStringLiteral("form-fields"));
 
     // The edition makes one form document at a time: File > Save names it

@@ -3,7 +3,6 @@
 // result of going on names the form page whose answers reach no one.
 #include "RoadTest.h"
 
-#include "window/page/AddNewPageViewController.h"
 #include "window/site/ShareWindowController.h"
 #include "window/DocumentWindows.h"
 
@@ -11,37 +10,18 @@
 
 using namespace e2e;
 
-namespace {
-
-struct FormRecipientCase
-{
-    const char *edition;
-    const char *templateFile;
-};
-
-} // namespace
-
-class FormRecipientRoad : public RoadTest, public ::testing::WithParamInterface<FormRecipientCase>
+class FormRecipientRoad : public RoadTest, public ::testing::WithParamInterface<WebEditionCase>
 {
 };
 
 TEST_P(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNamesIt)
 {
     Road road(QStringLiteral("form-recipient"));
-    SKTWindowController *w = makeSite(road, QString::fromUtf8(GetParam().edition), QStringLiteral("Clinic"),
-                                      QString::fromUtf8(GetParam().templateFile));
+    // A site with File > Add Page > Add Form Page...: "Contact", left without an address.
+    QString firstPage;
+    SKTWindowController *w = makeSiteWithContactForm(road, QString::fromUtf8(GetParam().edition),
+                                                     QString::fromUtf8(GetParam().templateFile), &firstPage);
     ASSERT_NE(w, nullptr);
-    const QString firstPage = QFileInfo(w->document()->fileURL()).fileName();
-
-    // File > Add Page > Add Form Page...: "Contact", left without an address.
-    choose(w, QStringLiteral("File"), QStringLiteral("Add Form Page..."));
-    auto *addPage = w->findChild<AddNewPageViewController *>(QStringLiteral("AddNewPageViewController"));
-    ASSERT_NE(addPage, nullptr);
-    ASSERT_TRUE(Road::waitFor([addPage] { return addPage->isVisible(); }, 5000));
-    Road::type(addPage->pageTitleTextField(), QStringLiteral("Contact"));
-    Road::click(addPage->addNewPageButton());
-    ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == QLatin1String("Contact"); }))
-        << alertTitles().join(u';').toStdString();
     ASSERT_EQ(w->document()->pageFileExtension(), QStringLiteral("php"));
     ASSERT_TRUE(w->document()->siteFeedbackEmail().isEmpty());
     const QString form = QStringLiteral("Contact.php");
@@ -120,11 +100,4 @@ TEST_P(FormRecipientRoad, ASiteWithAFormWithoutRecipientAsksBeforeItGoesOutAndNa
     EXPECT_TRUE(share->labelTextField()->text().contains(form)) << share->labelTextField()->text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, FormRecipientRoad,
-                         ::testing::Values(FormRecipientCase{"HTML Zib Pro", "Starter.varudid"},
-                                           FormRecipientCase{"Brask", "Starter.qmt"}),
-                         [](const ::testing::TestParamInfo<FormRecipientCase> &info) {
-                             QString name = QString::fromUtf8(info.param.edition);
-                             name.remove(u' ');
-                             return name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Editions, FormRecipientRoad, webEditionCases(), webEditionCaseName);

@@ -98,20 +98,8 @@ TEST_F(FormRoad, AContactFormMailsItsAnswersThroughTheSinkAndKeepsItsPassword)
     road.shot(w, QStringLiteral("form-page"));
 
     // Form > Email Address Field, Paragraph and Submit Button.
-    // Each lands where the last did; the user drags it below the one before.
-    int down = 0;
-    for (const char *item : {"Email Address Field", "Paragraph", "Submit Button"}) {
-        const SKTGraphicList before = w->document()->graphics();
-        choose(w, QStringLiteral("Form"), QString::fromLatin1(item));
-        QRectF added;
-        for (const SKTGraphicPtr &g : w->document()->graphics())
-            if (!before.contains(g))
-                added |= g->bounds();
-        ASSERT_FALSE(added.isEmpty()) << item;
-        const QPoint grip = w->graphicView()->widgetRectFromCanvas(QRectF(added.center(), QSizeF(1, 1))).topLeft();
-        Road::drag(w->graphicView(), grip, grip + QPoint(0, down));
-        down += int(added.height()) + 30;
-    }
+    addFormFields(w, {QStringLiteral("Email Address Field"), QStringLiteral("Paragraph"), QStringLiteral("Submit Button")});
+    ASSERT_FALSE(HasFatalFailure());
     SKTGraphicPtr email, message;
     for (const SKTGraphicPtr &g : w->document()->graphics()) {
         if (g->formType() == QLatin1String("text") && g->formOptionTag() == FormPartners::kEmailOption)

@@ -26,6 +26,7 @@
 #include "window/site/PublishCommands.h"
 #include "window/SKTWindowController.h"
 #include "window/media/AddPhotoSettingsWindowController.h"
+#include "window/page/AddNewPageViewController.h"
 #include "app/TemplateChooser.h"
 #include "app/ImportPageWindowController.h"
 #include "app/WelcomeWindowController.h"
@@ -94,6 +95,24 @@ inline void contextMenuItem(SKTWindowController *w, QPoint at, const QString &ti
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     Road::settle();
     EXPECT_TRUE(triggered) << title.toStdString();
+}
+
+// The two web editions with their starter template, for roads that run in
+// both: the fixed-layout one and the responsive one.
+struct WebEditionCase
+{
+    const char *edition;
+    const char *templateFile;
+};
+inline auto webEditionCases()
+{
+    return ::testing::Values(WebEditionCase{"HTML Zib Pro", "Starter.varudid"}, WebEditionCase{"Brask", "Starter.qmt"});
+}
+inline std::string webEditionCaseName(const ::testing::TestParamInfo<WebEditionCase> &info)
+{
+    QString name = QString::fromUtf8(info.param.edition);
+    name.remove(u' ');
+    return name.toStdString();
 }
 
 class RoadTest : public ::testing::Test
@@ -245,6 +264,54 @@ protected:
         road.shot(sheet, QStringLiteral("publishing-settings"));
         Road::click(Road::control<QAbstractButton>(QStringLiteral("saveAndCloseButton"), sheet));
         EXPECT_FALSE(sheet->isVisible());
+    }
+
+    // File > Add Page > Add Form Page..., titled `title`; waits until the
+    // window shows the new page.
+    void addFormPage(SKTWindowController *w, const QString &title)
+    {
+        choose(w, QStringLiteral("File"), QStringLiteral("Add Form Page..."));
+        auto *addPage = w->findChild<AddNewPageViewController *>(QStringLiteral("AddNewPageViewController"));
+        ASSERT_NE(addPage, nullptr);
+        ASSERT_TRUE(Road::waitFor([addPage] { return addPage->isVisible(); }, 5000));
+        Road::type(addPage->pageTitleTextField(), title);
+        Road::click(addPage->addNewPageButton());
+        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == title; }))
+            << alertTitles().join(u';').toStdString();
+    }
+
+    // A new site "Clinic" of the edition's template `templateFile` with a
+    // form page "Contact" added (and shown); `firstPage` is the file name
+    // of the page the site opened with. Null (with a failure) when not made.
+    SKTWindowController *makeSiteWithContactForm(Road &road, const QString &edition, const QString &templateFile,
+                                                 QString *firstPage)
+    {
+        SKTWindowController *w = makeSite(road, edition, QStringLiteral("Clinic"), templateFile);
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        *firstPage = QFileInfo(w->document()->fileURL()).fileName();
+        addFormPage(w, QStringLiteral("Contact"));
+        return ::testing::Test::HasFatalFailure() ? nullptr : w;
+    }
+
+    // The Form menu's `items` in turn; each lands where the last did, so
+    // the user drags it below the one before.
+    static void addFormFields(SKTWindowController *w, const QStringList &items)
+    {
+        int down = 0;
+        for (const QString &item : items) {
+            const SKTGraphicList before = w->document()->graphics();
+            choose(w, QStringLiteral("Form"), item);
+            QRectF added;
+            for (const SKTGraphicPtr &g : w->document()->graphics())
+                if (!before.contains(g))
+                    added |= g->bounds();
+            ASSERT_FALSE(added.isEmpty()) << item.toStdString();
+            const QPoint grip = w->graphicView()->widgetRectFromCanvas(QRectF(added.center(), QSizeF(1, 1))).topLeft();
+            Road::drag(w->graphicView(), grip, grip + QPoint(0, down));
+            down += int(added.height()) + 30;
+        }
     }
 
     static QWidget *canvas(SKTWindowController *w) { return w->graphicView(); }

@@ -305,6 +305,9 @@ TEST(FormHandler, ResponsiveFormMailsTextAndPasswordAnswersAsValues)
     EXPECT_TRUE(m.body.contains(QStringLiteral("Ann Example"))) << m.body.toStdString();
     EXPECT_TRUE(m.body.contains(QStringLiteral("hunter2"))) << m.body.toStdString();
     EXPECT_TRUE(m.body.contains(QStringLiteral("<b>Text Field Label</b>")));
+    // The e-mail field stands under its own label, as on the canvas.
+    EXPECT_TRUE(m.body.contains(QStringLiteral("<b>Email Address Text Field Label</b>"))) << m.body.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">Email Address Text Field Label</span></label>"))) << html.toStdString();
     EXPECT_FALSE(m.body.contains(QStringLiteral("$form")));
     EXPECT_FALSE(m.body.contains(QStringLiteral("'.")));
 }

@@ -133,7 +133,7 @@ TEST_F(PublishListTest, SiteWithSharedHeaderSecondListsPagesHeaderFilesAndFavico
     for (const QString &base : {QStringLiteral("page1"), QStringLiteral("website_shared_header"), QStringLiteral("page3"),
                                 QStringLiteral("page4")}) {
         put(work + u'/' + base + QStringLiteral(".html"), sitetest::pageText(base, base).toUtf8());
-        pages.append({tile(base), work + u'/' + base + QStringLiteral(".html")});
+        pages.append({tile(base), work + u'/' + base + QStringLiteral(".html"), {}});
     }
     // An original the page opens enlarged goes up beside its retina copy.
     put(work + QStringLiteral("/page4.html"),
@@ -179,7 +179,7 @@ TEST_F(PublishListTest, ALongSiteListsInOrderAndNamesTheFirstPageThatCannotBeCop
         const QString base = QStringLiteral("page%1").arg(i);
         put(work + u'/' + base + QStringLiteral(".html"), sitetest::pageText(base, base).toUtf8());
         put(work + u'/' + base + QStringLiteral("/p.PNG"), "p");
-        pages.append({tile(base), work + u'/' + base + QStringLiteral(".html")});
+        pages.append({tile(base), work + u'/' + base + QStringLiteral(".html"), {}});
         expected << base + QStringLiteral(".html>/") + base + QStringLiteral(".html") << QStringLiteral("p.PNG>") + base
                         + QStringLiteral("/p.PNG");
     }
@@ -299,8 +299,8 @@ TEST_F(PublishListTest, PublishedPagesLinkTheLibrariesAndFontsSentBeforeThem)
 
     QString error;
     const QStringList sent = describe(PublishList::wholeSite(
-        {{tile(QStringLiteral("plain")), work + QStringLiteral("/plain.html")},
-         {tile(QStringLiteral("styled")), work + QStringLiteral("/styled.html")}},
+        {{tile(QStringLiteral("plain")), work + QStringLiteral("/plain.html"), {}},
+         {tile(QStringLiteral("styled")), work + QStringLiteral("/styled.html"), {}}},
         false, env, nullptr, &error));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     QStringList expected = libraries();
@@ -322,7 +322,7 @@ TEST_F(PublishListTest, PublishedPagesLinkTheLibrariesAndFontsSentBeforeThem)
     EXPECT_EQ(testsupport::readFile(env.tempFilesFolder + QStringLiteral("/plain.html")), plain.toUtf8());
 
     // The plain page alone sends itself only.
-    EXPECT_EQ(describe(PublishList::wholeSite({{tile(QStringLiteral("plain")), work + QStringLiteral("/plain.html")}},
+    EXPECT_EQ(describe(PublishList::wholeSite({{tile(QStringLiteral("plain")), work + QStringLiteral("/plain.html"), {}}},
                                               false, env, nullptr, &error)),
               QStringList{QStringLiteral("plain.html>/plain.html")});
 }

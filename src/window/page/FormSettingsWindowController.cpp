@@ -5,6 +5,7 @@
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
+#include "platform/StringTables.h"
 #include "window/DocumentWindows.h"
 
 #include <QButtonGroup>
@@ -240,16 +241,18 @@ FormSettingsWindowController *FormSettingsWindowController::showFormPreferences(
     return controller.get();
 }
 
-bool FormSettingsWindowController::checkFormResponseEmail(SKTDocument &document, QWidget *parent)
+bool FormSettingsWindowController::checkFormResponseEmail(SKTDocument &document, QWidget *parent,
+                                                          const QString &settingsPlace)
 {
     const QString primary = document.siteFeedbackEmail();
     if (!primary.isEmpty() && primary.contains(QLatin1Char('@')))
         return true;
     const int answer = Alert::run(
         QStringLiteral("Check Form Response Email"),
-        QStringLiteral("A valid response email is not identified, please update Primary Response Email (available under "
-                       "Settings).\n\nResponse email is important as form responses will be sent to this email."),
-        {QStringLiteral("Form Settings"), QStringLiteral("Cancel")});
+        QStringLiteral("A valid response email is not identified, please update Primary Response Email (available %1)."
+                       "\n\nResponse email is important as form responses will be sent to this email.")
+            .arg(settingsPlace.isEmpty() ? QStringLiteral("with Form Settings below") : QStringLiteral("under ") + settingsPlace),
+        {localized("Form Settings"), QStringLiteral("Cancel")});
     if (answer == Alert::FirstButton)
         showFormPreferences(document, parent);
     return false;

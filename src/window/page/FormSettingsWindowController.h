@@ -28,7 +28,11 @@ public:
     // Before a form page is published: true when the primary response
     // e-mail holds an address; otherwise asks "Check Form Response Email"
     // and, on "Form Settings", opens the window. False means: do not publish yet.
-    static bool checkFormResponseEmail(SKTDocument &document, QWidget *parent = nullptr);
+    // `settingsPlace` is where the message sends the user: the menu path of
+    // the form settings in the window's bar; without one, the alert's own
+    // Form Settings button.
+    static bool checkFormResponseEmail(SKTDocument &document, QWidget *parent = nullptr,
+                                       const QString &settingsPlace = QString());
 
     // The save action: false (the window stays open) when a value is refused.
     bool saveFormPreferences();

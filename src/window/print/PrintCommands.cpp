@@ -1132,12 +1132,14 @@ void PrintCommands::populatePersonalizedDocuments()
     // itself under people's names: none are made, and the user is told why
     // before anything else is asked.
     if (unfilledTags(*m_window.document()).isEmpty()) {
+        // The tag menu as this edition's bar holds it, where it has one.
+        const QString tagMenu = m_window.menuPathOf(QStringLiteral("addNewPersonalizationMenuItem"));
         Alert::run(QStringLiteral("The design holds no merge tags"),
                    QStringLiteral("Personalised copies fill merge tags such as [FIRST_NAME], [LAST_NAME], [STREET], "
                                   "[CITY], [STATE] and [ZIPCODE] in the design's text boxes and table cells with "
                                   "each person's details. This design holds none, so no copies were made.\n\nType "
-                                  "the tags into a text box or a table cell (or add them from Add New > "
-                                  "Personalization where it is offered), then generate the copies again."),
+                                  "the tags into a text box or a table cell%1, then generate the copies again.")
+                       .arg(tagMenu.isEmpty() ? QString() : QStringLiteral(" (or add them from %1)").arg(tagMenu)),
                    {QStringLiteral("OK")});
         Q_EMIT runFinished(QString(), QStringLiteral("The design holds no merge tags."));
         return;
@@ -1159,10 +1161,12 @@ void PrintCommands::populatePersonalizedDocuments()
     }
     const QList<MergeRecord> records = MergeRecords::mergeRecordList();
     if (records.isEmpty()) {
+        // The contact list as this edition's bar holds it, else by name.
+        const QString contacts = m_window.menuPathOf(QStringLiteral("showContacts:"));
         Alert::run(QStringLiteral("Please define contact list"),
                    QStringLiteral("You can add personalized tags to the design, then have this app automatically "
-                                  "generate customized designs selected from Contacts.\n\nSettings > Contacts > "
-                                  "Define Contacts List"),
+                                  "generate customized designs selected from Contacts.\n\nChoose the people under %1.")
+                       .arg(contacts.isEmpty() ? QStringLiteral("Address Book") : contacts),
                    {QStringLiteral("OK")});
         return;
     }

@@ -24,6 +24,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/page/FormSettingsWindowController.h"
 #include "publish/PageExport.h"
 #include "window/site/PreferenceWindowController.h"
 #include "publish/PublishList.h"
@@ -71,6 +72,14 @@ QString spacesEscaped(QString link)
 const QString kNotSaved = QStringLiteral("Document Not Saved");
 const QString kNotSavedText = QStringLiteral("Please save this document first and then try this action again.");
 const QString kExportFailed = QStringLiteral("Export Failed");
+
+// Where the published forms of a classic site's form pages are written for
+// a whole-site publish or export: beside the scratch folder, which a page
+// read empties while a site export may still be reading them.
+QString publishedFormsFolder()
+{
+    return PagePackage::tempWorkFolder() + QStringLiteral("/publishedForms");
+}
 
 } // namespace
 
@@ -165,20 +174,21 @@ bool PublishCommands::formCheck()
         const QString refused = FormHandlerWriter::refusedAddressReason(doc());
         if (refused.isEmpty())
             return true;
-        if (Alert::run(QStringLiteral("Form Not Published"), refused,
+        const QString place = formSettingsPlace();
+        const QString where = place.isEmpty() ? QStringLiteral("with Form Settings below") : QStringLiteral("under ") + place;
+        if (Alert::run(QStringLiteral("Form Not Published"),
+                       refused + QStringLiteral(" Please enter a single address %1.").arg(where),
                        {localized("Form Settings"), QStringLiteral("Cancel")})
             == Alert::FirstButton)
             m_window.showFormPreferences();
         return false;
     }
-    const int answer = Alert::run(
-        QStringLiteral("Check Form Response Email"),
-        QStringLiteral("A valid response email is not identified, please update Primary Response Email (available under "
-                       "Settings).\n\nResponse email is important as form responses will be sent to this email."),
-        {localized("Form Settings"), QStringLiteral("Cancel")});
-    if (answer == Alert::FirstButton)
-        m_window.showFormPreferences();
-    return false;
+    return FormSettingsWindowController::checkFormResponseEmail(doc(), &m_window, formSettingsPlace());
+}
+
+QString PublishCommands::formSettingsPlace() const
+{
+    return m_window.menuPathOf(QStringLiteral("showFormPreferences:"));
 }
 
 namespace {
@@ -239,14 +249,28 @@ bool PublishCommands::confirmFormsWithoutRecipient(const QStringList &pages)
     m_formsWithoutRecipient = pages;
     if (pages.isEmpty())
         return true;
-    return Alert::run(QStringLiteral("Check Form Response Email"),
-                      QStringLiteral("A valid response email is not identified for these form pages, so the answers "
-                                     "visitors send with them will not reach anyone:\n\n%1\n\nPlease enter the Primary "
-                                     "Response Email under Form \u203A Form Settings\u2026 on each of them, or proceed "
-                                     "without it.")
-                          .arg(pages.join(u'\n')),
-                      {QStringLiteral("Proceed"), localized("Cancel")})
-           == Alert::FirstButton;
+    // Where no menu of this edition holds the form settings, the alert
+    // opens them for the page shown.
+    const QString place = formSettingsPlace();
+    const bool formShown = doc().pageFileType() == PagePackage::kFormsDocumentExtension
+                           || doc().pageFileExtension() == QLatin1String("php");
+    QStringList buttons{QStringLiteral("Proceed"), localized("Cancel")};
+    QString where = QStringLiteral("under ") + place;
+    if (place.isEmpty()) {
+        where = QStringLiteral("in its Form Settings");
+        if (formShown)
+            buttons << localized("Form Settings");
+    }
+    const int answer = Alert::run(QStringLiteral("Check Form Response Email"),
+                                  QStringLiteral("A valid response email is not identified for these form pages, so the "
+                                                 "answers visitors send with them will not reach anyone:\n\n%1\n\nPlease "
+                                                 "enter the Primary Response Email %2 on each of them, or proceed "
+                                                 "without it.")
+                                      .arg(pages.join(u'\n'), where),
+                                  buttons);
+    if (answer == Alert::ThirdButton)
+        m_window.showFormPreferences();
+    return answer == Alert::FirstButton;
 }
 
 QString PublishCommands::formsWithoutRecipientNote() const
@@ -329,9 +353,10 @@ void PublishCommands::prepforUpload()
         QString responders = d.siteFeedbackEmail();
         if (!d.siteCCFeedbackEmail().isEmpty())
             responders = QStringLiteral("%1 and %2").arg(d.siteFeedbackEmail(), d.siteCCFeedbackEmail());
-        text = localized("This form (%@) will be published.\n\nResponse will be sent to %@ (can be updated under "
-                         "Settings > Form Preferences).");
-        text = fillPlaceholders(text, {d.pageName() + QStringLiteral(".php"), responders});
+        const QString place = formSettingsPlace();
+        text = localized("This form (%@) will be published.\n\nResponse will be sent to %@ (can be updated under %@).");
+        text = fillPlaceholders(text, {d.pageName() + QStringLiteral(".php"), responders,
+                                       place.isEmpty() ? localized("Form Settings") : place});
         if (server)
             text += settingsLines();
     } else if (!server) {
@@ -438,10 +463,15 @@ void PublishCommands::publishAllPages()
         const QString ext = QFileInfo(tile.pageLocalFileName).suffix();
         const QString local = responsive ? d.tempSavePathLocal() + u'/' + tile.baseName() + u'.' + ext
                                          : site.workingStem(tile) + u'.' + ext;
-        pages.append({tile, local});
+        pages.append({tile, local, {}});
     }
     QStringList missing;
     QString error;
+    if (!responsive && !PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
+                                                             &d, publishedFormsFolder(), &error)) {
+        Alert::run(QStringLiteral("Website Not Published"), error);
+        return;
+    }
     const QList<UploadItem> items = PublishList::wholeSite(pages, d.uploadImageFlag(), env, &missing, &error);
     if (!error.isEmpty()) {
         Alert::run(QStringLiteral("Website Not Published"), error);
@@ -819,7 +849,22 @@ void PublishCommands::exportAllFileTo()
     if (chosen.isEmpty())
         return;
     // What the worker reads is copied now: the listing may be rebuilt meanwhile.
-    const PageExport::SiteSnapshot snapshot{site.openWebsiteFolderPath, site.openWebsiteFolderTempPath, site.siteIconArray};
+    PageExport::SiteSnapshot snapshot{site.openWebsiteFolderPath, site.openWebsiteFolderTempPath, site.siteIconArray, {}};
+    if (!EditionSettings::shared().responsiveMode) {
+        // Form pages go out as published, each with its mail handler.
+        QList<PublishSitePage> pages;
+        for (const PageTileInfo &tile : site.siteIconArray)
+            pages.append({tile, site.openWebsiteFolderTempPath + u'/' + tile.pageLocalFileName, {}});
+        QString error;
+        if (!PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
+                                                  &doc(), publishedFormsFolder(), &error)) {
+            Alert::run(kExportFailed, error);
+            return;
+        }
+        for (const PublishSitePage &page : std::as_const(pages))
+            if (!page.publishedForm.isEmpty())
+                snapshot.publishedForms.insert(page.tile.pageLocalFileName, page.publishedForm);
+    }
     const QString folder = PageExport::siteExportFolder(snapshot, chosen);
     if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
         const QString text = QStringLiteral("File or folder with the same name exists already, would you like to "

@@ -83,6 +83,9 @@ private:
     QString collectionIndexPage() const;
     bool confirmUnsaved(bool allowTemplateViewer);
     bool formCheck();
+    // Where this window's bar holds the form settings, as messages name it;
+    // empty when no menu of the edition does.
+    QString formSettingsPlace() const;
     // Form pages (their published file names) whose answers would reach no
     // one: no single response address. The current page only, or every page
     // of the open site.
