@@ -53,7 +53,7 @@ void quitWhenFree()
 // quit event, which would close every window and ask again about the
 // changes the user chose not to save. In place while the user has answered
 // the manager's questions and let the logout go on.
-class SessionEnd : public QObject
+class SessionEndAfterAnswers : public QObject
 {
 public:
     using QObject::QObject;
@@ -160,12 +160,12 @@ void QuitRequests::install()
         // A cancel keeps the interaction, which the end of the save closes
         // with the cancel: released first, the session manager would hear
         // "go on" and be asked again for the cancel.
-        static QPointer<SessionEnd> sessionEnd;
+        static QPointer<SessionEndAfterAnswers> sessionEnd;
         if (sessionEnd)
             qApp->removeEventFilter(sessionEnd);
         if (askToSaveEveryPage()) {
             if (!sessionEnd)
-                sessionEnd = new SessionEnd(qApp);
+                sessionEnd = new SessionEndAfterAnswers(qApp);
             qApp->installEventFilter(sessionEnd);
             manager.release();
         } else {
