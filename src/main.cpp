@@ -182,6 +182,9 @@ int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QStri
         }
     }
     window.show();
+    // A SIGTERM while the page was read ended the start.
+    if (QuitRequests::ended())
+        return 0;
     return app.exec();
 }
 
@@ -220,8 +223,9 @@ std::optional<int> handOverOrListen(SingleInstance &instance, const QString &soc
     }
     const QString display = SingleInstance::currentDisplay();
     instance.setDisplay(display);
+    SingleInstance::HandOver handOver;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const SingleInstance::HandOver handOver = SingleInstance::handOver(socket, handed, display);
+        handOver = SingleInstance::handOver(socket, handed, display);
         if (handOver.result == SingleInstance::HandOver::Taken)
             return 0;
         if (handOver.result == SingleInstance::HandOver::OtherDisplay) {
@@ -234,10 +238,15 @@ std::optional<int> handOverOrListen(SingleInstance &instance, const QString &soc
         if (attempt == 0 && instance.listen(socket))
             return std::nullopt;
     }
-    if (!QFileInfo::exists(socket)) {
-        // Nothing listens there and nothing could: the folder refuses it.
-        err << "zib: cannot make the socket that keeps one " << name << " at a time (" << socket
-            << "); starting without it" << Qt::endl;
+    if (handOver.result == SingleInstance::HandOver::Unreachable) {
+        // Nothing listens there and no socket could be put there: no
+        // instance is reachable, and later starts cannot reach this one.
+        if (QFileInfo(socket).exists() || QFileInfo(socket).isSymLink())
+            err << "zib: something that is not a running " << name << " is in the place of its socket (" << socket
+                << "); starting without it: later starts cannot hand their pages over to this one" << Qt::endl;
+        else
+            err << "zib: cannot make the socket that keeps one " << name << " at a time (" << socket
+                << "); starting without it: later starts cannot hand their pages over to this one" << Qt::endl;
         return std::nullopt;
     }
     err << "zib: another instance of " << name << " is running and did not answer" << Qt::endl;
@@ -277,8 +286,7 @@ int main(int argc, char **argv)
     // The offscreen platform has no window manager and a made-up screen.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         WindowPlacement::install();
-    const QStringList arguments = QCoreApplication::arguments();
-    Bundle::initFromArguments(arguments, DataCentre::editionDisplayNames());
+    Bundle::chooseEdition(options.edition, QString::fromLocal8Bit(argv[0]), DataCentre::editionDisplayNames());
     QApplication::setApplicationName(Bundle::displayName());
     QApplication::setApplicationVersion(Bundle::version());
     Logging::installSystemLog(QStringLiteral("zib"));
@@ -289,7 +297,7 @@ int main(int argc, char **argv)
         // Pages unpacked by an earlier run of this instance go.
         SiteSession::emptyReceivedPagesFolder();
         if (siteCommand)
-            return SiteCommandLine::run(arguments, out);
+            return SiteCommandLine::run(options.siteArguments, out);
         if (printSettings) {
             out << QJsonDocument(EditionSettings::shared().toJson()).toJson(QJsonDocument::Indented);
             return 0;
@@ -381,5 +389,9 @@ int main(int argc, char **argv)
             }
         });
     }
+    // A SIGTERM while an alert of the start was up (a page that could not
+    // be opened) ended it.
+    if (QuitRequests::ended())
+        return 0;
     return app.exec();
 }

@@ -116,7 +116,8 @@ std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        Bundle::initFromArguments(arguments, DataCentre::editionDisplayNames());
+        Bundle::chooseEdition(parser.value(QStringLiteral("edition")), arguments.value(0),
+                              DataCentre::editionDisplayNames());
         QTextStream(stdout) << Bundle::displayName() << ' ' << Bundle::version() << Qt::endl;
         return 0;
     }
@@ -129,11 +130,30 @@ std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
     s.publishingSettings = parser.isSet(QStringLiteral("publishing-settings"));
     s.cloudSignIn = parser.isSet(QStringLiteral("cloud-signin"));
     s.cloudSignInAddress = parser.value(QStringLiteral("cloud-signin"));
-    for (const QString &name : parser.optionNames())
-        s.siteCommand = s.siteCommand || SiteCommandLine::isSiteOption(("--" + name).toLocal8Bit().constData());
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty())
         s.pagePath = positional.first();
+    // "-list-site" and "--list-site" alike: the site commands read the
+    // options in full, their values after them, then the command and its
+    // plain arguments.
+    QStringList siteCommands;
+    s.siteArguments = QStringList{arguments.value(0)};
+    for (const OptionRow &row : kOptions) {
+        const QString name = QString::fromLatin1(row.name);
+        if (row.hidden || !parser.isSet(name))
+            continue;
+        const QString spelled = QStringLiteral("--") + name;
+        if (SiteCommandLine::isSiteOption(spelled.toLatin1().constData())) {
+            siteCommands.append(spelled);
+            continue;
+        }
+        s.siteArguments.append(spelled);
+        if (row.valueName)
+            s.siteArguments.append(parser.value(name));
+    }
+    s.siteCommand = !siteCommands.isEmpty();
+    s.siteArguments += siteCommands;
+    s.siteArguments += positional;
     *start = s;
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The options of the application executable, parsed before any window or
 // socket is made: --help and --version print and end, and an option the
-// program does not know ends the start with a short error (status 2).
+// program does not know ends the start with a short error (status 2). This
+// parser alone reads the command line; what it found is handed on.
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ public:
         bool printSettings = false;
         bool publishingSettings = false;
         bool siteCommand = false;
+        // The site command with its arguments, each option as the parser
+        // read it, spelled out in full: what the site commands run on.
+        QStringList siteArguments;
         bool cloudSignIn = false;
         QString cloudSignInAddress; // --cloud-signin
     };

@@ -29,19 +29,44 @@ void onTerminate(int)
 }
 
 bool g_quitting = false;
+bool g_ended = false;
 
-// A quit request while a window asks the user something waits for the
-// answer: closing that window would answer it for them.
+// A quit request with unsaved changes, while a window asks the user
+// something, waits for the answer: closing that window would answer it for
+// them. Without unsaved changes there is nothing to ask.
 void quitWhenFree()
 {
-    if (g_quitting)
+    if (g_quitting || g_ended)
         return;
+    if (!QuitRequests::anyPageUnsaved()) {
+        QuitRequests::endNow();
+        return;
+    }
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         QTimer::singleShot(200, qApp, quitWhenFree);
         return;
     }
     QuitRequests::quit();
 }
+
+// The session manager's end of the session reaches the application as a
+// quit event, which would close every window and ask again about the
+// changes the user chose not to save. In place while the user has answered
+// the manager's questions and let the logout go on.
+class SessionEndAfterAnswers : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            qCInfo(lcPlatform) << "the session ends: quitting with the answers given";
+            QuitRequests::endNow();
+            return true;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -63,6 +88,31 @@ bool QuitRequests::quit()
     }
     QApplication::quit();
     return true;
+}
+
+bool QuitRequests::anyPageUnsaved()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<SKTWindowController *>(w);
+            window && !window->isDetached() && window->document() && window->document()->isDocumentEdited())
+            return true;
+    return false;
+}
+
+void QuitRequests::endNow()
+{
+    if (g_ended)
+        return;
+    g_ended = true;
+    qCInfo(lcPlatform) << "ending now";
+    // Every loop returns, the alerts' and dialogs' too, and a loop begun
+    // after this returns at once.
+    QCoreApplication::exit(0);
+}
+
+bool QuitRequests::ended()
+{
+    return g_ended;
 }
 
 bool QuitRequests::askToSaveEveryPage()
@@ -94,7 +144,7 @@ void QuitRequests::install()
             char buffer[16];
             while (::read(g_termPipe[0], buffer, sizeof buffer) > 0) {
             }
-            qCInfo(lcPlatform) << "SIGTERM: quitting as File > Quit does";
+            qCInfo(lcPlatform) << "SIGTERM: quitting";
             quitWhenFree();
         });
         struct sigaction action = {};
@@ -110,9 +160,16 @@ void QuitRequests::install()
         // A cancel keeps the interaction, which the end of the save closes
         // with the cancel: released first, the session manager would hear
         // "go on" and be asked again for the cancel.
-        if (askToSaveEveryPage())
+        static QPointer<SessionEndAfterAnswers> sessionEnd;
+        if (sessionEnd)
+            qApp->removeEventFilter(sessionEnd);
+        if (askToSaveEveryPage()) {
+            if (!sessionEnd)
+                sessionEnd = new SessionEndAfterAnswers(qApp);
+            qApp->installEventFilter(sessionEnd);
             manager.release();
-        else
+        } else {
             manager.cancel();
+        }
     });
 }

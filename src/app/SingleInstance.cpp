@@ -129,6 +129,27 @@ QString displayKey(const QString &display)
     return key;
 }
 
+// The argument travels as one line: a file name may hold any character,
+// line breaks included, so those and the escape itself go as %XX.
+QByteArray handOverLineOf(const QString &argument)
+{
+    QByteArray line;
+    const QByteArray bytes = argument.toUtf8();
+    line.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (c == '%' || c == '\n' || c == '\r')
+            line += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+        else
+            line += c;
+    }
+    return line;
+}
+
+QString handedOverArgumentOf(const QByteArray &line)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+}
+
 } // namespace
 
 bool SingleInstance::usablePath(const QString &path)
@@ -159,8 +180,8 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
     timer.start();
     const int s = connectTo(path, timer, timeoutMs);
     if (s < 0)
-        return {};
-    QByteArray out = argument.toUtf8() + '\n';
+        return {HandOver::Unreachable, {}};
+    QByteArray out = handOverLineOf(argument) + '\n';
     if (!display.isEmpty())
         out.prepend(kDisplayLine + display.toUtf8() + '\n');
     qsizetype sent = 0;
@@ -191,7 +212,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
         return {HandOver::Taken, {}};
     if (line.startsWith("elsewhere "))
         return {HandOver::OtherDisplay, QString::fromUtf8(line.mid(10))};
-    return {};
+    return {HandOver::NoAnswer, {}};
 }
 
 bool SingleInstance::listen(const QString &path)
@@ -287,7 +308,7 @@ void SingleInstance::readFrom(int socket)
                     drop(socket);
                     return;
                 }
-                const QString argument = QString::fromUtf8(client->received.left(end));
+                const QString argument = handedOverArgumentOf(client->received.left(end));
                 ::send(socket, "ok\n", 3, MSG_NOSIGNAL);
                 drop(socket);
                 Q_EMIT received(argument);

@@ -28,9 +28,11 @@ public:
     static bool handOff(const QString &path, const QString &argument, int timeoutMs = 2000);
     // The same from a start on `display` (empty: any). An instance whose
     // windows are on another display takes nothing and names its own.
+    // Unreachable: nothing listens at `path` (or it is no socket at all);
+    // NoAnswer: something took the connection but did not answer.
     struct HandOver
     {
-        enum Result { Taken, OtherDisplay, NoAnswer } result = NoAnswer;
+        enum Result { Taken, OtherDisplay, NoAnswer, Unreachable } result = Unreachable;
         QString display; // the running instance's, for OtherDisplay
     };
     static HandOver handOver(const QString &path, const QString &argument, const QString &display,

@@ -40,7 +40,11 @@ void AlertWindow::install()
         if (const int escape = escapeButtonIndex(r.buttons); escape >= 0)
             box.setEscapeButton(buttons.at(escape));
         box.exec();
-        const int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+        int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+        // Unanswered (the program ends while it shows): the button that does
+        // nothing further.
+        if (index < 0)
+            index = escapeButtonIndex(r.buttons);
         return Alert::FirstButton + qMax(0, index);
     });
 }

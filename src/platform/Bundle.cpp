@@ -16,31 +16,14 @@ QString &Bundle::resourcePathRef()
     return path;
 }
 
-void Bundle::initFromArguments(const QStringList &arguments, const QStringList &editionNames)
+void Bundle::chooseEdition(const QString &chosen, const QString &executable, const QStringList &editionNames)
 {
-    QString chosen;
-    bool found = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments.at(i);
-        if (a == QLatin1String("--edition") && i + 1 < arguments.size()) {
-            chosen = arguments.at(i + 1);
-            found = true;
-            break;
-        }
-        if (a.startsWith(QLatin1String("--edition="))) {
-            chosen = a.mid(10);
-            found = true;
-            break;
-        }
+    QString name = chosen;
+    if (name.isEmpty()) {
+        const QString exe = QFileInfo(executable).fileName();
+        name = editionNames.contains(exe) ? exe : QString::fromLatin1(kDefaultDisplayName);
     }
-    if (!found && !arguments.isEmpty()) {
-        const QString exe = QFileInfo(arguments.first()).fileName();
-        if (editionNames.contains(exe)) {
-            chosen = exe;
-            found = true;
-        }
-    }
-    displayNameRef() = found ? chosen : QString::fromLatin1(kDefaultDisplayName);
+    displayNameRef() = name;
 }
 
 QString Bundle::displayName() { return displayNameRef(); }

@@ -10,9 +10,11 @@ class Bundle
 public:
     static constexpr const char *kDefaultDisplayName = "HTML Zib Pro";
 
-    // Reads `--edition NAME` / `--edition=NAME` from the arguments.
-    // `editionNames` lets the executable's own name select an edition.
-    static void initFromArguments(const QStringList &arguments, const QStringList &editionNames = {});
+    // Chooses the edition: `chosen` (the edition the command line names, as
+    // its parser read it), else the name of `executable` when it is one of
+    // `editionNames`, else the default.
+    static void chooseEdition(const QString &chosen, const QString &executable,
+                              const QStringList &editionNames = {});
 
     static QString displayName();
     static void setDisplayName(const QString &name);

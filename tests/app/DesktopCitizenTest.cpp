@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "app/CommandLine.h"
 
 #include "pagefile/PagePackage.h"
 
@@ -97,6 +98,9 @@ TEST(CommandLine, HelpVersionAndWrongOptionsEndWithoutAWindowOrASocket)
         {{QStringLiteral("--help-all")}, 0, QStringLiteral("--regenerate-site"), QString()},
         {{QStringLiteral("--version")}, 0, QStringLiteral("HTML Zib Pro 1."), QString()},
         {{QStringLiteral("--edition"), QStringLiteral("Brask Forms"), QStringLiteral("--version")}, 0, QStringLiteral("Brask Forms 1."), QString()},
+        // One dash or two: the option means the same.
+        {{QStringLiteral("-edition"), QStringLiteral("Brask"), QStringLiteral("--version")}, 0, QStringLiteral("Brask 1."), QString()},
+        {{QStringLiteral("-edition=Brask Forms"), QStringLiteral("-version")}, 0, QStringLiteral("Brask Forms 1."), QString()},
         {{QStringLiteral("--bogus")}, 2, QString(), QStringLiteral("Unknown option 'bogus'")},
         {{QStringLiteral("--edition=Brask"), QStringLiteral("-x")}, 2, QString(), QStringLiteral("Unknown option 'x'")},
         {{QStringLiteral("--edition")}, 2, QString(), QStringLiteral("Missing value after '--edition'")},
@@ -115,6 +119,41 @@ TEST(CommandLine, HelpVersionAndWrongOptionsEndWithoutAWindowOrASocket)
         EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList())
             << what;
+    }
+}
+
+// The site commands run on what the one parser read: one dash or two, the
+// options spelled out in full before the command and its plain arguments.
+TEST(CommandLine, TheSiteCommandsRunOnWhatTheParserRead)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QStringList siteArguments; // empty: no site command
+        QString edition;
+    };
+    const QList<Case> cases{
+        {{"zib", "-list-site", "/s", "-sort", "modDate"}, {"zib", "--sort", "modDate", "--list-site", "/s"}, ""},
+        {{"zib", "--regenerate-site", "/s", "--threads=2", "-force", "-edition", "Brask"},
+         {"zib", "--edition", "Brask", "--force", "--threads", "2", "--regenerate-site", "/s"},
+         "Brask"},
+        {{"zib", "-rename-page", "/s", "a.qmt", "b"}, {"zib", "--rename-page", "/s", "a.qmt", "b"}, ""},
+        {{"zib", "-edition=Brask Forms", "/p.qmt"}, {}, "Brask Forms"},
+    };
+    for (const Case &c : cases) {
+        std::vector<QByteArray> bytes;
+        std::vector<char *> argv;
+        for (const QString &a : c.arguments)
+            bytes.push_back(a.toLocal8Bit());
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        CommandLine::Start start;
+        ASSERT_FALSE(CommandLine::parse(int(argv.size()), argv.data(), &start).has_value()) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(start.siteCommand, !c.siteArguments.isEmpty()) << c.arguments.join(u' ').toStdString();
+        if (start.siteCommand) {
+            EXPECT_EQ(start.siteArguments, c.siteArguments) << start.siteArguments.join(u' ').toStdString();
+        }
+        EXPECT_EQ(start.edition, c.edition) << c.arguments.join(u' ').toStdString();
     }
 }
 

@@ -139,3 +139,22 @@ TEST(SingleInstance, AStartOnAnotherDisplayIsToldWhereTheInstanceIs)
     EXPECT_TRUE(SingleInstance::usablePath(path));
     EXPECT_FALSE(SingleInstance::usablePath(dir.path() + u'/' + QString(120, QLatin1Char('r')) + QStringLiteral("/zib.socket")));
 }
+
+// Any file name crosses whole: line breaks, the escape character and text
+// that looks escaped already.
+TEST(SingleInstance, AnyFileNameIsHandedOverWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+    const QStringList names{QStringLiteral("/tmp/a\nb.qmt"),       QStringLiteral("/tmp/\nlead and trail\n"),
+                            QStringLiteral("/tmp/c\r\nd.varudid"), QStringLiteral("/tmp/50% off.qmt"),
+                            QStringLiteral("/tmp/%0A%25.qmt"),     QStringLiteral("/tmp/\u00e9t\u00e9 %.qmt")};
+    for (const QString &name : names) {
+        EXPECT_TRUE(handOffWhileServing(path, name)) << name.toStdString();
+        ASSERT_FALSE(received.isEmpty()) << name.toStdString();
+        EXPECT_EQ(received.takeFirst().at(0).toString(), name);
+    }
+}

@@ -40,6 +40,10 @@ protected:
             app.kill();
             app.waitForFinished(5000);
         }
+        if (manager.state() != QProcess::NotRunning) {
+            manager.kill();
+            manager.waitForFinished(5000);
+        }
         testsupport::stopProcess(server);
         AppTest::TearDown();
     }
@@ -52,12 +56,24 @@ protected:
         p.waitForFinished(testsupport::scaledMs(10000));
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    // The application's windows that show now.
-    QStringList visibleWindows()
+    // The application's windows that show now (named `name`, a pattern).
+    QStringList visibleWindows(const QString &name = QStringLiteral(".*"))
     {
         const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app.processId()), QStringLiteral(".*")});
+                                       QString::number(app.processId()), QStringLiteral("--name"), name});
         return found.split(u'\n', Qt::SkipEmptyParts);
+    }
+    // SIGTERM; true when the program then ended within `ms`, normally and
+    // with status 0.
+    bool endsAtSigterm(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        ::kill(pid_t(app.processId()), SIGTERM);
+        if (!app.waitForFinished(testsupport::scaledMs(20000)))
+            return false;
+        endedAfterMs = t.elapsed();
+        return endedAfterMs < testsupport::scaledMs(ms) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
     }
     bool waitFor(const std::function<bool()> &condition, int ms)
     {
@@ -71,8 +87,10 @@ protected:
         return true;
     }
 
-    // Starts the application on the page and waits for its window.
-    void start(const QString &page, const QString &sessionManager = QString())
+    // Starts the application on the page and waits for its window; with
+    // `opened` false, for the line that says it could not be opened.
+    void start(const QString &page, const QString &sessionManager = QString(), bool opened = true,
+               const QString &edition = QStringLiteral("HTML Zib Pro"))
     {
         QProcessEnvironment env = testsupport::xcbEnvironment(display, root);
         env.remove(QStringLiteral("SESSION_MANAGER"));
@@ -80,8 +98,10 @@ protected:
             env.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
         app.setProcessEnvironment(env);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
-                  {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), page});
+                  {QStringLiteral("--edition"), edition, page});
         ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+        if (!opened)
+            return;
         QByteArray out;
         ASSERT_TRUE(waitFor([&] {
             app.waitForReadyRead(100);
@@ -90,6 +110,52 @@ protected:
         }, 60000)) << out.constData();
         ASSERT_TRUE(out.contains("Opened " + page.toUtf8())) << out.constData();
         ASSERT_TRUE(waitFor([&] { return !visibleWindows().isEmpty(); }, 20000));
+    }
+
+    // The test's session manager, and what it said since it was last asked.
+    void startManager()
+    {
+        manager.start(QCoreApplication::applicationDirPath() + QStringLiteral("/xsmp_peer"), QStringList());
+        ASSERT_TRUE(testsupport::waitStarted(manager, QStringLiteral("the session manager")));
+        ASSERT_TRUE(heard("address")) << said.constData();
+        const qsizetype at = said.indexOf("address ") + 8;
+        managerAddress = QString::fromUtf8(said.mid(at, said.indexOf('\n', at) - at));
+        ASSERT_FALSE(managerAddress.isEmpty());
+    }
+    bool heard(const QByteArray &line)
+    {
+        return waitFor([&] {
+            manager.waitForReadyRead(100);
+            said += manager.readAllStandardOutput();
+            const qsizetype at = said.indexOf(line);
+            return at >= 0 && said.indexOf('\n', at) > at;
+        }, 20000);
+    }
+    // A logout whose save question the keys answer, on a page whose window
+    // was `windows`; true once the session manager heard the save end.
+    bool logoutAnswering(const QStringList &windows, const QStringList &keys)
+    {
+        said.clear();
+        manager.write("logout\n");
+        manager.waitForBytesWritten(testsupport::scaledMs(5000));
+        if (!heard("interact-request") || !waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000))
+            return false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
+        return heard("save-done");
+    }
+    // The session manager's last word; true when the program then ended
+    // within `ms` of it, normally.
+    bool endsAtTheSessionsEnd(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        manager.write("die\n");
+        manager.waitForBytesWritten(testsupport::scaledMs(5000));
+        if (!app.waitForFinished(testsupport::scaledMs(20000)))
+            return false;
+        endedAfterMs = t.elapsed();
+        return endedAfterMs < testsupport::scaledMs(ms) && app.exitStatus() == QProcess::NormalExit;
     }
 
     // The number of text boxes the page document holds.
@@ -121,6 +187,10 @@ protected:
 
     QProcess server;
     QProcess app;
+    QProcess manager;
+    QString managerAddress;
+    QByteArray said;
+    qint64 endedAfterMs = -1;
     QString display;
     QString why;
     int m_unpacks = 0;
@@ -181,46 +251,20 @@ TEST_F(TerminationTest, WithoutChangesTheProgramQuitsAtOnceAndLeavesThePage)
 
 // A logout through the desktop's session manager asks as Quit does: with
 // unsaved changes the question comes up, Cancel cancels the logout and
-// leaves the page as it was, and Yes saves the page and lets the logout go on.
+// leaves the page as it was, and Yes saves the page and lets the logout go
+// on; the manager's end of the session then ends the program.
 TEST_F(TerminationTest, TheSessionManagersLogoutAsksAndMayBeCancelled)
 {
-    QProcess manager;
-    manager.start(QCoreApplication::applicationDirPath() + QStringLiteral("/xsmp_peer"), QStringList());
-    ASSERT_TRUE(testsupport::waitStarted(manager, QStringLiteral("the session manager")));
-    QByteArray said;
-    auto heard = [&](const QByteArray &line) {
-        return waitFor([&] {
-            manager.waitForReadyRead(100);
-            said += manager.readAllStandardOutput();
-            const qsizetype at = said.indexOf(line);
-            return at >= 0 && said.indexOf('\n', at) > at;
-        }, 20000);
-    };
-    ASSERT_TRUE(heard("address")) << said.constData();
-    const QString address =
-        QString::fromUtf8(said.mid(said.indexOf("address ") + 8, said.indexOf('\n', said.indexOf("address ")) - said.indexOf("address ") - 8));
-    ASSERT_FALSE(address.isEmpty());
-
+    ASSERT_NO_FATAL_FAILURE(startManager());
     const QString page = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Notes"), {200, 150}, Qt::red);
-    start(page, address);
+    start(page, managerAddress);
     ASSERT_TRUE(heard("registered")) << said.constData();
     const QStringList windows = visibleWindows();
     editPage(windows.last());
     const QByteArray before = testsupport::readFile(page);
 
-    // A logout whose question the key answers; what the session manager heard.
-    auto logoutAnswering = [&](const char *key) {
-        said.clear();
-        manager.write("logout\n");
-        if (!heard("interact-request") || !waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000))
-            return false;
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(windows).last()});
-        xdotool({QStringLiteral("key"), QLatin1String(key)});
-        return heard("save-done");
-    };
-
     // The question comes up; Escape answers Cancel.
-    ASSERT_TRUE(logoutAnswering("Escape")) << said.constData();
+    ASSERT_TRUE(logoutAnswering(windows, {QStringLiteral("Escape")})) << said.constData();
     // The one answer to the session manager is the cancel.
     EXPECT_EQ(said.count("interact-request"), 1) << said.constData();
     EXPECT_TRUE(said.contains("interact-done cancel=1\n")) << said.constData();
@@ -231,16 +275,82 @@ TEST_F(TerminationTest, TheSessionManagersLogoutAsksAndMayBeCancelled)
     manager.write("resume\n");
 
     // Logout again; Return answers Yes: the page is saved and the logout goes on.
-    ASSERT_TRUE(logoutAnswering("Return")) << said.constData();
+    ASSERT_TRUE(logoutAnswering(windows, {QStringLiteral("Return")})) << said.constData();
     EXPECT_TRUE(said.contains("save-done success=1\n")) << said.constData();
     EXPECT_EQ(said.count("interact-request"), 1) << said.constData();
     EXPECT_TRUE(said.contains("interact-done cancel=0\n")) << said.constData();
     EXPECT_EQ(textBoxes(page), 2);
+    EXPECT_TRUE(endsAtTheSessionsEnd(2000)) << "ended after " << endedAfterMs << " ms; "
+                                            << app.readAllStandardError().constData();
+    EXPECT_EQ(textBoxes(page), 2);
+}
 
-    manager.closeWriteChannel();
-    manager.waitForFinished(testsupport::scaledMs(5000));
-    if (manager.state() != QProcess::NotRunning) {
-        manager.kill();
-        manager.waitForFinished();
-    }
+// Answered No, the logout goes on without the changes, and the session's
+// end ends the program: the question does not come back.
+TEST_F(TerminationTest, ALogoutAnsweredNoEndsAtTheSessionsEndAndLeavesThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(startManager());
+    const QString page = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Notes"), {200, 150}, Qt::red);
+    start(page, managerAddress);
+    ASSERT_TRUE(heard("registered")) << said.constData();
+    const QStringList windows = visibleWindows();
+    editPage(windows.last());
+    const QByteArray before = testsupport::readFile(page);
+    const QDateTime modified = QFileInfo(page).lastModified();
+
+    // Tab moves from "Yes" to "No"; space presses it.
+    ASSERT_TRUE(logoutAnswering(windows, {QStringLiteral("Tab"), QStringLiteral("space")})) << said.constData();
+    EXPECT_TRUE(said.contains("interact-done cancel=0\n")) << said.constData();
+    EXPECT_TRUE(said.contains("save-done success=1\n")) << said.constData();
+    EXPECT_EQ(testsupport::readFile(page), before);
+
+    EXPECT_TRUE(endsAtTheSessionsEnd(2000)) << "ended after " << endedAfterMs << " ms; windows now "
+                                            << newWindows(windows).join(u' ').toStdString() << "; "
+                                            << app.readAllStandardError().constData();
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(testsupport::readFile(page), before);
+    EXPECT_EQ(QFileInfo(page).lastModified(), modified);
+}
+
+// With nothing unsaved, SIGTERM ends the program whatever it shows: an
+// alert that waits for OK holds nothing the user would lose.
+TEST_F(TerminationTest, WithNothingUnsavedAnOpenAlertDoesNotHoldSigterm)
+{
+    // A page document that is no archive: the start says it cannot be opened.
+    const QString page = root + QStringLiteral("/docs/Broken.varudid");
+    ASSERT_TRUE(testsupport::writeFile(page, "not a page"));
+    start(page, QString(), false);
+    // The alert bears the program's name.
+    ASSERT_TRUE(waitFor([&] { return !visibleWindows(QStringLiteral("^HTML Zib Pro$")).isEmpty() || app.state() != QProcess::Running; },
+                        60000));
+    ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().constData();
+    // The start waits for the alert's answer before it says so.
+    EXPECT_FALSE(app.readAllStandardOutput().contains("Could not open"));
+
+    EXPECT_TRUE(endsAtSigterm(2000)) << "ended after " << endedAfterMs << " ms; " << app.readAllStandardError().constData();
+    EXPECT_EQ(testsupport::readFile(page), QByteArray("not a page"));
+}
+
+// Nor does the Address Book, opened from the menus of a label page.
+TEST_F(TerminationTest, WithNothingUnsavedTheAddressBookDoesNotHoldSigterm)
+{
+    const QString site = root + QStringLiteral("/labels");
+    const QString page = templatePackage(site, QStringLiteral("page1"), {200, 150}, Qt::white, QStringLiteral("pressvane"));
+    const QByteArray before = testsupport::readFile(page);
+    start(site, QString(), true, QStringLiteral("Pelorin Label Maker"));
+    const QStringList windows = visibleWindows();
+    const QStringList pageWindows = visibleWindows(QStringLiteral("^page1"));
+    ASSERT_FALSE(pageWindows.isEmpty());
+    // Alt reaches the menu bar; "Add New", the edition's sixth menu, ends
+    // with "Address Book...".
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), pageWindows.first()});
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("alt"),
+             QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+             QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000)) << "the Address Book did not open";
+    QThread::msleep(500);
+    ASSERT_EQ(app.state(), QProcess::Running);
+
+    EXPECT_TRUE(endsAtSigterm(2000)) << "ended after " << endedAfterMs << " ms; " << app.readAllStandardError().constData();
+    EXPECT_EQ(testsupport::readFile(page), before);
 }

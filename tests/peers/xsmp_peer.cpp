@@ -3,6 +3,7 @@
  * thing a client says; it reads commands from its standard input:
  *   logout   asks every client to save, with leave to interact, for a shutdown
  *   resume   tells every client that the shutdown was cancelled
+ *   die      tells every client that the session ends, as a logout's last word
  * Lines out: "address ADDRESS", "registered", "interact-request",
  * "interact-done cancel=N", "save-done success=N", "closed".
  */
@@ -214,6 +215,8 @@ int main(void)
                         SmsSaveYourself(clients[i], SmSaveBoth, True, SmInteractStyleAny, False);
                     else if (strcmp(command, "resume") == 0)
                         SmsShutdownCancelled(clients[i]);
+                    else if (strcmp(command, "die") == 0)
+                        SmsDie(clients[i]);
                 }
             }
         }

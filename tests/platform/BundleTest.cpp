@@ -7,18 +7,17 @@
 
 TEST(Bundle, EditionComesFromOptionThenExecutableThenDefault)
 {
-    struct Case { QStringList args; QString expected; };
+    struct Case { QString chosen; QString executable; QString expected; };
     const QList<Case> cases = {
-        {{"/usr/bin/zib"}, "HTML Zib Pro"},
-        {{"/usr/bin/zib", "--edition", "Brask Forms"}, "Brask Forms"},
-        {{"/usr/bin/zib", "--edition=Scolan 2"}, "Scolan 2"},
-        {{"/opt/Brask"}, "Brask"},
-        {{"/usr/bin/zib", "--edition", "Not An Edition"}, "Not An Edition"},
-        {{"/usr/bin/zib", "--edition"}, "HTML Zib Pro"},
+        {"", "/usr/bin/zib", "HTML Zib Pro"},
+        {"Brask Forms", "/usr/bin/zib", "Brask Forms"},
+        {"Scolan 2", "/opt/Brask", "Scolan 2"},
+        {"", "/opt/Brask", "Brask"},
+        {"Not An Edition", "/usr/bin/zib", "Not An Edition"},
     };
     for (const Case &c : cases) {
-        Bundle::initFromArguments(c.args, {"Brask", "Scolan 2", "Brask Forms"});
-        EXPECT_EQ(Bundle::displayName(), c.expected) << c.args.join(' ').toStdString();
+        Bundle::chooseEdition(c.chosen, c.executable, {"Brask", "Scolan 2", "Brask Forms"});
+        EXPECT_EQ(Bundle::displayName(), c.expected) << (c.chosen + u' ' + c.executable).toStdString();
     }
     // The identifier keeps the name's ASCII letters and digits, in lower case.
     const QList<QPair<QString, QString>> identifiers = {{Bundle::kDefaultDisplayName, "org.zib.htmlzibpro"},
