@@ -274,6 +274,7 @@ struct ImageFileWriter
     QByteArray retinaCopyNote(const QImage &from, const QSizeF &size, qreal cropHeight, const QString &originalPath)
     {
         QCryptographicHash hash(QCryptographicHash::Sha1);
+        // A new tag whenever the way the copy is made or encoded changes.
         hash.addData(QByteArrayLiteral("retina copy 1\n"));
         hash.addData(QByteArray(qVersion()) + '\n');
         hash.addData(pixelfingerprint::of(from).toLatin1());
