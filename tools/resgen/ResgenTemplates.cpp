@@ -567,7 +567,14 @@ void buildTemplates(const Options &o)
             // Opened and saved once more, as a user would: the page a
             // template opens as then writes itself back unchanged.
             SKTDocument reopened;
-            if (!reopened.readFromURL(building, &error) || !reopened.saveThisPage(building, false, &error))
+            // Written again even when its text is the same: the thumbnails
+            // show the page as it reads back (the objects as a user meets
+            // them, without the guides of objects not yet placed), so a copy
+            // of the page keeps them at its first save.
+            const bool read = reopened.readFromURL(building, &error);
+            if (read)
+                reopened.setDocumentChangedCounter(1);
+            if (!read || !reopened.saveThisPage(building, false, &error))
                 fail(QStringLiteral("cannot reopen %1: %2").arg(target, error));
             if (reopened.graphics().size() != expected)
                 fail(QStringLiteral("%1: reopens with %2 objects, the design states %3").arg(where).arg(reopened.graphics().size()).arg(expected));
