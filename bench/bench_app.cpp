@@ -7,7 +7,8 @@
 // folders for both programs at every round, the rounds spread over half a
 // minute with the two taking turns at going first; the second is the same
 // beside a floor window showing one line of text (`--text`), at its own
-// size and at the welcome window's.
+// size and at the welcome window's; later starts of one home are timed
+// beside that same one-line window of the welcome window's size as well.
 // Each edition's starts alternate with the floor's, so both meet the same
 // machine; the figure is the median start, and the counters give the floor's
 // median, their ratio, the median processor time of a start and the largest
@@ -208,6 +209,20 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(21);
+    // Later starts of one home beside the same one-line window of the
+    // welcome window's size.
+    benchmark::RegisterBenchmark("StartToFirstWindowBesideTextSameSize/HTML Zib Pro",
+                                 [zib, floor](benchmark::State &s) {
+                                     startToFirstWindow(s, zib,
+                                                        {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"),
+                                                         QStringLiteral("--exit-when-shown")},
+                                                        floor, false,
+                                                        {QStringLiteral("--text"), QStringLiteral("--size"),
+                                                         QStringLiteral("760x480")});
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(11);
     for (const QString &edition : editions)
         benchmark::RegisterBenchmark(("StartToFirstWindow/" + edition).toStdString().c_str(),
                                      [zib, edition, floor](benchmark::State &s) {

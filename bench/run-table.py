@@ -12,12 +12,12 @@ as on a two-core machine. Every process started gets a private HOME and
 XDG_RUNTIME_DIR. A row that cannot run says why and counts as not met.
 Rows and their peers:
   start       the very first start (empty cache and config) to the first
-              painted window against a bare Qt window, and (reported) against
-              the same window with a line of text, which reads the system's
-              fonts before its first paint as ours must, at its own size and
-              at the welcome window's (760x480); later starts of one
-              home against the bare window; offscreen and on Xvfb (bench_app,
-              interleaved round by round);
+              painted window, and later starts of one home, against a Qt
+              window with a line of text at the welcome window's size
+              (760x480), which reads the system's fonts before its first
+              paint as ours must (at most 1.3x); beside a bare Qt window and
+              a one-line window at its own size (reported); offscreen and on
+              Xvfb (bench_app, interleaved round by round);
   memory      the peak resident memory (VmHWM) of the real photo-grid road
               with 20 distinct 4000x3000 photos, one process a round
               (bench_e2e), and what is left after that page is closed;
@@ -25,8 +25,10 @@ Rows and their peers:
               through its window (bench_e2e --chronalia-collection), its
               originals checked byte for byte in the day pages;
   regenerate  `zib --regenerate-site SITE --force` on sites of 100 and 1,000
-              pages, every page changed before each timed run, the whole
-              process, against `--threads 1` on the same pages;
+              fresh copies of each shipped theme's page (Meadow, Harbour),
+              every page rewritten by each timed run, the whole process, beside
+              `--threads 1` on the same pages (1,000 pages: at most 5 s, and
+              9 s on one thread);
   listing     a fresh process opening a site folder of 1,000 and 5,000 pages
               to the first paint of its window (`zib SITE
               --exit-when-painted`);
@@ -224,19 +226,19 @@ def timed(cmd, env=None, timeout=1800):
 
 
 def start_row(table, b, env_home):
-    """First starts beside the bare Qt window (the goal), beside the same
-    window with a line of text (which reads the system's fonts before its
-    first paint, as ours must; reported), and later starts of one home."""
+    """First and later starts against the same window with a line of text at
+    our window's size (760x480), which reads the system's fonts before its
+    first paint as ours must: the goal. Beside a bare Qt window, which draws
+    no text, and a one-line window at its own size: reported."""
     exe = os.path.join(b, "bench", "bench_app")
-    cases = (("FirstStartToFirstWindow/HTML Zib Pro", "first start to the first painted window, empty cache",
-              "bare Qt window", True),
-             ("FirstStartToFirstWindowBesideText/HTML Zib Pro",
-              "first start to the first painted window, empty cache", "bare Qt window with a line of text", False),
-             ("FirstStartToFirstWindowBesideTextSameSize/HTML Zib Pro",
-              "first start to the first painted window, empty cache",
-              "bare Qt window with a line of text, 760x480 as ours", False),
-             ("StartToFirstWindow/HTML Zib Pro", "later start (the same home) to the first painted window",
-              "bare Qt window", True))
+    first = "first start to the first painted window, empty cache"
+    later = "later start (the same home) to the first painted window"
+    same_size = "Qt window with a line of text, 760x480 as ours"
+    cases = (("FirstStartToFirstWindowBesideTextSameSize/HTML Zib Pro", first, same_size, True),
+             ("FirstStartToFirstWindow/HTML Zib Pro", first, "bare Qt window", False),
+             ("FirstStartToFirstWindowBesideText/HTML Zib Pro", first, "Qt window with a line of text", False),
+             ("StartToFirstWindowBesideTextSameSize/HTML Zib Pro", later, same_size, True),
+             ("StartToFirstWindow/HTML Zib Pro", later, "bare Qt window", False))
     for label in ("offscreen", "Xvfb"):
         xvfb = None
         try:
@@ -256,7 +258,7 @@ def start_row(table, b, env_home):
                     time.sleep(0.05)
                 env.update(QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
             for name, what, floor, goal in cases:
-                row = "%s, %s" % (what, label)
+                row = "%s, %s, beside a %s" % (what, label, floor)
                 try:
                     r = benchmark(exe, name, env)
                     ours, bare = r["median_ms"], r["bare_median_ms"]
@@ -359,48 +361,73 @@ def memory_rows(table, b, env_home, rounds):
         table.failed(row, str(e))
 
 
+THEMES = ("Meadow", "Harbour")
+
+
+def theme_page(b, theme):
+    """The largest page document of a shipped theme (its pictures included)."""
+    folder = os.path.join(b, "resources", "templates", "websiteLevel", theme)
+    pages = [os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".varudid")]
+    if not pages:
+        raise RuntimeError("the theme %s has no pages in %s" % (theme, folder))
+    return max(pages, key=os.path.getsize)
+
+
+def copy_theme_page(page, site, pages):
+    """A site of `pages` copies of the theme page, as a user makes one from a
+    theme and duplicates its page."""
+    os.makedirs(site)
+    for n in range(pages):
+        shutil.copyfile(page, os.path.join(site, "page%04d.varudid" % (n + 1)))
+
+
 def regenerate_row(table, b, env_home, rounds):
-    """Whole processes of `zib --regenerate-site SITE --force` with every page
-    changed before each run, the pages worked on at once (one per core the
-    run is pinned to) against one thread through the same pages, the two
-    alternating round by round (the site tests check that both write the
-    same bytes)."""
+    """Whole processes of `zib --regenerate-site SITE --force` on sites of
+    fresh copies of each shipped theme's page, which every run rewrites,
+    the pages worked on at once (one per core the run is pinned to) against
+    one thread through the same pages, the two alternating round by round
+    (the site tests check that both write the same bytes)."""
     zib = os.path.join(b, "zib")
-    maker = os.path.join(b, "bench", "bench_site")
-    for pages, target in ((100, 0.8), (1000, 5.0)):
-        row = "regenerate %d changed pages (`zib --regenerate-site SITE --force`, whole process)" % pages
-        try:
-            with tempfile.TemporaryDirectory(prefix="zibregen-") as root:
-                times = {"parallel": [], "one": []}
-                cpu = []
-                env = home_env(env_home)
-                n = rounds if pages <= 100 else max(3, rounds // 2)
-                for i in range(n + 1):
-                    for mode in (("parallel", "one") if i % 2 == 0 else ("one", "parallel")):
-                        site = run([maker, "--make-site", root, str(pages), str(2 * i + (mode == "one") + 1)],
-                                   env=home_env(env_home)).stdout.strip()
-                        cmd = [zib, "--regenerate-site", site, "--force"]
-                        if mode == "one":
-                            cmd += ["--threads", "1"]
-                        before = os.times()
-                        t = time.perf_counter()
-                        out = run(cmd, env=env).stdout
-                        wall = time.perf_counter() - t
-                        after = os.times()
-                        if "rewrote %d of %d" % (pages, pages) not in out:
-                            raise RuntimeError("not every page was rewritten: " + out[-300:])
-                        if i == 0:
-                            continue  # the first run also writes the site's shared files
-                        times[mode].append(wall)
-                        if mode == "parallel":
-                            cpu.append(after.children_user + after.children_system
-                                       - before.children_user - before.children_system)
-            m, one = statistics.median(times["parallel"]), statistics.median(times["one"])
-            table.add(row + " (median of %d, interleaved; %.2f s processor)" % (n, statistics.median(cpu)),
-                      "%.2f s" % m, "one thread %.2f s; target ≤ %.1f s" % (one, target), "%.2fx" % (m / one),
-                      yes(m <= target))
-        except Exception as e:
-            table.failed(row, str(e))
+    for theme in THEMES:
+        for pages, target, one_target in ((100, 0.8, None), (1000, 5.0, 9.0)):
+            row = "regenerate %d copies of a %s page, every page rewritten (`zib --regenerate-site SITE --force`, whole process)" % (pages, theme)
+            try:
+                page = theme_page(b, theme)
+                with tempfile.TemporaryDirectory(prefix="zibregen-") as root:
+                    times = {"parallel": [], "one": []}
+                    cpu = []
+                    env = home_env(env_home)
+                    n = rounds if pages <= 100 else max(3, rounds // 2)
+                    for i in range(n):
+                        for mode in (("parallel", "one") if i % 2 == 0 else ("one", "parallel")):
+                            # Fresh copies each run: every page is rewritten
+                            # under its own name.
+                            site = os.path.join(root, "%s-%d" % (mode, i))
+                            copy_theme_page(page, site, pages)
+                            cmd = [zib, "--regenerate-site", site, "--force"]
+                            if mode == "one":
+                                cmd += ["--threads", "1"]
+                            before = os.times()
+                            t = time.perf_counter()
+                            out = run(cmd, env=env).stdout
+                            wall = time.perf_counter() - t
+                            after = os.times()
+                            if "rewrote %d of %d" % (pages, pages) not in out:
+                                raise RuntimeError("not every page was rewritten: " + out[-300:])
+                            shutil.rmtree(site)
+                            times[mode].append(wall)
+                            if mode == "parallel":
+                                cpu.append(after.children_user + after.children_system
+                                           - before.children_user - before.children_system)
+                m, one = statistics.median(times["parallel"]), statistics.median(times["one"])
+                met = m <= target and (one_target is None or one <= one_target)
+                peer = "one thread %.2f s%s; target ≤ %.1f s" % (
+                    one, "" if one_target is None else " (target ≤ %.1f s)" % one_target, target)
+                table.add(row + " (median of %d, interleaved; %.2f s processor, %s KB a page)"
+                          % (n, statistics.median(cpu), round(os.path.getsize(page) / 1024)),
+                          "%.2f s" % m, peer, "%.2fx" % (m / one), yes(met))
+            except Exception as e:
+                table.failed(row, str(e))
 
 
 MAIL_RECIPIENTS = 1000

@@ -4,6 +4,7 @@
 #include "edition/EditionSettings.h"
 #include "model/HolderViewList.h"
 #include "model/SKTGraphic.h"
+#include "platform/ZipArchive.h"
 
 #include <QColor>
 #include <QImage>
@@ -372,6 +373,14 @@ public:
     // of our own image files no picture uses any more.
     bool saveAllImageFiles(QString *error = nullptr);
     QStringList removeUnusedImageFiles();
+    // The notes the last save's pack gives the picture copies it wrote or
+    // kept (by file name in the page folder): what each was made from, so
+    // that the next save of an unchanged picture keeps the packed copy.
+    const QHash<QString, QByteArray> &pictureCopyNotes() const { return m_pictureCopyNotes; }
+    // Whether the file `path` of the page folder is the copy of the same
+    // name in the page document the page was read from, packed with `note`.
+    bool holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const;
+    void notePictureCopy(const QString &fileName, const QByteArray &note) { m_pictureCopyNotes.insert(fileName, note); }
     bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
     bool isVideoInUse(const QString &fileName) const;
     // Asks the user when every picture file of the page folder is empty.
@@ -419,6 +428,9 @@ private:
     QString m_thumbnailFingerprint;
     int m_thumbnailDrawCount = 0;
     bool m_keepsThumbnailDrawingKey = true;
+    QHash<QString, QByteArray> m_pictureCopyNotes;
+    // The files of the page document read for holdsPackagedCopy(), once a save.
+    mutable std::optional<QHash<QString, ZipEntryFacts>> m_packagedFiles;
 
 public:
 

@@ -107,7 +107,8 @@ bool PagePackage::removePath(const QString &path)
 
 // ------------------------------------------------------------- zip wrappers
 
-bool PagePackage::zipDocument(const QString &pageFolder, const QString &archivePath)
+bool PagePackage::zipDocument(const QString &pageFolder, const QString &archivePath,
+                              const QHash<QString, QByteArray> &notes)
 {
     ZipArchive zip;
     if (!zip.createNew(archivePath)) {
@@ -119,6 +120,8 @@ bool PagePackage::zipDocument(const QString &pageFolder, const QString &archiveP
         zip.discard();
         return false;
     }
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        zip.setEntryNote(it.key(), it.value());
     const bool forms = QFileInfo(archivePath).suffix() == kFormsDocumentExtension;
     // Missing single files are left out.
     zip.appendFile(pageFolder + (forms ? QStringLiteral(".php") : QStringLiteral(".html")));
@@ -131,7 +134,8 @@ bool PagePackage::zipDocument(const QString &pageFolder, const QString &archiveP
     return true;
 }
 
-bool PagePackage::zipDocument_mailchimp(const QString &pageFolder, const QString &archivePath)
+bool PagePackage::zipDocument_mailchimp(const QString &pageFolder, const QString &archivePath,
+                                        const QHash<QString, QByteArray> &notes)
 {
     ZipArchive zip;
     if (!zip.createNew(archivePath)) {
@@ -145,6 +149,8 @@ bool PagePackage::zipDocument_mailchimp(const QString &pageFolder, const QString
         zip.discard();
         return false;
     }
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        zip.setEntryNote(QFileInfo(folder).fileName() + u'/' + it.key(), it.value());
     for (const QString &suffix : {QStringLiteral(".html"), QStringLiteral(".php")})
         if (QFileInfo::exists(folder + suffix))
             zip.appendFile(folder + suffix);

@@ -13,6 +13,8 @@
 // operations of DataCentre; they live here until those classes carry them.
 // Every write of an archive goes to a temporary name first and replaces the
 // document only when complete, so a failed pack leaves the old document.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +28,14 @@ public:
     static const QString kFormsDocumentExtension; // "drovikforms"
 
     // --- Zip wrappers ---
-    // Classic layout. True when the archive was written.
-    static bool zipDocument(const QString &pageFolder, const QString &archivePath);
+    // Classic layout. True when the archive was written. `notes` name the
+    // entries of files in the page folder (by their path in it) with what
+    // they were made from.
+    static bool zipDocument(const QString &pageFolder, const QString &archivePath,
+                            const QHash<QString, QByteArray> &notes = {});
     // Website layout.
-    static bool zipDocument_mailchimp(const QString &pageFolder, const QString &archivePath);
+    static bool zipDocument_mailchimp(const QString &pageFolder, const QString &archivePath,
+                                      const QHash<QString, QByteArray> &notes = {});
     // Unpacks into `destination`; false when the archive cannot be opened or
     // is refused.
     static bool unzipDocument(const QString &archivePath, const QString &destination);

@@ -16,9 +16,11 @@
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/PixelFingerprint.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,11 +233,16 @@ struct ImageFileWriter
         }
         const QString retinaPath = path(QStringLiteral("@2x"));
         const QString source = sourceStamp(image, retinaSize.toSize(), jpeg, cropHeight);
-        if (!alreadyWritten(retinaPath, source)) {
-            // A picture held reduced to at least the copy's size gives it
-            // without reading the full picture again.
-            const bool heldEnough = retinaSize.width() > 0 && image.width() >= retinaSize.width()
-                                    && image.height() >= retinaSize.height();
+        // A picture held reduced to at least the copy's size gives it
+        // without reading the full picture again.
+        const bool heldEnough = retinaSize.width() > 0 && image.width() >= retinaSize.width()
+                                && image.height() >= retinaSize.height();
+        const QString originalPath = path(QStringLiteral("o"));
+        const QString fileName = name + QStringLiteral("@2x.") + type;
+        const QByteArray note = retinaCopyNote(heldEnough ? image : full(), retinaSize, cropHeight, originalPath);
+        // Encoding the copy is most of a save's time; the copy packed from
+        // the same picture at the same size is kept as it is.
+        if (!alreadyWritten(retinaPath, source) && !document.holdsPackagedCopy(fileName, retinaPath, note)) {
             QImage retina = DataCentre::imageWithImage(heldEnough ? image : full(), retinaSize, 1.0);
             if (cropHeight >= 0) {
                 const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
@@ -245,7 +252,6 @@ struct ImageFileWriter
                 return false;
         }
         // A retina copy larger than the original gains nothing over it.
-        const QString originalPath = path(QStringLiteral("o"));
         const qint64 originalSize = fileSize(originalPath);
         if (originalSize > 0 && originalSize < fileSize(retinaPath)) {
             QFile original(originalPath);
@@ -258,7 +264,31 @@ struct ImageFileWriter
                 return false;
         }
         rememberWritten(retinaPath, source);
+        document.notePictureCopy(fileName, note);
         return true;
+    }
+
+    // What a retina copy is made from, in a few bytes: the pixels, the size
+    // and crop, the encoding, the original it gives way to when that is
+    // smaller, and the toolkit that encodes it.
+    QByteArray retinaCopyNote(const QImage &from, const QSizeF &size, qreal cropHeight, const QString &originalPath)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        // A new tag whenever the way the copy is made or encoded changes.
+        hash.addData(QByteArrayLiteral("retina copy 1\n"));
+        hash.addData(QByteArray(qVersion()) + '\n');
+        hash.addData(pixelfingerprint::of(from).toLatin1());
+        hash.addData(QStringLiteral("/%1x%2/%3/%4/%5\n")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(cropHeight)
+                         .arg(jpeg ? 1 : 0)
+                         .arg(from.devicePixelRatio())
+                         .toLatin1());
+        QFile original(originalPath);
+        if (fileSize(originalPath) > 0 && original.open(QIODevice::ReadOnly))
+            hash.addData(&original);
+        return QByteArrayLiteral("r1:") + hash.result().toHex();
     }
 
     bool createNonRetinaVersion(const QImage &image, QString *error)
@@ -511,8 +541,30 @@ QStringList SKTDocument::removeUnusedImageFiles()
     return removed;
 }
 
+bool SKTDocument::holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const
+{
+    if (note.isEmpty() || m_loadedFileURL.isEmpty())
+        return false;
+    if (!m_packagedFiles) {
+        // Page folder files lie at the top of a classic package and in the
+        // page's folder of a website one.
+        QHash<QString, ZipEntryFacts> files;
+        const QHash<QString, ZipEntryFacts> entries = ZipArchive::entryFacts(m_loadedFileURL);
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const qsizetype slash = it.key().indexOf(u'/');
+            if (EditionSettings::shared().responsiveMode ? slash > 0 : slash < 0)
+                files.insert(slash > 0 ? it.key().mid(slash + 1) : it.key(), it.value());
+        }
+        m_packagedFiles = std::move(files);
+    }
+    const auto found = m_packagedFiles->constFind(fileName);
+    return found != m_packagedFiles->cend() && found->note == note && ZipArchive::fileHoldsEntry(path, *found);
+}
+
 bool SKTDocument::saveAllImageFiles(QString *error)
 {
+    m_pictureCopyNotes.clear();
+    m_packagedFiles.reset();
     for (const Picture &p : picturesOf(*this, {})) {
         ImageFileWriter writer{*this, p, {}, {}, {}};
         if (!writer.saveImageOnBackgroundThread(error) || !saveMask(*this, p, error))

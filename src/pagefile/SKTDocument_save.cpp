@@ -347,13 +347,13 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     bool packed = false;
     if (deferred && !edition.responsiveMode && newPath == oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
-        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath] {
+        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath, notes = pictureCopyNotes()] {
             QString error;
             if (!thumbnails->wait(&error)) {
                 qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
                 return false;
             }
-            return PagePackage::zipDocument(folder, newPath);
+            return PagePackage::zipDocument(folder, newPath, notes);
         });
         packed = true;
     } else if (!thumbnails->wait(&why)) {
@@ -370,9 +370,9 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
                 setPagePath(renamed);
             }
         }
-        packed = PagePackage::zipDocument_mailchimp(folder, newPath);
+        packed = PagePackage::zipDocument_mailchimp(folder, newPath, pictureCopyNotes());
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), newPath);
+        packed = PagePackage::zipDocument(work.pageFolder(), newPath, pictureCopyNotes());
     }
     if (!packed) {
         why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);

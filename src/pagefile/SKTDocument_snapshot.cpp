@@ -9,6 +9,7 @@
 #include "platform/ImageResources.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PixelFingerprint.h"
 #include "platform/QuickPng.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -79,42 +80,6 @@ QImage editionLogo()
 // The larger thumbnail carries a fingerprint of its pixels in a text chunk, so
 // a save whose drawing did not change finds it without decoding the picture.
 const char *const kThumbnailFingerprintKey = "ZibDrawing";
-
-// Bytes folded into `h` eight at a time (multiply and shift): the same
-// value in every process and build, as a fingerprint kept in a file must be.
-quint64 foldedSnapshotBytes(const uchar *bytes, size_t size, quint64 h)
-{
-    constexpr quint64 kOdd = 0x9e3779b97f4a7c15ULL;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * kOdd;
-        h ^= h >> 29;
-    }
-    quint64 tail = 0;
-    memcpy(&tail, bytes + i, size - i);
-    h = (h ^ tail ^ quint64(size)) * kOdd;
-    return h ^ (h >> 32);
-}
-
-QString pixelFingerprint(const QImage &image)
-{
-    // Two 64-bit hashes of the pixels, chained row by row: a cache key, not a
-    // seal, taken at every save (a cryptographic hash of the thumbnail cost
-    // as much as encoding it).
-    const QByteArray header = QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ':'
-        + QByteArray::number(int(image.format())) + ':';
-    const auto *head = reinterpret_cast<const uchar *>(header.constData());
-    quint64 first = foldedSnapshotBytes(head, size_t(header.size()), 1);
-    quint64 second = foldedSnapshotBytes(head, size_t(header.size()), 2);
-    const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
-    for (int y = 0; y < image.height(); ++y) {
-        first = foldedSnapshotBytes(image.constScanLine(y), size_t(rowBytes), first);
-        second = foldedSnapshotBytes(image.constScanLine(y), size_t(rowBytes), ~second);
-    }
-    return QStringLiteral("%1%2").arg(first, 16, 16, QLatin1Char('0')).arg(second, 16, 16, QLatin1Char('0'));
-}
 
 bool carriesFingerprint(const QString &path, const QString &fingerprint)
 {
@@ -280,7 +245,7 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
     }
     // An unchanged drawing leaves both files as they are: encoding them is
     // most of a save's time.
-    const QString fingerprint = pixelFingerprint(largeImage);
+    const QString fingerprint = pixelfingerprint::of(largeImage);
     if (drawn)
         *drawn = fingerprint;
     if (thumbnailsShow(work, fingerprint))

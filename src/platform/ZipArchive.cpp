@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +41,10 @@ bool isCompressedKind(const QString &fileName)
 }
 
 constexpr zip_uint32_t kDeflateLevel = 6;
+
+// The extra field that carries an entry's note ("zb"), in the central
+// directory only.
+constexpr zip_uint16_t kNoteFieldId = 0x627a;
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -166,7 +171,8 @@ bool writeEmptyArchive(const QString &path)
     X(zip_open) X(zip_discard) X(zip_close) X(zip_strerror) X(zip_error_init_with_code) X(zip_error_strerror)           \
     X(zip_error_fini) X(zip_source_file_create) X(zip_source_free) X(zip_file_add) X(zip_set_file_compression)         \
     X(zip_get_num_entries) X(zip_get_name) X(zip_stat_init) X(zip_stat_index) X(zip_file_get_external_attributes)      \
-    X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_file_strerror)
+    X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_file_strerror) X(zip_file_extra_field_set)                    \
+    X(zip_file_extra_field_get_by_id)
 
 struct ZipFunctions
 {
@@ -297,9 +303,18 @@ QStringList ZipArchive::entryNames() const
     return names;
 }
 
+void ZipArchive::setEntryNote(const QString &entryName, const QByteArray &note)
+{
+    if (note.isEmpty() || note.size() > 1024)
+        m_notes.remove(entryName);
+    else
+        m_notes.insert(entryName, note);
+}
+
 void ZipArchive::discard()
 {
     m_items.clear();
+    m_notes.clear();
     m_archivePath.clear();
     m_baseFolder.clear();
     m_open = false;
@@ -347,6 +362,7 @@ bool ZipArchive::writeAndClose()
     }
     const QString target = m_archivePath;
     const QList<Item> items = m_items;
+    const QHash<QString, QByteArray> notes = m_notes;
     discard();
 
     // What a killed earlier write left goes first.
@@ -415,6 +431,11 @@ bool ZipArchive::writeAndClose()
                 zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
             else
                 zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+            const auto note = notes.constFind(item.entryName);
+            if (note != notes.cend())
+                zip.zip_file_extra_field_set(za, zip_uint64_t(index), kNoteFieldId, ZIP_EXTRA_FIELD_NEW,
+                                             reinterpret_cast<const zip_uint8_t *>(note->constData()),
+                                             zip_uint16_t(note->size()), ZIP_FL_CENTRAL);
         }
         if (zip.zip_close(za) != 0) {
             const QString text = QString::fromUtf8(zip.zip_strerror(za));
@@ -733,6 +754,60 @@ bool ZipArchive::isSafeEntryName(const QString &name, QString *cleaned)
     if (cleaned)
         *cleaned = kept.join(u'/');
     return true;
+}
+
+QHash<QString, ZipEntryFacts> ZipArchive::entryFacts(const QString &archivePath)
+{
+    QHash<QString, ZipEntryFacts> facts;
+    const ZipFunctions &zip = zipLibrary();
+    if (!zip.error.isEmpty())
+        return facts;
+    int zerr = 0;
+    zip_t *za = zip.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &zerr);
+    if (!za)
+        return facts;
+    const zip_int64_t n = zip.zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip.zip_stat_init(&st);
+        if (zip.zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC))
+            continue;
+        ZipEntryFacts entry;
+        entry.crc = st.crc;
+        entry.size = qint64(st.size);
+        zip_uint16_t length = 0;
+        if (const zip_uint8_t *data =
+                zip.zip_file_extra_field_get_by_id(za, zip_uint64_t(i), kNoteFieldId, 0, &length, ZIP_FL_CENTRAL))
+            entry.note = QByteArray(reinterpret_cast<const char *>(data), length);
+        facts.insert(QString::fromUtf8(st.name), entry);
+    }
+    zip.zip_discard(za);
+    return facts;
+}
+
+bool ZipArchive::fileHoldsEntry(const QString &path, const ZipEntryFacts &facts)
+{
+    struct stat sb;
+    const QByteArray name = QFile::encodeName(path);
+    if (facts.size < 0 || ::lstat(name.constData(), &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size != facts.size)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    uLong crc = ::crc32(0, nullptr, 0);
+    qint64 read = 0;
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        crc = ::crc32(crc, reinterpret_cast<const Bytef *>(buffer.data()), uInt(n));
+        read += n;
+    }
+    return read == facts.size && quint32(crc) == facts.crc;
 }
 
 QStringList ZipArchive::listEntries(const QString &archivePath, bool *ok)

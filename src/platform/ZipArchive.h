@@ -10,12 +10,22 @@
 // other special files, and archives with an absurd entry count or unpacked
 // size are refused. Nothing is ever written outside the destination.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QList>
 
 #include <functional>
 #include <memory>
+
+// What an archive says of one entry: enough to tell whether a file is that
+// entry's data, and the note our packs give an entry.
+struct ZipEntryFacts
+{
+    quint32 crc = 0;
+    qint64 size = -1;
+    QByteArray note;
+};
 
 // Bounds for unpacking outside input.
 struct ZipLimits
@@ -51,6 +61,10 @@ public:
     // is closed afterwards either way. The new archive keeps the old one's
     // mode (and group where allowed); a new one gets the mode the umask gives.
     bool writeAndClose();
+    // Gives the entry `entryName` a note, kept in the archive's directory
+    // (an extra field of our own, which other zip tools pass over): what the
+    // entry's file was made from, read back by entryFacts().
+    void setEntryNote(const QString &entryName, const QByteArray &note);
     // Removes the hidden temporary files that a killed write of `archivePath`
     // left beside it (".NAME.XXXXXX" and libzip's ".NAME.XXXXXX.XXXXXX").
     // Answers how many were removed.
@@ -113,6 +127,11 @@ public:
     // this call created are removed again.
     static qint64 unzip(const QString &archivePath, const QString &destination,
                         QString *error = nullptr, const Limits &limits = Limits());
+    // The facts of every file entry by name; empty when unreadable.
+    static QHash<QString, ZipEntryFacts> entryFacts(const QString &archivePath);
+    // True when the file at `path` holds the entry's data: its size and
+    // CRC-32 match.
+    static bool fileHoldsEntry(const QString &path, const ZipEntryFacts &facts);
     // Entry names in archive order; empty with `ok` false when unreadable.
     static QStringList listEntries(const QString &archivePath, bool *ok = nullptr);
 
@@ -134,6 +153,7 @@ private:
     QString m_archivePath;
     QString m_baseFolder;
     QList<Item> m_items;
+    QHash<QString, QByteArray> m_notes;
     QString m_error;
     bool m_open = false;
 };

@@ -169,6 +169,42 @@ TEST(ZipArchive, RoundTripWithTheRealTools)
     EXPECT_EQ(ZipArchive::unzip(dir.path() + "/empty.zip", dir.path() + "/none"), 0);
 }
 
+// A note rides in the archive's directory: other tools read the archive as
+// before, and the facts tell a file that holds an entry's data from one
+// that does not.
+TEST(ZipArchive, EntryNotesComeBackWithTheFactsThatTellTheirFiles)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src";
+    ASSERT_TRUE(put(src + "/image0@2x.PNG", QByteArray(5000, 'p')));
+    ASSERT_TRUE(put(src + "/page.html", "<html>page</html>"));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.createNew(dir.path() + "/out.zip"));
+    ASSERT_TRUE(zip.appendFolder(src));
+    zip.setEntryNote("image0@2x.PNG", "r1:made-from-this");
+    ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+
+    const auto test = testsupport::run("unzip", {"-t", dir.path() + "/out.zip"});
+    EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
+    const QHash<QString, ZipEntryFacts> facts = ZipArchive::entryFacts(dir.path() + "/out.zip");
+    ASSERT_EQ(facts.size(), 2);
+    EXPECT_EQ(facts.value("image0@2x.PNG").note, "r1:made-from-this");
+    EXPECT_EQ(facts.value("page.html").note, QByteArray());
+    EXPECT_EQ(facts.value("image0@2x.PNG").size, 5000);
+
+    ASSERT_EQ(ZipArchive::unzip(dir.path() + "/out.zip", dir.path() + "/back"), 2);
+    EXPECT_TRUE(ZipArchive::fileHoldsEntry(dir.path() + "/back/image0@2x.PNG", facts.value("image0@2x.PNG")));
+    EXPECT_FALSE(ZipArchive::fileHoldsEntry(dir.path() + "/back/page.html", facts.value("image0@2x.PNG")));
+    // The same size, other bytes.
+    ASSERT_TRUE(put(dir.path() + "/back/image0@2x.PNG", QByteArray(4999, 'p') + 'q'));
+    EXPECT_FALSE(ZipArchive::fileHoldsEntry(dir.path() + "/back/image0@2x.PNG", facts.value("image0@2x.PNG")));
+    EXPECT_FALSE(ZipArchive::fileHoldsEntry(dir.path() + "/back/missing", facts.value("page.html")));
+    // An archive that cannot be read has no facts.
+    ASSERT_TRUE(put(dir.path() + "/broken.zip", "not an archive"));
+    EXPECT_TRUE(ZipArchive::entryFacts(dir.path() + "/broken.zip").isEmpty());
+}
+
 // A page of many pictures unpacks in pieces side by side: every file comes
 // out whole, and damage in any one of them takes every file back out.
 TEST(ZipArchive, ALargeArchiveUnpacksWholeAndOneDamagedEntryTakesEveryFileBack)

@@ -5,6 +5,8 @@
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTImage.h"
+#include "platform/Bundle.h"
+#include "platform/FontActivation.h"
 #include "platform/ZipArchive.h"
 #include "site/SiteDocumentOpener.h"
 
@@ -143,6 +145,82 @@ TEST_F(SiteParallelRegenerationTest, ClassicPagesOnManyThreadsMatchOneThreadByte
     EXPECT_GT(one.size(), 53 * 3);
     EXPECT_EQ(differences(one, many), QStringList());
     EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+namespace {
+
+// Packs the files of the page document `from` into `to`, each entry with
+// the note `notes` gives it (none when missing).
+void repackWithNotes(const QString &from, const QString &to, const QString &scratch,
+                     const QHash<QString, QByteArray> &notes, const QHash<QString, QByteArray> &replaced = {})
+{
+    QDir(scratch).removeRecursively();
+    ASSERT_GE(ZipArchive::unzip(from, scratch), 0);
+    for (auto it = replaced.cbegin(); it != replaced.cend(); ++it)
+        put(scratch + u'/' + it.key(), it.value());
+    ZipArchive zip;
+    ASSERT_TRUE(zip.createNew(to));
+    ASSERT_TRUE(zip.appendFolder(scratch));
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        zip.setEntryNote(it.key(), it.value());
+    ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+}
+
+} // namespace
+
+// A site of copies of a shipped theme's page: the picture copies its page
+// documents were packed with are kept, not made again, and the site comes
+// out byte for byte as it does when every copy is made again from its
+// picture, on one thread or several.
+TEST_F(SiteParallelRegenerationTest, ThemePagesKeepTheirPictureCopiesAndMatchCopiesMadeAgain)
+{
+    const QString theme = Bundle::resourcePath() + QStringLiteral("/templates/websiteLevel/Meadow/index.varudid");
+    ASSERT_TRUE(QFileInfo(theme).isFile()) << theme.toStdString();
+    // The theme's faces, as the program has them.
+    FontActivation::activateBundleFonts();
+    const QByteArray note = ZipArchive::entryFacts(theme).value(QStringLiteral("image0@2x.PNG")).note;
+    ASSERT_TRUE(note.startsWith("r1:")) << "the theme's picture copy carries no note";
+    const QString made = root + QStringLiteral("/made-again"), kept = root + QStringLiteral("/kept");
+    QDir().mkpath(made);
+    QDir().mkpath(kept);
+    // Page 7's packed copy is not what its picture gives: kept as packed
+    // when its note says it is, made again when nothing says so.
+    const QByteArray odd("\x89PNG odd copy");
+    for (int i = 0; i < 50; ++i) {
+        const QString name = QStringLiteral("/page%1.varudid").arg(i, 2, 10, QLatin1Char('0'));
+        const QHash<QString, QByteArray> replaced =
+            i == 7 ? QHash<QString, QByteArray>{{QStringLiteral("image0@2x.PNG"), odd}} : QHash<QString, QByteArray>{};
+        repackWithNotes(theme, made + name, root + QStringLiteral("/scratch"), {}, replaced);
+        repackWithNotes(theme, kept + name, root + QStringLiteral("/scratch"), {{QStringLiteral("image0@2x.PNG"), note}},
+                        replaced);
+    }
+
+    QStringList writtenMade, writtenKept, writtenMany;
+    copyFolder(made, site);
+    const QMap<QString, QByteArray> madeAgain = regenerate(1, &writtenMade);
+    copyFolder(kept, site);
+    const QMap<QString, QByteArray> keptCopies = regenerate(1, &writtenKept);
+    EXPECT_EQ(writtenMade.size(), 50);
+    EXPECT_EQ(writtenKept, writtenMade);
+    EXPECT_GT(keptCopies.size(), 50 * 5);
+    // Only page 7's copy differs: as packed, against the one made again.
+    QStringList differing = differences(madeAgain, keptCopies);
+    std::sort(differing.begin(), differing.end());
+    EXPECT_EQ(differing, QStringList({QStringLiteral("page07.varudid!image0@2x.PNG"),
+                                      QStringLiteral("work/page07/image0@2x.PNG")}));
+    EXPECT_EQ(keptCopies.value(QStringLiteral("page07.varudid!image0@2x.PNG")), odd);
+    EXPECT_EQ(madeAgain.value(QStringLiteral("page07.varudid!image0@2x.PNG")),
+              madeAgain.value(QStringLiteral("page07.varudid!image0o.PNG")));
+    // Every rewritten document carries the note for its next regeneration.
+    EXPECT_EQ(ZipArchive::entryFacts(site + QStringLiteral("/page21.varudid")).value(QStringLiteral("image0@2x.PNG")).note,
+              note);
+
+    copyFolder(kept, site);
+    const QMap<QString, QByteArray> many = regenerate(4, &writtenMany);
+    EXPECT_EQ(writtenMany, writtenKept);
+    EXPECT_EQ(differences(keptCopies, many), QStringList());
+    for (const Alert::Record &alert : Alert::recorded())
+        ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
 }
 
 // A listing on several threads names the pages in the working copy as one

@@ -146,11 +146,13 @@ void addObject(SKTDocument &doc, ObjectInserter &inserter, const QJsonObject &o,
     fail(QStringLiteral("%1: unknown object kind \"%2\"").arg(where, kind));
 }
 
-// Unpacks and packs again with every entry dated the same, in name order.
+// Unpacks and packs again with every entry dated the same, in name order;
+// the entries keep their notes.
 void repackWithFixedTimes(const QString &package)
 {
     QTemporaryDir dir;
     QString error;
+    const QHash<QString, ZipEntryFacts> facts = ZipArchive::entryFacts(package);
     if (ZipArchive::unzip(package, dir.path(), &error) < 0)
         fail(QStringLiteral("cannot reopen %1: %2").arg(package, error));
     const QDateTime fixed(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
@@ -167,8 +169,10 @@ void repackWithFixedTimes(const QString &package)
         if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(fixed, QFileDevice::FileModificationTime))
             fail(QStringLiteral("cannot date %1").arg(file));
         f.close();
-        if (!zip.appendFile(file, QDir(dir.path()).relativeFilePath(file)))
+        const QString entry = QDir(dir.path()).relativeFilePath(file);
+        if (!zip.appendFile(file, entry))
             fail(QStringLiteral("cannot pack %1: %2").arg(file, zip.lastError()));
+        zip.setEntryNote(entry, facts.value(entry).note);
     }
     if (!zip.writeAndClose())
         fail(QStringLiteral("cannot write %1: %2").arg(package, zip.lastError()));
@@ -563,7 +567,14 @@ void buildTemplates(const Options &o)
             // Opened and saved once more, as a user would: the page a
             // template opens as then writes itself back unchanged.
             SKTDocument reopened;
-            if (!reopened.readFromURL(building, &error) || !reopened.saveThisPage(building, false, &error))
+            // Written again even when its text is the same: the thumbnails
+            // show the page as it reads back (the objects as a user meets
+            // them, without the guides of objects not yet placed), so a copy
+            // of the page keeps them at its first save.
+            const bool read = reopened.readFromURL(building, &error);
+            if (read)
+                reopened.setDocumentChangedCounter(1);
+            if (!read || !reopened.saveThisPage(building, false, &error))
                 fail(QStringLiteral("cannot reopen %1: %2").arg(target, error));
             if (reopened.graphics().size() != expected)
                 fail(QStringLiteral("%1: reopens with %2 objects, the design states %3").arg(where).arg(reopened.graphics().size()).arg(expected));
