@@ -286,7 +286,10 @@ bool SKTCanvasDropHandler::eventFilter(QObject *watched, QEvent *event)
         const QRect visible = m_view->visibleRegion().boundingRect();
         m_inserter->setVisibleOrigin(m_view->canvasPointFromWidget(visible.topLeft()));
         m_inserter->setLastTouchPoint(m_editor->lastTouchPoint());
-        if (concludeDragOperation(drop->mimeData(), point, point, m_view->zoomFactor())) {
+        bool taken = false;
+        m_editor->selectingInsertedGraphics(
+            [&] { taken = concludeDragOperation(drop->mimeData(), point, point, m_view->zoomFactor()); });
+        if (taken) {
             drop->acceptProposedAction();
             m_view->update();
         } else {

@@ -17,6 +17,7 @@
 #include "model/myTextView.h"
 #include "platform/UndoManager.h"
 
+#include <QSet>
 #include <QFileInfo>
 #include <QPainterPath>
 #include <QTimer>
@@ -514,6 +515,28 @@ void SKTCanvasEditor::selectAll()
     if (indexes.isEmpty())
         return;
     changeSelectionIndexes(indexes);
+}
+
+void SKTCanvasEditor::selectingInsertedGraphics(const std::function<void()> &insertion)
+{
+    QSet<const SKTGraphic *> before;
+    for (const SKTGraphicPtr &g : graphics())
+        before.insert(g.get());
+    insertion();
+    QList<int> added, addedSections;
+    const SKTGraphicList &now = graphics();
+    for (int i = 0; i < now.size(); ++i) {
+        const SKTGraphicPtr &g = now.at(i);
+        // As with a click, option buttons are never picked.
+        if (before.contains(g.get()) || !g->selectable() || isRadioOrCheckbox(*g))
+            continue;
+        const auto *table = dynamic_cast<const SKTTable *>(g.get());
+        (table && table->isSection() ? addedSections : added).append(i);
+    }
+    if (added.isEmpty())
+        added = addedSections;
+    if (!added.isEmpty())
+        changeSelectionIndexes(added);
 }
 
 void SKTCanvasEditor::deselectAll()

@@ -148,6 +148,12 @@ public:
     // by the hooks); one "Delete" step.
     void deleteSelection();
 
+    // Runs an insertion and selects what it added, so the inspector edits
+    // the new object rather than the one selected before. Sections made
+    // only to hold a dropped object are left out; nothing added, nothing
+    // selectable added: the selection stays.
+    void selectingInsertedGraphics(const std::function<void()> &insertion);
+
     // --- Select all, deselection, undo ---
     SKTGraphicList grabSelectableArray(const SKTGraphicList &graphics) const;
     void selectAll();

@@ -2,6 +2,8 @@
 // The in-place editor of one table cell: a plain-text editor laid over the
 // cell that edits the cell's own text storage, so every keystroke is in the
 // cell at once. The table draws that cell without its text meanwhile.
+#include "widgets/PasteSafeText.h"
+
 #include <QFont>
 #include <QTextEdit>
 #include <memory>
@@ -10,7 +12,7 @@ class QTextDocument;
 class SKTTable;
 class myTextView;
 
-class SKTTableCellEditingView : public QTextEdit
+class SKTTableCellEditingView : public PasteSafeTextEdit
 {
     Q_OBJECT
 public:

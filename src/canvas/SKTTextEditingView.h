@@ -2,6 +2,8 @@
 // The in-place editor of a text box: a plain-text editor laid over the box's
 // content rectangle on the canvas. Every keystroke changes the graphic's
 // text at once; the box painted by the graphic shows through.
+#include "widgets/PasteSafeText.h"
+
 #include <QPointer>
 #include <QTextEdit>
 #include <memory>
@@ -10,7 +12,7 @@ class SKTGraphic;
 class SKTTableCellEditingView;
 class SKTText;
 
-class SKTTextEditingView : public QTextEdit
+class SKTTextEditingView : public PasteSafeTextEdit
 {
     Q_OBJECT
 public:

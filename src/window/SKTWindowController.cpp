@@ -565,7 +565,7 @@ void SKTWindowController::insert(const std::function<void()> &operation)
     if (m_detached)
         return;
     syncInserter();
-    operation();
+    m_editor->selectingInsertedGraphics(operation);
     m_graphicView->update();
     validateActions();
 }

@@ -731,12 +731,16 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         }
         return found;
     };
-    // A text box chosen, as the commands on a selection need one.
-    for (int i = 0; i < int(w->document()->graphics().size()); ++i)
-        if (std::dynamic_pointer_cast<SKTText>(w->document()->graphics().at(i))) {
-            w->editor()->changeSelectionIndexes({i});
-            break;
-        }
+    // A text box chosen, as the commands on a selection need one; chosen
+    // again before each item, since an item that adds an object selects it.
+    auto chooseTextBox = [&] {
+        for (int i = 0; i < int(w->document()->graphics().size()); ++i)
+            if (std::dynamic_pointer_cast<SKTText>(w->document()->graphics().at(i))) {
+                if (w->editor()->selectionIndexes() != QList<int>{i})
+                    w->editor()->changeSelectionIndexes({i});
+                break;
+            }
+    };
     QStringList faults;
     const MainMenuTable &table = delegate->mainMenu();
     const QStringList named = table.namedFor(edition());
@@ -762,6 +766,7 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         }
         if (node->hasSubmenu())
             continue; // shown in the bar; its items are checked on their own
+        chooseTextBox();
 
         // Shown for what the page is: the preview opens a browser, which
         // this walk does not start.

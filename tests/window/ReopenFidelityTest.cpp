@@ -9,12 +9,14 @@
 #include "insertion/ObjectInserter.h"
 #include "inspector/InspectorControls.h"
 #include "model/SKTDocument.h"
+#include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 
 #include "TestSupport.h"
 
@@ -160,4 +162,108 @@ TEST_F(ReopenFidelity, TextBoxesDrawAndShowTheSameAfterReopening)
             << ", after " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
     }
     EXPECT_EQ(after.format, before.format);
+}
+
+// The canvas of a window, nothing selected.
+QImage canvasPicture(SKTWindowController *window)
+{
+    window->editor()->changeSelectionIndexes({});
+    QCoreApplication::processEvents();
+    return window->graphicView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Disabled on purpose: the test below runs it in a program of its own, as
+// a user opens a page after quitting. Opens the page ZIB_REOPEN_PAGE and
+// keeps its canvas in ZIB_REOPEN_PICTURE.
+TEST_F(ReopenFidelity, DISABLED_OpenAndPictureInAProgramOfItsOwn)
+{
+    const QString page = qEnvironmentVariable("ZIB_REOPEN_PAGE");
+    const QString picture = qEnvironmentVariable("ZIB_REOPEN_PICTURE");
+    ASSERT_FALSE(page.isEmpty() || picture.isEmpty());
+    useEdition(qEnvironmentVariable("ZIB_REOPEN_EDITION"));
+    SKTWindowController *w = makeWindow();
+    QString error;
+    ASSERT_TRUE(w->openPage(page, &error)) << error.toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(canvasPicture(w).save(picture));
+}
+
+// A text box given its look in the Format tab, as a user does: a script
+// face, justified, in the middle of its box. Saved, and
+// opened by the program started again (fonts, layouts and settings all
+// made anew), the canvas draws it exactly as before.
+TEST_F(ReopenFidelity, JustifiedScriptTextInTheMiddleDrawsAsBeforeTheSave)
+{
+    const QString edition = QStringLiteral("Brask");
+    useEdition(edition);
+    SKTWindowController *w = makeWindow();
+    const int count = int(w->document()->graphics().size());
+    QAction *textBox = w->action(QStringLiteral("Text Box"));
+    ASSERT_NE(textBox, nullptr);
+    w->validateActions();
+    ASSERT_TRUE(textBox->isEnabled());
+    textBox->trigger();
+    ASSERT_EQ(int(w->document()->graphics().size()), count + 1);
+    auto box = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().first());
+    ASSERT_TRUE(box);
+    box->setTextString(QStringLiteral("Our little bakery opens early every morning with warm bread, sweet rolls "
+                                      "and coffee for everyone who walks by the square."));
+    box->setBounds(QRectF(box->bounds().topLeft(), QSizeF(240, 200)));
+    SKTGraphicView *view = w->graphicView();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->widgetRectFromCanvas(box->bounds()).center());
+    ASSERT_EQ(w->editor()->selectedGraphics(), SKTGraphicList{box});
+    SegmentedControl *tabs = w->sidebarSwitchSegmentedControl();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->segment(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    InspectorControls *c = w->inspectorControls();
+    QComboBox *font = c->popUpButton(QStringLiteral("fontPopupButton"));
+    QLineEdit *size = c->textField(QStringLiteral("fontSizeTextbox"));
+    SegmentedControl *align = c->segmentedControl(QStringLiteral("textAlignmentSegmentedControl"));
+    SegmentedControl *middle = c->segmentedControl(QStringLiteral("verticalAlignmentSegmentedControl"));
+    ASSERT_TRUE(font && size && align && middle);
+    // Typed on the closed menu, the name picks the font.
+    font->setFocus();
+    QTest::keyClicks(font, QStringLiteral("Pacifico"));
+    ASSERT_EQ(font->currentText(), QStringLiteral("Pacifico"));
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("18"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QTest::mouseClick(align->segment(3), Qt::LeftButton);
+    QTest::mouseClick(middle->segment(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box->fontFamily(), QStringLiteral("Pacifico"));
+    ASSERT_EQ(box->fontSize(), 18);
+    ASSERT_EQ(box->fontAlignment(), 3);
+    ASSERT_EQ(box->verticalAlignment(), 1);
+
+    const QImage before = canvasPicture(w);
+    const QString path = docs + QStringLiteral("/script.") + EditionSettings::shared().pageDocumentExtension;
+    QString error;
+    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    windows.clear();
+
+    const QString picture = temp.path() + QStringLiteral("/reopened.png");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIB_REOPEN_PAGE"), path);
+    env.insert(QStringLiteral("ZIB_REOPEN_PICTURE"), picture);
+    env.insert(QStringLiteral("ZIB_REOPEN_EDITION"), edition);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=ReopenFidelity.DISABLED_OpenAndPictureInAProgramOfItsOwn")});
+    ASSERT_TRUE(program.waitForFinished(testsupport::scaledMs(120000))) << "the second program did not end";
+    const QByteArray output = program.readAll();
+    ASSERT_EQ(program.exitCode(), 0) << output.toStdString();
+    const QImage after = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(after.size(), before.size()) << output.toStdString();
+    if (after != before) {
+        before.save(QDir::current().filePath(QStringLiteral("reopen-script-before.png")));
+        after.save(QDir::current().filePath(QStringLiteral("reopen-script-after.png")));
+    }
+    EXPECT_TRUE(after == before) << "the reopened page is drawn otherwise (reopen-script-*.png in "
+                                 << QDir::currentPath().toStdString() << ")";
 }

@@ -6,6 +6,7 @@
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
 #include "window/dialogs/SheetButtons.h"
+#include "widgets/PasteSafeText.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -40,7 +41,7 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(pa
         row->addWidget(cell);
     }
     m_experience->button(0)->setChecked(true);
-    feedbackTextView = new QPlainTextEdit(this);
+    feedbackTextView = new PasteSafePlainTextEdit(this);
     feedbackTextView->setObjectName(QStringLiteral("feedbackTextView"));
     feedbackTextView->setMinimumSize(420, 160);
     QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, sendEmailButton, localized("Send"),

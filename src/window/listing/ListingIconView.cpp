@@ -83,11 +83,18 @@ void ListingIconView::paintEvent(QPaintEvent *event)
         const QPalette &palette = highlighted ? looks->highlighted : looks->plain;
         if (highlighted)
             p.fillRect(frame, palette.brush(QPalette::Window));
-        const QString &text = m_zibButton->labelText(kind);
         p.setFont(kind == ZibNSButton::TitleLabel ? looks->title : looks->small);
-        const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-        style()->drawItemText(&p, frame, Qt::AlignCenter | direction, palette, isEnabled(), text, QPalette::WindowText);
+        drawLabelText(p, frame, m_zibButton->labelText(kind), palette, isEnabled(), this);
     }
+}
+
+void ListingIconView::drawLabelText(QPainter &painter, const QRect &frame, const QString &text, const QPalette &palette,
+                                    bool enabled, const QWidget *widget)
+{
+    const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideLeft, std::max(0, frame.width() - 2));
+    widget->style()->drawItemText(&painter, frame, Qt::AlignCenter | direction, palette, enabled, shown,
+                                  QPalette::WindowText);
 }
 
 QString ListingIconView::pageTileMimeType()

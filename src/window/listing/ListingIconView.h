@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMimeData;
+class QPainter;
 class ZibNSButton;
 
 class ListingIconView : public QWidget
@@ -28,6 +29,11 @@ public:
     void setLabelFrames(const QRect &title, const QRect &name, const QRect &time);
     // Puts the tile's made labels in their frames.
     void placeLabels();
+    // Draws a label's text centred in `frame`; a text too long for it loses
+    // its beginning to an ellipsis, so the ends that tell pages apart (the
+    // copy's number, the time of day) stay in view.
+    static void drawLabelText(QPainter &painter, const QRect &frame, const QString &text, const QPalette &palette,
+                              bool enabled, const QWidget *widget);
 
     // The MIME type of a dragged page tile; its data is "DragAndDrop/<pageName>".
     static QString pageTileMimeType();

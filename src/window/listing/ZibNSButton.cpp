@@ -79,6 +79,24 @@ void ZibNSButton::setThumbnailFile(const QString &path, const QSize &size, const
     update();
 }
 
+namespace {
+// A tile's label: it keeps its whole text and draws it as the cell does,
+// shortened at one end when the tile is narrow.
+class PageTileTextLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        ListingIconView::drawLabelText(p, contentsRect(), text(), palette(), isEnabled(), this);
+    }
+};
+} // namespace
+
 QSize ZibNSButton::thumbnailSize() const
 {
     return m_pendingPath.isEmpty() ? m_image.size() : m_pendingSize;
@@ -101,6 +119,17 @@ void ZibNSButton::setLabelTexts(const std::array<QString, kLabelCount> &texts, b
     m_labelTexts = texts;
     m_labelHighlighted = {titleHighlighted, nameHighlighted, false};
     m_looks = std::move(looks);
+    showWholeLabelTexts();
+}
+
+void ZibNSButton::showWholeLabelTexts()
+{
+    // The labels may be shortened; the tile's tip holds them whole.
+    QStringList whole;
+    for (const QString &text : m_labelTexts)
+        if (!text.isEmpty())
+            whole.append(text);
+    setToolTip(whole.join(u'\n'));
 }
 
 void ZibNSButton::setLabelText(LabelKind kind, const QString &text)
@@ -108,6 +137,7 @@ void ZibNSButton::setLabelText(LabelKind kind, const QString &text)
     if (m_labelTexts[kind] == text)
         return;
     m_labelTexts[kind] = text;
+    showWholeLabelTexts();
     if (QLabel *made = m_labels[kind])
         made->setText(text);
     else if (QWidget *cell = parentWidget())
@@ -124,7 +154,7 @@ QLabel *ZibNSButton::label(LabelKind kind) const
             if (m_labels[i])
                 continue;
             const bool highlighted = m_labelHighlighted[i];
-            auto *made = new QLabel(m_labelTexts[i]);
+            auto *made = new PageTileTextLabel(m_labelTexts[i]);
             made->setObjectName(QString::fromLatin1(names[i]));
             made->setAlignment(Qt::AlignCenter);
             made->setTextFormat(Qt::PlainText);

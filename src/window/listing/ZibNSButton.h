@@ -109,6 +109,7 @@ protected:
 
 private:
     QLabel *label(LabelKind kind) const;
+    void showWholeLabelTexts();
     void deleteLooseLabels();
 
     PageTileInfo m_info;

@@ -10,6 +10,7 @@
 #include "window/mail/MailListWindowController.h"
 #include "window/mail/PopOverViewController.h"
 #include "window/mail/SavedMailingListWindowController.h"
+#include "widgets/PasteSafeText.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,7 +25,7 @@ namespace {
 
 QPlainTextEdit *listView(QWidget *parent, const char *name)
 {
-    auto *v = new QPlainTextEdit(parent);
+    auto *v = new PasteSafePlainTextEdit(parent);
     v->setObjectName(QString::fromLatin1(name));
     v->setTabChangesFocus(true);
     v->setMaximumHeight(70);

@@ -7,6 +7,7 @@
 #include "platform/StringTables.h"
 #include "widgets/SegmentedControl.h"
 #include "window/dialogs/SheetButtons.h"
+#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -93,7 +94,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 }
 QPlainTextEdit *textView(QWidget *parent, const char *name)
 {
-    auto *e = new QPlainTextEdit(parent);
+    auto *e = new PasteSafePlainTextEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setTabChangesFocus(true);
     e->setFixedHeight(60);

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "widgets/PasteSafeText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ SavedMailingListWindowController::SavedMailingListWindowController(QWidget *pare
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("listNameTextField"));
     auto view = [this](const char *name) {
-        auto *v = new QPlainTextEdit(this);
+        auto *v = new PasteSafePlainTextEdit(this);
         v->setObjectName(QString::fromLatin1(name));
         v->setTabChangesFocus(true);
         return v;

@@ -4,6 +4,7 @@
 
 #include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
+#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,7 +67,7 @@ QCheckBox *blueSwitch(const char *title, const char *name, QWidget *parent)
 
 QPlainTextEdit *codeView(const char *name, QWidget *parent)
 {
-    auto *view = new QPlainTextEdit(parent);
+    auto *view = new PasteSafePlainTextEdit(parent);
     view->setObjectName(QString::fromLatin1(name));
     // Code stays as typed: no substitutions of any kind.
     view->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -8,6 +8,7 @@
 #include "shop/ShopFolder.h"
 #include "shop/ShopPrice.h"
 #include "widgets/ImageWell.h"
+#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,7 +67,7 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
     line(productPriceField, "productPriceField", "Price:");
     line(productDiscountPriceField, "productDiscountPriceField", "Discounted price:");
     line(productShortDescriptionField, "productShortDescriptionField", "Short description:");
-    productDescriptionTextView = new QPlainTextEdit(this);
+    productDescriptionTextView = new PasteSafePlainTextEdit(this);
     productDescriptionTextView->setObjectName(QStringLiteral("productDescriptionTextView"));
     productDescriptionTextView->setFixedHeight(90);
     form->addRow(localized("Description:"), productDescriptionTextView);
