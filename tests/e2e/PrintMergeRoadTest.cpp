@@ -139,9 +139,10 @@ protected:
             tree = importCards(picker, vcf, 3);
         ASSERT_NE(tree, nullptr);
         for (int i = 0; i < 3; ++i) {
-            if (kept)
+            if (kept) {
                 EXPECT_EQ(testsupport::checkState(pickerRow(tree, i)), Qt::Checked)
                     << "the tick of " << pickerRow(tree, i).data().toString().toStdString() << " was lost";
+            }
             if (testsupport::checkState(pickerRow(tree, i)) != Qt::Checked)
                 tickRow(tree, pickerRow(tree, i));
         }
@@ -340,10 +341,11 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
                                     << alertTitles().join(u';').toStdString();
         // Parts a person lacks (a title, a state) take their space with them.
         for (const QString &text : TypedText::texts(w->document()->graphics()))
-            if (text.contains(who.printed.first()))
+            if (text.contains(who.printed.first())) {
                 for (const QString &line : text.split(u'\n'))
                     EXPECT_TRUE(!line.contains(QLatin1String("  ")) && !line.startsWith(u' ') && !line.endsWith(u' '))
                         << "\"" << line.toStdString() << "\"";
+            }
         const QString words = plainText(job);
         EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
         for (const QString &line : who.printed)

@@ -1528,10 +1528,11 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
             EXPECT_EQ(alerts.at(1).buttons.value(0), QStringLiteral("Leave Them Out"));
         }
         EXPECT_EQ(alerts.last().title, c.lastAlert.first()) << alerts.last().text.toStdString();
-        if (c.asks)
+        if (c.asks) {
             EXPECT_TRUE(alerts.last().text.contains(QStringLiteral("Delivered: 151")) &&
                         alerts.last().text.contains(QStringLiteral("Not sent: 0")))
                 << alerts.last().text.toStdString();
+        }
         // Every address of the envelope, counted over every message the server took.
         QMap<QString, int> got;
         for (const QString &json : QDir(m_sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))

@@ -156,7 +156,8 @@ TEST(StockRefit, OvalsKeepTheirProportionAndRoundBoxesStayRound)
             EXPECT_NEAR(now.width() / now.height(), o.bounds.width() / o.bounds.height(), 0.01)
                 << now.width() << " x " << now.height();
             EXPECT_NEAR(now.width(), std::min(o.bounds.width() * f.size, canvas.width()), 1.0);
-            if (o.shape != QLatin1String("circle"))
+            if (o.shape != QLatin1String("circle")) {
                 EXPECT_GE(oval->cornerRadius() * 2, std::max(now.width(), now.height()) - 0.01) << "no longer round";
+            }
         }
 }

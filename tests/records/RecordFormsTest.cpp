@@ -353,8 +353,9 @@ TEST_F(RecordFormsTest, ARecordFileOpenedAloneOpensInItsRecordsFolder)
     for (const int way : {0, 1, 2}) {
         const bool fromMenu = way == 1;
         SCOPED_TRACE(way == 0 ? "handed over" : way == 1 ? "File › Open Profile" : "beside its base template");
-        if (way == 2)
+        if (way == 2) {
             ASSERT_TRUE(QFile::copy(site + base, elsewhere + base));
+        }
         for (QWidget *top : QApplication::topLevelWidgets())
             if (qobject_cast<SKTWindowController *>(top) && top->isVisible() && top != opened)
                 top->close();
