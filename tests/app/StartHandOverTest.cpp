@@ -2,8 +2,7 @@
 // page's name; where nothing can answer at the instance's socket, a start
 // goes on alone and says so. The program runs on an X server of the test's
 // own, with its own home and runtime folder.
-#include "AppTestSupport.h"
-#include "XvfbChild.h"
+#include "XvfbAppTest.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,28 +11,13 @@
 
 namespace {
 
-class StartHandOverTest : public apptest::AppTest
+class StartHandOverTest : public apptest::XvfbAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << "Xvfb and xdotool are needed";
-            GTEST_SKIP() << "Xvfb or xdotool missing";
-        }
-        display = testsupport::startOwnXvfb(server, root, QStringLiteral("1280x800x24"), &why);
-        ASSERT_FALSE(display.isEmpty()) << why.toStdString();
-        env = testsupport::xcbEnvironment(display, root);
+        XvfbAppTest::SetUp();
         runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
-    }
-    void TearDown() override
-    {
-        testsupport::stopProcess(app);
-        testsupport::stopProcess(server);
-        AppTest::TearDown();
     }
 
     // Starts Brask and waits until it shows a window (one with a title: the
@@ -53,34 +37,8 @@ protected:
                             60000));
         ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().constData();
     }
-    bool waitFor(const std::function<bool()> &condition, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!condition()) {
-            if (t.elapsed() > testsupport::scaledMs(ms))
-                return false;
-            QThread::msleep(100);
-        }
-        return true;
-    }
-    QStringList visibleWindows(const QString &name = QStringLiteral(".*"))
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                           QString::number(app.processId()), QStringLiteral("--name"), name});
-        p.waitForFinished(testsupport::scaledMs(10000));
-        return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    QProcess server;
-    QProcess app;
-    QProcessEnvironment env;
     QByteArray started; // what the running instance said
-    QString display;
     QString runtime;
-    QString why;
 };
 
 } // namespace

@@ -2,8 +2,7 @@
 // page with unsaved changes asks first, and a page without quits at once.
 // The application runs on an X server of the test's own and the test's
 // keys reach it through xdotool, as a user's would.
-#include "AppTestSupport.h"
-#include "XvfbChild.h"
+#include "XvfbAppTest.h"
 
 #include "platform/ZipArchive.h"
 
@@ -19,21 +18,9 @@
 
 namespace {
 
-class TerminationTest : public apptest::AppTest
+class TerminationTest : public apptest::XvfbAppTest
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << "Xvfb and xdotool are needed";
-            GTEST_SKIP() << "Xvfb or xdotool missing";
-        }
-        display = testsupport::startOwnXvfb(server, root, QStringLiteral("1280x800x24"), &why);
-        ASSERT_FALSE(display.isEmpty()) << why.toStdString();
-    }
     void TearDown() override
     {
         if (app.state() != QProcess::NotRunning) {
@@ -44,25 +31,9 @@ protected:
             manager.kill();
             manager.waitForFinished(5000);
         }
-        testsupport::stopProcess(server);
-        AppTest::TearDown();
+        XvfbAppTest::TearDown();
     }
 
-    QString xdotool(const QStringList &arguments)
-    {
-        QProcess p;
-        p.setProcessEnvironment(testsupport::xcbEnvironment(display, root));
-        p.start(QStringLiteral("xdotool"), arguments);
-        p.waitForFinished(testsupport::scaledMs(10000));
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    // The application's windows that show now (named `name`, a pattern).
-    QStringList visibleWindows(const QString &name = QStringLiteral(".*"))
-    {
-        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app.processId()), QStringLiteral("--name"), name});
-        return found.split(u'\n', Qt::SkipEmptyParts);
-    }
     // SIGTERM; true when the program then ended within `ms`, normally and
     // with status 0.
     bool endsAtSigterm(int ms)
@@ -75,28 +46,16 @@ protected:
         endedAfterMs = t.elapsed();
         return endedAfterMs < testsupport::scaledMs(ms) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
     }
-    bool waitFor(const std::function<bool()> &condition, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!condition()) {
-            if (t.elapsed() > testsupport::scaledMs(ms))
-                return false;
-            QThread::msleep(100);
-        }
-        return true;
-    }
-
     // Starts the application on the page and waits for its window; with
     // `opened` false, for the line that says it could not be opened.
     void start(const QString &page, const QString &sessionManager = QString(), bool opened = true,
                const QString &edition = QStringLiteral("HTML Zib Pro"))
     {
-        QProcessEnvironment env = testsupport::xcbEnvironment(display, root);
-        env.remove(QStringLiteral("SESSION_MANAGER"));
+        QProcessEnvironment appEnv = env;
+        appEnv.remove(QStringLiteral("SESSION_MANAGER"));
         if (!sessionManager.isEmpty())
-            env.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
-        app.setProcessEnvironment(env);
+            appEnv.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
+        app.setProcessEnvironment(appEnv);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
                   {QStringLiteral("--edition"), edition, page});
         ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
@@ -185,14 +144,10 @@ protected:
         return now;
     }
 
-    QProcess server;
-    QProcess app;
     QProcess manager;
     QString managerAddress;
     QByteArray said;
     qint64 endedAfterMs = -1;
-    QString display;
-    QString why;
     int m_unpacks = 0;
 };
 

@@ -135,6 +135,20 @@ print(json.dumps({'subject': str(m['subject']), 'bcc': m['bcc'] is not None, 'sa
                   'pictures': pictures, 'html': html[:300], 'plain': plain}))
 )PY";
 
+// The Newsletter template's pictures, counted, and its body text (the box
+// that speaks to its readers).
+std::pair<int, std::shared_ptr<SKTText>> newsletterParts(const SKTDocument &document)
+{
+    int pictures = 0;
+    std::shared_ptr<SKTText> body;
+    for (const SKTGraphicPtr &g : document.graphics()) {
+        pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(QStringLiteral("readers")))
+            body = t;
+    }
+    return {pictures, body};
+}
+
 class MailingRoad : public RoadTest
 {
 protected:
@@ -208,13 +222,7 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     SKTWindowController *w = makeSite(road, kEdition, QStringLiteral("Spring News"), QStringLiteral("Newsletter.xlv"));
     ASSERT_NE(w, nullptr);
     road.shot(w, QStringLiteral("newsletter"));
-    int pictures = 0;
-    std::shared_ptr<SKTText> body;
-    for (const SKTGraphicPtr &g : w->document()->graphics()) {
-        pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
-        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(QStringLiteral("readers")))
-            body = t;
-    }
+    auto [pictures, body] = newsletterParts(*w->document());
     ASSERT_EQ(pictures, 1);
     ASSERT_TRUE(body);
 
@@ -464,13 +472,7 @@ TEST_F(MailingRoad, NimbelNewsletterArrivesWithEveryPicture)
     ASSERT_TRUE(chooseTemplate(road, chooser, QStringLiteral("Newsletter.xlv")));
     SKTWindowController *w = selectTemplate(chooser);
     ASSERT_NE(w, nullptr);
-    int pictures = 0;
-    std::shared_ptr<SKTText> body;
-    for (const SKTGraphicPtr &g : w->document()->graphics()) {
-        pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
-        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(QStringLiteral("readers")))
-            body = t;
-    }
+    const auto [pictures, body] = newsletterParts(*w->document());
     ASSERT_GE(pictures, 1);
     ASSERT_TRUE(body);
     body->setTextString(body->textString() + QStringLiteral(" Edited."));
