@@ -211,6 +211,10 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
                 continue; // a later file of the list has this name
             if (i < placed)
                 EXPECT_EQ(sha256(live), sha256(items[i].localPath)) << live.toStdString();
+            else if (c.fault == Fault::Cancel && QFileInfo::exists(live))
+                // A Cancel can cut off the answer to a rename the server has
+                // already done: that file stands whole, never cut.
+                EXPECT_EQ(sha256(live), sha256(items[i].localPath)) << "cut by the Cancel: " << live.toStdString();
             else if (QFileInfo::exists(live))
                 ADD_FAILURE() << "a file after the end stands under its name: " << live.toStdString();
         }
