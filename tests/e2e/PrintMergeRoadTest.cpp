@@ -109,6 +109,15 @@ QString plainText(const QString &pdf)
         .simplified();
 }
 
+// The canvas widget's point at the centre of cell (row, column) of `table`.
+QPoint cellCentre(SKTWindowController *w, const SKTTable &table, int row, int column)
+{
+    QRectF cell = table.grabSelectedCellRect(row, column);
+    if (!table.bounds().contains(cell.center()))
+        cell.translate(table.bounds().topLeft());
+    return w->graphicView()->widgetRectFromCanvas(cell).center();
+}
+
 } // namespace
 
 class PrintMergeRoadBase : public RoadTest
@@ -202,6 +211,63 @@ protected:
         return cups->waitForJob(jobs + 1);
     }
 
+    // The print panel answered with the suite's queue.
+    static void printToTheQueue()
+    {
+        Printer::setPanelResponder([](QPrinter &printer) {
+            printer.setPrinterName(testpeer::suitePeer()->queue());
+            return true;
+        });
+    }
+
+    // Add New > Tables > Table; the table it placed, or null.
+    std::shared_ptr<SKTTable> addTable(SKTWindowController *w)
+    {
+        QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
+        EXPECT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
+        if (!tableItem)
+            return nullptr;
+        const SKTGraphicList before = w->document()->graphics();
+        tableItem->trigger();
+        Road::settle();
+        std::shared_ptr<SKTTable> table;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && !before.contains(g))
+                table = t;
+        EXPECT_TRUE(table) << "no table was added";
+        return table;
+    }
+
+    // `text` typed into the first cell of `table`, opened by a double click
+    // and closed by a click beside.
+    void typeIntoFirstCell(SKTWindowController *w, const SKTTable &table, const QString &text)
+    {
+        Road::doubleClick(canvas(w), cellCentre(w, table, 0, 0));
+        SKTTableCellEditingView *cellEditor = w->graphicView()->cellEditingView();
+        ASSERT_NE(cellEditor, nullptr) << "the cell did not open for typing";
+        QTest::keyClicks(cellEditor, text);
+        Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+        Road::settle();
+    }
+
+    // The copy whose file name starts with `name`, opened from the listing;
+    // null when it is not listed or does not open.
+    ZibNSButton *openCopy(SKTWindowController *w, const QString &name)
+    {
+        ZibNSButton *tile = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName().startsWith(name))
+                tile = t;
+        EXPECT_NE(tile, nullptr) << name.toStdString() << " in " << tileNames(w).join(u',').toStdString();
+        if (!tile)
+            return nullptr;
+        Road::click(tile);
+        const bool opened =
+            Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000);
+        EXPECT_TRUE(opened) << tile->pageName().toStdString() << " did not open";
+        return opened ? tile : nullptr;
+    }
+
     // Our three people's vCard file, written where the import panel finds it.
     QString peopleCards()
     {
@@ -226,10 +292,7 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     Road road(QStringLiteral("print-merge-") + QString(edition).remove(u' '));
     SKTWindowController *w = newDesign(road, edition, param.singleDocument, QString::fromLatin1(param.templateCategory));
     ASSERT_NE(w, nullptr);
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
     const QString vcf = peopleCards();
     const QString ext = EditionSettings::shared().pageDocumentExtension;
     auto pagesIn = [&ext](const QString &folder) {
@@ -396,18 +459,6 @@ INSTANTIATE_TEST_SUITE_P(Editions, PrintMergeRoad,
                              return name.toStdString();
                          });
 
-namespace {
-
-// The canvas widget's point at the centre of cell (row, column) of `table`.
-QPoint cellCentre(SKTWindowController *w, const SKTTable &table, int row, int column)
-{
-    QRectF cell = table.grabSelectedCellRect(row, column);
-    if (!table.bounds().contains(cell.center()))
-        cell.translate(table.bounds().topLeft());
-    return w->graphicView()->widgetRectFromCanvas(cell).center();
-}
-
-} // namespace
 
 // Pelorin Markup: merge tags typed into a table cell (from Add New > Tables
 // > Table) count as tags: the print asks first and Cancel sends no job.
@@ -421,10 +472,7 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
     Road road(QStringLiteral("print-merge-cell"));
     SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"), false);
     ASSERT_NE(w, nullptr);
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
     const QString vcf = peopleCards();
     ASSERT_FALSE(w->siteSession().openWebsiteFolderPath.isEmpty());
     // Copies are made from a page, not from the base template under them.
@@ -436,23 +484,13 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
         ASSERT_TRUE(Road::waitFor([&] { return w->document()->fileURL() != base; }, 20000)) << "no page was added";
     }
 
-    QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
-    ASSERT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
-    tableItem->trigger();
-    Road::settle();
-    std::shared_ptr<SKTTable> table;
-    for (const SKTGraphicPtr &g : w->document()->graphics())
-        if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
-            table = t;
-    ASSERT_TRUE(table) << "no table was added";
+    const std::shared_ptr<SKTTable> table = addTable(w);
+    ASSERT_TRUE(table);
     // The cell is made wide enough for a name and a town on one line.
     table->setBounds(QRectF(table->bounds().topLeft(), QSizeF(1000, 100)));
-    Road::doubleClick(canvas(w), cellCentre(w, *table, 0, 0));
-    SKTTableCellEditingView *cellEditor = w->graphicView()->cellEditingView();
-    ASSERT_NE(cellEditor, nullptr) << "the cell did not open for typing";
-    QTest::keyClicks(cellEditor, QStringLiteral("[FIRST_NAME] [CITY]"));
-    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
-    Road::settle();
+    typeIntoFirstCell(w, *table, QStringLiteral("[FIRST_NAME] [CITY]"));
+    if (HasFatalFailure())
+        return;
     const myTextViewPtr cell = table->grabSelectedTableCellHelper(0, 0);
     ASSERT_TRUE(cell);
     ASSERT_EQ(cell->text(), QStringLiteral("[FIRST_NAME] [CITY]"));
@@ -510,13 +548,8 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
         {"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Springfield"), QStringLiteral("Chidi Okafor")},
     };
     for (const Copy &copy : copies) {
-        ZibNSButton *tile = nullptr;
-        for (ZibNSButton *t : w->pageTiles())
-            if (t->pageName().startsWith(QString::fromUtf8(copy.file)))
-                tile = t;
-        ASSERT_NE(tile, nullptr) << copy.file << " in " << tileNames(w).join(u',').toStdString();
-        Road::click(tile);
-        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000));
+        ZibNSButton *tile = openCopy(w, QString::fromUtf8(copy.file));
+        ASSERT_NE(tile, nullptr);
         SCOPED_TRACE(tile->pageName().toStdString());
         const QString job = print(w, PrintRoute::FileMenu, {});
         ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
@@ -540,22 +573,11 @@ TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingA
     Road road(QStringLiteral("print-merge-long-name"));
     SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Greeting Card Designer"), false);
     ASSERT_NE(w, nullptr);
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
     const QString vcf = peopleCards();
 
-    QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
-    ASSERT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
-    const SKTGraphicList before = w->document()->graphics();
-    tableItem->trigger();
-    Road::settle();
-    std::shared_ptr<SKTTable> table;
-    for (const SKTGraphicPtr &g : w->document()->graphics())
-        if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && !before.contains(g))
-            table = t;
-    ASSERT_TRUE(table) << "no table was added";
+    const std::shared_ptr<SKTTable> table = addTable(w);
+    ASSERT_TRUE(table);
     myTextViewPtr cell = table->grabSelectedTableCellHelper(0, 0);
     ASSERT_TRUE(cell);
     const QFontMetricsF metrics(SKTTable::cellFont(cell->familyName(), cell->fontSize()));
@@ -568,12 +590,9 @@ TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingA
     Road::settle();
     const int cellWidth = table->grabSelectedCellRect(0, 0).width();
     ASSERT_TRUE(cellWidth > fits + 2 && cellWidth < tooWide - 2) << cellWidth << " for " << fits << " and " << tooWide;
-    Road::doubleClick(canvas(w), cellCentre(w, *table, 0, 0));
-    SKTTableCellEditingView *cellEditor = w->graphicView()->cellEditingView();
-    ASSERT_NE(cellEditor, nullptr) << "the cell did not open for typing";
-    QTest::keyClicks(cellEditor, QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
-    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
-    Road::settle();
+    typeIntoFirstCell(w, *table, QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(table->grabSelectedTableCellHelper(0, 0)->text(), QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
 
     const int listed = int(w->pageTiles().size());
@@ -591,13 +610,8 @@ TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingA
     };
     for (const Copy &copy : {Copy{"ArneLindqvistpm-arne_0", QStringLiteral("Arne Lindqvist"), true},
                              Copy{"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Okafor"), false}}) {
-        ZibNSButton *tile = nullptr;
-        for (ZibNSButton *t : w->pageTiles())
-            if (t->pageName().startsWith(QString::fromUtf8(copy.file)))
-                tile = t;
-        ASSERT_NE(tile, nullptr) << copy.file << " in " << tileNames(w).join(u',').toStdString();
-        Road::click(tile);
-        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000));
+        ZibNSButton *tile = openCopy(w, QString::fromUtf8(copy.file));
+        ASSERT_NE(tile, nullptr);
         SCOPED_TRACE(tile->pageName().toStdString());
         road.shot(w, QStringLiteral("copy-") + QString::fromLatin1(copy.file));
         std::shared_ptr<SKTTable> filled;
@@ -661,10 +675,7 @@ TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
     }
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->siteSession().openWebsiteFolderPath.isEmpty()) << "a new note opened a folder";
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
 
     const SKTGraphicList before = w->document()->graphics();
     choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
