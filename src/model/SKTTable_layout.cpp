@@ -130,6 +130,11 @@ std::unique_ptr<QTextDocument> SKTTable::cellTextDocument(const myTextView &cell
     doc->setDocumentMargin(0);
     const QFont font = cellFont(cell.familyName(), cell.fontSize());
     doc->setDefaultFont(font);
+    // Lines break between words only, as the published page breaks them; a
+    // word wider than the cell runs over and counts as cut.
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc->setDefaultTextOption(option);
     doc->setPlainText(cell.text());
     doc->setTextWidth(std::max(0, width));
 

@@ -42,7 +42,8 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha);
 struct Result {
     int lineCount = 0;        // lines that fit
     double usedHeight = 0;    // height of those lines
-    bool overflows = false;   // text that is not blank follows the last line that fits
+    bool overflows = false;   // text that is not blank follows the last line that fits, or a
+                              // word of a line that fits is wider than the box
 };
 // Lays the text out `container`.width wide; only whole lines that fit in
 // `container`.height count.

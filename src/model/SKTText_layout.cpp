@@ -171,6 +171,9 @@ Result layOut(QTextDocument &doc, const QSizeF &container)
                 result.overflows = !rest.trimmed().isEmpty();
                 return result;
             }
+            // A word wider than the box runs past its edge and is cut there.
+            if (tl->lineAt(i).naturalTextWidth() > container.width() + 0.5)
+                result.overflows = true;
             ++result.lineCount;
             result.usedHeight = bottom;
         }

@@ -141,7 +141,14 @@ double fitToPaper(Plan &plan, const PrintGeometry &g, const QSizeF &paper)
     }
     if (extent.isEmpty())
         return 1.0;
-    const double scale = qMin(1.0, qMin(paper.width() / extent.width(), paper.height() / extent.height()));
+    // A stock within a millimetre of the paper is that paper (an A5 card
+    // is listed 8.30 x 5.80 in, the sheet measures 8.27 x 5.83): it prints
+    // at its size, the hair over the edge falling outside the printable area.
+    constexpr double kMillimetre = 72.0 / 25.4;
+    const bool paperSized = extent.width() <= paper.width() + kMillimetre
+                            && extent.height() <= paper.height() + kMillimetre;
+    const double scale =
+        paperSized ? 1.0 : qMin(1.0, qMin(paper.width() / extent.width(), paper.height() / extent.height()));
     if (scale >= 1.0 && !onePiece)
         return 1.0;
     const QPointF offset = onePiece ? QPointF((paper.width() - extent.width() * scale) / 2,

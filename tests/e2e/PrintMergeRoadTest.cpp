@@ -1,12 +1,14 @@
-// The merge road of the envelope, greeting-card and label editions, walked
-// through their own menus and toolbars to a private CUPS raw queue: a
+// The merge road of the envelope, greeting-card (half and quarter fold),
+// business-card and label editions, walked through their own menus and
+// toolbars to a private CUPS raw queue: a
 // design without a merge tag is refused with a message and no copies; the
 // design with name and address tags (placed from Add New > Personalization
 // where the edition offers it, typed by hand where it does not) asks before
 // it prints and Cancel prints nothing; three people of our own vCard file
 // (one with two addresses) picked in the Address Book give four copies,
 // each listed under its own name; and each copy, opened and printed, puts
-// that person's name and address on paper and no bracket of a tag.
+// that person's name and address on paper, nobody else's, and no bracket
+// of a tag.
 #include "RoadTest.h"
 #include "CupsPeer.h"
 #include "PickerRoad.h"
@@ -22,7 +24,10 @@
 #include "window/mail/ContactViewController.h"
 #include "window/print/PrintSettingsWindowController.h"
 
+#include <QFontMetricsF>
 #include <QMenuBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPointer>
 #include <QPrinter>
 #include <QToolBar>
@@ -58,7 +63,7 @@ const QList<Addressee> kAddressees{
     {"ChidiOkaforpm-chidi_0", {QStringLiteral("Chidi Okafor"), QStringLiteral("77 Elm Street"), QStringLiteral("Springfield IL 62701")}},
 };
 
-enum class PrintRoute { FileMenu, CardBothSides, ToolbarSettings };
+enum class PrintRoute { FileMenu, ToolbarSettings };
 
 struct MergeEdition
 {
@@ -68,6 +73,14 @@ struct MergeEdition
     PrintRoute route;
     // A new design is a single document, not a page of a new site.
     bool singleDocument = false;
+    // The answer to the print's first question (the card's side, the
+    // business card's sheet), or none.
+    int question = 0;
+    // The template category of the new site, its first template; empty for
+    // the chooser's first template.
+    const char *templateCategory = "";
+    // The stock is its paper's size: printed whole, without a word on it.
+    bool stockIsThePaper = false;
 };
 
 void PrintTo(const MergeEdition &e, std::ostream *os)
@@ -96,6 +109,15 @@ QString plainText(const QString &pdf)
         .simplified();
 }
 
+// The canvas widget's point at the centre of cell (row, column) of `table`.
+QPoint cellCentre(SKTWindowController *w, const SKTTable &table, int row, int column)
+{
+    QRectF cell = table.grabSelectedCellRect(row, column);
+    if (!table.bounds().contains(cell.center()))
+        cell.translate(table.bounds().topLeft());
+    return w->graphicView()->widgetRectFromCanvas(cell).center();
+}
+
 } // namespace
 
 class PrintMergeRoadBase : public RoadTest
@@ -103,9 +125,10 @@ class PrintMergeRoadBase : public RoadTest
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
 
-    // The welcome window's first button and the edition's first template;
-    // a new site is asked where it goes.
-    SKTWindowController *newDesign(Road &road, const QString &edition, bool singleDocument)
+    // The welcome window's first button and the edition's first template
+    // (or that of `templateCategory`); a new site is asked where it goes.
+    SKTWindowController *newDesign(Road &road, const QString &edition, bool singleDocument,
+                                   const QString &templateCategory = QString())
     {
         WelcomeWindowController *welcome = startApplication(edition);
         Road::click(welcome->addNewWebsiteButton());
@@ -118,7 +141,7 @@ protected:
         if (!documentWindow() && chooser) {
             if (!singleDocument)
                 FilePanel::queueAnswer(root + QStringLiteral("/Site"));
-            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
+            return chooseTemplate(road, chooser, QString(), templateCategory) ? selectTemplate(chooser) : nullptr;
         }
         return exposedDocumentWindow();
     }
@@ -188,6 +211,63 @@ protected:
         return cups->waitForJob(jobs + 1);
     }
 
+    // The print panel answered with the suite's queue.
+    static void printToTheQueue()
+    {
+        Printer::setPanelResponder([](QPrinter &printer) {
+            printer.setPrinterName(testpeer::suitePeer()->queue());
+            return true;
+        });
+    }
+
+    // Add New > Tables > Table; the table it placed, or null.
+    std::shared_ptr<SKTTable> addTable(SKTWindowController *w)
+    {
+        QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
+        EXPECT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
+        if (!tableItem)
+            return nullptr;
+        const SKTGraphicList before = w->document()->graphics();
+        tableItem->trigger();
+        Road::settle();
+        std::shared_ptr<SKTTable> table;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && !before.contains(g))
+                table = t;
+        EXPECT_TRUE(table) << "no table was added";
+        return table;
+    }
+
+    // `text` typed into the first cell of `table`, opened by a double click
+    // and closed by a click beside.
+    void typeIntoFirstCell(SKTWindowController *w, const SKTTable &table, const QString &text)
+    {
+        Road::doubleClick(canvas(w), cellCentre(w, table, 0, 0));
+        SKTTableCellEditingView *cellEditor = w->graphicView()->cellEditingView();
+        ASSERT_NE(cellEditor, nullptr) << "the cell did not open for typing";
+        QTest::keyClicks(cellEditor, text);
+        Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+        Road::settle();
+    }
+
+    // The copy whose file name starts with `name`, opened from the listing;
+    // null when it is not listed or does not open.
+    ZibNSButton *openCopy(SKTWindowController *w, const QString &name)
+    {
+        ZibNSButton *tile = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName().startsWith(name))
+                tile = t;
+        EXPECT_NE(tile, nullptr) << name.toStdString() << " in " << tileNames(w).join(u',').toStdString();
+        if (!tile)
+            return nullptr;
+        Road::click(tile);
+        const bool opened =
+            Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000);
+        EXPECT_TRUE(opened) << tile->pageName().toStdString() << " did not open";
+        return opened ? tile : nullptr;
+    }
+
     // Our three people's vCard file, written where the import panel finds it.
     QString peopleCards()
     {
@@ -210,12 +290,9 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     const MergeEdition param = GetParam();
     const QString edition = QString::fromLatin1(param.name);
     Road road(QStringLiteral("print-merge-") + QString(edition).remove(u' '));
-    SKTWindowController *w = newDesign(road, edition, param.singleDocument);
+    SKTWindowController *w = newDesign(road, edition, param.singleDocument, QString::fromLatin1(param.templateCategory));
     ASSERT_NE(w, nullptr);
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
     const QString vcf = peopleCards();
     const QString ext = EditionSettings::shared().pageDocumentExtension;
     auto pagesIn = [&ext](const QString &folder) {
@@ -280,10 +357,11 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
         }
 
     // The design with its tags asks before it prints; Cancel prints nothing.
-    const QList<int> side = param.route == PrintRoute::CardBothSides ? QList<int>{Alert::ThirdButton} : QList<int>{};
+    const QList<int> side = param.question ? QList<int>{param.question} : QList<int>{};
     EXPECT_TRUE(print(w, param.route, side + QList<int>{Alert::SecondButton}).isEmpty()) << "the design was printed";
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("The design holds merge tags")))
-        << alertTitles().join(u';').toStdString();
+        << alertTitles().join(u';').toStdString() << " on "
+        << w->document()->labelTemplateHelper().templateDescription.toStdString();
 
     // Generate: a single design is saved into a folder of its own (the
     // window then names the file saved), and that folder opened first.
@@ -350,6 +428,16 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
         EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
         for (const QString &line : who.printed)
             EXPECT_TRUE(words.contains(line)) << line.toStdString() << " is not printed: " << words.toStdString();
+        // That person alone: nobody else's name or address, on any panel or sheet.
+        for (const Addressee &other : kAddressees)
+            for (const QString &line : other.printed)
+                if (!who.printed.contains(line)) {
+                    EXPECT_FALSE(words.contains(line)) << line.toStdString() << " is on the copy: " << words.toStdString();
+                }
+        if (param.stockIsThePaper) {
+            EXPECT_FALSE(alertTitles().contains(QStringLiteral("The stock is larger than the paper")))
+                << alertTitles().join(u';').toStdString();
+        }
         ++printed;
     }
     EXPECT_EQ(printed, 4);
@@ -357,24 +445,20 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintMergeRoad,
                          ::testing::Values(MergeEdition{"Tolvane Envelope Designer", false, PrintRoute::FileMenu, true},
-                                           MergeEdition{"Pelorin Greeting Card Designer", true, PrintRoute::CardBothSides},
+                                           MergeEdition{"Pelorin Greeting Card Designer", true, PrintRoute::FileMenu,
+                                                        false, Alert::ThirdButton}, // "Both Sides At Once"
+                                           MergeEdition{"Pelorin Greeting Card Designer", true, PrintRoute::FileMenu,
+                                                        false, 0, "a5_4fold_horizontal", true},
+                                           MergeEdition{"RI Ruvuzozu Dide Rarovadu", false, PrintRoute::FileMenu, true,
+                                                        Alert::SecondButton}, // "Print Full Sheet"
                                            MergeEdition{"Pelorin Label Maker", true, PrintRoute::ToolbarSettings}),
                          [](const ::testing::TestParamInfo<MergeEdition> &info) {
-                             return QString::fromLatin1(info.param.name).remove(u' ').toStdString();
+                             QString name = QString::fromLatin1(info.param.name).remove(u' ');
+                             if (*info.param.templateCategory)
+                                 name += u'_' + QString::fromLatin1(info.param.templateCategory);
+                             return name.toStdString();
                          });
 
-namespace {
-
-// The canvas widget's point at the centre of cell (row, column) of `table`.
-QPoint cellCentre(SKTWindowController *w, const SKTTable &table, int row, int column)
-{
-    QRectF cell = table.grabSelectedCellRect(row, column);
-    if (!table.bounds().contains(cell.center()))
-        cell.translate(table.bounds().topLeft());
-    return w->graphicView()->widgetRectFromCanvas(cell).center();
-}
-
-} // namespace
 
 // Pelorin Markup: merge tags typed into a table cell (from Add New > Tables
 // > Table) count as tags: the print asks first and Cancel sends no job.
@@ -388,10 +472,7 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
     Road road(QStringLiteral("print-merge-cell"));
     SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"), false);
     ASSERT_NE(w, nullptr);
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
     const QString vcf = peopleCards();
     ASSERT_FALSE(w->siteSession().openWebsiteFolderPath.isEmpty());
     // Copies are made from a page, not from the base template under them.
@@ -403,23 +484,13 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
         ASSERT_TRUE(Road::waitFor([&] { return w->document()->fileURL() != base; }, 20000)) << "no page was added";
     }
 
-    QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
-    ASSERT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
-    tableItem->trigger();
-    Road::settle();
-    std::shared_ptr<SKTTable> table;
-    for (const SKTGraphicPtr &g : w->document()->graphics())
-        if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
-            table = t;
-    ASSERT_TRUE(table) << "no table was added";
+    const std::shared_ptr<SKTTable> table = addTable(w);
+    ASSERT_TRUE(table);
     // The cell is made wide enough for a name and a town on one line.
     table->setBounds(QRectF(table->bounds().topLeft(), QSizeF(1000, 100)));
-    Road::doubleClick(canvas(w), cellCentre(w, *table, 0, 0));
-    SKTTableCellEditingView *cellEditor = w->graphicView()->cellEditingView();
-    ASSERT_NE(cellEditor, nullptr) << "the cell did not open for typing";
-    QTest::keyClicks(cellEditor, QStringLiteral("[FIRST_NAME] [CITY]"));
-    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
-    Road::settle();
+    typeIntoFirstCell(w, *table, QStringLiteral("[FIRST_NAME] [CITY]"));
+    if (HasFatalFailure())
+        return;
     const myTextViewPtr cell = table->grabSelectedTableCellHelper(0, 0);
     ASSERT_TRUE(cell);
     ASSERT_EQ(cell->text(), QStringLiteral("[FIRST_NAME] [CITY]"));
@@ -477,13 +548,8 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
         {"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Springfield"), QStringLiteral("Chidi Okafor")},
     };
     for (const Copy &copy : copies) {
-        ZibNSButton *tile = nullptr;
-        for (ZibNSButton *t : w->pageTiles())
-            if (t->pageName().startsWith(QString::fromUtf8(copy.file)))
-                tile = t;
-        ASSERT_NE(tile, nullptr) << copy.file << " in " << tileNames(w).join(u',').toStdString();
-        Road::click(tile);
-        ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000));
+        ZibNSButton *tile = openCopy(w, QString::fromUtf8(copy.file));
+        ASSERT_NE(tile, nullptr);
         SCOPED_TRACE(tile->pageName().toStdString());
         const QString job = print(w, PrintRoute::FileMenu, {});
         ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
@@ -491,6 +557,94 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
         EXPECT_FALSE(words.contains(u'[')) << words.toStdString();
         EXPECT_TRUE(words.contains(copy.inCell)) << "the cell: " << words.toStdString();
         EXPECT_TRUE(words.contains(copy.inBox)) << "the text box: " << words.toStdString();
+    }
+}
+
+// A greeting card's table cell of name tags, wide enough for "Okafor" but
+// not for "Lindqvist": each copy's name breaks between its words, never
+// inside one; the copy whose last name is still wider than the cell counts
+// it as cut, and its print asks "Text does not fit" (Cancel sends no job);
+// the copy whose name fits prints without the question.
+TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingAsks)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("print-merge-long-name"));
+    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Greeting Card Designer"), false);
+    ASSERT_NE(w, nullptr);
+    printToTheQueue();
+    const QString vcf = peopleCards();
+
+    const std::shared_ptr<SKTTable> table = addTable(w);
+    ASSERT_TRUE(table);
+    myTextViewPtr cell = table->grabSelectedTableCellHelper(0, 0);
+    ASSERT_TRUE(cell);
+    const QFontMetricsF metrics(SKTTable::cellFont(cell->familyName(), cell->fontSize()));
+    const double fits = qMax(metrics.horizontalAdvance(QStringLiteral("Okafor")), metrics.horizontalAdvance(QStringLiteral("Chidi")));
+    const double tooWide = metrics.horizontalAdvance(QStringLiteral("Lindqvist"));
+    // Room for four lines in every row.
+    const double lineHeight = cell->fontSize() * cell->lineSpacing();
+    table->setBounds(QRectF(table->bounds().topLeft(),
+                            QSizeF((fits + tooWide) / 2 * table->numOfColumns(), 4.5 * lineHeight * table->numOfRows())));
+    Road::settle();
+    const int cellWidth = table->grabSelectedCellRect(0, 0).width();
+    ASSERT_TRUE(cellWidth > fits + 2 && cellWidth < tooWide - 2) << cellWidth << " for " << fits << " and " << tooWide;
+    typeIntoFirstCell(w, *table, QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(table->grabSelectedTableCellHelper(0, 0)->text(), QStringLiteral("[FIRST_NAME] [LAST_NAME]"));
+
+    const int listed = int(w->pageTiles().size());
+    pickPeople(w, vcf, [] { Alert::queueResponse(Alert::FirstButton); }); // "Generate"
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Road::waitFor([&] { return w->pageTiles().size() == listed + 4; }, 60000))
+        << "alerts " << alertTitles().join(u';').toStdString();
+
+    struct Copy
+    {
+        const char *file;
+        QString name;
+        bool cut;
+    };
+    for (const Copy &copy : {Copy{"ArneLindqvistpm-arne_0", QStringLiteral("Arne Lindqvist"), true},
+                             Copy{"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Okafor"), false}}) {
+        ZibNSButton *tile = openCopy(w, QString::fromUtf8(copy.file));
+        ASSERT_NE(tile, nullptr);
+        SCOPED_TRACE(tile->pageName().toStdString());
+        road.shot(w, QStringLiteral("copy-") + QString::fromLatin1(copy.file));
+        std::shared_ptr<SKTTable> filled;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
+                filled = t;
+        ASSERT_TRUE(filled);
+        cell = filled->grabSelectedTableCellHelper(0, 0);
+        ASSERT_EQ(cell->text(), copy.name);
+        // Every line starts at a word.
+        const std::unique_ptr<QTextDocument> doc =
+            SKTTable::cellTextDocument(*cell, filled->grabSelectedCellRect(0, 0).width());
+        (void)doc->size(); // laid out
+        QStringList lines;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i)
+                lines << block.text().mid(block.layout()->lineAt(i).textStart(), block.layout()->lineAt(i).textLength()).trimmed();
+        EXPECT_EQ(lines, copy.name.split(u' ')) << "the name is broken as " << lines.join(u'/').toStdString();
+        EXPECT_EQ(filled->cellTextIsCut(*cell), copy.cut);
+
+        // "Front and Back", then Cancel where the text does not fit.
+        const QString job = print(w, PrintRoute::FileMenu,
+                                  copy.cut ? QList<int>{Alert::FirstButton, Alert::SecondButton} : QList<int>{Alert::FirstButton});
+        bool asked = false;
+        for (const Alert::Record &r : Alert::recorded())
+            asked = asked || (r.title == QLatin1String("Text does not fit") && r.text.contains(copy.name));
+        EXPECT_EQ(asked, copy.cut) << alertTitles().join(u';').toStdString();
+        if (copy.cut) {
+            EXPECT_TRUE(job.isEmpty()) << "printed after Cancel";
+        } else {
+            ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
+            EXPECT_TRUE(plainText(job).contains(copy.name)) << plainText(job).toStdString();
+        }
     }
 }
 
@@ -521,10 +675,7 @@ TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
     }
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->siteSession().openWebsiteFolderPath.isEmpty()) << "a new note opened a folder";
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
+    printToTheQueue();
 
     const SKTGraphicList before = w->document()->graphics();
     choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));

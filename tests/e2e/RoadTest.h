@@ -209,15 +209,21 @@ protected:
     }
 
     // Clicks the chooser's template whose file name is `templateFile`, else
-    // the first one shown; false (with a failure) when there is none.
-    bool chooseTemplate(Road &road, TemplateWindowController *chooser, const QString &templateFile = QString())
+    // the first one shown, of the category folder named `category` when
+    // given; false (with a failure) when there is none.
+    bool chooseTemplate(Road &road, TemplateWindowController *chooser, const QString &templateFile = QString(),
+                        const QString &category = QString())
     {
         road.shot(chooser, QStringLiteral("template-chooser"));
         TemplateIconButton *icon = nullptr;
-        for (TemplateIconButton *i : delegate->siteIconArray())
-            if (!icon && (templateFile.isEmpty() ? i->isVisibleTo(chooser) : i->fileName() == templateFile))
+        for (TemplateIconButton *i : delegate->siteIconArray()) {
+            if (icon || (!category.isEmpty() && QFileInfo(i->categoryFolder()).fileName() != category))
+                continue;
+            if (templateFile.isEmpty() ? (!category.isEmpty() || i->isVisibleTo(chooser)) : i->fileName() == templateFile)
                 icon = i;
-        EXPECT_NE(icon, nullptr) << "the chooser shows no template " << templateFile.toStdString();
+        }
+        EXPECT_NE(icon, nullptr) << "the chooser shows no template " << templateFile.toStdString() << " "
+                                 << category.toStdString();
         if (!icon)
             return false;
         if (!icon->isVisibleTo(chooser)) {

@@ -1,7 +1,11 @@
 // Offscreen drawing of tables, and the layout the draw records.
 #include "TableTestSupport.h"
 
+#include "model/SKTText.h"
+
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace tabletest;
 
@@ -345,3 +349,52 @@ TEST_F(TableEditionTest, SettingTheSameBoundsAgainTellsNoObserver)
 }
 
 } // namespace
+
+// A name in a cell or a text box narrower than it: lines break between
+// words only, and a word wider than its room is counted as cut (the red
+// mark and the print's question) rather than broken or clipped unseen.
+TEST_F(TableEditionTest, ALongWordIsNeverSplitAndCountsAsCutWhereItDoesNotFit)
+{
+    struct Case
+    {
+        const char *text;
+        int width;
+        bool cut;
+    };
+    const QList<Case> cases{
+        {"Arne Lindqvist", 400, false},
+        {"Arne Lindqvist", 70, false}, // one word a line
+        {"Lindqvist", 40, true},
+        {"Dr. Arne Lindqvist", 40, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        GridOptions o;
+        o.widths = {c.width};
+        o.heights = {100};
+        auto t = makeGrid(o);
+        const myTextViewPtr cell = t->grabSelectedTableCellHelper(0, 0);
+        cell->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(t->cellTextIsCut(*cell), c.cut);
+        EXPECT_EQ(t->cutCells().size(), c.cut ? 1 : 0);
+        const std::unique_ptr<QTextDocument> doc = SKTTable::cellTextDocument(*cell, c.width);
+        (void)doc->size(); // laid out
+        const QString plain = doc->toPlainText();
+        int lines = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                ++lines;
+                const int start = block.position() + block.layout()->lineAt(i).textStart();
+                EXPECT_TRUE(start == 0 || plain.at(start - 1).isSpace()) << "a line starts inside a word at " << start;
+            }
+        EXPECT_GE(lines, 1);
+
+        // The same text in a text box of that width.
+        auto box = modeltest::make<SKTText>({{QStringLiteral("textString"), QString::fromUtf8(c.text)},
+                                             {QStringLiteral("bounds"), QStringLiteral("{{10, 10}, {%1, 100}}").arg(c.width + 2 * 10)},
+                                             {QStringLiteral("fontFamily"), kFont},
+                                             {QStringLiteral("fontSize"), QStringLiteral("12")},
+                                             {QStringLiteral("fontColor"), QStringLiteral("000000")}});
+        EXPECT_EQ(box->textOverflows(), c.cut);
+    }
+}

@@ -265,6 +265,57 @@ TEST(SheetLayoutTest, PaperNames)
     EXPECT_TRUE(Printer::paperPoints(QStringLiteral("no-such-paper")).isEmpty());
 }
 
+// A stock fitted to the paper it is printed on: one within a millimetre
+// of the paper prints at its size, centred; a larger one shrinks.
+TEST(SheetLayoutTest, AStockWithinAMillimetreOfThePaperKeepsItsSize)
+{
+    DataCentre::loadPrintLabels();
+    struct Case
+    {
+        const char *stock;
+        const char *paper;
+        bool fullSize;
+    };
+    const QList<Case> cases{
+        // 8.30 x 5.80 in on A5's 8.27 x 5.83 in.
+        {"Card - A5 Sheet Horizontal Quarter Fold (4.15\" x 2.9\")", "A5", true},
+        {"Card - A5 Sheet Vertical Quarter Fold (2.9\" x 4.15\")", "A5", true},
+        {"Card - Letter Sheet Horizontal Half Fold (8.5\" x 5.5\")", "na-letter", true},
+        // 8.8 x 4.4 in on DL's 8.66 x 4.33 in: 3.5 mm over.
+        {"Envelope DL 4.4\" x 8.8\"", "iso-designated-long-envelope", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stock);
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(QString::fromUtf8(c.stock));
+        ASSERT_TRUE(row);
+        const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry{});
+        SheetLayout::Request r;
+        r.geometry = g;
+        r.paperPoints = Printer::paperPoints(QString::fromLatin1(c.paper));
+        r.imageCount = row->labelsPerSheet();
+        SheetLayout::Plan plan = SheetLayout::plan(r);
+        ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+        // The paper turned as the sheet prints.
+        const QSizeF paper = plan.paper;
+        const QList<SheetLayout::Placement> before = plan.placements;
+        const double scale = SheetLayout::fitToPaper(plan, g, paper);
+        if (!c.fullSize) {
+            EXPECT_LT(scale, 1.0);
+            continue;
+        }
+        EXPECT_EQ(scale, 1.0);
+        // Centred: the stock's middle on the paper's, every spot its size.
+        const QSizeF extent = SheetLayout::sheetExtent(g);
+        const QPointF shift((paper.width() - extent.width()) / 2, (paper.height() - extent.height()) / 2);
+        ASSERT_EQ(plan.placements.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            EXPECT_NEAR(plan.placements.at(i).rect.width(), before.at(i).rect.width(), 1e-6);
+            EXPECT_NEAR(plan.placements.at(i).rect.x(), before.at(i).rect.x() + shift.x(), 1e-6);
+            EXPECT_NEAR(plan.placements.at(i).rect.y(), before.at(i).rect.y() + shift.y(), 1e-6);
+        }
+    }
+}
+
 // --------------------------------------------------------------- PDFs
 
 TEST(SheetLayoutTest, EveryCatalogueRowWritesOneSheetOnItsPaper)

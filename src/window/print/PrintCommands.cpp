@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,13 @@ namespace {
 constexpr const char *kBaseTemplatePublishName = "basetemplate.html";
 // The label stock chosen for sheets in an edition without a print stock.
 constexpr const char *kSheetLabelTemplateKey = "sheetLabelTemplate";
+
+// The pages of a folding card, front first.
+const QStringList &cardPageNames()
+{
+    static const QStringList names{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    return names;
+}
 
 QString withPdfExtension(const QString &path)
 {
@@ -787,6 +795,12 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
         listing << name;
         tiles.insert(name, tile);
     }
+    // A card of the pages "1" to "4" is those pages: the site's others, such
+    // as the personalised copies made for other people, are no panel of it,
+    // even on a quarter fold, which otherwise places every page listed.
+    const QStringList &cardPages = cardPageNames();
+    if (std::all_of(cardPages.begin(), cardPages.end(), [&listing](const QString &p) { return listing.contains(p); }))
+        listing.removeIf([&cardPages](const QString &name) { return !cardPages.contains(name); });
     // A personalised copy open in the window is printed in place of the
     // card page it was made from: the print shows what the window shows.
     if (const QString replaced = cardPageOfOpenCopy(tiles); !replaced.isEmpty())
@@ -857,8 +871,7 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
 QString PrintCommands::cardPageOfOpenCopy(const QHash<QString, ZibNSButton *> &cardTiles) const
 {
     const QString openName = QFileInfo(m_window.document()->fileURL()).completeBaseName();
-    static const QStringList cardPages{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                       QStringLiteral("4")};
+    const QStringList &cardPages = cardPageNames();
     if (openName.isEmpty() || cardPages.contains(openName) || !cardTiles.contains(openName)
         || !unfilledTags(*m_window.document()).isEmpty())
         return {};
