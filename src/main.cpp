@@ -34,7 +34,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "widgets/ApplicationStyle.h"
-#include "widgets/PasteSafeText.h"
+#include "widgets/PasteGuard.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/Alert.h"
 #include "platform/AlertWindow.h"
@@ -284,7 +284,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setStyle(new ApplicationStyle);
-    EmptyPasteGuard::install();
+    PasteGuard::install();
     // The offscreen platform has no window manager and a made-up screen.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         WindowPlacement::install();

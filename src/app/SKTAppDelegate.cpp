@@ -1,4 +1,5 @@
 #include "app/SKTAppDelegate.h"
+#include "model/BaseTemplate.h"
 #include "platform/FontActivation.h"
 #include "app/WelcomeEdition.h"
 #include "app/MediaRunner.h"
@@ -371,7 +372,7 @@ void SKTAppDelegate::startNewPage(SKTWindowController *requester)
 
 void SKTAppDelegate::startNewTemplate(SKTWindowController *requester)
 {
-    m_mainTemplateName = QStringLiteral("basetemplate");
+    m_mainTemplateName = QString(kBaseTemplateName);
     showTemplate(requester);
 }
 

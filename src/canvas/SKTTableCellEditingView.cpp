@@ -47,7 +47,7 @@ SKTTableCellEditingView *SKTTableCellEditingView::newEditingViewWithSuperviewBou
 SKTTableCellEditingView::SKTTableCellEditingView(const std::shared_ptr<SKTTable> &table,
                                                  const std::shared_ptr<myTextView> &cell,
                                                  const std::shared_ptr<QTextDocument> &storage, QWidget *canvas)
-    : PasteSafeTextEdit(canvas), m_table(table), m_cell(cell), m_storage(storage), m_originalText(cell->text())
+    : QTextEdit(canvas), m_table(table), m_cell(cell), m_storage(storage), m_originalText(cell->text())
 {
     setFrameStyle(QFrame::NoFrame);
     setAcceptRichText(false);

@@ -2,7 +2,6 @@
 // The in-place editor of one table cell: a plain-text editor laid over the
 // cell that edits the cell's own text storage, so every keystroke is in the
 // cell at once. The table draws that cell without its text meanwhile.
-#include "widgets/PasteSafeText.h"
 
 #include <QFont>
 #include <QTextEdit>
@@ -12,7 +11,7 @@ class QTextDocument;
 class SKTTable;
 class myTextView;
 
-class SKTTableCellEditingView : public PasteSafeTextEdit
+class SKTTableCellEditingView : public QTextEdit
 {
     Q_OBJECT
 public:

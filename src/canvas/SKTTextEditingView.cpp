@@ -26,7 +26,7 @@ SKTTextEditingView *SKTTextEditingView::newEditingViewWithSuperviewBounds(const 
 
 SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight,
                                        QWidget *canvas)
-    : PasteSafeTextEdit(canvas), m_text(text), m_minWidth(std::max(0.0, frame.width())), m_maxHeight(maxHeight)
+    : QTextEdit(canvas), m_text(text), m_minWidth(std::max(0.0, frame.width())), m_maxHeight(maxHeight)
 {
     setFrameStyle(QFrame::NoFrame);
     setAcceptRichText(false);

@@ -2,7 +2,6 @@
 // The in-place editor of a text box: a plain-text editor laid over the box's
 // content rectangle on the canvas. Every keystroke changes the graphic's
 // text at once; the box painted by the graphic shows through.
-#include "widgets/PasteSafeText.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -12,7 +11,7 @@ class SKTGraphic;
 class SKTTableCellEditingView;
 class SKTText;
 
-class SKTTextEditingView : public PasteSafeTextEdit
+class SKTTextEditingView : public QTextEdit
 {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "htmlgen/ObjectWriters.h"
+#include "model/BaseTemplate.h"
 
 #include "edition/ReceivedPages.h"
 #include "htmlgen/HtmlEscape.h"
@@ -99,7 +100,7 @@ struct NamedPicture
     {
         const QString templ = WriterText::withoutPathExtension(graphic ? graphic->templateName() : record->templateName());
         const bool selectable = graphic ? graphic->selectable() : record->selectable();
-        return !selectable && templ == QLatin1String("basetemplate") && pageName != QLatin1String("basetemplate");
+        return !selectable && templ == kBaseTemplateName && pageName != kBaseTemplateName;
     }
     void setName(const QString &name) const
     {

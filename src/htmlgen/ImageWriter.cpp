@@ -1,4 +1,5 @@
 #include "htmlgen/ImageWriter.h"
+#include "model/BaseTemplate.h"
 #include "htmlgen/ResponsiveWriters.h"
 #include "edition/DataCentre.h"
 #include "edition/WrittenImageFiles.h"
@@ -290,7 +291,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
 
         // 9, 10: template and folder.
         QString templateName = WriterText::withoutPathExtension(PIC_GET(p, templateName, QString()));
-        if (templateName != QLatin1String("basetemplate"))
+        if (templateName != kBaseTemplateName)
             templateName = ctx.pageName;
         PIC_SET(p, TemplateName, templateName);
         const QString folder = selectable ? ctx.pageName : templateName;

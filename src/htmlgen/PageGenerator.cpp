@@ -1,4 +1,5 @@
 #include "htmlgen/PageGenerator.h"
+#include "model/BaseTemplate.h"
 #include "model/FontFallback.h"
 
 #include "edition/DataCentre.h"
@@ -60,11 +61,6 @@ bool localLibraries(const GeneratorInputs &inputs)
 bool responsivePageReplaces(const GeneratorRun &run)
 {
     return run.publishFlag && run.edition.responsiveMode && run.writerContext;
-}
-
-bool isGeneratedFormPage(const SKTDocument &d)
-{
-    return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
 }
 
 // Picture records of a slideshow's or gallery's image list.
@@ -329,7 +325,7 @@ void PageGenerator::styleStep(GeneratorRun &run)
     const QString code = d.customHeaderCode();
     if (code.isEmpty() || code == QLatin1String("(null)"))
         d.setCustomHeaderCode(QStringLiteral(""));
-    if (isGeneratedFormPage(d)) {
+    if (d.isFormPage()) {
         // The form handler: its script (and markers) follow the custom header
         // code; its PHP block precedes the published page; the form element frames the body.
         const FormHandlerWriter::Texts form = FormHandlerWriter::write(run);
@@ -516,7 +512,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
     const QString backgroundFile = ed.responsiveMode ? (jpg ? QStringLiteral("backgroundo.JPG") : QStringLiteral("backgroundo.PNG"))
                                                      : (jpg ? QStringLiteral("background.JPG") : QStringLiteral("background.PNG"));
     const QString backgroundFolder = (d.useBaseTemplateFlag() != 0 && !ed.responsiveMode)
-        ? QStringLiteral("basetemplate")
+        ? QString(kBaseTemplateName)
         : HtmlEscape::escapeUrlPathComponent(run.pageName);
     QString repeat;
     switch (d.backgroundTileOption()) {
@@ -599,7 +595,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         if (ed.editionName == QLatin1String("Pelorin Label Maker")) {
             d.setUseBaseTemplateFlag(0);
             saveBackgroundImage(run);
-        } else if (d.useBaseTemplateFlag() == 0 || run.pageName == QLatin1String("basetemplate") || ed.responsiveMode) {
+        } else if (d.useBaseTemplateFlag() == 0 || run.pageName == kBaseTemplateName || ed.responsiveMode) {
             saveBackgroundImage(run);
         }
     }
@@ -627,7 +623,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         return {};
     }
     // 7. The document type and the head stand in the page already.
-    if (isGeneratedFormPage(d)) {
+    if (d.isFormPage()) {
         HtmlFormat::append(page, u"\n%@\n<div id=content>%@\n\n%@\n%@\n%@\n%@\n%@\n</div></body></html>\n",
                            {bodyTag, t.formOpenTag, t.textBoxBody, t.imageBody, t.slideshowBody, t.formCloseText,
                             t.snippetBody},

@@ -1,5 +1,6 @@
 // Pictures, carousels and galleries of the published responsive page.
 #include "htmlgen/ResponsiveTextSupport.h"
+#include "model/BaseTemplate.h"
 #include "htmlgen/ResponsiveWriters.h"
 
 #include "htmlgen/HtmlEscape.h"
@@ -98,7 +99,7 @@ CodeWidgetHelperPtr imageCode(P &p, WriterContext &ctx, bool alphaFlag)
     }
     const QString prefix = ctx.responsive ? classPageName(ctx) + QLatin1Char('_') : QString();
     const QString name = p.imageName(), type = p.imageType();
-    const QString folder = (!isSelectable(p) && !ctx.responsive) ? QStringLiteral("basetemplate") : ctx.pageName;
+    const QString folder = (!isSelectable(p) && !ctx.responsive) ? QString(kBaseTemplateName) : ctx.pageName;
     const QString path = picturePath(folder, name, type, ctx, ctx.imageCompression >= 1);
     const QString retinaPath = picturePath(folder, name, type, ctx, true);
     const QString shadow = p.shadowRadius() != 0
@@ -234,7 +235,7 @@ CodeWidgetHelperPtr generateCarousel(SKTSlideshow &S, WriterContext &ctx)
     if (slides.isEmpty())
         return nullptr;
     const QString id = rfmt(u"%@_carousel%d", {classPageName(ctx), ctx.stackingNumber(&S)});
-    const QString folder = (!S.selectable() && !ctx.responsive) ? QStringLiteral("basetemplate") : ctx.pageName;
+    const QString folder = (!S.selectable() && !ctx.responsive) ? QString(kBaseTemplateName) : ctx.pageName;
     QString indicators = QStringLiteral("<ol class=\"carousel-indicators\">\n");
     QString inner = QStringLiteral("<div class=\"carousel-inner\" role=\"listbox\">\n");
     for (qsizetype i = 0; i < slides.size(); ++i) {

@@ -30,11 +30,6 @@ QString selectors(const char *size)
     return parts.join(QStringLiteral(",\n"));
 }
 
-bool isResponsiveFormPage(const SKTDocument &d)
-{
-    return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
-}
-
 // A shared part's text, or a null text when the file is missing or unreadable.
 QString sharedPart(const QString &siteFolder, const QString &page, const char *part)
 {
@@ -238,7 +233,7 @@ QString ResponsivePage::assemble(GeneratorRun &run)
                                            {colour, colour});
         bodyEnd = QStringLiteral("</td></tr>\n</table>\n</body>\n</html>");
     }
-    if (isResponsiveFormPage(d))
+    if (d.isFormPage())
         return HtmlFormat::format(u"%@\n\n%@\n%@\n%@\n%@\n%@",
                                   {head, bodyStart, run.texts.formOpenTag, merged.body, run.texts.formCloseText, bodyEnd},
                                   NullText::Empty);

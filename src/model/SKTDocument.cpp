@@ -1,6 +1,7 @@
 #include "model/SKTDocument.h"
 
 #include "edition/PrintGeometry.h"
+#include "model/FormPage.h"
 #include "model/PageCanvasRotation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -108,4 +109,9 @@ int SKTDocument::canvasRotationDegrees()
 void SKTDocument::setCanvasRotationDegrees(int degrees)
 {
     PageCanvasRotation::current() = degrees;
+}
+
+bool SKTDocument::isFormPage() const
+{
+    return FormPage::isFormPage(pageFileType(), pageFileExtension());
 }

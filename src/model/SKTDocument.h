@@ -4,7 +4,6 @@
 #include "edition/EditionSettings.h"
 #include "model/HolderViewList.h"
 #include "model/SKTGraphic.h"
-#include "platform/ZipArchive.h"
 
 #include <QColor>
 #include <QImage>
@@ -429,8 +428,10 @@ private:
     int m_thumbnailDrawCount = 0;
     bool m_keepsThumbnailDrawingKey = true;
     QHash<QString, QByteArray> m_pictureCopyNotes;
-    // The files of the page document read for holdsPackagedCopy(), once a save.
-    mutable std::optional<QHash<QString, ZipEntryFacts>> m_packagedFiles;
+    // The files of the page document read for holdsPackagedCopy(), once a
+    // save; what they are is the page file layer's (pagefile/).
+    struct PackagedFiles;
+    mutable std::shared_ptr<const PackagedFiles> m_packagedFiles;
 
 public:
 
@@ -507,6 +508,8 @@ public:
 
     // Takes the next free form item name ("form%d") and records it.
     QString nextFormItemName();
+    // A form page (model/FormPage.h): its type or its page file says so.
+    bool isFormPage() const;
 
     // Run on "contactUpdatedMail"; the mail subsystem installs the refresher.
     void refreshRecipientList();

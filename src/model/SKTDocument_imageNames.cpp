@@ -1,5 +1,6 @@
 // Names of a page's images: the next free "image%d" name and the clash test.
 #include "edition/EditionSettings.h"
+#include "model/BaseTemplate.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTSlideshow.h"
@@ -83,7 +84,7 @@ static QList<NamedImage> imagesOfPage(const SKTDocument &doc, const SKTImageHold
 QString SKTDocument::getNextImageName(const SKTImageHolderList &extraImages) const
 {
     const QList<NamedImage> images = imagesOfPage(*this, extraImages);
-    const qint64 first = pageName() == QLatin1String("basetemplate") ? 10000 : 0;
+    const qint64 first = pageName() == kBaseTemplateName ? 10000 : 0;
     if (images.isEmpty())
         return QStringLiteral("image%1").arg(first);
 

@@ -1,4 +1,5 @@
 #include "model/SKTGraphic.h"
+#include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
 #include "model/PageContext.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString kBaseTemplate = QStringLiteral("basetemplate");
 
 struct Accessor {
     QVariant (*get)(const SKTGraphic &);
@@ -398,7 +398,7 @@ void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
     m_selectable = true;
     if (PageContext *ctx = PageContext::current()) {
         const std::optional<QString> page = ctx->getDocumentPageName();
-        if (page && *page != kBaseTemplate && m_templateName == kBaseTemplate)
+        if (page && *page != kBaseTemplateName && m_templateName == kBaseTemplateName)
             m_selectable = false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "model/FormPage.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
 #include "model/PageTextFile.h"
@@ -28,7 +29,6 @@ namespace {
 
 const QString kWebDesignerMarker = QStringLiteral("<meta name='Generator' content='HTML Zib");
 const QString kFormsDesignerMarker = QStringLiteral("<meta name='Generator' content='Drovik Forms");
-const QString kFormsExtension = QStringLiteral("drovikforms");
 const QString kStyleEnd = QStringLiteral("</style></head>");
 const QString kBackgroundRule = QStringLiteral("body{background-image:url(");
 // Rule sizes beyond this are not pictures of a page.
@@ -220,7 +220,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     } else {
         if (!page.contains(kFormsDesignerMarker) && !page.contains(kWebDesignerMarker))
             return refuse(QStringLiteral("The page was not made with HTML Zib (it has no Generator tag of ours)."));
-        documentExtension = kFormsExtension;
+        documentExtension = FormPage::kDocumentType;
     }
     if (documentExtension.isEmpty())
         return refuse(QStringLiteral("This edition has no page document type."));

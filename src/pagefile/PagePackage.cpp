@@ -4,6 +4,7 @@
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
 #include "platform/ZipArchive.h"
+#include "model/FormPage.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -22,9 +23,19 @@
 const QString PagePackage::kScratchFolderName = QStringLiteral("tempFiles");
 const QString PagePackage::kBaseTemplateTempName = QStringLiteral("baseTemplateTemp");
 const QString PagePackage::kDefaultReceivedPagesName = QStringLiteral("0000Received_Pages");
-const QString PagePackage::kFormsDocumentExtension = QStringLiteral("drovikforms");
+const QString PagePackage::kFormsDocumentExtension = FormPage::kDocumentType;
 
 namespace {
+
+// The picture-copy notes of a page's files, under `prefix` in the archive. A
+// note the archive cannot keep is logged: the copy is remade at the next save.
+void setEntryNotes(ZipArchive &zip, const QString &prefix, const QHash<QString, QByteArray> &notes)
+{
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        if (!zip.setEntryNote(prefix + it.key(), it.value()))
+            qCWarning(lcPageFile) << "The note of" << prefix + it.key() << "is longer than"
+                                  << ZipArchive::kMaxEntryNoteBytes << "bytes and is not kept";
+}
 
 bool exists(const QString &path)
 {
@@ -120,8 +131,7 @@ bool PagePackage::zipDocument(const QString &pageFolder, const QString &archiveP
         zip.discard();
         return false;
     }
-    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
-        zip.setEntryNote(it.key(), it.value());
+    setEntryNotes(zip, QString(), notes);
     const bool forms = QFileInfo(archivePath).suffix() == kFormsDocumentExtension;
     // Missing single files are left out.
     zip.appendFile(pageFolder + (forms ? QStringLiteral(".php") : QStringLiteral(".html")));
@@ -149,8 +159,7 @@ bool PagePackage::zipDocument_mailchimp(const QString &pageFolder, const QString
         zip.discard();
         return false;
     }
-    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
-        zip.setEntryNote(QFileInfo(folder).fileName() + u'/' + it.key(), it.value());
+    setEntryNotes(zip, QFileInfo(folder).fileName() + u'/', notes);
     for (const QString &suffix : {QStringLiteral(".html"), QStringLiteral(".php")})
         if (QFileInfo::exists(folder + suffix))
             zip.appendFile(folder + suffix);

@@ -1,6 +1,7 @@
 // Renaming a page document, switching its use of the base template, and
 // writing its picture originals again at the current maximum size.
 #include "pagefile/PageRename.h"
+#include "model/BaseTemplate.h"
 
 #include "model/SKTDocument.h"
 
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kNotInSlideshow = -99;
-const QString kBaseTemplateName = QStringLiteral("basetemplate");
 
 // Two paths name one file (a case-only rename on a file system that ignores case).
 bool sameFile(const QString &a, const QString &b)

@@ -3,6 +3,7 @@
 // removal of our own image files that no picture uses any more; and the
 // copying of an image's files to a new name.
 #include "model/SKTDocument.h"
+#include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
 #include "model/OriginalPictureBytes.h"
@@ -19,6 +20,7 @@
 #include "platform/PixelFingerprint.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "platform/ZipArchive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -421,7 +423,7 @@ bool ownsBackground(const SKTDocument &d)
 {
     if (d.backgroundImageFlag() <= 0)
         return false;
-    return d.pageName() == QLatin1String("basetemplate") || d.useBaseTemplateFlag() == 0;
+    return d.pageName() == kBaseTemplateName || d.useBaseTemplateFlag() == 0;
 }
 
 } // namespace
@@ -541,6 +543,11 @@ QStringList SKTDocument::removeUnusedImageFiles()
     return removed;
 }
 
+struct SKTDocument::PackagedFiles
+{
+    QHash<QString, ZipEntryFacts> entries;
+};
+
 bool SKTDocument::holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const
 {
     if (note.isEmpty() || m_loadedFileURL.isEmpty())
@@ -548,17 +555,17 @@ bool SKTDocument::holdsPackagedCopy(const QString &fileName, const QString &path
     if (!m_packagedFiles) {
         // Page folder files lie at the top of a classic package and in the
         // page's folder of a website one.
-        QHash<QString, ZipEntryFacts> files;
+        auto files = std::make_shared<PackagedFiles>();
         const QHash<QString, ZipEntryFacts> entries = ZipArchive::entryFacts(m_loadedFileURL);
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             const qsizetype slash = it.key().indexOf(u'/');
             if (EditionSettings::shared().responsiveMode ? slash > 0 : slash < 0)
-                files.insert(slash > 0 ? it.key().mid(slash + 1) : it.key(), it.value());
+                files->entries.insert(slash > 0 ? it.key().mid(slash + 1) : it.key(), it.value());
         }
         m_packagedFiles = std::move(files);
     }
-    const auto found = m_packagedFiles->constFind(fileName);
-    return found != m_packagedFiles->cend() && found->note == note && ZipArchive::fileHoldsEntry(path, *found);
+    const auto found = m_packagedFiles->entries.constFind(fileName);
+    return found != m_packagedFiles->entries.cend() && found->note == note && ZipArchive::fileHoldsEntry(path, *found);
 }
 
 bool SKTDocument::saveAllImageFiles(QString *error)

@@ -7,6 +7,8 @@
 // never leaves a mix of two pages, and never leaves the document pointing
 // at a file whose page it does not hold.
 #include "edition/EditionSettings.h"
+#include "model/BaseTemplate.h"
+#include "model/FormPage.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-const QString kFormsPageExtension = QStringLiteral("drovikforms");
 const QString kBaseTemplateFile = QStringLiteral("basetemplate.html");
 
 struct ProcessReadState
@@ -235,9 +236,9 @@ bool SKTDocument::refreshDocument(QString *error)
     const QString ext = documentInfo.suffix();
     const QString base = documentInfo.completeBaseName();
     QString pageFile; // P
-    if (ext == kFormsPageExtension) {
+    if (ext == FormPage::kDocumentType) {
         pageFile = base + QStringLiteral(".php");
-        setPageFileType(kFormsPageExtension);
+        setPageFileType(FormPage::kDocumentType);
         setPageFileExtension(QStringLiteral("php"));
     } else if (!ext.isEmpty() && (ext == ed.pageDocumentExtension || ext == ed.legacyPageDocumentExtension)) {
         pageFile = base + QStringLiteral(".html");
@@ -482,7 +483,7 @@ bool SKTDocument::refreshDocument(QString *error)
     // 16. Notifications.
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     if (ed.profilePopoverEnabled)
-        nc.post(pageName() != QLatin1String("basetemplate") ? QStringLiteral("displayProfilePopover")
+        nc.post(pageName() != kBaseTemplateName ? QStringLiteral("displayProfilePopover")
                                                              : QStringLiteral("hideProfilePopover"),
                 this);
     if (ed.dragAndDropEditor)

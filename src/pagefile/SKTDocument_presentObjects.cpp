@@ -6,6 +6,7 @@
 // and logged, numbers are bounded, and image names and types become paths
 // only when they are plain names of the page folder.
 #include "edition/DataCentre.h"
+#include "model/BaseTemplate.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
 #include "model/FontFallback.h"
@@ -43,7 +44,6 @@
 
 namespace {
 
-const QString kPresentedBaseTemplate = QStringLiteral("basetemplate");
 const QString kHeadEnd = QStringLiteral("</style></head>");
 const QString kPositionRule = QStringLiteral("{position:");
 
@@ -705,7 +705,7 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
     // Both parsers check the rule's font family against the installed ones
     // and collect the missing ones for the alert of the finishing pass.
     const QString kind = r.text("formType", QString());
-    if (ctx.pageName != kPresentedBaseTemplate && kFormFieldKinds.contains(kind)) {
+    if (ctx.pageName != kBaseTemplateName && kFormFieldKinds.contains(kind)) {
         // A page takes fields before it ever becomes a form page. Option
         // markers are stored by place alone, so the form builders make them
         // wherever they are; other fields of such a page keep every setting
@@ -856,11 +856,11 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     ctx.pageName = pageName;
     ctx.pagePath = pagePath;
     ctx.pageFolder = PageImageFiles::pageFolderOf(pagePath);
-    ctx.formPage = pageFileType() == QLatin1String("drovikforms") || pageFileExtension() == QLatin1String("php");
+    ctx.formPage = isFormPage();
     ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
         || ed.pageDocumentExtension == QLatin1String("profile");
     const QString siteFolder = siteWorkFolder.isEmpty() ? openWebsiteFolderTempPath() : siteWorkFolder;
-    const bool ownPageSettings = templateName == kPresentedBaseTemplate || siteFolder.isEmpty()
+    const bool ownPageSettings = templateName == kBaseTemplateName || siteFolder.isEmpty()
         || !QFileInfo::exists(QDir(siteFolder).filePath(QStringLiteral("basetemplate.html")))
         || useBaseTemplateFlag() == 0;
 
@@ -985,7 +985,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
 
     // 11. The finishing pass.
     const bool duplicate = pageText.contains(PageMarkers::kBaseTemplateDuplicated);
-    const bool readingBaseTemplate = templateName == kPresentedBaseTemplate;
+    const bool readingBaseTemplate = templateName == kBaseTemplateName;
     auto keepOf = [&](const auto &holders) {
         std::remove_cvref_t<decltype(holders)> kept;
         for (const auto &h : holders) {
@@ -993,7 +993,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
                 continue;
             if (duplicate)
                 h->setTemplateName(this->pageName());
-            if (h->templateName() == kPresentedBaseTemplate && !readingBaseTemplate)
+            if (h->templateName() == kBaseTemplateName && !readingBaseTemplate)
                 continue;
             kept.append(h);
         }

@@ -6,6 +6,7 @@
 // local record and only applied to the document when the whole page has been
 // read; a page that cannot be read leaves the document as it was.
 #include "edition/DataCentre.h"
+#include "model/BaseTemplate.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/HtmlFormat.h"
@@ -189,7 +190,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         return fail(QStringLiteral("The page is incomplete: it has no end."));
 
     const EditionSettings &ed = EditionSettings::shared();
-    const bool baseTemplate = input.templateName == QLatin1String("basetemplate");
+    const bool baseTemplate = input.templateName == kBaseTemplateName;
     Settings s;
 
     // Custom header code, on the whole page text (split into lines only

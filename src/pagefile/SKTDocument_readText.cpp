@@ -7,6 +7,7 @@
 // are taken apart on the raw line and entities decoded last, in one pass,
 // so a text reads back exactly as it was written, whatever it holds.
 #include "edition/DataCentre.h"
+#include "model/BaseTemplate.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/HtmlFormat.h"
 #include "model/FontFallback.h"
@@ -469,7 +470,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
 
     // 7: a base-template object shown under a page cannot be moved there.
     h->setTemplateName(rv(r.text(QStringLiteral("templateName"), QStringLiteral(""))));
-    if (h->templateName() == QLatin1String("basetemplate") && templateName != QLatin1String("basetemplate"))
+    if (h->templateName() == kBaseTemplateName && templateName != kBaseTemplateName)
         h->setMoveLock(true);
     return h;
 }

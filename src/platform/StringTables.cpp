@@ -162,3 +162,16 @@ void StringTables::clearCache()
     QMutexLocker lock(&s.mutex);
     s.tables.clear();
 }
+
+QString StringTables::filled(QString text, const QStringList &values)
+{
+    qsizetype from = 0;
+    for (const QString &v : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%@"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, v);
+        from = at + v.size();
+    }
+    return text;
+}

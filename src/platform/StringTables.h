@@ -25,6 +25,10 @@ public:
     static QString tablesPath();
 
     static void clearCache();
+
+    // Puts `values` in place of a localised text's "%@" markers, in order;
+    // markers beyond the values stay.
+    static QString filled(QString text, const QStringList &values);
 };
 
 // The entry for an English text in the default table: the short form the

@@ -303,12 +303,14 @@ QStringList ZipArchive::entryNames() const
     return names;
 }
 
-void ZipArchive::setEntryNote(const QString &entryName, const QByteArray &note)
+bool ZipArchive::setEntryNote(const QString &entryName, const QByteArray &note)
 {
-    if (note.isEmpty() || note.size() > 1024)
+    if (note.isEmpty() || note.size() > kMaxEntryNoteBytes) {
         m_notes.remove(entryName);
-    else
-        m_notes.insert(entryName, note);
+        return note.isEmpty();
+    }
+    m_notes.insert(entryName, note);
+    return true;
 }
 
 void ZipArchive::discard()
@@ -432,10 +434,15 @@ bool ZipArchive::writeAndClose()
             else
                 zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
             const auto note = notes.constFind(item.entryName);
-            if (note != notes.cend())
-                zip.zip_file_extra_field_set(za, zip_uint64_t(index), kNoteFieldId, ZIP_EXTRA_FIELD_NEW,
-                                             reinterpret_cast<const zip_uint8_t *>(note->constData()),
-                                             zip_uint16_t(note->size()), ZIP_FL_CENTRAL);
+            // A note only spares remaking the entry's file later: the
+            // archive goes on without it, and the log says so.
+            if (note != notes.cend()
+                && zip.zip_file_extra_field_set(za, zip_uint64_t(index), kNoteFieldId, ZIP_EXTRA_FIELD_NEW,
+                                                reinterpret_cast<const zip_uint8_t *>(note->constData()),
+                                                zip_uint16_t(note->size()), ZIP_FL_CENTRAL)
+                       != 0)
+                qCWarning(lcPlatform) << "The note of" << item.entryName
+                                      << "was not kept:" << QString::fromUtf8(zip.zip_strerror(za));
         }
         if (zip.zip_close(za) != 0) {
             const QString text = QString::fromUtf8(zip.zip_strerror(za));

@@ -63,8 +63,10 @@ public:
     bool writeAndClose();
     // Gives the entry `entryName` a note, kept in the archive's directory
     // (an extra field of our own, which other zip tools pass over): what the
-    // entry's file was made from, read back by entryFacts().
-    void setEntryNote(const QString &entryName, const QByteArray &note);
+    // entry's file was made from, read back by entryFacts(). A note longer
+    // than kMaxEntryNoteBytes is not kept: false, and the entry has none.
+    static constexpr qsizetype kMaxEntryNoteBytes = 1024;
+    bool setEntryNote(const QString &entryName, const QByteArray &note);
     // Removes the hidden temporary files that a killed write of `archivePath`
     // left beside it (".NAME.XXXXXX" and libzip's ".NAME.XXXXXX.XXXXXX").
     // Answers how many were removed.

@@ -1,4 +1,5 @@
 #include "publish/PublishList.h"
+#include "model/BaseTemplate.h"
 
 #include "edition/EditionSettings.h"
 #include "htmlgen/PageGenerator.h"
@@ -382,7 +383,7 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
 
         // Background.
         if (doc.backgroundImageFlag() > 0
-            && (doc.useBaseTemplateFlag() == 0 || pageName == QLatin1String("basetemplate"))) {
+            && (doc.useBaseTemplateFlag() == 0 || pageName == kBaseTemplateName)) {
             const bool jpg = doc.backgroundImageType() == QLatin1String("JPG");
             QString name = jpg ? QStringLiteral("background.JPG") : QStringLiteral("background.PNG");
             if (env.responsiveMode)
@@ -537,18 +538,13 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
     return items;
 }
 
-bool PublishList::isFormPage(const PageTileInfo &tile)
-{
-    return QFileInfo(tile.pageLocalFileName).suffix() == QLatin1String("php");
-}
-
 bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const QString &siteFolder,
                                           const QString &siteWorkFolder, SKTDocument *current, const QString &folder,
                                           QString *error)
 {
     bool made = false;
     for (PublishSitePage &page : pages) {
-        if (!isFormPage(page.tile) || isSharedPartPage(page.tile) || !QFileInfo(page.localFile).isFile())
+        if (!page.tile.isFormPage() || isSharedPartPage(page.tile) || !QFileInfo(page.localFile).isFile())
             continue;
         if (!made && !(made = PageSaveSupport::ensureFolder(folder, error)))
             return false;

@@ -112,9 +112,6 @@ public:
     static bool writePublishedFormPages(QList<PublishSitePage> &pages, const QString &siteFolder,
                                         const QString &siteWorkFolder, SKTDocument *current, const QString &folder,
                                         QString *error = nullptr);
-    // Whether a tile's page is a form page (published as PHP with its handler).
-    static bool isFormPage(const PageTileInfo &tile);
-
     // Chosen files go into the folder named after the page.
     static QList<UploadItem> chosenFiles(const QStringList &paths, const QString &pageName);
 

@@ -32,6 +32,8 @@ struct PageTileInfo
     QString baseName() const;
     // "php" or "html".
     QString pageType() const;
+    // A form page, by its page file (model/FormPage.h).
+    bool isFormPage() const;
 };
 
 // One website offered by the site-level template gallery.

@@ -1,4 +1,5 @@
 #include "site/SiteDocumentOpener.h"
+#include "model/BaseTemplate.h"
 #include "site/SiteFiles.h"
 
 #include "edition/EditionSettings.h"
@@ -145,9 +146,9 @@ void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumb
     if (!text.isEmpty()) {
         QString error;
         const std::optional<HolderViewList> holders = document.presentObjects(
-            text, QStringLiteral("basetemplate"), folder, QStringLiteral("basetemplate"), path, &error);
+            text, QString(kBaseTemplateName), folder, QString(kBaseTemplateName), path, &error);
         if (holders)
-            graphics = SKTGraphic::graphicsWithProperties(*holders, QStringLiteral("basetemplate"));
+            graphics = SKTGraphic::graphicsWithProperties(*holders, QString(kBaseTemplateName));
         else
             qCWarning(lcSite) << "The base template cannot be read:" << error;
     }

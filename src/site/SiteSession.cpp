@@ -9,6 +9,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
+#include "model/FormPage.h"
 #include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -35,6 +36,11 @@ const QString SiteSession::kSharedFooterName = QStringLiteral("website_shared_fo
 QString PageTileInfo::baseName() const
 {
     return PagePackage::pathWithoutExtension(pageName);
+}
+
+bool PageTileInfo::isFormPage() const
+{
+    return FormPage::isFormPageFile(pageLocalFileName);
 }
 
 QString PageTileInfo::pageType() const

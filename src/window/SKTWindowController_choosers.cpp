@@ -1,6 +1,7 @@
 // The shape and text-style chooser sheets, the window's shared popover, the
 // record profile popover, and the commands that reach them and the masks.
 #include "window/SKTWindowController.h"
+#include "model/BaseTemplate.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
@@ -302,6 +303,6 @@ void SKTWindowController::displayProfilePopover()
     if (chooserState().profileViewController)
         chooserState().profileViewController->setValues(record.value(fields.at(0)).toString(), record.value(fields.at(1)).toString(),
                                            record.value(fields.at(2)).toString());
-    if (m_document->pageName() == QLatin1String("basetemplate"))
+    if (m_document->pageName() == kBaseTemplateName)
         hideProfilePopover();
 }

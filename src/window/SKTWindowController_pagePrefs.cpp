@@ -2,6 +2,7 @@
 // window), the page background picture, and the website settings sheet,
 // with the menu items that reach them.
 #include "window/SKTWindowController.h"
+#include "model/BaseTemplate.h"
 #include "window/page/FormSettingsWindowController.h"
 #include "window/page/PageSettingsWindowController.h"
 #include "window/page/ResponsivePageSettingsWindowController.h"
@@ -43,7 +44,6 @@
 
 namespace {
 
-const QString kPagePrefsBaseTemplateName = QStringLiteral("basetemplate");
 const QString kBaseTemplatePageFile = QStringLiteral("basetemplate.html");
 
 // The editions whose page preferences are the responsive window.
@@ -127,7 +127,7 @@ void SKTWindowController::installPagePreferenceCommands()
              },
              [this] {
                  return siteSession().baseTemplateExistFlag && !m_document->loadedFileURL().isEmpty()
-                        && m_document->pageName() != kPagePrefsBaseTemplateName;
+                        && m_document->pageName() != kBaseTemplateName;
              },
              QStringLiteral("switchBaseTemplate:")},
         });
@@ -260,7 +260,7 @@ void SKTWindowController::showPagePreferences()
     c->backgroundTilePopupButton->setCurrentIndex(qBound(0, d.backgroundTileOption(), 3));
     c->backgroundAttachmentPopupButton->setCurrentIndex(qBound(0, d.backgroundAttachmentOption(), 1));
     c->updateBaseTemplateTextFields();
-    if (d.pageName() != kPagePrefsBaseTemplateName) {
+    if (d.pageName() != kBaseTemplateName) {
         c->inheritCustomHeaderCodeSwitch->setChecked(d.inheritCustomHeaderCodeFlag() == 1);
         c->inheritMetadataSwitch->setChecked(d.inheritMetadataFlag() == 1);
         PageSettingsWindowController::setFieldEditable(c->metaDescriptionField, d.inheritMetadataFlag() != 1);

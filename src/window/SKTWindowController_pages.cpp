@@ -2,6 +2,7 @@
 // application's commands and adding pages), the add-page dialog and its
 // name checks, and deleting, duplicating and inserting pages.
 #include "window/SKTWindowController.h"
+#include "model/BaseTemplate.h"
 #include "window/page/AddNewPageViewController.h"
 #include "window/ApplicationCommands.h"
 #include "widgets/SegmentedControl.h"
@@ -167,7 +168,7 @@ static void presetDialog(SKTWindowController &window, AddNewPageViewController &
             d.pageFileType = e.pageDocumentExtension;
             d.addNewPageButton()->setText(localized("Add Blank"));
             title = QStringLiteral("Base Template");
-            fileName = QStringLiteral("basetemplate");
+            fileName = QString(kBaseTemplateName);
         } else {
             title = kind == AddKind::Header ? QStringLiteral("Header") : QStringLiteral("Footer");
             fileName = kind == AddKind::Header ? SiteSession::kSharedHeaderName : SiteSession::kSharedFooterName;
@@ -422,7 +423,7 @@ void SKTWindowController::duplicatePage()
     SiteSession &session = siteSession();
     if (name.isEmpty() || session.openWebsiteFolderPath.isEmpty())
         return;
-    if (QFileInfo(name).completeBaseName() == QLatin1String("basetemplate"))
+    if (QFileInfo(name).completeBaseName() == kBaseTemplateName)
         m_document->setDuplicateBasetemplateFlag(true);
     siteState().opener.askPageToSaveItself(false);
     const QString text = QStringLiteral("Are you sure you wish to duplicate \"%1\"?\n\nThis file is located at\n%2")

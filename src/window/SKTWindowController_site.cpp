@@ -268,8 +268,7 @@ void SKTWindowController::sortByFileName()
 
 bool SKTWindowController::showAddFormObjects() const
 {
-    return m_document->pageFileType() == QLatin1String("drovikforms")
-        || m_document->pageFileExtension() == QLatin1String("php");
+    return m_document->isFormPage();
 }
 
 void SKTWindowController::showFormPreferences()

@@ -1,6 +1,8 @@
 // Shared main of every test executable: a private home per process, a
 // QApplication on the offscreen platform, and no dialog that can block.
 #include <gtest/gtest.h>
+#include "widgets/PasteGuard.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -75,6 +77,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("zib-tests");
+    // As the program's start does.
+    PasteGuard::install();
     Alert::setResponder(Alert::defaultTestResponder());
     FilePanel::setResponder(FilePanel::defaultTestResponder());
     return RUN_ALL_TESTS();

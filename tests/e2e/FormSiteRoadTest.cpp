@@ -6,6 +6,7 @@
 // sendmail, under the labels the canvas shows. The quick refresh and both
 // exports carry the mail handler as well.
 #include "RoadTest.h"
+#include "pagefile/PagePackage.h"
 #include "FormVisitor.h"
 #include "../forms/FormTestSupport.h"
 
@@ -161,6 +162,9 @@ TEST_P(FormSiteRoad, PublishingTheSiteFromEitherPageSendsTheFormWithItsMailer)
         EXPECT_TRUE(text.contains(QStringLiteral("mail('owner@example.test'"))) << copy.toStdString() << "\n" << text.left(2000).toStdString();
         EXPECT_TRUE(text.contains(kEmailLabel)) << copy.toStdString();
     }
+    // The form pages written for the publishes and the export went with them.
+    EXPECT_TRUE(QDir(PagePackage::tempWorkFolder()).entryList({QStringLiteral("publishedForms*")}, QDir::AllEntries).isEmpty())
+        << QDir(PagePackage::tempWorkFolder()).entryList().join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, FormSiteRoad, webEditionCases(), webEditionCaseName);

@@ -364,3 +364,22 @@ TEST_F(SiteTest, CommandLinePageCommands)
     EXPECT_EQ(SiteCommandLine::run({"zib", "--add-shared-header", site}, out), 0);
     EXPECT_TRUE(QFileInfo::exists(site + "/website_shared_header.qmt"));
 }
+
+// A form page is one answer, asked of its tile or of the page opened from it.
+TEST_F(SiteTest, AFormPageIsTheSameAnswerForItsTileAndItsOpenedPage)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    classicPackage("contact.drovikforms", "contact", "Contact", Qt::green);
+    classicPackage("home.varudid", "home", "Home", Qt::red);
+    session.refreshWebsite();
+    ASSERT_EQ(tileNames(), QStringList({"contact.drovikforms", "home.varudid"}));
+    for (const PageTileInfo &tile : std::as_const(session.siteIconArray)) {
+        SCOPED_TRACE(tile.pageName.toStdString());
+        const bool form = tile.pageName.endsWith(QLatin1String(".drovikforms"));
+        EXPECT_EQ(tile.isFormPage(), form);
+        SKTDocument doc;
+        QString why;
+        ASSERT_TRUE(doc.readFromURL(site + u'/' + tile.pageName, &why)) << why.toStdString();
+        EXPECT_EQ(doc.isFormPage(), form);
+    }
+}

@@ -22,7 +22,6 @@
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "widgets/PasteSafeText.h"
 #include "widgets/SegmentedControl.h"
 #include "window/SKTWindowController.h"
 
@@ -49,6 +48,8 @@ public:
     PasteKeyWatcher() { qApp->installEventFilter(this); }
     ~PasteKeyWatcher() override { qApp->removeEventFilter(this); }
     int seen = 0;
+    // The Control key let go after a Ctrl+V: the keys of the paste are all in.
+    bool controlReleased = false;
     QString keys;
 
 protected:
@@ -63,6 +64,9 @@ protected:
                 if (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier))
                     ++seen;
             }
+        } else if (event->type() == QEvent::KeyRelease && seen > 0
+                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control) {
+            controlReleased = true;
         }
         return false;
     }
@@ -76,8 +80,6 @@ class XvfbOwnerlessPasteChild : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // As the program's start does.
-        EmptyPasteGuard::install();
         savedDefaults = UserDefaults::standard().storagePath();
         UserDefaults::standard().setStoragePath(temp.path() + QStringLiteral("/settings/defaults.json"));
     }
@@ -147,11 +149,11 @@ protected:
         xdotool.start(QStringLiteral("xdotool"),
                       {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("ctrl+a"),
                        QStringLiteral("ctrl+v")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.seen > 0 && xdotool.state() == QProcess::NotRunning; },
-                                    testsupport::scaledMs(15000)))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return watcher.seen > 0 && watcher.controlReleased && xdotool.state() == QProcess::NotRunning; },
+            testsupport::scaledMs(15000)))
             << "Ctrl+V never reached the program (" << watcher.keys.toStdString() << " keys seen; xdotool: "
             << xdotool.readAllStandardError().toStdString() << ")";
-        QTest::qWait(100);
     }
 
     // Three tries: each leaves the clipboard without owner, types the keys

@@ -2,7 +2,6 @@
 
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -13,7 +12,7 @@ ConnectionLogWindowController::ConnectionLogWindowController(QWidget *parent) : 
 {
     setObjectName(QStringLiteral("ConnectionLogWindowController"));
     setWindowTitle(QStringLiteral("Connection log"));
-    m_textView = new PasteSafePlainTextEdit(this);
+    m_textView = new QPlainTextEdit(this);
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setReadOnly(true);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth); // long lines wrap at the window's width

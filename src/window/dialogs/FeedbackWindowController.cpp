@@ -6,7 +6,6 @@
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
 #include "window/dialogs/SheetButtons.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -41,7 +40,7 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(pa
         row->addWidget(cell);
     }
     m_experience->button(0)->setChecked(true);
-    feedbackTextView = new PasteSafePlainTextEdit(this);
+    feedbackTextView = new QPlainTextEdit(this);
     feedbackTextView->setObjectName(QStringLiteral("feedbackTextView"));
     feedbackTextView->setMinimumSize(420, 160);
     QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, sendEmailButton, localized("Send"),

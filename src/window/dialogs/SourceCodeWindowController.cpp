@@ -6,7 +6,6 @@
 #include "platform/Pasteboard.h"
 #include "platform/StringTables.h"
 #include "window/DocumentWindows.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -41,7 +40,7 @@ SourceCodeWindowController::SourceCodeWindowController(QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("SourceCodeView"));
     // Code: no substitutions, no spelling, lines wrap at the view's width.
-    m_textView = new PasteSafePlainTextEdit(this);
+    m_textView = new QPlainTextEdit(this);
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setReadOnly(true);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);

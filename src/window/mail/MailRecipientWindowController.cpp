@@ -10,7 +10,6 @@
 #include "window/mail/MailListWindowController.h"
 #include "window/mail/PopOverViewController.h"
 #include "window/mail/SavedMailingListWindowController.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,7 +24,7 @@ namespace {
 
 QPlainTextEdit *listView(QWidget *parent, const char *name)
 {
-    auto *v = new PasteSafePlainTextEdit(parent);
+    auto *v = new QPlainTextEdit(parent);
     v->setObjectName(QString::fromLatin1(name));
     v->setTabChangesFocus(true);
     v->setMaximumHeight(70);

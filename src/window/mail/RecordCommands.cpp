@@ -2,6 +2,7 @@
 // Personalization menu, the contact picker, and the record forms that make
 // and edit record pages.
 #include "window/mail/RecordCommands.h"
+#include "model/BaseTemplate.h"
 
 #include "window/SKTWindowController.h"
 
@@ -50,7 +51,7 @@ template <class T> std::shared_ptr<T> heldByDocument(T *controller)
 
 bool isBaseTemplate(const SKTDocument &d)
 {
-    return d.pageName() == QLatin1String("basetemplate");
+    return d.pageName() == kBaseTemplateName;
 }
 
 void refuseBaseTemplate()

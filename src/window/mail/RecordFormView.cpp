@@ -7,7 +7,6 @@
 #include "platform/StringTables.h"
 #include "widgets/SegmentedControl.h"
 #include "window/dialogs/SheetButtons.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -94,7 +93,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 }
 QPlainTextEdit *textView(QWidget *parent, const char *name)
 {
-    auto *e = new PasteSafePlainTextEdit(parent);
+    auto *e = new QPlainTextEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setTabChangesFocus(true);
     e->setFixedHeight(60);

@@ -1,7 +1,6 @@
 #include "window/mail/ReviewMailDataWindowController.h"
 
 #include "platform/StringTables.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +13,7 @@ ReviewMailDataWindowController::ReviewMailDataWindowController(QWidget *parent) 
     setObjectName(QStringLiteral("ReviewMailDataWindowController"));
     setWindowTitle(StringTables::localized(QStringLiteral("Review E-mail")));
     auto *layout = new QVBoxLayout(this);
-    m_text = new PasteSafePlainTextEdit(this);
+    m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("reviewTextView"));
     m_text->setReadOnly(true);
     layout->addWidget(m_text, 1);

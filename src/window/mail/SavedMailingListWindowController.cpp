@@ -4,7 +4,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,7 +36,7 @@ SavedMailingListWindowController::SavedMailingListWindowController(QWidget *pare
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("listNameTextField"));
     auto view = [this](const char *name) {
-        auto *v = new PasteSafePlainTextEdit(this);
+        auto *v = new QPlainTextEdit(this);
         v->setObjectName(QString::fromLatin1(name));
         v->setTabChangesFocus(true);
         return v;

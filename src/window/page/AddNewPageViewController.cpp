@@ -1,4 +1,5 @@
 #include "window/page/AddNewPageViewController.h"
+#include "model/BaseTemplate.h"
 #include "widgets/SegmentedControl.h"
 
 #include "edition/DataCentre.h"
@@ -103,7 +104,7 @@ void AddNewPageViewController::setDefaultLaunch()
 void AddNewPageViewController::setBaseTemplate()
 {
     if (m_baseTemplate->isChecked())
-        m_fileName->setText(QStringLiteral("basetemplate"));
+        m_fileName->setText(QString(kBaseTemplateName));
     m_mainLaunch->setChecked(false);
 }
 

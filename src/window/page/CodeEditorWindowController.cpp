@@ -1,7 +1,6 @@
 #include "window/page/CodeEditorWindowController.h"
 
 #include "platform/StringTables.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -16,7 +15,7 @@ CodeEditorWindowController::CodeEditorWindowController(QWidget *parent) : QWidge
     setObjectName(QStringLiteral("CodeEditorWindowController"));
     setWindowTitle(StringTables::localized(QStringLiteral("Code Editor")));
 
-    m_textView = new PasteSafePlainTextEdit(this);
+    m_textView = new QPlainTextEdit(this);
     m_textView->setObjectName(QStringLiteral("codeEditorTextView"));
     // Code: straight quotes, no rich text, lines wrap at the view's width.
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -1,4 +1,5 @@
 #include "window/page/FormSettingsWindowController.h"
+#include "window/page/FormSettingsWording.h"
 
 #include "htmlgen/FormHandlerWriter.h"
 #include "model/SKTDocument.h"
@@ -50,7 +51,7 @@ FormSettingsWindowController::FormSettingsWindowController(SKTDocument &document
     : QDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("FormSettingsWindowController"));
-    setWindowTitle(tr("Form Settings"));
+    setWindowTitle(FormSettingsWording::buttonTitle());
     windowDidLoad();
 }
 
@@ -247,12 +248,9 @@ bool FormSettingsWindowController::checkFormResponseEmail(SKTDocument &document,
     const QString primary = document.siteFeedbackEmail();
     if (!primary.isEmpty() && primary.contains(QLatin1Char('@')))
         return true;
-    const int answer = Alert::run(
-        QStringLiteral("Check Form Response Email"),
-        QStringLiteral("A valid response email is not identified, please update Primary Response Email (available %1)."
-                       "\n\nResponse email is important as form responses will be sent to this email.")
-            .arg(settingsPlace.isEmpty() ? QStringLiteral("with Form Settings below") : QStringLiteral("under ") + settingsPlace),
-        {localized("Form Settings"), QStringLiteral("Cancel")});
+    const int answer = Alert::run(FormSettingsWording::checkResponseEmailTitle(),
+                                  FormSettingsWording::responseEmailMissing(settingsPlace),
+                                  {FormSettingsWording::buttonTitle(), localized("Cancel")});
     if (answer == Alert::FirstButton)
         showFormPreferences(document, parent);
     return false;

@@ -1,10 +1,10 @@
 #include "window/page/PageSettingsWindowController.h"
+#include "model/BaseTemplate.h"
 #include "platform/FontActivation.h"
 #include "widgets/SegmentedControl.h"
 
 #include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,6 @@ namespace {
 constexpr std::array<int, 5> kMaxSizes = {500, 1000, 1500, 2000, 5000};
 constexpr std::array<double, 3> kQualities = {1.0, 0.75, 0.5};
 const QStringList kEncodings = {QStringLiteral("UTF-8"), QStringLiteral("UTF-16"), QStringLiteral("Win-1251")};
-const QString kSettingsBaseTemplateName = QStringLiteral("basetemplate");
 const QColor kSwitchBlue(0x1E, 0x5B, 0xC6);
 
 // The custom header area: a plain view that lays its children out itself.
@@ -67,7 +66,7 @@ QCheckBox *blueSwitch(const char *title, const char *name, QWidget *parent)
 
 QPlainTextEdit *codeView(const char *name, QWidget *parent)
 {
-    auto *view = new PasteSafePlainTextEdit(parent);
+    auto *view = new QPlainTextEdit(parent);
     view->setObjectName(QString::fromLatin1(name));
     // Code stays as typed: no substitutions of any kind.
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -353,7 +352,7 @@ void PageSettingsWindowController::changePageWidthCalculateSetting()
 
 void PageSettingsWindowController::updateBaseTemplateTextFields()
 {
-    const bool isBaseTemplate = pageFileNameTextField->text() == kSettingsBaseTemplateName;
+    const bool isBaseTemplate = pageFileNameTextField->text() == kBaseTemplateName;
     if (isBaseTemplate || !baseTemplateExistFlag) {
         for (QWidget *w : {static_cast<QWidget *>(baseTemplateSwitch), static_cast<QWidget *>(inheritMetadataSwitch),
                            static_cast<QWidget *>(inheritCustomHeaderCodeSwitch), baseHeaderTextScrollView,
@@ -383,7 +382,7 @@ void PageSettingsWindowController::adjustCustomHeaderObjects()
     const int W = customHeaderView->width();
     const int H = customHeaderView->height();
     const bool inherited = inheritCustomHeaderCodeSwitch->isChecked()
-                           && pageFileNameTextField->text() != kSettingsBaseTemplateName && baseTemplateExistFlag;
+                           && pageFileNameTextField->text() != kBaseTemplateName && baseTemplateExistFlag;
     int h1 = 0;
     int h2 = 0;
     if (inherited) {

@@ -2,7 +2,6 @@
 
 #include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,7 +36,7 @@ ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(Q
     publishExtTextField->setMaximumWidth(80);
     metaDescriptionField = responsiveSettingField("metaDescriptionField", this);
     metaKeywordsField = responsiveSettingField("metaKeywordsField", this);
-    headerTextView = new PasteSafePlainTextEdit(this);
+    headerTextView = new QPlainTextEdit(this);
     headerTextView->setObjectName(QStringLiteral("headerTextView"));
     headerTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
     saveButton = new QPushButton(localized("Save"), this);

@@ -2,7 +2,6 @@
 #include "platform/FontActivation.h"
 
 #include "platform/StringTables.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -48,7 +47,7 @@ SavedTextWindowController::SavedTextWindowController(QWidget *parent) : QWidget(
     m_titleTextField = new QLineEdit(this);
     m_titleTextField->setObjectName(QStringLiteral("titleTextField"));
     m_titleTextField->setPlaceholderText(localized("Title"));
-    m_textView = new PasteSafePlainTextEdit(this);
+    m_textView = new QPlainTextEdit(this);
     m_textView->setObjectName(QStringLiteral("textView"));
     m_indexField = new QLineEdit(this);
     m_indexField->setObjectName(QStringLiteral("savedTextRecordIndexTextField"));

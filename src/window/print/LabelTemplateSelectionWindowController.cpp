@@ -5,7 +5,6 @@
 #include "platform/StringTables.h"
 #include "edition/LabelHelper.h"
 #include "print/PrintStockShape.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QComboBox>
 #include <cmath>
@@ -72,7 +71,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     m_templatesUsedForThisApp = LabelTemplateChoice::rowsUsedBy(m_offered);
     m_filtered = m_templatesUsedForThisApp;
 
-    compatibleLabelsTextView = new PasteSafeTextEdit(this);
+    compatibleLabelsTextView = new QTextEdit(this);
     compatibleLabelsTextView->setObjectName(QStringLiteral("compatibleLabelsTextView"));
     compatibleLabelsTextView->setReadOnly(true);
     compatibleLabelsTextView->setGeometry(20, 452, 330, 64);

@@ -1,4 +1,5 @@
 #include "window/print/PrintCommands.h"
+#include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -1186,7 +1187,7 @@ void PrintCommands::populatePersonalizedDocuments()
     SKTDocument &doc = *m_window.document();
     // The base template lies under every page: a copy of it opens as a page
     // without its objects, and its tags would stay unfilled under each copy.
-    if (doc.pageName() == QLatin1String("basetemplate")) {
+    if (doc.pageName() == kBaseTemplateName) {
         Alert::run(QStringLiteral("Make the copies from a page"),
                    QStringLiteral("The base template lies under every page of the site, so its tags cannot be "
                                   "filled for one person. Place the tags on a page of the site and make the "

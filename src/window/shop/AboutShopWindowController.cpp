@@ -9,7 +9,6 @@
 #include "shop/ShopFolder.h"
 #include "shop/ShopPages.h"
 #include "widgets/ImageWell.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +37,7 @@ AboutShopWindowController::AboutShopWindowController(QWidget *parent) : QWidget(
         form->addRow(localized(label), field);
     };
     auto text = [&](QPlainTextEdit *&view, const char *outlet, const char *label) {
-        view = new PasteSafePlainTextEdit(this);
+        view = new QPlainTextEdit(this);
         view->setObjectName(QLatin1String(outlet));
         view->setFixedHeight(56);
         view->setMinimumWidth(260);

@@ -4,7 +4,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "shop/SQLController.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -30,7 +29,7 @@ AddCategoryWindowController::AddCategoryWindowController(const std::optional<Sho
     categoryCodeTextField = new QLineEdit(this);
     categoryCodeTextField->setObjectName(QStringLiteral("categoryCodeTextField"));
     form->addRow(localized("Code:"), categoryCodeTextField);
-    categoryDescriptionTextView = new PasteSafePlainTextEdit(this);
+    categoryDescriptionTextView = new QPlainTextEdit(this);
     categoryDescriptionTextView->setObjectName(QStringLiteral("categoryDescriptionTextView"));
     categoryDescriptionTextView->setFixedHeight(90);
     form->addRow(localized("Description:"), categoryDescriptionTextView);

@@ -8,7 +8,6 @@
 #include "shop/ShopFolder.h"
 #include "shop/ShopPrice.h"
 #include "widgets/ImageWell.h"
-#include "widgets/PasteSafeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,7 +66,7 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
     line(productPriceField, "productPriceField", "Price:");
     line(productDiscountPriceField, "productDiscountPriceField", "Discounted price:");
     line(productShortDescriptionField, "productShortDescriptionField", "Short description:");
-    productDescriptionTextView = new PasteSafePlainTextEdit(this);
+    productDescriptionTextView = new QPlainTextEdit(this);
     productDescriptionTextView->setObjectName(QStringLiteral("productDescriptionTextView"));
     productDescriptionTextView->setFixedHeight(90);
     form->addRow(localized("Description:"), productDescriptionTextView);

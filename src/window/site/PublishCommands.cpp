@@ -25,6 +25,7 @@
 #include "platform/Workspace.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/page/FormSettingsWindowController.h"
+#include "window/page/FormSettingsWording.h"
 #include "publish/PageExport.h"
 #include "window/site/PreferenceWindowController.h"
 #include "publish/PublishList.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -50,20 +52,6 @@ bool isMailEdition()
     return e == QLatin1String("Krandel Mails Pro 2") || e == QLatin1String("Krandel Mails Express");
 }
 
-// Puts the values in place of the "%@" markers of a localised text, in order.
-QString fillPlaceholders(QString text, const QStringList &values)
-{
-    qsizetype from = 0;
-    for (const QString &v : values) {
-        const qsizetype at = text.indexOf(QLatin1String("%@"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, v);
-        from = at + v.size();
-    }
-    return text;
-}
-
 QString spacesEscaped(QString link)
 {
     return link.replace(u' ', QStringLiteral("%20"));
@@ -74,11 +62,17 @@ const QString kNotSavedText = QStringLiteral("Please save this document first an
 const QString kExportFailed = QStringLiteral("Export Failed");
 
 // Where the published forms of a classic site's form pages are written for
-// a whole-site publish or export: beside the scratch folder, which a page
-// read empties while a site export may still be reading them.
-QString publishedFormsFolder()
+// one whole-site publish or export: beside the scratch folder, which a page
+// read empties while the job may still be reading them. Each job has its
+// own, removed when the job ends; null (with `error`) when none can be made.
+std::shared_ptr<QTemporaryDir> newPublishedFormsFolder(QString *error)
 {
-    return PagePackage::tempWorkFolder() + QStringLiteral("/publishedForms");
+    auto folder = std::make_shared<QTemporaryDir>(PagePackage::tempWorkFolder() + QStringLiteral("/publishedForms-XXXXXX"));
+    if (folder->isValid())
+        return folder;
+    *error = QStringLiteral("The form pages cannot be written in %1: %2")
+                 .arg(PagePackage::tempWorkFolder(), folder->errorString());
+    return nullptr;
 }
 
 } // namespace
@@ -107,6 +101,7 @@ PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window)
     connect(&m_run, &UploadRun::finished, this, [this](bool success, int, const QString &details) {
         m_progressTimer.stop();
         m_progressShown.invalidate();
+        m_publishedForms.reset();
         doc().setConnectionLog(details);
         if (success)
             updateProgressBarDoneSuccess();
@@ -165,8 +160,7 @@ bool PublishCommands::confirmUnsaved(bool allowTemplateViewer)
 
 bool PublishCommands::formCheck()
 {
-    const bool form = doc().pageFileType() == PagePackage::kFormsDocumentExtension
-                      || doc().pageFileExtension() == QLatin1String("php");
+    const bool form = doc().isFormPage();
     if (!form)
         return true;
     if (!doc().siteFeedbackEmail().isEmpty() && doc().siteFeedbackEmail().contains(u'@')) {
@@ -174,11 +168,9 @@ bool PublishCommands::formCheck()
         const QString refused = FormHandlerWriter::refusedAddressReason(doc());
         if (refused.isEmpty())
             return true;
-        const QString place = formSettingsPlace();
-        const QString where = place.isEmpty() ? QStringLiteral("with Form Settings below") : QStringLiteral("under ") + place;
-        if (Alert::run(QStringLiteral("Form Not Published"),
-                       refused + QStringLiteral(" Please enter a single address %1.").arg(where),
-                       {localized("Form Settings"), QStringLiteral("Cancel")})
+        if (Alert::run(FormSettingsWording::formNotPublishedTitle(),
+                       FormSettingsWording::singleAddressNeeded(refused, formSettingsPlace()),
+                       {FormSettingsWording::buttonTitle(), localized("Cancel")})
             == Alert::FirstButton)
             m_window.showFormPreferences();
         return false;
@@ -217,15 +209,14 @@ QStringList PublishCommands::formPagesWithoutRecipient(bool wholeSite) const
     };
     QStringList pages;
     const SKTDocument &d = doc();
-    const bool currentIsForm = d.pageFileType() == PagePackage::kFormsDocumentExtension
-                               || d.pageFileExtension() == QLatin1String("php");
+    const bool currentIsForm = d.isFormPage();
     if (currentIsForm && reachesNoOne(d.siteFeedbackEmail(), d.siteCCFeedbackEmail()))
         pages << pageFileName();
     if (!wholeSite)
         return pages;
     const SiteSession &site = m_window.siteSession();
     for (const PageTileInfo &tile : site.siteIconArray) {
-        if (QFileInfo(tile.pageLocalFileName).suffix() != QLatin1String("php"))
+        if (!tile.isFormPage())
             continue;
         if (currentIsForm && tile.baseName() == d.pageName())
             continue; // the open page's own settings were asked above
@@ -252,22 +243,12 @@ bool PublishCommands::confirmFormsWithoutRecipient(const QStringList &pages)
     // Where no menu of this edition holds the form settings, the alert
     // opens them for the page shown.
     const QString place = formSettingsPlace();
-    const bool formShown = doc().pageFileType() == PagePackage::kFormsDocumentExtension
-                           || doc().pageFileExtension() == QLatin1String("php");
+    const bool formShown = doc().isFormPage();
     QStringList buttons{QStringLiteral("Proceed"), localized("Cancel")};
-    QString where = QStringLiteral("under ") + place;
-    if (place.isEmpty()) {
-        where = QStringLiteral("in its Form Settings");
-        if (formShown)
-            buttons << localized("Form Settings");
-    }
-    const int answer = Alert::run(QStringLiteral("Check Form Response Email"),
-                                  QStringLiteral("A valid response email is not identified for these form pages, so the "
-                                                 "answers visitors send with them will not reach anyone:\n\n%1\n\nPlease "
-                                                 "enter the Primary Response Email %2 on each of them, or proceed "
-                                                 "without it.")
-                                      .arg(pages.join(u'\n'), where),
-                                  buttons);
+    if (place.isEmpty() && formShown)
+        buttons << FormSettingsWording::buttonTitle();
+    const int answer = Alert::run(FormSettingsWording::checkResponseEmailTitle(),
+                                  FormSettingsWording::formsWithoutRecipient(pages, place), buttons);
     if (answer == Alert::ThirdButton)
         m_window.showFormPreferences();
     return answer == Alert::FirstButton;
@@ -345,32 +326,29 @@ void PublishCommands::prepforUpload()
     if (d.pageName().isEmpty())
         d.setPageName(d.createFileName());
 
-    const bool form = d.pageFileType() == PagePackage::kFormsDocumentExtension
-                      || d.pageFileExtension() == QLatin1String("php");
+    const bool form = d.isFormPage();
     const bool server = !setting(TransferKeys::server).isEmpty();
     QString text;
     if (form) {
         QString responders = d.siteFeedbackEmail();
         if (!d.siteCCFeedbackEmail().isEmpty())
             responders = QStringLiteral("%1 and %2").arg(d.siteFeedbackEmail(), d.siteCCFeedbackEmail());
-        const QString place = formSettingsPlace();
-        text = localized("This form (%@) will be published.\n\nResponse will be sent to %@ (can be updated under %@).");
-        text = fillPlaceholders(text, {d.pageName() + QStringLiteral(".php"), responders,
-                                       place.isEmpty() ? localized("Form Settings") : place});
+        text = FormSettingsWording::formWillBePublished(d.pageName() + QStringLiteral(".php"), responders,
+                                                        formSettingsPlace());
         if (server)
             text += settingsLines();
     } else if (!server) {
-        text = fillPlaceholders(
+        text = StringTables::filled(
             localized("%@ and related files will be uploaded, this will update files with the same names on the server."),
             {pageFileName()});
     } else if (d.uploadImageFlag()) {
-        text = fillPlaceholders(
+        text = StringTables::filled(
                    localized("%@ and related files will be uploaded, this will update files with the same names on the "
                              "server."),
                    {pageFileName()})
                + settingsLines();
     } else {
-        text = fillPlaceholders(localized("Quick Refresh Mode selected, only text and layout changes will be "
+        text = StringTables::filled(localized("Quick Refresh Mode selected, only text and layout changes will be "
                                               "updated.\n\nProceed will upload %@. This will update files with the same "
                                               "names on the server."),
                                     {pageFileName()})
@@ -467,8 +445,11 @@ void PublishCommands::publishAllPages()
     }
     QStringList missing;
     QString error;
-    if (!responsive && !PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
-                                                             &d, publishedFormsFolder(), &error)) {
+    std::shared_ptr<QTemporaryDir> forms;
+    if (!responsive
+        && (!(forms = newPublishedFormsFolder(&error))
+            || !PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
+                                                     &d, forms->path(), &error))) {
         Alert::run(QStringLiteral("Website Not Published"), error);
         return;
     }
@@ -487,6 +468,9 @@ void PublishCommands::publishAllPages()
         return;
     }
     m_items = items;
+    // A run already going keeps its own forms; this one is refused.
+    if (!m_run.isRunning())
+        m_publishedForms = std::move(forms);
     startUpload();
 }
 
@@ -509,10 +493,10 @@ void PublishCommands::selectDocumentsToUpload()
     m_items = PublishList::chosenFiles(paths, d.pageName());
     const QString server = setting(TransferKeys::server);
     const QString text = server.isEmpty()
-        ? fillPlaceholders(localized("This will update files with the same names on the server.\n\nFiles will be "
+        ? StringTables::filled(localized("This will update files with the same names on the server.\n\nFiles will be "
                                          "uploaded into folder: %@"),
                                {d.pageName()})
-        : fillPlaceholders(localized("FTP server: %@.  This will update files with the same names on the "
+        : StringTables::filled(localized("FTP server: %@.  This will update files with the same names on the "
                                          "server.\n\nFiles will be uploaded into folder: %@"),
                                {server, d.pageName()});
     if (Alert::run(QStringLiteral("Confirm Upload"), text, {QStringLiteral("Proceed"), localized("Cancel")})
@@ -691,11 +675,6 @@ PageExport::Page exportedPage(SKTDocument &d)
     return page;
 }
 
-bool isFormPage(const SKTDocument &d)
-{
-    return d.pageFileType() == QLatin1String("drovikforms") || d.pageFileExtension() == QLatin1String("php");
-}
-
 // `publishedForm` also writes the page as Publish does, handler included.
 bool bringUpToDate(SKTDocument &d, QString *error, bool publishedForm = false)
 {
@@ -726,7 +705,7 @@ void PublishCommands::exportFileTo()
         // The folder gets the script copies, so the page links them; a
         // form page goes out with its mail handler, as published.
         const PreviewStaging::PresentationMode presenting;
-        prepared = bringUpToDate(d, &error, isFormPage(d));
+        prepared = bringUpToDate(d, &error, d.isFormPage());
     }
     if (!prepared) {
         Alert::run(kExportFailed, error);
@@ -850,14 +829,16 @@ void PublishCommands::exportAllFileTo()
         return;
     // What the worker reads is copied now: the listing may be rebuilt meanwhile.
     PageExport::SiteSnapshot snapshot{site.openWebsiteFolderPath, site.openWebsiteFolderTempPath, site.siteIconArray, {}};
+    std::shared_ptr<QTemporaryDir> forms;
     if (!EditionSettings::shared().responsiveMode) {
         // Form pages go out as published, each with its mail handler.
         QList<PublishSitePage> pages;
         for (const PageTileInfo &tile : site.siteIconArray)
             pages.append({tile, site.openWebsiteFolderTempPath + u'/' + tile.pageLocalFileName, {}});
         QString error;
-        if (!PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
-                                                  &doc(), publishedFormsFolder(), &error)) {
+        if (!(forms = newPublishedFormsFolder(&error))
+            || !PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
+                                                     &doc(), forms->path(), &error)) {
             Alert::run(kExportFailed, error);
             return;
         }
@@ -882,12 +863,13 @@ void PublishCommands::exportAllFileTo()
     ++m_siteExports;
     QPointer<PublishCommands> self(this);
     const QString note = formsWithoutRecipientNote();
-    QThread *worker = QThread::create([self, snapshot, folder, note] {
+    QThread *worker = QThread::create([self, snapshot, folder, note, forms]() mutable {
         QString error;
         const bool ok = PageExport::exportSiteSource(snapshot, folder, &error);
+        // The forms' folder goes on the main thread once the export has ended.
         QMetaObject::invokeMethod(
             qApp,
-            [self, ok, error, folder, note] {
+            [self, ok, error, folder, note, forms = std::move(forms)] {
                 if (!self)
                     return;
                 --self->m_siteExports;

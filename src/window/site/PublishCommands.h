@@ -10,10 +10,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 #include "publish/UploadFTPS.h"
 #include "publish/UploadRun.h"
 
 class ConnectionLogWindowController;
+class QTemporaryDir;
 class PreferenceWindowController;
 class ProgressIndicatorWindowController;
 class SKTDocument;
@@ -119,6 +122,9 @@ private:
     QElapsedTimer m_progressShown;
     QList<UploadItem> m_items;
     bool m_mailPicture = false;
+    // The published form pages the running whole-site upload sends; removed
+    // when it ends.
+    std::shared_ptr<QTemporaryDir> m_publishedForms;
     int m_siteExports = 0;
     QStringList m_formsWithoutRecipient;
     QPointer<PreferenceWindowController> m_preferences;
