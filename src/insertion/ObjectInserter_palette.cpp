@@ -573,8 +573,9 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     s.textType = row->textType;
     s.insetFlag = row->inset;
     // A placeholder set larger than its box (a card's title) shows whole; a
-    // responsive page's sections size their own members.
-    s.growToText = row->textType == QLatin1String("Text") && !responsive();
+    // page-wide bar keeps the height it is drawn at, and a responsive page's
+    // sections size their own members.
+    s.growToText = row->textType == QLatin1String("Text") && !row->pageWide && !responsive();
     addTextBox(s);
     return true;
 }
