@@ -71,26 +71,6 @@ class NewObjectsRoad : public RoadTest
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
 
-    // The welcome window's first button and the edition's first template;
-    // a new site goes into the test's folder.
-    SKTWindowController *newDesign(Road &road, const QString &edition)
-    {
-        WelcomeWindowController *welcome = startApplication(edition);
-        Road::click(welcome->addNewWebsiteButton());
-        EXPECT_TRUE(Road::waitFor([this] {
-            return documentWindow()
-                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
-                       && !delegate->isPreparingTemplates());
-        }));
-        TemplateWindowController *chooser = delegate->templateWindow();
-        if (!documentWindow() && chooser) {
-            if (!EditionSettings::shared().singleDocumentMode)
-                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
-            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
-        }
-        return exposedDocumentWindow();
-    }
-
     // File > Save; a single design is saved as `name` in a folder of its own.
     void save(SKTWindowController *w, const QString &name)
     {

@@ -103,26 +103,6 @@ class PrintMergeRoadBase : public RoadTest
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
 
-    // The welcome window's first button and the edition's first template;
-    // a new site is asked where it goes.
-    SKTWindowController *newDesign(Road &road, const QString &edition, bool singleDocument)
-    {
-        WelcomeWindowController *welcome = startApplication(edition);
-        Road::click(welcome->addNewWebsiteButton());
-        EXPECT_TRUE(Road::waitFor([this] {
-            return documentWindow()
-                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
-                       && !delegate->isPreparingTemplates());
-        }));
-        TemplateWindowController *chooser = delegate->templateWindow();
-        if (!documentWindow() && chooser) {
-            if (!singleDocument)
-                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
-            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
-        }
-        return exposedDocumentWindow();
-    }
-
     // "Address Book...", our three people ticked with every address, and
     // the picker's save; `answer` queues the alerts' and panels' answers.
     // `kept`: the ticks of the last picking must still be there.
@@ -210,7 +190,7 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     const MergeEdition param = GetParam();
     const QString edition = QString::fromLatin1(param.name);
     Road road(QStringLiteral("print-merge-") + QString(edition).remove(u' '));
-    SKTWindowController *w = newDesign(road, edition, param.singleDocument);
+    SKTWindowController *w = newDesign(road, edition);
     ASSERT_NE(w, nullptr);
     Printer::setPanelResponder([](QPrinter &printer) {
         printer.setPrinterName(testpeer::suitePeer()->queue());
@@ -386,7 +366,7 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
     const FreshPrintState freshPrint;
     Road road(QStringLiteral("print-merge-cell"));
-    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"), false);
+    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"));
     ASSERT_NE(w, nullptr);
     Printer::setPanelResponder([](QPrinter &printer) {
         printer.setPrinterName(testpeer::suitePeer()->queue());

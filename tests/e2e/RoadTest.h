@@ -190,6 +190,27 @@ protected:
         return selectTemplate(chooser);
     }
 
+    // The welcome window's first button and the edition's first template
+    // where it shows the chooser; a new site (not a single design) goes into
+    // the test's folder as "Site".
+    SKTWindowController *newDesign(Road &road, const QString &edition)
+    {
+        WelcomeWindowController *welcome = startApplication(edition);
+        Road::click(welcome->addNewWebsiteButton());
+        EXPECT_TRUE(Road::waitFor([this] {
+            return documentWindow()
+                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                       && !delegate->isPreparingTemplates());
+        }));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        if (!documentWindow() && chooser) {
+            if (!EditionSettings::shared().singleDocumentMode)
+                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
+            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
+        }
+        return exposedDocumentWindow();
+    }
+
     // The chooser's Select button; the document window it opens, shown.
     SKTWindowController *selectTemplate(TemplateWindowController *chooser)
     {
