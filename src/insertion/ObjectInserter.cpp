@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -477,10 +478,46 @@ SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxRequest &s)
     d.insert(QStringLiteral("rightMarginLevelString"), sideLevel);
 
     SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTText"), d);
+    if (auto *text = dynamic_cast<SKTText *>(g.get()); text && s.growToText)
+        growToShowText(*text, m_document->canvasSize().height() - s.frame.y());
     if (resp)
         placeInSection(s.frame.topLeft(), g);
     insertFront(g);
     return g;
+}
+
+void insertion::growToShowText(SKTText &box, double room)
+{
+    if (!box.textOverflows())
+        return;
+    const QRectF was = box.bounds();
+    const auto fitsAt = [&box, &was](double height) {
+        box.setBounds(QRectF(was.topLeft(), QSizeF(was.width(), height)));
+        return !box.textOverflows();
+    };
+    // Never past the canvas's foot, unless the box already reached it.
+    const double most = std::max(was.height(), std::floor(room));
+    double low = was.height(), high = low;
+    while (high < most) {
+        high = std::min(most, std::max(high * 2, high + 1));
+        if (fitsAt(high))
+            break;
+        low = high;
+    }
+    if (!fitsAt(high)) {
+        // Even all the room shows less than the whole text: the canvas's
+        // foot is as far as it goes.
+        return;
+    }
+    // The least whole height that shows it all.
+    while (high - low > 1) {
+        const double mid = std::floor((low + high) / 2);
+        if (fitsAt(mid))
+            high = mid;
+        else
+            low = mid;
+    }
+    fitsAt(high);
 }
 
 QString insertion::alignmentCode(const QString &word)
@@ -524,6 +561,8 @@ SKTGraphicPtr ObjectInserter::addNewSelectedTextView(int presetIndex)
     s.textHex = DataCentre::asHexString(preset.textColor());
     s.font.family = preset.font() ? preset.font()->family() : QStringLiteral("Helvetica Neue");
     s.font.pointSize = e.defaultFontSize;
+    // Editions with large type: the preset's frame holds no line of it.
+    s.growToText = true;
     return addTextBox(s);
 }
 

@@ -63,6 +63,9 @@ struct TextBoxRequest
     QString alignment = QStringLiteral("left");
     QString textType = QStringLiteral("Text");
     bool insetFlag = false;
+    // The box grows downward until its text shows whole (within the
+    // canvas): a box born smaller than its own type would show nothing.
+    bool growToText = false;
 };
 
 // The sixteen values of a new image graphic.

@@ -11,6 +11,7 @@
 #include <cmath>
 
 class SKTDocument;
+class SKTText;
 
 namespace insertion {
 
@@ -64,6 +65,9 @@ QString rectString(const QRectF &r);
 // "1" for "center", "2" for "right", "0" for anything else.
 QString alignmentCode(const QString &word);
 bool responsive();
+// Grows a new text box downward, by at most `room`, to the least whole
+// height that shows all its text; a box whose text shows stays as it is.
+void growToShowText(SKTText &box, double room);
 // The folder of the page's pictures: its page path without the extension;
 // empty for a page that has none.
 QString pageFolder(const SKTDocument &doc);

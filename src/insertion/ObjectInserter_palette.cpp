@@ -572,6 +572,10 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     s.alignment = row->alignment;
     s.textType = row->textType;
     s.insetFlag = row->inset;
+    // A placeholder set larger than its box (a card's title) shows whole; a
+    // page-wide bar keeps the height it is drawn at, and a responsive page's
+    // sections size their own members.
+    s.growToText = row->textType == QLatin1String("Text") && !row->pageWide && !responsive();
     addTextBox(s);
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include "model/SKTCircle.h"
 #include "model/SKTImage.h"
+#include "model/SKTRectangle.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
 #include "model/myTextView.h"
 
 #include <algorithm>
@@ -68,6 +70,26 @@ bool stockRefitIsRoundBox(const SKTText &text)
     return shape.isEmpty() && b.width() > 0 && b.height() > 0 && text.cornerRadius() * 2 >= std::max(b.width(), b.height());
 }
 
+// A drawn shape (a filled or outlined box, a star, a polygon, a plain
+// rectangle) as against a text box, whose text needs the room it gets.
+bool stockRefitIsShape(const SKTGraphic &g)
+{
+    if (dynamic_cast<const SKTRectangle *>(&g))
+        return true;
+    const auto *text = dynamic_cast<const SKTText *>(&g);
+    if (!text)
+        return false;
+    const QString shape = text->bubbleShape() == QLatin1String("(null)") ? QString() : text->bubbleShape();
+    return !shape.isEmpty() || SKTTextLayout::isBlankText(text->textString());
+}
+
+// Width and height equal to within half a point (or a two-hundredth).
+bool stockRefitIsSquare(const QRectF &b)
+{
+    const double side = std::max(b.width(), b.height());
+    return side > 0 && std::abs(b.width() - b.height()) <= std::max(0.5, side * 0.005);
+}
+
 void refitTableCells(SKTTable &table, const QList<myTextViewPtr> &cutBefore, const Factors &f)
 {
     if (table.fontSize() > 0)
@@ -103,9 +125,11 @@ void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSize
             for (const SKTTableCellLayout &cell : table->cutCells())
                 cutBefore << cell.cell;
         const bool round = text && stockRefitIsRoundBox(*text);
-        // Pictures and ovals keep their shape; boxes and tables follow the canvas.
-        const bool keepsProportions = round || dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTCircle *>(g.get());
         const QRectF was = g->bounds();
+        // Pictures, ovals and square shapes keep their shape; boxes, lines
+        // and tables follow the canvas.
+        const bool keepsProportions = round || dynamic_cast<SKTImage *>(g.get()) || dynamic_cast<SKTCircle *>(g.get())
+                                      || (stockRefitIsShape(*g) && stockRefitIsSquare(was));
         const QRectF now = refitted(was, f, keepsProportions, canvas);
         if (text && text->cornerRadius() > 0) {
             // Corners scale with the object; a round one stays round.

@@ -36,7 +36,8 @@ QRectF refitted(const QRectF &was, const Factors &f, bool keepsProportions, cons
 int refittedFontSize(int size, const Factors &f);
 
 // Refits every graphic of a page to the new canvas `canvas`: boxes and
-// tables follow it, pictures and ovals keep their shape, fonts (of text
+// tables follow it, pictures, ovals and shapes of equal sides (stars,
+// polygons, rounded squares) keep their shape, fonts (of text
 // boxes and of every table cell) and corner radii scale by `size`, and a
 // text that fitted before is shrunk on a point at a time until it fits
 // again.

@@ -66,6 +66,12 @@ TouchBarStrip::TouchBarStrip(SKTWindowController *window) : QWidget(window), m_w
     for (const QString &identifier : {alignmentIdentifier(), fontSizeIdentifier()})
         row->addWidget(makeItemForIdentifier(identifier));
     row->addStretch(1);
+    // Its room stays when it hides: the canvas above, centred in its view,
+    // would otherwise shift under a still pointer as a click selects or
+    // deselects, and the click would drag what it pressed.
+    QSizePolicy keep = sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    setSizePolicy(keep);
     hide();
     connect(window->selection(), &SKTSelection::selectionChanged, this, &TouchBarStrip::updateForSelection);
 }

@@ -678,6 +678,7 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
     ASSERT_EQ(openPage(), "page1.varudid");
     while (!window->document()->graphics().isEmpty())
         window->document()->removeGraphicAtIndex(0);
+    SKTGraphicList shapes;
     for (const char *number : {"5160", "J8160"}) {
         for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
             if (t.templateNumber == QLatin1String(number) && t.templateDescription != e.selectedPrintStock) {
@@ -688,8 +689,14 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
             break;
         ASSERT_EQ(canvas(), QSizeF(1575, 600));
 
-        // The palette's circle at half zoom: 200 x 200.
+        // The palette's circle at half zoom: 200 x 200; its star, polygon
+        // and rounded square of equal sides.
         ASSERT_TRUE(window->inserter()->dropPaletteItem(QStringLiteral("zib_circle"), QPointF(40, 40), 0.5));
+        for (const char *shape : {"zib_shape_star", "zib_shape_polygon5", "zib_square_rounded"}) {
+            ASSERT_TRUE(window->inserter()->dropPaletteItem(QString::fromLatin1(shape), QPointF(300 + 120 * shapes.size(), 60), 0.5));
+            shapes << window->document()->graphics().first();
+            ASSERT_EQ(shapes.last()->bounds().width(), shapes.last()->bounds().height()) << shape;
+        }
         // A text box and a 1 x 4 table of the same font size.
         auto box = std::make_shared<SKTText>();
         box->setTextType(QStringLiteral("Text"));
@@ -716,7 +723,7 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
     for (const SKTGraphicPtr &g : window->document()->graphics()) {
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
             table = t;
-        else if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+        else if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && !shapes.contains(g))
             (text->textString() == QLatin1String("Ada") ? box : circle) = text;
     }
     ASSERT_TRUE(circle && box && table);
@@ -750,6 +757,16 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
             reread = t;
     ASSERT_TRUE(reread);
+    // Each shape as saved: square within two hundredths.
+    int squares = 0;
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textString().trimmed().isEmpty()) {
+            const QRectF r = text->bounds();
+            EXPECT_NEAR(r.width() / r.height(), 1.0, 0.02) << r.width() << " x " << r.height() << " "
+                                                           << text->bubbleShape().toStdString();
+            ++squares;
+        }
+    EXPECT_EQ(squares, 4) << "the circle, the star, the polygon and the rounded square";
     QStringList cells;
     for (const myTextViewPtr &cell : reread->cellHelperArray())
         cells << cell->text();

@@ -125,27 +125,6 @@ class PrintMergeRoadBase : public RoadTest
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
 
-    // The welcome window's first button and the edition's first template
-    // (or that of `templateCategory`); a new site is asked where it goes.
-    SKTWindowController *newDesign(Road &road, const QString &edition, bool singleDocument,
-                                   const QString &templateCategory = QString())
-    {
-        WelcomeWindowController *welcome = startApplication(edition);
-        Road::click(welcome->addNewWebsiteButton());
-        EXPECT_TRUE(Road::waitFor([this] {
-            return documentWindow()
-                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
-                       && !delegate->isPreparingTemplates());
-        }));
-        TemplateWindowController *chooser = delegate->templateWindow();
-        if (!documentWindow() && chooser) {
-            if (!singleDocument)
-                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
-            return chooseTemplate(road, chooser, QString(), templateCategory) ? selectTemplate(chooser) : nullptr;
-        }
-        return exposedDocumentWindow();
-    }
-
     // "Address Book...", our three people ticked with every address, and
     // the picker's save; `answer` queues the alerts' and panels' answers.
     // `kept`: the ticks of the last picking must still be there.
@@ -290,7 +269,7 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
     const MergeEdition param = GetParam();
     const QString edition = QString::fromLatin1(param.name);
     Road road(QStringLiteral("print-merge-") + QString(edition).remove(u' '));
-    SKTWindowController *w = newDesign(road, edition, param.singleDocument, QString::fromLatin1(param.templateCategory));
+    SKTWindowController *w = newDesign(road, edition, QString::fromLatin1(param.templateCategory), param.singleDocument);
     ASSERT_NE(w, nullptr);
     printToTheQueue();
     const QString vcf = peopleCards();
@@ -470,7 +449,7 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
     const FreshPrintState freshPrint;
     Road road(QStringLiteral("print-merge-cell"));
-    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"), false);
+    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Markup"));
     ASSERT_NE(w, nullptr);
     printToTheQueue();
     const QString vcf = peopleCards();
@@ -571,7 +550,7 @@ TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingA
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
     const FreshPrintState freshPrint;
     Road road(QStringLiteral("print-merge-long-name"));
-    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Greeting Card Designer"), false);
+    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Greeting Card Designer"), QString(), false);
     ASSERT_NE(w, nullptr);
     printToTheQueue();
     const QString vcf = peopleCards();

@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 #include <memory>
 
 // Readable strings in failure messages.
@@ -188,6 +189,29 @@ protected:
             return nullptr;
         FilePanel::queueAnswer(root + u'/' + siteName);
         return selectTemplate(chooser);
+    }
+
+    // The welcome window's first button and the edition's first template
+    // (or that of `templateCategory`) where it shows the chooser; a new site
+    // (not a single design, as the edition or `singleDocument` says) goes
+    // into the test's folder as "Site".
+    SKTWindowController *newDesign(Road &road, const QString &edition, const QString &templateCategory = QString(),
+                                   std::optional<bool> singleDocument = std::nullopt)
+    {
+        WelcomeWindowController *welcome = startApplication(edition);
+        Road::click(welcome->addNewWebsiteButton());
+        EXPECT_TRUE(Road::waitFor([this] {
+            return documentWindow()
+                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                       && !delegate->isPreparingTemplates());
+        }));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        if (!documentWindow() && chooser) {
+            if (!singleDocument.value_or(EditionSettings::shared().singleDocumentMode))
+                FilePanel::queueAnswer(root + QStringLiteral("/Site"));
+            return chooseTemplate(road, chooser, QString(), templateCategory) ? selectTemplate(chooser) : nullptr;
+        }
+        return exposedDocumentWindow();
     }
 
     // The chooser's Select button; the document window it opens, shown.

@@ -3,6 +3,11 @@
 // change of pixels per inch) for fonts and for what keeps its shape.
 #include "print/StockRefit.h"
 
+#include "edition/DataCentre.h"
+#include "edition/LabelHelper.h"
+#include "edition/PrintStockCatalogue.h"
+#include "model/SKTImage.h"
+#include "model/SKTRectangle.h"
 #include "model/SKTText.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +165,84 @@ TEST(StockRefit, OvalsKeepTheirProportionAndRoundBoxesStayRound)
                 EXPECT_GE(oval->cornerRadius() * 2, std::max(now.width(), now.height()) - 0.01) << "no longer round";
             }
         }
+}
+
+// Shapes of equal sides stay so on every family's stock change (the star,
+// polygon and rounded square of the palette, a plain square), scaled by the
+// smaller change and centred where their box went; a picture keeps its own
+// proportion. A text box with words still takes the canvas's own change.
+TEST(StockRefit, ShapesOfEqualSidesAndPicturesKeepTheirProportion)
+{
+    DataCentre::loadPrintLabels();
+    auto row = [](const char *description) -> std::shared_ptr<LabelHelper> {
+        for (const std::shared_ptr<LabelHelper> &r : PrintStockCatalogue::shared())
+            if (r->printDescription == QLatin1String(description))
+                return r;
+        return nullptr;
+    };
+    const QList<std::pair<const char *, const char *>> changes{
+        {"Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet"},
+        {"Card - Letter Sheet Horizontal Quarter Fold (5.5\" x 4.25\")", "Card - A5 Sheet Horizontal Quarter Fold (4.15\" x 2.9\")"},
+        {"Envelope DL 4.4\" x 8.8\"", "Monarch 3.875\" x 7.5\""},
+    };
+    for (const auto &[from, to] : changes) {
+        SCOPED_TRACE(to);
+        const std::shared_ptr<LabelHelper> a = row(from), b = row(to);
+        ASSERT_TRUE(a && b);
+        const QSizeF before(a->canvasWidth, a->canvasHeight), after(b->canvasWidth, b->canvasHeight);
+        const StockRefit::Factors f = StockRefit::factors(before, a->canvasPixelFactor, after, b->canvasPixelFactor);
+        ASSERT_GT(std::abs(f.x - f.y), 0.02) << "the change keeps the canvas's proportion: no test";
+
+        auto outlined = [](const char *shape, const QRectF &r) {
+            auto t = std::make_shared<SKTText>();
+            t->setTextString(QStringLiteral(" "));
+            t->setBubbleShape(QString::fromLatin1(shape));
+            t->setCornerRadius(1000);
+            t->setBounds(r);
+            return t;
+        };
+        auto rounded = std::make_shared<SKTText>();
+        rounded->setTextString(QStringLiteral(" "));
+        rounded->setCornerRadius(20);
+        rounded->setBounds(QRectF(before.width() * 0.5, 10, 160, 160));
+        auto square = std::make_shared<SKTRectangle>();
+        square->setBounds(QRectF(before.width() * 0.7, 30, 120, 120));
+        auto picture = std::make_shared<SKTImage>();
+        picture->setBounds(QRectF(20, before.height() * 0.5, 150, 100));
+        auto words = std::make_shared<SKTText>();
+        words->setTextString(QStringLiteral("Ada"));
+        words->setFontSize(10);
+        words->setBounds(QRectF(before.width() * 0.3, before.height() * 0.5, 120, 120));
+        const QList<std::pair<const char *, SKTGraphicPtr>> graphics{
+            {"star", outlined("star", QRectF(10, 10, 100, 100))},
+            {"polygon", outlined("polygon6", QRectF(before.width() * 0.25, 10, 100, 100))},
+            {"rounded square", rounded},
+            {"square", square},
+            {"picture", picture},
+            {"text box", words},
+        };
+        QList<QRectF> was;
+        SKTGraphicList page;
+        for (const auto &[name, g] : graphics) {
+            was << g->bounds();
+            page << g;
+        }
+        StockRefit::refitGraphics(page, f, after);
+        for (int i = 0; i < graphics.size(); ++i) {
+            const char *name = graphics.at(i).first;
+            SCOPED_TRACE(name);
+            const QRectF now = graphics.at(i).second->bounds();
+            const double ratio = (now.width() / now.height()) / (was.at(i).width() / was.at(i).height());
+            if (QLatin1String(name) == QLatin1String("text box")) {
+                EXPECT_NEAR(now.width() / was.at(i).width(), f.x, 1e-6);
+                EXPECT_NEAR(now.height() / was.at(i).height(), f.y, 1e-6);
+                continue;
+            }
+            EXPECT_NEAR(ratio, 1.0, 0.02) << now.width() << " x " << now.height();
+            EXPECT_NEAR(now.width(), was.at(i).width() * f.size, 0.5);
+            // Centred in the room the canvas's own change gave it.
+            EXPECT_NEAR(now.center().x(), was.at(i).center().x() * f.x, 0.5);
+            EXPECT_NEAR(now.center().y(), was.at(i).center().y() * f.y, 0.5);
+        }
+    }
 }

@@ -1,0 +1,248 @@
+// New objects as a new user makes them in a new design of the print and
+// markup editions: a text box from Add New shows the word typed into it on
+// the canvas and in the job of a private CUPS raw queue; the palette's text
+// boxes show their own placeholders whole; and a table whose cell is typed
+// into stays where it was set, on the canvas and in the page saved.
+#include "RoadTest.h"
+#include "CupsPeer.h"
+#include "PickerRoad.h"
+
+#include "canvas/SKTTableCellEditingView.h"
+#include "canvas/SKTTextEditingView.h"
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "platform/Printer.h"
+
+#include <QPrinter>
+
+using namespace e2e;
+
+namespace {
+
+struct NewBoxCase
+{
+    const char *edition;
+    // The job is taken from the queue and read (else the canvas alone).
+    bool printed;
+};
+
+void PrintTo(const NewBoxCase &c, std::ostream *os)
+{
+    *os << c.edition;
+}
+
+std::string caseName(const char *edition)
+{
+    return QString::fromLatin1(edition).remove(u' ').toStdString();
+}
+
+// The graphics of `w`'s page that `before` does not hold.
+SKTGraphicList added(SKTWindowController *w, const SKTGraphicList &before)
+{
+    SKTGraphicList out;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (!before.contains(g))
+            out << g;
+    return out;
+}
+
+// A press and a release (two of each for a double click) of a pointer that
+// stays on one point of the screen: what lies under it may move between
+// the press and the release, as the window lays itself out again.
+void clickOnScreen(QWidget *w, const QPoint &global, bool twice = false)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Road::settle();
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Road::settle();
+    if (!twice)
+        return;
+    QTest::mousePress(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Road::settle();
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Road::settle();
+}
+
+} // namespace
+
+class NewObjectsRoad : public RoadTest
+{
+protected:
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+
+    // File > Save; a single design is saved as `name` in a folder of its own.
+    void save(SKTWindowController *w, const QString &name)
+    {
+        QString saved;
+        if (EditionSettings::shared().singleDocumentMode && w->document()->fileURL().isEmpty()) {
+            saved = root + QStringLiteral("/Designs/") + name + u'.' + EditionSettings::shared().pageDocumentExtension;
+            QDir().mkpath(QFileInfo(saved).path());
+            FilePanel::queueAnswer(saved);
+        }
+        choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+        Road::settle();
+        if (!saved.isEmpty()) {
+            EXPECT_TRUE(Road::waitFor([&] { return QFile::exists(saved); }, 10000)) << "Save wrote nothing";
+        }
+    }
+};
+
+class NewTextBoxRoad : public NewObjectsRoad, public ::testing::WithParamInterface<NewBoxCase>
+{
+};
+
+// Add New > Text Box in an edition whose new text is large: the box shows
+// its first line at once, the word typed replaces it and shows, and the
+// saved design prints that word.
+TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
+{
+    const NewBoxCase c = GetParam();
+    if (c.printed) {
+        ZIB_REQUIRE_CUPS();
+        ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    }
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("new-text-box-") + QString::fromStdString(caseName(c.edition)));
+    SKTWindowController *w = newDesign(road, QString::fromLatin1(c.edition));
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(EditionSettings::shared().defaultFontSize, 80) << "not an edition of large type";
+
+    const SKTGraphicList before = w->document()->graphics();
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
+    if (HasFatalFailure())
+        return;
+    const SKTGraphicList made = added(w, before);
+    ASSERT_EQ(made.size(), 1);
+    const auto box = std::dynamic_pointer_cast<SKTText>(made.first());
+    ASSERT_TRUE(box) << "no text box was added";
+    EXPECT_EQ(box->fontSize(), EditionSettings::shared().defaultFontSize);
+    EXPECT_EQ(box->bounds().width(), 600) << "the box is as wide as the preset makes it";
+    EXPECT_FALSE(box->textOverflows()) << "a new box shows none of \"" << box->textString().toStdString() << "\" in "
+                                       << box->bounds().width() << " x " << box->bounds().height();
+    EXPECT_TRUE(QRectF(QPointF(0, 0), w->graphicView()->canvasSize()).contains(box->bounds()));
+
+    Road::doubleClick(canvas(w), centreOf(w, *box));
+    auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+    ASSERT_TRUE(editing && editing->isVisible()) << "the box did not open for typing";
+    editing->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editing, QStringLiteral("Harbour"));
+    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+    Road::settle();
+    ASSERT_EQ(box->textString(), QStringLiteral("Harbour"));
+    EXPECT_FALSE(box->textOverflows()) << "the word typed is not shown";
+    save(w, QStringLiteral("Harbour"));
+    road.shot(w, QStringLiteral("typed"));
+    if (!c.printed)
+        return;
+
+    Printer::setPanelResponder([](QPrinter &printer) {
+        printer.setPrinterName(testpeer::suitePeer()->queue());
+        return true;
+    });
+    testpeer::CupsPeer *cups = testpeer::suitePeer();
+    const int jobs = int(cups->jobDocuments().size());
+    Alert::clearRecorded();
+    choose(w, QStringLiteral("File"), QStringLiteral("Print..."));
+    if (HasFatalFailure())
+        return;
+    const QString job = cups->waitForJob(jobs + 1);
+    ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Text does not fit"))) << alertTitles().join(u';').toStdString();
+    const QString words =
+        QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), job, QStringLiteral("-")}).out);
+    EXPECT_TRUE(words.contains(QLatin1String("Harbour"))) << words.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, NewTextBoxRoad,
+                         ::testing::Values(NewBoxCase{"Pelorin Markup", true}, NewBoxCase{"Pirrow Image Notes", true},
+                                           NewBoxCase{"Pelorin Label Maker", false},
+                                           NewBoxCase{"Pelorin Greeting Card Designer", false},
+                                           NewBoxCase{"Pelorin Rivuz Iruda Zur", false}),
+                         [](const ::testing::TestParamInfo<NewBoxCase> &info) { return caseName(info.param.edition); });
+
+// The greeting card's palette text boxes, dragged onto the card, show their
+// placeholders whole: the first print has nothing to warn about.
+TEST_F(NewObjectsRoad, GreetingCardPaletteTextBoxesShowTheirPlaceholders)
+{
+    Road road(QStringLiteral("card-palette-text"));
+    SKTWindowController *w = newDesign(road, QStringLiteral("Pelorin Greeting Card Designer"));
+    ASSERT_NE(w, nullptr);
+    for (const char *item : {"zib_textbox_title", "zib_textbox_subtitle", "zib_textbox_body", "zib_textbox_footnote"}) {
+        SCOPED_TRACE(item);
+        const SKTGraphicList before = w->document()->graphics();
+        ASSERT_TRUE(dragFromPalette(w, QString::fromLatin1(item), QPoint(60, 60)));
+        const SKTGraphicList made = added(w, before);
+        ASSERT_EQ(made.size(), 1);
+        const auto box = std::dynamic_pointer_cast<SKTText>(made.first());
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(box->textOverflows()) << box->fontSize() << " points in " << box->bounds().width() << " x "
+                                           << box->bounds().height();
+        w->document()->removeGraphicAtIndex(int(w->document()->graphics().indexOf(box)));
+    }
+}
+
+class CellTypingRoad : public NewObjectsRoad, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Add New > Table, the table set low on the canvas, then a cell typed into
+// twice as a user does it (a double click, the keys, a click beside) with
+// a pointer that stays where it was pressed: the table's frame is what it
+// was, after each edit and in the page saved and read again.
+TEST_P(CellTypingRoad, LeavesTheTableWhereItWasSet)
+{
+    Road road(QStringLiteral("cell-typing-") + QString::fromStdString(caseName(GetParam())));
+    SKTWindowController *w = newDesign(road, QString::fromLatin1(GetParam()));
+    ASSERT_NE(w, nullptr);
+    QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
+    ASSERT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
+    const SKTGraphicList before = w->document()->graphics();
+    tableItem->trigger();
+    Road::settle();
+    std::shared_ptr<SKTTable> table;
+    for (const SKTGraphicPtr &g : added(w, before))
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
+            table = t;
+    ASSERT_TRUE(table) << "no table was added";
+    const QSizeF page = w->graphicView()->canvasSize();
+    const QRectF b = table->bounds();
+    table->setBounds(QRectF(40, std::min(420.0, std::floor(page.height() - b.height() - 20)), b.width(), b.height()));
+    Road::settle();
+    const QRectF frame = table->bounds();
+    // An empty place of the canvas, below and right of the table.
+    const QPointF beside(std::min(page.width() - 5, frame.right() + 20), page.height() - 5);
+
+    for (const QString &typed : {QStringLiteral("Ada"), QStringLiteral("Ada Lovelace")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QRectF cell = table->grabSelectedCellRect(0, 0);
+        if (!table->bounds().contains(cell.center()))
+            cell.translate(table->bounds().topLeft());
+        clickOnScreen(canvas(w), canvas(w)->mapToGlobal(w->graphicView()->widgetRectFromCanvas(cell).center()), true);
+        SKTTableCellEditingView *editor = w->graphicView()->cellEditingView();
+        ASSERT_NE(editor, nullptr) << "the cell did not open for typing";
+        QTest::keyClicks(editor, typed);
+        clickOnScreen(canvas(w),
+                      canvas(w)->mapToGlobal(w->graphicView()->widgetRectFromCanvas(QRectF(beside, QSizeF(1, 1))).topLeft()));
+        ASSERT_EQ(w->graphicView()->editingGraphic(), nullptr);
+        ASSERT_EQ(table->grabSelectedTableCellHelper(0, 0)->text(), typed);
+        EXPECT_EQ(table->bounds(), frame);
+    }
+    road.shot(w, QStringLiteral("typed"));
+    save(w, QStringLiteral("Cell"));
+    QString error;
+    ASSERT_TRUE(w->document()->refreshDocument(&error)) << error.toStdString();
+    std::shared_ptr<SKTTable> reread;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->gridType() == table->gridType())
+            reread = t;
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->grabSelectedTableCellHelper(0, 0)->text(), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(reread->bounds(), frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CellTypingRoad,
+                         ::testing::Values("Pelorin Label Maker", "Tolvane Envelope Designer",
+                                           "Pelorin Greeting Card Designer", "RI Ruvuzozu Dide Rarovadu"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return caseName(info.param); });
