@@ -52,4 +52,19 @@ int rewrite(const SKTGraphicList &graphics, const std::function<QString(const QS
     return changed;
 }
 
+QStringList cutTexts(const SKTGraphicList &graphics)
+{
+    QStringList out;
+    for (const SKTGraphicPtr &g : graphics) {
+        if (const auto *text = dynamic_cast<const SKTText *>(g.get())) {
+            if (text->textOverflows())
+                out << text->textString();
+        } else if (const auto *table = dynamic_cast<const SKTTable *>(g.get())) {
+            for (const SKTTableCellLayout &cell : table->cutCells())
+                out << cell.cell->text();
+        }
+    }
+    return out;
+}
+
 } // namespace TypedText

@@ -18,4 +18,8 @@ QStringList texts(const SKTGraphicList &graphics);
 // again. Returns how many texts changed.
 int rewrite(const SKTGraphicList &graphics, const std::function<QString(const QString &)> &change);
 
+// The texts that do not fit their box or cell, as the canvas marks them, in
+// page order.
+QStringList cutTexts(const SKTGraphicList &graphics);
+
 } // namespace TypedText

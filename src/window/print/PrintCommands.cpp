@@ -344,13 +344,8 @@ QStringList PrintCommands::overflowingTexts(const SKTDocument &document)
             first = first.left(39) + QChar(0x2026);
         cut << QStringLiteral("\"%1\"").arg(first);
     };
-    for (const SKTGraphicPtr &g : document.graphics()) {
-        if (auto text = std::dynamic_pointer_cast<SKTText>(g); text && text->textOverflows())
-            name(text->textString());
-        else if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
-            for (const SKTTableCellLayout &cell : table->cutCells())
-                name(cell.cell->text());
-    }
+    for (const QString &text : TypedText::cutTexts(document.graphics()))
+        name(text);
     return cut;
 }
 
