@@ -1,8 +1,8 @@
 // The application executable. With no option it starts as a user meets it:
 // the edition's menus and the welcome window (the shop settings in the shop
-// edition); a page document, a site folder or an address given as an
-// argument opens too. While an instance of the edition runs, a later start
-// hands its argument to it and ends.
+// edition); every page document, site folder or address given as an
+// argument opens too, each page in its own window. While an instance of the
+// edition runs, a later start hands its arguments to it and ends.
 //
 // Options (`--help` lists them with the editions' names; `--version`; an
 // option it does not know ends the start with status 2): `--edition "NAME"`
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -44,6 +45,7 @@
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "app/CommandLine.h"
+#include "app/LocalFileName.h"
 #include "app/QuitRequests.h"
 #include "app/SKTAppDelegate.h"
 #include "app/ScriptingBus.h"
@@ -59,14 +61,15 @@
 namespace {
 
 // A page or folder as an absolute path; an address as it is.
-QString handOverArgument(const QString &argument)
+QByteArray handOverArgument(const QByteArray &argument)
 {
     if (argument.isEmpty())
         return argument;
-    const QUrl url(argument);
-    if (!url.scheme().isEmpty() && url.scheme().size() > 1 && !QFileInfo::exists(argument))
+    const QString text = QFile::decodeName(argument);
+    const QUrl url(text);
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1 && !QFileInfo::exists(text))
         return argument;
-    return QFileInfo(argument).absoluteFilePath();
+    return LocalFileName::absolute(argument);
 }
 
 // The desktop's accessibility bridge asks for the session bus when the first
@@ -211,7 +214,7 @@ int handOverCloudSignIn(int argc, char **argv, const QString &address)
 
 // Hands the start over to the edition's running instance, or becomes it.
 // Answers the exit status when this start ends here.
-std::optional<int> handOverOrListen(SingleInstance &instance, const QString &socket, const QString &handed)
+std::optional<int> handOverOrListen(SingleInstance &instance, const QString &socket, const QList<QByteArray> &handed)
 {
     QTextStream err(stderr);
     const QString name = Bundle::displayName();
@@ -315,13 +318,16 @@ int main(int argc, char **argv)
     const bool emptyPageWindow = options.window;
     const bool exitWhenShown = options.exitWhenShown;
     const bool exitWhenPainted = options.exitWhenPainted;
-    const QString pagePath = options.pagePath;
+    // The --window start opens the first page named.
+    const QString pagePath = options.pages.isEmpty() ? QString() : QFile::decodeName(options.pages.first());
 
-    // A running instance of this edition takes the argument; nothing here
+    // A running instance of this edition takes the arguments; nothing here
     // is removed or opened then.
     SingleInstance instance;
     const QString socket = SingleInstance::serverPath(Bundle::identifier());
-    const QString handed = handOverArgument(pagePath);
+    QList<QByteArray> handed;
+    for (const QByteArray &page : options.pages)
+        handed.append(handOverArgument(page));
     FirstCanvasPaint firstPaint;
     if (exitWhenPainted)
         app.installEventFilter(&firstPaint);
@@ -337,9 +343,9 @@ int main(int argc, char **argv)
     // Once this start is known to stay.
     const SessionBusInBackground sessionBus;
 
-    // The page named is read once the start is done; what its read needs
-    // first is loaded meanwhile.
-    if (!pagePath.isEmpty())
+    // The pages named are read once the start is done; what their read
+    // needs first is loaded meanwhile.
+    if (!handed.isEmpty())
         PagePackage::loadReadersInBackground();
     AlertWindow::install();
     FilePanelWindow::install();
@@ -355,17 +361,23 @@ int main(int argc, char **argv)
         SiteSession::emptyReceivedPagesFolder();
         return openEmptyPageWindow(app, delegate, pagePath);
     }
-    delegate.applicationDidFinishLaunching(!pagePath.isEmpty());
+    delegate.applicationDidFinishLaunching(!handed.isEmpty());
     // What was opened goes to the standard output, for scripts that start us.
-    auto open = [&](const QString &argument) {
-        if (argument.isEmpty())
-            delegate.openHandedOver(argument);
-        else if (delegate.openHandedOver(argument))
-            out << "Opened " << argument << Qt::endl;
-        else
-            out << "Could not open " << argument << Qt::endl;
+    auto open = [&](const QList<QByteArray> &arguments) {
+        delegate.openHandedOverAll(arguments, [&out](const QByteArray &argument, bool opened) {
+            if (!argument.isEmpty())
+                out << (opened ? "Opened " : "Could not open ") << LocalFileName::shown(argument) << Qt::endl;
+        });
     };
-    if (!pagePath.isEmpty()) {
+    // What later starts hand over opens too while an alert of the pages
+    // named here waits.
+    QObject::connect(&instance, &SingleInstance::received, &delegate, open);
+    // Scripts reach the open pages over the session bus, once the first
+    // window is up (while an alert of the pages named waits, too).
+    ScriptingBus scripting;
+    if (!exitWhenShown && !exitWhenPainted)
+        QTimer::singleShot(0, &app, [&] { scripting.publish(Bundle::identifier()); });
+    if (!handed.isEmpty()) {
         firstPaint.openStarts();
         open(handed);
         // Nothing could be opened: the user starts from the welcome window.
@@ -375,12 +387,6 @@ int main(int argc, char **argv)
             delegate.applicationDidBecomeActive();
         }
     }
-    QObject::connect(&instance, &SingleInstance::received, &delegate, open);
-    // Scripts reach the open pages over the session bus, once the first
-    // window is up.
-    ScriptingBus scripting;
-    if (!exitWhenShown && !exitWhenPainted)
-        QTimer::singleShot(0, &app, [&] { scripting.publish(Bundle::identifier()); });
     if (exitWhenShown) {
         QTimer::singleShot(0, &app, [&] {
             const WelcomeWindowController *welcome = delegate.welcomeWindow();

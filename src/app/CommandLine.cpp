@@ -1,11 +1,15 @@
 #include "app/CommandLine.h"
 
+#include "app/LocalFileName.h"
+
 #include "edition/DataCentre.h"
 #include "platform/Bundle.h"
 #include "site/SiteCommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 namespace {
@@ -72,9 +76,9 @@ void addOptions(QCommandLineParser &parser)
             option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    parser.addPositionalArgument(QStringLiteral("page"),
-                                 QStringLiteral("A page document, a site folder or an address to open."),
-                                 QStringLiteral("[page]"));
+    parser.addPositionalArgument(QStringLiteral("pages"),
+                                 QStringLiteral("Page documents, site folders or addresses to open."),
+                                 QStringLiteral("[pages...]"));
 }
 
 } // namespace
@@ -100,10 +104,25 @@ QString CommandLine::helpText(const QString &executable)
 
 std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
 {
+    // An argument whose bytes are no text stands as a mark of its own while
+    // parsed, so that a page's name keeps its bytes.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const QString executable = arguments.isEmpty() ? QStringLiteral("zib") : QFileInfo(arguments.first()).fileName();
+    QHash<QString, QByteArray> unreadable;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        // An option stays one: the parser names it when it does not know it.
+        if (LocalFileName::readable(bytes) || bytes.startsWith('-')) {
+            arguments.append(QFile::decodeName(bytes));
+        } else {
+            const QString mark = QStringLiteral("\u0001%1").arg(i);
+            unreadable.insert(mark, bytes);
+            arguments.append(mark);
+        }
+    }
+    const auto shown = [&unreadable](const QString &argument) {
+        return unreadable.contains(argument) ? LocalFileName::shown(unreadable.value(argument)) : argument;
+    };
+    const QString executable = arguments.isEmpty() ? QStringLiteral("zib") : QFileInfo(shown(arguments.first())).fileName();
     QCommandLineParser parser;
     addOptions(parser);
     if (!parser.parse(arguments)) {
@@ -116,28 +135,30 @@ std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        Bundle::chooseEdition(parser.value(QStringLiteral("edition")), arguments.value(0),
+        Bundle::chooseEdition(shown(parser.value(QStringLiteral("edition"))), shown(arguments.value(0)),
                               DataCentre::editionDisplayNames());
         QTextStream(stdout) << Bundle::displayName() << ' ' << Bundle::version() << Qt::endl;
         return 0;
     }
     Start s;
-    s.edition = parser.value(QStringLiteral("edition"));
+    s.edition = shown(parser.value(QStringLiteral("edition")));
     s.window = parser.isSet(QStringLiteral("window"));
     s.exitWhenShown = parser.isSet(QStringLiteral("exit-when-shown"));
     s.exitWhenPainted = parser.isSet(QStringLiteral("exit-when-painted"));
     s.printSettings = parser.isSet(QStringLiteral("print-settings"));
     s.publishingSettings = parser.isSet(QStringLiteral("publishing-settings"));
     s.cloudSignIn = parser.isSet(QStringLiteral("cloud-signin"));
-    s.cloudSignInAddress = parser.value(QStringLiteral("cloud-signin"));
-    const QStringList positional = parser.positionalArguments();
-    if (!positional.isEmpty())
-        s.pagePath = positional.first();
+    s.cloudSignInAddress = shown(parser.value(QStringLiteral("cloud-signin")));
+    QStringList positional;
+    for (const QString &argument : parser.positionalArguments()) {
+        s.pages.append(unreadable.contains(argument) ? unreadable.value(argument) : QFile::encodeName(argument));
+        positional.append(shown(argument));
+    }
     // "-list-site" and "--list-site" alike: the site commands read the
     // options in full, their values after them, then the command and its
     // plain arguments.
     QStringList siteCommands;
-    s.siteArguments = QStringList{arguments.value(0)};
+    s.siteArguments = QStringList{shown(arguments.value(0))};
     for (const OptionRow &row : kOptions) {
         const QString name = QString::fromLatin1(row.name);
         if (row.hidden || !parser.isSet(name))
@@ -149,7 +170,7 @@ std::optional<int> CommandLine::parse(int argc, char **argv, Start *start)
         }
         s.siteArguments.append(spelled);
         if (row.valueName)
-            s.siteArguments.append(parser.value(name));
+            s.siteArguments.append(shown(parser.value(name)));
     }
     s.siteCommand = !siteCommands.isEmpty();
     s.siteArguments += siteCommands;

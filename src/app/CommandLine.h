@@ -3,6 +3,8 @@
 // socket is made: --help and --version print and end, and an option the
 // program does not know ends the start with a short error (status 2). This
 // parser alone reads the command line; what it found is handed on.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,9 @@ public:
     struct Start
     {
         QString edition;     // --edition; empty: by the executable's name
-        QString pagePath;    // the first plain argument: a page, site folder or address
+        // The plain arguments, each a page, site folder or address, as
+        // the command line's bytes: a file name need not be text.
+        QList<QByteArray> pages;
         bool window = false; // --window
         bool exitWhenShown = false;
         bool exitWhenPainted = false;

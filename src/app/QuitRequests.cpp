@@ -31,22 +31,45 @@ void onTerminate(int)
 bool g_quitting = false;
 bool g_ended = false;
 
-// A quit request with unsaved changes, while a window asks the user
-// something, waits for the answer: closing that window would answer it for
-// them. Without unsaved changes there is nothing to ask.
+// A quit request: without unsaved changes it ends at once. With them and
+// nothing else open it closes every window, as File > Quit. While an alert
+// or a dialog waits, the pages' questions come over it at once, as the
+// logout's do, and the answers end the program or (Cancel) keep it
+// running: closing that window would answer it for the user. While a page
+// already asks about its changes, that answer comes first.
 void quitWhenFree()
 {
-    if (g_quitting || g_ended)
+    if (g_ended)
         return;
+    if (g_quitting) {
+        qCInfo(lcPlatform) << "SIGTERM: the quit's questions are open; their answers decide";
+        return;
+    }
     if (!QuitRequests::anyPageUnsaved()) {
         QuitRequests::endNow();
         return;
     }
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    if (SKTDocument::isAnyCloseQuestionOpen()) {
+        qCInfo(lcPlatform) << "SIGTERM: a page asks about its changes; the quit waits for the answer";
         QTimer::singleShot(200, qApp, quitWhenFree);
         return;
     }
-    QuitRequests::quit();
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        QuitRequests::quit();
+        return;
+    }
+    // An open menu goes; the questions come over what waits.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    g_quitting = true;
+    const bool answered = QuitRequests::askToSaveEveryPage();
+    g_quitting = false;
+    if (!answered) {
+        qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
+        return;
+    }
+    QuitRequests::endNow();
 }
 
 // The session manager's end of the session reaches the application as a

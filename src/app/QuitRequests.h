@@ -2,8 +2,11 @@
 // QuitRequests: a quit asked from outside the menus. With unsaved changes,
 // SIGTERM takes the road of File > Quit: every window closes as its close
 // button would, each page asking about its unsaved changes, and the user
-// may keep the program running by cancelling. With nothing unsaved it ends
-// the program at once, whatever alert or window is open. The desktop
+// may keep the program running by cancelling. While an alert or a dialog
+// is open, the pages' questions come over it at once and their answers end
+// the program (or, cancelled, keep it running), as a logout's do. With
+// nothing unsaved it ends the program at once, whatever alert or window is
+// open. The desktop
 // session manager's request to save before a logout asks the same
 // questions; cancelling one cancels the logout, and once they are answered
 // the manager's end of the session ends the program without asking again.

@@ -11,10 +11,12 @@
 #include "app/WelcomeWindowController.h"
 #include "window/page/GridPanel.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class QFileInfo;
@@ -66,6 +68,12 @@ public:
     // Opens what a launcher or a second instance handed over: a page
     // document, a site folder, or an address. False when nothing opened.
     bool openHandedOver(const QString &argument);
+    // Opens everything one start named, each as the file system's bytes
+    // and each page in its own window. Those that cannot be opened are
+    // told of once the others are open, each in an alert of its own;
+    // `opened` hears each outcome as soon as it is known.
+    void openHandedOverAll(const QList<QByteArray> &arguments,
+                           const std::function<void(const QByteArray &, bool)> &opened = {});
     // A record file of a record edition, opened in its records folder.
     bool openRecordInItsSite(const QFileInfo &info);
     // The shop edition's settings window, which its subsystem provides.
@@ -218,6 +226,9 @@ private:
     SKTWindowController *newDocumentWindow();
     void orderOutWelcome();
     void openShopSettingsWindow();
+    // Tells that a page could not be opened: at once, or once every page
+    // of the start being opened is open.
+    void refuseOpening(const QString &title, const QString &text);
     // Whether the site folder may be (re)made at `path`; asks before a site
     // folder is replaced.
     bool prepareNewSiteFolder(const QString &path);
@@ -238,6 +249,8 @@ private:
     bool m_autosaves = false;
     double m_autosavingDelay = 0;
     int m_shopLaunches = 0;
+    // While the pages of one start are opened: what could not be, in order.
+    std::optional<QList<QPair<QString, QString>>> m_heldRefusals;
     QPointer<ShopSettingsWindowController> m_shopSettings;
     QPointer<AboutShopWindowController> m_aboutShop;
     QPointer<ProductListViewWindowController> m_productList;

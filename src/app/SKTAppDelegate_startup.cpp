@@ -3,6 +3,8 @@
 // welcome window; and the welcome window again on activation.
 #include "app/SKTAppDelegate.h"
 
+#include "app/LocalFileName.h"
+
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
@@ -20,7 +22,11 @@
 #include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <langinfo.h>
+#include <sys/stat.h>
 #include <QMenu>
 #include <QUrl>
 
@@ -135,10 +141,9 @@ void SKTAppDelegate::dismissWelcomeWindow()
 // make it, and its forms save into it. Alone it would show an empty canvas.
 bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
 {
-    const auto refuse = [&info](const QString &why) {
-        Alert::run(StringTables::localized(QStringLiteral("The record could not be opened")),
-                   QStringLiteral("%1\n%2").arg(info.absoluteFilePath(), why),
-                   {StringTables::localized(QStringLiteral("OK"))});
+    const auto refuse = [this, &info](const QString &why) {
+        refuseOpening(StringTables::localized(QStringLiteral("The record could not be opened")),
+                      QStringLiteral("%1\n%2").arg(info.absoluteFilePath(), why));
         return false;
     };
     const QString extension = EditionSettings::shared().pageDocumentExtension;
@@ -168,6 +173,60 @@ bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
     return true;
 }
 
+void SKTAppDelegate::refuseOpening(const QString &title, const QString &text)
+{
+    qCInfo(lcPlatform).noquote() << title << "--" << QString(text).replace(u'\n', u' ');
+    if (m_heldRefusals)
+        m_heldRefusals->append({title, text});
+    else
+        Alert::run(title, text, {StringTables::localized(QStringLiteral("OK"))});
+}
+
+namespace {
+
+// A name the program cannot read is said to be so, with the way out: no
+// "No such file" for a file that is there.
+QString unreadableNameText(const QByteArray &name)
+{
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return QStringLiteral("%1\n%2").arg(LocalFileName::shown(name),
+                                            StringTables::localized(QStringLiteral("No such file.")));
+    return QStringLiteral("%1\n%2").arg(
+        LocalFileName::shown(name),
+        StringTables::localized(QStringLiteral("The file's name holds characters that are not text in the system's "
+                                               "encoding (%1), so the file cannot be opened under it. Rename the "
+                                               "file with letters the encoding knows, for example in the file "
+                                               "manager, and open it again."))
+            .arg(QString::fromLocal8Bit(::nl_langinfo(CODESET))));
+}
+
+} // namespace
+
+void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
+                                       const std::function<void(const QByteArray &, bool)> &opened)
+{
+    const bool outermost = !m_heldRefusals;
+    if (outermost)
+        m_heldRefusals.emplace();
+    for (const QByteArray &argument : arguments) {
+        bool ok = false;
+        if (!LocalFileName::readable(argument))
+            refuseOpening(StringTables::localized(QStringLiteral("The page could not be opened")),
+                          unreadableNameText(argument));
+        else
+            ok = openHandedOver(QFile::decodeName(argument));
+        if (opened)
+            opened(argument, ok);
+    }
+    if (!outermost)
+        return;
+    const QList<QPair<QString, QString>> refusals = *m_heldRefusals;
+    m_heldRefusals.reset();
+    for (const auto &[title, text] : refusals)
+        Alert::run(title, text, {StringTables::localized(QStringLiteral("OK"))});
+}
+
 bool SKTAppDelegate::openHandedOver(const QString &argument)
 {
     if (argument.isEmpty()) {
@@ -177,7 +236,13 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
     QString path = argument;
     const QUrl url(argument);
     if (url.isLocalFile()) {
-        path = url.toLocalFile();
+        const QByteArray name = LocalFileName::ofFileAddress(argument);
+        if (!LocalFileName::readable(name)) {
+            refuseOpening(StringTables::localized(QStringLiteral("The page could not be opened")),
+                          unreadableNameText(name));
+            return false;
+        }
+        path = QFile::decodeName(name);
     } else if (!url.scheme().isEmpty() && url.scheme().size() > 1) {
         // Only a cloud-storage sign-in comes back as an address.
         if (MailCommands::completeCloudSignIn(url))
@@ -189,9 +254,8 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
     if (info.isDir())
         return launchSelectedWebsite(info.absoluteFilePath(), false) != nullptr;
     if (!info.isFile()) {
-        Alert::run(StringTables::localized(QStringLiteral("The page could not be opened")),
-                   QStringLiteral("%1\n%2").arg(path, StringTables::localized(QStringLiteral("No such file."))),
-                   {StringTables::localized(QStringLiteral("OK"))});
+        refuseOpening(StringTables::localized(QStringLiteral("The page could not be opened")),
+                      QStringLiteral("%1\n%2").arg(path, StringTables::localized(QStringLiteral("No such file."))));
         return false;
     }
     if (!EditionSettings::shared().recordFieldNames.isEmpty())
@@ -201,8 +265,8 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
     QString error;
     if (!window->openPage(info.absoluteFilePath(), &error)) {
         window->close();
-        Alert::run(StringTables::localized(QStringLiteral("The page could not be opened")),
-                   QStringLiteral("%1\n%2").arg(path, error), {StringTables::localized(QStringLiteral("OK"))});
+        refuseOpening(StringTables::localized(QStringLiteral("The page could not be opened")),
+                      QStringLiteral("%1\n%2").arg(path, error));
         return false;
     }
     window->show();

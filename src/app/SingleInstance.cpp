@@ -114,9 +114,12 @@ QStringList SingleInstance::serverPaths()
 
 namespace {
 
-// A line before the argument names the display of the start that hands it
-// over. Arguments are absolute paths, addresses or empty: none starts so.
+// Lines before the arguments name the display of the start that hands them
+// over, and how many arguments follow (one when not said). Arguments are
+// absolute paths, addresses or empty: none starts so.
 constexpr char kDisplayLine[] = "@display ";
+constexpr char kCountLine[] = "@count ";
+constexpr qsizetype kMaxArguments = 100000;
 
 // ":0.0" and ":0" are one display.
 QString displayKey(const QString &display)
@@ -129,25 +132,19 @@ QString displayKey(const QString &display)
     return key;
 }
 
-// The argument travels as one line: a file name may hold any character,
-// line breaks included, so those and the escape itself go as %XX.
-QByteArray handOverLineOf(const QString &argument)
+// Each argument travels as one line: a file name may hold any byte, line
+// breaks included, so those and the escape itself go as %XX.
+QByteArray handOverLineOf(const QByteArray &argument)
 {
     QByteArray line;
-    const QByteArray bytes = argument.toUtf8();
-    line.reserve(bytes.size());
-    for (const char c : bytes) {
+    line.reserve(argument.size());
+    for (const char c : argument) {
         if (c == '%' || c == '\n' || c == '\r')
             line += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
         else
             line += c;
     }
     return line;
-}
-
-QString handedOverArgumentOf(const QByteArray &line)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
 }
 
 } // namespace
@@ -176,14 +173,25 @@ bool SingleInstance::handOff(const QString &path, const QString &argument, int t
 SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QString &argument, const QString &display,
                                                   int timeoutMs)
 {
+    return handOver(path, QList<QByteArray>{QFile::encodeName(argument)}, display, timeoutMs);
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QList<QByteArray> &arguments,
+                                                  const QString &display, int timeoutMs)
+{
     QElapsedTimer timer;
     timer.start();
     const int s = connectTo(path, timer, timeoutMs);
     if (s < 0)
         return {HandOver::Unreachable, {}};
-    QByteArray out = handOverLineOf(argument) + '\n';
+    QByteArray out;
     if (!display.isEmpty())
-        out.prepend(kDisplayLine + display.toUtf8() + '\n');
+        out += kDisplayLine + display.toUtf8() + '\n';
+    const QList<QByteArray> handed = arguments.isEmpty() ? QList<QByteArray>{QByteArray()} : arguments;
+    if (handed.size() != 1)
+        out += kCountLine + QByteArray::number(handed.size()) + '\n';
+    for (const QByteArray &argument : handed)
+        out += handOverLineOf(argument) + '\n';
     qsizetype sent = 0;
     while (sent < out.size()) {
         const ssize_t n = ::send(s, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
@@ -276,7 +284,9 @@ void SingleInstance::accept()
         if (c < 0)
             return;
         auto *notifier = new QSocketNotifier(c, QSocketNotifier::Read, this);
-        m_clients.insert(c, Client{notifier, {}, {}});
+        Client client;
+        client.notifier = notifier;
+        m_clients.insert(c, client);
         connect(notifier, &QSocketNotifier::activated, this, [this, c] { readFrom(c); });
     }
 }
@@ -291,14 +301,25 @@ void SingleInstance::readFrom(int socket)
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
         if (n > 0) {
             client->received.append(buffer, n);
-            qsizetype end = client->received.indexOf('\n');
-            if (end >= 0 && client->received.startsWith(kDisplayLine)) {
-                const qsizetype from = qsizetype(sizeof kDisplayLine) - 1;
-                client->display = QString::fromUtf8(client->received.mid(from, end - from));
+            for (qsizetype end = client->received.indexOf('\n'); end >= 0; end = client->received.indexOf('\n')) {
+                const QByteArray line = client->received.left(end);
                 client->received.remove(0, end + 1);
-                end = client->received.indexOf('\n');
-            }
-            if (end >= 0) {
+                if (client->arguments.isEmpty() && line.startsWith(kDisplayLine)) {
+                    client->display = QString::fromUtf8(line.mid(qsizetype(sizeof kDisplayLine) - 1));
+                    continue;
+                }
+                if (client->arguments.isEmpty() && line.startsWith(kCountLine)) {
+                    bool ok = false;
+                    client->expected = line.mid(qsizetype(sizeof kCountLine) - 1).toLongLong(&ok);
+                    if (!ok || client->expected < 1 || client->expected > kMaxArguments) {
+                        drop(socket);
+                        return;
+                    }
+                    continue;
+                }
+                client->arguments.append(QByteArray::fromPercentEncoding(line));
+                if (client->arguments.size() < client->expected)
+                    continue;
                 // A window shown on another display is one the user there
                 // cannot see: that start is told where this instance is.
                 if (!m_display.isEmpty() && !client->display.isEmpty()
@@ -308,10 +329,10 @@ void SingleInstance::readFrom(int socket)
                     drop(socket);
                     return;
                 }
-                const QString argument = handedOverArgumentOf(client->received.left(end));
+                const QList<QByteArray> arguments = client->arguments;
                 ::send(socket, "ok\n", 3, MSG_NOSIGNAL);
                 drop(socket);
-                Q_EMIT received(argument);
+                Q_EMIT received(arguments);
                 return;
             }
             if (client->received.size() > kMaxArgumentBytes) {

@@ -1,9 +1,10 @@
 #pragma once
-// One running instance per user and edition: a later start hands its page,
-// folder or address to the running one over a local socket in the user's
-// runtime folder, and ends.
+// One running instance per user and edition: a later start hands its pages,
+// folders or addresses to the running one over a local socket in the
+// user's runtime folder, and ends.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,10 @@ public:
     };
     static HandOver handOver(const QString &path, const QString &argument, const QString &display,
                              int timeoutMs = 2000);
+    // Every argument of one start at once, each as the file system's bytes
+    // (a file name need not be text): taken whole or not at all.
+    static HandOver handOver(const QString &path, const QList<QByteArray> &arguments, const QString &display,
+                             int timeoutMs = 2000);
     // The display this process's windows go to ("" when it has none), as
     // later starts compare it.
     static QString currentDisplay();
@@ -49,8 +54,9 @@ public:
     void setDisplay(const QString &display) { m_display = display; }
 
 Q_SIGNALS:
-    // What a later start handed over.
-    void received(const QString &argument);
+    // What a later start handed over, in its order: paths and addresses as
+    // the file system's bytes, or one empty argument (just come forward).
+    void received(const QList<QByteArray> &arguments);
 
 private:
     void close();
@@ -67,6 +73,8 @@ private:
         QSocketNotifier *notifier = nullptr;
         QByteArray received;
         QString display;
+        qsizetype expected = 1; // the arguments this start hands over
+        QList<QByteArray> arguments;
     };
     QHash<int, Client> m_clients;
 };

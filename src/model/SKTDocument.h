@@ -456,6 +456,8 @@ public:
     // The close prompt: true when the document may close. An edited page
     // asks whether to save; "Yes" closes only when the save worked.
     bool canCloseDocument();
+    // Whether some page's close prompt waits for its answer now.
+    static bool isAnyCloseQuestionOpen();
     QColor pageBackgroundColor() const { return pageColor(); }
     // The page document whose page the document holds now; empty before
     // the first successful read.

@@ -139,6 +139,19 @@ protected:
         }
     }
 
+    // From now on every print panel is counted and cancelled: a job to a
+    // printer goes through one.
+    void countPrintPanels()
+    {
+        m_panels = 0;
+        Printer::setPanelResponder([this](QPrinter &) {
+            ++m_panels;
+            return false;
+        });
+    }
+    int printPanelsShown() const { return m_panels; }
+    int m_panels = 0;
+
     // Runs `selector` with the print panel answered for the test queue on
     // `paper` (empty: as the job set it); the job's file, or empty.
     QString printToQueue(const QString &selector, const QString &paper = QString())
@@ -432,12 +445,15 @@ TEST_F(PrintQualityTest, AStockChangeMarksTheCellsItLeavesCutAndPrintingAsksFirs
     QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
     Alert::clearRecorded();
     Alert::queueResponse(Alert::SecondButton); // "Cancel"
+    countPrintPanels();
     window->actionForSelector(QStringLiteral("printSheetWithSameLabels:"))->trigger();
     ASSERT_FALSE(Alert::recorded().isEmpty());
     EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Text does not fit"));
     EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("Suite 1 Floor 2"))) << Alert::recorded().first().text.toStdString();
     ASSERT_EQ(spy.size(), 1);
-    QTest::qWait(200);
+    // The run ended with nothing written and no printer asked for.
+    EXPECT_TRUE(spy.first().at(0).toString().isEmpty());
+    EXPECT_EQ(printPanelsShown(), 0);
     EXPECT_EQ(int(cups->jobDocuments().size()), before);
 }
 
@@ -555,13 +571,16 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     QSignalSpy spy(PrintCommands::of(*window), &PrintCommands::runFinished);
     Alert::clearRecorded();
     Alert::queueResponse(Alert::SecondButton); // "Cancel"
+    countPrintPanels();
     window->actionForSelector(QStringLiteral("printSheetWithSameLabels:"))->trigger();
     ASSERT_FALSE(Alert::recorded().isEmpty());
     EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Text does not fit"));
     EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{QStringLiteral("Print Anyway"), QStringLiteral("Cancel")}));
     EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("Ada Lovelace")));
     ASSERT_EQ(spy.size(), 1);
-    QTest::qWait(200);
+    // The run ended with nothing written and no printer asked for.
+    EXPECT_TRUE(spy.first().at(0).toString().isEmpty());
+    EXPECT_EQ(printPanelsShown(), 0);
     EXPECT_EQ(int(cups->jobDocuments().size()), before);
 
     // "Print Anyway" prints what the box shows, and its text holds only
@@ -570,6 +589,8 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     Alert::queueResponse(Alert::FirstButton);
     const QString anyway = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
     ASSERT_FALSE(anyway.isEmpty());
+    // That job is the only one since the cancelled run.
+    EXPECT_EQ(int(cups->jobDocuments().size()), before + 1);
     const QString words = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {anyway, QStringLiteral("-")}).out);
     EXPECT_TRUE(words.contains(QLatin1String("12 Harbour Lane"))) << words.toStdString();
     for (const char *hidden : {"Portland", "Oregon"})

@@ -1,6 +1,7 @@
 // Scripting the running application over a private D-Bus session bus with
 // gdbus, as a user's script does.
 #include "AppTestSupport.h"
+#include "SessionBusPeer.h"
 
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
@@ -22,7 +23,7 @@ class ScriptingBusTest : public apptest::AppTest
 protected:
     void TearDown() override
     {
-        for (QProcess *p : {&app, &bus}) {
+        for (QProcess *p : {&app, &busPeer.process}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(testsupport::scaledMs(10000));
@@ -33,40 +34,12 @@ protected:
     QString zib() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/zib"); }
 
     // A bus of the test's own; its address, or empty.
-    QString startBus()
-    {
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                   QStringLiteral("--address=unix:path=") + root + QStringLiteral("/bus"),
-                   QStringLiteral("--print-address=1")});
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains('\n') && t.elapsed() < testsupport::scaledMs(10000) && bus.state() != QProcess::NotRunning) {
-            bus.waitForReadyRead(200);
-            out += bus.readAllStandardOutput();
-        }
-        return QString::fromUtf8(out).trimmed();
-    }
+    QString startBus() { return busPeer.start(root); }
 
-    struct Reply
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Reply = apptest::SessionBusPeer::Reply;
     Reply call(const QString &path, const QString &method, const QStringList &arguments = {})
     {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session"),
-                                                     QStringLiteral("--dest"), QStringLiteral("org.zib.htmlzibpro"),
-                                                     QStringLiteral("--object-path"), path, QStringLiteral("--method"),
-                                                     method} + arguments);
-        if (!p.waitForFinished(testsupport::scaledMs(20000)))
-            return {};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-                QString::fromUtf8(p.readAllStandardError()).trimmed()};
+        return apptest::SessionBusPeer::call(env, QStringLiteral("org.zib.htmlzibpro"), path, method, arguments);
     }
 
     // Starts `program` (zib, or a wrapper that ends in it) with `arguments`
@@ -105,7 +78,7 @@ protected:
         return r.out;
     }
 
-    QProcess bus;
+    apptest::SessionBusPeer busPeer;
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };

@@ -35,7 +35,20 @@ bool leaveStaleSocket(const QString &path)
     return bound;
 }
 
-// Hands `argument` over from another thread while this one runs the events.
+// Hands `arguments` over at once from another thread while this one runs
+// the events.
+bool handOffWhileServing(const QString &path, const QList<QByteArray> &arguments)
+{
+    std::atomic<int> handed{-1};
+    std::thread other([&] {
+        handed = SingleInstance::handOver(path, arguments, QString()).result == SingleInstance::HandOver::Taken ? 1 : 0;
+    });
+    while (handed < 0)
+        QTest::qWait(5);
+    other.join();
+    return handed == 1;
+}
+
 bool handOffWhileServing(const QString &path, const QString &argument)
 {
     std::atomic<int> handed{-1};
@@ -70,15 +83,15 @@ TEST(SingleInstance, TakesOverAGoneInstancesSocketAndRefusesALiveOne)
     EXPECT_TRUE(handOffWhileServing(path, page));
     EXPECT_TRUE(handOffWhileServing(path, QString()));
     ASSERT_EQ(received.size(), 2);
-    EXPECT_EQ(received.at(0).at(0).toString(), page);
-    EXPECT_EQ(received.at(1).at(0).toString(), QString());
+    EXPECT_EQ(received.at(0).at(0).value<QList<QByteArray>>(), QList<QByteArray>{QFile::encodeName(page)});
+    EXPECT_EQ(received.at(1).at(0).value<QList<QByteArray>>(), QList<QByteArray>{QByteArray()});
 
     // An argument that never ends is dropped, and the instance goes on answering.
     EXPECT_FALSE(handOffWhileServing(path, QString(70 * 1024, QLatin1Char('x')).append(QLatin1Char('\n'))));
     EXPECT_EQ(received.size(), 2);
     EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("after")));
     ASSERT_EQ(received.size(), 3);
-    EXPECT_EQ(received.at(2).at(0).toString(), QStringLiteral("after"));
+    EXPECT_EQ(received.at(2).at(0).value<QList<QByteArray>>(), QList<QByteArray>{QByteArray("after")});
 }
 
 TEST(SingleInstance, ItsSocketGoesWithIt)
@@ -155,6 +168,32 @@ TEST(SingleInstance, AnyFileNameIsHandedOverWhole)
     for (const QString &name : names) {
         EXPECT_TRUE(handOffWhileServing(path, name)) << name.toStdString();
         ASSERT_FALSE(received.isEmpty()) << name.toStdString();
-        EXPECT_EQ(received.takeFirst().at(0).toString(), name);
+        EXPECT_EQ(received.takeFirst().at(0).value<QList<QByteArray>>(), QList<QByteArray>{QFile::encodeName(name)});
     }
+}
+
+// Every page of one start crosses at once and in its order, names that are
+// no text byte for byte; and a start that names nothing just comes forward.
+TEST(SingleInstance, EveryPageOfAStartIsHandedOverAtOnceInItsOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+    const QList<QList<QByteArray>> cases{
+        {"/tmp/A.qmt", "/tmp/B.qmt", "/tmp/C.qmt"},
+        {"/tmp/bad\xff\xfe.qmt", "/tmp/a\nb%.qmt", "/tmp/\xc3\xa9t\xc3\xa9.qmt", "file:///tmp/bad%FF.qmt"},
+        {"/tmp/one.qmt"},
+        {QByteArray()},
+    };
+    for (const QList<QByteArray> &arguments : cases) {
+        EXPECT_TRUE(handOffWhileServing(path, arguments));
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.takeFirst().at(0).value<QList<QByteArray>>(), arguments);
+    }
+    // Nothing named: one empty argument.
+    EXPECT_TRUE(handOffWhileServing(path, QList<QByteArray>{}));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.takeFirst().at(0).value<QList<QByteArray>>(), QList<QByteArray>{QByteArray()});
 }

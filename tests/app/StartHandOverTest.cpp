@@ -1,13 +1,14 @@
-// A later start hands its page over to the running instance, whatever the
-// page's name; where nothing can answer at the instance's socket, a start
-// goes on alone and says so. The program runs on an X server of the test's
-// own, with its own home and runtime folder.
+// Every page a start names opens, each in its window, and a later start
+// hands all of its pages over to the running instance, whatever their
+// names; where nothing can answer at the instance's socket, a start goes on
+// alone and says so. The program runs on an X server of the test's own,
+// with its own home and runtime folder.
 #include "XvfbAppTest.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,25 +21,47 @@ protected:
         runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
     }
 
-    // Starts Brask and waits until it shows a window (one with a title: the
-    // toolkit's own first window has none).
-    void startBrask()
+    // Starts `edition` on `pages` and waits until it shows a window (one
+    // with a title: the toolkit's own first window has none).
+    void startEdition(const QString &edition, const QByteArrayList &pages = {})
     {
-        app.setProcessEnvironment(env);
-        app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
-                  {QStringLiteral("--edition"), QStringLiteral("Brask")});
+        launch(app, edition, pages);
         ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
-        ASSERT_TRUE(waitFor([&] {
-            app.waitForReadyRead(100);
-            started += app.readAllStandardOutput();
-            return started.contains("Edition: Brask") || app.state() != QProcess::Running;
-        }, 60000));
+        ASSERT_TRUE(waitForOutput(started, "Edition: " + edition.toUtf8(), 60000)) << started.constData();
         ASSERT_TRUE(waitFor([&] { return !visibleWindows(QStringLiteral(".")).isEmpty() || app.state() != QProcess::Running; },
                             60000));
         ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().constData();
     }
+    void startBrask() { startEdition(QStringLiteral("Brask")); }
+    // A second start of `edition` naming `pages`; its exit status.
+    int secondStart(const QString &edition, const QByteArrayList &pages)
+    {
+        QProcess second;
+        launch(second, edition, pages);
+        EXPECT_TRUE(testsupport::waitFinished(second, QStringLiteral("the second start"), 30000))
+            << second.readAllStandardOutput().constData() << second.readAllStandardError().constData();
+        return second.exitCode();
+    }
+    // Starts the program in `process` with arguments whose bytes are the
+    // names' own, text or not (a QString argument would be re-encoded):
+    // through a shell script that holds them, which the program replaces.
+    void launch(QProcess &process, const QString &edition, const QByteArrayList &pages)
+    {
+        QByteArray script = "exec '" + QFile::encodeName(QCoreApplication::applicationDirPath()) + "/zib' --edition '"
+                            + edition.toUtf8() + '\'';
+        for (const QByteArray &page : pages)
+            script += " '" + page + '\'';
+        const QString file = root + QStringLiteral("/start-%1.sh").arg(++m_scripts);
+        ASSERT_TRUE(testsupport::writeFile(file, script + '\n'));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("sh"), {file});
+    }
+    // The pages' lines of `out` that say each was opened.
+    static int openedLines(const QByteArray &out) { return int(out.count("\nOpened ")); }
+
     QByteArray started; // what the running instance said
     QString runtime;
+    int m_scripts = 0;
 };
 
 } // namespace
@@ -78,11 +101,106 @@ TEST_F(StartHandOverTest, AFolderAtTheSocketPathLetsTheStartGoOnAlone)
     const QString socket = runtime + QStringLiteral("/zib-org.zib.brask.socket");
     ASSERT_TRUE(QDir().mkpath(socket));
     startBrask();
-    QThread::msleep(500);
+    // The start said so before its window showed, and runs on.
+    QByteArray errors;
+    EXPECT_TRUE(waitFor([&] {
+        errors += app.readAllStandardError();
+        return errors.contains("later starts cannot hand their pages over") || app.state() != QProcess::Running;
+    }, 20000));
     EXPECT_EQ(app.state(), QProcess::Running);
     testsupport::stopProcess(app);
-    const QString err = QString::fromUtf8(app.readAllStandardError());
+    const QString err = QString::fromUtf8(errors + app.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("later starts cannot hand their pages over"))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("did not answer"))) << err.toStdString();
     EXPECT_TRUE(QFileInfo(socket).isDir());
+}
+
+// Every page named opens in a window of its own, at the first start and
+// through the hand-over, and a page that cannot be opened is told of in an
+// alert of its own while the others open: in web, print and mail editions.
+TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ASSERT_NO_FATAL_FAILURE(startSessionBus());
+    struct Case
+    {
+        QString edition;
+        QString extension;
+    };
+    const QList<Case> cases{{QStringLiteral("Brask"), QStringLiteral("qmt")},
+                            {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid")},
+                            {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane")},
+                            {QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("krandelmails")}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition.toStdString());
+        const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
+        QByteArrayList pages;
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            pages.append(QFile::encodeName(templatePackage(docs, QString::fromLatin1(name), {200, 150}, Qt::red, c.extension)));
+        const QByteArray broken = QFile::encodeName(docs + QStringLiteral("/Broken.") + c.extension);
+        ASSERT_TRUE(testsupport::writeFile(QFile::decodeName(broken), "not a page"));
+
+        started.clear();
+        ASSERT_NO_FATAL_FAILURE(startEdition(c.edition, {pages[0], broken, pages[1], pages[2]}));
+        ASSERT_TRUE(waitForOutput(started, "Could not open " + broken, 60000)) << started.constData();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(waitForOutput(started, "Opened " + pages[i], 60000)) << started.constData();
+        }
+        EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 3; }, 20000))
+            << documents(c.edition).join(u' ').toStdString();
+        // The broken page's alert bears the program's name.
+        EXPECT_TRUE(waitFor([&] { return !visibleWindows(u'^' + c.edition + u'$').isEmpty(); }, 20000));
+
+        // A second start naming two more pages adds both, while that alert
+        // waits.
+        EXPECT_EQ(secondStart(c.edition, {pages[3], pages[4]}), 0);
+        for (int i = 3; i < 5; ++i) {
+            EXPECT_TRUE(waitForOutput(started, "Opened " + pages[i], 30000)) << started.constData();
+        }
+        EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 5; }, 20000))
+            << documents(c.edition).join(u' ').toStdString();
+        EXPECT_EQ(openedLines(started), 5) << started.constData();
+        EXPECT_EQ(app.state(), QProcess::Running);
+        testsupport::stopProcess(app);
+    }
+}
+
+// A page whose name's bytes are no text in the system's encoding is told
+// plainly, with the way out (rename it), and never as "No such file" while
+// it is there: named at the start, handed over, and as a launcher's file
+// address; the other pages named with it open.
+TEST_F(StartHandOverTest, ANameThatIsNoTextIsToldPlainlyWhileTheOthersOpen)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    for (const QString &edition : {QStringLiteral("Brask"), QStringLiteral("HTML Zib Pro")}) {
+        SCOPED_TRACE(edition.toStdString());
+        const QString extension = edition == QLatin1String("Brask") ? QStringLiteral("qmt") : QStringLiteral("varudid");
+        const QString docs = root + QStringLiteral("/docs-") + extension;
+        const QByteArray good = QFile::encodeName(templatePackage(docs, QStringLiteral("Good"), {200, 150}, Qt::red, extension));
+        const QByteArray other = QFile::encodeName(templatePackage(docs, QStringLiteral("Other"), {200, 150}, Qt::red, extension));
+        const QByteArray bad = QFile::encodeName(docs) + "/bad\xff\xfe." + extension.toUtf8();
+        const QByteArray worse = QFile::encodeName(docs) + "/worse\xe9." + extension.toUtf8();
+        for (const QByteArray &name : {bad, worse}) {
+            ASSERT_EQ(::link(good.constData(), name.constData()), 0) << name.constData();
+        }
+
+        started.clear();
+        ASSERT_NO_FATAL_FAILURE(startEdition(edition, {bad, good}));
+        EXPECT_TRUE(waitForOutput(started, "Opened " + good, 60000)) << started.constData();
+        EXPECT_TRUE(waitForOutput(started, "Could not open", 60000)) << started.constData();
+        // Handed over, and as the address a file manager passes.
+        EXPECT_EQ(secondStart(edition, {worse, other, "file://" + bad.toPercentEncoding("/")}), 0);
+        EXPECT_TRUE(waitForOutput(started, "Opened " + other, 30000)) << started.constData();
+        QByteArray errors;
+        EXPECT_TRUE(waitFor([&] {
+            errors += app.readAllStandardError();
+            return errors.count("Rename the file") >= 3 || app.state() != QProcess::Running;
+        }, 20000)) << errors.constData();
+        EXPECT_EQ(errors.count("Rename the file"), 3) << errors.constData();
+        EXPECT_FALSE(errors.contains("No such file")) << errors.constData();
+        EXPECT_EQ(openedLines(started), 2) << started.constData();
+        EXPECT_EQ(app.state(), QProcess::Running);
+        testsupport::stopProcess(app);
+    }
 }

@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -21,6 +20,12 @@ namespace {
 class TerminationTest : public apptest::XvfbAppTest
 {
 protected:
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        // The pages' graphics are read over the bus: an edit is seen there.
+        ASSERT_NO_FATAL_FAILURE(startSessionBus());
+    }
     void TearDown() override
     {
         if (app.state() != QProcess::NotRunning) {
@@ -58,6 +63,7 @@ protected:
         app.setProcessEnvironment(appEnv);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
                   {QStringLiteral("--edition"), edition, page});
+        m_edition = edition;
         ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
         if (!opened)
             return;
@@ -127,13 +133,31 @@ protected:
         return int(text.count(QRegularExpression(QStringLiteral("(^|\\n)\\.text\\d+\\{position:"))));
     }
 
-    // Makes unsaved changes on the page in the window: select all, duplicate.
+    // Makes unsaved changes on the page in the window: select all,
+    // duplicate; done once the page holds more graphics.
     void editPage(const QString &window)
     {
+        const QString document = QStringLiteral("/documents/1");
+        QString before;
+        // A page has its object once the pages were listed.
+        ASSERT_TRUE(waitFor([&] {
+            return documents(m_edition).contains(document)
+                   && !(before = onPage(m_edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")})).isEmpty();
+        }, 20000)) << "the page is not on the bus";
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+a"),
                  QStringLiteral("ctrl+d")});
-        QThread::msleep(500);
+        ASSERT_TRUE(waitFor([&] { return onPage(m_edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != before; },
+                            20000)) << "the edit did not reach the page";
+    }
+    // Reads the error output into `errors` until `line` is in it.
+    bool waitForError(const QByteArray &line, int ms)
+    {
+        return waitFor([&] {
+            app.waitForReadyRead(100); // reads the error output as well
+            errors += app.readAllStandardError();
+            return errors.contains(line) || app.state() != QProcess::Running;
+        }, ms) && errors.contains(line);
     }
     // Windows of the application that were not there before.
     QStringList newWindows(const QStringList &before)
@@ -145,6 +169,8 @@ protected:
     }
 
     QProcess manager;
+    QString m_edition;
+    QByteArray errors; // the application's error output so far
     QString managerAddress;
     QByteArray said;
     qint64 endedAfterMs = -1;
@@ -160,7 +186,7 @@ TEST_F(TerminationTest, UnsavedChangesAskBeforeTheProgramEndsAndSaveWritesThePag
     start(page);
     const QStringList windows = visibleWindows();
     // Select everything and duplicate it: the page now has unsaved changes.
-    editPage(windows.last());
+    ASSERT_NO_FATAL_FAILURE(editPage(windows.last()));
     const QByteArray before = testsupport::readFile(page);
 
     ::kill(pid_t(app.processId()), SIGTERM);
@@ -169,10 +195,9 @@ TEST_F(TerminationTest, UnsavedChangesAskBeforeTheProgramEndsAndSaveWritesThePag
                         10000));
     ASSERT_EQ(app.state(), QProcess::Running) << "the program ended without asking: "
                                               << app.readAllStandardError().constData();
-    // A second SIGTERM while the question is open does not end it either.
+    // A second SIGTERM while the question is open does not end it either:
+    // the answer below still saves the page.
     ::kill(pid_t(app.processId()), SIGTERM);
-    QThread::msleep(1000);
-    ASSERT_EQ(app.state(), QProcess::Running);
     EXPECT_EQ(testsupport::readFile(page), before);
 
     // Return answers with the default button, "Yes": the page is saved and
@@ -215,7 +240,7 @@ TEST_F(TerminationTest, TheSessionManagersLogoutAsksAndMayBeCancelled)
     start(page, managerAddress);
     ASSERT_TRUE(heard("registered")) << said.constData();
     const QStringList windows = visibleWindows();
-    editPage(windows.last());
+    ASSERT_NO_FATAL_FAILURE(editPage(windows.last()));
     const QByteArray before = testsupport::readFile(page);
 
     // The question comes up; Escape answers Cancel.
@@ -249,7 +274,7 @@ TEST_F(TerminationTest, ALogoutAnsweredNoEndsAtTheSessionsEndAndLeavesThePage)
     start(page, managerAddress);
     ASSERT_TRUE(heard("registered")) << said.constData();
     const QStringList windows = visibleWindows();
-    editPage(windows.last());
+    ASSERT_NO_FATAL_FAILURE(editPage(windows.last()));
     const QByteArray before = testsupport::readFile(page);
     const QDateTime modified = QFileInfo(page).lastModified();
 
@@ -279,8 +304,6 @@ TEST_F(TerminationTest, WithNothingUnsavedAnOpenAlertDoesNotHoldSigterm)
     ASSERT_TRUE(waitFor([&] { return !visibleWindows(QStringLiteral("^HTML Zib Pro$")).isEmpty() || app.state() != QProcess::Running; },
                         60000));
     ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().constData();
-    // The start waits for the alert's answer before it says so.
-    EXPECT_FALSE(app.readAllStandardOutput().contains("Could not open"));
 
     EXPECT_TRUE(endsAtSigterm(2000)) << "ended after " << endedAfterMs << " ms; " << app.readAllStandardError().constData();
     EXPECT_EQ(testsupport::readFile(page), QByteArray("not a page"));
@@ -303,9 +326,81 @@ TEST_F(TerminationTest, WithNothingUnsavedTheAddressBookDoesNotHoldSigterm)
              QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
              QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Return")});
     ASSERT_TRUE(waitFor([&] { return !newWindows(windows).isEmpty(); }, 10000)) << "the Address Book did not open";
-    QThread::msleep(500);
     ASSERT_EQ(app.state(), QProcess::Running);
 
     EXPECT_TRUE(endsAtSigterm(2000)) << "ended after " << endedAfterMs << " ms; " << app.readAllStandardError().constData();
     EXPECT_EQ(testsupport::readFile(page), before);
+}
+
+// With unsaved changes, SIGTERM asks its question at once over an alert
+// that waits for OK, as a logout does: Cancel keeps the program running
+// (the alert still waiting), Yes saves the page and ends, No ends and
+// leaves the page. The alert is a page handed over that cannot be opened.
+TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
+{
+    struct Case
+    {
+        QString edition;
+        QString extension;
+        QStringList answer; // keys on the question
+        bool saved;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid"), {QStringLiteral("Return")}, true},
+        {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane"), {QStringLiteral("Tab"), QStringLiteral("space")}, false},
+        {QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("krandelmails"), {QStringLiteral("Return")}, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition.toStdString());
+        const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
+        const QString page = templatePackage(docs, QStringLiteral("Notes"), {200, 150}, Qt::red, c.extension);
+        const QString broken = docs + QStringLiteral("/Broken.") + c.extension;
+        ASSERT_TRUE(testsupport::writeFile(broken, "not a page"));
+        errors.clear();
+        ASSERT_NO_FATAL_FAILURE(start(page, QString(), true, c.edition));
+        const QStringList pageWindows = visibleWindows();
+        ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last()));
+        const QByteArray before = testsupport::readFile(page);
+
+        // A later start hands over a page that cannot be opened: its alert
+        // waits for OK.
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), {QStringLiteral("--edition"), c.edition, broken});
+        ASSERT_TRUE(testsupport::waitFinished(second, QStringLiteral("the second start"), 30000));
+        ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 20000)) << "no alert";
+        const QStringList withAlert = visibleWindows();
+
+        // Once Cancel, then the answer of the case; each question within a second.
+        for (const QStringList &keys : {QStringList{QStringLiteral("Escape")}, c.answer}) {
+            ::kill(pid_t(app.processId()), SIGTERM);
+            QElapsedTimer asked;
+            asked.start();
+            ASSERT_TRUE(waitFor([&] { return newWindows(withAlert).size() == 1 || app.state() != QProcess::Running; }, 10000))
+                << "no question over the alert";
+            EXPECT_LT(asked.elapsed(), testsupport::scaledMs(1000));
+            ASSERT_EQ(app.state(), QProcess::Running) << "ended without asking";
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(withAlert).last()});
+            xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
+            if (keys == QStringList{QStringLiteral("Escape")}) {
+                // Cancelled: the question goes, the alert stays, nothing is written.
+                ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
+                EXPECT_TRUE(waitFor([&] { return newWindows(withAlert).isEmpty(); }, 10000));
+                EXPECT_EQ(visibleWindows().size(), withAlert.size());
+                EXPECT_EQ(app.state(), QProcess::Running);
+                EXPECT_EQ(testsupport::readFile(page), before);
+            }
+        }
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(app.waitForFinished(testsupport::scaledMs(20000))) << "the program did not end after the answer";
+        EXPECT_LT(t.elapsed(), testsupport::scaledMs(3000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        EXPECT_EQ(textBoxes(page), c.saved ? 2 : 1);
+        if (!c.saved) {
+            EXPECT_EQ(testsupport::readFile(page), before);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "SessionBusPeer.h"
 #include "XvfbChild.h"
 
 #include <functional>
@@ -29,6 +30,7 @@ protected:
     void TearDown() override
     {
         testsupport::stopProcess(app);
+        testsupport::stopProcess(bus.process);
         testsupport::stopProcess(server);
         AppTest::TearDown();
     }
@@ -48,6 +50,44 @@ protected:
                                        QString::number(app.processId()), QStringLiteral("--name"), name});
         return found.split(u'\n', Qt::SkipEmptyParts);
     }
+    // A session bus of the test's own for the application.
+    void startSessionBus()
+    {
+        ZIB_REQUIRE_PROGRAM("dbus-daemon");
+        ZIB_REQUIRE_PROGRAM("gdbus");
+        const QString address = bus.start(root);
+        ASSERT_FALSE(address.isEmpty()) << "dbus-daemon gave no address";
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    }
+    // The object paths of the pages `edition`'s instance lists on the bus
+    // (empty while it has not taken its name).
+    QStringList documents(const QString &edition)
+    {
+        const SessionBusPeer::Reply r = SessionBusPeer::call(env, SessionBusPeer::nameOf(edition), QStringLiteral("/"),
+                                                             QStringLiteral("org.zib.Application.Documents"));
+        QStringList paths;
+        for (const QString &part : r.out.split(u'\'')) {
+            if (part.startsWith(QLatin1String("/documents/")))
+                paths.append(part);
+        }
+        return paths;
+    }
+    // The whole answer of a page's method, as gdbus prints it.
+    QString onPage(const QString &edition, const QString &document, const QString &method, const QStringList &arguments = {})
+    {
+        return SessionBusPeer::call(env, SessionBusPeer::nameOf(edition), document,
+                                    QStringLiteral("org.zib.Document.") + method, arguments).out;
+    }
+    // Reads what the application wrote to its standard output into `out`
+    // until `line` is in it; false after `ms` or when the program ended.
+    bool waitForOutput(QByteArray &out, const QByteArray &line, int ms)
+    {
+        return waitFor([&] {
+            app.waitForReadyRead(100);
+            out += app.readAllStandardOutput();
+            return out.contains(line) || app.state() != QProcess::Running;
+        }, ms) && out.contains(line);
+    }
     bool waitFor(const std::function<bool()> &condition, int ms)
     {
         QElapsedTimer t;
@@ -60,6 +100,7 @@ protected:
         return true;
     }
 
+    SessionBusPeer bus;
     QProcess server;
     QProcess app;
     QProcessEnvironment env; // the application's: the test's X server, home and runtime folder

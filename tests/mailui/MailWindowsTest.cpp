@@ -1363,7 +1363,8 @@ TEST_F(MailWindowsTest, CloudSignInComesBackThroughTheInstalledSchemeHandler)
     SingleInstance instance;
     ASSERT_TRUE(instance.listen(SingleInstance::serverPath(Bundle::identifier())));
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    QObject::connect(&instance, &SingleInstance::received, delegate.get(), &SKTAppDelegate::openHandedOver);
+    QObject::connect(&instance, &SingleInstance::received, delegate.get(),
+                     [this](const QList<QByteArray> &arguments) { delegate->openHandedOverAll(arguments); });
 
     testsupport::UrlRecorder browser({QStringLiteral("http")});
     QString why;
