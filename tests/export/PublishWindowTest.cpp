@@ -104,11 +104,7 @@ TEST_F(PublishWindowTest, PeerKilledDuringTheSecondFileEndsInTheFailureAlertWith
     useFtp(ftp->port(), QStringLiteral("http://127.0.0.1:9"));
     openWindow();
 
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(files);
-    Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
-    Alert::queueResponse(Alert::FirstButton); // the failure: View Connection Log
-    trigger("selectDocumentsToUpload:");
+    uploadChosenFiles(files, Alert::FirstButton); // at the end, the failure: View Connection Log
     ASSERT_TRUE(commands()->isUploading());
     QElapsedTimer t;
     t.start();
@@ -148,11 +144,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:9"));
     openWindow();
 
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(files);
-    Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
-    Alert::queueResponse(Alert::SecondButton); // Upload Cancelled: OK
-    trigger("selectDocumentsToUpload:");
+    uploadChosenFiles(files, Alert::SecondButton); // at the end, Upload Cancelled: OK
     ASSERT_TRUE(commands()->isUploading());
     QElapsedTimer t;
     t.start();
@@ -184,11 +176,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file2.bin")));
 
     // The window answers and a second run goes through.
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(files.mid(0, 2));
-    Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
-    Alert::queueResponse(Alert::SecondButton); // Upload Complete!: Cancel
-    trigger("selectDocumentsToUpload:");
+    uploadChosenFiles(files.mid(0, 2), Alert::SecondButton); // at the end, Upload Complete!: Cancel
     ASSERT_TRUE(waitForUpload(&ok, 30000));
     EXPECT_TRUE(ok) << window->document()->connectionLog().toStdString();
     EXPECT_FALSE(commands()->lastUploadCancelled());
@@ -236,11 +224,7 @@ TEST_F(PublishWindowTest, CancelDuringTheRenameThatPutsAFileLiveCountsWhatTheSer
         settings.setValue(TransferKeys::transferCAFile, cert.cert);
         ASSERT_TRUE(settings.setPassword(QStringLiteral("secret pw")));
 
-        Alert::clearRecorded();
-        FilePanel::queueAnswer(files);
-        Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
-        Alert::queueResponse(Alert::SecondButton); // Upload Cancelled: OK
-        trigger("selectDocumentsToUpload:");
+        uploadChosenFiles(files, Alert::SecondButton); // at the end, Upload Cancelled: OK
         ASSERT_TRUE(commands()->isUploading());
         ASSERT_TRUE(QTest::qWaitFor([&] { return ftp.logged("RNTO file1.bin done, no reply") || !commands()->isUploading(); },
                                     testsupport::scaledMs(30000)));
