@@ -467,6 +467,41 @@ QString PageGenerator::namedBlocks(const GeneratorRun &run)
     return out;
 }
 
+namespace {
+
+// The Generator line as the fixed and the responsive heads write it, in either quotes.
+QRegularExpressionMatch generatorLine(const QString &text)
+{
+    static const QRegularExpression line(
+        QStringLiteral("<meta name=(['\"])Generator\\1 content=(['\"])([^'\"\\r\\n<>]*)\\2>"));
+    return line.match(text);
+}
+
+} // namespace
+
+QString PageGenerator::generatorNamed(const QString &text)
+{
+    return generatorLine(text).captured(3);
+}
+
+bool PageGenerator::madeByThisEdition(const QString &text, const EditionSettings &edition)
+{
+    const QString named = generatorNamed(text);
+    return !named.isEmpty()
+           && (named == edition.editionName + QStringLiteral(" for Mac ") + edition.bundleVersion
+               || named == edition.editionName + u' ' + edition.bundleVersion);
+}
+
+bool PageGenerator::sameButForGeneratorLine(const QString &a, const QString &b)
+{
+    const QRegularExpressionMatch inA = generatorLine(a);
+    const QRegularExpressionMatch inB = generatorLine(b);
+    if (!inA.hasMatch() || !inB.hasMatch())
+        return false;
+    return QStringView(a).left(inA.capturedStart()) == QStringView(b).left(inB.capturedStart())
+           && QStringView(a).mid(inA.capturedEnd()) == QStringView(b).mid(inB.capturedEnd());
+}
+
 QString PageGenerator::assembleFixedPage(GeneratorRun &run)
 {
     SKTDocument &d = run.document;

@@ -42,6 +42,16 @@ public:
     // Writes a published page to `path` in the page's encoding, atomically.
     static bool exportPublishedPage(const QString &path, const QString &text, const QString &encodingType);
 
+    // Whether two page texts differ at most in what their Generator line
+    // says: that line names the program and edition that last wrote the
+    // page, not what the page holds.
+    static bool sameButForGeneratorLine(const QString &a, const QString &b);
+    // What the first Generator line of a page text says ("Brask for Mac
+    // 1.0.0"); empty when it has none.
+    static QString generatorNamed(const QString &text);
+    // Whether that is this edition at this version, in either of its forms.
+    static bool madeByThisEdition(const QString &text, const EditionSettings &edition);
+
     // Number of lines: each ends after its line break; a last line without
     // one counts; the empty text has none.
     static int lineCount(const QString &text);

@@ -428,6 +428,13 @@ private:
     int m_thumbnailDrawCount = 0;
     bool m_keepsThumbnailDrawingKey = true;
     QHash<QString, QByteArray> m_pictureCopyNotes;
+    // For a page another edition (or version) made: the fingerprint of the
+    // texts this edition generated for it right after reading it. A save
+    // that generates the same has nothing of its own to write.
+    QByteArray m_textsAsOpened;
+    static QByteArray fingerprintOf(const PageTexts &texts);
+    // Called by a read with the page text it read.
+    void rememberTextsAsOpened(const QString &storedText);
     // The files of the page document read for holdsPackagedCopy(), once a
     // save; what they are is the page file layer's (pagefile/).
     struct PackagedFiles;

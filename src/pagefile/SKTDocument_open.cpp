@@ -472,6 +472,9 @@ bool SKTDocument::refreshDocument(QString *error)
     if (!graphics.isEmpty())
         insertGraphics(graphics, indexes);
     setPrintInfo(QPageLayout());
+    // What this edition makes of the page, when another edition made it
+    // (the generation fills in values, without undo like the read).
+    rememberTextsAsOpened(text);
     undo->enableUndoRegistration();
 
     // 15. Title; the read cannot be undone.

@@ -15,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ZipArchive.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -44,6 +45,17 @@ bool savePictureFiles(SKTDocument &d, QString *error)
         return false;
     }
     return true;
+}
+
+// Whether the file holds the page `text`, whichever program or edition its
+// Generator line names: a page another edition made, opened and saved
+// unchanged, keeps its bytes.
+bool holdsPage(const QString &path, const QString &text)
+{
+    if (PageTextFile::holdsText(path, text))
+        return true;
+    QString stored;
+    return PageTextFile::read(path, &stored) && PageGenerator::sameButForGeneratorLine(stored, text);
 }
 
 bool isAsciiText(const QString &text)
@@ -99,6 +111,28 @@ SKTDocument::PageTexts SKTDocument::generatePageTexts(bool publishForm)
     if (EditionSettings::shared().responsiveMode)
         texts.designForm = generateSourceCode(texts.pageName, false, changed, textOnlyInputs());
     return texts;
+}
+
+QByteArray SKTDocument::fingerprintOf(const PageTexts &texts)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &part : {texts.pageName, texts.page, texts.designForm}) {
+        hash.addData(QByteArray::number(part.size()));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(part.constData()), part.size() * qsizetype(sizeof(QChar))));
+    }
+    hash.addData(texts.publishForm ? QByteArrayView("P") : QByteArrayView("D"));
+    return hash.result();
+}
+
+void SKTDocument::rememberTextsAsOpened(const QString &storedText)
+{
+    m_textsAsOpened.clear();
+    // A page of this edition is compared with its file as it stands; one
+    // another edition made may hold what this edition writes otherwise.
+    const EditionSettings &edition = EditionSettings::shared();
+    if (edition.readOnlyDocuments || PageGenerator::madeByThisEdition(storedText, edition))
+        return;
+    m_textsAsOpened = fingerprintOf(generatePageTexts(edition.responsiveMode));
 }
 
 // ------------------------------------------------------------ encodings
@@ -262,11 +296,15 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // design form lives in the page folder: unchanged means both are. The
     // texts generated here are the ones the save writes.
     PageTexts texts = generatePageTexts(publishFlag || edition.responsiveMode);
-    bool same = !pagePath().isEmpty() && areFileContentsTheSame(texts.page, pagePath());
+    bool same = !pagePath().isEmpty() && holdsPage(pagePath(), texts.page);
     if (same && edition.responsiveMode) {
         const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
-        same = areFileContentsTheSame(texts.designForm, work.designForm());
+        same = holdsPage(work.designForm(), texts.designForm);
     }
+    // A page another edition made that nothing has changed since it was
+    // opened keeps that edition's bytes: no edit, nothing to write.
+    if (!same && !m_textsAsOpened.isEmpty() && fingerprintOf(texts) == m_textsAsOpened)
+        same = true;
     // A first generation fills in values the page lacked: a page that
     // differs is generated once more, and that text is the one kept. A
     // generation changes nothing a second one reads, so the page generated
@@ -381,6 +419,8 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
 
     // The page now lives in this file: a failed reread falls back to it.
     m_loadedFileURL = newPath;
+    // ... written as this edition writes it.
+    m_textsAsOpened.clear();
     updateWindowTitle();
     setDocumentChangedCounter(0);
     updateChangeCount(ChangeType::Cleared);

@@ -609,28 +609,84 @@ bool TransferClient::runCommands(const QString &dir, const QList<QByteArray> &co
 
 void TransferClient::removeTemporaries(const QString &dir, const QStringList &remoteTemps)
 {
+    QStringList temps = remoteTemps;
+    // What settleCutPlacement dealt with is not asked for again.
+    if (!m_settledTemporary.isEmpty() && temps.removeAll(m_settledTemporary) > 0)
+        m_settledTemporary.clear();
     const bool cancelled = m_cancelled.load();
-    if (remoteTemps.isEmpty() || (!cancelled && !m_connected) || !m_handle->curl)
+    if (temps.isEmpty() || (!cancelled && !m_connected) || !m_handle->curl)
         return;
     QList<QByteArray> commands;
-    for (const QString &temp : remoteTemps)
+    for (const QString &temp : std::as_const(temps))
         commands << (m_options.protocol == Protocol::SFTP ? "*rm " + quotedSftpPath(absoluteRemote(temp))
                                                           : "*DELE " + absoluteRemote(temp).toUtf8());
     const QString error = m_lastError;
-    CURL *c = m_handle->curl;
-    if (cancelled) {
-        // A few seconds at most on a connection of its own; a second Cancel ends it.
-        m_cancelled.store(false);
-        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(qMin(5000, qMax(1000, m_options.connectTimeoutMs))));
-    }
-    runCommands(dir, commands);
-    if (cancelled) {
-        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
-        CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
-        m_connected = false;
-        m_cancelled.store(true);
-    }
+    if (cancelled)
+        askAfterCancel([&] { runCommands(dir, commands); });
+    else
+        runCommands(dir, commands);
     m_lastError = error;
+}
+
+void TransferClient::askAfterCancel(const std::function<void()> &ask)
+{
+    CURL *c = m_handle->curl;
+    const QString error = m_lastError;
+    // A few seconds at most on a connection of its own; a second Cancel ends it.
+    m_cancelled.store(false);
+    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(qMin(5000, qMax(1000, m_options.connectTimeoutMs))));
+    ask();
+    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
+    m_connected = false;
+    m_cancelled.store(true);
+    m_lastError = error;
+}
+
+bool TransferClient::settleCutPlacement(const QString &dir, const QString &name, qint64 size)
+{
+    const QString temp = temporaryNameFor(name);
+    const QString remoteTemp = joinPath({dir, temp});
+    const bool sftp = m_options.protocol == Protocol::SFTP;
+    m_settledTemporary = remoteTemp;
+    bool placed = false;
+    bool known = false;
+    askAfterCancel([&] {
+        // The copy still there and now removed: the rename was not done
+        // and cannot be done any more.
+        int code = 0;
+        const QByteArray remove = sftp ? "rm " + quotedSftpPath(absoluteRemote(remoteTemp))
+                                       : "DELE " + absoluteRemote(remoteTemp).toUtf8();
+        if (runCommands(dir, {remove}, &code)) {
+            known = true;
+            return;
+        }
+        if (code != CURLE_QUOTE_ERROR)
+            return; // no answer from the server
+        // The copy is not there to remove: placed when the server shows no
+        // copy and the file whole under its name.
+        if (sftp) {
+            QHash<QString, qint64> sizes;
+            known = placed = listFolder(dir, sizes) && !sizes.contains(temp) && sizes.value(name, -1) == size;
+            return;
+        }
+        CURL *c = m_handle->curl;
+        const QByteArray askCopy = "*SIZE " + absoluteRemote(remoteTemp).toUtf8();
+        curl_slist *quote = CurlLibrary::slistAppend(nullptr, askCopy.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_QUOTE, quote);
+        const qint64 stored = remoteSize(joinPath({dir, name}));
+        const bool copyGone = !m_handle->answers.refusal.isEmpty();
+        CurlLibrary::easySetopt(c, CURLOPT_QUOTE, nullptr);
+        CurlLibrary::slistFreeAll(quote);
+        known = placed = copyGone && stored == size;
+    });
+    if (!known)
+        m_mayBeLive = joinPath({dir, name});
+    else if (placed)
+        m_notices << QStringLiteral("The Cancel cut off the server's answer to putting %1 in place; the server shows "
+                                    "it whole under its name, so it counts as sent.")
+                         .arg(joinPath({dir, name}));
+    return placed;
 }
 
 bool TransferClient::checkStoredSize(const QString &remote, qint64 size, bool answered, qint64 stored)
@@ -652,6 +708,9 @@ bool TransferClient::store(const QString &localPath, const QString &remote, cons
                            bool checkSize)
 {
     CURL *c = m_handle->curl;
+    // A new store: what a Cancel cut off before is settled.
+    m_settledTemporary.clear();
+    m_mayBeLive.clear();
     FILE *file = std::fopen(QFile::encodeName(localPath).constData(), "rb");
     if (!file) {
         m_lastError = QStringLiteral("Cannot read the local file %1").arg(localPath);
@@ -758,8 +817,13 @@ bool TransferClient::placeStored(const QString &localPath, const QString &dir, c
                                      : nameMayExist ? QList<QByteArray>{removeTarget, renameCommand}
                                                     : QList<QByteArray>{renameCommand};
     int code = 0;
+    m_mayBeLive.clear();
+    const int requests = m_requests;
     if (runCommands(dir, rename, &code))
         return true;
+    // The rename went out and a Cancel cut off its answer: ask the server.
+    if (m_cancelled.load() && m_requests != requests)
+        return settleCutPlacement(dir, name, size);
     // Only a server that answered "no" is a refusal; a lost connection is a failure.
     if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
         return false;

@@ -97,6 +97,12 @@ public:
     bool placeTemporary(const QString &localPath, const QString &dir, const QString &name);
     // Removes what storeTemporary left when the file is not to be placed.
     void discardTemporary(const QString &dir, const QString &name);
+    // A Cancel can cut off the answer to a rename the server then carries
+    // out: the server is asked afterwards, and a file it shows whole under
+    // its name counts as placed. When it cannot tell, the last placing
+    // answers false and this names the file (dir/name) that may be live;
+    // empty otherwise.
+    QString mayBeLive() const { return m_mayBeLive; }
     // Size of a remote file, or -1.
     qint64 remoteSize(const QString &path);
 
@@ -167,6 +173,13 @@ private:
     // connection while it stands, and on a new one, briefly, after a Cancel
     // (the server is healthy then). The last error stays as it was.
     void removeTemporaries(const QString &dir, const QStringList &remoteTemps);
+    // Runs `ask` with the Cancel lifted, briefly, on a connection of its
+    // own; the Cancel and the last error stand again afterwards.
+    void askAfterCancel(const std::function<void()> &ask);
+    // After a Cancel cut off the rename of dir/name: whether the server put
+    // the file of `size` bytes under its name (its temporary copy removed
+    // when still there).
+    bool settleCutPlacement(const QString &dir, const QString &name, qint64 size);
     QString absoluteRemote(const QString &relative) const;
     bool refuseFolder(const QString &dir);
     QByteArray urlFor(const QString &relativePath, bool directory) const;
@@ -186,6 +199,8 @@ private:
     std::atomic<bool> m_cancelled{false};
     bool m_renameRefused = false;
     QStringList m_notices;
+    QString m_mayBeLive;
+    QString m_settledTemporary; // removed, or looked for, by settleCutPlacement
     // SFTP folders made (or found) on this client: not asked for again. A
     // folder removed behind our back is made again by the store itself.
     QSet<QString> m_madeFolders;

@@ -231,8 +231,16 @@ void UploadFTPS::cancel()
         helper->cancel();
 }
 
-QString UploadFTPS::cancelledText(const QString &log, int sent, int total)
+QString UploadFTPS::cancelledText(const QString &log, int sent, int total, const QString &mayBeLive)
 {
+    if (!mayBeLive.isEmpty())
+        return QStringLiteral("%1\n\nUpload cancelled by the user: %2 of %3 files were sent (listed above). The server "
+                              "was putting %4 in place when the Cancel came and did not say whether it did: %4 may be "
+                              "live as well. Nothing more was sent.")
+            .arg(log)
+            .arg(sent)
+            .arg(total)
+            .arg(mayBeLive);
     return QStringLiteral("%1\n\nUpload cancelled by the user: %2 of %3 files were sent (listed above); nothing more "
                           "was sent.")
         .arg(log)
@@ -240,11 +248,21 @@ QString UploadFTPS::cancelledText(const QString &log, int sent, int total)
         .arg(total);
 }
 
-bool UploadFTPS::stopIfCancelled(QString &log, int index)
+QString UploadFTPS::mayBeLive() const
+{
+    QMutexLocker lock(&m_clientMutex);
+    return m_mayBeLive;
+}
+
+bool UploadFTPS::stopIfCancelled(QString &log, int index, const QString &mayBeLive)
 {
     if (!m_cancelled.load())
         return false;
-    log = cancelledText(log, index, int(uploadItemArray.size()));
+    {
+        QMutexLocker lock(&m_clientMutex);
+        m_mayBeLive = mayBeLive;
+    }
+    log = cancelledText(log, index, int(uploadItemArray.size()), mayBeLive);
     report(false, log, index);
     return true;
 }
@@ -445,7 +463,13 @@ void UploadFTPS::sendShare(TransferClient &c, Run &run)
         QString &log = run.log;
         bool end = true;
         if (m_cancelled.load() && !ok) {
-            log = cancelledText(log, i, run.count);
+            // The file whose placing the Cancel cut off, when the server could not say.
+            const QString mayBeLive = c.mayBeLive().isEmpty() ? QString() : item.remoteFileName;
+            {
+                QMutexLocker clientLock(&m_clientMutex);
+                m_mayBeLive = mayBeLive;
+            }
+            log = cancelledText(log, i, run.count, mayBeLive);
             report(false, log, i);
         } else if (!inFolder) {
             log = folderFailureText(log, dir, raw);
@@ -521,7 +545,7 @@ void UploadFTPS::uploadFTPS()
         i = first + placed;
         if (placed == group.size())
             continue;
-        if (stopIfCancelled(log, i))
+        if (stopIfCancelled(log, i, c.mayBeLive()))
             return;
         // A refused name is named with its reason.
         const UploadItem &item = uploadItemArray.at(i);

@@ -89,8 +89,11 @@ public:
     // and the run reports a failure whose log says what was sent.
     void cancel();
     bool isCancelled() const { return m_cancelled.load(); }
-    // The log text of a cancelled run.
-    static QString cancelledText(const QString &log, int sent, int total);
+    // The log text of a cancelled run; `mayBeLive` names a file the server
+    // was putting in place when the Cancel came and that it may have put live.
+    static QString cancelledText(const QString &log, int sent, int total, const QString &mayBeLive = QString());
+    // After a cancelled run: the file that may have gone live, or empty.
+    QString mayBeLive() const;
 
     // The folder under the login folder that an item goes to.
     QString remoteDirectoryFor(const UploadItem &item) const;
@@ -118,11 +121,12 @@ private:
     void sendShare(TransferClient &c, Run &run);
     void report(bool result, const QString &details, int index);
 
-    bool stopIfCancelled(QString &log, int index);
+    bool stopIfCancelled(QString &log, int index, const QString &mayBeLive = QString());
     QString withNotices(const QString &log, TransferClient *from = nullptr);
 
-    QMutex m_clientMutex;
+    mutable QMutex m_clientMutex;
     std::atomic<bool> m_cancelled{false};
+    QString m_mayBeLive; // under m_clientMutex
     std::unique_ptr<TransferClient> m_client;
     QList<TransferClient *> m_helpers; // the run's further connections, for cancel()
 };

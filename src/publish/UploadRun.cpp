@@ -56,6 +56,7 @@ bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName,
     m_count = int(items.size());
     m_haveOutcome = false;
     m_cancelRequested = m_cancelled = false;
+    m_mayBeLive.clear();
     if (items.isEmpty()) {
         // Nothing to send: the run ends at once, as a success with no report.
         QMetaObject::invokeMethod(this, [this] { end(true, -1, QString()); }, Qt::QueuedConnection);
@@ -109,6 +110,8 @@ void UploadRun::threadDone()
         delete m_thread;
         m_thread = nullptr;
     }
+    if (m_transfer)
+        m_mayBeLive = m_transfer->mayBeLive();
     m_transfer.reset();
     // A run stopped before its last file ends as cancelled, never as a success.
     if (m_cancelRequested && !(m_haveOutcome && m_outcome)) {

@@ -38,6 +38,9 @@ public:
     void cancel();
     // Whether the last run ended because it was cancelled.
     bool wasCancelled() const { return m_cancelled; }
+    // After a cancelled run: the file the server was putting in place when
+    // the Cancel came, when it could not say whether it did; else empty.
+    QString mayBeLive() const { return m_mayBeLive; }
     int itemCount() const { return m_count; }
 
 Q_SIGNALS:
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<UploadFTPS> m_transfer;
     bool m_cancelRequested = false;
     bool m_cancelled = false;
+    QString m_mayBeLive;
     bool m_running = false;
     int m_count = 0;
     bool m_haveOutcome = false;

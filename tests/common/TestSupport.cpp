@@ -283,6 +283,22 @@ bool writeFile(const QString &path, const QByteArray &data)
     return f.write(data) == data.size();
 }
 
+SelfSignedCert makeSelfSignedCert(const QString &folder, const QString &name, const QString &san)
+{
+    SelfSignedCert c;
+    c.cert = folder + QLatin1Char('/') + name + QStringLiteral("-cert.pem");
+    c.key = folder + QLatin1Char('/') + name + QStringLiteral("-key.pem");
+    const ProcessResult r = run(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                                 QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + san,
+                                 QStringLiteral("-keyout"), c.key, QStringLiteral("-out"), c.cert},
+                                60000);
+    c.ok = r.exitCode == 0 && QFile::exists(c.cert);
+    return c;
+}
+
 bool copyWebLibraries(const QString &folder)
 {
     for (const QString &name : {QStringLiteral("jquery-2.2.2.min.js"), QStringLiteral("bootstrap.min.js"),

@@ -87,6 +87,17 @@ QString fixturePath(const QString &relative);
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
 
+// A self-signed certificate for `name` with the subject names `san`
+// ("DNS:localhost,IP:127.0.0.1"), made by openssl in `folder`; it is also
+// the CA file a client trusts.
+struct SelfSignedCert
+{
+    QString cert;
+    QString key;
+    bool ok = false;
+};
+SelfSignedCert makeSelfSignedCert(const QString &folder, const QString &name, const QString &san);
+
 // Files an import must refuse at once, made in `folder` with `extension`: a
 // link to /dev/zero, a FIFO nobody writes and a 70 MB file; each with a word
 // its refusal holds. Empty when one could not be made.

@@ -154,8 +154,11 @@ protected:
         delegate->applicationWillFinishLaunching();
         ImportPageWindowController::installApplicationCommand();
         delegate->installApplicationCommands();
+        // Some editions show no welcome window.
         WelcomeWindowController *welcome = delegate->showWelcomeWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
+        if (welcome) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
+        }
         return welcome;
     }
 

@@ -114,6 +114,17 @@ protected:
         a->trigger();
     }
 
+    // Upload Documents with `files` chosen and the upload confirmed;
+    // `atTheEnd` answers the alert the run ends with.
+    void uploadChosenFiles(const QStringList &files, int atTheEnd)
+    {
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(files);
+        Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
+        Alert::queueResponse(atTheEnd);
+        trigger("selectDocumentsToUpload:");
+    }
+
     // Waits for the end of the run that the last command started.
     bool waitForUpload(bool *success, int timeoutMs = 120000)
     {

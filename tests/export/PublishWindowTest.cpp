@@ -104,11 +104,7 @@ TEST_F(PublishWindowTest, PeerKilledDuringTheSecondFileEndsInTheFailureAlertWith
     useFtp(ftp->port(), QStringLiteral("http://127.0.0.1:9"));
     openWindow();
 
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(files);
-    Alert::queueResponse(Alert::FirstButton); // Confirm Upload: Proceed
-    Alert::queueResponse(Alert::FirstButton); // the failure: View Connection Log
-    trigger("selectDocumentsToUpload:");
+    uploadChosenFiles(files, Alert::FirstButton); // at the end, the failure: View Connection Log
     ASSERT_TRUE(commands()->isUploading());
     QElapsedTimer t;
     t.start();
@@ -148,11 +144,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:9"));
     openWindow();
 
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(files);
-    Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
-    Alert::queueResponse(Alert::SecondButton); // Upload Cancelled: OK
-    trigger("selectDocumentsToUpload:");
+    uploadChosenFiles(files, Alert::SecondButton); // at the end, Upload Cancelled: OK
     ASSERT_TRUE(commands()->isUploading());
     QElapsedTimer t;
     t.start();
@@ -184,15 +176,77 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file2.bin")));
 
     // The window answers and a second run goes through.
-    Alert::clearRecorded();
-    FilePanel::queueAnswer(files.mid(0, 2));
-    Alert::queueResponse(Alert::FirstButton);  // Confirm Upload: Proceed
-    Alert::queueResponse(Alert::SecondButton); // Upload Complete!: Cancel
-    trigger("selectDocumentsToUpload:");
+    uploadChosenFiles(files.mid(0, 2), Alert::SecondButton); // at the end, Upload Complete!: Cancel
     ASSERT_TRUE(waitForUpload(&ok, 30000));
     EXPECT_TRUE(ok) << window->document()->connectionLog().toStdString();
     EXPECT_FALSE(commands()->lastUploadCancelled());
     EXPECT_EQ(testsupport::readFile(ftpRoot + QStringLiteral("/www/home/file1.bin")), testsupport::readFile(files[1]));
+}
+
+// The server renames the second file into place and its answer is lost;
+// Cancel comes while the program waits for it. The alert counts what the
+// server holds: the file as sent when the server, asked afterwards, shows it
+// whole under its name; as one that may be live when it cannot be asked.
+TEST_F(PublishWindowTest, CancelDuringTheRenameThatPutsAFileLiveCountsWhatTheServerHolds)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("openssl"));
+    savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
+    const testsupport::SelfSignedCert cert =
+        testsupport::makeSelfSignedCert(root, QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1"));
+    ASSERT_TRUE(cert.ok);
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
+        sitetest::put(files.last(), QByteArray(20 * 1000 + i, char('a' + i)));
+    }
+    const struct
+    {
+        bool serverStays; // answers new connections after the Cancel
+        const char *alertSays;
+    } cases[] = {
+        {true, "2 of 3 files were sent."},
+        {false, "1 of 3 files were sent. The server was putting file1.bin in place"},
+    };
+    openWindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.serverStays);
+        QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
+        QStringList options{QStringLiteral("--tls"), cert.cert, cert.key, QStringLiteral("--tls-required"),
+                            QStringLiteral("--drop-rename-reply"), QStringLiteral("file1.bin")};
+        if (!c.serverStays)
+            options << QStringLiteral("--busy-after-drop");
+        PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"), options);
+        ASSERT_TRUE(ftp.running()) << ftp.errorOutput().toStdString();
+        useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:9"));
+        TransferSettings settings;
+        settings.setValue(TransferKeys::connectiontype, QStringLiteral("FTPS"));
+        settings.setValue(TransferKeys::transferCAFile, cert.cert);
+        ASSERT_TRUE(settings.setPassword(QStringLiteral("secret pw")));
+
+        uploadChosenFiles(files, Alert::SecondButton); // at the end, Upload Cancelled: OK
+        ASSERT_TRUE(commands()->isUploading());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ftp.logged("RNTO file1.bin done, no reply") || !commands()->isUploading(); },
+                                    testsupport::scaledMs(30000)));
+        ASSERT_TRUE(commands()->isUploading()) << window->document()->connectionLog().toStdString();
+        const QString live = ftpRoot + QStringLiteral("/www/home/file1.bin");
+        ASSERT_EQ(testsupport::readFile(live), testsupport::readFile(files[1]));
+        auto *cancel = commands()->progressWindow()->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        ASSERT_TRUE(cancel && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        bool ok = true;
+        ASSERT_TRUE(waitForUpload(&ok, testsupport::scaledMs(20000)));
+        EXPECT_FALSE(ok);
+        ASSERT_TRUE(alertTitles().contains(QStringLiteral("Upload Cancelled"))) << alertTitles().join(u',').toStdString();
+        QString said;
+        for (const Alert::Record &r : Alert::recorded())
+            if (r.title == QLatin1String("Upload Cancelled"))
+                said = r.text;
+        EXPECT_TRUE(said.contains(QLatin1String(c.alertSays))) << said.toStdString();
+        EXPECT_EQ(testsupport::readFile(live), testsupport::readFile(files[1])) << "the file the server put live";
+        EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file2.bin")));
+        EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/.file1.bin.zibpart")));
+    }
 }
 
 TEST_F(PublishWindowTest, PagePublishShowsTheAddressOnlyWithABaseUrl)

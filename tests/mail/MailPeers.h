@@ -42,27 +42,11 @@ inline bool waitPort(int port, int ms)
 }
 
 // A self-signed certificate for `host` (also the CA file of the client).
-struct Cert
-{
-    QString cert;
-    QString key;
-    bool ok = false;
-};
+using Cert = testsupport::SelfSignedCert;
 
 inline Cert makeCert(const QString &folder, const QString &name, const QString &san)
 {
-    Cert c;
-    c.cert = folder + QLatin1Char('/') + name + QStringLiteral("-cert.pem");
-    c.key = folder + QLatin1Char('/') + name + QStringLiteral("-key.pem");
-    const auto r = testsupport::run(QStringLiteral("openssl"),
-                                    {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                     QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                                     QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
-                                     QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + san,
-                                     QStringLiteral("-keyout"), c.key, QStringLiteral("-out"), c.cert},
-                                    60000);
-    c.ok = r.exitCode == 0 && QFile::exists(c.cert);
-    return c;
+    return testsupport::makeSelfSignedCert(folder, name, san);
 }
 
 class SmtpSink

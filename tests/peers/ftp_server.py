@@ -3,10 +3,15 @@
 
   ftp_server.py ROOT USER PASS [--port P] [--tls CERT KEY] [--tls-required]
                 [--readonly DIR ...] [--throttle BYTES_PER_SECOND] [--no-rename]
+                [--drop-rename-reply NAME [--busy-after-drop]]
 
 Binds 127.0.0.1 (port 0: the system chooses) and prints the port on the
 first line of standard output. The log (logins, commands) goes to standard
 error. --readonly makes a folder below ROOT list-only for USER. --throttle slows uploads to the server.
+--drop-rename-reply renames a file over NAME but never answers that RNTO (the
+reply is lost as on a cut connection); it says "RNTO NAME done, no reply" on
+standard error once the file is under its name. --busy-after-drop then turns
+every new connection away with "421" (a server that cannot be asked).
 """
 import argparse
 import logging
@@ -26,6 +31,8 @@ ap.add_argument("--tls-required", action="store_true")
 ap.add_argument("--readonly", action="append", default=[])
 ap.add_argument("--throttle", type=int, default=0)
 ap.add_argument("--no-rename", action="store_true")
+ap.add_argument("--drop-rename-reply")
+ap.add_argument("--busy-after-drop", action="store_true")
 a = ap.parse_args()
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)
 
@@ -51,6 +58,31 @@ else:
     class H(FTPHandler):
         pass
 H.authorizer = auth
+if a.drop_rename_reply:
+    dropped = []
+
+    class Mute(H):
+        def handle(self):
+            if dropped and a.busy_after_drop:
+                self.push("421 Too busy, try again later.\r\n")
+                self.close_when_done()
+                return
+            super().handle()
+
+        def ftp_RNTO(self, path):
+            if os.path.basename(path) != a.drop_rename_reply:
+                return super().ftp_RNTO(path)
+            answer = self.respond
+            self.respond = lambda *args, **kwargs: None
+            try:
+                done = super().ftp_RNTO(path)
+            finally:
+                self.respond = answer
+            if done:
+                dropped.append(path)
+                print("RNTO %s done, no reply" % a.drop_rename_reply, file=sys.stderr, flush=True)
+            return done
+    H = Mute
 if a.throttle and not a.tls:
     from pyftpdlib.handlers import ThrottledDTPHandler
 

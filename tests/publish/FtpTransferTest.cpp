@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QTimer>
 
 using namespace publishtest;
 using publishpeer::PyFtpPeer;
@@ -152,19 +153,28 @@ TEST_F(FtpFailureTest, EmptyListEndsAtOnceAndRunsDoNotOverlap)
 TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
 {
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
-    enum class Fault { None, ReadOnlyFolder, Cancel, RepeatedName };
+    // CutRename: the server puts f9.bin live and its answer is lost; Cancel
+    // comes while the run waits for it.
+    enum class Fault { None, ReadOnlyFolder, Cancel, RepeatedName, CutRename };
     const struct
     {
         Fault fault;
         int failsAt; // the index of the failing report; -1: success
-    } cases[] = {{Fault::None, -1}, {Fault::ReadOnlyFolder, 13}, {Fault::Cancel, -2}, {Fault::RepeatedName, -1}};
+    } cases[] = {{Fault::None, -1},
+                 {Fault::ReadOnlyFolder, 13},
+                 {Fault::Cancel, -2},
+                 {Fault::RepeatedName, -1},
+                 {Fault::CutRename, -2}};
     for (const auto &c : cases) {
+        const bool cancelled = c.fault == Fault::Cancel || c.fault == Fault::CutRename;
         SCOPED_TRACE(int(c.fault));
         const QString server = path(QStringLiteral("server%1").arg(int(c.fault)));
         QDir().mkpath(server + QStringLiteral("/ro"));
         QStringList extra{QStringLiteral("--readonly"), QStringLiteral("ro")};
         if (c.fault == Fault::Cancel)
             extra << QStringLiteral("--throttle") << QStringLiteral("400000");
+        if (c.fault == Fault::CutRename)
+            extra << QStringLiteral("--drop-rename-reply") << QStringLiteral("f9.bin");
         PyFtpPeer peer(server, QStringLiteral("u1"), QStringLiteral("pw"), extra);
         ASSERT_TRUE(peer.running());
         useServer(QStringLiteral("FTP"), peer.port(), QStringLiteral("u1"), QStringLiteral("pw"), QString());
@@ -183,11 +193,18 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
         UploadRun run;
         if (c.fault == Fault::Cancel)
             QObject::connect(&run, &UploadRun::reported, &run, [&run] { run.cancel(); });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &run, [&] {
+            if (peer.logged("RNTO f9.bin done, no reply"))
+                run.cancel();
+        });
+        if (c.fault == Fault::CutRename)
+            watch.start(10);
         const RunResult r = runAndWait(run, items, QString(), *settings);
         ASSERT_TRUE(r.ended);
         EXPECT_GE(peer.logins(), 2) << "one connection only";
         EXPECT_EQ(r.success, c.failsAt == -1) << r.details.toStdString();
-        EXPECT_EQ(run.wasCancelled(), c.fault == Fault::Cancel);
+        EXPECT_EQ(run.wasCancelled(), cancelled);
         // Reports come in the list's order, the failure last.
         for (int k = 0; k < r.reports.size(); ++k) {
             EXPECT_EQ(r.reports[k].index, k);
@@ -198,8 +215,13 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
             EXPECT_EQ(r.index, c.failsAt);
             EXPECT_TRUE(r.details.contains(QStringLiteral("Not able to upload file f13.bin."))) << r.details.toStdString();
         }
-        if (c.fault == Fault::Cancel) {
+        if (cancelled) {
             EXPECT_LT(placed, int(items.size()));
+        }
+        // The server, asked after the Cancel, shows the file it put live.
+        if (c.fault == Fault::CutRename) {
+            EXPECT_EQ(placed, 10) << r.details.toStdString();
+            EXPECT_TRUE(r.details.contains(QStringLiteral("10 of 24 files were sent"))) << r.details.toStdString();
         }
         QHash<QString, int> lastOf;
         for (int i = 0; i < items.size(); ++i)
@@ -209,19 +231,24 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
                                  + items[i].remoteFileName;
             if (lastOf.value(items[i].remoteFolder + u'/' + items[i].remoteFileName) != i)
                 continue; // a later file of the list has this name
-            if (i < placed)
+            if (i < placed) {
                 EXPECT_EQ(sha256(live), sha256(items[i].localPath)) << live.toStdString();
-            else if (c.fault == Fault::Cancel && QFileInfo::exists(live))
-                // A Cancel can cut off the answer to a rename the server has
-                // already done: that file stands whole, never cut.
+            } else if (cancelled && i == placed && QFileInfo::exists(live)) {
+                // A Cancel can cut off the answer to the rename of the file
+                // being placed, which the server then carries out: the log
+                // counts it as sent when the server shows it, else says it
+                // may be live; it stands whole, never cut.
                 EXPECT_EQ(sha256(live), sha256(items[i].localPath)) << "cut by the Cancel: " << live.toStdString();
-            else if (QFileInfo::exists(live))
+                EXPECT_TRUE(r.details.contains(items[i].remoteFileName + QStringLiteral(" may be live")))
+                    << live.toStdString() << " is live and the log does not say so: " << r.details.toStdString();
+            } else if (QFileInfo::exists(live)) {
                 ADD_FAILURE() << "a file after the end stands under its name: " << live.toStdString();
+            }
         }
         // A store the Cancel cut off may still be written by the server
         // after its copy was removed: only the final names count then.
         QDirIterator all(server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (c.fault != Fault::Cancel && all.hasNext()) {
+        while (!cancelled && all.hasNext()) {
             const QString f = all.next();
             EXPECT_FALSE(f.endsWith(QLatin1String(".zibpart"))) << f.toStdString();
         }

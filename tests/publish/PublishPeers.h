@@ -109,6 +109,12 @@ public:
         m_log += errorOutput();
         return int(m_log.count(QByteArray("USER '") + m_user.toUtf8() + "' logged in"));
     }
+    // Whether the server's log so far holds `text`.
+    bool logged(const QByteArray &text)
+    {
+        m_log += errorOutput();
+        return m_log.contains(text);
+    }
 
 private:
     QString m_user;

@@ -343,6 +343,40 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
     EXPECT_GE(checked, 120);
 }
 
+// Every edition that offers a template folder opens its pages and saves
+// them unchanged without writing: no generator line or thumbnail is redone
+// for a page another edition made.
+TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
+{
+    int checked = 0;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e) {
+        const char *tf = EditionTables::row(e).templateFolderName;
+        if (!tf || !*tf)
+            continue;
+        const QStringList packages = packagesOf(QString::fromUtf8(tf));
+        useEdition(e);
+        for (const QString &package : packages) {
+            const std::string name = std::string(EditionTables::row(e).displayName) + ": " + package.toStdString();
+            const QString copy = m_temp.path() + "/each/" + QString::number(e) + '/' + QFileInfo(package).fileName();
+            QDir().mkpath(QFileInfo(copy).path());
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(package, copy)) << name;
+            QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            const QByteArray before = testsupport::readFile(copy);
+            const auto u = unpack(copy);
+            ASSERT_TRUE(u) << name;
+            SKTDocument doc;
+            QString error;
+            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            const std::string diff = firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage));
+            ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again; " << diff;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 200);
+}
+
 // A changed page saved by a regeneration's document (which keeps no drawing
 // key and draws every save) writes the same files as the window's document;
 // and the page it wrote is what generating its document again gives, so a

@@ -98,7 +98,7 @@ PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window)
         m_progressShown.start();
         updateProgressBar();
     });
-    connect(&m_run, &UploadRun::finished, this, [this](bool success, int, const QString &details) {
+    connect(&m_run, &UploadRun::finished, this, [this](bool success, int index, const QString &details) {
         m_progressTimer.stop();
         m_progressShown.invalidate();
         m_publishedForms.reset();
@@ -106,7 +106,7 @@ PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window)
         if (success)
             updateProgressBarDoneSuccess();
         else if (m_run.wasCancelled())
-            updateProgressBarDoneCancelled();
+            updateProgressBarDoneCancelled(index);
         else
             updateProgressBarDoneFailed();
     });
@@ -626,15 +626,19 @@ void PublishCommands::updateProgressBarDoneFailed()
     Q_EMIT uploadEnded(false);
 }
 
-void PublishCommands::updateProgressBarDoneCancelled()
+void PublishCommands::updateProgressBarDoneCancelled(int sent)
 {
     if (ProgressIndicatorWindowController *w = progressWindow())
         w->orderOut();
     m_mailPicture = false;
-    if (Alert::run(QStringLiteral("Upload Cancelled"),
-                   QStringLiteral("The upload was cancelled. Files sent before the cancel are on the server; the "
-                                  "connection log lists them."),
-                   {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
+    // What the server holds, as it answered after the Cancel.
+    QString text = QStringLiteral("The upload was cancelled: %1 of %2 files were sent.").arg(sent).arg(m_run.itemCount());
+    if (!m_run.mayBeLive().isEmpty())
+        text += QStringLiteral(" The server was putting %1 in place when the Cancel came and did not say whether it "
+                               "did, so %1 may be live as well.")
+                    .arg(m_run.mayBeLive());
+    text += QStringLiteral(" The connection log lists the files sent.");
+    if (Alert::run(QStringLiteral("Upload Cancelled"), text, {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
         == Alert::FirstButton)
         showConnectionLog();
     Q_EMIT uploadEnded(false);

@@ -103,7 +103,8 @@ private:
     void updateProgressBar();
     void updateProgressBarDoneSuccess();
     void updateProgressBarDoneFailed();
-    void updateProgressBarDoneCancelled();
+    // `sent`: the files the server holds under their names.
+    void updateProgressBarDoneCancelled(int sent);
     void exportPageImage(int format);
     void sendShareLinkToClipboard();
     void sendShareImageToClipboard();
