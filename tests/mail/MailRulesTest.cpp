@@ -181,15 +181,15 @@ TEST(ImageMapEmailTest, AreaEdgeCases)
 {
     using A = std::optional<ImageMapArea>;
     EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(-20, 10, 100, 50), 0, -99, QStringLiteral("a.html")),
-              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("https://a.html")}));
+              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("https://a.html"), {}}));
     EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 300), 0.5, -99, QStringLiteral("x")),
-              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("https://x")}));
+              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("https://x"), {}}));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("http://")));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QString()));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, 3, QStringLiteral("a.html")));
     EXPECT_TRUE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("nosheme")));
     EXPECT_EQ(ImageMapEmail::textArea(5, -3, 20, 10, QStringLiteral("c.html")),
-              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("https://c.html")}));
+              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("https://c.html"), {}}));
     EXPECT_FALSE(ImageMapEmail::textArea(5, 3, 20, 10, QStringLiteral("http://")));
     // A mail has no address to resolve against: a typed address gets a scheme.
     for (const auto &[typed, sent] : {std::pair{"www.x.test/offer", "https://www.x.test/offer"},
@@ -207,7 +207,7 @@ TEST(ImageMapEmailTest, HtmlIsEscapedSizedAndNeverEmpty)
     in.imageHeight = 400;
     in.header = QStringLiteral("Line one\nLine two");
     in.tooltip = QStringLiteral("Say \"hi\" <b>");
-    in.areas = {{1, 2, 3, 4, QStringLiteral("https://x.test/?a=1&b=\"><script>")}};
+    in.areas = {{1, 2, 3, 4, QStringLiteral("https://x.test/?a=1&b=\"><script>"), {}}};
     const QString html = ImageMapEmail::generate(in);
     EXPECT_TRUE(html.contains(QStringLiteral("width=650 height=450")));
     EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"krandelmails.png\" width=650 height=450")));
@@ -320,6 +320,6 @@ TEST(ImageMapEmailTest, AreasOfAPageInOrder)
                                   QStringLiteral("https://text.html"), QStringLiteral("https://cell1.html"),
                                   QStringLiteral("https://cell0.html")}));
     ASSERT_EQ(areas.size(), 5);
-    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html")}));
-    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html")}));
+    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html"), {}}));
+    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html"), {}}));
 }

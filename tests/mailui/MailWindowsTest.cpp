@@ -12,6 +12,7 @@
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
+#include "mail/SentMailRecords.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "platform/AlertWindow.h"
@@ -60,6 +61,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrlQuery>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -1169,6 +1173,12 @@ TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableTe
             EXPECT_FALSE(h.startsWith(QStringLiteral("www.")) || h.startsWith(QStringLiteral("info@"))
                          || h.startsWith(QStringLiteral("https://info@")))
                 << h.toStdString();
+        // Each address stands after its own text, in reading order: the page's first text leads.
+        for (const QString &linked :
+             {QStringLiteral("Caf\u00e9 & more (https://www.example.test/a?b=1&c=2)"),
+              QStringLiteral("Link 0 (https://www.example.test:8080/p?x=1)"), QStringLiteral("Link 1 (mailto:info@example.test)")})
+            EXPECT_TRUE(plain.contains(linked)) << linked.toStdString() << " in " << plain.toStdString();
+        EXPECT_TRUE(plain.startsWith(QStringLiteral("Text of page1"))) << plain.toStdString();
         EXPECT_TRUE(plain.contains(QStringLiteral("10 \u20ac."))) << plain.toStdString();
         EXPECT_TRUE(plain.contains(QStringLiteral("Caf\u00e9 & more"))) << plain.toStdString();
         EXPECT_FALSE(plain.contains(QStringLiteral("&euro;")) || plain.contains(QStringLiteral("&amp;")))
@@ -1553,9 +1563,9 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
 
 namespace {
 
-// The same list imported twice (the book then shows each person twice), all
-// ticked and added to BCC, and one address typed into To: the review counts
-// the addresses the envelope holds, each once.
+// The same list imported twice (the book shows each person once), all
+// ticked and added to BCC twice, and one address typed into To: the review
+// counts the addresses the envelope holds, each once.
 TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
 {
     QByteArray cards;
@@ -1583,9 +1593,10 @@ TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
         FilePanel::queueAnswer(vcf);
         QTest::mouseClick(people->importButton(), Qt::LeftButton);
     }
-    ASSERT_EQ(people->people().size(), before + 500);
+    ASSERT_EQ(people->people().size(), before + 250);
     for (int p = int(before); p < people->people().size(); ++p)
         people->setPersonChecked(p, true);
+    QTest::mouseClick(picker->bccButton(), Qt::LeftButton);
     QTest::mouseClick(picker->bccButton(), Qt::LeftButton);
     picker->close();
     sheet->toFieldTextView()->setFocus();
@@ -1605,6 +1616,199 @@ TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
             .toArray();
     // The envelope: the 251 addresses and the sender's own copy.
     EXPECT_EQ(envelope.size(), 252);
+}
+
+} // namespace
+
+namespace {
+
+// The envelope addresses of every message the sink stored, counted.
+QMap<QString, int> receivedEnvelopes(const QString &sinkDir)
+{
+    QMap<QString, int> got;
+    for (const QString &json : QDir(sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(sinkDir + u'/' + json))
+                                       .object()
+                                       .value(QStringLiteral("rcpt_tos"))
+                                       .toArray())
+            ++got[r.toString().toLower()];
+    return got;
+}
+
+// A mailing the server stops after two messages, then Quit and start again:
+// the same page's Send asks first, "Leave Them Out" sends only to those the
+// mail did not reach, and across both runs nobody gets a second copy. Who
+// has the mail is in a file of the user's own, readable by them alone.
+TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
+{
+    QString bcc;
+    for (int i = 0; i < 250; ++i)
+        bcc += QStringLiteral("reader%1@x.test,").arg(i);
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
+    const auto sendFromToolbar = [&](SKTWindowController *w) {
+        MailCommands *mail = w->findChild<MailCommands *>();
+        QString why;
+        if (!mail || !clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        if (!review || !review->isVisible())
+            return ::testing::AssertionFailure() << "no review; alerts: " << alertTitles().join(u'|').toStdString();
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(60000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ::testing::AssertionSuccess();
+    };
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Spring"));
+    ASSERT_NE(w, nullptr);
+    UserDefaults::standard().setString(bcc, MailKeys::bccList);
+    Alert::clearRecorded();
+    ASSERT_TRUE(sendFromToolbar(w));
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
+    EXPECT_EQ(receivedEnvelopes(m_sinkDir).size(), 200);
+    const QFileInfo store(SentMailRecords::defaultPath());
+    ASSERT_TRUE(store.exists()) << store.filePath().toStdString();
+    EXPECT_TRUE(store.filePath().startsWith(root)) << store.filePath().toStdString();
+    EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                     | QFileDevice::WriteOther),
+              QFileDevice::Permissions{});
+
+    // Quit, start again, the same page: Send asks, and its default answer
+    // sends to the 51 the mail has not reached.
+    w->close();
+    delegate.reset();
+    w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Spring"));
+    ASSERT_NE(w, nullptr);
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    ASSERT_TRUE(sendFromToolbar(w));
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    EXPECT_EQ(alerts.at(0).buttons.value(0), QStringLiteral("Leave Them Out"));
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients")))
+        << alerts.at(0).text.toStdString();
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("51 recipients"))) << alerts.at(0).text.toStdString();
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
+    const QMap<QString, int> got = receivedEnvelopes(m_sinkDir);
+    EXPECT_EQ(got.size(), 251);
+    for (auto it = got.cbegin(); it != got.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+
+    // A new subject is a new mail: it goes to everyone without a question.
+    w->close();
+    for (const QString &old : QDir(m_sinkDir).entryList(QDir::Files))
+        QFile::remove(m_sinkDir + u'/' + old);
+    w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Summer"));
+    ASSERT_NE(w, nullptr);
+    Alert::clearRecorded();
+    ASSERT_TRUE(sendFromToolbar(w));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    EXPECT_EQ(receivedEnvelopes(m_sinkDir).size(), 251);
+}
+
+// A mail none of whose recipients confirmed it: the next Send names its
+// choices, and "Send to the 3 not confirmed" sends it to them.
+TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--drop-data-at"), QStringLiteral("1")}));
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"),
+                                          QStringLiteral("b@x.test,c@x.test,"), QStringLiteral("Sale"));
+    ASSERT_NE(w, nullptr);
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+        Alert::clearRecorded();
+        if (round == 1)
+            Alert::queueResponse(Alert::SecondButton);
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); },
+                                    testsupport::scaledMs(30000)));
+    }
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("Leave Them Out"),
+                                                 QStringLiteral("Send to the 3 not confirmed"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
+    const QMap<QString, int> got = receivedEnvelopes(m_sinkDir);
+    EXPECT_EQ(got.value(QStringLiteral("b@x.test")), 2);
+    EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The recipients' Address Book opens every time, however it was closed
+// (the title bar's close button, Escape, its own Done), after an import and
+// a send with it open.
+TEST_F(MailWindowsTest, TheAddressBookOpensAgainHoweverItWasClosed)
+{
+    const QString vcf = root + QStringLiteral("/club.vcf");
+    ASSERT_TRUE(testsupport::writeFile(
+        vcf, "BEGIN:VCARD\nVERSION:3.0\nUID:c1\nN:One;Cy;;;\nEMAIL:cy@x.test\nEND:VCARD\n"
+             "BEGIN:VCARD\nVERSION:3.0\nUID:c2\nN:Two;Di;;;\nEMAIL:di@x.test\nEND:VCARD\n"));
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Club"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    const auto openBook = [&]() -> MailListWindowController * {
+        auto *sheet = w->findChild<MailRecipientWindowController *>();
+        if (!sheet || !sheet->isVisible()) {
+            if (!clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why))
+                return nullptr;
+            sheet = w->findChild<MailRecipientWindowController *>();
+            if (!sheet || !QTest::qWaitForWindowExposed(sheet))
+                return nullptr;
+        }
+        QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+        MailListWindowController *picker = sheet->mailListWindowController();
+        if (!picker || !QTest::qWaitForWindowExposed(picker, testsupport::scaledMs(5000)) || !picker->isVisible())
+            return nullptr;
+        return picker;
+    };
+    // Imported, ticked and added, then the mail sent with the book open.
+    MailListWindowController *picker = openBook();
+    ASSERT_NE(picker, nullptr) << why.toStdString();
+    FilePanel::queueAnswer(vcf);
+    QTest::mouseClick(picker->peoplePickerView()->importButton(), Qt::LeftButton);
+    ASSERT_EQ(picker->peoplePickerView()->people().size(), 2);
+    picker->peoplePickerView()->setPersonChecked(0, true);
+    QTest::mouseClick(picker->toButton(), Qt::LeftButton);
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
+    ASSERT_TRUE(sendFromReview(w, w->findChild<ReviewMailDataWindowController *>()));
+    ASSERT_EQ(received().size(), 1);
+
+    const struct
+    {
+        const char *how;
+        std::function<void(MailListWindowController *)> close;
+    } roads[] = {
+        // As the window manager asks: through the platform window.
+        {"the title bar's close button", [](MailListWindowController *p) { p->windowHandle()->close(); }},
+        {"Escape", [](MailListWindowController *p) { QTest::keyClick(p, Qt::Key_Escape); }},
+        {"Done", [](MailListWindowController *p) { QTest::mouseClick(p->doneButton(), Qt::LeftButton); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.how);
+        picker = openBook();
+        ASSERT_NE(picker, nullptr) << why.toStdString();
+        road.close(picker);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isVisible(); }, testsupport::scaledMs(5000)));
+        picker = openBook();
+        ASSERT_NE(picker, nullptr) << "closed by " << road.how << ", it did not open again";
+        EXPECT_EQ(picker->peoplePickerView()->people().size(), 2);
+        road.close(picker);
+    }
 }
 
 } // namespace
