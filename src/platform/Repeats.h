@@ -13,7 +13,6 @@ public:
     // known); false for a repeat, which is counted. Empty keys are ignored.
     bool takes(const QStringList &keys);
     bool takes(const QString &key) { return takes(QStringList{key}); }
-    bool knows(const QString &key) const { return m_seen.contains(key); }
     int repeats() const { return m_repeats; }
 
     // How two addresses are told apart: without case.

@@ -129,6 +129,18 @@ protected:
     {
         return QDir(m_sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
     }
+    // The envelope addresses of every message the sink stored, counted.
+    QMap<QString, int> receivedEnvelopes() const
+    {
+        QMap<QString, int> got;
+        for (const QString &json : QDir(m_sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + json))
+                                           .object()
+                                           .value(QStringLiteral("rcpt_tos"))
+                                           .toArray())
+                ++got[r.toString().toLower()];
+        return got;
+    }
     // An account for the sink, stored as the settings sheet stores it.
     void storeAccount(const QString &password)
     {
@@ -902,6 +914,9 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(progress->isVisible());
     EXPECT_FALSE(ended.wait(1000)) << "the send ended before Cancel";
+    // Until the server says who has it, everyone of the send may: a crash
+    // or a kill now leaves them to be asked about at the next Send.
+    EXPECT_TRUE(testsupport::readFile(SentMailRecords::defaultPath()).contains("\"r999@x.test\""));
     // The window counts the recipients the server took, of the whole envelope
     // (1,000 and the sender), with one step left for the message.
     EXPECT_FALSE(progress->isLevelIndicatorHidden());
@@ -925,6 +940,8 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     EXPECT_FALSE(ended.first().first().toBool());
     EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
     EXPECT_TRUE(received().isEmpty());
+    // It reached nobody: nothing of it is kept.
+    EXPECT_FALSE(testsupport::readFile(SentMailRecords::defaultPath()).contains("\"r999@x.test\""));
     EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
 }
 
@@ -1544,13 +1561,7 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
                 << alerts.last().text.toStdString();
         }
         // Every address of the envelope, counted over every message the server took.
-        QMap<QString, int> got;
-        for (const QString &json : QDir(m_sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-            for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + json))
-                                           .object()
-                                           .value(QStringLiteral("rcpt_tos"))
-                                           .toArray())
-                ++got[r.toString().toLower()];
+        const QMap<QString, int> got = receivedEnvelopes();
         EXPECT_EQ(got.size(), 251);
         EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 1);
         for (auto it = got.cbegin(); it != got.cend(); ++it)
@@ -1622,37 +1633,28 @@ TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
 
 namespace {
 
-// The envelope addresses of every message the sink stored, counted.
-QMap<QString, int> receivedEnvelopes(const QString &sinkDir)
-{
-    QMap<QString, int> got;
-    for (const QString &json : QDir(sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-        for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(sinkDir + u'/' + json))
-                                       .object()
-                                       .value(QStringLiteral("rcpt_tos"))
-                                       .toArray())
-            ++got[r.toString().toLower()];
-    return got;
-}
-
 // A mailing the server stops after two messages, then Quit and start again:
 // the same page's Send asks first, "Leave Them Out" sends only to those the
-// mail did not reach, and across both runs nobody gets a second copy. Who
-// has the mail is in a file of the user's own, readable by them alone.
+// mail did not reach, and across both runs nobody gets a second copy, in
+// every mail edition. Who has the mail is in a file of the user's own,
+// readable by them alone; a new subject is a new mail.
 TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
 {
     QString bcc;
     for (int i = 0; i < 250; ++i)
         bcc += QStringLiteral("reader%1@x.test,").arg(i);
-    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
-                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
     const auto sendFromToolbar = [&](SKTWindowController *w) {
         MailCommands *mail = w->findChild<MailCommands *>();
         QString why;
         if (!mail || !clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
             return ::testing::AssertionFailure() << why.toStdString();
-        auto *review = w->findChild<ReviewMailDataWindowController *>();
-        if (!review || !review->isVisible())
+        ReviewMailDataWindowController *review = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    review = w->findChild<ReviewMailDataWindowController *>();
+                    return review && review->isVisible();
+                },
+                testsupport::scaledMs(20000)))
             return ::testing::AssertionFailure() << "no review; alerts: " << alertTitles().join(u'|').toStdString();
         QSignalSpy ended(mail, &MailCommands::sendEnded);
         QTest::mouseClick(review->sendButton(), Qt::LeftButton);
@@ -1660,52 +1662,66 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
             return ::testing::AssertionFailure() << "the send never ended";
         return ::testing::AssertionSuccess();
     };
-    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Spring"));
-    ASSERT_NE(w, nullptr);
-    UserDefaults::standard().setString(bcc, MailKeys::bccList);
-    Alert::clearRecorded();
-    ASSERT_TRUE(sendFromToolbar(w));
-    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
-    EXPECT_EQ(receivedEnvelopes(m_sinkDir).size(), 200);
-    const QFileInfo store(SentMailRecords::defaultPath());
-    ASSERT_TRUE(store.exists()) << store.filePath().toStdString();
-    EXPECT_TRUE(store.filePath().startsWith(root)) << store.filePath().toStdString();
-    EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                     | QFileDevice::WriteOther),
-              QFileDevice::Permissions{});
+    const auto start = [&](const QString &edition, const QString &subject) {
+        SKTWindowController *w = openMailPage(edition, QString(), subject, QStringLiteral("attachment"));
+        if (w)
+            UserDefaults::standard().setString(bcc, MailKeys::bccList);
+        Alert::clearRecorded();
+        return w;
+    };
+    for (const QString &edition : kMailEditions) {
+        SCOPED_TRACE(edition.toStdString());
+        if (m_sink.state() != QProcess::NotRunning) {
+            m_sink.kill();
+            m_sink.waitForFinished(5000);
+        }
+        QDir(root + QStringLiteral("/sink")).removeRecursively();
+        ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                               QStringLiteral("--busy-after"), QStringLiteral("2")}));
+        SKTWindowController *w = start(edition, QStringLiteral("Spring"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(sendFromToolbar(w));
+        ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
+        EXPECT_EQ(receivedEnvelopes().size(), 200);
+        const QFileInfo store(SentMailRecords::defaultPath());
+        ASSERT_TRUE(store.exists()) << store.filePath().toStdString();
+        EXPECT_TRUE(store.filePath().startsWith(root)) << store.filePath().toStdString();
+        EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                         | QFileDevice::WriteOther),
+                  QFileDevice::Permissions{});
 
-    // Quit, start again, the same page: Send asks, and its default answer
-    // sends to the 51 the mail has not reached.
-    w->close();
-    delegate.reset();
-    w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Spring"));
-    ASSERT_NE(w, nullptr);
-    Alert::clearRecorded();
-    Alert::queueResponse(Alert::FirstButton);
-    ASSERT_TRUE(sendFromToolbar(w));
-    const QList<Alert::Record> alerts = Alert::recorded();
-    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
-    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
-    EXPECT_EQ(alerts.at(0).buttons.value(0), QStringLiteral("Leave Them Out"));
-    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients")))
-        << alerts.at(0).text.toStdString();
-    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("51 recipients"))) << alerts.at(0).text.toStdString();
-    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
-    const QMap<QString, int> got = receivedEnvelopes(m_sinkDir);
-    EXPECT_EQ(got.size(), 251);
-    for (auto it = got.cbegin(); it != got.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        // Quit, start again, the same page: Send asks, and its default
+        // answer sends to the 51 the mail has not reached.
+        w->close();
+        delegate.reset();
+        w = start(edition, QStringLiteral("Spring"));
+        ASSERT_NE(w, nullptr);
+        Alert::queueResponse(Alert::FirstButton);
+        ASSERT_TRUE(sendFromToolbar(w));
+        const QList<Alert::Record> alerts = Alert::recorded();
+        ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+        EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+        EXPECT_EQ(alerts.at(0).buttons.value(0), QStringLiteral("Leave Them Out"));
+        EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients")))
+            << alerts.at(0).text.toStdString();
+        EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("51 recipients"))) << alerts.at(0).text.toStdString();
+        EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
+        const QMap<QString, int> got = receivedEnvelopes();
+        EXPECT_EQ(got.size(), 251);
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 
-    // A new subject is a new mail: it goes to everyone without a question.
-    w->close();
-    for (const QString &old : QDir(m_sinkDir).entryList(QDir::Files))
-        QFile::remove(m_sinkDir + u'/' + old);
-    w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Summer"));
-    ASSERT_NE(w, nullptr);
-    Alert::clearRecorded();
-    ASSERT_TRUE(sendFromToolbar(w));
-    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
-    EXPECT_EQ(receivedEnvelopes(m_sinkDir).size(), 251);
+        // A new subject is a new mail: it goes to everyone without a question.
+        w->close();
+        for (const QString &old : QDir(m_sinkDir).entryList(QDir::Files))
+            QFile::remove(m_sinkDir + u'/' + old);
+        w = start(edition, QStringLiteral("Summer"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(sendFromToolbar(w));
+        EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+        EXPECT_EQ(receivedEnvelopes().size(), 251);
+        w->close();
+    }
 }
 
 // A mail none of whose recipients confirmed it: the next Send names its
@@ -1738,7 +1754,7 @@ TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
     EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("Leave Them Out"),
                                                  QStringLiteral("Send to the 3 not confirmed"), QStringLiteral("Cancel")}));
     EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
-    const QMap<QString, int> got = receivedEnvelopes(m_sinkDir);
+    const QMap<QString, int> got = receivedEnvelopes();
     EXPECT_EQ(got.value(QStringLiteral("b@x.test")), 2);
     EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 2);
 }
@@ -1781,6 +1797,7 @@ TEST_F(MailWindowsTest, TheAddressBookOpensAgainHoweverItWasClosed)
     FilePanel::queueAnswer(vcf);
     QTest::mouseClick(picker->peoplePickerView()->importButton(), Qt::LeftButton);
     ASSERT_EQ(picker->peoplePickerView()->people().size(), 2);
+    apptest::saveShot(picker, root, QStringLiteral("address-book"));
     picker->peoplePickerView()->setPersonChecked(0, true);
     QTest::mouseClick(picker->toButton(), Qt::LeftButton);
     auto *sheet = w->findChild<MailRecipientWindowController *>();
