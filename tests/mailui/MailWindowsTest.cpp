@@ -1725,7 +1725,8 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
 }
 
 // A mail none of whose recipients confirmed it: the next Send names its
-// choices, and "Send to the 3 not confirmed" sends it to them.
+// choices, and "Send to the 3 not confirmed" sends it to them. The page with
+// another text is another mail: it goes without a question.
 TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
 {
     ASSERT_TRUE(startSink({QStringLiteral("--drop-data-at"), QStringLiteral("1")}));
@@ -1734,20 +1735,33 @@ TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
     ASSERT_NE(w, nullptr);
     MailCommands *mail = w->findChild<MailCommands *>();
     ASSERT_NE(mail, nullptr);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    std::shared_ptr<SKTText> body;
+    for (const auto &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            body = t;
+    ASSERT_NE(body, nullptr);
+    const QString written = body->textString();
+    const auto send = [&](const QString &text, int answer) {
+        body->setTextString(text);
         QString why;
-        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        if (!clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
         auto *review = w->findChild<ReviewMailDataWindowController *>();
-        ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+        if (!review || !review->isVisible())
+            return ::testing::AssertionFailure() << alertTitles().join(u'|').toStdString();
         Alert::clearRecorded();
-        if (round == 1)
-            Alert::queueResponse(Alert::SecondButton);
+        Alert::queueResponse(answer);
         QSignalSpy ended(mail, &MailCommands::sendEnded);
         QTest::mouseClick(review->sendButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); },
-                                    testsupport::scaledMs(30000)));
-    }
+        if (!QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(30000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(send(written, Alert::FirstButton));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The mail may have been delivered")});
+    ASSERT_TRUE(send(written + QStringLiteral(" and more"), Alert::FirstButton));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    ASSERT_TRUE(send(written, Alert::SecondButton));
     const QList<Alert::Record> alerts = Alert::recorded();
     ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
     EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
@@ -1755,8 +1769,8 @@ TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
                                                  QStringLiteral("Send to the 3 not confirmed"), QStringLiteral("Cancel")}));
     EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
     const QMap<QString, int> got = receivedEnvelopes();
-    EXPECT_EQ(got.value(QStringLiteral("b@x.test")), 2);
-    EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 2);
+    EXPECT_EQ(got.value(QStringLiteral("b@x.test")), 3);
+    EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 3);
 }
 
 } // namespace
