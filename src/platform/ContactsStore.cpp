@@ -821,7 +821,9 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
             *result = parsed;
         return false;
     }
-    // Cards the book holds already are left out.
+    // Cards the book holds already are left out. The copy holds every card
+    // read (a later load lists each person once either way).
+    const QList<ContactPerson> read = parsed.people;
     RepeatFilter seen;
     {
         const QStringList signature = bookSignature(contactFilesInBookOrder(folderPath));
@@ -891,6 +893,7 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
         // and the next import knows them.
         const QFileInfo stored(parsed.storedPath);
         ContactsLoad kept = parsed;
+        kept.people = read;
         kept.messages.clear();
         kept.leftOut = 0;
         kept.repeated = 0;

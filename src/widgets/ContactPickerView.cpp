@@ -197,7 +197,7 @@ void ContactPickerView::importVCard()
         m_countNote = tr("%n imported from %1", nullptr, int(result.people.size())).arg(name);
         if (result.repeated > 0)
             m_countNote += QStringLiteral(", ")
-                + tr("%n already in the address book left out", nullptr, result.repeated);
+                + tr("%n already in the address book", nullptr, result.repeated);
         appendPeople(result.people);
     }
     if (!ok || !result.messages.isEmpty()) {
