@@ -1818,6 +1818,10 @@ TEST_F(MailWindowsTest, TheAddressBookOpensAgainHoweverItWasClosed)
     QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
     ASSERT_TRUE(sendFromReview(w, w->findChild<ReviewMailDataWindowController *>()));
     ASSERT_EQ(received().size(), 1);
+    // The book outlived the sheet it opened from; closed now, while the sheet is away.
+    ASSERT_TRUE(picker->isVisible());
+    picker->windowHandle()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isVisible(); }, testsupport::scaledMs(5000)));
 
     const struct
     {
