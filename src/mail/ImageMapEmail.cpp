@@ -61,14 +61,14 @@ std::optional<ImageMapArea> pictureArea(const QRectF &bounds, double reflection,
     int clickable = h;
     if (reflection > 0)
         clickable = int(float(h) / float(reflection + 1.0));
-    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + w, y + clickable, mailLink(link)};
+    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + w, y + clickable, mailLink(link), {}};
 }
 
 std::optional<ImageMapArea> textArea(int x, int y, int width, int height, const QString &link)
 {
     if (!usableLink(link))
         return std::nullopt;
-    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + width, y + height, mailLink(link)};
+    return ImageMapArea{std::max(x, 0), std::max(y, 0), x + width, y + height, mailLink(link), {}};
 }
 
 static int nameIndex(const QString &imageName)
@@ -88,6 +88,12 @@ static int nameIndex(const QString &imageName)
     return ok ? v : 0;
 }
 
+// A text as the picture's alternative text carries it: one line break kind.
+static QString pieceText(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
 QList<ImageMapArea> areasOf(const SKTDocument &document)
 {
     QList<ImageMapArea> out;
@@ -102,8 +108,11 @@ QList<ImageMapArea> areasOf(const SKTDocument &document)
         if (g->textType() != QLatin1String("Text"))
             continue;
         const QRectF b = g->bounds();
-        if (auto a = textArea(int(b.x()), int(b.y()), int(b.width()), int(b.height()), g->link()))
+        if (auto a = textArea(int(b.x()), int(b.y()), int(b.width()), int(b.height()), g->link())) {
+            if (const auto *text = dynamic_cast<const SKTText *>(g.get()))
+                a->text = pieceText(text->textString().trimmed());
             out.append(*a);
+        }
     }
     for (const SKTGraphicPtr &g : document.tables()) {
         const auto *table = dynamic_cast<const SKTTable *>(g.get());
@@ -114,8 +123,10 @@ QList<ImageMapArea> areasOf(const SKTDocument &document)
             const myTextViewPtr &c = *it;
             if (!c)
                 continue;
-            if (auto a = textArea(c->originX(), c->originY(), c->width(), c->height(), c->link()))
+            if (auto a = textArea(c->originX(), c->originY(), c->width(), c->height(), c->link())) {
+                a->text = pieceText(c->text().trimmed());
                 out.append(*a);
+            }
         }
     }
     return out;
@@ -148,7 +159,7 @@ QString pageTextOf(const SKTDocument &document)
     });
     QStringList texts;
     for (const Piece &p : pieces)
-        texts << QString(p.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        texts << pieceText(p.text);
     return texts.join(u'\n');
 }
 
@@ -196,13 +207,17 @@ static QString pictureText(const ImageMapInput &in)
 QString generate(const ImageMapInput &in)
 {
     QString areas;
+    // An area names the text it links (its alt, as the picture's own text
+    // writes it), so a text-only reader finds each address after its text.
     for (const ImageMapArea &a : in.areas)
-        areas += QStringLiteral("<area shape=\"RECT\" coords=\"%1,%2,%3,%4\" href=\"%5\">\n")
+        areas += QStringLiteral("<area shape=\"RECT\" coords=\"%1,%2,%3,%4\" href=\"%5\"%6>\n")
                      .arg(a.left)
                      .arg(a.top)
                      .arg(a.right)
                      .arg(a.bottom)
-                     .arg(attr(a.href));
+                     .arg(attr(a.href),
+                          a.text.isEmpty() ? QString()
+                                           : QStringLiteral(" alt=\"%1\"").arg(attr(a.text).replace(u'\n', QStringLiteral("&#10;"))));
     QString color = in.pageColorHex.trimmed();
     if (color.startsWith(QLatin1Char('#')))
         color.remove(0, 1);

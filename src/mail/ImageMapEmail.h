@@ -17,6 +17,7 @@ struct ImageMapArea
     int right = 0;
     int bottom = 0;
     QString href;
+    QString text; // the linked text the area covers (its alt); empty for a picture
     bool operator==(const ImageMapArea &o) const = default;
 };
 

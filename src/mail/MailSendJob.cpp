@@ -51,10 +51,12 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     const QStringList envelope = envelopeOf(request);
     // Until the server has taken a message, nobody has it.
     if (outcome)
-        *outcome = MailSendOutcome{{}, {}, envelope};
+        *outcome = MailSendOutcome{{}, {}, envelope, {}};
     const auto fail = [&](const QString &why) {
         if (log)
             *log = why + QLatin1Char('\n');
+        if (outcome)
+            outcome->stopReason = why;
         return false;
     };
     if (a.senderAddress.isEmpty())
@@ -106,7 +108,7 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     const bool ok = client.send(a.senderAddress, envelope, bytes);
     if (outcome)
         *outcome = MailSendOutcome{client.deliveredRecipients(), client.unconfirmedRecipients(),
-                                   client.notSentRecipients()};
+                                   client.notSentRecipients(), client.stopReason()};
     if (ok) {
         if (log)
             *log = kMailSentLog;

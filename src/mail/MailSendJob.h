@@ -45,6 +45,9 @@ struct MailSendOutcome
     QStringList delivered;   // the server confirmed the message
     QStringList unconfirmed; // the whole message went, the confirmation did not come
     QStringList notSent;     // no message went to them
+    // Why the send stopped short, in the words of the server or the check
+    // that stopped it; empty after a send that went through.
+    QString stopReason;
 };
 
 // The text the log gets after a send that went through.

@@ -84,7 +84,10 @@ MailAccount load(UserDefaults &defaults, SecretStore &secrets)
     a.senderAddress = f.senderAddress.trimmed();
     a.senderName = f.senderName.trimmed();
     a.host = f.server.trimmed();
-    a.user = storeUser(f.user, a.senderAddress);
+    // No user name and no password: the server is used without a login, as
+    // mail programs do; a password alone logs in as the sender.
+    if (!f.user.trimmed().isEmpty() || !f.password.isEmpty())
+        a.user = storeUser(f.user, a.senderAddress);
     bool ok = false;
     const int port = f.port.trimmed().toInt(&ok);
     a.port = ok ? port : 0;

@@ -36,7 +36,7 @@ struct MailAccount
     QString senderName;
     QString senderAddress;
     QString host;
-    QString user; // the sender's address when none is stored
+    QString user; // the sender's address when only a password is stored; empty (no login) with neither
     QString password;
     int port = 0; // integer value of the stored text, 0 when absent or not a number
     SmtpClient::Security security = SmtpClient::Security::StartTls;

@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -517,6 +518,94 @@ static QString withLinkAddresses(const QString &html)
     return result;
 }
 
+// A picture with an image map reads as its text with each area's address
+// after the text that area links, in the picture's reading order; areas
+// whose text it does not hold (a linked picture) follow it on lines of
+// their own. The map itself then says nothing more.
+static QString withImageMapTexts(const QString &html)
+{
+    if (!hasTagStarting(html, {QLatin1StringView("map")}))
+        return html;
+    static const QRegularExpression map(
+        QStringLiteral("<map\\b((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>(.*?)</map\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression area(QStringLiteral("<area\\b((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression picture(QStringLiteral("<img\\b((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto attribute = [](const QString &name, const QString &attributes) {
+        const QRegularExpression re(QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))").arg(name),
+                                    QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(attributes);
+        return m.hasMatch() ? std::optional<QString>((m.captured(1) + m.captured(2) + m.captured(3)).trimmed())
+                            : std::nullopt;
+    };
+    struct Link
+    {
+        QString text, address;
+    };
+    QHash<QString, QList<Link>> maps;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = map.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const std::optional<QString> name = attribute(QStringLiteral("name"), m.captured(1));
+        if (!name)
+            continue;
+        QList<Link> links;
+        for (auto a = area.globalMatch(m.captured(2)); a.hasNext();) {
+            const QRegularExpressionMatch am = a.next();
+            const QString address = attribute(QStringLiteral("href"), am.captured(1)).value_or(QString());
+            if (!address.isEmpty() && !address.startsWith(u'#')
+                && !address.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive))
+                links.append({attribute(QStringLiteral("alt"), am.captured(1)).value_or(QString()), address});
+        }
+        maps.insert(*name, links);
+        out += QStringView(html).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+    }
+    if (maps.isEmpty())
+        return html;
+    out += QStringView(html).mid(from);
+    QString result;
+    from = 0;
+    for (auto it = picture.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const std::optional<QString> use = attribute(QStringLiteral("usemap"), m.captured(1));
+        const auto found = use && use->startsWith(u'#') ? maps.constFind(use->mid(1)) : maps.cend();
+        if (found == maps.cend())
+            continue;
+        // Each address after its own text; what the text does not hold, after it.
+        QString text = attribute(QStringLiteral("alt"), m.captured(1)).value_or(QString());
+        QList<std::pair<qsizetype, QString>> after;
+        QSet<qsizetype> claimed;
+        QString rest;
+        for (const Link &link : *found) {
+            qsizetype at = link.text.isEmpty() ? -1 : text.indexOf(link.text);
+            while (at >= 0 && claimed.contains(at))
+                at = text.indexOf(link.text, at + 1);
+            if (at >= 0) {
+                claimed.insert(at);
+                after.append({at + link.text.size(), QStringLiteral(" (") + link.address + u')'});
+            } else {
+                rest += QStringLiteral("&#10;")
+                    + (link.text.isEmpty() ? link.address : link.text + QStringLiteral(": ") + link.address);
+            }
+        }
+        std::stable_sort(after.begin(), after.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[at, addition] : after)
+            text.insert(at, addition);
+        if (!rest.isEmpty())
+            text += rest + QStringLiteral("&#10;");
+        text.replace(u'"', QStringLiteral("&quot;"));
+        result += QStringView(out).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        result += QStringLiteral("<img alt=\"") + text + QStringLiteral("\">");
+    }
+    result += QStringView(out).mid(from);
+    return result;
+}
+
 // A picture reads as its alternative text, as text-only mail programs show it.
 static QString withPictureTexts(const QString &html)
 {
@@ -640,7 +729,7 @@ QString MimeBuilder::plainTextOf(const QString &html)
                            QLatin1StringView("title")}))
         s.remove(drop);
     s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    s = withLinkAddresses(withPictureTexts(s));
+    s = withLinkAddresses(withPictureTexts(withImageMapTexts(s)));
     s = withoutTags(withLineBreaks(s));
     s = decodeMailEntities(s);
     QStringList lines;

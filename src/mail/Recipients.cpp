@@ -1,7 +1,8 @@
 #include "mail/Recipients.h"
 
+#include "platform/Repeats.h"
+
 #include <QRegularExpression>
-#include <QSet>
 
 namespace Recipients {
 
@@ -88,68 +89,34 @@ bool parse(const QString &toText, const QString &ccText, const QString &bccText,
 
 QStringList envelope(const RecipientLists &lists, const QString &senderAddress)
 {
-    QStringList out;
-    QSet<QString> seen;
-    const auto add = [&](const QString &a) {
-        const QString key = a.toLower();
-        if (a.isEmpty() || seen.contains(key))
-            return;
-        seen.insert(key);
-        out.append(a);
-    };
+    QStringList all;
     if (lists.to.isEmpty())
-        add(senderAddress);
-    for (const QString &a : lists.to)
-        add(a);
-    for (const QString &a : lists.cc)
-        add(a);
-    for (const QString &a : lists.bcc)
-        add(a);
-    add(senderAddress);
-    return out;
+        all << senderAddress;
+    all << lists.to << lists.cc << lists.bcc << senderAddress;
+    return RepeatFilter::eachAddressOnce(all);
 }
 
 QStringList savedListAddressesShown(const RecipientLists &lists, const QStringList &savedListTexts)
 {
-    QSet<QString> saved;
+    QStringList saved;
     for (const QString &text : savedListTexts)
-        for (const QString &address : split(text))
-            saved.insert(address.toLower());
-    QStringList shown;
-    QSet<QString> seen;
-    for (const QString &address : lists.to + lists.cc) {
-        const QString key = address.toLower();
-        if (saved.contains(key) && !seen.contains(key)) {
-            seen.insert(key);
-            shown.append(address);
-        }
-    }
-    return shown;
+        saved << split(text);
+    return RepeatFilter::eachAddressOnce(RepeatFilter::addressesAmong(lists.to + lists.cc, saved, true));
 }
 
 RecipientLists movedToBcc(const RecipientLists &lists, const QStringList &addresses)
 {
-    QSet<QString> moving;
-    for (const QString &address : addresses)
-        moving.insert(address.toLower());
     RecipientLists moved;
-    QSet<QString> inBcc;
+    moved.to = RepeatFilter::addressesAmong(lists.to, addresses, false);
+    moved.cc = RepeatFilter::addressesAmong(lists.cc, addresses, false);
+    // Each moved address once, after those BCC held already.
+    RepeatFilter inBcc;
     for (const QString &address : lists.bcc)
-        inBcc.insert(address.toLower());
+        inBcc.takes(RepeatFilter::addressKey(address));
     moved.bcc = lists.bcc;
-    const auto keep = [&](const QStringList &from, QStringList *into) {
-        for (const QString &address : from) {
-            const QString key = address.toLower();
-            if (!moving.contains(key)) {
-                into->append(address);
-            } else if (!inBcc.contains(key)) {
-                inBcc.insert(key);
-                moved.bcc.append(address);
-            }
-        }
-    };
-    keep(lists.to, &moved.to);
-    keep(lists.cc, &moved.cc);
+    for (const QString &address : RepeatFilter::addressesAmong(lists.to + lists.cc, addresses, true))
+        if (inBcc.takes(RepeatFilter::addressKey(address)))
+            moved.bcc << address;
     return moved;
 }
 
@@ -170,27 +137,22 @@ QString reviewText(const RecipientLists &lists, const QString &senderName, const
     // Each address once, as the envelope holds it: an address that stands
     // twice (a list imported twice, a name in To and BCC) gets one copy.
     QString lines;
-    QSet<QString> seen;
-    int repeated = 0;
+    RepeatFilter seen;
+    int count = 0;
     const auto add = [&](const char *label, const QStringList &entries) {
-        for (const QString &e : entries) {
-            const QString key = e.toLower();
-            if (seen.contains(key)) {
-                ++repeated;
-                continue;
+        for (const QString &e : entries)
+            if (seen.takes(RepeatFilter::addressKey(e))) {
+                ++count;
+                lines += QLatin1String(label) + e + u'\n';
             }
-            seen.insert(key);
-            lines += QLatin1String(label) + e + u'\n';
-        }
     };
     add("To:  ", lists.to);
     add("CC:  ", lists.cc);
     add("BCC: ", lists.bcc);
-    if (repeated > 0)
-        lines += QStringLiteral("\n%1 repeated entries are left out: each address receives one copy.\n").arg(repeated);
-    const QString count = QString::number(seen.size());
+    if (seen.repeats() > 0)
+        lines += QStringLiteral("\n%1 repeated entries are left out: each address receives one copy.\n").arg(seen.repeats());
     QString text = note + QStringLiteral("\n\nFrom: ") + senderAddress + QStringLiteral("\n\nSubject: ") + subject
-        + QStringLiteral("\n\nTotal Number of Recipients: ") + count + QStringLiteral("\n\n");
+        + QStringLiteral("\n\nTotal Number of Recipients: ") + QString::number(count) + QStringLiteral("\n\n");
     if (lists.to.isEmpty())
         text += QStringLiteral("There are NO RECIPIENTS specified in the To: field, ") + senderAddress
             + QStringLiteral(" will be populated in the To: field for this email.\n\n");

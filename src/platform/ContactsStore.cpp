@@ -1,6 +1,7 @@
 #include "platform/ContactsStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Repeats.h"
 #include "platform/ImportFile.h"
 #include "platform/Logging.h"
 
@@ -71,6 +72,21 @@ struct ReadFile
     ContactsLoad load;
 };
 QMutex readFilesMutex;
+
+// The people of a book as the last load listed them, by their repeat keys:
+// an import checks its cards against them without listing the book again.
+struct BookKeys
+{
+    QString folder;
+    QStringList files; // each file's path, size and time, in book order
+    RepeatFilter seen;
+};
+BookKeys &bookKeys()
+{
+    static BookKeys keys;
+    return keys;
+}
+
 QHash<QString, ReadFile> &readFiles()
 {
     static QHash<QString, ReadFile> files;
@@ -655,6 +671,15 @@ QFileInfoList contactFilesInBookOrder(const QString &folderPath)
     return files;
 }
 
+QStringList bookSignature(const QFileInfoList &files)
+{
+    QStringList out;
+    for (const QFileInfo &f : files)
+        out << f.absoluteFilePath() + u'|' + QString::number(f.size()) + u'|'
+                   + QString::number(f.lastModified().toMSecsSinceEpoch());
+    return out;
+}
+
 // Notes `fileName` as the book's newest import. A book without an order yet
 // gets its files in the order they were held until now (oldest first).
 bool appendContactsOrder(const QString &folderPath, const QString &fileName)
@@ -723,6 +748,26 @@ ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &prog
             return all;
         }
     }
+    // A person met again in a later card (the same file imported twice, in
+    // two editions) is listed where first met.
+    RepeatFilter seen;
+    for (ContactsLoad &l : loads) {
+        qsizetype first = 0;
+        while (first < l.people.size() && seen.takes(repeatKeys(l.people.at(first))))
+            ++first;
+        if (first == l.people.size())
+            continue; // no repeat: the list stays shared with what was read
+        QList<ContactPerson> kept = l.people.mid(0, first);
+        for (qsizetype p = first + 1; p < l.people.size(); ++p)
+            if (seen.takes(repeatKeys(l.people.at(p))))
+                kept << l.people.at(p);
+        l.people = std::move(kept);
+    }
+    all.repeated = seen.repeats();
+    {
+        QMutexLocker lock(&readFilesMutex);
+        bookKeys() = BookKeys{folderPath, bookSignature(files), seen};
+    }
     // The files imported first keep their place under the limit.
     QList<qsizetype> taken(files.size(), 0);
     qsizetype room = kMaxCards;
@@ -776,6 +821,37 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
             *result = parsed;
         return false;
     }
+    // Cards the book holds already are left out. The copy holds every card
+    // read (a later load lists each person once either way).
+    const QList<ContactPerson> read = parsed.people;
+    RepeatFilter seen;
+    {
+        const QStringList signature = bookSignature(contactFilesInBookOrder(folderPath));
+        const auto known = [&] {
+            QMutexLocker lock(&readFilesMutex);
+            const bool same = bookKeys().folder == folderPath && bookKeys().files == signature;
+            if (same)
+                seen = bookKeys().seen;
+            return same;
+        };
+        if (!known()) {
+            load(folderPath);
+            known();
+        }
+        const int repeatsBefore = seen.repeats();
+        QList<ContactPerson> fresh;
+        for (const ContactPerson &p : std::as_const(parsed.people))
+            if (seen.takes(repeatKeys(p)))
+                fresh << p;
+        parsed.repeated = seen.repeats() - repeatsBefore;
+        if (parsed.repeated > 0)
+            parsed.people = std::move(fresh);
+    }
+    if (parsed.people.isEmpty() && parsed.repeated > 0) {
+        if (result)
+            *result = parsed;
+        return true; // every card is in the book already: nothing to copy
+    }
     // Only the people taken are copied: the book never holds more than it shows.
     const QByteArray bytes = parsed.leftOut > 0 ? normalized.left(parsed.takenBytes) : input;
     if (parsed.leftOut > 0)
@@ -813,17 +889,44 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
         if (!appendContactsOrder(folderPath, QFileInfo(target).fileName()))
             parsed.messages << QStringLiteral("%1:0: the address book's import order could not be written").arg(fileName);
         parsed.storedPath = QFileInfo(target).absoluteFilePath();
-        // The next load takes these people without reading the copy again.
+        // The next load takes these people without reading the copy again,
+        // and the next import knows them.
         const QFileInfo stored(parsed.storedPath);
         ContactsLoad kept = parsed;
+        kept.people = read;
         kept.messages.clear();
         kept.leftOut = 0;
+        kept.repeated = 0;
+        const QStringList signature = bookSignature(contactFilesInBookOrder(folderPath));
         QMutexLocker lock(&readFilesMutex);
         readFiles().insert(parsed.storedPath, {stored.size(), stored.lastModified(), kept});
+        bookKeys() = BookKeys{folderPath, signature, seen};
     }
     if (result)
         *result = parsed;
     return ok;
+}
+
+QStringList ContactsStore::repeatKeys(const ContactPerson &person)
+{
+    const auto sortedLower = [](const QStringList &values) {
+        QStringList out;
+        for (const QString &v : values)
+            out << v.trimmed().toLower();
+        out.sort();
+        return out.join(QChar(0x1e));
+    };
+    QStringList postal;
+    for (const ContactAddress &a : person.addresses)
+        postal << a.summary();
+    const QChar unit(0x1f);
+    QStringList keys;
+    if (!person.uid.isEmpty())
+        keys << QStringLiteral("uid:") + person.uid;
+    keys << QStringLiteral("card:") + person.firstName.trimmed().toLower() + unit + person.lastName.trimmed().toLower()
+                + unit + person.organization.trimmed().toLower() + unit + sortedLower(person.emails) + unit
+                + sortedLower(person.phones) + unit + sortedLower(postal);
+    return keys;
 }
 
 bool ContactsStore::isSingleAddress(const QString &email)

@@ -46,6 +46,9 @@ struct ContactsLoad
     QStringList messages;
     // Person cards past the number asked for, left out (parse, import).
     int leftOut = 0;
+    // Person cards that repeat one before them in the book (the same card
+    // UID, or the same name and addresses), left out (load, import).
+    int repeated = 0;
     // The bytes of the input, as read, that hold the people taken.
     qsizetype takenBytes = 0;
     // The file an import stored its people in.
@@ -73,6 +76,7 @@ public:
     // are not read again: the process keeps what each gave. At most kMaxCards
     // people: the files imported first come first, so a newer file never
     // hides an older one's people, and a copy of the folder shows the same.
+    // A person already listed (repeatKeys) is listed once, where first met.
     static ContactsLoad load(const QString &folderPath = folder(), const Progress &progress = {});
     static ContactsLoad parseFile(const QString &path);
     // At most `maxPeople` people; the cards after them are counted in leftOut.
@@ -87,12 +91,18 @@ public:
     // The same for a file's bytes already read; `fileName` names the copy.
     // Takes at most `room` people (the copy then holds only those) and says
     // so in the messages; what it stored is remembered for the next load.
+    // Cards already in the book are left out and counted in `repeated`; a
+    // file of those alone is not copied, and the import still succeeds.
     static bool importData(const QByteArray &bytes, const QString &fileName, ContactsLoad *result = nullptr,
                            const QString &folderPath = folder(), int room = kMaxCards, const Progress &progress = {});
     // The file in the contacts folder that keeps the order of the imports.
     static QString orderFileName();
     // Forgets what the process remembered of the folders' files.
     static void forgetReadFiles();
+    // What tells a person in the book apart: the card's UID, and the name
+    // with every address (e-mail, phone, postal) and organisation; a card
+    // sharing either with one in the book is that person again.
+    static QStringList repeatKeys(const ContactPerson &person);
     // One plain address: local@domain with nothing that could add a header
     // or a second recipient.
     static bool isSingleAddress(const QString &email);

@@ -1,5 +1,6 @@
 #include "platform/SmtpClient.h"
 #include "platform/CurlLibrary.h"
+#include "platform/Repeats.h"
 
 #include <QCryptographicHash>
 
@@ -592,6 +593,7 @@ static bool hasLineBreakOrControl(const QString &s)
 bool SmtpClient::send(const QString &from, const QStringList &recipients, const QByteArray &message)
 {
     m_lastError.clear();
+    m_stopReason.clear();
     m_refusedRecipient.clear();
     m_unconfirmed.clear();
     m_delivered.clear();
@@ -654,6 +656,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             continue;
         }
         m_lastError = attempt.error;
+        m_stopReason = attempt.error;
         if (attempt.uncertain) {
             m_unconfirmed = part;
             m_notSent = left.mid(part.size());
@@ -667,20 +670,11 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
             summary += QStringLiteral(", not sent to %1.").arg(m_notSent.size());
             m_lastError = summary + QLatin1Char('\n') + m_lastError;
             if (!m_notSent.isEmpty())
-                m_lastError += QStringLiteral("\nNot sent to: %1").arg(addressList(m_notSent));
+                m_lastError += QStringLiteral("\nNot sent to: %1").arg(AddressText::named(m_notSent));
         }
         return false;
     }
     return true;
-}
-
-QString SmtpClient::addressList(const QStringList &addresses)
-{
-    constexpr qsizetype shown = 20;
-    QString text = addresses.mid(0, shown).join(QStringLiteral(", "));
-    if (addresses.size() > shown)
-        text += QStringLiteral(" and %1 more").arg(addresses.size() - shown);
-    return text;
 }
 
 SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringList &recipients,
@@ -787,7 +781,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         if (maybeDelivered) {
             attempt.uncertain = true;
             attempt.error += QStringLiteral(" after the whole message was sent: it may have been delivered to %1.")
-                                 .arg(addressList(recipients));
+                                 .arg(AddressText::named(recipients));
         }
         return attempt;
     }
@@ -809,7 +803,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
                               "sending it again. Not confirmed for: %3")
                    .arg(host, stop == Stop::Idle ? QStringLiteral("the server did not answer for %1 seconds").arg(m_options.idleTimeoutMs / 1000)
                                                  : why,
-                        addressList(recipients));
+                        AddressText::named(recipients));
     } else if (stop == Stop::Idle) {
         text = QStringLiteral("The SMTP server %1 did not answer for %2 seconds, so the send was stopped. The message "
                               "was not delivered.")
@@ -840,6 +834,10 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
                    .arg(host)
                    .arg(m_options.connectTimeoutMs / 1000);
+    } else if (m_options.user.isEmpty() && cb.lastRefusal.startsWith(QLatin1String("530"))) {
+        text = QStringLiteral("The SMTP server %1 requires a login: %2. Enter the user name and password in the Sender "
+                              "Settings; nothing was sent.")
+                   .arg(host, cb.lastRefusal);
     } else if (!cb.lastRefusal.isEmpty() && recipientsBefore > 0) {
         // Earlier messages of the mailing went through: only this one did not.
         text = QStringLiteral("The SMTP server refused the next message of the mailing: %1 (%2). It went to none of its "

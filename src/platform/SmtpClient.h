@@ -94,6 +94,9 @@ public:
     // unconfirmed ones they make up the whole list, each address in one.
     QStringList deliveredRecipients() const { return m_delivered; }
     QStringList notSentRecipients() const { return m_notSent; }
+    // Why the last send stopped, in the server's words on the message it
+    // stopped at (lastError() without the count of who has the mail).
+    QString stopReason() const { return m_stopReason; }
     // The address refused by the server on the last send, if any.
     QString refusedRecipient() const { return m_refusedRecipient; }
     // The exchange of the last send as the server answered it (commands and
@@ -123,8 +126,6 @@ private:
                         int recipientsBefore, int recipientCount);
     // Ends the kept connection: with QUIT when `polite`, else at once.
     void closeSession(bool polite);
-    // At most twenty addresses, then how many more.
-    static QString addressList(const QStringList &addresses);
 
     Options m_options;
     Progress m_progress;
@@ -135,6 +136,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;
+    QString m_stopReason;
     QString m_refusedRecipient;
     QStringList m_unconfirmed;
     QStringList m_delivered;

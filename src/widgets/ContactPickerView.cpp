@@ -195,6 +195,9 @@ void ContactPickerView::importVCard()
         return; // nothing was copied
     if (ok) {
         m_countNote = tr("%n imported from %1", nullptr, int(result.people.size())).arg(name);
+        if (result.repeated > 0)
+            m_countNote += QStringLiteral(", ")
+                + tr("%n already in the address book", nullptr, result.repeated);
         appendPeople(result.people);
     }
     if (!ok || !result.messages.isEmpty()) {

@@ -8,6 +8,8 @@
 #include "mail/MailSettings.h"
 #include "mail/Recipients.h"
 #include "mail/SavedMailingLists.h"
+#include "mail/MailSendJob.h"
+#include "mail/SentMailRecords.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "TestSupport.h"
@@ -181,15 +183,15 @@ TEST(ImageMapEmailTest, AreaEdgeCases)
 {
     using A = std::optional<ImageMapArea>;
     EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(-20, 10, 100, 50), 0, -99, QStringLiteral("a.html")),
-              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("https://a.html")}));
+              A(ImageMapArea{0, 10, 80, 60, QStringLiteral("https://a.html"), {}}));
     EXPECT_EQ(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 300), 0.5, -99, QStringLiteral("x")),
-              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("https://x")}));
+              A(ImageMapArea{0, 0, 10, 200, QStringLiteral("https://x"), {}}));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("http://")));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QString()));
     EXPECT_FALSE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, 3, QStringLiteral("a.html")));
     EXPECT_TRUE(ImageMapEmail::pictureArea(QRectF(0, 0, 10, 10), 0, -99, QStringLiteral("nosheme")));
     EXPECT_EQ(ImageMapEmail::textArea(5, -3, 20, 10, QStringLiteral("c.html")),
-              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("https://c.html")}));
+              A(ImageMapArea{5, 0, 25, 7, QStringLiteral("https://c.html"), {}}));
     EXPECT_FALSE(ImageMapEmail::textArea(5, 3, 20, 10, QStringLiteral("http://")));
     // A mail has no address to resolve against: a typed address gets a scheme.
     for (const auto &[typed, sent] : {std::pair{"www.x.test/offer", "https://www.x.test/offer"},
@@ -207,7 +209,7 @@ TEST(ImageMapEmailTest, HtmlIsEscapedSizedAndNeverEmpty)
     in.imageHeight = 400;
     in.header = QStringLiteral("Line one\nLine two");
     in.tooltip = QStringLiteral("Say \"hi\" <b>");
-    in.areas = {{1, 2, 3, 4, QStringLiteral("https://x.test/?a=1&b=\"><script>")}};
+    in.areas = {{1, 2, 3, 4, QStringLiteral("https://x.test/?a=1&b=\"><script>"), {}}};
     const QString html = ImageMapEmail::generate(in);
     EXPECT_TRUE(html.contains(QStringLiteral("width=650 height=450")));
     EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"krandelmails.png\" width=650 height=450")));
@@ -320,6 +322,61 @@ TEST(ImageMapEmailTest, AreasOfAPageInOrder)
                                   QStringLiteral("https://text.html"), QStringLiteral("https://cell1.html"),
                                   QStringLiteral("https://cell0.html")}));
     ASSERT_EQ(areas.size(), 5);
-    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html")}));
-    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html")}));
+    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html"), {}}));
+    EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html"), {}}));
+}
+
+// What a mail's sends leave: each send's outcome joined to the record (an
+// address is the same whatever its case), what the next send goes to and
+// asks about, and the record kept in a file only its user reads.
+TEST(SentMailRecordsTest, SendsJoinIntoOneRecordThatTheNextSendFollows)
+{
+    const QStringList envelope{QStringLiteral("a@x.test"), QStringLiteral("b@x.test"), QStringLiteral("c@x.test"),
+                               QStringLiteral("d@x.test")};
+    const struct
+    {
+        const char *name;
+        SentMailRecord before;
+        MailSendOutcome outcome;
+        QStringList delivered, unconfirmed, notSent, unsure;
+    } cases[] = {
+        {"a first send stopped part-way", {}, {{"a@x.test"}, {"b@x.test"}, {"c@x.test", "d@x.test"}, {}},
+         {"a@x.test"}, {"b@x.test"}, {"c@x.test", "d@x.test"}, {"b@x.test"}},
+        {"a later send confirms one that was unsure", {{"a@x.test"}, {"b@x.test"}},
+         {{"B@X.test", "c@x.test"}, {}, {"d@x.test"}, {}},
+         {"a@x.test", "B@X.test", "c@x.test"}, {}, {"d@x.test"}, {}},
+        {"a later send that reached nobody keeps the unsure", {{"a@x.test"}, {"b@x.test"}},
+         {{}, {}, {"c@x.test", "d@x.test"}, {}}, {"a@x.test"}, {"b@x.test"}, {"c@x.test", "d@x.test"}, {"b@x.test"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SentMailRecord r = SentMailRecords::merged(c.before, c.outcome);
+        EXPECT_EQ(r.delivered, c.delivered);
+        EXPECT_EQ(r.unconfirmed, c.unconfirmed);
+        const SentMailPlan plan = SentMailRecords::plan(r, envelope);
+        EXPECT_EQ(plan.notSent, c.notSent);
+        EXPECT_EQ(plan.unsure, c.unsure);
+        EXPECT_FALSE(SentMailRecords::reachesEveryone(r, envelope));
+    }
+    EXPECT_TRUE(SentMailRecords::reachesEveryone({envelope, {}}, envelope));
+
+    QTemporaryDir dir;
+    SentMailRecords records(dir.path() + QStringLiteral("/zib/sent-mail.json"));
+    const QString mail = SentMailRecords::mailKey(QStringLiteral("/site/page.xlv"), QStringLiteral("Sale"), "body");
+    EXPECT_NE(mail, SentMailRecords::mailKey(QStringLiteral("/site/page.xlv"), QStringLiteral("Sale!"), "body"));
+    EXPECT_NE(mail, SentMailRecords::mailKey(QStringLiteral("/site/page.xlv"), QStringLiteral("Sale"), "body 2"));
+    EXPECT_FALSE(records.record(mail).has_value());
+    ASSERT_TRUE(records.store(mail, {{QStringLiteral("a@x.test")}, {QStringLiteral("b@x.test")}}));
+    const std::optional<SentMailRecord> kept = SentMailRecords(records.path()).record(mail);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->delivered, QStringList{QStringLiteral("a@x.test")});
+    EXPECT_EQ(kept->unconfirmed, QStringList{QStringLiteral("b@x.test")});
+    EXPECT_EQ(QFileInfo(records.path()).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions{});
+    EXPECT_EQ(QFileInfo(QFileInfo(records.path()).absolutePath()).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions{});
+    ASSERT_TRUE(records.forget(mail));
+    EXPECT_FALSE(records.record(mail).has_value());
 }

@@ -254,6 +254,12 @@ TEST(MimeMessageTest, PlainTextBreaksAndDropsTagsAsAReaderExpects)
         {"<img src=a.png alt=\"Spring &amp; offers\"><a href=\"https://x.test/\"><img src=b.png alt='Logo'></a>"
          "<img alt=\"x &gt; y\" src=c.png><img src=d.png alt=\"\"><img alt=\"1 > 0\" src=e.png>",
          "Spring & offers Logo (https://x.test/) x > y 1 > 0"},
+        // A picture with a map: each area's address after the text it links, in the picture's order;
+        // a linked picture (an area without text) after the text.
+        {"<map name=\"m\"><area href=\"https://p.test/\"><area href=\"https://b.test/\" alt=\"Two &amp; b\">"
+         "<area href=\"https://a.test/\" alt=\"One\"></map>"
+         "<img src=x.png usemap=\"#m\" alt=\"Head&#10;One&#10;Two &amp; b&#10;Tail\">",
+         "Head\nOne (https://a.test/)\nTwo & b (https://b.test/)\nTail\nhttps://p.test/"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MimeBuilder::plainTextOf(QString::fromUtf8(c.html)).toStdString(), std::string(c.text)) << c.html;

@@ -5,6 +5,9 @@
 
 #include "MailPeers.h"
 #include "mail/MailSendJob.h"
+#include "mail/MailSettings.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -152,6 +155,47 @@ TEST(SmtpSendTest, WrongPasswordFailsWithTheServersText)
     EXPECT_FALSE(log.contains(QString::fromLatin1(QByteArray("wrong-secret-77").toBase64())));
     EXPECT_NE(log, kMailSentLog);
     EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+// Sender Settings with no user name and no password: the mail goes without
+// a login where the server offers one but does not need it; a server that
+// needs one is said to need it.
+TEST(SmtpSendTest, WithNoUserNameTheMailGoesWithoutALogin)
+{
+    const struct
+    {
+        const char *name;
+        QStringList sink;
+        bool sent;
+    } cases[] = {
+        {"login offered", {QStringLiteral("--auth"), QStringLiteral("u1:p1"), QStringLiteral("--auth-optional")}, true},
+        {"login required", {QStringLiteral("--auth"), QStringLiteral("u1:p1")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink(c.sink);
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.path() + QStringLiteral("/settings.plist"));
+        SecretStore secrets(dir.path() + QStringLiteral("/secrets.json"));
+        MailSettingsFields fields{QStringLiteral("Ann Sender"), QStringLiteral("ann@x.test"), QStringLiteral("127.0.0.1"),
+                                  QString(), QString(), QString::number(sink.port)};
+        ASSERT_TRUE(MailSettings::save(fields, defaults, secrets));
+        MailSettings::storeSegment(2, defaults);
+        MailSendRequest r = request(sink.port, SmtpClient::Security::None);
+        r.account = MailSettings::load(defaults, secrets);
+        ASSERT_TRUE(Recipients::parse(QStringLiteral("b@x.test"), QString(), QString(), &r.lists));
+        QString log;
+        EXPECT_EQ(MailSendJob::sendNow(r, &log), c.sent) << log.toStdString();
+        if (c.sent) {
+            ASSERT_EQ(sink.messages().size(), 1);
+            EXPECT_TRUE(sink.envelope(sink.messages().first()).value(QStringLiteral("auth_user")).isNull());
+        } else {
+            EXPECT_TRUE(sink.messages().isEmpty());
+            EXPECT_TRUE(log.contains(QStringLiteral("requires a login")) && log.contains(QStringLiteral("Sender Settings")))
+                << log.toStdString();
+        }
+    }
 }
 
 TEST(SmtpSendTest, StartTlsToAPlainSinkIsRefused)

@@ -12,6 +12,7 @@
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
+#include "mail/SentMailRecords.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "platform/AlertWindow.h"
@@ -60,6 +61,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrlQuery>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -124,6 +128,18 @@ protected:
     QStringList received() const
     {
         return QDir(m_sinkDir).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    }
+    // The envelope addresses of every message the sink stored, counted.
+    QMap<QString, int> receivedEnvelopes() const
+    {
+        QMap<QString, int> got;
+        for (const QString &json : QDir(m_sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + json))
+                                           .object()
+                                           .value(QStringLiteral("rcpt_tos"))
+                                           .toArray())
+                ++got[r.toString().toLower()];
+        return got;
     }
     // An account for the sink, stored as the settings sheet stores it.
     void storeAccount(const QString &password)
@@ -898,6 +914,9 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(progress->isVisible());
     EXPECT_FALSE(ended.wait(1000)) << "the send ended before Cancel";
+    // Until the server says who has it, everyone of the send may: a crash
+    // or a kill now leaves them to be asked about at the next Send.
+    EXPECT_TRUE(testsupport::readFile(SentMailRecords::defaultPath()).contains("\"r999@x.test\""));
     // The window counts the recipients the server took, of the whole envelope
     // (1,000 and the sender), with one step left for the message.
     EXPECT_FALSE(progress->isLevelIndicatorHidden());
@@ -921,6 +940,8 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     EXPECT_FALSE(ended.first().first().toBool());
     EXPECT_FALSE(alertTitles().contains(QStringLiteral("Mail Sent")));
     EXPECT_TRUE(received().isEmpty());
+    // It reached nobody: nothing of it is kept.
+    EXPECT_FALSE(testsupport::readFile(SentMailRecords::defaultPath()).contains("\"r999@x.test\""));
     EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
 }
 
@@ -1169,6 +1190,12 @@ TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableTe
             EXPECT_FALSE(h.startsWith(QStringLiteral("www.")) || h.startsWith(QStringLiteral("info@"))
                          || h.startsWith(QStringLiteral("https://info@")))
                 << h.toStdString();
+        // Each address stands after its own text, in reading order: the page's first text leads.
+        for (const QString &linked :
+             {QStringLiteral("Caf\u00e9 & more (https://www.example.test/a?b=1&c=2)"),
+              QStringLiteral("Link 0 (https://www.example.test:8080/p?x=1)"), QStringLiteral("Link 1 (mailto:info@example.test)")})
+            EXPECT_TRUE(plain.contains(linked)) << linked.toStdString() << " in " << plain.toStdString();
+        EXPECT_TRUE(plain.startsWith(QStringLiteral("Text of page1"))) << plain.toStdString();
         EXPECT_TRUE(plain.contains(QStringLiteral("10 \u20ac."))) << plain.toStdString();
         EXPECT_TRUE(plain.contains(QStringLiteral("Caf\u00e9 & more"))) << plain.toStdString();
         EXPECT_FALSE(plain.contains(QStringLiteral("&euro;")) || plain.contains(QStringLiteral("&amp;")))
@@ -1535,13 +1562,7 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
                 << alerts.last().text.toStdString();
         }
         // Every address of the envelope, counted over every message the server took.
-        QMap<QString, int> got;
-        for (const QString &json : QDir(m_sinkDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-            for (const QJsonValue &r : QJsonDocument::fromJson(testsupport::readFile(m_sinkDir + u'/' + json))
-                                           .object()
-                                           .value(QStringLiteral("rcpt_tos"))
-                                           .toArray())
-                ++got[r.toString().toLower()];
+        const QMap<QString, int> got = receivedEnvelopes();
         EXPECT_EQ(got.size(), 251);
         EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 1);
         for (auto it = got.cbegin(); it != got.cend(); ++it)
@@ -1554,9 +1575,9 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
 
 namespace {
 
-// The same list imported twice (the book then shows each person twice), all
-// ticked and added to BCC, and one address typed into To: the review counts
-// the addresses the envelope holds, each once.
+// The same list imported twice (the book shows each person once), all
+// ticked and added to BCC twice, and one address typed into To: the review
+// counts the addresses the envelope holds, each once.
 TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
 {
     QByteArray cards;
@@ -1584,9 +1605,10 @@ TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
         FilePanel::queueAnswer(vcf);
         QTest::mouseClick(people->importButton(), Qt::LeftButton);
     }
-    ASSERT_EQ(people->people().size(), before + 500);
+    ASSERT_EQ(people->people().size(), before + 250);
     for (int p = int(before); p < people->people().size(); ++p)
         people->setPersonChecked(p, true);
+    QTest::mouseClick(picker->bccButton(), Qt::LeftButton);
     QTest::mouseClick(picker->bccButton(), Qt::LeftButton);
     picker->close();
     sheet->toFieldTextView()->setFocus();
@@ -1606,6 +1628,223 @@ TEST_F(MailWindowsTest, AListImportedTwiceIsCountedAsTheEnvelopeHoldsIt)
             .toArray();
     // The envelope: the 251 addresses and the sender's own copy.
     EXPECT_EQ(envelope.size(), 252);
+}
+
+} // namespace
+
+namespace {
+
+// A mailing the server stops after two messages, then Quit and start again:
+// the same page's Send asks first, "Leave Them Out" sends only to those the
+// mail did not reach, and across both runs nobody gets a second copy, in
+// every mail edition. Who has the mail is in a file of the user's own,
+// readable by them alone; a new subject is a new mail.
+TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
+{
+    QString bcc;
+    for (int i = 0; i < 250; ++i)
+        bcc += QStringLiteral("reader%1@x.test,").arg(i);
+    const auto sendFromToolbar = [&](SKTWindowController *w) {
+        MailCommands *mail = w->findChild<MailCommands *>();
+        QString why;
+        if (!mail || !clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
+        ReviewMailDataWindowController *review = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    review = w->findChild<ReviewMailDataWindowController *>();
+                    return review && review->isVisible();
+                },
+                testsupport::scaledMs(20000)))
+            return ::testing::AssertionFailure() << "no review; alerts: " << alertTitles().join(u'|').toStdString();
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(60000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ::testing::AssertionSuccess();
+    };
+    const auto start = [&](const QString &edition, const QString &subject) {
+        SKTWindowController *w = openMailPage(edition, QString(), subject, QStringLiteral("attachment"));
+        if (w)
+            UserDefaults::standard().setString(bcc, MailKeys::bccList);
+        Alert::clearRecorded();
+        return w;
+    };
+    for (const QString &edition : kMailEditions) {
+        SCOPED_TRACE(edition.toStdString());
+        if (m_sink.state() != QProcess::NotRunning) {
+            m_sink.kill();
+            m_sink.waitForFinished(5000);
+        }
+        QDir(root + QStringLiteral("/sink")).removeRecursively();
+        ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                               QStringLiteral("--busy-after"), QStringLiteral("2")}));
+        SKTWindowController *w = start(edition, QStringLiteral("Spring"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(sendFromToolbar(w));
+        ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
+        EXPECT_EQ(receivedEnvelopes().size(), 200);
+        const QFileInfo store(SentMailRecords::defaultPath());
+        ASSERT_TRUE(store.exists()) << store.filePath().toStdString();
+        EXPECT_TRUE(store.filePath().startsWith(root)) << store.filePath().toStdString();
+        EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                         | QFileDevice::WriteOther),
+                  QFileDevice::Permissions{});
+
+        // Quit, start again, the same page: Send asks, and its default
+        // answer sends to the 51 the mail has not reached.
+        w->close();
+        delegate.reset();
+        w = start(edition, QStringLiteral("Spring"));
+        ASSERT_NE(w, nullptr);
+        Alert::queueResponse(Alert::FirstButton);
+        ASSERT_TRUE(sendFromToolbar(w));
+        const QList<Alert::Record> alerts = Alert::recorded();
+        ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+        EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+        EXPECT_EQ(alerts.at(0).buttons.value(0), QStringLiteral("Leave Them Out"));
+        EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients")))
+            << alerts.at(0).text.toStdString();
+        EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("51 recipients"))) << alerts.at(0).text.toStdString();
+        EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
+        const QMap<QString, int> got = receivedEnvelopes();
+        EXPECT_EQ(got.size(), 251);
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+
+        // A new subject is a new mail: it goes to everyone without a question.
+        w->close();
+        for (const QString &old : QDir(m_sinkDir).entryList(QDir::Files))
+            QFile::remove(m_sinkDir + u'/' + old);
+        w = start(edition, QStringLiteral("Summer"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(sendFromToolbar(w));
+        EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+        EXPECT_EQ(receivedEnvelopes().size(), 251);
+        w->close();
+    }
+}
+
+// A mail none of whose recipients confirmed it: the next Send names its
+// choices, and "Send to the 3 not confirmed" sends it to them. The page with
+// another text is another mail: it goes without a question.
+TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--drop-data-at"), QStringLiteral("1")}));
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"),
+                                          QStringLiteral("b@x.test,c@x.test,"), QStringLiteral("Sale"));
+    ASSERT_NE(w, nullptr);
+    MailCommands *mail = w->findChild<MailCommands *>();
+    ASSERT_NE(mail, nullptr);
+    std::shared_ptr<SKTText> body;
+    for (const auto &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+            body = t;
+    ASSERT_NE(body, nullptr);
+    const QString written = body->textString();
+    const auto send = [&](const QString &text, int answer) {
+        body->setTextString(text);
+        QString why;
+        if (!clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        if (!review || !review->isVisible())
+            return ::testing::AssertionFailure() << alertTitles().join(u'|').toStdString();
+        Alert::clearRecorded();
+        Alert::queueResponse(answer);
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(30000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(send(written, Alert::FirstButton));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The mail may have been delivered")});
+    ASSERT_TRUE(send(written + QStringLiteral(" and more"), Alert::FirstButton));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    ASSERT_TRUE(send(written, Alert::SecondButton));
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("Leave Them Out"),
+                                                 QStringLiteral("Send to the 3 not confirmed"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent")) << alerts.at(1).text.toStdString();
+    const QMap<QString, int> got = receivedEnvelopes();
+    EXPECT_EQ(got.value(QStringLiteral("b@x.test")), 3);
+    EXPECT_EQ(got.value(QStringLiteral("ann@x.test")), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The recipients' Address Book opens every time, however it was closed
+// (the title bar's close button, Escape, its own Done), after an import and
+// a send with it open.
+TEST_F(MailWindowsTest, TheAddressBookOpensAgainHoweverItWasClosed)
+{
+    const QString vcf = root + QStringLiteral("/club.vcf");
+    ASSERT_TRUE(testsupport::writeFile(
+        vcf, "BEGIN:VCARD\nVERSION:3.0\nUID:c1\nN:One;Cy;;;\nEMAIL:cy@x.test\nEND:VCARD\n"
+             "BEGIN:VCARD\nVERSION:3.0\nUID:c2\nN:Two;Di;;;\nEMAIL:di@x.test\nEND:VCARD\n"));
+    ASSERT_TRUE(startSink());
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Club"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    const auto openBook = [&]() -> MailListWindowController * {
+        auto *sheet = w->findChild<MailRecipientWindowController *>();
+        if (!sheet || !sheet->isVisible()) {
+            if (!clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why))
+                return nullptr;
+            sheet = w->findChild<MailRecipientWindowController *>();
+            if (!sheet || !QTest::qWaitForWindowExposed(sheet))
+                return nullptr;
+        }
+        QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+        MailListWindowController *picker = sheet->mailListWindowController();
+        if (!picker || !QTest::qWaitForWindowExposed(picker, testsupport::scaledMs(5000)) || !picker->isVisible())
+            return nullptr;
+        return picker;
+    };
+    // Imported, ticked and added, then the mail sent with the book open.
+    MailListWindowController *picker = openBook();
+    ASSERT_NE(picker, nullptr) << why.toStdString();
+    FilePanel::queueAnswer(vcf);
+    QTest::mouseClick(picker->peoplePickerView()->importButton(), Qt::LeftButton);
+    ASSERT_EQ(picker->peoplePickerView()->people().size(), 2);
+    apptest::saveShot(picker, root, QStringLiteral("address-book"));
+    picker->peoplePickerView()->setPersonChecked(0, true);
+    QTest::mouseClick(picker->toButton(), Qt::LeftButton);
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
+    ASSERT_TRUE(sendFromReview(w, w->findChild<ReviewMailDataWindowController *>()));
+    ASSERT_EQ(received().size(), 1);
+    // The book outlived the sheet it opened from; closed now, while the sheet is away.
+    ASSERT_TRUE(picker->isVisible());
+    picker->windowHandle()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isVisible(); }, testsupport::scaledMs(5000)));
+
+    const struct
+    {
+        const char *how;
+        std::function<void(MailListWindowController *)> close;
+    } roads[] = {
+        // As the window manager asks: through the platform window.
+        {"the title bar's close button", [](MailListWindowController *p) { p->windowHandle()->close(); }},
+        {"Escape", [](MailListWindowController *p) { QTest::keyClick(p, Qt::Key_Escape); }},
+        {"Done", [](MailListWindowController *p) { QTest::mouseClick(p->doneButton(), Qt::LeftButton); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.how);
+        picker = openBook();
+        ASSERT_NE(picker, nullptr) << why.toStdString();
+        road.close(picker);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isVisible(); }, testsupport::scaledMs(5000)));
+        picker = openBook();
+        ASSERT_NE(picker, nullptr) << "closed by " << road.how << ", it did not open again";
+        EXPECT_EQ(picker->peoplePickerView()->people().size(), 2);
+        road.close(picker);
+    }
 }
 
 } // namespace

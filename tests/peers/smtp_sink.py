@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-# smtp_sink.py PORT OUTDIR [--auth USER:PASS] [--starttls CERT KEY] [--smtps CERT KEY]
+# smtp_sink.py PORT OUTDIR [--auth USER:PASS [--auth-optional]] [--starttls CERT KEY] [--smtps CERT KEY]
 #              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N] [--pipelining]
 #              [--stall-data BYTES [--stall-after N] | --drop-after-data] [--close-after N]
 #              [--busy-after N] [--drop-data-at N]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
-# listening. --refuse answers 550 to RCPT for that address; --rcpt-delay-ms
-# waits that long before answering each RCPT. --max-rcpt answers 452 (too many
+# listening. --auth offers AUTH and requires it (530 to MAIL without it), or
+# with --auth-optional offers it and serves a client that does not log in.
+# --refuse answers 550 to RCPT for that address; --rcpt-delay-ms waits that
+# long before answering each RCPT. --max-rcpt answers 452 (too many
 # recipients) to each RCPT beyond N in one message. The two faults speak
 # plain SMTP without aiosmtpd: --stall-data reads BYTES of the message, then
 # holds the connection without reading or answering (--stall-after N: stores
@@ -26,7 +28,7 @@ import argparse, asyncio, itertools, json, os, signal, socket, ssl, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 ap = argparse.ArgumentParser(); ap.add_argument('port', type=int); ap.add_argument('outdir')
-ap.add_argument('--auth'); ap.add_argument('--starttls', nargs=2); ap.add_argument('--smtps', nargs=2)
+ap.add_argument('--auth'); ap.add_argument('--auth-optional', action='store_true'); ap.add_argument('--starttls', nargs=2); ap.add_argument('--smtps', nargs=2)
 ap.add_argument('--refuse', action='append', default=[]); ap.add_argument('--rcpt-delay-ms', type=int, default=0)
 ap.add_argument('--max-rcpt', type=int, default=0); ap.add_argument('--pipelining', action='store_true')
 ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
@@ -127,7 +129,7 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user and auth_data.password.decode() == pw
     return AuthResult(success=ok, handled=False, auth_data=auth_data)
 kw = {}
-if a.auth: kw.update(authenticator=authenticator, auth_require_tls=bool(a.starttls), auth_required=True)
+if a.auth: kw.update(authenticator=authenticator, auth_require_tls=bool(a.starttls), auth_required=not a.auth_optional)
 if a.starttls:
     ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH); ctx.load_cert_chain(*a.starttls)
     kw.update(tls_context=ctx, require_starttls=True)

@@ -25,6 +25,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -447,6 +450,86 @@ TEST_F(ContactPickerTest, ABookBeyondTheLimitFitsTheScreenAndACopyShowsTheSamePe
     ASSERT_TRUE(open(&after));
     EXPECT_EQ(after, before);
     ContactsStore::forgetReadFiles();
+}
+
+} // namespace
+
+namespace {
+
+// The merge-record picker of every edition that offers it opens again
+// however it was closed: the title bar's close button, Escape, Cancel, and
+// Save with its Dismiss; the same cards imported in each of them are one
+// person each in the shared book.
+TEST_F(ContactPickerTest, EveryEditionsAddressBookOpensAgainAndKeepsOnePersonPerCard)
+{
+    const QString vcf = root + QStringLiteral("/three.vcf");
+    ASSERT_TRUE(testsupport::writeFile(
+        vcf, "BEGIN:VCARD\nVERSION:3.0\nUID:t1\nN:Ash;Al;;;\nADR:;;1 Elm St;Ayr;;;\nEND:VCARD\n"
+             "BEGIN:VCARD\nVERSION:3.0\nN:Birch;Bea;;;\nEMAIL:bea@x.test\nEND:VCARD\n"
+             "BEGIN:VCARD\nVERSION:3.0\nUID:t3\nN:Cedar;Cy;;;\nEMAIL:cy@x.test\nEND:VCARD\n"));
+    const qsizetype before = ContactsStore::load().people.size();
+    const struct
+    {
+        const char *how;
+        std::function<void(ContactViewController *)> close;
+    } roads[] = {
+        {"the title bar's close button", [](ContactViewController *p) { p->windowHandle()->close(); }},
+        {"Escape", [](ContactViewController *p) { QTest::keyClick(p, Qt::Key_Escape); }},
+        {"Cancel",
+         [](ContactViewController *p) {
+             QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+         }},
+        {"Save, then Dismiss",
+         [](ContactViewController *p) {
+             p->peoplePickerView()->setPersonChecked(0, true);
+             Alert::queueResponse(Alert::SecondButton); // "Dismiss"
+             QTest::mouseClick(p->saveContactsButton(), Qt::LeftButton);
+         }},
+    };
+    QStringList offered;
+    for (const char *edition : {"Pelorin Label Maker", "Postrel Pro", "Pennoc Ambrel", "Krandel Mails Pro 2",
+                                "Krandel Mails Express"}) {
+        SCOPED_TRACE(edition);
+        // Each edition is a process of its own: its picker reads the book afresh.
+        RecordCommands::discardContactList();
+        startEdition(QString::fromLatin1(edition));
+        SKTWindowController *w = delegate->launchSelectedWebsite(
+            siteWith(root + QStringLiteral("/site-") + QString::number(offered.size()), {QStringLiteral("page1")}), false);
+        ASSERT_NE(w, nullptr);
+        const QString path = w->menuPathOf(QStringLiteral("showContacts:"));
+        if (path.isEmpty())
+            continue;
+        offered << QString::fromLatin1(edition);
+        const QStringList steps = path.split(QStringLiteral(" \u203A "));
+        const auto open = [&]() -> ContactViewController * {
+            QString why;
+            if (!choose(w, steps, &why)) {
+                ADD_FAILURE() << why.toStdString();
+                return nullptr;
+            }
+            settle();
+            ContactViewController *p = RecordCommands::contactViewController();
+            return p && QTest::qWaitForWindowExposed(p, testsupport::scaledMs(5000)) && p->isVisible() ? p : nullptr;
+        };
+        ContactViewController *picker = open();
+        ASSERT_NE(picker, nullptr) << path.toStdString();
+        FilePanel::queueAnswer(vcf);
+        QTest::mouseClick(picker->peoplePickerView()->importButton(), Qt::LeftButton);
+        EXPECT_EQ(picker->peoplePickerView()->people().size(), before + 3);
+        for (const auto &road : roads) {
+            SCOPED_TRACE(road.how);
+            road.close(picker);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isVisible(); }, testsupport::scaledMs(5000)));
+            picker = open();
+            ASSERT_NE(picker, nullptr) << "closed by " << road.how << ", it did not open again";
+        }
+        QTest::keyClick(picker, Qt::Key_Escape);
+        w->close();
+    }
+    EXPECT_TRUE(offered.contains(QStringLiteral("Pelorin Label Maker")) && offered.contains(QStringLiteral("Postrel Pro")))
+        << offered.join(u',').toStdString();
+    ContactsStore::forgetReadFiles();
+    EXPECT_EQ(ContactsStore::load().people.size(), before + 3);
 }
 
 } // namespace

@@ -226,10 +226,58 @@ TEST(ContactsStoreFolder, ImportParsesFirstAndCopiesIn)
     EXPECT_FALSE(result.messages.isEmpty());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(ContactsStore::importFile(good, &result, folder));
-    EXPECT_TRUE(ContactsStore::importFile(good, &result, folder)); // a second copy, not a replacement
+    // The same card again is the same person: it succeeds and copies nothing.
+    EXPECT_TRUE(ContactsStore::importFile(good, &result, folder));
+    EXPECT_EQ(result.repeated, 1);
+    EXPECT_TRUE(result.people.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"good.vcf"});
+    // Another person in a file of the same name: a second copy, not a replacement.
+    ASSERT_TRUE(testsupport::writeFile(good, "BEGIN:VCARD\nVERSION:3.0\nN:Good;Gus;;;\nEMAIL:gus@x.test\nEND:VCARD\n"));
+    EXPECT_TRUE(ContactsStore::importFile(good, &result, folder));
+    EXPECT_EQ(result.people.size(), 1);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"good-2.vcf", "good.vcf"}));
     const ContactsLoad all = ContactsStore::load(folder);
     EXPECT_EQ(all.people.size(), 2);
+}
+
+// A card the book holds already (the same UID, or the same name and
+// addresses) is listed once, where it was first; anything else that tells
+// two people apart keeps both.
+TEST(ContactsStoreFolder, ACardAlreadyInTheBookIsListedOnce)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray first, second;
+        int listed;
+    } cases[] = {
+        {"the same card", "UID:a\nN:Lee;Ann;;;\nEMAIL:ann@x.test", "UID:a\nN:Lee;Ann;;;\nEMAIL:ann@x.test", 1},
+        {"the same UID, changed since", "UID:a\nN:Lee;Ann;;;\nEMAIL:ann@x.test", "UID:a\nN:Lee;Annie;;;", 1},
+        {"no UID, the same name and addresses", "N:Lee;Ann;;;\nEMAIL:Ann@x.test\nADR:;;1 Main St;Town;;;",
+         "N:Lee;Ann;;;\nADR:;;1 Main St;Town;;;\nEMAIL:ann@x.test", 1},
+        {"other UIDs, the same name and addresses", "UID:a\nN:Lee;Ann;;;\nEMAIL:ann@x.test",
+         "UID:b\nN:Lee;Ann;;;\nEMAIL:ann@x.test", 1},
+        {"the same name, another address", "UID:a\nN:Lee;Ann;;;\nEMAIL:ann@x.test",
+         "UID:b\nN:Lee;Ann;;;\nEMAIL:ann@y.test", 2},
+        {"the same addresses, another name", "N:Lee;Ann;;;\nEMAIL:ann@x.test", "N:Lee;Bo;;;\nEMAIL:ann@x.test", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        const auto card = [](const QByteArray &body) {
+            return "BEGIN:VCARD\nVERSION:3.0\n" + body + "\nEND:VCARD\n";
+        };
+        ASSERT_TRUE(testsupport::writeFile(temp.path() + QStringLiteral("/a.vcf"), card(c.first)));
+        ASSERT_TRUE(testsupport::writeFile(temp.path() + QStringLiteral("/b.vcf"), card(c.second)));
+        const ContactsLoad book = ContactsStore::load(temp.path());
+        EXPECT_EQ(book.people.size(), c.listed);
+        EXPECT_EQ(book.repeated, 2 - c.listed);
+        // An import of either card into that book takes no one more.
+        ContactsLoad result;
+        EXPECT_TRUE(ContactsStore::importData(card(c.first), QStringLiteral("again.vcf"), &result, temp.path()));
+        EXPECT_EQ(result.repeated, 1);
+        EXPECT_EQ(ContactsStore::load(temp.path()).people.size(), c.listed);
+    }
 }
 
 // An import past the limit takes what fits and says so once, with one count;

@@ -8,6 +8,7 @@
 #include "mail/MailSendJob.h"
 #include "mail/MailSettings.h"
 #include "mail/SavedMailingLists.h"
+#include "mail/SentMailRecords.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "pagefile/PageWorkFolder.h"
@@ -15,6 +16,7 @@
 #include "platform/Alert.h"
 #include "platform/CloudStorageClient.h"
 #include "platform/Logging.h"
+#include "platform/Repeats.h"
 #include "platform/SecretStore.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
@@ -33,6 +35,7 @@
 #include "window/dialogs/SourceCodeWindowController.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QUrlQuery>
 #include <QDir>
@@ -454,34 +457,6 @@ void MailCommands::moveListAddressesToBcc()
         fillReview();
 }
 
-namespace {
-
-// The addresses of `from` that stand (or, with `in` false, do not stand) in
-// `among`, compared without case, in the order of `from`.
-QStringList mailAddressesMatching(const QStringList &from, const QStringList &among, bool in)
-{
-    QSet<QString> keys;
-    for (const QString &a : among)
-        keys.insert(a.toLower());
-    QStringList out;
-    for (const QString &a : from)
-        if (keys.contains(a.toLower()) == in)
-            out << a;
-    return out;
-}
-
-// At most twenty addresses, then how many more.
-QString mailAddressesNamed(const QStringList &addresses)
-{
-    constexpr qsizetype shown = 20;
-    QString names = addresses.mid(0, shown).join(QStringLiteral(", "));
-    if (addresses.size() > shown)
-        names += localized(" and %1 more").arg(addresses.size() - shown);
-    return names;
-}
-
-} // namespace
-
 void MailCommands::sendPreparedMail()
 {
     if (m_review)
@@ -493,66 +468,63 @@ void MailCommands::sendPreparedMail()
     request.embedFolders = m_embedFolders;
     const QString mail = sentMailKey();
     const QStringList envelope = Recipients::envelope(m_lists, request.account.senderAddress);
+    SentMailRecords records;
+    SentMailRecord before = records.record(mail).value_or(SentMailRecord{});
     // A mail that reached some of its recipients goes again only to the
     // others: nobody it reached gets a second copy, and those it may have
     // reached are asked about first.
-    if (const auto found = sendRecords().constFind(mail); found != sendRecords().cend()) {
-        const SendRecord record = *found;
-        QStringList rest = mailAddressesMatching(envelope, record.delivered + record.unconfirmed, false);
-        const QStringList unsure = mailAddressesMatching(envelope, record.unconfirmed, true);
-        if (!unsure.isEmpty()) {
-            const int answer = Alert::run(
-                localized("Send this mail again?"),
-                localized("The last send of this mail may already have been delivered to %1 recipients: %2.\n"
-                          "Include them in this send? They may get a second copy.")
-                        .arg(unsure.size())
-                        .arg(mailAddressesNamed(unsure))
-                    + (rest.isEmpty() ? QString()
-                                      : u'\n' + localized("%1 recipients the mail was not sent to get it either way.")
-                                                    .arg(rest.size())),
-                {localized("Leave Them Out"), localized("Include Them"), localized("Cancel")});
-            if (answer == Alert::SecondButton) {
-                rest = mailAddressesMatching(envelope, record.delivered, false);
-            } else if (answer != Alert::FirstButton) {
+    const bool again = std::exchange(m_sendingAgain, false);
+    if (!before.delivered.isEmpty() || !before.unconfirmed.isEmpty()) {
+        const SentMailPlan plan = SentMailRecords::plan(before, envelope);
+        QStringList rest = plan.notSent;
+        // Send Again was the user's answer already, unless some may have it.
+        if (!plan.unsure.isEmpty() || (!again && !rest.isEmpty())) {
+            const qsizetype delivered = envelope.size() - plan.notSent.size() - plan.unsure.size();
+            QStringList lines;
+            if (delivered > 0)
+                lines << localized("This mail was delivered to %1 of its recipients before; they are left out.")
+                             .arg(delivered);
+            if (!plan.unsure.isEmpty())
+                lines << localized("The last send of this mail may already have been delivered to %1 recipients: %2.")
+                             .arg(plan.unsure.size())
+                             .arg(AddressText::named(plan.unsure))
+                      << (rest.isEmpty() ? localized("Everyone else has it. Send it to them anyway? They may get a "
+                                                     "second copy.")
+                                         : localized("Send it to them too? They may get a second copy."));
+            if (!rest.isEmpty())
+                lines << localized("%1 recipients the mail was not sent to get it either way.").arg(rest.size());
+            QStringList buttons{localized("Leave Them Out")};
+            if (!plan.unsure.isEmpty())
+                buttons << localized("Send to the %1 not confirmed").arg(plan.unsure.size());
+            buttons << localized("Cancel");
+            const int answer = Alert::run(localized("Send this mail again?"), lines.join(u'\n'), buttons);
+            if (!plan.unsure.isEmpty() && answer == Alert::SecondButton) {
+                rest = RepeatFilter::addressesAmong(envelope, before.delivered, false);
+            } else if (answer != Alert::FirstButton || rest.isEmpty()) {
                 Q_EMIT sendEnded(false);
                 return;
             }
         }
-        if (rest.isEmpty()) {
-            Alert::run(localized("Nothing Left to Send"),
-                       localized("Every recipient of this mail has it already, or may have it."), {localized("OK")});
-            Q_EMIT sendEnded(false);
-            return;
-        }
-        request.envelopeOnly = rest;
+        if (rest.isEmpty())
+            before = {}; // a record that has everyone is an old one: the mail goes anew
+        else
+            request.envelopeOnly = rest;
     }
     m_sendingKey = mail;
     m_sendingEnvelope = envelope;
+    m_recordBefore = before;
+    // Until the server says otherwise, those this send goes to may have it:
+    // a crash or a kill in the middle leaves them to be asked about.
+    {
+        SentMailRecord going = before;
+        going.unconfirmed += request.envelopeOnly.isEmpty() ? envelope : request.envelopeOnly;
+        QString error;
+        if (!records.store(mail, going, &error))
+            qCWarning(lcMail).noquote() << "who the mail reaches is not kept:" << error;
+    }
     if (!m_job) {
         m_job = new MailSendJob(this);
-        connect(m_job, &MailSendJob::finished, this, [this](bool success, const QString &log) {
-            doc().setSendMailResults(log);
-            const bool everyone = recordOutcome(m_sendingEnvelope);
-            const auto record = sendRecords().constFind(m_sendingKey);
-            if (success && everyone) {
-                mailSentSuccessfully();
-            } else if (record != sendRecords().cend()) {
-                // The server's word, after the count of what reached whom.
-                QString why;
-                if (success)
-                    why = localized("This send went through; the earlier one left some recipients unconfirmed.");
-                for (const QString &line : log.split(u'\n'))
-                    if (why.isEmpty() && !line.startsWith(QLatin1String("Delivered to ")) && !line.trimmed().isEmpty())
-                        why = localized("The server stopped the send: %1").arg(line);
-                mailReachedSome(*record, m_job->wasCancelled(), why);
-            } else if (m_job->wasCancelled()) {
-                ProgressIndicatorWindowController::dismiss();
-                qCInfo(lcMail) << "send cancelled";
-                Q_EMIT sendEnded(false);
-            } else {
-                mailSentFailed();
-            }
-        });
+        connect(m_job, &MailSendJob::finished, this, &MailCommands::sendFinished);
     }
     // A count instead of a bare spinner: each recipient the server takes,
     // then the message itself; one step stays for the end.
@@ -604,56 +576,68 @@ void MailCommands::cancelSend()
         m_job->cancel();
 }
 
-QHash<QString, MailCommands::SendRecord> &MailCommands::sendRecords()
-{
-    static QHash<QString, SendRecord> records;
-    return records;
-}
-
-// A mail is the same mail when the same page goes with the same subject to
-// the same recipients.
+// The body's bytes, without the picture's address of the moment: a
+// picture-map mail names its picture anew for every send.
 QString MailCommands::sentMailKey() const
 {
-    return QStringList{doc().fileURL(), m_subject, m_lists.to.join(u','), m_lists.cc.join(u','),
-                       m_lists.bcc.join(u',')}
-        .join(u'\n');
-}
-
-bool MailCommands::recordOutcome(const QStringList &envelope)
-{
-    if (!m_job)
-        return false;
-    const MailSendOutcome &outcome = m_job->outcome();
-    SendRecord record = sendRecords().value(m_sendingKey);
-    const bool known = sendRecords().contains(m_sendingKey);
-    // A send that reached nobody, and may have reached nobody, changes nothing.
-    if (!known && outcome.delivered.isEmpty() && outcome.unconfirmed.isEmpty())
-        return false;
-    const QStringList reached = outcome.delivered + outcome.unconfirmed;
-    record.delivered += outcome.delivered;
-    // Those this send reached are what it made of them; one it did not reach
-    // may still have the earlier copy.
-    record.unconfirmed = mailAddressesMatching(record.unconfirmed, reached, false) + outcome.unconfirmed;
-    record.notSent = mailAddressesMatching(envelope, record.delivered + record.unconfirmed, false);
-    if (record.unconfirmed.isEmpty() && record.notSent.isEmpty()) {
-        sendRecords().remove(m_sendingKey);
-        return true;
+    QCryptographicHash body(QCryptographicHash::Sha256);
+    QFile page(m_htmlPath);
+    if (page.open(QIODevice::ReadOnly)) {
+        QByteArray html = page.readAll();
+        for (const QString &moment : {m_remotePictureName, doc().dropboxLink()})
+            if (!moment.isEmpty())
+                html.replace(moment.toUtf8(), QByteArray());
+        body.addData(html);
     }
-    sendRecords().insert(m_sendingKey, record);
-    return false;
+    if (isImageMapEdition()) {
+        const QImage &picture = doc().mailImage();
+        body.addData(QByteArrayView(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes()));
+    }
+    return SentMailRecords::mailKey(doc().fileURL(), m_subject, body.result());
 }
 
-void MailCommands::mailReachedSome(const SendRecord &record, bool cancelled, const QString &why)
+void MailCommands::sendFinished(bool success, const QString &log)
+{
+    doc().setSendMailResults(log);
+    const MailSendOutcome &outcome = m_job->outcome();
+    const SentMailRecord after = SentMailRecords::merged(m_recordBefore, outcome);
+    const bool reachedNobody = after.delivered.isEmpty() && after.unconfirmed.isEmpty();
+    const bool everyone = SentMailRecords::reachesEveryone(after, m_sendingEnvelope);
+    SentMailRecords records;
+    QString error;
+    if ((reachedNobody || everyone) ? !records.forget(m_sendingKey, &error) : !records.store(m_sendingKey, after, &error))
+        qCWarning(lcMail).noquote() << "who the mail reached is not kept:" << error;
+    if (success && everyone) {
+        mailSentSuccessfully();
+    } else if (!reachedNobody) {
+        // The server's word, after the count of what reached whom.
+        QString why;
+        if (success)
+            why = localized("This send went through; the earlier one left some recipients unconfirmed.");
+        else if (const QString stop = outcome.stopReason.section(u'\n', 0, 0).trimmed(); !stop.isEmpty())
+            why = localized("The server stopped the send: %1").arg(stop);
+        mailReachedSome(after, m_job->wasCancelled(), why);
+    } else if (m_job->wasCancelled()) {
+        ProgressIndicatorWindowController::dismiss();
+        qCInfo(lcMail) << "send cancelled";
+        Q_EMIT sendEnded(false);
+    } else {
+        mailSentFailed(outcome.stopReason.section(u'\n', 0, 0).trimmed());
+    }
+}
+
+void MailCommands::mailReachedSome(const SentMailRecord &record, bool cancelled, const QString &why)
 {
     ProgressIndicatorWindowController::dismiss();
     if (auto w = DocumentWindowSlots::of(doc()).progressIndicatorWindowController())
         w->orderOut();
     const auto group = [](const QString &label, const QStringList &addresses) {
         QString line = label.arg(addresses.size());
-        if (!addresses.isEmpty() && addresses.size() <= 20)
-            line += QStringLiteral(": ") + addresses.join(QStringLiteral(", "));
+        if (!addresses.isEmpty())
+            line += QStringLiteral(": ") + AddressText::named(addresses);
         return line;
     };
+    const QStringList notSent = SentMailRecords::plan(record, m_sendingEnvelope).notSent;
     QString text;
     if (cancelled)
         text = localized("The send was cancelled.") + u'\n';
@@ -661,7 +645,7 @@ void MailCommands::mailReachedSome(const SendRecord &record, bool cancelled, con
         text = why + u'\n';
     text += u'\n' + group(localized("Delivered: %1"), record.delivered);
     text += u'\n' + group(localized("Not confirmed, may have been delivered: %1"), record.unconfirmed);
-    text += u'\n' + group(localized("Not sent: %1"), record.notSent);
+    text += u'\n' + group(localized("Not sent: %1"), notSent);
     text += QStringLiteral("\n\n");
     if (!record.unconfirmed.isEmpty())
         text += localized("Check with a recipient before sending it again.") + u' ';
@@ -674,8 +658,15 @@ void MailCommands::mailReachedSome(const SendRecord &record, bool cancelled, con
     if (answer == Alert::ThirdButton)
         showConnectionLog(doc().sendMailResults());
     Q_EMIT sendEnded(false);
+    // The next send starts once this one's report has unwound.
     if (answer == Alert::SecondButton)
-        sendPreparedMail();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_sendingAgain = true;
+                sendPreparedMail();
+            },
+            Qt::QueuedConnection);
 }
 
 void MailCommands::mailSentSuccessfully()
@@ -688,13 +679,14 @@ void MailCommands::mailSentSuccessfully()
     Q_EMIT sendEnded(true);
 }
 
-void MailCommands::mailSentFailed()
+void MailCommands::mailSentFailed(const QString &why)
 {
     ProgressIndicatorWindowController::dismiss();
     if (auto w = DocumentWindowSlots::of(doc()).progressIndicatorWindowController())
         w->orderOut();
-    if (Alert::run(localized("Oops, we seem to have run into an error"),
-                   localized("Please double check Sender Settings and check Error Log for more details."),
+    // What stopped it first: a server that needs a login says so itself.
+    const QString check = localized("Please double check Sender Settings and check Error Log for more details.");
+    if (Alert::run(localized("Oops, we seem to have run into an error"), why.isEmpty() ? check : why + QStringLiteral("\n\n") + check,
                    {localized("View Error Log"), localized("Cancel")})
         == Alert::FirstButton)
         showConnectionLog(doc().sendMailResults());

@@ -3,7 +3,6 @@
 // sheet and saved lists, the image option, the e-mail's code, and the send
 // itself (page prepared on the main thread, review, then the SMTP exchange
 // on a worker with a progress window that can cancel it).
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "mail/Recipients.h"
+#include "mail/SentMailRecords.h"
 
 class CloudStorageClient;
 class MailRecipientWindowController;
@@ -105,24 +105,16 @@ private:
     void continueAfterHosting();
     void startCloudUpload(const QString &picturePath, const QString &remoteName);
     void mailSentSuccessfully();
-    void mailSentFailed();
-    // What became of each recipient of a mail whose sends have not reached
-    // everyone yet (addresses as the envelope writes them).
-    struct SendRecord
-    {
-        QStringList delivered;
-        QStringList unconfirmed;
-        QStringList notSent;
-    };
+    // The error alert; `why` (the first line of what stopped the send) leads its text.
+    void mailSentFailed(const QString &why = {});
     // The alert of a send that reached some recipients, or may have: the
     // three counts, and "Send Again" for those it did not reach.
-    void mailReachedSome(const SendRecord &record, bool cancelled, const QString &why);
-    // The send's outcome added to the mail's record; true when the mail has
-    // now reached (or may have reached) every recipient.
-    bool recordOutcome(const QStringList &envelope);
+    void mailReachedSome(const SentMailRecord &record, bool cancelled, const QString &why);
+    // The finished send's outcome joined to what earlier sends of the mail
+    // left, kept or forgotten; then its alert.
+    void sendFinished(bool success, const QString &log);
+    // The mail the prepared page, subject and body make (SentMailRecords::mailKey).
     QString sentMailKey() const;
-    // Mails that have not reached every recipient, by sentMailKey().
-    static QHash<QString, SendRecord> &sendRecords();
     void showConnectionLog(const QString &log);
     void stopWithMessage(const QString &title, const QString &text);
     // The check, the e-mail's file (generated, or `editedHtml` when given)
@@ -142,6 +134,8 @@ private:
     QString m_subject;
     QString m_sendingKey; // the mail of the send under way
     QStringList m_sendingEnvelope; // its whole envelope
+    SentMailRecord m_recordBefore; // what earlier sends of it left
+    bool m_sendingAgain = false;   // the next send is the alert's Send Again
     QString m_htmlPath;
     QStringList m_embedFolders;
     QString m_remotePictureName;

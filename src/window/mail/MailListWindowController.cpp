@@ -26,14 +26,19 @@ MailListWindowController::MailListWindowController(const QString &currentText, Q
     m_cc->setObjectName(QStringLiteral("grabCCContactsButton"));
     m_bcc = new QPushButton(localized("Add to BCC"), this);
     m_bcc->setObjectName(QStringLiteral("grabBCCContactsButton"));
+    m_done = new QPushButton(localized("Done"), this);
+    m_done->setObjectName(QStringLiteral("doneButton"));
     row->addWidget(m_to);
     row->addWidget(m_cc);
     row->addWidget(m_bcc);
+    row->addSpacing(12);
+    row->addWidget(m_done);
     layout->addLayout(row);
     resize(560, 460);
     connect(m_to, &QPushButton::clicked, this, &MailListWindowController::grabTOContacts);
     connect(m_cc, &QPushButton::clicked, this, &MailListWindowController::grabCCContacts);
     connect(m_bcc, &QPushButton::clicked, this, &MailListWindowController::grabBCCContacts);
+    connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
     m_picker->reload();
 }
 

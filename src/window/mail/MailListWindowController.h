@@ -30,6 +30,8 @@ public:
     QPushButton *toButton() const { return m_to; }
     QPushButton *ccButton() const { return m_cc; }
     QPushButton *bccButton() const { return m_bcc; }
+    // Closes the book, as its window's close button and Escape do.
+    QPushButton *doneButton() const { return m_done; }
 
 Q_SIGNALS:
     void addressesAdded(const QString &key, const QString &text);
@@ -41,6 +43,7 @@ private:
     QPushButton *m_to;
     QPushButton *m_cc;
     QPushButton *m_bcc;
+    QPushButton *m_done;
     QString m_currentText;
     QString m_resultText;
 };
