@@ -468,6 +468,68 @@ TEST_F(XvfbPaletteDragChild, DISABLED_BraskForms)
                         0.5, 3);
 }
 
+// A text box dragged into a column is as wide on the canvas as the page
+// read again has it, so its words break where the reopened and published
+// page break them.
+TEST_F(XvfbPaletteDragChild, DISABLED_BraskColumnWidth)
+{
+    useEdition(QStringLiteral("Brask"));
+    SKTWindowController *w = makeWindow();
+    w->move(0, 0);
+    w->resize(1260, 1000);
+    QCoreApplication::processEvents();
+    SKTDocument *doc = w->document();
+    doc->setPageName(QStringLiteral("columns"));
+    const QString path = docs + QStringLiteral("/columns.") + EditionSettings::shared().pageDocumentExtension;
+    QString error;
+    ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
+    w->showObjectsList();
+    const std::shared_ptr<SKTTable> columns = w->inserter()->addSection(
+        {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 120));
+    ASSERT_TRUE(columns);
+    columns->drawBoxModel();
+    QCoreApplication::processEvents();
+    for (int c = 0; c < 3; ++c) {
+        const QRectF column = QRectF(columns->grabSelectedCellRect(0, c));
+        const QPointF p(column.left() + 0.3 * column.width(), column.top() + 0.3 * column.height());
+        const SKTGraphicList old = doc->graphics();
+        QString why;
+        ASSERT_TRUE(dragWithPointer(w, entryFor(w, QStringLiteral("Text Box")), p, &why)) << why.toStdString();
+        SKTGraphicPtr placed;
+        for (const SKTGraphicPtr &g : doc->graphics())
+            if (!old.contains(g) && !g->isSectionOrTemplate())
+                placed = g;
+        ASSERT_TRUE(placed) << "column " << c + 1 << ": nothing placed";
+        const QRectF onCanvas = placed->bounds();
+        ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
+        SKTWindowController reader;
+        ASSERT_TRUE(reader.openPage(path, &error)) << error.toStdString();
+        QList<QRectF> stored;
+        for (const SKTGraphicPtr &g : reader.document()->graphics())
+            if (!g->isSectionOrTemplate() && std::abs(g->bounds().top() - onCanvas.top()) < 1
+                && std::abs(g->bounds().left() - onCanvas.left()) < 30)
+                stored << g->bounds();
+        ASSERT_EQ(stored.size(), 1) << "column " << c + 1;
+        EXPECT_EQ(onCanvas.left(), stored.first().left()) << "column " << c + 1;
+        EXPECT_EQ(onCanvas.width(), stored.first().width())
+            << "column " << c + 1 << ": " << onCanvas.width() << " wide on the canvas, " << stored.first().width()
+            << " in the page read again";
+    }
+    for (const Alert::Record &alert : Alert::recorded())
+        ADD_FAILURE() << "alert: " << alert.title.toStdString() << ": " << alert.text.toStdString();
+}
+
+TEST(XvfbPaletteDropWidth, ATextBoxInAColumnIsAsWideAsThePageReadAgainHasIt)
+{
+    for (const char *program : {"Xvfb", "xdotool"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
+    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
+        QStringLiteral("XvfbPaletteDragChild.DISABLED_BraskColumnWidth"), QStringLiteral("1280x1024x24"), 120000);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+}
+
 class XvfbPaletteDrag : public ::testing::TestWithParam<const char *>
 {
 };
