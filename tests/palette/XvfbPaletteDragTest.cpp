@@ -255,6 +255,31 @@ protected:
         return nullptr;
     }
 
+    // A window of the edition at the size a user has, on a page saved as
+    // `name` (with the page file extension given, when one is), its
+    // palette showing; null when the page was not saved.
+    SKTWindowController *windowOnSavedPage(const QString &edition, const QString &name, const QString &pageExtension,
+                                           QString *path)
+    {
+        useEdition(edition);
+        SKTWindowController *w = makeWindow();
+        w->move(0, 0);
+        w->resize(1260, 1000);
+        QCoreApplication::processEvents();
+        SKTDocument *doc = w->document();
+        doc->setPageName(name);
+        if (!pageExtension.isEmpty())
+            doc->setPageFileExtension(pageExtension);
+        *path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
+        QString error;
+        if (!doc->saveThisPage(*path, false, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return nullptr;
+        }
+        w->showObjectsList();
+        return w;
+    }
+
     enum class Place { TopStrip, Column1, Column2, Column3, Gap, OneColumnEmpty, Count };
     static QString placeName(Place p)
     {
@@ -269,19 +294,12 @@ protected:
     // each lands under the pointer, and the saved page holds it there.
     void dragsLandEverywhere(const QString &edition, const QStringList &wanted, double lowest, int everyNthStep = 1)
     {
-        useEdition(edition);
-        SKTWindowController *w = makeWindow();
-        w->move(0, 0);
-        w->resize(1260, 1000);
-        QCoreApplication::processEvents();
-        SKTDocument *doc = w->document();
-        doc->setPageName(QStringLiteral("drops"));
+        QString path;
         // Form fields are offered on form pages.
-        doc->setPageFileExtension(QStringLiteral("php"));
-        const QString path = docs + QStringLiteral("/drops.") + EditionSettings::shared().pageDocumentExtension;
+        SKTWindowController *w = windowOnSavedPage(edition, QStringLiteral("drops"), QStringLiteral("php"), &path);
+        ASSERT_TRUE(w);
+        SKTDocument *doc = w->document();
         QString error;
-        ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
-        w->showObjectsList();
         for (const QString &kind : wanted)
             ASSERT_NE(entryFor(w, kind), nullptr) << edition.toStdString() << " offers no " << kind.toStdString();
 
@@ -473,17 +491,11 @@ TEST_F(XvfbPaletteDragChild, DISABLED_BraskForms)
 // page break them.
 TEST_F(XvfbPaletteDragChild, DISABLED_BraskColumnWidth)
 {
-    useEdition(QStringLiteral("Brask"));
-    SKTWindowController *w = makeWindow();
-    w->move(0, 0);
-    w->resize(1260, 1000);
-    QCoreApplication::processEvents();
+    QString path;
+    SKTWindowController *w = windowOnSavedPage(QStringLiteral("Brask"), QStringLiteral("columns"), QString(), &path);
+    ASSERT_TRUE(w);
     SKTDocument *doc = w->document();
-    doc->setPageName(QStringLiteral("columns"));
-    const QString path = docs + QStringLiteral("/columns.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
-    w->showObjectsList();
     const std::shared_ptr<SKTTable> columns = w->inserter()->addSection(
         {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 120));
     ASSERT_TRUE(columns);
@@ -519,15 +531,26 @@ TEST_F(XvfbPaletteDragChild, DISABLED_BraskColumnWidth)
         ADD_FAILURE() << "alert: " << alert.title.toStdString() << ": " << alert.text.toStdString();
 }
 
-TEST(XvfbPaletteDropWidth, ATextBoxInAColumnIsAsWideAsThePageReadAgainHasIt)
+namespace {
+
+// Runs one of the child tests above in a process of its own, on an X
+// server of its own.
+void expectChildPasses(const QString &child, int ms)
 {
     for (const char *program : {"Xvfb", "xdotool"})
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
-    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
-        QStringLiteral("XvfbPaletteDragChild.DISABLED_BraskColumnWidth"), QStringLiteral("1280x1024x24"), 120000);
+    const testsupport::XvfbChildResult r =
+        testsupport::runOnOwnXvfb(QStringLiteral("XvfbPaletteDragChild.DISABLED_") + child, QStringLiteral("1280x1024x24"), ms);
     ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+}
+
+} // namespace
+
+TEST(XvfbPaletteDropWidth, ATextBoxInAColumnIsAsWideAsThePageReadAgainHasIt)
+{
+    expectChildPasses(QStringLiteral("BraskColumnWidth"), 120000);
 }
 
 class XvfbPaletteDrag : public ::testing::TestWithParam<const char *>
@@ -536,14 +559,7 @@ class XvfbPaletteDrag : public ::testing::TestWithParam<const char *>
 
 TEST_P(XvfbPaletteDrag, ObjectsLandUnderThePointerAtEveryZoom)
 {
-    for (const char *program : {"Xvfb", "xdotool"})
-        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
-    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
-        QStringLiteral("XvfbPaletteDragChild.DISABLED_") + QLatin1String(GetParam()), QStringLiteral("1280x1024x24"),
-        240000);
-    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+    expectChildPasses(QString::fromLatin1(GetParam()), 240000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, XvfbPaletteDrag, ::testing::Values("Brask", "BraskForms"));
