@@ -524,10 +524,11 @@ void SKTAppDelegate::refreshTemplate()
     }
     m_gridIcons = shown;
     m_gridColumns = 0;
-    m_chooser->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layoutTemplateGrid(view);
     clearTemplateSelection();
     m_chooser->scrollView()->setWidget(view);
+    // The grid takes the room's width in columns: no sideways scrolling.
+    m_chooser->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A new design may start from the category's blank page.
     m_chooser->blankPageButton()->setVisible(m_newDirectory);
     m_chooser->blankPageButton()->setEnabled(!categoryBlankPagePath().isEmpty());
