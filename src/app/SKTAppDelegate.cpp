@@ -33,8 +33,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QThread>
@@ -53,6 +55,10 @@ QString newSitePanelTitle()
 
 // Set on the chooser while a Cancel of its preparation stands.
 constexpr const char *kPreparationCancelled = "zibPreparationCancelled";
+
+// The view of the themes: one row of page pictures 1000 points wide per theme.
+constexpr const char *kThemeGalleryName = "themeGallery";
+constexpr int kThemeGalleryWidth = 1000;
 
 SKTAppDelegate *g_shared = nullptr;
 
@@ -254,14 +260,17 @@ bool SKTAppDelegate::performAction(const QString &selector, QWidget *sender)
 
 void SKTAppDelegate::installApplicationCommands()
 {
+    QList<ApplicationCommands::Command> commands = {
+        {localized("New Website..."), QStringLiteral("showTemplateWebsite:"), QKeySequence::New},
+        {localized("Open Website..."), QStringLiteral("openWebsite:"), QKeySequence::Open},
+        {localized("Open Page Document..."), QStringLiteral("openNewDoc:")},
+    };
+    // The themes are offered where the edition opens their pages.
+    if (!TemplateLibrary::templateSiteFolders().isEmpty())
+        commands.append({localized("Website Themes..."), QStringLiteral("showSiteLevelTemplate")});
+    commands.append({localized("Welcome Window"), QStringLiteral("showWelcomeWindow:")});
     ApplicationCommands::setCommands(
-        {
-            {localized("New Website..."), QStringLiteral("showTemplateWebsite:"), QKeySequence::New},
-            {localized("Open Website..."), QStringLiteral("openWebsite:"), QKeySequence::Open},
-            {localized("Open Page Document..."), QStringLiteral("openNewDoc:")},
-            {localized("Website Themes..."), QStringLiteral("showSiteLevelTemplate")},
-            {localized("Welcome Window"), QStringLiteral("showWelcomeWindow:")},
-        },
+        commands,
         [](const QString &selector, QWidget *sender) {
             return g_shared && g_shared->performAction(selector, sender);
         });
@@ -334,7 +343,12 @@ void SKTAppDelegate::makeTemplateWindow()
     });
     connect(m_chooser->cancelButton(), &QPushButton::clicked, this, &SKTAppDelegate::cancelTemplateView);
     connect(m_chooser->selectButton(), &QPushButton::clicked, this, [this] {
-        if (m_newDirectory)
+        if (showsThemes()) {
+            if (m_chosenTheme < 0)
+                Alert::run(localized("No template selected"), localized("Please select a template"), {localized("OK")});
+            else
+                launchSelectedTemplateWebsite(m_chosenTheme);
+        } else if (m_newDirectory)
             addNewWebsite();
         else
             selectedATemplate();
@@ -466,6 +480,7 @@ void SKTAppDelegate::displayTemplate()
     }
     list->setFixedSize(width, qMax(600, y));
     scroll->setWidget(list);
+    scroll->show();
     refreshTemplate();
     if (m_newDirectory) {
         m_chooser->baseTemplateCheckbox()->setChecked(true);
@@ -513,6 +528,8 @@ void SKTAppDelegate::refreshTemplate()
     layoutTemplateGrid(view);
     clearTemplateSelection();
     m_chooser->scrollView()->setWidget(view);
+    // The grid takes the room's width in columns: no sideways scrolling.
+    m_chooser->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A new design may start from the category's blank page.
     m_chooser->blankPageButton()->setVisible(m_newDirectory);
     m_chooser->blankPageButton()->setEnabled(!categoryBlankPagePath().isEmpty());
@@ -520,7 +537,8 @@ void SKTAppDelegate::refreshTemplate()
 
 void SKTAppDelegate::layoutTemplateGrid(QWidget *view)
 {
-    if (!m_chooser || !view)
+    // The themes keep the rows they were laid out in.
+    if (!m_chooser || !view || view->objectName() == QLatin1String(kThemeGalleryName))
         return;
     const QSize first = m_gridIcons.isEmpty() ? QSize() : m_gridIcons.first()->image().size();
     // A wider window (maximised) takes more columns rather than leaving empty room.
@@ -724,14 +742,22 @@ void SKTAppDelegate::showSiteLevelTemplate()
 {
     makeTemplateWindow();
     m_themes = TemplateLibrary::listTemplateSites();
+    m_chosenTheme = -1;
     // The next template chooser makes a new working copy.
     qDeleteAll(m_icons);
     m_icons.clear();
+    m_gridIcons.clear();
+    m_gridColumns = 0;
     const int n = int(m_themes.size());
     m_chooser->setWindowTitle(QStringLiteral("Please Choose Template (%1 Themes in Collection)").arg(n));
     auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("themeGallery"));
-    view->setFixedSize(1000, qMax(1850, 300 * n + 100));
+    view->setObjectName(QString::fromLatin1(kThemeGalleryName));
+    view->setFixedSize(kThemeGalleryWidth, qMax(1850, 300 * n + 100));
+    // White titles on black, as the themes are shown.
+    view->setAutoFillBackground(true);
+    QPalette black = view->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    view->setPalette(black);
     auto field = [view](const QString &text, QRect frame, int size, const QString &name) {
         auto *label = new QLabel(text, view);
         label->setObjectName(name);
@@ -749,29 +775,55 @@ void SKTAppDelegate::showSiteLevelTemplate()
         const int y = 300 * i + 50;
         auto *row = new QPushButton(view);
         row->setObjectName(QStringLiteral("theme:%1").arg(i));
-        row->setGeometry(0, y, 1000, 300);
+        row->setGeometry(0, y, kThemeGalleryWidth, 300);
         row->setFlat(true);
+        row->setCursor(Qt::PointingHandCursor);
         row->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
         connect(row, &QPushButton::clicked, this, [this, i] { launchSelectedTemplateWebsite(i); });
         const TemplateWebsite &theme = m_themes.at(i);
         for (int j = 0; j < theme.pageIconArray.size(); ++j) {
             auto *image = new QLabel(view);
+            image->setObjectName(QStringLiteral("themePage:%1:%2").arg(i).arg(j));
             image->setGeometry(200 * j, y, 200, 200);
-            image->setPixmap(QPixmap::fromImage(theme.pageIconArray.at(j).scaled(200, 200, Qt::KeepAspectRatio)));
+            image->setAlignment(Qt::AlignCenter);
+            image->setPixmap(QPixmap::fromImage(
+                theme.pageIconArray.at(j).scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             image->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         field(theme.websiteTitle, QRect(100, 300 * i + 260, 800, 30), 20, QStringLiteral("themeTitle:%1").arg(i));
         field(theme.websiteDescription, QRect(100, 300 * i + 300, 800, 50), 12,
               QStringLiteral("themeDescription:%1").arg(i));
     }
-    m_chooser->scrollView()->setWidget(view);
+    QScrollArea *scroll = m_chooser->scrollView();
+    scroll->setWidget(view);
+    // On a screen narrower than the rows the rest stays within reach.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The themes take the whole width: the categories and the blank page
+    // belong to the page templates.
+    m_chooser->categoryScrollView()->hide();
+    m_chooser->blankPageButton()->hide();
+    const int needed = kThemeGalleryWidth + 2 * scroll->frameWidth()
+        + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll)
+        + m_chooser->layout()->contentsMargins().left() + m_chooser->layout()->contentsMargins().right();
+    int width = qMax(m_chooser->width(), needed);
+    if (const QScreen *screen = m_chooser->screen())
+        width = qMin(width, screen->availableGeometry().width());
+    m_chooser->resize(width, m_chooser->height());
     m_chooser->show();
+    m_chooser->raise();
+}
+
+bool SKTAppDelegate::showsThemes() const
+{
+    const QWidget *grid = m_chooser ? m_chooser->gridView() : nullptr;
+    return grid && grid->objectName() == QLatin1String(kThemeGalleryName);
 }
 
 void SKTAppDelegate::launchSelectedTemplateWebsite(int tag)
 {
     if (tag < 0 || tag >= m_themes.size())
         return;
+    m_chosenTheme = tag;
     const EditionSettings &e = EditionSettings::shared();
     const QString path = FilePanel::saveFile(newSitePanelTitle(), QString(), e.newSiteFolderName);
     if (path.isEmpty())

@@ -184,6 +184,8 @@ public:
     void showSiteLevelTemplate();
     void launchSelectedTemplateWebsite(int tag);
     const QList<TemplateWebsite> &templateSiteArray() const { return m_themes; }
+    // The chooser shows the themes rather than page templates.
+    bool showsThemes() const;
 
     // --- Websites and pages ---
     void addNewWebsite();
@@ -268,6 +270,8 @@ private:
     QStringList m_pageNameArray;
     std::optional<ChosenTemplate> m_chosen;
     QList<TemplateWebsite> m_themes;
+    // The theme last clicked, for Select; -1 for none.
+    int m_chosenTheme = -1;
     QList<QPointer<SKTWindowController>> m_windows;
     QString m_mainTemplateName;
     // The document window that asked for a template to add a page.

@@ -167,11 +167,22 @@ TemplateWebsite openTemplateSite(const QString &folder)
     return site;
 }
 
+QStringList templateSiteFolders()
+{
+    // A theme whose pages the edition does not open would make a site it
+    // cannot show.
+    QStringList folders;
+    for (const QString &entry : sortedEntries(websiteLevelFolder(), QDir::Dirs))
+        if (!SiteSession::grabPathOfFirstFile(websiteLevelFolder() + u'/' + entry).isEmpty())
+            folders << websiteLevelFolder() + u'/' + entry;
+    return folders;
+}
+
 QList<TemplateWebsite> listTemplateSites()
 {
     QList<TemplateWebsite> sites;
-    for (const QString &entry : sortedEntries(websiteLevelFolder(), QDir::Dirs))
-        sites.append(openTemplateSite(websiteLevelFolder() + u'/' + entry));
+    for (const QString &folder : templateSiteFolders())
+        sites.append(openTemplateSite(folder));
     return sites;
 }
 

@@ -60,6 +60,8 @@ QStringList pageDocumentsIn(const QString &folder);
 // per page (unpacked below the received-pages folder's "tempTemplates").
 TemplateWebsite openTemplateSite(const QString &folder);
 QString websiteLevelFolder();
+// The theme folders whose pages the edition opens, in listing order.
+QStringList templateSiteFolders();
 QList<TemplateWebsite> listTemplateSites();
 
 // The chooser's icon grid: three columns of icons `icon` large.

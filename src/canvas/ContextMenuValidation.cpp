@@ -291,7 +291,7 @@ const QHash<QString, MenuRule> &ruleTable()
                             [](ContextMenuValidation &v) { return showRule(v.tableMultiControlShown()); }));
         t.insert(QStringLiteral("showOrHideRulers:"), [](ContextMenuValidation &v) {
             MenuItemState s;
-            s.title = v.rulersShown() ? canvasString("Hide Ruler") : canvasString("Show Ruler");
+            s.title = ContextMenuValidation::rulerItemTitle(v.rulersShown());
             return s;
         });
         return t;
@@ -334,6 +334,11 @@ MenuItemState ContextMenuValidation::validate(const QString &action)
         if (action == QLatin1String(name))
             return showRule(externalPredicate(QString::fromLatin1(predicate)));
     return {};
+}
+
+QString ContextMenuValidation::rulerItemTitle(bool rulersShown)
+{
+    return rulersShown ? canvasString("Hide Ruler") : canvasString("Show Ruler");
 }
 
 QStringList ContextMenuValidation::knownActions()

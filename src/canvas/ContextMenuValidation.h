@@ -35,6 +35,9 @@ public:
     // the table does not know is enabled and keeps its visibility.
     MenuItemState validate(const QString &action);
     static QStringList knownActions();
+    // The ruler item's title: what choosing it does. Every menu that holds
+    // the item titles it so.
+    static QString rulerItemTitle(bool rulersShown);
 
     // Predicates of other subsystems by name ("showMandatory", ...). The
     // item of an action whose predicate is not set is hidden and disabled.

@@ -7,6 +7,7 @@
 #include "canvas/SKTGrid.h"
 #include "canvas/SKTSelection.h"
 #include "edition/EditionSettings.h"
+#include "insertion/ObjectInserter.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
@@ -532,6 +533,20 @@ void SKTCanvasEditor::selectingInsertedGraphics(const std::function<void()> &ins
             continue;
         const auto *table = dynamic_cast<const SKTTable *>(g.get());
         (table && table->isSection() ? addedSections : added).append(i);
+    }
+    // What joined a section takes its column's width now, as the page read
+    // again shows it.
+    if (m_inserter && EditionSettings::shared().responsiveMode) {
+        PageGraphicsContext &sections = m_inserter->sections();
+        QSet<int> realigned;
+        for (int i : std::as_const(added)) {
+            const int number = now.at(i)->sectionNumber();
+            if (number == SKTNone || realigned.contains(number))
+                continue;
+            realigned.insert(number);
+            if (const SKTGraphicPtr section = sections.grabMySection(number))
+                sections.reAlignSectionObjects(*section);
+        }
     }
     if (added.isEmpty())
         added = addedSections;

@@ -535,7 +535,31 @@ QPointF ObjectInserter::calculateOriginPoint() const
     int y = m_visibleOrigin ? whole(m_visibleOrigin->y() + 30) : 30;
     if (UserDefaults::standard().boolForKey(QStringLiteral("InsertNewAtEndFlag")))
         y = m_document->findMaxScreenHeight() + 30;
-    return QPointF(x, y);
+    return clearOfPlacedObjects(QPointF(x, y));
+}
+
+QPointF ObjectInserter::clearOfPlacedObjects(QPointF point) const
+{
+    // An object placed where another starts would hide it: the point steps
+    // on as pasted copies do, until no object starts within a step of where
+    // the new one starts (in a section cell, where the cell puts it).
+    constexpr double kStep = 10;
+    const SKTGraphicList graphics = m_document->graphics();
+    auto near = [](const QPointF &a, const QPointF &b) {
+        return std::abs(a.x() - b.x()) < kStep && std::abs(a.y() - b.y()) < kStep;
+    };
+    auto taken = [&](const QPointF &p) {
+        const QPointF inCell = responsive() ? m_sections->sectionRectAt(p, QRectF(p, QSizeF(kStep, kStep))).topLeft() : p;
+        return std::any_of(graphics.begin(), graphics.end(), [&](const SKTGraphicPtr &g) {
+            if (!g || g->isSectionOrTemplate())
+                return false;
+            const QPointF corner = g->bounds().topLeft();
+            return near(corner, p) || near(corner, inCell);
+        });
+    };
+    for (qsizetype steps = 0; steps <= graphics.size() && taken(point); ++steps)
+        point += QPointF(kStep, kStep);
+    return point;
 }
 
 SKTGraphicPtr ObjectInserter::addNewSelectedTextView(int presetIndex)

@@ -160,6 +160,9 @@ public:
     SKTGraphicPtr addTextBox(const TextBoxRequest &request);
     // The origin for objects placed from a menu.
     QPointF calculateOriginPoint() const;
+    // `point`, or the first point down the paste diagonal where no object
+    // on the page starts.
+    QPointF clearOfPlacedObjects(QPointF point) const;
     SKTGraphicPtr addNewSelectedTextView(int presetIndex);
     SKTGraphicPtr addNewShape(int presetIndex);
     // What a filled shape (rectangle or oval) is made of: a text box holding

@@ -182,14 +182,14 @@ std::shared_ptr<SKTGraphic> PageGraphicsContext::sectionUnderPoint(const QPointF
     return sectionWithCellAt(point, &r, &c);
 }
 
-QRectF PageGraphicsContext::grabOverLappingSectionCell(const QPointF &point)
+QRectF PageGraphicsContext::cellUnder(const QPointF &point, std::shared_ptr<SKTTable> *found) const
 {
     int r = 0, c = 0;
     const std::shared_ptr<SKTTable> section = sectionWithCellAt(point, &r, &c);
+    *found = section;
     if (!section)
         return QRectF();
     const QRectF cell = section->grabSelectedCellRect(r, c);
-    announceSelectedTable(section);
     if (!EditionSettings::shared().responsiveMode)
         return cell;
     section->drawBoxModel();
@@ -197,6 +197,15 @@ QRectF PageGraphicsContext::grabOverLappingSectionCell(const QPointF &point)
     return QRectF(cell.x() + d, cell.y() + section->topMarginInPx() + section->topPaddingInPx() + d,
                   cell.width() - 2 * d,
                   cell.height() - section->bottomPaddingInPx() - section->bottomMarginInPx() - 2 * d);
+}
+
+QRectF PageGraphicsContext::grabOverLappingSectionCell(const QPointF &point)
+{
+    std::shared_ptr<SKTTable> section;
+    const QRectF cell = cellUnder(point, &section);
+    if (section)
+        announceSelectedTable(section);
+    return cell;
 }
 
 myTextViewPtr PageGraphicsContext::grabOverLappingSectionCellView(const QPointF &point)
@@ -211,7 +220,20 @@ myTextViewPtr PageGraphicsContext::grabOverLappingSectionCellView(const QPointF 
 
 QRectF PageGraphicsContext::grabSectionRect(const QPointF &point, const QRectF &rect)
 {
-    const QRectF cell = grabOverLappingSectionCell(point);
+    std::shared_ptr<SKTTable> section;
+    const QRectF r = sectionRectAt(point, rect, &section);
+    if (section)
+        announceSelectedTable(section);
+    return r;
+}
+
+QRectF PageGraphicsContext::sectionRectAt(const QPointF &point, const QRectF &rect,
+                                          std::shared_ptr<SKTTable> *found) const
+{
+    std::shared_ptr<SKTTable> section;
+    const QRectF cell = cellUnder(point, &section);
+    if (found)
+        *found = section;
     if (cell == QRectF())
         return rect;
     return QRectF(cell.x() + 2, point.y() + 2, cell.width() - 4, whole(rect.height()) - 4);

@@ -61,6 +61,9 @@ public:
     // each side, from 2 points below the point, its own height less 4; `rect`
     // unchanged when the point lies in no cell.
     QRectF grabSectionRect(const QPointF &point, const QRectF &rect);
+    // The same rectangle, the section left unannounced; `found` (when
+    // given) receives the section whose cell took it.
+    QRectF sectionRectAt(const QPointF &point, const QRectF &rect, std::shared_ptr<SKTTable> *found = nullptr) const;
     // The sections (templates left out) in vertical order.
     SKTGraphicList sortSectionObjects() const;
     SKTGraphicList sectionsByTop() const { return sortSectionObjects(); }
@@ -106,6 +109,8 @@ private:
     // The first section-like graphic in page order with a cell under
     // `point`, and that cell's row and column.
     std::shared_ptr<SKTTable> sectionWithCellAt(const QPointF &point, int *row, int *column) const;
+    // The cell under `point` as grabOverLappingSectionCell gives it, and its section.
+    QRectF cellUnder(const QPointF &point, std::shared_ptr<SKTTable> *found) const;
     void announceSelectedTable(const std::shared_ptr<SKTTable> &table) const;
 
     GraphicsProvider m_graphics;

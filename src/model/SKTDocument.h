@@ -528,6 +528,8 @@ Q_SIGNALS:
     void graphicsInserted(const QList<int> &indexes);
     void graphicsRemoved(const QList<int> &indexes);
     void canvasSizeChanged(const QSizeF &size);
+    // The title the page's window shows was set afresh.
+    void windowTitleChanged();
 
 private:
     // --- Undo recorder ---

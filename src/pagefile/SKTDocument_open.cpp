@@ -506,16 +506,20 @@ bool SKTDocument::updateMobileView(int selectedSegment, QString *error)
 
 void SKTDocument::updateWindowTitle()
 {
+    // A page without a title of its own goes by its file, never by the page
+    // shown before it.
     const QString official = pageOfficialName();
+    const QString file = fileURL().isEmpty() ? QString() : QFileInfo(fileURL()).fileName();
     QString title;
-    if (fileURL().isEmpty() || EditionSettings::shared().plainDocumentNaming)
+    if (official.isEmpty())
+        title = file;
+    else if (file.isEmpty() || EditionSettings::shared().plainDocumentNaming)
         title = official;
     else
-        title = QStringLiteral("%1 (%2)").arg(official, QFileInfo(fileURL()).fileName());
+        title = QStringLiteral("%1 (%2)").arg(official, file);
     title.replace(QStringLiteral("%20"), QStringLiteral(" "));
-    if (official.isEmpty())
-        return;
     m_windowTitle = title;
+    Q_EMIT windowTitleChanged();
 }
 
 bool SKTDocument::isDocumentEdited() const

@@ -5,6 +5,7 @@
 #include "window/dialogs/SourceCodeWindowController.h"
 #include "window/SiteWindowState.h"
 
+#include "canvas/ContextMenuValidation.h"
 #include "canvas/SKTCanvasDropHandler.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -175,7 +176,7 @@ void SKTWindowController::buildWindow()
         {tr("Design Source Code"), {}, [this] { SourceCodeWindowController::showOrHideSourceCodeStatic(*m_document); }, always},
         {tr("E-mail Source Code"), {}, [this] { SourceCodeWindowController::showMailSourceCode(*m_document); },
          &SourceCodeWindowController::hasMailPreparation},
-        {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always},
+        {tr("Show Ruler"), {}, [this] { m_scrollView->showOrHideRulers(); }, always, QStringLiteral("showOrHideRulers:")},
         {tr("Show Grid"), {}, [this] { toggleGridShowing(); }, always, QStringLiteral("toggleGridShowing:")},
         {tr("Snap to Grid"), {}, [this] { toggleGridConstraining(); }, always, QStringLiteral("toggleGridConstraining:")},
         {},
@@ -242,12 +243,7 @@ void SKTWindowController::buildWindow()
     });
     buildTableMenu();
     // Check marks and the ruler item's title follow the state.
-    auto followState = [this] {
-        if (QAction *a = action(StringTables::localized(QStringLiteral("Show Ruler"))))
-            a->setText(m_scrollView->rulersVisible() ? StringTables::localized(QStringLiteral("Hide Ruler"))
-                                                     : StringTables::localized(QStringLiteral("Show Ruler")));
-        validateActions();
-    };
+    auto followState = [this] { validateActions(); };
     // The e-mail code needs the e-mail subsystem's preparation.
     action(tr("E-mail Source Code"))->setVisible(SourceCodeWindowController::hasMailPreparation());
     followState();
@@ -458,6 +454,9 @@ void SKTWindowController::validateActions()
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : localized("Undo"));
     if (QAction *a = action(localized("Redo")))
         a->setText(undo->canRedo() ? undo->redoMenuItemTitle() : localized("Redo"));
+    // The main menu titles the items it takes in: the ruler's says what choosing it does.
+    if (QAction *a = actionForSelector(QStringLiteral("showOrHideRulers:")))
+        a->setText(ContextMenuValidation::rulerItemTitle(m_scrollView->rulersVisible()));
     // A merged menu shows while it has an item to show: its items come and
     // go with the page's state (the site's page commands wait for pages).
     std::function<bool(QMenu *)> showsAny = [&showsAny](QMenu *menu) {
@@ -483,6 +482,9 @@ void SKTWindowController::bindDocument()
     m_graphicView->setPageColorHexString(m_document->pageColorHexString());
     m_graphicView->setBackgroundPattern(m_document->backgroundImageFlag() > 0 ? m_document->backgroundImage() : QImage());
     connect(m_document.get(), &SKTDocument::canvasSizeChanged, m_graphicView, &SKTGraphicView::setCanvasSize,
+            Qt::UniqueConnection);
+    // Saves under a new name and pages read into this window retitle it.
+    connect(m_document.get(), &SKTDocument::windowTitleChanged, this, &SKTWindowController::refreshWindowTitle,
             Qt::UniqueConnection);
     refreshWindowTitle();
 }

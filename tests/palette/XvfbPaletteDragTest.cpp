@@ -255,6 +255,31 @@ protected:
         return nullptr;
     }
 
+    // A window of the edition at the size a user has, on a page saved as
+    // `name` (with the page file extension given, when one is), its
+    // palette showing; null when the page was not saved.
+    SKTWindowController *windowOnSavedPage(const QString &edition, const QString &name, const QString &pageExtension,
+                                           QString *path)
+    {
+        useEdition(edition);
+        SKTWindowController *w = makeWindow();
+        w->move(0, 0);
+        w->resize(1260, 1000);
+        QCoreApplication::processEvents();
+        SKTDocument *doc = w->document();
+        doc->setPageName(name);
+        if (!pageExtension.isEmpty())
+            doc->setPageFileExtension(pageExtension);
+        *path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
+        QString error;
+        if (!doc->saveThisPage(*path, false, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return nullptr;
+        }
+        w->showObjectsList();
+        return w;
+    }
+
     enum class Place { TopStrip, Column1, Column2, Column3, Gap, OneColumnEmpty, Count };
     static QString placeName(Place p)
     {
@@ -269,19 +294,12 @@ protected:
     // each lands under the pointer, and the saved page holds it there.
     void dragsLandEverywhere(const QString &edition, const QStringList &wanted, double lowest, int everyNthStep = 1)
     {
-        useEdition(edition);
-        SKTWindowController *w = makeWindow();
-        w->move(0, 0);
-        w->resize(1260, 1000);
-        QCoreApplication::processEvents();
-        SKTDocument *doc = w->document();
-        doc->setPageName(QStringLiteral("drops"));
+        QString path;
         // Form fields are offered on form pages.
-        doc->setPageFileExtension(QStringLiteral("php"));
-        const QString path = docs + QStringLiteral("/drops.") + EditionSettings::shared().pageDocumentExtension;
+        SKTWindowController *w = windowOnSavedPage(edition, QStringLiteral("drops"), QStringLiteral("php"), &path);
+        ASSERT_TRUE(w);
+        SKTDocument *doc = w->document();
         QString error;
-        ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
-        w->showObjectsList();
         for (const QString &kind : wanted)
             ASSERT_NE(entryFor(w, kind), nullptr) << edition.toStdString() << " offers no " << kind.toStdString();
 
@@ -468,20 +486,80 @@ TEST_F(XvfbPaletteDragChild, DISABLED_BraskForms)
                         0.5, 3);
 }
 
+// A text box dragged into a column is as wide on the canvas as the page
+// read again has it, so its words break where the reopened and published
+// page break them.
+TEST_F(XvfbPaletteDragChild, DISABLED_BraskColumnWidth)
+{
+    QString path;
+    SKTWindowController *w = windowOnSavedPage(QStringLiteral("Brask"), QStringLiteral("columns"), QString(), &path);
+    ASSERT_TRUE(w);
+    SKTDocument *doc = w->document();
+    QString error;
+    const std::shared_ptr<SKTTable> columns = w->inserter()->addSection(
+        {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 120));
+    ASSERT_TRUE(columns);
+    columns->drawBoxModel();
+    QCoreApplication::processEvents();
+    for (int c = 0; c < 3; ++c) {
+        const QRectF column = QRectF(columns->grabSelectedCellRect(0, c));
+        const QPointF p(column.left() + 0.3 * column.width(), column.top() + 0.3 * column.height());
+        const SKTGraphicList old = doc->graphics();
+        QString why;
+        ASSERT_TRUE(dragWithPointer(w, entryFor(w, QStringLiteral("Text Box")), p, &why)) << why.toStdString();
+        SKTGraphicPtr placed;
+        for (const SKTGraphicPtr &g : doc->graphics())
+            if (!old.contains(g) && !g->isSectionOrTemplate())
+                placed = g;
+        ASSERT_TRUE(placed) << "column " << c + 1 << ": nothing placed";
+        const QRectF onCanvas = placed->bounds();
+        ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
+        SKTWindowController reader;
+        ASSERT_TRUE(reader.openPage(path, &error)) << error.toStdString();
+        QList<QRectF> stored;
+        for (const SKTGraphicPtr &g : reader.document()->graphics())
+            if (!g->isSectionOrTemplate() && std::abs(g->bounds().top() - onCanvas.top()) < 1
+                && std::abs(g->bounds().left() - onCanvas.left()) < 30)
+                stored << g->bounds();
+        ASSERT_EQ(stored.size(), 1) << "column " << c + 1;
+        EXPECT_EQ(onCanvas.left(), stored.first().left()) << "column " << c + 1;
+        EXPECT_EQ(onCanvas.width(), stored.first().width())
+            << "column " << c + 1 << ": " << onCanvas.width() << " wide on the canvas, " << stored.first().width()
+            << " in the page read again";
+    }
+    for (const Alert::Record &alert : Alert::recorded())
+        ADD_FAILURE() << "alert: " << alert.title.toStdString() << ": " << alert.text.toStdString();
+}
+
+namespace {
+
+// Runs one of the child tests above in a process of its own, on an X
+// server of its own.
+void expectChildPasses(const QString &child, int ms)
+{
+    for (const char *program : {"Xvfb", "xdotool"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
+    const testsupport::XvfbChildResult r =
+        testsupport::runOnOwnXvfb(QStringLiteral("XvfbPaletteDragChild.DISABLED_") + child, QStringLiteral("1280x1024x24"), ms);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+}
+
+} // namespace
+
+TEST(XvfbPaletteDropWidth, ATextBoxInAColumnIsAsWideAsThePageReadAgainHasIt)
+{
+    expectChildPasses(QStringLiteral("BraskColumnWidth"), 120000);
+}
+
 class XvfbPaletteDrag : public ::testing::TestWithParam<const char *>
 {
 };
 
 TEST_P(XvfbPaletteDrag, ObjectsLandUnderThePointerAtEveryZoom)
 {
-    for (const char *program : {"Xvfb", "xdotool"})
-        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
-    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
-        QStringLiteral("XvfbPaletteDragChild.DISABLED_") + QLatin1String(GetParam()), QStringLiteral("1280x1024x24"),
-        240000);
-    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+    expectChildPasses(QString::fromLatin1(GetParam()), 240000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, XvfbPaletteDrag, ::testing::Values("Brask", "BraskForms"));

@@ -423,9 +423,9 @@ TEST_F(CellsAndPictures, PhotoItemPlacesChosenPicturesAndRefusesOthers)
     ASSERT_TRUE(picture.save(jpeg, "JPG"));
     FilePanel::clearRecorded();
     FilePanel::queueAnswer(jpeg);
-    photo->trigger();
     // The insertion point of the visible part of the page.
     const QPointF origin = w->inserter()->calculateOriginPoint();
+    photo->trigger();
     ASSERT_EQ(FilePanel::recorded().size(), 1);
     EXPECT_EQ(FilePanel::recorded().first().title, QStringLiteral("Add one or multiple images"));
     ASSERT_EQ(w->document()->graphics().size(), 1);
