@@ -91,6 +91,15 @@ TEST_F(SiteWindowTest, GreetingCardTilesNameTheirSides)
     const QList<ListingIconView *> cells = w->pageIconViews();
     ASSERT_EQ(cells.size(), 6);
     const QStringList expected = {"Front", "Back", "Inside 1", "Inside 2", "Stored 5", "Stored 6"};
+    // The listing shows the names first and reads the pages after.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (ListingIconView *cell : cells)
+                if (cell->zibButton()->pageTitleLabel()->text().isEmpty())
+                    return false;
+            return true;
+        },
+        testsupport::scaledMs(10000)));
     for (int i = 0; i < 6; ++i) {
         ZibNSButton *t = cells[i]->zibButton();
         EXPECT_EQ(t->pageTitleLabel()->text(), expected[i]);
