@@ -3,6 +3,7 @@
 // addresses become the merge list; then "Generate" asks the main window's
 // document for one copy of the design per record.
 #include <QDialog>
+#include <QPointer>
 
 class ContactPickerView;
 class QPushButton;
@@ -17,6 +18,11 @@ public:
     // stays empty and the sheet stays open.
     void saveSelectedContacts();
 
+    // The window whose document answers the picker's commands: the last one
+    // that opened it (null once that window is gone).
+    void setAnsweringWindow(QWidget *window) { m_answeringWindow = window; }
+    QWidget *answeringWindow() const { return m_answeringWindow; }
+
     ContactPickerView *peoplePickerView() const { return m_picker; }
     QPushButton *saveContactsButton() const { return m_save; }
 
@@ -29,4 +35,5 @@ private:
     ContactPickerView *m_picker;
     QPushButton *m_save;
     QPushButton *m_cancel;
+    QPointer<QWidget> m_answeringWindow;
 };

@@ -35,10 +35,9 @@
 namespace {
 
 // The contact picker is one for the application, kept between showings.
+// The one picker of the application: its ticks stay while the user moves
+// between windows.
 QPointer<ContactViewController> g_contactPicker;
-// The window whose document answers the picker's commands: the last one
-// that opened it.
-QPointer<SKTWindowController> g_contactPickerWindow;
 
 template <class T> std::shared_ptr<T> heldByDocument(T *controller)
 {
@@ -154,13 +153,13 @@ void RecordCommands::launchContactList()
                 picker->setParent(nullptr, picker->windowFlags());
         };
         connect(picker, &QDialog::finished, picker, leaveWindow);
-        connect(picker, &ContactViewController::commandSent, picker, [leaveWindow](const QString &selector) {
+        connect(picker, &ContactViewController::commandSent, picker, [picker, leaveWindow](const QString &selector) {
             if (selector == QLatin1String("cancelModalSheet:")) {
                 leaveWindow();
                 return;
             }
             // The main window's document makes the copies.
-            SKTWindowController *window = g_contactPickerWindow;
+            auto *window = qobject_cast<SKTWindowController *>(picker->answeringWindow());
             QAction *a = window ? window->actionForSelector(selector) : nullptr;
             if (a && a->isEnabled())
                 a->trigger();
@@ -170,7 +169,7 @@ void RecordCommands::launchContactList()
     } else if (g_contactPicker->parentWidget() != m_window) {
         g_contactPicker->setParent(m_window, g_contactPicker->windowFlags());
     }
-    g_contactPickerWindow = m_window;
+    g_contactPicker->setAnsweringWindow(m_window);
     g_contactPicker->open();
     g_contactPicker->raise();
 }
