@@ -41,10 +41,12 @@ MediaScan::Progress progressReporter(const std::shared_ptr<std::atomic_bool> &ca
 }
 
 template <typename Work>
-void runOnWorker(QObject *owner, Work work)
+void runOnWorker(MediaRunner *owner, Work work)
 {
     QThread *thread = QThread::create(std::move(work));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Queued behind the result the worker posted before it ended.
+    QObject::connect(thread, &QThread::finished, owner, &MediaRunner::workerEnded, Qt::QueuedConnection);
     QObject::connect(owner, &QObject::destroyed, thread, [thread] { thread->wait(); });
     thread->start();
 }

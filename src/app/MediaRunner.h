@@ -33,6 +33,8 @@ public:
 Q_SIGNALS:
     // A scan or a generator run ended (done, failed or cancelled).
     void runEnded();
+    // A worker thread ended, its result (used or dropped) handled first.
+    void workerEnded();
 
 private:
     std::shared_ptr<std::atomic_bool> beginRun();

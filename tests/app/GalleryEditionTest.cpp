@@ -205,6 +205,11 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
     QDir().mkpath(root + QStringLiteral("/out"));
     Alert::clearRecorded();
     QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    // The cancelled worker's late result comes before its thread's end.
+    QSignalSpy workers(&MediaRunner::shared(), &MediaRunner::workerEnded);
+    const auto waitForWorkerEnd = [&workers](int count) {
+        return QTest::qWaitFor([&] { return workers.size() >= count; }, testsupport::scaledMs(30000));
+    };
     auto clickCancel = [] {
         ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
         ASSERT_NE(progress, nullptr);
@@ -223,7 +228,7 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
     ASSERT_TRUE(waitForRunEnd(ended, 1));
     EXPECT_FALSE(MediaRunner::shared().isRunning());
     EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForWorkerEnd(1)) << "the cancelled scan's worker never ended";
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
     ASSERT_EQ(MediaLibrary::scannedMediaFiles().size(), 1);
 
@@ -240,7 +245,7 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
     ASSERT_TRUE(MediaRunner::shared().isRunning());
     clickCancel();
     ASSERT_TRUE(waitForRunEnd(ended, 2));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForWorkerEnd(2)) << "the cancelled generation's worker never ended";
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(QDir(root + QStringLiteral("/out")).entryList({QStringLiteral("*.html")}, QDir::Files).isEmpty());
 }

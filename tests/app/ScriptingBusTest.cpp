@@ -10,6 +10,7 @@
 #include "XvfbChild.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -503,6 +504,33 @@ TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsIt
     ASSERT_FALSE(display.isEmpty()) << why.toStdString();
     const auto stopServer = qScopeGuard([&] { testsupport::stopProcess(server); });
     env = testsupport::xcbEnvironment(display, root);
+    auto shot = [&] {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        const QString png = root + QStringLiteral("/shot.png");
+        QFile::remove(png);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
+        p.waitForFinished(testsupport::scaledMs(20000));
+        return QImage(png);
+    };
+    // The screen once it differs from `before` and two shots in a row agree;
+    // a null picture when it never does within the limit.
+    auto changedFrom = [&](const QImage &before) {
+        QImage last;
+        QImage settled;
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                const QImage next = shot();
+                if (!next.isNull() && next != before && next == last)
+                    settled = next;
+                last = next;
+                return !settled.isNull();
+            },
+            testsupport::scaledMs(20000));
+        return seen ? settled : QImage();
+    };
+    const QImage empty = shot();
+    ASSERT_FALSE(empty.isNull()) << "no picture of the screen";
     const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Texts"), {200, 150}, Qt::red);
     why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
     ASSERT_TRUE(why.isEmpty()) << why.toStdString();
@@ -511,31 +539,11 @@ TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsIt
     page(QStringLiteral("SetText"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("Opening hours")});
     page(QStringLiteral("Save"));
 
-    auto shot = [&] {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        const QString png = root + QStringLiteral("/shot.png");
-        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
-        p.waitForFinished(testsupport::scaledMs(20000));
-        return QImage(png);
-    };
-    // The canvas has painted once the screen stops changing.
-    auto settled = [&] {
-        QImage last = shot();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(300);
-            const QImage next = shot();
-            if (next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    };
-    const QImage opening = settled();
-    ASSERT_FALSE(opening.isNull());
+    const QImage opening = changedFrom(empty);
+    ASSERT_FALSE(opening.isNull()) << "the page's window never showed";
     page(QStringLiteral("SetText"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("Closed on Sundays")});
-    const QImage closed = settled();
-    EXPECT_NE(closed, opening) << "the canvas did not show the new text";
+    const QImage closed = changedFrom(opening);
+    EXPECT_FALSE(closed.isNull()) << "the canvas did not show the new text";
     EXPECT_EQ(page(QStringLiteral("Text"), {QStringLiteral("textAreas"), QStringLiteral("0")}),
               QStringLiteral("('Closed on Sundays',)"));
     page(QStringLiteral("Save"));
@@ -568,5 +576,5 @@ TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsIt
         text = page(QStringLiteral("Text"), {QStringLiteral("textAreas"), QStringLiteral("0")});
     } while (text != QLatin1String("('Opening hours',)") && t.elapsed() < testsupport::scaledMs(10000));
     EXPECT_EQ(text, QStringLiteral("('Opening hours',)"));
-    EXPECT_NE(settled(), closed);
+    EXPECT_FALSE(changedFrom(closed).isNull()) << "the canvas did not show the undone text";
 }

@@ -45,6 +45,7 @@ TEST_F(GraphicViewKeys, HandlesStayHiddenUntilHalfASecondAfterTheLastNudge)
     QElapsedTimer clock;
     clock.start();
     qint64 lastNudge = 0;
+    // Nudges 60 ms apart, each well within the half second of the one before.
     for (int i = 0; i < 5; ++i) {
         QTest::qWait(60);
         // Taken before the key: its timer starts inside the click.
@@ -52,6 +53,7 @@ TEST_F(GraphicViewKeys, HandlesStayHiddenUntilHalfASecondAfterTheLastNudge)
         QTest::keyClick(view, Qt::Key_Down);
     }
     EXPECT_TRUE(view->isHidingHandles());
+    // 0.3 s on: the handles must still be hidden then.
     QTest::qWait(300);
     if (clock.elapsed() - lastNudge < 450) {
         EXPECT_TRUE(view->isHidingHandles()) << "hidden still 0.3 s after the last nudge";

@@ -80,6 +80,8 @@ TEST_F(Grid, SpacingChangesShowTheHiddenGridForASecondAfterTheLast)
     EXPECT_FALSE(grid.isShowing());
     QElapsedTimer clock;
     clock.start();
+    // The changes come 0.3 s apart: each within the second the one before
+    // showed the grid for, so the time runs from the last.
     grid.setSpacing(10);
     QTest::qWait(300);
     grid.setSpacing(11);
@@ -88,6 +90,7 @@ TEST_F(Grid, SpacingChangesShowTheHiddenGridForASecondAfterTheLast)
     // 5 % early, so 950 ms is the least it can wait after this reading.
     const qint64 last = clock.elapsed();
     grid.setSpacing(12);
+    // 0.7 s on: past the first change's second, within the last one's.
     QTest::qWait(700);
     // On a busy machine the wait may have outlasted the second.
     if (clock.elapsed() - last < 950) {

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
@@ -252,6 +253,16 @@ QString systemPython()
 QString fixturePath(const QString &relative)
 {
     return QStringLiteral(ZIB_TEST_FIXTURES) + "/" + relative;
+}
+
+bool backdate(const QString &path, int seconds)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(QDateTime::currentSecsSinceEpoch() - seconds);
+    times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 QByteArray readFile(const QString &path)

@@ -85,6 +85,9 @@ QString systemPython();
 QString fixturePath(const QString &relative);
 
 QByteArray readFile(const QString &path);
+// Sets the file's modification time `seconds` into the past, so that any
+// rewrite shows in it however coarse the file system's clock is.
+bool backdate(const QString &path, int seconds = 3600);
 bool writeFile(const QString &path, const QByteArray &data);
 
 // A self-signed certificate for `name` with the subject names `san`

@@ -133,8 +133,13 @@ TEST_F(ProgressWindow, WorkerThreadCallsArriveOnTheMainThread)
     delete worker;
     EXPECT_TRUE(finished);
     // Nothing is touched until the main thread runs the queued calls.
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            const ProgressIndicatorWindowController *c = ProgressIndicatorWindowController::current();
+            return c && c->levelValue() == 5;
+        },
+        testsupport::scaledMs(5000)))
+        << "the queued calls never ran";
     qInstallMessageHandler(previous);
 
     ProgressIndicatorWindowController *c = ProgressIndicatorWindowController::current();

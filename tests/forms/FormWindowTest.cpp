@@ -13,6 +13,7 @@
 #include "window/DocumentWindows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -72,7 +73,10 @@ protected:
         QAction *a = item(action);
         ASSERT_TRUE(a && a->isVisible() && a->isEnabled()) << action;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-        QTest::qWait(20);
+        // The click is taken once the menu has closed; what it posted runs next.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !menu->isVisible(); }, testsupport::scaledMs(2000)))
+            << "the menu stayed open after choosing " << action;
+        QCoreApplication::processEvents();
     }
 
     windowtest::PlainEdition edition;

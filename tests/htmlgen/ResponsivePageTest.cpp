@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace responsivetest;
@@ -222,11 +221,11 @@ TEST(ResponsivePage, PagePartsAreWrittenOnceAndMergedWithTheSharedParts)
         for (const QString &part : ResponsivePage::partFileNames(name)) {
             const QFileInfo info(QDir(site.path()).filePath(part));
             ASSERT_TRUE(info.isFile()) << part.toStdString();
-            times << info.lastModified();
+            ASSERT_TRUE(testsupport::backdate(info.filePath())) << part.toStdString();
+            times << QFileInfo(info.filePath()).lastModified();
         }
     }
     EXPECT_EQ(times.size(), 15);
-    QThread::msleep(1100);
     QString home;
     for (const QString &name : pages) {
         const QString text = publishIn(name, name + QStringLiteral(" words"));

@@ -114,8 +114,13 @@ TEST_F(ClassicPanel, PlacesTheHeaderCentredAndOneTabViewBelowIt)
     auto *scroll = inspector->findChild<QScrollArea *>(QStringLiteral("inspectorTabScrollView"));
     ASSERT_NE(scroll, nullptr);
     window->resize(window->width(), 500);
-    QTest::qWait(20);
-    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible() || scroll->height() >= 540);
+    // Laid out for the new height: the scroll area ends inside the window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->mapTo(window.get(), QPoint(0, scroll->height())).y() <= 500; },
+                                testsupport::scaledMs(2000)))
+        << "the inspector was not laid out for the smaller window";
+    // Its scroll bar follows once it has taken the new size in.
+    EXPECT_TRUE(QTest::qWaitFor([scroll] { return scroll->verticalScrollBar()->isVisible() || scroll->height() >= 540; },
+                                testsupport::scaledMs(2000)));
 
     window->grab().save(QStringLiteral("/tmp/zib-inspector/classic-panel.png"));
 }

@@ -81,6 +81,8 @@ public:
         }
     }
     QString log() const { return process ? QString::fromUtf8(process->readAll()) : QString(); }
+    // Made once --stall-data has read its bytes and holds the connection.
+    QString stalledMark() const { return out + QStringLiteral("/stalled"); }
     QStringList messages() const
     {
         QStringList r;

@@ -10,10 +10,13 @@
 #include "platform/UserDefaults.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 
@@ -258,8 +261,12 @@ TEST(SmtpSendTest, CancelEndsWithinASecondAndStoresNothing)
         r.lists.bcc.append(QStringLiteral("r%1@x.test").arg(i));
     MailSendJob job;
     QSignalSpy done(&job, &MailSendJob::finished);
+    QSignalSpy taken(&job, &MailSendJob::recipientsAccepted);
     ASSERT_TRUE(job.start(r));
-    EXPECT_FALSE(done.wait(1000)) << "the send ended before it could be cancelled";
+    // Cancelled while the server takes the recipients, one each 20 ms.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !taken.isEmpty() || !done.isEmpty(); }, testsupport::scaledMs(10000)))
+        << "the server never took a recipient";
+    EXPECT_TRUE(done.isEmpty()) << "the send ended before it could be cancelled";
     QElapsedTimer t;
     t.start();
     job.cancel();
@@ -337,14 +344,20 @@ TEST_P(SmtpStallTest, AStalledServerEndsBySendingsCancelOrIdleLimit)
     for (int i = 0; i < c.before; ++i)
         ASSERT_TRUE(client.send(QStringLiteral("ann@x.test"), {QStringLiteral("b@x.test")}, messageOfSize(1024)))
             << client.lastError().toStdString();
+    // The client rests between messages, as between a user's sends: the idle
+    // limit counts from the next message, not from the last reply.
     if (c.before > 0)
-        QThread::msleep(300); // the client rests between messages, as between a user's sends
+        QThread::msleep(300);
     QElapsedTimer cancelled;
     std::unique_ptr<QThread> canceller;
     if (c.cancel) {
         canceller.reset(QThread::create([&] {
-            // Cancel once the exchange has hung for a moment.
-            QThread::msleep(700);
+            // Cancel once the server has stopped reading, and the exchange
+            // has hung on that for a moment: the hang is what is cancelled.
+            const QDeadlineTimer limit(testsupport::scaledMs(20000));
+            while (!QFileInfo::exists(sink.stalledMark()) && !limit.hasExpired())
+                QThread::msleep(5);
+            QThread::msleep(300);
             cancelled.start();
             cancel.store(true);
         }));

@@ -913,15 +913,15 @@ TEST_F(MailWindowsTest, CancelInTheProgressWindowStopsTheSendSoon)
     ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(progress->isVisible());
-    EXPECT_FALSE(ended.wait(1000)) << "the send ended before Cancel";
-    // Until the server says who has it, everyone of the send may: a crash
-    // or a kill now leaves them to be asked about at the next Send.
-    EXPECT_TRUE(testsupport::readFile(SentMailRecords::defaultPath()).contains("\"r999@x.test\""));
     // The window counts the recipients the server took, of the whole envelope
     // (1,000 and the sender), with one step left for the message.
     EXPECT_FALSE(progress->isLevelIndicatorHidden());
-    EXPECT_TRUE(QTest::qWaitFor([progress] { return progress->levelValue() > 0; }, testsupport::scaledMs(5000)))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress->levelValue() > 0 || !ended.isEmpty(); }, testsupport::scaledMs(5000)))
         << progress->detailText().toStdString();
+    ASSERT_TRUE(ended.isEmpty()) << "the send ended before Cancel";
+    // Until the server says who has it, everyone of the send may: a crash
+    // or a kill now leaves them to be asked about at the next Send.
+    EXPECT_TRUE(testsupport::readFile(SentMailRecords::defaultPath()).contains("\"r999@x.test\""));
     EXPECT_EQ(progress->levelMaximum(), 1002);
     EXPECT_LT(progress->levelValue(), 1002);
     EXPECT_TRUE(progress->detailText().startsWith(QStringLiteral("Recipient ")))

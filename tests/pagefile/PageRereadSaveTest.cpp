@@ -23,7 +23,6 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +185,7 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
         const QString again = doc.generateSourceCode(doc.pageName(), false, false);
         EXPECT_TRUE(onDisk == again) << readertest::firstDifference(again, onDisk).toStdString();
     }
+    ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
 
@@ -200,7 +200,6 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
         EXPECT_EQ(doc.graphics().size(), 4);
     }
     // Nothing changed, so a save writes nothing.
-    QThread::msleep(30);
     ASSERT_TRUE(doc.saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
@@ -270,9 +269,9 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
     EXPECT_EQ(doc.mailCanvasSizeType(), QStringLiteral("Standard"));
 
     // An unchanged save writes nothing.
+    ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
-    QThread::msleep(30);
     ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
@@ -466,9 +465,9 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     const QString onDisk = PageTextFile::readText(doc.pagePath());
     const QString again = doc.generateSourceCode(doc.pageName(), false, false);
     EXPECT_TRUE(onDisk == again) << readertest::firstDifference(again, onDisk).toStdString();
+    ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
-    QThread::msleep(30);
     ASSERT_TRUE(doc.saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);

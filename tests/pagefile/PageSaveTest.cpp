@@ -165,13 +165,14 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     EXPECT_EQ(doc.fileURL(), package);
     EXPECT_EQ(websiteUpdated, 1);
     EXPECT_EQ(doc.documentChangedCounter(), 0);
+    for (const QString &written : {package, work + QStringLiteral("/Home.html"), work + QStringLiteral("/Home/image1@2x.JPG")})
+        ASSERT_TRUE(testsupport::backdate(written)) << written.toStdString();
     const QByteArray firstBytes = testsupport::readFile(package);
     const QDateTime firstTime = savedModified(package);
     const QDateTime pageFileTime = savedModified(work + QStringLiteral("/Home.html"));
     const QDateTime retinaTime = savedModified(work + QStringLiteral("/Home/image1@2x.JPG"));
     ASSERT_FALSE(firstBytes.isEmpty());
 
-    QThread::msleep(30);
     doc.updateChangeCount(SKTDocument::ChangeType::Done);
     ASSERT_TRUE(doc.saveThisPage(package, false));
     EXPECT_EQ(testsupport::readFile(package), firstBytes);
@@ -187,8 +188,8 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     doc.setDocumentChangedCounter(1);
     ASSERT_TRUE(doc.saveThisPage(package, false));
     EXPECT_NE(savedModified(package), firstTime);
+    ASSERT_TRUE(testsupport::backdate(package));
     const QDateTime secondTime = savedModified(package);
-    QThread::msleep(30);
     std::dynamic_pointer_cast<SKTText>(doc.graphics().last())->setTextString(QStringLiteral("Closed on Sundays"));
     ASSERT_TRUE(doc.saveThisPage(package, false));
     EXPECT_NE(savedModified(package), secondTime);
@@ -237,9 +238,9 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
         QThread::msleep(20);
     SKTDocument reopened;
     ASSERT_TRUE(reopened.readFromURL(package, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::backdate(package));
     const QByteArray bytes = testsupport::readFile(package);
     const QDateTime time = savedModified(package);
-    QThread::msleep(30);
     ASSERT_TRUE(reopened.saveThisPage(reopened.fileURL(), false));
     EXPECT_EQ(savedModified(package), time);
     EXPECT_EQ(testsupport::readFile(package), bytes);

@@ -57,6 +57,7 @@ def faulty_session(conn):
                     chunk = conn.recv(min(4096, a.stall_data - got))
                     if not chunk: return
                     got += len(chunk)
+                open(os.path.join(a.outdir, 'stalled'), 'w').close()
                 threading.Event().wait()  # never reads or answers again
             data = b''
             while not data.endswith(b'\r\n.\r\n'):

@@ -11,10 +11,12 @@
 #include "publish/PublishList.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <QHash>
 
@@ -346,6 +348,7 @@ TEST_F(FaultTransferTest, FtpServerKilledAfterRandomUploadsNeverLeavesACutFileLi
         const pid_t server = pid_t(ftp.pid());
         std::optional<ActWhenStored> killer;
         killer.emplace(ftpRoot, killAfter, [server, extraMs] {
+            // A few random milliseconds more: the kill lands anywhere in the next file.
             if (extraMs)
                 QThread::msleep(extraMs);
             ::kill(server, SIGKILL);
@@ -476,14 +479,21 @@ TEST_F(FaultTransferTest, CancelStopsInsideTheFileInTransferAndEndsAsCancelled)
     UploadRun run;
     QElapsedTimer sinceCancel;
     QObject ctx;
-    QObject::connect(&run, &UploadRun::reported, &ctx, [&](int i, bool ok, const QString &) {
-        if (ok && i == 1) {
-            // The third file (4 s at this speed) is under way when Cancel comes.
-            QTimer::singleShot(300, &ctx, [&] {
-                sinceCancel.start();
-                run.cancel();
-            });
+    // The third file (4 s at this speed) is under way when Cancel comes: its
+    // first bytes are on the server.
+    QTimer underWay;
+    underWay.setInterval(10);
+    QObject::connect(&underWay, &QTimer::timeout, &ctx, [&] {
+        const QFileInfo part(ftpRoot + u'/' + TransferClient::temporaryNameFor(QStringLiteral("c2.bin")));
+        if (part.exists() && part.size() > 0) {
+            underWay.stop();
+            sinceCancel.start();
+            run.cancel();
         }
+    });
+    QObject::connect(&run, &UploadRun::reported, &ctx, [&](int i, bool ok, const QString &) {
+        if (ok && i == 1)
+            underWay.start();
     });
     const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(), 30000);
     ASSERT_TRUE(r.ended);

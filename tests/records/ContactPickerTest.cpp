@@ -15,6 +15,7 @@
 #include "window/mail/MailListWindowController.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -331,7 +332,9 @@ TEST_F(ContactPickerTest, AHundredThousandCardBookKeepsWhatItHeldAndAnswersQuick
     EXPECT_EQ(found(people, QStringLiteral("Big 89749")), 1);
     EXPECT_EQ(found(people, QStringLiteral("Big 89750")), 0);
     people->searchField()->clear();
-    QTest::qWait(50);
+    // The whole book is listed again, laid out before the next import is timed.
+    ASSERT_EQ(listed(people), 100000);
+    QCoreApplication::processEvents();
 
     // A later one-card import is told at once that the book is full.
     EXPECT_LT(importTimed(one), testsupport::scaledMs(100));

@@ -155,10 +155,10 @@ TEST_F(SiteWindowTest, ADamagedPageLeavesThePreviousOneOpenAndSavesOnlyEdits)
     SKTWindowController *w = openWindow();
     ASSERT_EQ(openPage(), QStringLiteral("about.varudid"));
     const QString aboutPath = site + "/about.varudid";
+    ASSERT_TRUE(testsupport::backdate(aboutPath)); // a rewrite shows in the modification time
     const QByteArray bytes = testsupport::readFile(aboutPath);
     const QDateTime time = modified(aboutPath);
     const int graphics = int(w->document()->graphics().size());
-    QTest::qWait(1100); // a rewrite would show in the modification time
 
     ASSERT_NE(tile("broken.varudid"), nullptr);
     EXPECT_TRUE(tile("broken.varudid")->image().isNull());

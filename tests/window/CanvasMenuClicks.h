@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -46,7 +47,10 @@ inline void choose(SKTWindowController *window, const char *action)
     }
     ASSERT_TRUE(a->isVisible() && a->isEnabled()) << action;
     QTest::mouseClick(owner, Qt::LeftButton, {}, owner->actionGeometry(a).center());
-    QTest::qWait(20);
+    // The click is taken once the menus have closed; what it posted runs next.
+    ASSERT_TRUE(QTest::qWaitFor([menu, owner] { return !menu->isVisible() && !owner->isVisible(); }, testsupport::scaledMs(2000)))
+        << "the menu stayed open after choosing " << action;
+    QCoreApplication::processEvents();
 }
 
 } // namespace canvasmenu

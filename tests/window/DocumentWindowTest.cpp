@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include "UrlRecorder.h"
 #include <QUrl>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -459,7 +461,14 @@ TEST_F(DocumentWindow, PageListingIsLaidOutOnceAfterTheSideBarStopsResizing)
 {
     SKTWindowController *w = makeWindow();
     w->setOpenWebsiteFolder(temp.path());
-    QTest::qWait(testsupport::scaledMs(200));
+    // The lay-out that opening the side bar asks for is done.
+    const QTimer *relayout = w->findChild<QTimer *>(QStringLiteral("pageListingRefreshTimer"));
+    ASSERT_NE(relayout, nullptr);
+    const auto relaidOut = [relayout] {
+        QCoreApplication::processEvents();
+        return QTest::qWaitFor([relayout] { return !relayout->isActive(); }, testsupport::scaledMs(5000));
+    };
+    ASSERT_TRUE(relaidOut()) << "the listing was never laid out after the side bar opened";
     const int before = w->pageListingLayoutCount();
     // Six widths 20 ms apart: longer in all than the 0.1 s the listing
     // waits, each step shorter. On a busy machine a step may outlast it.
@@ -478,7 +487,8 @@ TEST_F(DocumentWindow, PageListingIsLaidOutOnceAfterTheSideBarStopsResizing)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->pageListingLayoutCount() > before; }, testsupport::scaledMs(2000)))
         << "no layout after the side bar stopped";
-    QTest::qWait(250);
+    // No further lay-out is on its way.
+    ASSERT_TRUE(relaidOut());
     if (quick) {
         EXPECT_EQ(w->pageListingLayoutCount(), before + 1);
     }

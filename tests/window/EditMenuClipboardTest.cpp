@@ -87,7 +87,7 @@ TEST_F(EditMenuClipboard, KeysCopyPasteAndDuplicateTheSelection)
         for (QAction *a : window->menuBar()->actions()) {
             if (a->text() == QStringLiteral("Edit") && a->menu()) {
                 a->menu()->popup(window->mapToGlobal(QPoint(10, 10)));
-                QTest::qWait(50);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(a->menu(), testsupport::scaledMs(2000)));
                 a->menu()->grab().save(shots + QStringLiteral("/edit-menu.png"));
                 a->menu()->hide();
             }

@@ -134,7 +134,8 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     window->show();
     EXPECT_TRUE(onScreen(window.get(), "a document window"));
     window->activateWindow();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::scaledMs(10000)))
+        << "the document window never became the active window";
 
     // The progress window over the window it works for.
     DataCentre::showProgressIndicator();
@@ -161,7 +162,14 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
     window->showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameNow(window.get()).width() >= screenArea().width() - 2; }, testsupport::scaledMs(15000)))
         << "the maximised window's frame is " << frameNow(window.get()).width() << " wide";
-    QTest::qWait(100);
+    // The panes are laid out once the window's own size has come from the window system.
+    const auto splitFills = [&] {
+        const QList<int> s = window->splitView()->sizes();
+        return window->width() >= screenArea().width() - 2 && s.size() == 3
+               && s.at(0) + s.at(1) + s.at(2) == window->splitView()->width() && window->scrollView()->width() == s.at(1)
+               && window->scrollView()->width() > window->graphicView()->width() + 50;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(splitFills, testsupport::scaledMs(10000))) << "the panes never filled the maximised window";
     const QList<int> sizes = window->splitView()->sizes();
     ASSERT_EQ(sizes.size(), 3);
     EXPECT_GT(window->scrollView()->width(), window->graphicView()->width() + 50);
@@ -177,8 +185,10 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         << frameNow(again.get()).width();
     EXPECT_TRUE(again->isMaximized());
     // Back to its normal size it is on the screen again.
+    const QRect maximised = frameNow(again.get());
     again->showNormal();
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frameNow(again.get()) != maximised; }, testsupport::scaledMs(15000)))
+        << "the frame stayed the maximised one";
     EXPECT_TRUE(onScreen(again.get(), "a document window shown normal"));
     again->hide();
 
@@ -188,9 +198,9 @@ TEST_F(XvfbWindowsChild, DISABLED_EveryWindowOnScreenAndMaximisedPanesFill)
         ASSERT_TRUE(QTest::qWaitFor([&] { return preview.width() >= screenArea().width() - 10; }, testsupport::scaledMs(15000)))
             << preview.width() << " max " << preview.isMaximized() << " frame " << preview.frameGeometry().width()
             << " screen " << screenArea().width() << " maxw " << preview.maximumWidth();
-        QTest::qWait(100);
         QWidget *view = preview.findChild<QWidget *>(QStringLiteral("webView"));
         ASSERT_TRUE(view);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == preview.size(); }, testsupport::scaledMs(5000)));
         EXPECT_EQ(view->size(), preview.size());
 
         // The page reaches the screen: the web engine draws through the
