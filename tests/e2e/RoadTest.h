@@ -32,6 +32,7 @@
 #include "app/WelcomeWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/listing/ZibNSButton.h"
+#include "window/shop/ShopSettingsWindowController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -156,6 +157,25 @@ protected:
         WelcomeWindowController *welcome = delegate->showWelcomeWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
         return welcome;
+    }
+
+    // Starts the shop edition as `zib --edition Thrisk` does, through the
+    // end of launching; its shop window.
+    ShopSettingsWindowController *startShop()
+    {
+        Bundle::setDisplayName(QStringLiteral("Thrisk"));
+        EditionSettings::shared().reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        delegate->applicationWillFinishLaunching();
+        ImportPageWindowController::installApplicationCommand();
+        delegate->installApplicationCommands();
+        delegate->applicationDidFinishLaunching();
+        ShopSettingsWindowController *shop = delegate->shopSettingsWindowController();
+        EXPECT_NE(shop, nullptr) << "no shop window at start";
+        if (shop) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(shop));
+        }
+        return shop;
     }
 
     // Every window closes (a changed page asks first) and the delegate ends.

@@ -77,24 +77,6 @@ QStringList strings(const QJsonValue &v)
 class ShopRoad : public RoadTest
 {
 protected:
-    // Starts as `zib --edition Thrisk` does, through the end of launching.
-    ShopSettingsWindowController *startShop()
-    {
-        Bundle::setDisplayName(QStringLiteral("Thrisk"));
-        EditionSettings::shared().reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        delegate->applicationWillFinishLaunching();
-        ImportPageWindowController::installApplicationCommand();
-        delegate->installApplicationCommands();
-        delegate->applicationDidFinishLaunching();
-        ShopSettingsWindowController *shop = delegate->shopSettingsWindowController();
-        EXPECT_NE(shop, nullptr) << "no shop window at start";
-        if (shop) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(shop));
-        }
-        return shop;
-    }
-
     // Every window closes and the delegate ends.
     void quitShop()
     {
