@@ -2,9 +2,11 @@
 // item is enabled: the page's window, a button of its inspector, the shop's
 // product list, the recipients sheet and its address book. Each key is a
 // real key press to the window in front; the item it names must be chosen.
-// Quit comes last and must close every window.
+// Quit comes last and must close every window, showing the busy pointer
+// while they close.
 #include "RoadTest.h"
 
+#include "app/QuitRequests.h"
 #include "platform/Printer.h"
 #include "window/mail/MailListWindowController.h"
 #include "window/mail/MailRecipientWindowController.h"
@@ -13,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QCursor>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
@@ -85,6 +88,25 @@ QWidget *focusableControl(QWidget *in)
             return w;
     return nullptr;
 }
+
+// Calls `closed` when `window` is asked to close.
+class CloseWatch : public QObject
+{
+public:
+    CloseWatch(QWidget *window, std::function<void()> closed) : m_closed(std::move(closed))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_closed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_closed;
+};
 
 } // namespace
 
@@ -230,15 +252,32 @@ TEST_P(ShortcutRoad, EveryEnabledMenuShortcutAnswersFromTheWindowInFront)
                                   << "\nanswered: " << answered.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(answered.isEmpty());
 
-    // Quit closes every window.
+    // Quit closes every window, with the busy pointer while they go; a page
+    // that asks about its changes is answered under the plain pointer.
     ASSERT_NE(quit, nullptr) << "no Quit with a shortcut";
     ASSERT_TRUE(enabledNow(quit));
     front->raise();
     front->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(front));
     focus->setFocus(Qt::OtherFocusReason);
+    auto pointer = [] { return QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1; };
+    QList<int> askedUnder;
+    Alert::setResponder([&](const Alert::Record &) {
+        askedUnder << pointer();
+        return int(Alert::SecondButton); // "No": nothing more to save
+    });
+    int closedUnder = -2;
+    CloseWatch watch(front, [&] { closedUnder = pointer(); });
+    const bool unsaved = QuitRequests::anyPageUnsaved();
     const QKeyCombination key = quit->shortcut()[0];
     QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    if (unsaved) {
+        EXPECT_FALSE(askedUnder.isEmpty()) << "no page asked about its changes";
+        EXPECT_FALSE(askedUnder.contains(int(Qt::WaitCursor)));
+    } else {
+        EXPECT_EQ(closedUnder, int(Qt::WaitCursor));
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer stayed";
     EXPECT_TRUE(Road::waitFor([] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isWindow())
@@ -258,3 +297,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"Ossel RED Email Designer", Front::Recipients, "Newsletter.xlv"},
                       ShortcutCase{"Ossel RED Email Designer", Front::AddressBook, "Newsletter.xlv"}),
     caseName);
+
