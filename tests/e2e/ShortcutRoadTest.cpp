@@ -5,6 +5,7 @@
 // Quit comes last and must close every window, showing the busy pointer
 // while they close.
 #include "RoadTest.h"
+#include "CupsPeer.h"
 
 #include "app/QuitRequests.h"
 #include "platform/Printer.h"
@@ -113,11 +114,11 @@ private:
 class ShortcutRoad : public RoadTest, public ::testing::WithParamInterface<ShortcutCase>
 {
 protected:
-    void TearDown() override
-    {
-        Printer::setPanelResponder({});
-        RoadTest::TearDown();
-    }
+    // The process's printing reaches the suite's print server from its
+    // first print on, whichever suite prints first.
+    static void SetUpTestSuite() { testpeer::startSuitePeer(); }
+    // Printing here leaves no print geometry or panel script behind.
+    FreshPrintState m_print;
 
     // The window in front, the widget holding its focus and the bar its
     // menus stand in; false (with a failure) when the road there breaks.
