@@ -5,6 +5,7 @@
 #include "window/SKTWindowController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -98,7 +99,18 @@ bool QuitRequests::quit()
     if (g_quitting)
         return false;
     g_quitting = true;
+    // Pages are saved and windows closed now: the pointer says the program
+    // is busy until they are gone. Where a page will ask about its changes
+    // the pointer stays as it is, for the answer.
+    QElapsedTimer took;
+    took.start();
+    const bool busy = !anyPageUnsaved();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::closeAllWindows();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    qCInfo(lcPlatform) << "windows closed for the quit in" << took.elapsed() << "ms";
     // A page whose question was answered with Cancel keeps its window.
     bool keptOpen = false;
     for (QWidget *w : QApplication::topLevelWidgets())

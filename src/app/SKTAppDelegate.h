@@ -22,6 +22,7 @@
 class QFileInfo;
 class QAction;
 class QMenu;
+class QKeyEvent;
 class QMenuBar;
 class QPushButton;
 class QWidget;
@@ -240,6 +241,12 @@ private:
     void fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nodes, SKTWindowController *window,
                   bool ancestorHidden);
     void validateMenu(QMenu *menu);
+    // The menu bar a window without one of its own borrows: its owner's,
+    // else the last page window's, else the shop's or the welcome window's.
+    QMenuBar *borrowedMenuBar(QWidget *window) const;
+    // A key no widget of `window` took, chosen from the borrowed bar's item
+    // with that shortcut when the item is shown and enabled.
+    bool answerMenuKey(QWidget *window, const QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     MainMenuTable m_menuTable;

@@ -13,8 +13,10 @@
 
 #include <QAction>
 #include <algorithm>
+#include <functional>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -138,6 +140,14 @@ QAction *SKTAppDelegate::menuItem(const QString &outlet) const
 
 bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key that reached a window unused: the product list, the address
+    // book, the recipients have no bar, yet the menus answer there too.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()
+            && answerMenuKey(widget, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()) {
@@ -154,6 +164,65 @@ bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+QMenuBar *SKTAppDelegate::borrowedMenuBar(QWidget *window) const
+{
+    QList<QWidget *> candidates;
+    for (QWidget *above = window->parentWidget(); above; above = above->parentWidget())
+        candidates << above->window();
+    const QList<SKTWindowController *> documents = documentWindows();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it)
+        candidates << *it;
+    candidates << shopSettingsWindowController() << welcomeWindow();
+    for (QWidget *w : std::as_const(candidates))
+        if (w && w != window && w->isVisible() && w->property(kInstalledProperty).toBool())
+            if (auto *bar = w->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
+                return bar;
+    return nullptr;
+}
+
+bool SKTAppDelegate::answerMenuKey(QWidget *window, const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Plain typing and lone modifiers are the window's; a window that holds
+    // the whole application's attention (an alert, a chooser) keeps its
+    // keys, while a sheet over its page lets the menus answer as the page's
+    // window would.
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || event->key() == Qt::Key_Control
+        || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta || event->key() == Qt::Key_Shift
+        || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
+        || window->windowModality() == Qt::ApplicationModal || QApplication::activePopupWidget())
+        return false;
+    QMenuBar *bar = borrowedMenuBar(window);
+    if (!bar)
+        return false;
+    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(event->key())));
+    std::function<bool(QMenu *)> choose = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            if (a->menu()) {
+                if (choose(a->menu()))
+                    return true;
+                continue;
+            }
+            if (!a->shortcuts().contains(pressed))
+                continue;
+            // Validated as opening its menu would, for the bar's window.
+            validateMenu(menu);
+            const bool enabled = a->isEnabled();
+            if (enabled)
+                a->trigger();
+            m_menuWindow.clear();
+            return enabled;
+        }
+        return false;
+    };
+    for (QAction *top : bar->actions())
+        if (top->menu() && top->isVisible() && choose(top->menu()))
+            return true;
+    return false;
 }
 
 void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
@@ -237,6 +306,10 @@ void SKTAppDelegate::fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nod
             // menu the edition does not show.
             own->setText(node.title);
             own->setProperty(kOutletProperty, node.outlet);
+            // The key stays with the item whoever answers it (a card's
+            // print stands where the page's print stood).
+            if (own->shortcut().isEmpty() && !node.shortcut.isEmpty())
+                own->setShortcut(QKeySequence(node.shortcut, QKeySequence::PortableText));
             if (hidden) {
                 own->setVisible(false);
                 own->setProperty("editionHidden", true);

@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "platform/ZipArchive.h"
+#include "publish/OfflinePages.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
 #include "shop/ShopPrice.h"
@@ -296,6 +297,27 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
     if (!writeUtf8(folder + QStringLiteral("/database.php"), phpFileText(products)))
         r.messages << QStringLiteral("database.php could not be written.");
 
+    // The pages link the copies of their libraries and fonts sent with the
+    // shop: they look as designed where the public hosts cannot be reached.
+    const QList<OfflinePages::BundledFont> fonts = OfflinePages::bundledFonts();
+    QList<int> namedFonts;
+    bool linksLibraries = false;
+    auto selfContained = [&](const QString &page) {
+        QList<int> used;
+        const QString text = OfflinePages::offlineText(page, fonts, OfflinePages::kFontStylesheet, &used);
+        linksLibraries = linksLibraries || OfflinePages::linksLocalLibraries(text);
+        for (int i : std::as_const(used))
+            if (!namedFonts.contains(i))
+                namedFonts << i;
+        return text;
+    };
+    auto writeCopies = [&] {
+        QString error;
+        if ((linksLibraries && !OfflinePages::copyLibraries(folder, Bundle::resourcePath(), &error))
+            || !OfflinePages::writeFonts(folder, fonts, namedFonts, &error))
+            r.messages << error;
+    };
+
     const QString productTemplate = readTemplate(shop.productPageTemplateFilePath);
     QList<ShopProduct> listed;
     for (const ShopProduct &p : products) {
@@ -305,8 +327,9 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
             continue;
         }
         const QString path = folder + u'/' + p.Product_Code + QStringLiteral(".html");
-        if (!writeUtf8(path, productPage(productTemplate, p, QFileInfo(shop.homePageTemplateFilePath).fileName(),
-                                         shop.shop_Name))) {
+        if (!writeUtf8(path, selfContained(productPage(productTemplate, p,
+                                                       QFileInfo(shop.homePageTemplateFilePath).fileName(),
+                                                       shop.shop_Name)))) {
             r.messages << QStringLiteral("%1 could not be written.").arg(path);
             continue;
         }
@@ -315,6 +338,7 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
     }
 
     if (shop.homePageTemplateFilePath.isEmpty()) {
+        writeCopies();
         r.messages << QStringLiteral("No home page template is chosen.");
         return r;
     }
@@ -325,7 +349,11 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
     const QString assetsCopy = folder + u'/' + home.completeBaseName();
     if (QFileInfo(assets).isDir() && !QFileInfo::exists(assetsCopy))
         copyShopFolder(assets, assetsCopy);
-    if (!writeUtf8(homePath, homePage(readTemplate(shop.homePageTemplateFilePath), shop, productListing(listed)))) {
+    const bool homeWritten =
+        writeUtf8(homePath, selfContained(homePage(readTemplate(shop.homePageTemplateFilePath), shop,
+                                                   productListing(listed))));
+    writeCopies();
+    if (!homeWritten) {
         r.messages << QStringLiteral("%1 could not be written.").arg(homePath);
         return r;
     }

@@ -1,9 +1,14 @@
 #include "widgets/ImageWell.h"
 
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/StringTables.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -81,6 +86,11 @@ void ImageWell::keyPressEvent(QKeyEvent *event)
         takeImageFrom(QApplication::clipboard()->mimeData());
         return;
     }
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        choosePicture();
+        return;
+    }
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
         clear();
         return;
@@ -92,4 +102,32 @@ void ImageWell::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
     QFrame::mousePressEvent(event);
+}
+
+void ImageWell::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        choosePicture();
+        return;
+    }
+    QFrame::mouseDoubleClickEvent(event);
+}
+
+bool ImageWell::choosePicture()
+{
+    const QString path = FilePanel::openPicture(StringTables::localized(QStringLiteral("Choose Photo")));
+    if (path.isEmpty())
+        return false;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Alert::run(StringTables::localized(QStringLiteral("Image Not Read")),
+                   StringTables::localized(QStringLiteral("The picture %1 could not be read: %2"))
+                       .arg(QFileInfo(path).fileName(), reader.errorString()),
+                   {StringTables::localized(QStringLiteral("OK"))});
+        return false;
+    }
+    setImage(image);
+    return true;
 }

@@ -22,6 +22,7 @@
 #include "window/choosers/ShapeChooser.h"
 #include "window/choosers/TextStyleChooser.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMenu>
@@ -144,6 +145,8 @@ void SKTWindowController::installChooserCommands()
     nc.addObserver(QStringLiteral("hideProfilePopover"), this, &SKTWindowController::hideProfilePopover,
                    m_document.get());
     new ResizeWatch(m_scrollView, [this] { resetProfilePopoverPosition(); });
+    // The visible area settles after the scroll view: the badge follows it too.
+    new ResizeWatch(m_scrollView->viewport(), [this] { resetProfilePopoverPosition(); });
     validateActions();
 }
 
@@ -248,10 +251,15 @@ QWidget *SKTWindowController::profilePopover() const
 }
 
 namespace {
-// 10 points left of the scroll view's right edge, 150 above its bottom.
+// 10 points left of the right edge of the canvas's visible area, 150 above
+// the scroll view's bottom: clear of the scroll bar, which here takes room
+// of its own beside the area.
 QPoint profileAnchor(const QWidget *scrollView)
 {
-    return QPoint(scrollView->width() - 10, scrollView->height() - 150);
+    int right = scrollView->width();
+    if (auto *area = qobject_cast<const QAbstractScrollArea *>(scrollView))
+        right = area->viewport()->geometry().right() + 1;
+    return QPoint(right - 10, scrollView->height() - 150);
 }
 } // namespace
 

@@ -53,6 +53,12 @@ protected:
         return QPoint(g.right() + 1, g.top() + g.height() / 2);
     }
     QWidget *scroll() const { return window->scrollView(); }
+    // 10 points left of the visible area's right edge (clear of the scroll
+    // bar), 150 above the scroll view's bottom.
+    QPoint expectedAnchor() const
+    {
+        return QPoint(window->scrollView()->viewport()->geometry().right() + 1 - 10, scroll()->height() - 150);
+    }
 
     SKTWindowController *window = nullptr;
 };
@@ -64,7 +70,7 @@ TEST_F(ProfilePopoverTest, NotificationShowsTheRecordBesideTheLowerRightCorner)
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(popover->isVisible());
     EXPECT_EQ(popover->parentWidget(), scroll());
-    EXPECT_EQ(anchorOf(popover), QPoint(scroll()->width() - 10, scroll()->height() - 150));
+    EXPECT_EQ(anchorOf(popover), expectedAnchor());
     ProfileViewController *content = window->profileViewController();
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->size(), QSize(200, 200));
@@ -101,7 +107,7 @@ TEST_F(ProfilePopoverTest, NotificationShowsTheRecordBesideTheLowerRightCorner)
     window->resize(900, 650);
     settle();
     ASSERT_TRUE(window->profilePopover() && window->profilePopover()->isVisible());
-    EXPECT_EQ(anchorOf(window->profilePopover()), QPoint(scroll()->width() - 10, scroll()->height() - 150));
+    EXPECT_EQ(anchorOf(window->profilePopover()), expectedAnchor());
 
     post("hideProfilePopover", window->document());
     EXPECT_TRUE(window->profilePopover() == nullptr || !window->profilePopover()->isVisible());

@@ -36,23 +36,6 @@ namespace {
 const QString kImageMapEdition = QStringLiteral("Krandel Mails Pro 2");
 const QString kOfferLink = QStringLiteral("https://offers.example.test/spring?id=7");
 
-bool clickMailToolbarItem(SKTWindowController *w, const QString &objectName, QString *why)
-{
-    QAction *item = w->findChild<QAction *>(objectName);
-    if (!item)
-        return *why = objectName + QStringLiteral(" missing"), false;
-    QWidget *button = nullptr;
-    for (QToolBar *bar : w->findChildren<QToolBar *>())
-        if (bar->isVisible() && bar->actions().contains(item))
-            button = bar->widgetForAction(item);
-    if (!button || !button->isVisible())
-        return *why = objectName + QStringLiteral(" not shown"), false;
-    if (!item->isEnabled() || !button->isEnabled())
-        return *why = objectName + QStringLiteral(" disabled"), false;
-    Road::click(button);
-    return true;
-}
-
 } // namespace
 
 using ImageMapMailRoad = RoadTest;
@@ -122,7 +105,7 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
 
     // The account from the toolbar; the recipient in its sheet.
     QString why;
-    ASSERT_TRUE(clickMailToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
     MailSettingWindowController *settings = MailSettingWindowController::shared();
     ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000)) << "waited for the settings sheet";
     Road::type(settings->senderNameField(), QStringLiteral("Offers Desk"));
@@ -135,7 +118,7 @@ TEST_F(ImageMapMailRoad, TheHostedPictureAnswersAndItsLinkedAreaFollowsThePageLi
     Road::click(settings->saveAndCloseButton());
     ASSERT_FALSE(settings->isVisible());
 
-    ASSERT_TRUE(clickMailToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
     auto *recipients = w->findChild<MailRecipientWindowController *>();
     ASSERT_NE(recipients, nullptr);
     ASSERT_TRUE(Road::waitFor([recipients] { return recipients->isVisible(); }, 5000)) << "waited for the recipients";

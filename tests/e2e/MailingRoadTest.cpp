@@ -58,24 +58,6 @@ const QString kTo = QStringLiteral("bo@x.test, cy@x.test");
 const QString kCc = QStringLiteral("di@x.test");
 const QString kBcc = QStringLiteral("ed@x.test");
 
-// The toolbar item `objectName`, shown and enabled, clicked as a mouse does.
-bool clickToolbarItem(SKTWindowController *w, const QString &objectName, QString *why)
-{
-    QAction *item = w->findChild<QAction *>(objectName);
-    if (!item)
-        return *why = objectName + QStringLiteral(" missing"), false;
-    QWidget *button = nullptr;
-    for (QToolBar *bar : w->findChildren<QToolBar *>())
-        if (bar->isVisible() && bar->actions().contains(item))
-            button = bar->widgetForAction(item);
-    if (!button || !button->isVisible())
-        return *why = objectName + QStringLiteral(" not shown"), false;
-    if (!item->isEnabled() || !button->isEnabled())
-        return *why = objectName + QStringLiteral(" disabled"), false;
-    Road::click(button);
-    return true;
-}
-
 // Selects what `w` holds and deletes it, as a user empties a field.
 void empty(QWidget *w)
 {
@@ -167,7 +149,7 @@ protected:
     void chooseSecurity(Road &road, SKTWindowController *w, int segment, int port, const QString &label)
     {
         QString why;
-        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+        ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
         MailSettingWindowController *sheet = MailSettingWindowController::shared();
         ASSERT_TRUE(Road::waitFor([sheet] { return sheet->isVisible(); }, 5000)) << "waited for the settings sheet";
         Road::click(sheet->connectionSegment()->segment(segment));
@@ -182,7 +164,7 @@ protected:
     bool sendFromToolbar(Road &road, SKTWindowController *w, const QString &label, QString *review)
     {
         QString why;
-        EXPECT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+        EXPECT_TRUE(Road::clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
         auto *sheet = w->findChild<MailRecipientWindowController *>();
         EXPECT_NE(sheet, nullptr);
         if (!sheet || !Road::waitFor([sheet] { return sheet->isVisible(); }, 5000))
@@ -275,7 +257,7 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
 
     // The account from the toolbar; its password kept in the secret store.
     QString why;
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("senderSettingsToolbarItem"), &why)) << why.toStdString();
     MailSettingWindowController *settings = MailSettingWindowController::shared();
     ASSERT_TRUE(Road::waitFor([settings] { return settings->isVisible(); }, 5000)) << "waited for the settings sheet";
     Road::type(settings->senderNameField(), QStringLiteral("Ann Sender"));
@@ -293,7 +275,7 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     UserDefaults::standard().setString(cert.cert, QStringLiteral("transferCAFile"));
 
     // To, CC and BCC typed and saved as a mailing list; the sheet then emptied.
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
     auto *recipients = w->findChild<MailRecipientWindowController *>();
     ASSERT_NE(recipients, nullptr);
     ASSERT_TRUE(Road::waitFor([recipients] { return recipients->isVisible(); }, 5000)) << "waited for the recipients";
@@ -323,7 +305,7 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     road.shot(w, QStringLiteral("reopened"));
 
     // The saved list chosen; the subject typed in the recipients sheet.
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("mailingListsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("mailingListsToolbarItem"), &why)) << why.toStdString();
     SavedMailingListWindowController *lists = SavedMailingListWindowController::existing();
     ASSERT_TRUE(lists && lists->isVisible());
     ASSERT_EQ(lists->tableView()->count(), 1);
@@ -332,7 +314,7 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
     road.shot(lists, QStringLiteral("saved-lists"));
     Road::click(lists->selectMailingListButton());
     lists->close();
-    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    ASSERT_TRUE(Road::clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
     recipients = w->findChild<MailRecipientWindowController *>();
     ASSERT_NE(recipients, nullptr);
     ASSERT_TRUE(Road::waitFor([recipients] { return recipients->isVisible(); }, 5000)) << "waited for the recipients";

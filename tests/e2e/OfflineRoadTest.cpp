@@ -274,6 +274,8 @@ TEST_F(OfflinePreview, APhotoCollectionsPreviewLoadsItsFontAndLibrariesWithoutTh
     const QString previewed = DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->webURLString();
     DocumentWindowSlots::of(*w->document()).webPreviewWindowController()->close();
     Road::settle();
+    // The collection's side bar at the size of a small laptop screen.
+    expectSideBarFitsAt1280x800(road, w);
 
     // The page and the whole collection exported.
     QString pageFolder, collectionFolder;

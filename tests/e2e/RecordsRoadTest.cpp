@@ -190,6 +190,7 @@ TEST_F(RecordsRoad, PetRecordsAreKeptUnderTheClinicsBaseTemplate)
     ASSERT_TRUE(Road::waitFor([&] { return !popoverLabels(w).isEmpty(); }, 5000)) << "the record popover";
     EXPECT_EQ(popoverLabels(w), (QStringList{luna.pet, luna.breed, QStringLiteral("203")}));
     road.shotAll(QStringLiteral("record-profile"));
+    expectSideBarFitsAt1280x800(road, w);
 
     QMap<QString, QString> titles;
     for (const QString &name : {QStringLiteral("Biscuit.rvaprofile"), QStringLiteral("LunaBerg.rvaprofile")}) {

@@ -65,6 +65,9 @@ public:
                                QString *why = nullptr);
     // The item `itemTitle` of the menu `menuTitle`, or null.
     static QAction *menuItem(QMainWindow *window, const QString &menuTitle, const QString &itemTitle);
+    // The toolbar item `objectName`, shown and enabled, clicked as a mouse
+    // does. False (with `why`) otherwise.
+    static bool clickToolbarItem(QMainWindow *window, const QString &objectName, QString *why);
 
     // Keeps a picture of `w` as the next shot of the road.
     void shot(QWidget *w, const QString &label);

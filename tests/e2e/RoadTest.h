@@ -31,10 +31,16 @@
 #include "app/ImportPageWindowController.h"
 #include "app/WelcomeWindowController.h"
 #include "window/SKTCanvasContextMenu.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "window/listing/ListingIconView.h"
 #include "window/listing/ZibNSButton.h"
+#include "window/shop/ShopSettingsWindowController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QDir>
@@ -160,6 +166,65 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(welcome));
         }
         return welcome;
+    }
+
+    // Starts the shop edition as `zib --edition Thrisk` does, through the
+    // end of launching; its shop window.
+    ShopSettingsWindowController *startShop()
+    {
+        Bundle::setDisplayName(QStringLiteral("Thrisk"));
+        EditionSettings::shared().reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        delegate->applicationWillFinishLaunching();
+        ImportPageWindowController::installApplicationCommand();
+        delegate->installApplicationCommands();
+        delegate->applicationDidFinishLaunching();
+        ShopSettingsWindowController *shop = delegate->shopSettingsWindowController();
+        EXPECT_NE(shop, nullptr) << "no shop window at start";
+        if (shop) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(shop));
+        }
+        return shop;
+    }
+
+    // The window laid out at 1280 x 800: the side bar's search field keeps
+    // room for its text, every tile's title, name and date fits its label
+    // (in the size the label draws it), and the record badge stands inside
+    // the canvas's visible area. A picture of it goes with the road.
+    void expectSideBarFitsAt1280x800(Road &road, SKTWindowController *w)
+    {
+        w->resize(1280, 800);
+        Road::settle();
+        QCoreApplication::processEvents();
+        road.shot(w, QStringLiteral("at-1280x800"));
+        QLineEdit *search = w->searchField();
+        if (search && search->isVisible()) {
+            // Its word, its frame and its margins.
+            EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()) + 24)
+                << "the search field is squashed to " << search->width();
+            EXPECT_LE(search->geometry().right(), search->parentWidget()->width()) << "the search field is cut";
+        }
+        int checked = 0;
+        for (ZibNSButton *tile : w->pageTiles()) {
+            if (!tile->isVisible())
+                continue;
+            for (QLabel *label : {tile->pageTitleLabel(), tile->pageNameLabel(), tile->fileTimeLabel()}) {
+                if (!label || label->text().isEmpty() || !label->isVisible())
+                    continue;
+                ++checked;
+                const QFont drawn = ListingIconView::fittedFont(label->font(), label->text(), label->width());
+                EXPECT_LE(QFontMetricsF(drawn).horizontalAdvance(label->text()), label->width() - 2)
+                    << "cut: \"" << label->text().toStdString() << "\" in " << label->width() << " px";
+                EXPECT_GE(drawn.pointSizeF(), 7.0);
+            }
+        }
+        EXPECT_GT(checked, 0) << "no tile label shown";
+        if (QWidget *badge = w->profilePopover(); badge && badge->isVisible()) {
+            const QRect area = w->scrollView()->viewport()->geometry();
+            EXPECT_TRUE(area.contains(badge->geometry()))
+                << "the badge at " << badge->x() << "," << badge->y() << " " << badge->width() << "x" << badge->height()
+                << " leaves the visible area " << area.right();
+        }
     }
 
     // Every window closes (a changed page asks first) and the delegate ends.

@@ -1,8 +1,8 @@
 // The shop road of "Thrisk": the shop window at start, a profile with the
 // shipped shop pages as templates, two categories, one product typed with
 // two pasted photos and two imported from a file, the shop published and
-// walked in Chromium over a local PHP server, and everything found again
-// after a restart without the work folder.
+// walked over a local PHP server in a Chromium that reaches no public host,
+// and everything found again after a restart without the work folder.
 #include "RoadTest.h"
 #include "ZibBuildPaths.h"
 #include "../common/LoopbackPorts.h"
@@ -77,24 +77,6 @@ QStringList strings(const QJsonValue &v)
 class ShopRoad : public RoadTest
 {
 protected:
-    // Starts as `zib --edition Thrisk` does, through the end of launching.
-    ShopSettingsWindowController *startShop()
-    {
-        Bundle::setDisplayName(QStringLiteral("Thrisk"));
-        EditionSettings::shared().reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        delegate->applicationWillFinishLaunching();
-        ImportPageWindowController::installApplicationCommand();
-        delegate->installApplicationCommands();
-        delegate->applicationDidFinishLaunching();
-        ShopSettingsWindowController *shop = delegate->shopSettingsWindowController();
-        EXPECT_NE(shop, nullptr) << "no shop window at start";
-        if (shop) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(shop));
-        }
-        return shop;
-    }
-
     // Every window closes and the delegate ends.
     void quitShop()
     {
@@ -252,18 +234,13 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     const QString homeUrl = base + QString::fromLatin1(QUrl::toPercentEncoding(QDir(served).relativeFilePath(home), "/"));
 
-    // One Chromium walks every product link, presses each buy button and reads the lookups.
+    // One Chromium that reaches no public host walks every product link,
+    // presses each buy button and reads the lookups.
     const QStringList codes = {kMugCode, QStringLiteral("APRON1"), QStringLiteral("SCARF2")};
-    // The pages' libraries from local copies, as their hosts would serve them.
-    const QJsonObject libs{
-        {QStringLiteral("jquery-2.2.2.min.js"), Bundle::pathForResource(QStringLiteral("jquery-2.2.2.min.js"))},
-        {QStringLiteral("bootstrap.min.js"), Bundle::pathForResource(QStringLiteral("bootstrap.min.js"))},
-        {QStringLiteral("bootstrap.min.css"), Bundle::pathForResource(QStringLiteral("bootstrap.min.css"))}};
     const auto probe = testsupport::run(
         QStringLiteral("node"),
         {QStringLiteral(ZIB_TEST_PEERS) + QStringLiteral("/shop_probe.js"), homeUrl, base + QStringLiteral("lookup.php"),
-         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)),
-         QString::fromUtf8(QJsonDocument(libs).toJson(QJsonDocument::Compact))},
+         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact))},
         60000);
     testsupport::stopProcess(php);
     const QByteArray phpLog = php.readAll();
@@ -272,6 +249,21 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
     ASSERT_FALSE(walk.isEmpty()) << probe.out.toStdString();
     EXPECT_TRUE(strings(walk[QStringLiteral("errors")]).isEmpty()) << strings(walk[QStringLiteral("errors")]).join(u'\n').toStdString();
     EXPECT_FALSE(phpLog.contains("Fatal") || phpLog.contains("Warning")) << phpLog.toStdString();
+    // Everything the pages need came from the shop's own server.
+    EXPECT_TRUE(strings(walk[QStringLiteral("outside")]).isEmpty())
+        << strings(walk[QStringLiteral("outside")]).join(u'\n').toStdString();
+    // Styled by the library's sheet (its body rules) in the template's fonts.
+    auto expectStyled = [](const QJsonObject &style, const char *page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(style[QStringLiteral("bodyMargin")].toString(), QStringLiteral("0px"));
+        EXPECT_EQ(style[QStringLiteral("bodyLineHeight")].toString(), QStringLiteral("20px"));
+        EXPECT_TRUE(style[QStringLiteral("bodyFontFamily")].toString().contains(QStringLiteral("Helvetica Neue")))
+            << style[QStringLiteral("bodyFontFamily")].toString().toStdString();
+        const QStringList fonts = strings(style[QStringLiteral("fonts")]);
+        EXPECT_TRUE(fonts.contains(QStringLiteral("Lato")) && fonts.contains(QStringLiteral("Raleway")))
+            << fonts.join(u',').toStdString();
+    };
+    expectStyled(walk[QStringLiteral("home")].toObject(), "home page");
     EXPECT_EQ(strings(walk[QStringLiteral("links")]),
               QStringList({kMugCode + QStringLiteral(".html"), QStringLiteral("APRON1.html"), QStringLiteral("SCARF2.html")}));
 
@@ -291,6 +283,7 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
         // The name is shown as the text typed: no element made of it.
         EXPECT_EQ(p[QStringLiteral("nameText")].toString(), want.name);
         EXPECT_EQ(p[QStringLiteral("nameMarkup")].toInt(), 0);
+        expectStyled(p[QStringLiteral("style")].toObject(), "product page");
         QStringList drawn;
         for (const QJsonValue &img : p[QStringLiteral("photos")].toArray()) {
             EXPECT_GT(img[QStringLiteral("width")].toInt(), 0) << img[QStringLiteral("src")].toString().toStdString();

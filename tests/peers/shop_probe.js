@@ -1,27 +1,29 @@
-// node shop_probe.js HOME_URL LOOKUP_URL CODES_JSON LIBS_JSON
-// Walks a published shop in one headless Chromium (over a pipe: no port).
-// Only the local server is reached: the buy button's request to the payment
-// service is caught in the browser and answered there, every other outside
-// request is refused, but for the libraries LIBS_JSON maps by file name to
-// local copies. From the home page it follows each product link, reads
-// the product's name as shown and its pictures, presses "Buy Now" and keeps
-// the fields the request carried, then goes back. Then it loads LOOKUP_URL
-// with each code of CODES_JSON as "product_code" and keeps the text shown.
+// node shop_probe.js HOME_URL LOOKUP_URL CODES_JSON
+// Walks a published shop in one headless Chromium (over a pipe: no port)
+// that resolves no host but 127.0.0.1, as on a machine without the
+// internet. The buy button's request to the payment service is caught in
+// the browser and answered there; every other request for another host is
+// refused and listed in "outside". From the home page it follows each
+// product link, reads the product's name as shown, its pictures and how the
+// page is styled, presses "Buy Now" and keeps the fields the request
+// carried, then goes back. Then it loads LOOKUP_URL with each code of
+// CODES_JSON as "product_code" and keeps the text shown.
 // Prints one JSON line:
-// {"errors": [...], "links": [...], "products": [{"href", "title", "nameText", "nameMarkup",
-//   "photos": [{"src", "width"}], "buy": {"url", "method", "fields"}}], "lookups": {code: text}}
+// {"errors": [...], "outside": [...], "links": [...], "home": STYLE, "products": [{"href", "title", "nameText",
+//   "nameMarkup", "photos": [{"src", "width"}], "style": STYLE, "buy": {"url", "method", "fields"}}],
+//   "lookups": {code: text}}
+// STYLE: {"bodyMargin", "bodyLineHeight", "bodyFontFamily", "fonts": [families whose faces loaded]}
 const { chromium } = require('playwright-core');
 
 (async () => {
-  const [homeUrl, lookupUrl, codesJson, libsJson] = process.argv.slice(2);
-  const libs = JSON.parse(libsJson || '{}');
+  const [homeUrl, lookupUrl, codesJson] = process.argv.slice(2);
   const local = new URL(homeUrl).origin;
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
   });
-  const out = { errors: [], links: [], products: [], lookups: {} };
+  const out = { errors: [], outside: [], links: [], home: null, products: [], lookups: {} };
   try {
     const context = await browser.newContext({ viewport: { width: 1024, height: 900 } });
     let buyWaiter = null;
@@ -35,9 +37,7 @@ const { chromium } = require('playwright-core');
           buyWaiter({ url: request.url(), method: request.method(), fields });
         return route.fulfill({ status: 200, contentType: 'text/html', body: '<p>payment caught</p>' });
       }
-      const file = new URL(request.url()).pathname.split('/').pop();
-      if (request.method() === 'GET' && libs[file])
-        return route.fulfill({ path: libs[file] });
+      out.outside.push(request.method() + ' ' + request.url());
       return route.abort();
     });
     const page = await context.newPage();
@@ -45,7 +45,15 @@ const { chromium } = require('playwright-core');
     page.on('requestfailed', r => { if (r.url().startsWith(local + '/')) out.errors.push('requestfailed: ' + r.url()); });
     page.on('response', r => { if (r.status() >= 400 && !r.url().endsWith('/favicon.ico')) out.errors.push('status ' + r.status() + ': ' + r.url()); });
 
+    // How the page in front is styled, once its fonts have loaded.
+    const style = () => page.evaluate(async () => {
+      await document.fonts.ready;
+      const body = getComputedStyle(document.body);
+      return { bodyMargin: body.margin, bodyLineHeight: body.lineHeight, bodyFontFamily: body.fontFamily,
+        fonts: [...new Set([...document.fonts].filter(f => f.status === 'loaded').map(f => f.family.replace(/"/g, '')))] };
+    });
     await page.goto(homeUrl, { waitUntil: 'load' });
+    out.home = await style();
     out.links = await page.$$eval('ul li a', as => as.map(a => a.getAttribute('href')));
     for (let i = 0; i < out.links.length; ++i) {
       const link = page.locator('ul li a').nth(i);
@@ -61,6 +69,7 @@ const { chromium } = require('playwright-core');
             width: img.complete ? img.naturalWidth : 0 })),
         };
       });
+      shown.style = await style();
       const caught = new Promise((resolve, reject) => {
         buyWaiter = resolve;
         setTimeout(() => reject(new Error('no payment request within 10 s from ' + shown.href)), 10000);

@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 using namespace shoptest;
 
@@ -298,6 +299,80 @@ TEST_F(ShopWindowsTest, ProductEditorStoresPhotosAndCategoryLinks)
     ASSERT_EQ(Alert::recorded().size(), 1);
     EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("The product could not be saved"));
     EXPECT_EQ(store.queryProducts()->size(), 3);
+}
+
+// A product photo is chosen from a file as in every other picture well: a
+// double-click or Space on a well, or the editor's button, which fills the
+// first empty well shown, or one more well.
+TEST_F(ShopWindowsTest, ProductPhotosAreChosenFromFilesByDoubleClickKeyAndButton)
+{
+    const QString red = root + QStringLiteral("/red.png"), green = root + QStringLiteral("/green.png"),
+                  blue = root + QStringLiteral("/blue.png"), notPicture = root + QStringLiteral("/notes.png");
+    ASSERT_TRUE(coloured(Qt::red).save(red));
+    ASSERT_TRUE(coloured(Qt::green).save(green));
+    ASSERT_TRUE(coloured(Qt::blue).save(blue));
+    ASSERT_TRUE(testsupport::writeFile(notPicture, "not a picture"));
+
+    click(button(shopWindow(), "addProductButton"));
+    AddProductWindowController *editor = delegate->addProductWindowController();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    typeInto(editor->productNameTextField, QStringLiteral("Cup"));
+    typeInto(editor->productCodeTextField, QStringLiteral("CUP-1"));
+    typeInto(editor->productPriceField, QStringLiteral("4"));
+    ASSERT_TRUE(testsupport::chooseComboItem(editor->numberOfPhotosPopupButton, QStringLiteral("2")));
+    ImageWell *first = editor->imageViews[0];
+    ImageWell *second = editor->imageViews[1];
+
+    const struct {
+        const char *how;
+        QString answer;          // the chooser's answer; empty: cancelled
+        std::function<void()> act;
+        int well;                // the well that must hold it
+        QColor colour;           // QColor(): the well stays as it was
+        int shown;               // wells shown afterwards
+    } cases[] = {
+        {"double-click", red, [&] { QTest::mouseDClick(first, Qt::LeftButton, {}, first->rect().center()); }, 0, Qt::red, 2},
+        {"cancelled", QString(), [&] { QTest::mouseDClick(first, Qt::LeftButton, {}, first->rect().center()); }, 0,
+         QColor(), 2},
+        {"not a picture", notPicture, [&] { QTest::mouseDClick(first, Qt::LeftButton, {}, first->rect().center()); }, 0,
+         QColor(), 2},
+        {"button: first empty well", green, [&] { click(editor->choosePhotoButton); }, 1, Qt::green, 2},
+        {"button: all full, one more well", blue, [&] { click(editor->choosePhotoButton); }, 2, Qt::blue, 3},
+        {"Space on a well", green, [&] { first->setFocus(); QTest::keyClick(first, Qt::Key_Space); }, 0, Qt::green, 3},
+        {"double-click on a full well", red,
+         [&] { QTest::mouseDClick(second, Qt::LeftButton, {}, second->rect().center()); }, 1, Qt::red, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QImage before = editor->imageViews[c.well]->image();
+        FilePanel::clearRecorded();
+        Alert::clearRecorded();
+        if (c.answer == notPicture)
+            Alert::queueResponse(Alert::FirstButton);
+        FilePanel::queueAnswer(c.answer);
+        c.act();
+        ASSERT_EQ(FilePanel::recorded().size(), 1) << "no file chooser";
+        EXPECT_EQ(FilePanel::recorded().first().mode, FilePanel::OpenFile);
+        EXPECT_TRUE(FilePanel::recorded().first().extensions.contains(QStringLiteral("png")));
+        const QImage now = editor->imageViews[c.well]->image();
+        if (c.colour.isValid()) {
+            ASSERT_FALSE(now.isNull());
+            EXPECT_EQ(now.pixelColor(2, 2).name(), c.colour.name());
+        } else {
+            EXPECT_EQ(now, before);
+        }
+        EXPECT_EQ(Alert::recorded().size(), c.answer == notPicture ? 1 : 0);
+        EXPECT_EQ(editor->numberOfPhotosPopupButton->currentIndex(), c.shown);
+    }
+    shoot(editor, "product-editor-chosen-photos");
+
+    // The chosen photos are stored as the product's photos.
+    click(editor->saveProductButton);
+    const QString photos = ShopFolder::photoFolder(QStringLiteral("CUP-1"));
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files, QDir::Name), QStringList({"image1.PNG", "image2.PNG", "image3.PNG"}));
+    EXPECT_EQ(QImage(photos + QStringLiteral("/image2.PNG")).pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(QImage(photos + QStringLiteral("/image3.PNG")).pixelColor(2, 2), QColor(Qt::blue));
 }
 
 TEST_F(ShopWindowsTest, CategoryEditorLinksTicksToTheNewCategory)

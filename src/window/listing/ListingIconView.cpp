@@ -1,4 +1,6 @@
 #include "window/listing/ListingIconView.h"
+
+#include <QFontMetricsF>
 #include "window/listing/ZibNSButton.h"
 
 #include "edition/EditionSettings.h"
@@ -88,10 +90,25 @@ void ListingIconView::paintEvent(QPaintEvent *event)
     }
 }
 
+QFont ListingIconView::fittedFont(const QFont &font, const QString &text, int width)
+{
+    // Smaller, down to a size still read with ease, rather than cut.
+    constexpr qreal kSmallest = 7;
+    QFont fitted = font;
+    qreal size = font.pointSizeF();
+    while (size > kSmallest && QFontMetricsF(fitted).horizontalAdvance(text) > width - 2) {
+        size = std::max(kSmallest, size - 0.5);
+        fitted.setPointSizeF(size);
+    }
+    return fitted;
+}
+
 void ListingIconView::drawLabelText(QPainter &painter, const QRect &frame, const QString &text, const QPalette &palette,
                                     bool enabled, const QWidget *widget)
 {
     const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    if (painter.font().pointSizeF() > 0)
+        painter.setFont(fittedFont(painter.font(), text, frame.width()));
     const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideLeft, std::max(0, frame.width() - 2));
     widget->style()->drawItemText(&painter, frame, Qt::AlignCenter | direction, palette, enabled, shown,
                                   QPalette::WindowText);

@@ -29,9 +29,13 @@ public:
     void setLabelFrames(const QRect &title, const QRect &name, const QRect &time);
     // Puts the tile's made labels in their frames.
     void placeLabels();
-    // Draws a label's text centred in `frame`; a text too long for it loses
-    // its beginning to an ellipsis, so the ends that tell pages apart (the
-    // copy's number, the time of day) stay in view.
+    // `font`, made smaller where `text` would not fit `width` (down to 7
+    // points).
+    static QFont fittedFont(const QFont &font, const QString &text, int width);
+    // Draws a label's text centred in `frame`, in a smaller size where it is
+    // too long; a text too long even then loses its beginning to an
+    // ellipsis, so the ends that tell pages apart (the copy's number, the
+    // time of day) stay in view.
     static void drawLabelText(QPainter &painter, const QRect &frame, const QString &text, const QPalette &palette,
                               bool enabled, const QWidget *widget);
 

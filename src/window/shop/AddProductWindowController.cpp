@@ -100,7 +100,14 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
 
     auto *left = new QVBoxLayout;
     left->addLayout(form);
-    left->addWidget(new QLabel(localized("Photos (drop or paste a picture into a well):"), this));
+    choosePhotoButton = new QPushButton(localized("Choose Photo..."), this);
+    choosePhotoButton->setObjectName(QStringLiteral("choosePhotoButton"));
+    // A click leaves the focus on the well it fills.
+    choosePhotoButton->setFocusPolicy(Qt::TabFocus);
+    auto *photosRow = new QHBoxLayout;
+    photosRow->addWidget(new QLabel(localized("Photos (drop, paste or double-click a well):"), this), 1);
+    photosRow->addWidget(choosePhotoButton);
+    left->addLayout(photosRow);
     left->addLayout(wells);
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(localized("Categories:"), this));
@@ -123,6 +130,7 @@ void AddProductWindowController::windowDidLoad()
     connect(saveProductButton, &QPushButton::clicked, this, [this] { saveProduct(); });
     connect(deleteProductButton, &QPushButton::clicked, this, [this] { deleteProduct(); });
     connect(numberOfPhotosPopupButton, &QComboBox::currentIndexChanged, this, [this] { updateNumberOfPhotos(); });
+    connect(choosePhotoButton, &QPushButton::clicked, this, [this] { choosePhoto(); });
     connect(productPriceField, &QLineEdit::editingFinished, this, [this] { validatePriceField(); });
     if (!selectedProduct)
         deleteProductButton->hide();
@@ -169,6 +177,30 @@ void AddProductWindowController::updateNumberOfPhotos()
     const int n = qBound(0, numberOfPhotosPopupButton->currentIndex(), kWells);
     for (int i = 0; i < kWells; ++i)
         imageViews[i]->setVisible(i < n);
+}
+
+void AddProductWindowController::choosePhoto()
+{
+    // The first empty well shown, else one more well; with all eight full,
+    // the one last clicked (a double-click replaces any photo).
+    const int n = qBound(0, numberOfPhotosPopupButton->currentIndex(), kWells);
+    int target = -1;
+    for (int i = 0; i < n && target < 0; ++i)
+        if (!imageViews[i]->hasImage())
+            target = i;
+    if (target < 0 && n < kWells)
+        target = n;
+    for (int i = 0; i < kWells && target < 0; ++i)
+        if (imageViews[i] == focusWidget())
+            target = i;
+    if (target < 0)
+        target = kWells - 1;
+    ImageWell *well = imageViews[target];
+    if (!well->choosePicture())
+        return;
+    if (target >= n)
+        numberOfPhotosPopupButton->setCurrentIndex(target + 1);
+    well->setFocus(Qt::OtherFocusReason);
 }
 
 bool AddProductWindowController::shouldMarkCategory(const ShopCategory &category) const

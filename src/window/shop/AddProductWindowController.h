@@ -31,6 +31,7 @@ public:
     QComboBox *numberOfPhotosPopupButton = nullptr;
     QList<ImageWell *> imageViews; // imageView1 .. imageView8
     QTableWidget *categoryTableView = nullptr;
+    QPushButton *choosePhotoButton = nullptr;
     QPushButton *saveProductButton = nullptr;
     QPushButton *deleteProductButton = nullptr;
 
@@ -42,6 +43,8 @@ public:
     static constexpr int kWells = 8;
 
     void updateNumberOfPhotos();
+    // The file chooser for the next free well.
+    void choosePhoto();
     bool shouldMarkCategory(const ShopCategory &category) const;
     void validatePriceField();
     // True when the product was stored (the window then closes).
