@@ -19,9 +19,12 @@
 #include <QMutex>
 #include <QCryptographicHash>
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -330,17 +333,27 @@ void addFamilyNames(QStringList &names, const QString &name)
 
 } // namespace
 
-// Activates `activation` (the files activated for `files` of `folder`) from
-// the faces the build wrote down beside the folder, without reading the
-// fonts; false when it wrote none for these files as they are now.
-bool activatePreparedFaces(const QString &folder, const QStringList &files, const QStringList &activation,
-                           QStringList *families)
+// The faces the build wrote down beside `folder` for `activation` (the files
+// activated for its files), read without opening a font; false when it wrote
+// none for these files as they are now. Needs no fontconfig configuration.
+bool readPreparedFaces(const QString &folder, const QStringList &activation, QList<FontFaces::Face> *faces)
 {
     QFile text(FontActivation::preparedFacesFile(folder));
-    QList<FontFaces::Face> faces;
-    if (!text.open(QIODevice::ReadOnly)
-        || !FontFaces::read(text.readAll(), QFileInfo(folder).absolutePath(), activation, &faces))
-        return false;
+    return text.open(QIODevice::ReadOnly)
+        && FontFaces::read(text.readAll(), QFileInfo(folder).absolutePath(), activation, faces);
+}
+
+// What tellQtTheFamilies needs of faces handed to fontconfig.
+struct AddedFaces
+{
+    QList<QList<std::pair<int, QString>>> facesOf; // (face index, family) of each file's faces
+    QString smallest; // the file with the fewest characters
+};
+
+// Hands `faces` (read for `activation`, the files activated for `files`) to
+// fontconfig, which owns their patterns then.
+AddedFaces addPreparedFaces(const QStringList &files, const QStringList &activation, const QList<FontFaces::Face> &faces)
+{
     // fontconfig makes its list of the application's fonts with the first
     // file added; a file that is none adds nothing else.
     FcFontSet *set = FcConfigGetFonts(nullptr, FcSetApplication);
@@ -348,13 +361,13 @@ bool activatePreparedFaces(const QString &folder, const QStringList &files, cons
         FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>("/nonexistent/zib-font-list"));
         set = FcConfigGetFonts(nullptr, FcSetApplication);
     }
-    QList<QList<std::pair<int, QString>>> facesOf(activation.size());
-    QString smallest;
+    AddedFaces added;
+    added.facesOf.resize(activation.size());
     quint32 fewest = std::numeric_limits<quint32>::max();
     // What the files' faces are called is known now: no later question
     // about them needs to read a font.
     QList<QMap<int, QStringList>> namesOf(activation.size());
-    for (const FontFaces::Face &face : std::as_const(faces))
+    for (const FontFaces::Face &face : faces)
         namesOf[face.file].insert(face.index, face.families);
     {
         KnownFamilies &known = KnownFamilies::shared();
@@ -368,21 +381,20 @@ bool activatePreparedFaces(const QString &folder, const QStringList &files, cons
                 known.byFile.insert(KnownFamilies::key(files.at(i)), names);
         }
     }
-    for (const FontFaces::Face &face : std::as_const(faces)) {
+    for (const FontFaces::Face &face : faces) {
         // The system's rules for fonts being listed, as for a folder read.
         if (!set || !FcConfigSubstitute(nullptr, face.pattern, FcMatchScan) || !FcFontSetAdd(set, face.pattern)) {
             FcPatternDestroy(face.pattern);
             continue;
         }
         for (const QString &family : face.families)
-            facesOf[face.file].append({face.index, family});
+            added.facesOf[face.file].append({face.index, family});
         if (face.characters < fewest) {
             fewest = face.characters;
-            smallest = activation.at(face.file);
+            added.smallest = activation.at(face.file);
         }
     }
-    *families = tellQtTheFamilies(files, activation, facesOf, smallest);
-    return true;
+    return added;
 }
 
 // The thread that has fontconfig read the system's fonts; joined at the
@@ -433,6 +445,129 @@ QHash<QString, QString> &activatedFamilies()
 QHash<QString, QString> &drawnFamilies()
 {
     static QHash<QString, QString> families;
+    return families;
+}
+
+// The families activated for each set of files (their paths, sizes and
+// times): each activation makes Qt read the whole font list again, so the
+// same files are activated once a process, however often the data is
+// initialised (another edition, a reset).
+QHash<QByteArray, QStringList> &doneActivations()
+{
+    static QHash<QByteArray, QStringList> done;
+    return done;
+}
+
+// An activation of a folder begun and not yet finished.
+struct PendingActivation
+{
+    QString folder;
+    bool activating = false; // false: the folder has no fonts to activate
+    bool isNew = false; // activated now, not earlier in this process
+    QByteArray filesKey;
+    std::future<QStringList> families; // of the files activated, in file order
+};
+
+std::optional<PendingActivation> &pendingActivation()
+{
+    static std::optional<PendingActivation> pending;
+    return pending;
+}
+
+std::future<QStringList> readyFamilies(const QStringList &families)
+{
+    std::promise<QStringList> promise;
+    promise.set_value(families);
+    return promise.get_future();
+}
+
+// Everything of an activation of `folder` up to Qt's read of the font list,
+// which goes on on a thread of its own when the build wrote the files'
+// faces down.
+PendingActivation beginActivation(const QString &folder)
+{
+    PendingActivation pending;
+    pending.folder = folder;
+    if (!QFileInfo(folder).isDir())
+        return pending;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        qCWarning(lcPlatform) << "fonts need a GUI application object; not activating" << folder;
+        return pending;
+    }
+    const QStringList files = FontActivation::fontFilesInFolder(folder);
+    if (files.isEmpty())
+        return pending;
+    pending.activating = true;
+    for (const QString &file : std::as_const(files)) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        pending.filesKey += path.toUtf8() + '\n' + CacheFiles::stamp(path) + '\n';
+    }
+    if (const auto done = doneActivations().constFind(pending.filesKey); done != doneActivations().constEnd()) {
+        pending.families = readyFamilies(*done);
+        return pending;
+    }
+    pending.isNew = true;
+    // The build wrote down what fontconfig reads from the bundle's fonts,
+    // naming each copy it unpacked with its size: copies of those sizes are
+    // the build's own, whole, and nothing else is opened to check. Read
+    // while fontconfig still reads the system's fonts.
+    QStringList prepared;
+    for (const QString &file : files) {
+        const QString copy = FontActivation::preparedFile(folder, file);
+        prepared << (copy.isEmpty() ? file : copy);
+    }
+    QList<FontFaces::Face> faces;
+    QStringList activation = prepared;
+    bool asPrepared = readPreparedFaces(folder, prepared, &faces);
+    if (!asPrepared) {
+        activation = FontActivation::activationFiles(folder, files);
+        asPrepared = activation != prepared && readPreparedFaces(folder, activation, &faces);
+    }
+    FontActivation::waitForSystemFonts();
+    if (asPrepared) {
+        // Qt's read of the whole font list, the system's and these, is the
+        // longest step of a start: the start goes on meanwhile.
+        pending.families = std::async(std::launch::async, [files, activation, added = addPreparedFaces(files, activation, faces)] {
+            return tellQtTheFamilies(files, activation, added.facesOf, added.smallest);
+        });
+        return pending;
+    }
+    // Other folders are read once and kept in fontconfig's cache.
+    QStringList entries;
+    const QString set = fontSetFolder(folder, files, activation, pending.filesKey, &entries);
+    pending.families = readyFamilies(set.isEmpty() ? activateOneByOne(files, activation)
+                                                   : activateFontSet(set, entries, files, activation));
+    return pending;
+}
+
+// The families `pending` made available (see activateFontsInFolder), once Qt
+// knows them.
+QStringList finishActivation(PendingActivation pending)
+{
+    FontActivation::waitForSystemFonts();
+    QStringList families;
+    if (!pending.activating)
+        return families;
+    const QStringList activated = pending.families.get();
+    if (pending.isNew)
+        doneActivations().insert(pending.filesKey, activated);
+    drawnFamilies().clear();
+    for (const QString &family : activated)
+        if (!families.contains(family))
+            families.append(family);
+    // Single-weight web font files often name their family after the weight
+    // they were cut at ("Raleway Thin"); pages and text styles ask for the
+    // plain family, so that name is drawn in that face.
+    const QStringList known = QFontDatabase::families();
+    const QStringList unique = families;
+    for (const QString &family : unique) {
+        activatedFamilies().insert(family.toLower(), family);
+        const QString base = FontActivation::plainFamily(family);
+        if (base == family || known.contains(base) || families.contains(base))
+            continue;
+        QFont::insertSubstitution(base, family);
+        families.append(base);
+    }
     return families;
 }
 
@@ -569,71 +704,20 @@ void FontActivation::waitForSystemFonts()
     systemFontsReader().wait();
 }
 
+void FontActivation::beginActivatingFontsInFolder(const QString &folder)
+{
+    std::optional<PendingActivation> &pending = pendingActivation();
+    if (pending && pending->folder == folder)
+        return;
+    if (pending)
+        finishActivation(*std::exchange(pending, std::nullopt));
+    pending = beginActivation(folder);
+}
+
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
-    waitForSystemFonts();
-    QStringList families;
-    if (!QFileInfo(folder).isDir())
-        return families;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qCWarning(lcPlatform) << "fonts need a GUI application object; not activating" << folder;
-        return families;
-    }
-    const QStringList files = fontFilesInFolder(folder);
-    if (files.isEmpty())
-        return families;
-    QByteArray filesKey;
-    for (const QString &file : std::as_const(files)) {
-        const QString path = QFileInfo(file).absoluteFilePath();
-        filesKey += path.toUtf8() + '\n' + CacheFiles::stamp(path) + '\n';
-    }
-    // Each activation makes Qt read the whole font list again, so the same
-    // files (the same paths, sizes and times) are activated once a process,
-    // however often the data is initialised (another edition, a reset).
-    static QHash<QByteArray, QStringList> done;
-    auto doneFamilies = done.constFind(filesKey);
-    if (doneFamilies == done.constEnd()) {
-        // The build wrote down what fontconfig reads from the bundle's fonts,
-        // naming each copy it unpacked with its size: copies of those sizes
-        // are the build's own, whole, and nothing else is opened to check.
-        QStringList prepared;
-        for (const QString &file : files) {
-            const QString copy = preparedFile(folder, file);
-            prepared << (copy.isEmpty() ? file : copy);
-        }
-        QStringList activated;
-        QStringList activation = prepared;
-        bool asPrepared = activatePreparedFaces(folder, files, prepared, &activated);
-        if (!asPrepared) {
-            activation = activationFiles(folder, files);
-            asPrepared = activation != prepared && activatePreparedFaces(folder, files, activation, &activated);
-        }
-        // Other folders are read once and kept in fontconfig's cache.
-        if (!asPrepared) {
-            QStringList entries;
-            const QString set = fontSetFolder(folder, files, activation, filesKey, &entries);
-            activated = set.isEmpty() ? activateOneByOne(files, activation) : activateFontSet(set, entries, files, activation);
-        }
-        doneFamilies = done.insert(filesKey, activated);
-    }
-    drawnFamilies().clear();
-    for (const QString &family : *doneFamilies)
-        if (!families.contains(family))
-            families.append(family);
-    // Single-weight web font files often name their family after the weight
-    // they were cut at ("Raleway Thin"); pages and text styles ask for the
-    // plain family, so that name is drawn in that face.
-    const QStringList known = QFontDatabase::families();
-    const QStringList activated = families;
-    for (const QString &family : activated) {
-        activatedFamilies().insert(family.toLower(), family);
-        const QString base = plainFamily(family);
-        if (base == family || known.contains(base) || families.contains(base))
-            continue;
-        QFont::insertSubstitution(base, family);
-        families.append(base);
-    }
-    return families;
+    beginActivatingFontsInFolder(folder);
+    return finishActivation(*std::exchange(pendingActivation(), std::nullopt));
 }
 
 QString FontActivation::plainFamily(const QString &family)

@@ -13,6 +13,10 @@ public:
     // for "Raleway Thin"), which is then drawn in that face.
     // A missing folder or a file that is no font activates nothing.
     static QStringList activateFontsInFolder(const QString &folder);
+    // Begins that activation and returns while Qt reads the font list on a
+    // thread of its own; activateFontsInFolder(folder) then finishes it.
+    // Until it does, nothing may ask for a font, lay out or draw text.
+    static void beginActivatingFontsInFolder(const QString &folder);
     // Whether a file activated in this process gave `family` (any case): the
     // font database has it, and asking it costs a fontconfig substitution.
     static bool isActivated(const QString &family);
