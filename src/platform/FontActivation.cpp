@@ -19,7 +19,10 @@
 #include <QMutex>
 #include <QCryptographicHash>
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <memory>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -397,12 +400,23 @@ AddedFaces addPreparedFaces(const QStringList &files, const QStringList &activat
     return added;
 }
 
-// The thread that has fontconfig read the system's fonts; joined at the
-// latest when the process ends.
+// The thread that has fontconfig read the system's fonts, then takes the
+// one job handed to it (Qt's read of the font list, on the processor whose
+// caches hold what fontconfig read); joined at the latest when the process
+// ends.
 class SystemFontsReader
 {
 public:
-    ~SystemFontsReader() { wait(); }
+    ~SystemFontsReader()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
 
     void begin()
     {
@@ -410,20 +424,49 @@ public:
         if (m_begun)
             return;
         m_begun = true;
-        m_thread = std::thread([] { FcInit(); });
+        m_thread = std::thread([this] {
+            FcInit();
+            std::unique_lock lock(m_mutex);
+            m_read = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_job || m_closed; });
+            if (std::function<void()> job = std::exchange(m_job, nullptr)) {
+                lock.unlock();
+                job();
+            }
+        });
     }
 
     void wait()
     {
-        const std::lock_guard lock(m_mutex);
-        if (m_thread.joinable())
-            m_thread.join();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_begun || m_read; });
+    }
+
+    // Runs `job` on the thread once the system's fonts are read; false when
+    // there is no thread (never begun) or it has had its job.
+    bool runAfter(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_begun || m_closed || m_jobTaken)
+                return false;
+            m_jobTaken = true;
+            m_job = std::move(job);
+        }
+        m_changed.notify_all();
+        return true;
     }
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::thread m_thread;
+    std::function<void()> m_job;
     bool m_begun = false;
+    bool m_read = false;
+    bool m_jobTaken = false;
+    bool m_closed = false;
 };
 
 SystemFontsReader &systemFontsReader()
@@ -527,9 +570,13 @@ PendingActivation beginActivation(const QString &folder)
     if (asPrepared) {
         // Qt's read of the whole font list, the system's and these, is the
         // longest step of a start: the start goes on meanwhile.
-        pending.families = std::async(std::launch::async, [files, activation, added = addPreparedFaces(files, activation, faces)] {
+        const std::function<QStringList()> tell = [files, activation, added = addPreparedFaces(files, activation, faces)] {
             return tellQtTheFamilies(files, activation, added.facesOf, added.smallest);
-        });
+        };
+        const auto task = std::make_shared<std::packaged_task<QStringList()>>(tell);
+        pending.families = task->get_future();
+        if (!systemFontsReader().runAfter([task] { (*task)(); }))
+            pending.families = std::async(std::launch::async, tell);
         return pending;
     }
     // Other folders are read once and kept in fontconfig's cache.
