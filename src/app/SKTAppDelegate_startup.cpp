@@ -56,6 +56,7 @@ void SKTAppDelegate::applicationWillFinishLaunching()
     // Pages open at the zoom the user left them at, not the edition's first.
     SKTZoomingScrollView::restoreKeptFactor();
     runAppSpecificMenuSetups();
+    FontActivation::prepareDrawnFamily(QApplication::font().family());
     DataCentre::initializeFontData();
     drawWidgetsInTheDesktopFontsFamily();
     // The cloud-storage sign-in comes back as an address handed over by the

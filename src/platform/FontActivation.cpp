@@ -145,6 +145,52 @@ QString FontActivation::activationFile(const QString &file, const QString &prepa
 
 namespace {
 
+// fontconfig's answers about family names (see fontconfigFamily and
+// fontconfigMatch), kept while the fonts it lists stay the same: a start asks
+// them while Qt reads the font list, and draws in them after. Asked from
+// more than one thread.
+struct FontconfigAnswers
+{
+    QMutex guard;
+    QHash<QString, QString> named; // by the family asked for
+    QHash<QString, QString> matched; // by the family asked for
+    quint64 generation = 0; // how often fontconfig's list changed
+    static FontconfigAnswers &shared()
+    {
+        static FontconfigAnswers answers;
+        return answers;
+    }
+    // `ask(family)`, asked once while the list stays the same.
+    static QString kept(QHash<QString, QString> FontconfigAnswers::*which, const QString &family,
+                        QString (*ask)(const QString &))
+    {
+        FontconfigAnswers &answers = shared();
+        quint64 generation = 0;
+        {
+            const QMutexLocker lock(&answers.guard);
+            const QHash<QString, QString> &known = answers.*which;
+            if (const auto found = known.constFind(family); found != known.constEnd())
+                return *found;
+            generation = answers.generation;
+        }
+        const QString answer = ask(family);
+        const QMutexLocker lock(&answers.guard);
+        if (answers.generation == generation)
+            (answers.*which).insert(family, answer);
+        return answer;
+    }
+};
+
+// fontconfig lists other fonts now.
+void forgetFontconfigAnswers()
+{
+    FontconfigAnswers &answers = FontconfigAnswers::shared();
+    const QMutexLocker lock(&answers.guard);
+    answers.named.clear();
+    answers.matched.clear();
+    ++answers.generation;
+}
+
 // The families of each font Qt activated itself, one file at a time (each of
 // `files` from its file of `activation`): each one has its faces opened and
 // their characters counted.
@@ -163,6 +209,7 @@ QStringList activateOneByOne(const QStringList &files, const QStringList &activa
         }
         families << QFontDatabase::applicationFontFamilies(id);
     }
+    forgetFontconfigAnswers();
     return families;
 }
 
@@ -221,12 +268,34 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QSt
     return set;
 }
 
+// Qt reads fontconfig's whole list of fonts when it first needs it, and
+// after that learns only of fonts added through Qt itself. Adding one of a
+// set makes a Qt that has not read the list yet see the whole set. That one
+// is `smallest` (the path with the fewest characters, the quickest for Qt to
+// read), else the first of `paths` with a face (`faces[i]` for `paths[i]`);
+// none when no path has one. Returns the path added.
+QString addFirstToQt(const QStringList &paths, const QList<QList<std::pair<int, QString>>> &faces,
+                     const QString &smallest)
+{
+    QString first = smallest;
+    for (qsizetype i = 0; first.isEmpty() && i < paths.size(); ++i)
+        if (!faces.at(i).isEmpty())
+            first = paths.at(i);
+    if (!first.isEmpty()) {
+        QFontDatabase::addApplicationFont(first);
+        forgetFontconfigAnswers();
+    }
+    return first;
+}
+
 // The families of the fonts fontconfig now lists for each of `paths` (the
 // face index and family of each face, `faces[i]` for `paths[i]`, activated
-// for `files[i]`), in file order, once Qt knows them too. `smallest` is the
-// path with the fewest characters, the quickest for Qt to read.
+// for `files[i]`), in file order, once Qt knows them too, `first` of them
+// added to Qt already (see addFirstToQt). A Qt that had read the font list
+// before (text drawn before these fonts were activated) is given each face
+// whose families it still lacks.
 QStringList tellQtTheFamilies(const QStringList &files, const QStringList &paths,
-                              QList<QList<std::pair<int, QString>>> faces, const QString &smallest)
+                              QList<QList<std::pair<int, QString>>> faces, const QString &first)
 {
     QStringList families;
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -239,25 +308,20 @@ QStringList tellQtTheFamilies(const QStringList &files, const QStringList &paths
         for (const auto &face : std::as_const(faces.at(i)))
             families << face.second;
     }
-    // Qt reads fontconfig's whole list of fonts when it first needs it, and
-    // after that learns only of fonts added through Qt itself. Adding one of
-    // the set makes a Qt that has not read the list yet see the whole set;
-    // one that has already read it (text drawn before these fonts were
-    // activated) is given each face whose families it still lacks.
     if (families.isEmpty())
         return families;
-    QString first = smallest;
-    for (qsizetype i = 0; first.isEmpty() && i < paths.size(); ++i)
-        if (!faces.at(i).isEmpty())
-            first = paths.at(i);
-    QFontDatabase::addApplicationFont(first);
     const QStringList known = QFontDatabase::families();
+    bool added = false;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (faces.at(i).isEmpty() || paths.at(i) == first)
             continue;
-        if (std::none_of(faces.at(i).begin(), faces.at(i).end(), [&known](const auto &face) { return known.contains(face.second); }))
+        if (std::none_of(faces.at(i).begin(), faces.at(i).end(), [&known](const auto &face) { return known.contains(face.second); })) {
             QFontDatabase::addApplicationFont(paths.at(i));
+            added = true;
+        }
     }
+    if (added)
+        forgetFontconfigAnswers();
     return families;
 }
 
@@ -269,6 +333,7 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
     const QByteArray setPath = QFile::encodeName(set);
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
         return activateOneByOne(files, activation);
+    forgetFontconfigAnswers();
     QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
     QString smallest;
     FcChar32 fewest = std::numeric_limits<FcChar32>::max();
@@ -303,7 +368,7 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
         paths << set + QLatin1Char('/') + entry;
         facesInOrder << faces.value(entry);
     }
-    return tellQtTheFamilies(files, paths, facesInOrder, smallest);
+    return tellQtTheFamilies(files, paths, facesInOrder, addFirstToQt(paths, facesInOrder, smallest));
 }
 
 namespace {
@@ -397,6 +462,7 @@ AddedFaces addPreparedFaces(const QStringList &files, const QStringList &activat
             added.smallest = activation.at(face.file);
         }
     }
+    forgetFontconfigAnswers();
     return added;
 }
 
@@ -570,8 +636,12 @@ PendingActivation beginActivation(const QString &folder)
     if (asPrepared) {
         // Qt's read of the whole font list, the system's and these, is the
         // longest step of a start: the start goes on meanwhile.
-        const std::function<QStringList()> tell = [files, activation, added = addPreparedFaces(files, activation, faces)] {
-            return tellQtTheFamilies(files, activation, added.facesOf, added.smallest);
+        const AddedFaces added = addPreparedFaces(files, activation, faces);
+        // Given here, Qt changes fontconfig's list no more while it reads it:
+        // fontconfig may be asked meanwhile (see prepareDrawnFamily).
+        const QString first = addFirstToQt(activation, added.facesOf, added.smallest);
+        const std::function<QStringList()> tell = [files, activation, facesOf = added.facesOf, first] {
+            return tellQtTheFamilies(files, activation, facesOf, first);
         };
         const auto task = std::make_shared<std::packaged_task<QStringList()>>(tell);
         pending.families = task->get_future();
@@ -630,7 +700,7 @@ FcPattern *familyPattern(const QString &family)
 // The family of the font fontconfig matches to `family`, as it matches it for
 // Qt: the user's and the system's rules applied, the application's fonts
 // among the candidates.
-QString fontconfigMatch(const QString &family)
+QString askFontconfigMatch(const QString &family)
 {
     QString matched;
     FcPattern *pattern = familyPattern(family);
@@ -651,7 +721,7 @@ QString fontconfigMatch(const QString &family)
 
 // `family` as a font of the system's or the application's names it (any
 // case asked); empty when no font has it.
-QString fontconfigFamily(const QString &family)
+QString askFontconfigFamily(const QString &family)
 {
     QString named;
     FcPattern *pattern = familyPattern(family);
@@ -671,6 +741,16 @@ QString fontconfigFamily(const QString &family)
     if (pattern)
         FcPatternDestroy(pattern);
     return named;
+}
+
+QString fontconfigMatch(const QString &family)
+{
+    return FontconfigAnswers::kept(&FontconfigAnswers::matched, family, askFontconfigMatch);
+}
+
+QString fontconfigFamily(const QString &family)
+{
+    return FontconfigAnswers::kept(&FontconfigAnswers::named, family, askFontconfigFamily);
 }
 
 } // namespace
@@ -705,6 +785,14 @@ QString FontActivation::drawnFamily(const QString &family)
         drawn = family;
     drawnFamilies().insert(key, drawn);
     return drawn;
+}
+
+void FontActivation::prepareDrawnFamily(const QString &family)
+{
+    if (family.isEmpty() || !fontconfigFamily(family).isEmpty())
+        return;
+    if (const QString matched = fontconfigMatch(family); !matched.isEmpty())
+        fontconfigFamily(matched);
 }
 
 QFont FontActivation::font(const QString &family, int pointSize)

@@ -26,6 +26,10 @@ public:
     // makes it sort every system font twice (a few milliseconds) before it
     // draws in that same family.
     static QString drawnFamily(const QString &family);
+    // Asks fontconfig now what drawnFamily(family) asks it (the slow part):
+    // a start does it while Qt reads the font list, between
+    // beginActivatingFontsInFolder and its finish.
+    static void prepareDrawnFamily(const QString &family);
     // `family` at `pointSize` (the default size when not positive), asked for
     // by its drawn family.
     static QFont font(const QString &family, int pointSize = -1);
