@@ -57,11 +57,14 @@ void drawWidgetsInTheDesktopFontsFamily()
 
 void SKTAppDelegate::applicationWillFinishLaunching()
 {
-    DataCentre::initializeData();
+    // The menus need no font: they are made while Qt reads the font list.
+    DataCentre::initializeEditionData();
     // Pages open at the zoom the user left them at, not the edition's first.
     SKTZoomingScrollView::restoreKeptFactor();
-    drawWidgetsInTheDesktopFontsFamily();
     runAppSpecificMenuSetups();
+    FontActivation::prepareDrawnFamily(QApplication::font().family());
+    DataCentre::initializeFontData();
+    drawWidgetsInTheDesktopFontsFamily();
     // The cloud-storage sign-in comes back as an address handed over by the
     // launcher (see openHandedOver); nothing is registered here.
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 
 namespace WelcomeEdition {
@@ -117,6 +118,14 @@ QStringList gettingStartedPictureNames()
 
 namespace {
 
+// Writes the sizes found, one after another.
+QThreadPool &keptSizeWriter()
+{
+    static QThreadPool writer;
+    writer.setMaxThreadCount(1);
+    return writer;
+}
+
 // The size and how `text` measures at it, as kept to compare with later.
 QByteArray sizeAndMeasure(const QString &text, const QString &fontName, int size)
 {
@@ -184,14 +193,25 @@ int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QS
         near = builtSize;
     const bool asBuilt = builtSize > 0 && built == measured(builtSize);
     const int size = asBuilt ? builtSize : FontFit::largestFittingPointSize(text, fontName, rect, near);
-    if (!hintFile.isEmpty() && QDir().mkpath(QFileInfo(hintFile).absolutePath())) {
+    if (hintFile.isEmpty())
+        return size;
+    const QByteArray measure = asBuilt ? built : measured(size);
+    if (size == hint && measure == keptMeasure)
+        return size;
+    keptSizeWriter().start([hintFile, measureFile, size, hint, measure, keptMeasure] {
+        if (!QDir().mkpath(QFileInfo(hintFile).absolutePath()))
+            return;
         if (size != hint)
             AtomicFile::replace(hintFile, QByteArray::number(size), AtomicFile::Flush::None);
-        const QByteArray measure = asBuilt ? built : measured(size);
         if (measure != keptMeasure && QDir().mkpath(QFileInfo(measureFile).absolutePath()))
             AtomicFile::replace(measureFile, measure, AtomicFile::Flush::None);
-    }
+    });
     return size;
+}
+
+void waitForKeptTitleSizes()
+{
+    keptSizeWriter().waitForDone();
 }
 
 } // namespace WelcomeEdition

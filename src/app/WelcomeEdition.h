@@ -46,7 +46,11 @@ QStringList gettingStartedPictureNames();
 
 // The largest size (5..299) at which `text` in `fontName` fits `rect`; 4
 // when it does not fit even at 5.
+// The size found is kept in the user cache for the next start, written on
+// a thread of its own: the window shows without waiting for the disk.
 int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect);
+// Returns once the sizes found so far are kept.
+void waitForKeptTitleSizes();
 
 // The title sizes the build fitted with the bundled fonts: the resource
 // folder's file, one line per title (the text, the font name, the width and

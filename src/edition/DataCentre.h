@@ -196,8 +196,16 @@ public:
     // Runs once per process before any window exists: fonts, the edition
     // configuration, image defaults, default swatches, the private work folder.
     static void initializeData();
+    // initializeData in two steps, for a start that does other work between
+    // them: the edition, its folders and image defaults, the bundle's fonts
+    // begun (no font may be asked for until the second step)...
+    static void initializeEditionData();
+    // ...then the bundle's fonts, and the text styles and shapes made in them.
+    static void initializeFontData();
     // Makes every font file of the resource folder "fonts" usable in this process.
     static void loadCustomFont();
+    // Begins that; loadCustomFont finishes it.
+    static void beginLoadingCustomFont();
     // A fresh list of the web fonts generated pages may request, every entry
     // unused. Each generation run keeps the list it got: writers on other
     // threads never share or replace one another's list.

@@ -355,6 +355,13 @@ void DataCentre::removeTempWorkFolder()
         qCWarning(lcEdition) << "cannot remove the work folder" << folder;
 }
 
+void DataCentre::beginLoadingCustomFont()
+{
+    const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
+    if (QFileInfo(folder).isDir())
+        FontActivation::beginActivatingFontsInFolder(folder);
+}
+
 void DataCentre::loadCustomFont()
 {
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
@@ -387,8 +394,16 @@ QList<CustomFont> DataCentre::prepCustomFont()
 
 void DataCentre::initializeData()
 {
+    initializeEditionData();
+    initializeFontData();
+}
+
+void DataCentre::initializeEditionData()
+{
     // The edition and its folders first: none of these steps needs a font.
     runAppSpecificSetups();
+    // fontconfig and Qt learn of the bundle's fonts meanwhile.
+    beginLoadingCustomFont();
 
     EditionSettings &settings = EditionSettings::shared();
     settings.sectionButtonSize = kSectionButtonSize;
@@ -417,7 +432,11 @@ void DataCentre::initializeData()
     settings.printPreviewScale = kPrintPreviewScale;
     settings.printPreviewPixelsPerInch = kPrintPreviewPixelsPerInch;
     settings.zoomFactorTitles = zoomFactorTitles();
+}
 
+void DataCentre::initializeFontData()
+{
+    EditionSettings &settings = EditionSettings::shared();
     // The text styles are made in the bundle's fonts.
     loadCustomFont();
     buildDefaultTextViews(settings);

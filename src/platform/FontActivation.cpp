@@ -19,9 +19,15 @@
 #include <QMutex>
 #include <QCryptographicHash>
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -139,6 +145,52 @@ QString FontActivation::activationFile(const QString &file, const QString &prepa
 
 namespace {
 
+// fontconfig's answers about family names (see fontconfigFamily and
+// fontconfigMatch), kept while the fonts it lists stay the same: a start asks
+// them while Qt reads the font list, and draws in them after. Asked from
+// more than one thread.
+struct FontconfigAnswers
+{
+    QMutex guard;
+    QHash<QString, QString> named; // by the family asked for
+    QHash<QString, QString> matched; // by the family asked for
+    quint64 generation = 0; // how often fontconfig's list changed
+    static FontconfigAnswers &shared()
+    {
+        static FontconfigAnswers answers;
+        return answers;
+    }
+    // `ask(family)`, asked once while the list stays the same.
+    static QString kept(QHash<QString, QString> FontconfigAnswers::*which, const QString &family,
+                        QString (*ask)(const QString &))
+    {
+        FontconfigAnswers &answers = shared();
+        quint64 generation = 0;
+        {
+            const QMutexLocker lock(&answers.guard);
+            const QHash<QString, QString> &known = answers.*which;
+            if (const auto found = known.constFind(family); found != known.constEnd())
+                return *found;
+            generation = answers.generation;
+        }
+        const QString answer = ask(family);
+        const QMutexLocker lock(&answers.guard);
+        if (answers.generation == generation)
+            (answers.*which).insert(family, answer);
+        return answer;
+    }
+};
+
+// fontconfig lists other fonts now.
+void forgetFontconfigAnswers()
+{
+    FontconfigAnswers &answers = FontconfigAnswers::shared();
+    const QMutexLocker lock(&answers.guard);
+    answers.named.clear();
+    answers.matched.clear();
+    ++answers.generation;
+}
+
 // The families of each font Qt activated itself, one file at a time (each of
 // `files` from its file of `activation`): each one has its faces opened and
 // their characters counted.
@@ -157,6 +209,7 @@ QStringList activateOneByOne(const QStringList &files, const QStringList &activa
         }
         families << QFontDatabase::applicationFontFamilies(id);
     }
+    forgetFontconfigAnswers();
     return families;
 }
 
@@ -215,12 +268,34 @@ QString fontSetFolder(const QString &folder, const QStringList &files, const QSt
     return set;
 }
 
+// Qt reads fontconfig's whole list of fonts when it first needs it, and
+// after that learns only of fonts added through Qt itself. Adding one of a
+// set makes a Qt that has not read the list yet see the whole set. That one
+// is `smallest` (the path with the fewest characters, the quickest for Qt to
+// read), else the first of `paths` with a face (`faces[i]` for `paths[i]`);
+// none when no path has one. Returns the path added.
+QString addFirstToQt(const QStringList &paths, const QList<QList<std::pair<int, QString>>> &faces,
+                     const QString &smallest)
+{
+    QString first = smallest;
+    for (qsizetype i = 0; first.isEmpty() && i < paths.size(); ++i)
+        if (!faces.at(i).isEmpty())
+            first = paths.at(i);
+    if (!first.isEmpty()) {
+        QFontDatabase::addApplicationFont(first);
+        forgetFontconfigAnswers();
+    }
+    return first;
+}
+
 // The families of the fonts fontconfig now lists for each of `paths` (the
 // face index and family of each face, `faces[i]` for `paths[i]`, activated
-// for `files[i]`), in file order, once Qt knows them too. `smallest` is the
-// path with the fewest characters, the quickest for Qt to read.
+// for `files[i]`), in file order, once Qt knows them too, `first` of them
+// added to Qt already (see addFirstToQt). A Qt that had read the font list
+// before (text drawn before these fonts were activated) is given each face
+// whose families it still lacks.
 QStringList tellQtTheFamilies(const QStringList &files, const QStringList &paths,
-                              QList<QList<std::pair<int, QString>>> faces, const QString &smallest)
+                              QList<QList<std::pair<int, QString>>> faces, const QString &first)
 {
     QStringList families;
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -233,25 +308,20 @@ QStringList tellQtTheFamilies(const QStringList &files, const QStringList &paths
         for (const auto &face : std::as_const(faces.at(i)))
             families << face.second;
     }
-    // Qt reads fontconfig's whole list of fonts when it first needs it, and
-    // after that learns only of fonts added through Qt itself. Adding one of
-    // the set makes a Qt that has not read the list yet see the whole set;
-    // one that has already read it (text drawn before these fonts were
-    // activated) is given each face whose families it still lacks.
     if (families.isEmpty())
         return families;
-    QString first = smallest;
-    for (qsizetype i = 0; first.isEmpty() && i < paths.size(); ++i)
-        if (!faces.at(i).isEmpty())
-            first = paths.at(i);
-    QFontDatabase::addApplicationFont(first);
     const QStringList known = QFontDatabase::families();
+    bool added = false;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (faces.at(i).isEmpty() || paths.at(i) == first)
             continue;
-        if (std::none_of(faces.at(i).begin(), faces.at(i).end(), [&known](const auto &face) { return known.contains(face.second); }))
+        if (std::none_of(faces.at(i).begin(), faces.at(i).end(), [&known](const auto &face) { return known.contains(face.second); })) {
             QFontDatabase::addApplicationFont(paths.at(i));
+            added = true;
+        }
     }
+    if (added)
+        forgetFontconfigAnswers();
     return families;
 }
 
@@ -263,6 +333,7 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
     const QByteArray setPath = QFile::encodeName(set);
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(setPath.constData())))
         return activateOneByOne(files, activation);
+    forgetFontconfigAnswers();
     QHash<QString, QList<std::pair<int, QString>>> faces; // entry name -> (face index, family)
     QString smallest;
     FcChar32 fewest = std::numeric_limits<FcChar32>::max();
@@ -297,7 +368,7 @@ QStringList activateFontSet(const QString &set, const QStringList &entries, cons
         paths << set + QLatin1Char('/') + entry;
         facesInOrder << faces.value(entry);
     }
-    return tellQtTheFamilies(files, paths, facesInOrder, smallest);
+    return tellQtTheFamilies(files, paths, facesInOrder, addFirstToQt(paths, facesInOrder, smallest));
 }
 
 namespace {
@@ -330,17 +401,27 @@ void addFamilyNames(QStringList &names, const QString &name)
 
 } // namespace
 
-// Activates `activation` (the files activated for `files` of `folder`) from
-// the faces the build wrote down beside the folder, without reading the
-// fonts; false when it wrote none for these files as they are now.
-bool activatePreparedFaces(const QString &folder, const QStringList &files, const QStringList &activation,
-                           QStringList *families)
+// The faces the build wrote down beside `folder` for `activation` (the files
+// activated for its files), read without opening a font; false when it wrote
+// none for these files as they are now. Needs no fontconfig configuration.
+bool readPreparedFaces(const QString &folder, const QStringList &activation, QList<FontFaces::Face> *faces)
 {
     QFile text(FontActivation::preparedFacesFile(folder));
-    QList<FontFaces::Face> faces;
-    if (!text.open(QIODevice::ReadOnly)
-        || !FontFaces::read(text.readAll(), QFileInfo(folder).absolutePath(), activation, &faces))
-        return false;
+    return text.open(QIODevice::ReadOnly)
+        && FontFaces::read(text.readAll(), QFileInfo(folder).absolutePath(), activation, faces);
+}
+
+// What tellQtTheFamilies needs of faces handed to fontconfig.
+struct AddedFaces
+{
+    QList<QList<std::pair<int, QString>>> facesOf; // (face index, family) of each file's faces
+    QString smallest; // the file with the fewest characters
+};
+
+// Hands `faces` (read for `activation`, the files activated for `files`) to
+// fontconfig, which owns their patterns then.
+AddedFaces addPreparedFaces(const QStringList &files, const QStringList &activation, const QList<FontFaces::Face> &faces)
+{
     // fontconfig makes its list of the application's fonts with the first
     // file added; a file that is none adds nothing else.
     FcFontSet *set = FcConfigGetFonts(nullptr, FcSetApplication);
@@ -348,13 +429,13 @@ bool activatePreparedFaces(const QString &folder, const QStringList &files, cons
         FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>("/nonexistent/zib-font-list"));
         set = FcConfigGetFonts(nullptr, FcSetApplication);
     }
-    QList<QList<std::pair<int, QString>>> facesOf(activation.size());
-    QString smallest;
+    AddedFaces added;
+    added.facesOf.resize(activation.size());
     quint32 fewest = std::numeric_limits<quint32>::max();
     // What the files' faces are called is known now: no later question
     // about them needs to read a font.
     QList<QMap<int, QStringList>> namesOf(activation.size());
-    for (const FontFaces::Face &face : std::as_const(faces))
+    for (const FontFaces::Face &face : faces)
         namesOf[face.file].insert(face.index, face.families);
     {
         KnownFamilies &known = KnownFamilies::shared();
@@ -368,29 +449,40 @@ bool activatePreparedFaces(const QString &folder, const QStringList &files, cons
                 known.byFile.insert(KnownFamilies::key(files.at(i)), names);
         }
     }
-    for (const FontFaces::Face &face : std::as_const(faces)) {
+    for (const FontFaces::Face &face : faces) {
         // The system's rules for fonts being listed, as for a folder read.
         if (!set || !FcConfigSubstitute(nullptr, face.pattern, FcMatchScan) || !FcFontSetAdd(set, face.pattern)) {
             FcPatternDestroy(face.pattern);
             continue;
         }
         for (const QString &family : face.families)
-            facesOf[face.file].append({face.index, family});
+            added.facesOf[face.file].append({face.index, family});
         if (face.characters < fewest) {
             fewest = face.characters;
-            smallest = activation.at(face.file);
+            added.smallest = activation.at(face.file);
         }
     }
-    *families = tellQtTheFamilies(files, activation, facesOf, smallest);
-    return true;
+    forgetFontconfigAnswers();
+    return added;
 }
 
-// The thread that has fontconfig read the system's fonts; joined at the
-// latest when the process ends.
+// The thread that has fontconfig read the system's fonts, then takes the
+// one job handed to it (Qt's read of the font list, on the processor whose
+// caches hold what fontconfig read); joined at the latest when the process
+// ends.
 class SystemFontsReader
 {
 public:
-    ~SystemFontsReader() { wait(); }
+    ~SystemFontsReader()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
 
     void begin()
     {
@@ -398,20 +490,49 @@ public:
         if (m_begun)
             return;
         m_begun = true;
-        m_thread = std::thread([] { FcInit(); });
+        m_thread = std::thread([this] {
+            FcInit();
+            std::unique_lock lock(m_mutex);
+            m_read = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_job || m_closed; });
+            if (std::function<void()> job = std::exchange(m_job, nullptr)) {
+                lock.unlock();
+                job();
+            }
+        });
     }
 
     void wait()
     {
-        const std::lock_guard lock(m_mutex);
-        if (m_thread.joinable())
-            m_thread.join();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_begun || m_read; });
+    }
+
+    // Runs `job` on the thread once the system's fonts are read; false when
+    // there is no thread (never begun) or it has had its job.
+    bool runAfter(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_begun || m_closed || m_jobTaken)
+                return false;
+            m_jobTaken = true;
+            m_job = std::move(job);
+        }
+        m_changed.notify_all();
+        return true;
     }
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::thread m_thread;
+    std::function<void()> m_job;
     bool m_begun = false;
+    bool m_read = false;
+    bool m_jobTaken = false;
+    bool m_closed = false;
 };
 
 SystemFontsReader &systemFontsReader()
@@ -436,6 +557,137 @@ QHash<QString, QString> &drawnFamilies()
     return families;
 }
 
+// The families activated for each set of files (their paths, sizes and
+// times): each activation makes Qt read the whole font list again, so the
+// same files are activated once a process, however often the data is
+// initialised (another edition, a reset).
+QHash<QByteArray, QStringList> &doneActivations()
+{
+    static QHash<QByteArray, QStringList> done;
+    return done;
+}
+
+// An activation of a folder begun and not yet finished.
+struct PendingActivation
+{
+    QString folder;
+    bool activating = false; // false: the folder has no fonts to activate
+    bool isNew = false; // activated now, not earlier in this process
+    QByteArray filesKey;
+    std::future<QStringList> families; // of the files activated, in file order
+};
+
+std::optional<PendingActivation> &pendingActivation()
+{
+    static std::optional<PendingActivation> pending;
+    return pending;
+}
+
+std::future<QStringList> readyFamilies(const QStringList &families)
+{
+    std::promise<QStringList> promise;
+    promise.set_value(families);
+    return promise.get_future();
+}
+
+// Everything of an activation of `folder` up to Qt's read of the font list,
+// which goes on on a thread of its own when the build wrote the files'
+// faces down.
+PendingActivation beginActivation(const QString &folder)
+{
+    PendingActivation pending;
+    pending.folder = folder;
+    if (!QFileInfo(folder).isDir())
+        return pending;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        qCWarning(lcPlatform) << "fonts need a GUI application object; not activating" << folder;
+        return pending;
+    }
+    const QStringList files = FontActivation::fontFilesInFolder(folder);
+    if (files.isEmpty())
+        return pending;
+    pending.activating = true;
+    for (const QString &file : std::as_const(files)) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        pending.filesKey += path.toUtf8() + '\n' + CacheFiles::stamp(path) + '\n';
+    }
+    if (const auto done = doneActivations().constFind(pending.filesKey); done != doneActivations().constEnd()) {
+        pending.families = readyFamilies(*done);
+        return pending;
+    }
+    pending.isNew = true;
+    // The build wrote down what fontconfig reads from the bundle's fonts,
+    // naming each copy it unpacked with its size: copies of those sizes are
+    // the build's own, whole, and nothing else is opened to check. Read
+    // while fontconfig still reads the system's fonts.
+    QStringList prepared;
+    for (const QString &file : files) {
+        const QString copy = FontActivation::preparedFile(folder, file);
+        prepared << (copy.isEmpty() ? file : copy);
+    }
+    QList<FontFaces::Face> faces;
+    QStringList activation = prepared;
+    bool asPrepared = readPreparedFaces(folder, prepared, &faces);
+    if (!asPrepared) {
+        activation = FontActivation::activationFiles(folder, files);
+        asPrepared = activation != prepared && readPreparedFaces(folder, activation, &faces);
+    }
+    FontActivation::waitForSystemFonts();
+    if (asPrepared) {
+        // Qt's read of the whole font list, the system's and these, is the
+        // longest step of a start: the start goes on meanwhile.
+        const AddedFaces added = addPreparedFaces(files, activation, faces);
+        // Given here, Qt changes fontconfig's list no more while it reads it:
+        // fontconfig may be asked meanwhile (see prepareDrawnFamily).
+        const QString first = addFirstToQt(activation, added.facesOf, added.smallest);
+        const std::function<QStringList()> tell = [files, activation, facesOf = added.facesOf, first] {
+            return tellQtTheFamilies(files, activation, facesOf, first);
+        };
+        const auto task = std::make_shared<std::packaged_task<QStringList()>>(tell);
+        pending.families = task->get_future();
+        if (!systemFontsReader().runAfter([task] { (*task)(); }))
+            pending.families = std::async(std::launch::async, tell);
+        return pending;
+    }
+    // Other folders are read once and kept in fontconfig's cache.
+    QStringList entries;
+    const QString set = fontSetFolder(folder, files, activation, pending.filesKey, &entries);
+    pending.families = readyFamilies(set.isEmpty() ? activateOneByOne(files, activation)
+                                                   : activateFontSet(set, entries, files, activation));
+    return pending;
+}
+
+// The families `pending` made available (see activateFontsInFolder), once Qt
+// knows them.
+QStringList finishActivation(PendingActivation pending)
+{
+    FontActivation::waitForSystemFonts();
+    QStringList families;
+    if (!pending.activating)
+        return families;
+    const QStringList activated = pending.families.get();
+    if (pending.isNew)
+        doneActivations().insert(pending.filesKey, activated);
+    drawnFamilies().clear();
+    for (const QString &family : activated)
+        if (!families.contains(family))
+            families.append(family);
+    // Single-weight web font files often name their family after the weight
+    // they were cut at ("Raleway Thin"); pages and text styles ask for the
+    // plain family, so that name is drawn in that face.
+    const QStringList known = QFontDatabase::families();
+    const QStringList unique = families;
+    for (const QString &family : unique) {
+        activatedFamilies().insert(family.toLower(), family);
+        const QString base = FontActivation::plainFamily(family);
+        if (base == family || known.contains(base) || families.contains(base))
+            continue;
+        QFont::insertSubstitution(base, family);
+        families.append(base);
+    }
+    return families;
+}
+
 // A pattern asking for `family`; null when none can be made.
 FcPattern *familyPattern(const QString &family)
 {
@@ -448,7 +700,7 @@ FcPattern *familyPattern(const QString &family)
 // The family of the font fontconfig matches to `family`, as it matches it for
 // Qt: the user's and the system's rules applied, the application's fonts
 // among the candidates.
-QString fontconfigMatch(const QString &family)
+QString askFontconfigMatch(const QString &family)
 {
     QString matched;
     FcPattern *pattern = familyPattern(family);
@@ -469,7 +721,7 @@ QString fontconfigMatch(const QString &family)
 
 // `family` as a font of the system's or the application's names it (any
 // case asked); empty when no font has it.
-QString fontconfigFamily(const QString &family)
+QString askFontconfigFamily(const QString &family)
 {
     QString named;
     FcPattern *pattern = familyPattern(family);
@@ -489,6 +741,16 @@ QString fontconfigFamily(const QString &family)
     if (pattern)
         FcPatternDestroy(pattern);
     return named;
+}
+
+QString fontconfigMatch(const QString &family)
+{
+    return FontconfigAnswers::kept(&FontconfigAnswers::matched, family, askFontconfigMatch);
+}
+
+QString fontconfigFamily(const QString &family)
+{
+    return FontconfigAnswers::kept(&FontconfigAnswers::named, family, askFontconfigFamily);
 }
 
 } // namespace
@@ -523,6 +785,14 @@ QString FontActivation::drawnFamily(const QString &family)
         drawn = family;
     drawnFamilies().insert(key, drawn);
     return drawn;
+}
+
+void FontActivation::prepareDrawnFamily(const QString &family)
+{
+    if (family.isEmpty() || !fontconfigFamily(family).isEmpty())
+        return;
+    if (const QString matched = fontconfigMatch(family); !matched.isEmpty())
+        fontconfigFamily(matched);
 }
 
 QFont FontActivation::font(const QString &family, int pointSize)
@@ -569,71 +839,20 @@ void FontActivation::waitForSystemFonts()
     systemFontsReader().wait();
 }
 
+void FontActivation::beginActivatingFontsInFolder(const QString &folder)
+{
+    std::optional<PendingActivation> &pending = pendingActivation();
+    if (pending && pending->folder == folder)
+        return;
+    if (pending)
+        finishActivation(*std::exchange(pending, std::nullopt));
+    pending = beginActivation(folder);
+}
+
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
-    waitForSystemFonts();
-    QStringList families;
-    if (!QFileInfo(folder).isDir())
-        return families;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qCWarning(lcPlatform) << "fonts need a GUI application object; not activating" << folder;
-        return families;
-    }
-    const QStringList files = fontFilesInFolder(folder);
-    if (files.isEmpty())
-        return families;
-    QByteArray filesKey;
-    for (const QString &file : std::as_const(files)) {
-        const QString path = QFileInfo(file).absoluteFilePath();
-        filesKey += path.toUtf8() + '\n' + CacheFiles::stamp(path) + '\n';
-    }
-    // Each activation makes Qt read the whole font list again, so the same
-    // files (the same paths, sizes and times) are activated once a process,
-    // however often the data is initialised (another edition, a reset).
-    static QHash<QByteArray, QStringList> done;
-    auto doneFamilies = done.constFind(filesKey);
-    if (doneFamilies == done.constEnd()) {
-        // The build wrote down what fontconfig reads from the bundle's fonts,
-        // naming each copy it unpacked with its size: copies of those sizes
-        // are the build's own, whole, and nothing else is opened to check.
-        QStringList prepared;
-        for (const QString &file : files) {
-            const QString copy = preparedFile(folder, file);
-            prepared << (copy.isEmpty() ? file : copy);
-        }
-        QStringList activated;
-        QStringList activation = prepared;
-        bool asPrepared = activatePreparedFaces(folder, files, prepared, &activated);
-        if (!asPrepared) {
-            activation = activationFiles(folder, files);
-            asPrepared = activation != prepared && activatePreparedFaces(folder, files, activation, &activated);
-        }
-        // Other folders are read once and kept in fontconfig's cache.
-        if (!asPrepared) {
-            QStringList entries;
-            const QString set = fontSetFolder(folder, files, activation, filesKey, &entries);
-            activated = set.isEmpty() ? activateOneByOne(files, activation) : activateFontSet(set, entries, files, activation);
-        }
-        doneFamilies = done.insert(filesKey, activated);
-    }
-    drawnFamilies().clear();
-    for (const QString &family : *doneFamilies)
-        if (!families.contains(family))
-            families.append(family);
-    // Single-weight web font files often name their family after the weight
-    // they were cut at ("Raleway Thin"); pages and text styles ask for the
-    // plain family, so that name is drawn in that face.
-    const QStringList known = QFontDatabase::families();
-    const QStringList activated = families;
-    for (const QString &family : activated) {
-        activatedFamilies().insert(family.toLower(), family);
-        const QString base = plainFamily(family);
-        if (base == family || known.contains(base) || families.contains(base))
-            continue;
-        QFont::insertSubstitution(base, family);
-        families.append(base);
-    }
-    return families;
+    beginActivatingFontsInFolder(folder);
+    return finishActivation(*std::exchange(pendingActivation(), std::nullopt));
 }
 
 QString FontActivation::plainFamily(const QString &family)

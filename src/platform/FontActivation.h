@@ -13,6 +13,10 @@ public:
     // for "Raleway Thin"), which is then drawn in that face.
     // A missing folder or a file that is no font activates nothing.
     static QStringList activateFontsInFolder(const QString &folder);
+    // Begins that activation and returns while Qt reads the font list on a
+    // thread of its own; activateFontsInFolder(folder) then finishes it.
+    // Until it does, nothing may ask for a font, lay out or draw text.
+    static void beginActivatingFontsInFolder(const QString &folder);
     // Whether a file activated in this process gave `family` (any case): the
     // font database has it, and asking it costs a fontconfig substitution.
     static bool isActivated(const QString &family);
@@ -22,6 +26,10 @@ public:
     // makes it sort every system font twice (a few milliseconds) before it
     // draws in that same family.
     static QString drawnFamily(const QString &family);
+    // Asks fontconfig now what drawnFamily(family) asks it (the slow part):
+    // a start does it while Qt reads the font list, between
+    // beginActivatingFontsInFolder and its finish.
+    static void prepareDrawnFamily(const QString &family);
     // `family` at `pointSize` (the default size when not positive), asked for
     // by its drawn family.
     static QFont font(const QString &family, int pointSize = -1);

@@ -146,15 +146,55 @@ bool doubles(QByteArrayView text, double *out, qsizetype count)
     return ok;
 }
 
+// `text` as a string ending in a zero, kept in `buffer`: most values are
+// short, and a page's faces have a thousand of them.
+using TextBuffer = QVarLengthArray<char, 256>;
+
+const char *terminated(QByteArrayView text, TextBuffer &buffer)
+{
+    buffer.resize(text.size() + 1);
+    std::copy(text.begin(), text.end(), buffer.begin());
+    buffer[text.size()] = '\0';
+    return buffer.constData();
+}
+
+// A page of characters, "<first>:<word>:...:<word>" (eight words of bits),
+// added to `characters`.
+bool addPage(FcCharSet *characters, QByteArrayView page)
+{
+    constexpr qsizetype kNumbers = 1 + FC_CHARSET_MAP_SIZE;
+    FcChar32 numbers[kNumbers];
+    qsizetype count = 0;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = page.indexOf(':', from);
+        const QByteArrayView word = at < 0 ? page.sliced(from) : page.sliced(from, at - from);
+        if (count == kNumbers || !hexNumber(word, &numbers[count++]))
+            return false;
+        if (at < 0)
+            break;
+        from = at + 1;
+    }
+    if (count != kNumbers)
+        return false;
+    for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w)
+        for (FcChar32 bits = numbers[1 + w]; bits; bits &= bits - 1)
+            if (!FcCharSetAddChar(characters, numbers[0] + FcChar32(w) * 32 + FcChar32(std::countr_zero(bits))))
+                return false;
+    return true;
+}
+
 // Adds the value `text` of type `type` to `p` as `object`.
-bool addValue(FcPattern *p, const char *object, QByteArrayView type, QByteArrayView text)
+bool addValue(FcPattern *p, const char *object, QByteArrayView type, QByteArrayView text, TextBuffer &buffer)
 {
     bool ok = type.size() == 1;
     switch (ok ? type.at(0) : 0) {
-    case 's':
-        return FcPatternAddString(p, object, reinterpret_cast<const FcChar8 *>(unescapedField(text.toByteArray()).constData()));
+    case 's': {
+        const char *value = text.contains('\\') ? terminated(unescapedField(text.toByteArray()), buffer)
+                                                : terminated(text, buffer);
+        return FcPatternAddString(p, object, reinterpret_cast<const FcChar8 *>(value));
+    }
     case 'i': {
-        const int value = text.toByteArray().toInt(&ok);
+        const int value = text.toInt(&ok);
         return ok && FcPatternAddInteger(p, object, value);
     }
     case 'd': {
@@ -162,7 +202,7 @@ bool addValue(FcPattern *p, const char *object, QByteArrayView type, QByteArrayV
         return ok && FcPatternAddDouble(p, object, value);
     }
     case 'b': {
-        const int value = text.toByteArray().toInt(&ok);
+        const int value = text.toInt(&ok);
         return ok && FcPatternAddBool(p, object, FcBool(value));
     }
     case 'm': {
@@ -182,16 +222,13 @@ bool addValue(FcPattern *p, const char *object, QByteArrayView type, QByteArrayV
     }
     case 'c': {
         FcCharSet *characters = FcCharSetCreate();
-        for (const QByteArrayView page : fieldsOf(text, ' ')) {
-            const auto words = fieldsOf(page, ':');
-            FcChar32 base = 0;
-            ok = ok && words.size() == 1 + FC_CHARSET_MAP_SIZE && hexNumber(words.at(0), &base);
-            for (int w = 0; ok && w < FC_CHARSET_MAP_SIZE; ++w) {
-                FcChar32 bits = 0;
-                ok = hexNumber(words.at(1 + w), &bits);
-                for (; ok && bits; bits &= bits - 1)
-                    ok = FcCharSetAddChar(characters, base + FcChar32(w) * 32 + FcChar32(std::countr_zero(bits)));
-            }
+        // Pages split by spaces; an empty one (as in an empty value) is none.
+        for (qsizetype from = 0; ok;) {
+            const qsizetype at = text.indexOf(' ', from);
+            ok = addPage(characters, at < 0 ? text.sliced(from) : text.sliced(from, at - from));
+            if (at < 0)
+                break;
+            from = at + 1;
         }
         ok = ok && FcPatternAddCharSet(p, object, characters);
         FcCharSetDestroy(characters);
@@ -201,7 +238,7 @@ bool addValue(FcPattern *p, const char *object, QByteArrayView type, QByteArrayV
         FcLangSet *langs = FcLangSetCreate();
         for (const QByteArrayView lang : fieldsOf(text, '|'))
             if (!lang.isEmpty())
-                ok = ok && FcLangSetAdd(langs, reinterpret_cast<const FcChar8 *>(lang.toByteArray().constData()));
+                ok = ok && FcLangSetAdd(langs, reinterpret_cast<const FcChar8 *>(terminated(lang, buffer)));
         ok = ok && FcPatternAddLangSet(p, object, langs);
         FcLangSetDestroy(langs);
         return ok;
@@ -266,6 +303,7 @@ bool read(const QByteArray &text, const QString &root, const QStringList &files,
     const QDir rootDir(root);
     qsizetype file = -1;
     QByteArray path;
+    TextBuffer object, value;
     bool ok = true;
     for (qsizetype from = kFormat.size() + 1; ok && from < text.size();) {
         qsizetype end = text.indexOf('\n', from);
@@ -279,7 +317,7 @@ bool read(const QByteArray &text, const QString &root, const QStringList &files,
         const QByteArrayView kind = fields.first();
         if (kind == "V" && fields.size() == 4 && !faces->isEmpty() && faces->last().file == file) {
             // Object names have no escapes.
-            ok = addValue(faces->last().pattern, fields.at(1).toByteArray().constData(), fields.at(2), fields.at(3));
+            ok = addValue(faces->last().pattern, terminated(fields.at(1), object), fields.at(2), fields.at(3), value);
         } else if (kind == "P" && fields.size() == 1 && file >= 0) {
             Face face;
             face.file = file;

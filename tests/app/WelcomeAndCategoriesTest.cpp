@@ -191,6 +191,8 @@ TEST(WelcomeEditionTest, FittingSizeIsTheOneAScanFromFiveFinds)
 struct KeptTitle
 {
     KeptTitle() { home.use(dir.path()); }
+    // Nothing is written into the home after it goes.
+    ~KeptTitle() { WelcomeEdition::waitForKeptTitleSizes(); }
     QTemporaryDir dir;
     testsupport::TemporaryHome home;
     const QString title = QStringLiteral("HTML Zib Pro");
@@ -207,6 +209,7 @@ TEST(WelcomeEditionTest, TitleSizeComesOutTheSameWhateverTheKeptSize)
     const QSizeF &box = fixture.box;
     const int expected = FontFit::largestFittingPointSize(title, family, box);
     EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected);
+    WelcomeEdition::waitForKeptTitleSizes();
     const QStringList kept = QDir(CacheFiles::root() + QStringLiteral("/fitted-sizes")).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     const QString file = CacheFiles::root() + QStringLiteral("/fitted-sizes/") + kept.first();
@@ -214,6 +217,7 @@ TEST(WelcomeEditionTest, TitleSizeComesOutTheSameWhateverTheKeptSize)
     for (const QByteArray &stale : {QByteArray("7"), QByteArray("250"), QByteArray("junk"), QByteArray("")}) {
         ASSERT_TRUE(testsupport::writeFile(file, stale));
         EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected) << stale.constData();
+        WelcomeEdition::waitForKeptTitleSizes();
         EXPECT_EQ(testsupport::readFile(file), QByteArray::number(expected)) << stale.constData();
     }
 }
@@ -227,6 +231,7 @@ TEST(WelcomeEditionTest, AKeptSizeIsTakenAsItIsOnlyWhileTheTitleMeasuresTheSame)
     const QString &title = fixture.title, &family = fixture.family;
     const QSizeF &box = fixture.box;
     const int expected = WelcomeEdition::calcFontSizeToFitRect(title, family, box);
+    WelcomeEdition::waitForKeptTitleSizes();
     auto measured = [&](int size) {
         const QSizeF m = FontFit::measure(title, family, size);
         return QByteArray::number(size) + ' ' + QByteArray::number(m.width(), 'g', 17) + ' '
@@ -253,6 +258,7 @@ TEST(WelcomeEditionTest, AKeptSizeIsTakenAsItIsOnlyWhileTheTitleMeasuresTheSame)
         ASSERT_TRUE(testsupport::writeFile(sizeFile, QByteArray::number(expected - 1)));
         ASSERT_TRUE(testsupport::writeFile(measureFile, other));
         EXPECT_EQ(WelcomeEdition::calcFontSizeToFitRect(title, family, box), expected) << other.constData();
+        WelcomeEdition::waitForKeptTitleSizes();
         EXPECT_EQ(testsupport::readFile(sizeFile), QByteArray::number(expected));
         EXPECT_EQ(testsupport::readFile(measureFile), measured(expected));
     }
