@@ -199,6 +199,11 @@ void RecordCommands::showAddNewHumanPatientWindow()
     if (m_window->isDetached())
         return;
     m_hooks.saveOpenPage();
+    openPersonRecordSheet([this](RecordFormView *form) { prepareNewRecordForm(form); }, &RecordCommands::saveNewRecord);
+}
+
+void RecordCommands::openPersonRecordSheet(const std::function<void(RecordFormView *)> &fill, SaveRecord save)
+{
     SKTDocument &d = *m_window->document();
     if (const auto &old = DocumentWindowSlots::of(d).addNewHumanPatientViewController())
         old->hide();
@@ -207,8 +212,8 @@ void RecordCommands::showAddNewHumanPatientWindow()
     const QString edition = EditionSettings::shared().editionName;
     if (edition != QLatin1String("Ruvanta 2") && edition != QLatin1String("Scolan 2"))
         sheet->resize(700, sheet->sizeHint().height());
-    prepareNewRecordForm(sheet->form());
-    connect(sheet->saveButton(), &QPushButton::clicked, this, [this, sheet] { saveNewRecord(sheet->form(), sheet); });
+    fill(sheet->form());
+    connect(sheet->saveButton(), &QPushButton::clicked, this, [this, sheet, save] { (this->*save)(sheet->form(), sheet); });
     connect(sheet->cancelButton(), &QPushButton::clicked, sheet, &QDialog::reject);
     sheet->open();
 }
@@ -218,13 +223,18 @@ void RecordCommands::showAddNewPatientWindow()
     if (m_window->isDetached())
         return;
     m_hooks.saveOpenPage();
+    openPetRecordPopover([this](RecordFormView *form) { prepareNewRecordForm(form); }, &RecordCommands::saveNewRecord);
+}
+
+void RecordCommands::openPetRecordPopover(const std::function<void(RecordFormView *)> &fill, SaveRecord save)
+{
     SKTDocument &d = *m_window->document();
     auto *form = new AddNewPatientViewController;
     DocumentWindowSlots::of(d).setAddNewPatientViewController(heldByDocument(form));
     if (EditionSettings::shared().editionName != QLatin1String("Ruvanta Vet Edition 2"))
         form->setMinimumWidth(670);
-    prepareNewRecordForm(form->form());
-    connect(form->saveButton(), &QPushButton::clicked, this, [this, form] { saveNewRecord(form->form(), form); });
+    fill(form->form());
+    connect(form->saveButton(), &QPushButton::clicked, this, [this, form, save] { (this->*save)(form->form(), form); });
     connect(form->cancelButton(), &QPushButton::clicked, form, &QWidget::close);
     m_window->showZibPopOver(form);
 }
@@ -268,29 +278,11 @@ void RecordCommands::showUpdateRecordWindow(bool veterinary)
     const QString fileName = QFileInfo(d.fileURL()).fileName();
     ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(fileName);
     const QImage photo = tile && tile->pageName() == fileName ? tile->image() : QImage();
-    if (!veterinary) {
-        if (const auto &old = DocumentWindowSlots::of(d).addNewHumanPatientViewController())
-            old->hide();
-        auto *sheet = new AddNewHumanPatientViewController(m_window);
-        DocumentWindowSlots::of(d).setAddNewHumanPatientViewController(heldByDocument(sheet));
-        const QString edition = EditionSettings::shared().editionName;
-        if (edition != QLatin1String("Ruvanta 2") && edition != QLatin1String("Scolan 2"))
-            sheet->resize(700, sheet->sizeHint().height());
-        sheet->form()->fillFromRecord(d.profileDictionary(), d.pageName(), photo);
-        connect(sheet->saveButton(), &QPushButton::clicked, this,
-                [this, sheet] { saveUpdatedRecord(sheet->form(), sheet); });
-        connect(sheet->cancelButton(), &QPushButton::clicked, sheet, &QDialog::reject);
-        sheet->open();
-        return;
-    }
-    auto *form = new AddNewPatientViewController;
-    DocumentWindowSlots::of(d).setAddNewPatientViewController(heldByDocument(form));
-    if (EditionSettings::shared().editionName != QLatin1String("Ruvanta Vet Edition 2"))
-        form->setMinimumWidth(670);
-    form->form()->fillFromRecord(d.profileDictionary(), d.pageName(), photo);
-    connect(form->saveButton(), &QPushButton::clicked, this, [this, form] { saveUpdatedRecord(form->form(), form); });
-    connect(form->cancelButton(), &QPushButton::clicked, form, &QWidget::close);
-    m_window->showZibPopOver(form);
+    auto fill = [&d, photo](RecordFormView *form) { form->fillFromRecord(d.profileDictionary(), d.pageName(), photo); };
+    if (veterinary)
+        openPetRecordPopover(fill, &RecordCommands::saveUpdatedRecord);
+    else
+        openPersonRecordSheet(fill, &RecordCommands::saveUpdatedRecord);
 }
 
 void RecordCommands::saveUpdatedRecord(RecordFormView *form, QWidget *container)

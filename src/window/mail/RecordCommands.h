@@ -49,6 +49,11 @@ public:
     void updateCurrentPageTitle();
 
 private:
+    using SaveRecord = void (RecordCommands::*)(RecordFormView *form, QWidget *container);
+    // A record's form, held by the page's document: the person editions' sheet
+    // or the veterinary popover. `fill` gives it its values; Save runs `save`.
+    void openPersonRecordSheet(const std::function<void(RecordFormView *)> &fill, SaveRecord save);
+    void openPetRecordPopover(const std::function<void(RecordFormView *)> &fill, SaveRecord save);
     void prepareNewRecordForm(RecordFormView *form);
     void saveNewRecord(RecordFormView *form, QWidget *container);
     void saveUpdatedRecord(RecordFormView *form, QWidget *container);
