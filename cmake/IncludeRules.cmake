@@ -34,8 +34,10 @@ endif()
 set(HEADLESS model pagefile htmlgen insertion site publish print edition platform media mail shop)
 
 # The layers of src/, from the ground up; folders of one layer do not include each other.
-set(LAYERS platform=1 edition=2 model=3 media=3 widgets=3 htmlgen=4 insertion=4 print=4 shop=4
-    pagefile=5 canvas=5 inspector=5 site=6 publish=7 mail=8 window=9 app=10)
+# The shop, like the mail, sends its pages with what publishing writes beside
+# them (the offline copies of their libraries and fonts).
+set(LAYERS platform=1 edition=2 model=3 media=3 widgets=3 htmlgen=4 insertion=4 print=4
+    pagefile=5 canvas=5 inspector=5 site=6 publish=7 mail=8 shop=8 window=9 app=10)
 foreach(pair IN LISTS LAYERS)
   string(REPLACE "=" ";" kv "${pair}")
   list(GET kv 0 folder)
