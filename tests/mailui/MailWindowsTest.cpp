@@ -1778,6 +1778,45 @@ TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
 
 namespace {
 
+// A second click on the sheet's Address Book while the first is still
+// reading the book brings up that one book, not a second.
+TEST_F(MailWindowsTest, ASecondClickWhileTheBookIsReadMakesNoSecondBook)
+{
+    // Enough cards that the book is read over many turns of the event loop.
+    QByteArray cards;
+    for (int i = 0; i < 4000; ++i)
+        cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:p%1\nN:Person%1;Pat;;;\nEMAIL:p%1@x.test\nEND:VCARD\n")
+                     .arg(i)
+                     .toUtf8();
+    ASSERT_TRUE(ContactsStore::folder().startsWith(root)) << ContactsStore::folder().toStdString();
+    QDir().mkpath(ContactsStore::folder());
+    ASSERT_TRUE(testsupport::writeFile(ContactsStore::folder() + QStringLiteral("/many.vcf"), cards));
+    SKTWindowController *w = openMailPage(QStringLiteral("Ossel RED Email Designer"), QString(), QStringLiteral("Club"));
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_TRUE(sheet && QTest::qWaitForWindowExposed(sheet));
+    // While the first book is being made (it is a child of the sheet, not
+    // yet the sheet's book), the button is clicked again.
+    bool clickedWhileMaking = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, sheet, [&] {
+        if (!clickedWhileMaking && !sheet->mailListWindowController()
+            && !sheet->findChildren<MailListWindowController *>().isEmpty()) {
+            clickedWhileMaking = true;
+            QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+        }
+    });
+    watch.start(0);
+    QTest::mouseClick(sheet->contactsButton(), Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(clickedWhileMaking) << "the book was read before a second click could come";
+    ASSERT_NE(sheet->mailListWindowController(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet->mailListWindowController(), testsupport::scaledMs(5000)));
+    EXPECT_EQ(sheet->findChildren<MailListWindowController *>().size(), 1);
+}
+
 // The recipients' Address Book opens every time, however it was closed
 // (the title bar's close button, Escape, its own Done), after an import and
 // a send with it open.

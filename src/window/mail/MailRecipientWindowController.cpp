@@ -174,8 +174,16 @@ void MailRecipientWindowController::toggleSavedMailingListDrawer()
 
 void MailRecipientWindowController::toggleMailingListDrawer()
 {
-    if (!m_picker)
-        m_picker = new MailListWindowController(m_to->toPlainText(), this);
+    if (!m_picker) {
+        // A large book is read while the book is made, under its progress
+        // window; a second click meanwhile leaves that one to come up.
+        if (m_makingPicker)
+            return;
+        m_makingPicker = true;
+        auto *picker = new MailListWindowController(m_to->toPlainText(), this);
+        m_makingPicker = false;
+        m_picker = picker;
+    }
     m_picker->show();
     m_picker->raise();
 }

@@ -67,5 +67,6 @@ private:
     QPushButton *m_savedLists;
     QPushButton *m_contacts;
     QPointer<MailListWindowController> m_picker;
+    bool m_makingPicker = false;
     QPointer<PopOverViewController> m_popover;
 };

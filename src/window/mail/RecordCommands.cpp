@@ -141,9 +141,16 @@ std::vector<RecordCommands::Command> RecordCommands::commands()
 
 void RecordCommands::launchContactList()
 {
+    // A large book is read while the picker is made, under its progress
+    // window; a second Address Book... meanwhile leaves that one to come up.
+    static bool making = false;
+    if (!g_contactPicker && making)
+        return;
     if (!g_contactPicker) {
-        g_contactPicker = new ContactViewController(m_window);
-        ContactViewController *picker = g_contactPicker;
+        making = true;
+        auto *picker = new ContactViewController(m_window);
+        making = false;
+        g_contactPicker = picker;
         // Closed, the picker leaves its window: a window that then closes
         // (the single document making way for a folder) would take the
         // picker and its ticks with it.
