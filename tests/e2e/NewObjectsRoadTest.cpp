@@ -137,17 +137,9 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
     if (!c.printed)
         return;
 
-    Printer::setPanelResponder([](QPrinter &printer) {
-        printer.setPrinterName(testpeer::suitePeer()->queue());
-        return true;
-    });
-    testpeer::CupsPeer *cups = testpeer::suitePeer();
-    const int jobs = int(cups->jobDocuments().size());
-    Alert::clearRecorded();
-    choose(w, QStringLiteral("File"), QStringLiteral("Print..."));
+    const QString job = printThroughFileMenu(w);
     if (HasFatalFailure())
         return;
-    const QString job = cups->waitForJob(jobs + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
     EXPECT_FALSE(alertTitles().contains(QStringLiteral("Text does not fit"))) << alertTitles().join(u';').toStdString();
     const QString words =

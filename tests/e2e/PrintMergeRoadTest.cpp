@@ -199,22 +199,28 @@ protected:
         });
     }
 
+    // The object of kind T the bar's item `itemName` added, or null.
+    template <class T> static std::shared_ptr<T> addedByItem(SKTWindowController *w, const QString &itemName)
+    {
+        QAction *item = barItem(w, itemName);
+        EXPECT_NE(item, nullptr) << "no " << itemName.toStdString() << " in the menus";
+        if (!item)
+            return nullptr;
+        const SKTGraphicList before = w->document()->graphics();
+        item->trigger();
+        Road::settle();
+        std::shared_ptr<T> added;
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<T>(g); t && !before.contains(g))
+                added = t;
+        EXPECT_TRUE(added) << itemName.toStdString() << " added nothing";
+        return added;
+    }
+
     // Add New > Tables > Table; the table it placed, or null.
     std::shared_ptr<SKTTable> addTable(SKTWindowController *w)
     {
-        QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
-        EXPECT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
-        if (!tableItem)
-            return nullptr;
-        const SKTGraphicList before = w->document()->graphics();
-        tableItem->trigger();
-        Road::settle();
-        std::shared_ptr<SKTTable> table;
-        for (const SKTGraphicPtr &g : w->document()->graphics())
-            if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && !before.contains(g))
-                table = t;
-        EXPECT_TRUE(table) << "no table was added";
-        return table;
+        return addedByItem<SKTTable>(w, QStringLiteral("addNewTableMenuItem"));
     }
 
     // `text` typed into the first cell of `table`, opened by a double click
@@ -482,15 +488,7 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
     EXPECT_TRUE(Alert::recorded().first().text.contains(QLatin1String("[FIRST_NAME]"))) << Alert::recorded().first().text.toStdString();
 
     // A text box of tags beside the table.
-    QAction *textItem = barItem(w, QStringLiteral("addNewTextboxMenuItem"));
-    ASSERT_NE(textItem, nullptr) << "no Add New > Text Box";
-    const SKTGraphicList before = w->document()->graphics();
-    textItem->trigger();
-    Road::settle();
-    std::shared_ptr<SKTText> box;
-    for (const SKTGraphicPtr &g : w->document()->graphics())
-        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && !before.contains(g))
-            box = t;
+    const std::shared_ptr<SKTText> box = addedByItem<SKTText>(w, QStringLiteral("addNewTextboxMenuItem"));
     ASSERT_TRUE(box) << "no text box was added";
     // Room for the edition's large type.
     box->setBounds(QRectF(table->bounds().left(), table->bounds().bottom() + 40, 2000, 300));
@@ -687,13 +685,9 @@ TEST_F(PrintMergeRoadBase, ANewSavedNotePrintsWithoutAFolder)
     ASSERT_TRUE(w->siteSession().openWebsiteFolderPath.isEmpty());
     road.shot(w, QStringLiteral("saved-note"));
 
-    testpeer::CupsPeer *cups = testpeer::suitePeer();
-    const int jobs = int(cups->jobDocuments().size());
-    Alert::clearRecorded();
-    choose(w, QStringLiteral("File"), QStringLiteral("Print..."));
+    const QString job = printThroughFileMenu(w);
     if (HasFatalFailure())
         return;
-    const QString job = cups->waitForJob(jobs + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
     EXPECT_TRUE(plainText(job).contains(QLatin1String("Harbour note")))
         << plainText(job).toStdString() << " | box: " << box->textString().toStdString() << " op " << box->opacity()

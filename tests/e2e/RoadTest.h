@@ -6,6 +6,9 @@
 // one, as a second run would.
 #include "Road.h"
 #include "TestSupport.h"
+#include "CupsPeer.h"
+
+#include <QPrinter>
 #include "../publish/PublishPeers.h"
 
 #include "app/SKTAppDelegate.h"
@@ -606,6 +609,23 @@ protected:
     {
         QString why;
         ASSERT_TRUE(Road::chooseMenuItem(w, menu, item, &why)) << why.toStdString();
+    }
+
+    // File > Print..., its panel answered with the suite's CUPS queue: the
+    // job it sent, or empty when none came.
+    QString printThroughFileMenu(QMainWindow *w)
+    {
+        Printer::setPanelResponder([](QPrinter &printer) {
+            printer.setPrinterName(testpeer::suitePeer()->queue());
+            return true;
+        });
+        testpeer::CupsPeer *cups = testpeer::suitePeer();
+        const int jobs = int(cups->jobDocuments().size());
+        Alert::clearRecorded();
+        choose(w, QStringLiteral("File"), QStringLiteral("Print..."));
+        if (::testing::Test::HasFatalFailure())
+            return {};
+        return cups->waitForJob(jobs + 1);
     }
 
     // Every file below `folder`, relative, sorted.
