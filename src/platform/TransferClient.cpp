@@ -634,7 +634,7 @@ void TransferClient::removeTemporaries(const QString &dir, const QStringList &re
                                                           : "*DELE " + absoluteRemote(temp).toUtf8());
     const QString error = m_lastError;
     if (cancelled)
-        askAfterCancel([&] { runCommands(dir, commands); });
+        askAfterCut(Cut::Cancel, [&] { runCommands(dir, commands); });
     else
         runCommands(dir, commands);
     m_lastError = error;
@@ -650,40 +650,29 @@ long shortAskMs(int connectTimeoutMs)
 
 } // namespace
 
-void TransferClient::askAfterCancel(const std::function<void()> &ask)
-{
-    CURL *c = m_handle->curl;
-    const QString error = m_lastError;
-    // A few seconds at most on a connection of its own; a second Cancel ends it.
-    m_cancelled.store(false);
-    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, shortAskMs(m_options.connectTimeoutMs));
-    m_asking = true;
-    ask();
-    m_asking = false;
-    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
-    CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
-    m_connected = false;
-    m_cancelled.store(true);
-    m_lastError = error;
-}
-
 void TransferClient::askAfterCut(Cut cut, const std::function<void()> &ask)
 {
-    if (cut == Cut::Cancel) {
-        askAfterCancel(ask);
-        return;
-    }
-    // The connection that lost the answer is not trusted again: each ask
-    // goes on a new one, a few seconds at most, and the run goes on after.
     CURL *c = m_handle->curl;
     const QString error = m_lastError;
+    // A few seconds at most. After a Cancel on a connection of its own (a
+    // second Cancel ends it); after a lost connection each ask goes on a new
+    // one, and the run may go on afterwards.
+    if (cut == Cut::Cancel)
+        m_cancelled.store(false);
+    else
+        CurlLibrary::easySetopt(c, CURLOPT_FRESH_CONNECT, 1L);
     CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, shortAskMs(m_options.connectTimeoutMs));
-    CurlLibrary::easySetopt(c, CURLOPT_FRESH_CONNECT, 1L);
     m_asking = true;
     ask();
     m_asking = false;
-    CurlLibrary::easySetopt(c, CURLOPT_FRESH_CONNECT, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
+    if (cut == Cut::Cancel) {
+        CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
+        m_connected = false;
+        m_cancelled.store(true);
+    } else {
+        CurlLibrary::easySetopt(c, CURLOPT_FRESH_CONNECT, 0L);
+    }
     m_lastError = error;
 }
 

@@ -178,13 +178,11 @@ private:
     // connection while it stands, and on a new one, briefly, after a Cancel
     // (the server is healthy then). The last error stays as it was.
     void removeTemporaries(const QString &dir, const QStringList &remoteTemps);
-    // Runs `ask` with the Cancel lifted, briefly, on a connection of its
-    // own; the Cancel and the last error stand again afterwards.
-    void askAfterCancel(const std::function<void()> &ask);
-    // What cut off the answer to a placing rename.
+    // What cut a request off.
     enum class Cut { Cancel, LostConnection };
-    // Runs `ask` briefly on connections of its own after a cut; the last
-    // error stands again afterwards.
+    // Runs `ask` briefly on a connection of its own after a cut (after a
+    // Cancel with the Cancel lifted); the Cancel and the last error stand
+    // again afterwards.
     void askAfterCut(Cut cut, const std::function<void()> &ask);
     // The commands that put dir/name's temporary copy under its name; with
     // `mayExist` a file there is moved aside first and removed afterwards,
@@ -216,7 +214,7 @@ private:
     QStringList m_notices;
     QString m_mayBeLive;
     QString m_settledTemporary; // removed, or looked for, by settleCutPlacement
-    bool m_asking = false;      // inside askAfterCancel / askAfterCut: their time limit holds
+    bool m_asking = false;      // inside askAfterCut: its time limit holds
     // SFTP folders made (or found) on this client: not asked for again. A
     // folder removed behind our back is made again by the store itself.
     QSet<QString> m_madeFolders;

@@ -24,7 +24,114 @@ using publishpeer::PyFtpPeer;
 
 namespace {
 
-using PublishWindowTest = ExportWindowTest;
+// A server that renames file1.bin into place and loses the answer: pyftpdlib
+// (FTP, FTPS) or OpenSSH's sftp-server behind sftp_cut.py (SFTP). "Stays"
+// answers new connections afterwards; otherwise it turns them away.
+class CutRenamePeer
+{
+public:
+    enum class Cut { Hold, HangUp };
+    CutRenamePeer(const QString &protocol, Cut cut, bool stays, const QString &ftpRoot, const QString &scratch)
+        : m_protocol(protocol), m_ftpRoot(ftpRoot)
+    {
+        TransferSettings settings;
+        if (protocol == QLatin1String("SFTP")) {
+            QStringList args{QStringLiteral("--cut"), QStringLiteral("rename"), QStringLiteral("file1.bin"),
+                             cut == Cut::Hold ? QStringLiteral("hold") : QStringLiteral("after")};
+            if (!stays)
+                args << QStringLiteral("--busy-after-cut");
+            m_sshd = std::make_unique<publishpeer::SystemPeer>(QStringLiteral("sshd_peer.sh"), args);
+            if (!m_sshd->running())
+                return;
+            settings.setValue(TransferKeys::connectiontype, protocol);
+            settings.setValue(TransferKeys::portnumber, QString::number(m_sshd->port()));
+            settings.setValue(TransferKeys::username, m_sshd->user());
+            m_ready = settings.setPassword(m_sshd->password());
+            // The peer's key is known already: no question comes between the alerts.
+            const QList<QByteArray> key = testsupport::readFile(m_sshd->dir() + QStringLiteral("/hostkey_ed25519.pub")).split(' ');
+            const QString known = TransferClient::defaultKnownHostsFile();
+            QDir().mkpath(QFileInfo(known).absolutePath());
+            testsupport::writeFile(known, QStringLiteral("[127.0.0.1]:%1 ").arg(m_sshd->port()).toUtf8() + key.value(0)
+                                              + ' ' + key.value(1) + '\n');
+            return;
+        }
+        QStringList options{QStringLiteral("--drop-rename-reply"), QStringLiteral("file1.bin")};
+        if (cut == Cut::HangUp)
+            options << QStringLiteral("--hang-up-after-drop");
+        if (!stays)
+            options << QStringLiteral("--busy-after-drop");
+        testsupport::SelfSignedCert cert;
+        if (protocol == QLatin1String("FTPS")) {
+            cert = testsupport::makeSelfSignedCert(scratch, QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1"));
+            if (!cert.ok)
+                return;
+            options << QStringLiteral("--tls") << cert.cert << cert.key << QStringLiteral("--tls-required");
+        }
+        m_ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"), options);
+        if (!m_ftp->running())
+            return;
+        settings.setValue(TransferKeys::connectiontype, protocol);
+        settings.setValue(TransferKeys::portnumber, QString::number(m_ftp->port()));
+        settings.setValue(TransferKeys::transferCAFile, cert.cert);
+        m_ready = settings.setPassword(QStringLiteral("secret pw")); // kept per server and port
+    }
+    bool ready() const { return m_ready; }
+    bool renamedWithoutAnswer()
+    {
+        return m_ftp ? m_ftp->logged("RNTO file1.bin done, no reply")
+                     : testsupport::readFile(m_sshd->dir() + QStringLiteral("/ctl/log")).contains("cut rename file1.bin");
+    }
+    // The server side path of a published file.
+    QString served(const QString &rel) const { return (m_sshd ? m_sshd->home() : m_ftpRoot) + QStringLiteral("/www/") + rel; }
+
+private:
+    QString m_protocol;
+    QString m_ftpRoot;
+    std::unique_ptr<PyFtpPeer> m_ftp;
+    std::unique_ptr<publishpeer::SystemPeer> m_sshd;
+    bool m_ready = false;
+};
+
+class PublishWindowTest : public ExportWindowTest
+{
+protected:
+    // A fresh folder on the server and the publishing settings pointed at
+    // the peer; none where the SFTP peer (a system sshd) cannot run, which
+    // fails under CI.
+    std::unique_ptr<CutRenamePeer> cutRenamePeer(const char *protocol, CutRenamePeer::Cut cut, bool stays)
+    {
+        if (QByteArray(protocol) == "SFTP" && (geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/sbin/sshd")))) {
+            if (qEnvironmentVariableIsSet("CI"))
+                ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
+            return nullptr;
+        }
+        QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
+        useFtp(0, QStringLiteral("http://127.0.0.1:9"));
+        auto peer = std::make_unique<CutRenamePeer>(QLatin1String(protocol), cut, stays, ftpRoot, root);
+        EXPECT_TRUE(peer->ready());
+        return peer->ready() ? std::move(peer) : nullptr;
+    }
+};
+
+// Three small chosen files for the cut-off renames.
+QStringList threeFiles(const QString &root)
+{
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
+        sitetest::put(files.last(), QByteArray(20 * 1000 + i, char('a' + i)));
+    }
+    return files;
+}
+
+QString alertText(const QString &title)
+{
+    QString said;
+    for (const Alert::Record &r : Alert::recorded())
+        if (r.title == title)
+            said = r.text;
+    return said;
+}
 
 TEST_F(PublishWindowTest, PublishedSiteLoadsInChromiumWithEveryFileFound)
 {
@@ -185,104 +292,6 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     EXPECT_EQ(testsupport::readFile(ftpRoot + QStringLiteral("/www/home/file1.bin")), testsupport::readFile(files[1]));
 }
 
-// A server that renames file1.bin into place and loses the answer: pyftpdlib
-// (FTP, FTPS) or OpenSSH's sftp-server behind sftp_cut.py (SFTP). "Stays"
-// answers new connections afterwards; otherwise it turns them away.
-class CutRenamePeer
-{
-public:
-    enum class Cut { Hold, HangUp };
-    CutRenamePeer(const QString &protocol, Cut cut, bool stays, const QString &ftpRoot, const QString &scratch)
-        : m_protocol(protocol), m_ftpRoot(ftpRoot)
-    {
-        TransferSettings settings;
-        if (protocol == QLatin1String("SFTP")) {
-            QStringList args{QStringLiteral("--cut"), QStringLiteral("rename"), QStringLiteral("file1.bin"),
-                             cut == Cut::Hold ? QStringLiteral("hold") : QStringLiteral("after")};
-            if (!stays)
-                args << QStringLiteral("--busy-after-cut");
-            m_sshd = std::make_unique<publishpeer::SystemPeer>(QStringLiteral("sshd_peer.sh"), args);
-            if (!m_sshd->running())
-                return;
-            settings.setValue(TransferKeys::connectiontype, protocol);
-            settings.setValue(TransferKeys::portnumber, QString::number(m_sshd->port()));
-            settings.setValue(TransferKeys::username, m_sshd->user());
-            m_ready = settings.setPassword(m_sshd->password());
-            // The peer's key is known already: no question comes between the alerts.
-            const QList<QByteArray> key = testsupport::readFile(m_sshd->dir() + QStringLiteral("/hostkey_ed25519.pub")).split(' ');
-            const QString known = TransferClient::defaultKnownHostsFile();
-            QDir().mkpath(QFileInfo(known).absolutePath());
-            testsupport::writeFile(known, QStringLiteral("[127.0.0.1]:%1 ").arg(m_sshd->port()).toUtf8() + key.value(0)
-                                              + ' ' + key.value(1) + '\n');
-            return;
-        }
-        QStringList options{QStringLiteral("--drop-rename-reply"), QStringLiteral("file1.bin")};
-        if (cut == Cut::HangUp)
-            options << QStringLiteral("--hang-up-after-drop");
-        if (!stays)
-            options << QStringLiteral("--busy-after-drop");
-        testsupport::SelfSignedCert cert;
-        if (protocol == QLatin1String("FTPS")) {
-            cert = testsupport::makeSelfSignedCert(scratch, QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1"));
-            if (!cert.ok)
-                return;
-            options << QStringLiteral("--tls") << cert.cert << cert.key << QStringLiteral("--tls-required");
-        }
-        m_ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"), options);
-        if (!m_ftp->running())
-            return;
-        settings.setValue(TransferKeys::connectiontype, protocol);
-        settings.setValue(TransferKeys::portnumber, QString::number(m_ftp->port()));
-        settings.setValue(TransferKeys::transferCAFile, cert.cert);
-        m_ready = settings.setPassword(QStringLiteral("secret pw")); // kept per server and port
-    }
-    bool ready() const { return m_ready; }
-    bool renamedWithoutAnswer()
-    {
-        return m_ftp ? m_ftp->logged("RNTO file1.bin done, no reply")
-                     : testsupport::readFile(m_sshd->dir() + QStringLiteral("/ctl/log")).contains("cut rename file1.bin");
-    }
-    // The server side path of a published file.
-    QString served(const QString &rel) const { return (m_sshd ? m_sshd->home() : m_ftpRoot) + QStringLiteral("/www/") + rel; }
-
-private:
-    QString m_protocol;
-    QString m_ftpRoot;
-    std::unique_ptr<PyFtpPeer> m_ftp;
-    std::unique_ptr<publishpeer::SystemPeer> m_sshd;
-    bool m_ready = false;
-};
-
-// The SFTP peer is a system sshd: it needs root (a missing one fails under CI).
-bool sftpPeerPossible(const char *protocol)
-{
-    if (QByteArray(protocol) != "SFTP" || (geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/sbin/sshd"))))
-        return true;
-    if (qEnvironmentVariableIsSet("CI"))
-        ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
-    return false;
-}
-
-// Three small chosen files for the cut-off renames.
-QStringList threeFiles(const QString &root)
-{
-    QStringList files;
-    for (int i = 0; i < 3; ++i) {
-        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
-        sitetest::put(files.last(), QByteArray(20 * 1000 + i, char('a' + i)));
-    }
-    return files;
-}
-
-QString alertText(const QString &title)
-{
-    QString said;
-    for (const Alert::Record &r : Alert::recorded())
-        if (r.title == title)
-            said = r.text;
-    return said;
-}
-
 // The server renames the second file into place and its answer is lost;
 // Cancel comes while the program waits for it. The alert counts what the
 // server holds: the file as sent when the server, asked afterwards, shows it
@@ -309,12 +318,10 @@ TEST_F(PublishWindowTest, CancelDuringTheRenameThatPutsAFileLiveCountsWhatTheSer
     openWindow();
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.protocol) + (c.serverStays ? " stays" : " busy"));
-        if (!sftpPeerPossible(c.protocol))
+        const std::unique_ptr<CutRenamePeer> server = cutRenamePeer(c.protocol, CutRenamePeer::Cut::Hold, c.serverStays);
+        if (!server)
             continue;
-        QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
-        useFtp(0, QStringLiteral("http://127.0.0.1:9"));
-        CutRenamePeer peer(QLatin1String(c.protocol), CutRenamePeer::Cut::Hold, c.serverStays, ftpRoot, root);
-        ASSERT_TRUE(peer.ready());
+        CutRenamePeer &peer = *server;
 
         uploadChosenFiles(files, Alert::SecondButton); // at the end, Upload Cancelled: OK
         ASSERT_TRUE(commands()->isUploading());
@@ -361,12 +368,10 @@ TEST_F(PublishWindowTest, ALostConnectionDuringTheRenameThatPutsAFileLiveCountsW
     openWindow();
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.protocol) + (c.serverStays ? " stays" : " busy"));
-        if (!sftpPeerPossible(c.protocol))
+        const std::unique_ptr<CutRenamePeer> server = cutRenamePeer(c.protocol, CutRenamePeer::Cut::HangUp, c.serverStays);
+        if (!server)
             continue;
-        QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
-        useFtp(0, QStringLiteral("http://127.0.0.1:9"));
-        CutRenamePeer peer(QLatin1String(c.protocol), CutRenamePeer::Cut::HangUp, c.serverStays, ftpRoot, root);
-        ASSERT_TRUE(peer.ready());
+        CutRenamePeer &peer = *server;
 
         // At the end: Upload Complete! (Cancel) or the failure (View Connection Log).
         uploadChosenFiles(files, c.mayBeLive ? Alert::FirstButton : Alert::SecondButton);
