@@ -1029,7 +1029,8 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
                 failure = m_lastError;
                 break;
             }
-            const bool mayExist = !haveListing || listed.contains(f.name);
+            // A copy an earlier cut-off left aside goes once the new file stands.
+            const bool mayExist = !haveListing || listed.contains(f.name) || listed.contains(asideNameFor(f.name));
             if (!placeStored(f.localPath, dir, f.name, sizes[done], mayExist)) {
                 failure = m_lastError;
                 break;

@@ -83,10 +83,11 @@ def end():
     os._exit(0)
 
 
-if os.path.exists(flag) and busy:
+healed = os.path.exists(os.path.join(ctl, "healed"))
+if os.path.exists(flag) and busy and not healed:
     end_connection()
     sys.exit(1)
-armed = not os.path.exists(flag)
+armed = not os.path.exists(flag) and not healed
 server = subprocess.Popen(["/usr/lib/openssh/sftp-server"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
 

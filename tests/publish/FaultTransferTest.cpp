@@ -490,10 +490,16 @@ TEST_F(FaultTransferTest, SftpReplaceCutOffAtAnyStepLeavesTheOldOrTheNewFileWhol
         EXPECT_EQ(sha256(live), sha256(c.newIsLive ? items[0].localPath : oldFile)) << r.details.toStdString();
         EXPECT_EQ(r.success, c.newIsLive && c.stays) << r.details.toStdString();
         EXPECT_TRUE(temporaries(peer.home()).isEmpty()) << temporaries(peer.home()).join(u' ').toStdString();
-        if (c.stays)
+        if (c.stays) {
             EXPECT_FALSE(QFileInfo::exists(peer.home() + u'/' + aside));
-        else
-            EXPECT_TRUE(r.details.contains(QStringLiteral("page.html may be live"))) << r.details.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.details.contains(QStringLiteral("page.html may be live"))) << r.details.toStdString();
+        // The server answers again: the next run leaves nothing aside.
+        ASSERT_TRUE(testsupport::writeFile(peer.dir() + QStringLiteral("/ctl/healed"), {}));
+        expectAllStored(runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000), 1);
+        EXPECT_EQ(sha256(live), sha256(items[0].localPath));
+        EXPECT_FALSE(QFileInfo::exists(peer.home() + u'/' + aside));
     }
 }
 
