@@ -704,17 +704,26 @@ bool TransferClient::settleCutPlacement(const QString &dir, const QString &name,
     bool placed = false;
     bool known = false;
     askAfterCut(cut, [&] {
-        const QByteArray aside = quotedSftpPath(absoluteRemote(joinPath({dir, asideNameFor(name)})));
-        const QByteArray target = quotedSftpPath(absoluteRemote(joinPath({dir, name})));
+        // What a cut-off replace set aside goes back where the name is free,
+        // and goes where the name holds a file (the listing says which).
+        const auto settleAside = [&] {
+            const QString aside = asideNameFor(name);
+            QHash<QString, qint64> sizes;
+            if (!listFolder(dir, sizes) || !sizes.contains(aside))
+                return;
+            const QByteArray from = quotedSftpPath(absoluteRemote(joinPath({dir, aside})));
+            runCommands(dir, {sizes.contains(name) ? "*rm " + from
+                                                   : "*rename " + from + ' ' + quotedSftpPath(absoluteRemote(joinPath({dir, name})))});
+        };
         // The copy still there and now removed: the rename was not done
-        // and cannot be done any more; an old file set aside goes back.
+        // and cannot be done any more.
         int code = 0;
         const QByteArray remove = sftp ? "rm " + quotedSftpPath(absoluteRemote(remoteTemp))
                                        : "DELE " + absoluteRemote(remoteTemp).toUtf8();
         if (runCommands(dir, {remove}, &code)) {
             known = true;
             if (sftp)
-                runCommands(dir, {"*rename " + aside + ' ' + target, "*rm " + aside});
+                settleAside();
             return;
         }
         if (code != CURLE_QUOTE_ERROR)
@@ -726,8 +735,7 @@ bool TransferClient::settleCutPlacement(const QString &dir, const QString &name,
             known = listFolder(dir, sizes);
             placed = known && !sizes.contains(temp) && sizes.value(name, -1) == size;
             if (known)
-                runCommands(dir, placed ? QList<QByteArray>{"*rm " + aside}
-                                        : QList<QByteArray>{"*rename " + aside + ' ' + target, "*rm " + aside});
+                settleAside();
             return;
         }
         CURL *c = m_handle->curl;
