@@ -32,7 +32,7 @@ class CutRenamePeer
 public:
     enum class Cut { Hold, HangUp };
     CutRenamePeer(const QString &protocol, Cut cut, bool stays, const QString &ftpRoot, const QString &scratch)
-        : m_protocol(protocol), m_ftpRoot(ftpRoot)
+        : m_ftpRoot(ftpRoot)
     {
         TransferSettings settings;
         if (protocol == QLatin1String("SFTP")) {
@@ -85,7 +85,6 @@ public:
     QString served(const QString &rel) const { return (m_sshd ? m_sshd->home() : m_ftpRoot) + QStringLiteral("/www/") + rel; }
 
 private:
-    QString m_protocol;
     QString m_ftpRoot;
     std::unique_ptr<PyFtpPeer> m_ftp;
     std::unique_ptr<publishpeer::SystemPeer> m_sshd;
