@@ -566,6 +566,11 @@ QString TransferClient::temporaryNameFor(const QString &name)
     return u'.' + name + QStringLiteral(".zibpart");
 }
 
+QString TransferClient::asideNameFor(const QString &name)
+{
+    return u'.' + name + QStringLiteral(".zibold");
+}
+
 QStringList TransferClient::takeNotices()
 {
     QStringList out;
@@ -601,7 +606,14 @@ bool TransferClient::runCommands(const QString &dir, const QList<QByteArray> &co
     CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
     CurlLibrary::easySetopt(c, CURLOPT_QUOTE, quote);
+    // The library waits for an SFTP command's answer without end when the
+    // server's sftp process dies and its connection stays: bounded here.
+    const bool bound = m_options.protocol == Protocol::SFTP && !m_asking;
+    if (bound)
+        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(m_options.connectTimeoutMs) + m_options.idleTimeoutMs);
     const bool ok = perform(urlFor(dir, true), curlCode);
+    if (bound)
+        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
     CurlLibrary::easySetopt(c, CURLOPT_QUOTE, nullptr);
     CurlLibrary::slistFreeAll(quote);
     return ok;
@@ -622,28 +634,68 @@ void TransferClient::removeTemporaries(const QString &dir, const QStringList &re
                                                           : "*DELE " + absoluteRemote(temp).toUtf8());
     const QString error = m_lastError;
     if (cancelled)
-        askAfterCancel([&] { runCommands(dir, commands); });
+        askAfterCut(Cut::Cancel, [&] { runCommands(dir, commands); });
     else
         runCommands(dir, commands);
     m_lastError = error;
 }
 
-void TransferClient::askAfterCancel(const std::function<void()> &ask)
+namespace {
+
+// How long the server is asked, after a cut, what it holds.
+long shortAskMs(int connectTimeoutMs)
+{
+    return long(qMin(5000, qMax(1000, connectTimeoutMs)));
+}
+
+} // namespace
+
+void TransferClient::askAfterCut(Cut cut, const std::function<void()> &ask)
 {
     CURL *c = m_handle->curl;
     const QString error = m_lastError;
-    // A few seconds at most on a connection of its own; a second Cancel ends it.
-    m_cancelled.store(false);
-    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(qMin(5000, qMax(1000, m_options.connectTimeoutMs))));
+    // A few seconds at most. After a Cancel on a connection of its own (a
+    // second Cancel ends it); after a lost connection each ask goes on a new
+    // one, and the run may go on afterwards.
+    if (cut == Cut::Cancel)
+        m_cancelled.store(false);
+    else
+        CurlLibrary::easySetopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, shortAskMs(m_options.connectTimeoutMs));
+    m_asking = true;
     ask();
+    m_asking = false;
     CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
-    CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
-    m_connected = false;
-    m_cancelled.store(true);
+    if (cut == Cut::Cancel) {
+        CurlLibrary::easySetopt(c, CURLOPT_FORBID_REUSE, 1L);
+        m_connected = false;
+        m_cancelled.store(true);
+    } else {
+        CurlLibrary::easySetopt(c, CURLOPT_FRESH_CONNECT, 0L);
+    }
     m_lastError = error;
 }
 
-bool TransferClient::settleCutPlacement(const QString &dir, const QString &name, qint64 size)
+QList<QByteArray> TransferClient::sftpPlacing(const QString &dir, const QString &name, bool mayExist,
+                                              bool clearAside) const
+{
+    const QByteArray temp = quotedSftpPath(absoluteRemote(joinPath({dir, temporaryNameFor(name)})));
+    const QByteArray target = quotedSftpPath(absoluteRemote(joinPath({dir, name})));
+    const QByteArray aside = quotedSftpPath(absoluteRemote(joinPath({dir, asideNameFor(name)})));
+    QList<QByteArray> commands;
+    // OpenSSH's rename never replaces a file (the name taken, it fails), so
+    // putting the aside copy back can only fill a free name.
+    if (clearAside)
+        commands << "*rename " + aside + ' ' + target << "*rm " + aside;
+    if (mayExist)
+        commands << "*rename " + target + ' ' + aside;
+    commands << "rename " + temp + ' ' + target;
+    if (mayExist)
+        commands << "*rm " + aside;
+    return commands;
+}
+
+bool TransferClient::settleCutPlacement(const QString &dir, const QString &name, qint64 size, Cut cut)
 {
     const QString temp = temporaryNameFor(name);
     const QString remoteTemp = joinPath({dir, temp});
@@ -651,7 +703,18 @@ bool TransferClient::settleCutPlacement(const QString &dir, const QString &name,
     m_settledTemporary = remoteTemp;
     bool placed = false;
     bool known = false;
-    askAfterCancel([&] {
+    askAfterCut(cut, [&] {
+        // What a cut-off replace set aside goes back where the name is free,
+        // and goes where the name holds a file (the listing says which).
+        const auto settleAside = [&] {
+            const QString aside = asideNameFor(name);
+            QHash<QString, qint64> sizes;
+            if (!listFolder(dir, sizes) || !sizes.contains(aside))
+                return;
+            const QByteArray from = quotedSftpPath(absoluteRemote(joinPath({dir, aside})));
+            runCommands(dir, {sizes.contains(name) ? "*rm " + from
+                                                   : "*rename " + from + ' ' + quotedSftpPath(absoluteRemote(joinPath({dir, name})))});
+        };
         // The copy still there and now removed: the rename was not done
         // and cannot be done any more.
         int code = 0;
@@ -659,6 +722,8 @@ bool TransferClient::settleCutPlacement(const QString &dir, const QString &name,
                                        : "DELE " + absoluteRemote(remoteTemp).toUtf8();
         if (runCommands(dir, {remove}, &code)) {
             known = true;
+            if (sftp)
+                settleAside();
             return;
         }
         if (code != CURLE_QUOTE_ERROR)
@@ -667,7 +732,10 @@ bool TransferClient::settleCutPlacement(const QString &dir, const QString &name,
         // copy and the file whole under its name.
         if (sftp) {
             QHash<QString, qint64> sizes;
-            known = placed = listFolder(dir, sizes) && !sizes.contains(temp) && sizes.value(name, -1) == size;
+            known = listFolder(dir, sizes);
+            placed = known && !sizes.contains(temp) && sizes.value(name, -1) == size;
+            if (known)
+                settleAside();
             return;
         }
         CURL *c = m_handle->curl;
@@ -680,12 +748,18 @@ bool TransferClient::settleCutPlacement(const QString &dir, const QString &name,
         CurlLibrary::slistFreeAll(quote);
         known = placed = copyGone && stored == size;
     });
+    if (cut == Cut::LostConnection)
+        m_connected = known; // the server answered on a new connection: the run may go on
     if (!known)
         m_mayBeLive = joinPath({dir, name});
     else if (placed)
-        m_notices << QStringLiteral("The Cancel cut off the server's answer to putting %1 in place; the server shows "
-                                    "it whole under its name, so it counts as sent.")
-                         .arg(joinPath({dir, name}));
+        m_notices << (cut == Cut::Cancel
+                          ? QStringLiteral("The Cancel cut off the server's answer to putting %1 in place; the server "
+                                           "shows it whole under its name, so it counts as sent.")
+                          : QStringLiteral("The connection was lost before the server answered putting %1 in place; "
+                                           "asked on a new connection, the server shows it whole under its name, so it "
+                                           "counts as sent."))
+                             .arg(joinPath({dir, name}));
     return placed;
 }
 
@@ -810,40 +884,49 @@ bool TransferClient::placeStored(const QString &localPath, const QString &dir, c
     const bool sftp = m_options.protocol == Protocol::SFTP;
     const QByteArray from = absoluteRemote(remoteTemp).toUtf8();
     const QByteArray to = absoluteRemote(remote).toUtf8();
-    // OpenSSH's rename does not replace an existing file: remove it first.
-    const QByteArray removeTarget = "*rm " + quotedSftpPath(QString::fromUtf8(to));
-    const QByteArray renameCommand = "rename " + quotedSftpPath(QString::fromUtf8(from)) + ' ' + quotedSftpPath(QString::fromUtf8(to));
-    const QList<QByteArray> rename = !sftp         ? QList<QByteArray>{"RNFR " + from, "RNTO " + to}
-                                     : nameMayExist ? QList<QByteArray>{removeTarget, renameCommand}
-                                                    : QList<QByteArray>{renameCommand};
+    const QList<QByteArray> rename = sftp ? sftpPlacing(dir, name, nameMayExist, false)
+                                          : QList<QByteArray>{"RNFR " + from, "RNTO " + to};
     int code = 0;
     m_mayBeLive.clear();
-    const int requests = m_requests;
+    int requests = m_requests;
     if (runCommands(dir, rename, &code))
         return true;
+    if (m_requests == requests)
+        return false; // never sent
     // The rename went out and a Cancel cut off its answer: ask the server.
-    if (m_cancelled.load() && m_requests != requests)
-        return settleCutPlacement(dir, name, size);
-    // Only a server that answered "no" is a refusal; a lost connection is a failure.
-    if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
-        return false;
-    // A file that came under the name since the folder was listed.
-    if (sftp && !nameMayExist) {
-        if (runCommands(dir, {removeTarget, renameCommand}, &code))
-            return true;
-        if (m_cancelled.load() || !m_connected || code != CURLE_QUOTE_ERROR)
-            return false;
-    }
+    if (m_cancelled.load())
+        return settleCutPlacement(dir, name, size, Cut::Cancel);
+    // Only a server that answered "no" is a refusal; without an answer the
+    // server may have done the rename: ask it.
+    if (code != CURLE_QUOTE_ERROR || (!sftp && m_handle->answers.refusal.isEmpty()))
+        return settleCutPlacement(dir, name, size, Cut::LostConnection);
     if (sftp) {
         // The library reports a session lost during a rename as a refused
-        // command: a refusal leaves the session and the temporary file there.
+        // command: only a session that still stands, with the temporary copy
+        // still there, refused. Anything else is asked about on a new one.
+        const auto refused = [&] {
+            const QString error = m_lastError;
+            CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, shortAskMs(m_options.connectTimeoutMs));
+            const qint64 probe = remoteSize(remoteTemp);
+            long connects = 0;
+            CurlLibrary::easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+            CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, 0L);
+            m_lastError = error;
+            return probe == size && connects == 0;
+        };
+        if (!refused())
+            return settleCutPlacement(dir, name, size, m_cancelled.load() ? Cut::Cancel : Cut::LostConnection);
+        // A copy an earlier cut-off left aside, or a file that came under
+        // the name since the folder was listed: the whole replace once more.
+        if (runCommands(dir, sftpPlacing(dir, name, true, true), &code))
+            return true;
+        if (m_cancelled.load() || code != CURLE_QUOTE_ERROR || !refused())
+            return settleCutPlacement(dir, name, size, m_cancelled.load() ? Cut::Cancel : Cut::LostConnection);
+        // Refused: the old file goes back under its name.
         const QString error = m_lastError;
-        const qint64 probe = remoteSize(remoteTemp);
-        long connects = 0;
-        CurlLibrary::easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+        const QByteArray aside = quotedSftpPath(absoluteRemote(joinPath({dir, asideNameFor(name)})));
+        runCommands(dir, {"*rename " + aside + ' ' + quotedSftpPath(QString::fromUtf8(to))});
         m_lastError = error;
-        if (probe != size || connects > 0)
-            return false;
     }
     // A server that refuses renames gets direct stores from now on.
     m_notices << QStringLiteral("The server refused to rename %1 to %2 (%3); files are stored directly under their "
@@ -954,7 +1037,8 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
                 failure = m_lastError;
                 break;
             }
-            const bool mayExist = !haveListing || listed.contains(f.name);
+            // A copy an earlier cut-off left aside goes once the new file stands.
+            const bool mayExist = !haveListing || listed.contains(f.name) || listed.contains(asideNameFor(f.name));
             if (!placeStored(f.localPath, dir, f.name, sizes[done], mayExist)) {
                 failure = m_lastError;
                 break;

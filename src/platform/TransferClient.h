@@ -24,7 +24,10 @@
 // component. Files are stored under a temporary name in their folder and
 // renamed over the final name once complete, so a broken connection never
 // leaves a cut file under the final name; a server that refuses renames
-// gets direct stores (noted in notices()).
+// gets direct stores (noted in notices()). An SFTP server's rename does not
+// replace a file, so an existing one is moved aside under a name of its
+// own, the new one renamed in and the old one removed; a placing cut off
+// in between puts the old one back (see settleCutPlacement).
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -97,11 +100,11 @@ public:
     bool placeTemporary(const QString &localPath, const QString &dir, const QString &name);
     // Removes what storeTemporary left when the file is not to be placed.
     void discardTemporary(const QString &dir, const QString &name);
-    // A Cancel can cut off the answer to a rename the server then carries
-    // out: the server is asked afterwards, and a file it shows whole under
-    // its name counts as placed. When it cannot tell, the last placing
-    // answers false and this names the file (dir/name) that may be live;
-    // empty otherwise.
+    // A Cancel or a lost connection can cut off the answer to a rename the
+    // server then carries out: the server is asked afterwards, and a file it
+    // shows whole under its name counts as placed. When it cannot tell, the
+    // last placing answers false and this names the file (dir/name) that may
+    // be live; empty otherwise.
     QString mayBeLive() const { return m_mayBeLive; }
     // Size of a remote file, or -1.
     qint64 remoteSize(const QString &path);
@@ -142,6 +145,8 @@ public:
     static QString refusedNameReason(const QString &name);
     // The temporary name a file is stored under before it is renamed.
     static QString temporaryNameFor(const QString &name);
+    // The name an SFTP file stands under while a new one replaces it.
+    static QString asideNameFor(const QString &name);
 
     // The last failure in the library's words (the "raw log"); empty after success.
     QString lastError() const { return m_lastError; }
@@ -173,13 +178,21 @@ private:
     // connection while it stands, and on a new one, briefly, after a Cancel
     // (the server is healthy then). The last error stays as it was.
     void removeTemporaries(const QString &dir, const QStringList &remoteTemps);
-    // Runs `ask` with the Cancel lifted, briefly, on a connection of its
-    // own; the Cancel and the last error stand again afterwards.
-    void askAfterCancel(const std::function<void()> &ask);
-    // After a Cancel cut off the rename of dir/name: whether the server put
-    // the file of `size` bytes under its name (its temporary copy removed
-    // when still there).
-    bool settleCutPlacement(const QString &dir, const QString &name, qint64 size);
+    // What cut a request off.
+    enum class Cut { Cancel, LostConnection };
+    // Runs `ask` briefly on a connection of its own after a cut (after a
+    // Cancel with the Cancel lifted); the Cancel and the last error stand
+    // again afterwards.
+    void askAfterCut(Cut cut, const std::function<void()> &ask);
+    // The commands that put dir/name's temporary copy under its name; with
+    // `mayExist` a file there is moved aside first and removed afterwards,
+    // with `clearAside` a copy an earlier cut-off left aside is dealt with
+    // first (put back when the name is free, else removed).
+    QList<QByteArray> sftpPlacing(const QString &dir, const QString &name, bool mayExist, bool clearAside) const;
+    // After a cut-off rename of dir/name: whether the server put the file of
+    // `size` bytes under its name (its temporary copy removed when still
+    // there, an old file set aside put back when the new one is not there).
+    bool settleCutPlacement(const QString &dir, const QString &name, qint64 size, Cut cut);
     QString absoluteRemote(const QString &relative) const;
     bool refuseFolder(const QString &dir);
     QByteArray urlFor(const QString &relativePath, bool directory) const;
@@ -201,6 +214,7 @@ private:
     QStringList m_notices;
     QString m_mayBeLive;
     QString m_settledTemporary; // removed, or looked for, by settleCutPlacement
+    bool m_asking = false;      // inside askAfterCut: its time limit holds
     // SFTP folders made (or found) on this client: not asked for again. A
     // folder removed behind our back is made again by the store itself.
     QSet<QString> m_madeFolders;

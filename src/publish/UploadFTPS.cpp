@@ -105,6 +105,15 @@ QString sftpUploadFailureText(const QString &log, const QString &path)
         .arg(log, path);
 }
 
+// A placing whose answer a lost connection cut off, when the server could
+// not be asked afterwards.
+QString mayBeLiveText(const QString &log, const QString &file)
+{
+    return QStringLiteral("%1\n\nThe connection was lost while the server was putting %2 in place, and the server "
+                          "could not be asked afterwards whether it did: %2 may be live.")
+        .arg(log, file);
+}
+
 } // namespace
 
 QString UploadFTPS::ftpConnectionFailureText(const QString &log, const QString &host, const QString &port,
@@ -483,6 +492,11 @@ void UploadFTPS::sendShare(TransferClient &c, Run &run)
                 end = false;
             } else {
                 log = ftpUploadFailureText(withNotices(log, &c), item.remoteFileName, raw);
+                if (!c.mayBeLive().isEmpty()) {
+                    log = mayBeLiveText(log, item.remoteFileName);
+                    QMutexLocker clientLock(&m_clientMutex);
+                    m_mayBeLive = item.remoteFileName;
+                }
                 report(false, log, i);
             }
         }
@@ -555,6 +569,11 @@ void UploadFTPS::uploadFTPS()
                                 : TransferClient::refusedFolderReason(rel);
         if (!why.isEmpty())
             log += QStringLiteral("\n\n") + why;
+        if (const QString live = c.mayBeLive(); !live.isEmpty()) {
+            log = mayBeLiveText(log, live);
+            QMutexLocker lock(&m_clientMutex);
+            m_mayBeLive = live;
+        }
         report(false, log, i);
         return;
     }

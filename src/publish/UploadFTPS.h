@@ -92,7 +92,8 @@ public:
     // The log text of a cancelled run; `mayBeLive` names a file the server
     // was putting in place when the Cancel came and that it may have put live.
     static QString cancelledText(const QString &log, int sent, int total, const QString &mayBeLive = QString());
-    // After a cancelled run: the file that may have gone live, or empty.
+    // After a cancelled run, or one that lost its connection while a file
+    // was put in place: the file that may have gone live, or empty.
     QString mayBeLive() const;
 
     // The folder under the login folder that an item goes to.

@@ -38,8 +38,9 @@ public:
     void cancel();
     // Whether the last run ended because it was cancelled.
     bool wasCancelled() const { return m_cancelled; }
-    // After a cancelled run: the file the server was putting in place when
-    // the Cancel came, when it could not say whether it did; else empty.
+    // After a run that was cancelled or lost its connection: the file the
+    // server was putting in place then, when it could not say whether it
+    // did; else empty.
     QString mayBeLive() const { return m_mayBeLive; }
     int itemCount() const { return m_count; }
 

@@ -17,12 +17,120 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <unistd.h>
+
 using namespace exporttest;
 using publishpeer::PyFtpPeer;
 
 namespace {
 
-using PublishWindowTest = ExportWindowTest;
+// A server that renames file1.bin into place and loses the answer: pyftpdlib
+// (FTP, FTPS) or OpenSSH's sftp-server behind sftp_cut.py (SFTP). "Stays"
+// answers new connections afterwards; otherwise it turns them away.
+class CutRenamePeer
+{
+public:
+    enum class Cut { Hold, HangUp };
+    CutRenamePeer(const QString &protocol, Cut cut, bool stays, const QString &ftpRoot, const QString &scratch)
+        : m_ftpRoot(ftpRoot)
+    {
+        TransferSettings settings;
+        if (protocol == QLatin1String("SFTP")) {
+            QStringList args{QStringLiteral("--cut"), QStringLiteral("rename"), QStringLiteral("file1.bin"),
+                             cut == Cut::Hold ? QStringLiteral("hold") : QStringLiteral("after")};
+            if (!stays)
+                args << QStringLiteral("--busy-after-cut");
+            m_sshd = std::make_unique<publishpeer::SystemPeer>(QStringLiteral("sshd_peer.sh"), args);
+            if (!m_sshd->running())
+                return;
+            settings.setValue(TransferKeys::connectiontype, protocol);
+            settings.setValue(TransferKeys::portnumber, QString::number(m_sshd->port()));
+            settings.setValue(TransferKeys::username, m_sshd->user());
+            m_ready = settings.setPassword(m_sshd->password());
+            // The peer's key is known already: no question comes between the alerts.
+            const QList<QByteArray> key = testsupport::readFile(m_sshd->dir() + QStringLiteral("/hostkey_ed25519.pub")).split(' ');
+            const QString known = TransferClient::defaultKnownHostsFile();
+            QDir().mkpath(QFileInfo(known).absolutePath());
+            testsupport::writeFile(known, QStringLiteral("[127.0.0.1]:%1 ").arg(m_sshd->port()).toUtf8() + key.value(0)
+                                              + ' ' + key.value(1) + '\n');
+            return;
+        }
+        QStringList options{QStringLiteral("--drop-rename-reply"), QStringLiteral("file1.bin")};
+        if (cut == Cut::HangUp)
+            options << QStringLiteral("--hang-up-after-drop");
+        if (!stays)
+            options << QStringLiteral("--busy-after-drop");
+        testsupport::SelfSignedCert cert;
+        if (protocol == QLatin1String("FTPS")) {
+            cert = testsupport::makeSelfSignedCert(scratch, QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1"));
+            if (!cert.ok)
+                return;
+            options << QStringLiteral("--tls") << cert.cert << cert.key << QStringLiteral("--tls-required");
+        }
+        m_ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"), options);
+        if (!m_ftp->running())
+            return;
+        settings.setValue(TransferKeys::connectiontype, protocol);
+        settings.setValue(TransferKeys::portnumber, QString::number(m_ftp->port()));
+        settings.setValue(TransferKeys::transferCAFile, cert.cert);
+        m_ready = settings.setPassword(QStringLiteral("secret pw")); // kept per server and port
+    }
+    bool ready() const { return m_ready; }
+    bool renamedWithoutAnswer()
+    {
+        return m_ftp ? m_ftp->logged("RNTO file1.bin done, no reply")
+                     : testsupport::readFile(m_sshd->dir() + QStringLiteral("/ctl/log")).contains("cut rename file1.bin");
+    }
+    // The server side path of a published file.
+    QString served(const QString &rel) const { return (m_sshd ? m_sshd->home() : m_ftpRoot) + QStringLiteral("/www/") + rel; }
+
+private:
+    QString m_ftpRoot;
+    std::unique_ptr<PyFtpPeer> m_ftp;
+    std::unique_ptr<publishpeer::SystemPeer> m_sshd;
+    bool m_ready = false;
+};
+
+class PublishWindowTest : public ExportWindowTest
+{
+protected:
+    // A fresh folder on the server and the publishing settings pointed at
+    // the peer; none where the SFTP peer (a system sshd) cannot run, which
+    // fails under CI.
+    std::unique_ptr<CutRenamePeer> cutRenamePeer(const char *protocol, CutRenamePeer::Cut cut, bool stays)
+    {
+        if (QByteArray(protocol) == "SFTP" && (geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/sbin/sshd")))) {
+            if (qEnvironmentVariableIsSet("CI"))
+                ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
+            return nullptr;
+        }
+        QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
+        useFtp(0, QStringLiteral("http://127.0.0.1:9"));
+        auto peer = std::make_unique<CutRenamePeer>(QLatin1String(protocol), cut, stays, ftpRoot, root);
+        EXPECT_TRUE(peer->ready());
+        return peer->ready() ? std::move(peer) : nullptr;
+    }
+};
+
+// Three small chosen files for the cut-off renames.
+QStringList threeFiles(const QString &root)
+{
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
+        sitetest::put(files.last(), QByteArray(20 * 1000 + i, char('a' + i)));
+    }
+    return files;
+}
+
+QString alertText(const QString &title)
+{
+    QString said;
+    for (const Alert::Record &r : Alert::recorded())
+        if (r.title == title)
+            said = r.text;
+    return said;
+}
 
 TEST_F(PublishWindowTest, PublishedSiteLoadsInChromiumWithEveryFileFound)
 {
@@ -192,44 +300,34 @@ TEST_F(PublishWindowTest, CancelDuringTheRenameThatPutsAFileLiveCountsWhatTheSer
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
     ZIB_REQUIRE_PROGRAM(QStringLiteral("openssl"));
     savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
-    const testsupport::SelfSignedCert cert =
-        testsupport::makeSelfSignedCert(root, QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1"));
-    ASSERT_TRUE(cert.ok);
-    QStringList files;
-    for (int i = 0; i < 3; ++i) {
-        files << root + QStringLiteral("/upload/file%1.bin").arg(i);
-        sitetest::put(files.last(), QByteArray(20 * 1000 + i, char('a' + i)));
-    }
+    const QStringList files = threeFiles(root);
     const struct
     {
+        const char *protocol;
         bool serverStays; // answers new connections after the Cancel
         const char *alertSays;
     } cases[] = {
-        {true, "2 of 3 files were sent."},
-        {false, "1 of 3 files were sent. The server was putting file1.bin in place"},
+        {"FTPS", true, "2 of 3 files were sent."},
+        {"FTPS", false, "1 of 3 files were sent. The server was putting file1.bin in place"},
+        {"FTP", true, "2 of 3 files were sent."},
+        {"FTP", false, "1 of 3 files were sent. The server was putting file1.bin in place"},
+        {"SFTP", true, "2 of 3 files were sent."},
+        {"SFTP", false, "1 of 3 files were sent. The server was putting www/home/file1.bin in place"},
     };
     openWindow();
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.serverStays);
-        QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
-        QStringList options{QStringLiteral("--tls"), cert.cert, cert.key, QStringLiteral("--tls-required"),
-                            QStringLiteral("--drop-rename-reply"), QStringLiteral("file1.bin")};
-        if (!c.serverStays)
-            options << QStringLiteral("--busy-after-drop");
-        PyFtpPeer ftp(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"), options);
-        ASSERT_TRUE(ftp.running()) << ftp.errorOutput().toStdString();
-        useFtp(ftp.port(), QStringLiteral("http://127.0.0.1:9"));
-        TransferSettings settings;
-        settings.setValue(TransferKeys::connectiontype, QStringLiteral("FTPS"));
-        settings.setValue(TransferKeys::transferCAFile, cert.cert);
-        ASSERT_TRUE(settings.setPassword(QStringLiteral("secret pw")));
+        SCOPED_TRACE(std::string(c.protocol) + (c.serverStays ? " stays" : " busy"));
+        const std::unique_ptr<CutRenamePeer> server = cutRenamePeer(c.protocol, CutRenamePeer::Cut::Hold, c.serverStays);
+        if (!server)
+            continue;
+        CutRenamePeer &peer = *server;
 
         uploadChosenFiles(files, Alert::SecondButton); // at the end, Upload Cancelled: OK
         ASSERT_TRUE(commands()->isUploading());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ftp.logged("RNTO file1.bin done, no reply") || !commands()->isUploading(); },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.renamedWithoutAnswer() || !commands()->isUploading(); },
                                     testsupport::scaledMs(30000)));
         ASSERT_TRUE(commands()->isUploading()) << window->document()->connectionLog().toStdString();
-        const QString live = ftpRoot + QStringLiteral("/www/home/file1.bin");
+        const QString live = peer.served(QStringLiteral("home/file1.bin"));
         ASSERT_EQ(testsupport::readFile(live), testsupport::readFile(files[1]));
         auto *cancel = commands()->progressWindow()->findChild<QPushButton *>(QStringLiteral("cancelButton"));
         ASSERT_TRUE(cancel && cancel->isVisible());
@@ -238,14 +336,69 @@ TEST_F(PublishWindowTest, CancelDuringTheRenameThatPutsAFileLiveCountsWhatTheSer
         ASSERT_TRUE(waitForUpload(&ok, testsupport::scaledMs(20000)));
         EXPECT_FALSE(ok);
         ASSERT_TRUE(alertTitles().contains(QStringLiteral("Upload Cancelled"))) << alertTitles().join(u',').toStdString();
-        QString said;
-        for (const Alert::Record &r : Alert::recorded())
-            if (r.title == QLatin1String("Upload Cancelled"))
-                said = r.text;
+        const QString said = alertText(QStringLiteral("Upload Cancelled"));
         EXPECT_TRUE(said.contains(QLatin1String(c.alertSays))) << said.toStdString();
         EXPECT_EQ(testsupport::readFile(live), testsupport::readFile(files[1])) << "the file the server put live";
-        EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file2.bin")));
-        EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/.file1.bin.zibpart")));
+        EXPECT_FALSE(QFileInfo::exists(peer.served(QStringLiteral("home/file2.bin"))));
+        EXPECT_FALSE(QFileInfo::exists(peer.served(QStringLiteral("home/.file1.bin.zibpart"))));
+    }
+}
+
+// The same rename, its answer lost with the connection and no Cancel: a
+// server that answers afterwards shows the file live, the run counts it and
+// goes on; one that cannot be asked gets the failure alert naming the file
+// that may be live.
+TEST_F(PublishWindowTest, ALostConnectionDuringTheRenameThatPutsAFileLiveCountsWhatTheServerHolds)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
+    const QStringList files = threeFiles(root);
+    const struct
+    {
+        const char *protocol;
+        bool serverStays;
+        const char *mayBeLive; // named in the failure alert; none: the run succeeds
+    } cases[] = {
+        {"FTP", true, nullptr},
+        {"FTP", false, "file1.bin"},
+        {"SFTP", true, nullptr},
+        {"SFTP", false, "www/home/file1.bin"},
+    };
+    openWindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + (c.serverStays ? " stays" : " busy"));
+        const std::unique_ptr<CutRenamePeer> server = cutRenamePeer(c.protocol, CutRenamePeer::Cut::HangUp, c.serverStays);
+        if (!server)
+            continue;
+        CutRenamePeer &peer = *server;
+
+        // At the end: Upload Complete! (Cancel) or the failure (View Connection Log).
+        uploadChosenFiles(files, c.mayBeLive ? Alert::FirstButton : Alert::SecondButton);
+        bool ok = !c.mayBeLive;
+        ASSERT_TRUE(waitForUpload(&ok, testsupport::scaledMs(30000)));
+        EXPECT_TRUE(peer.renamedWithoutAnswer());
+        const QString log = window->document()->connectionLog();
+        EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("home/file1.bin"))), testsupport::readFile(files[1]));
+        EXPECT_FALSE(QFileInfo::exists(peer.served(QStringLiteral("home/.file1.bin.zibpart"))));
+        if (!c.mayBeLive) {
+            EXPECT_TRUE(ok) << log.toStdString();
+            EXPECT_TRUE(alertTitles().contains(QStringLiteral("Upload Complete!"))) << alertTitles().join(u',').toStdString();
+            // An SFTP run's last report says "Success" alone.
+            if (QByteArray(c.protocol) != "SFTP") {
+                EXPECT_TRUE(log.contains(QStringLiteral("the server shows it whole under its name, so it counts as sent")))
+                    << log.toStdString();
+            }
+            EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("home/file2.bin"))), testsupport::readFile(files[2]));
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_TRUE(alertTitles().contains(QStringLiteral("Uhoh!  We have a problem"))) << alertTitles().join(u',').toStdString();
+        const QString said = alertText(QStringLiteral("Uhoh!  We have a problem"));
+        const QString named = QLatin1String(c.mayBeLive) + QStringLiteral(" may be live");
+        EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        ASSERT_TRUE(commands()->connectionLogWindow());
+        EXPECT_TRUE(commands()->connectionLogWindow()->textView()->toPlainText().contains(named)) << log.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(peer.served(QStringLiteral("home/file2.bin"))));
     }
 }
 

@@ -3,7 +3,7 @@
 
   ftp_server.py ROOT USER PASS [--port P] [--tls CERT KEY] [--tls-required]
                 [--readonly DIR ...] [--throttle BYTES_PER_SECOND] [--no-rename]
-                [--drop-rename-reply NAME [--busy-after-drop]]
+                [--drop-rename-reply NAME [--busy-after-drop] [--hang-up-after-drop]]
 
 Binds 127.0.0.1 (port 0: the system chooses) and prints the port on the
 first line of standard output. The log (logins, commands) goes to standard
@@ -12,6 +12,8 @@ error. --readonly makes a folder below ROOT list-only for USER. --throttle slows
 reply is lost as on a cut connection); it says "RNTO NAME done, no reply" on
 standard error once the file is under its name. --busy-after-drop then turns
 every new connection away with "421" (a server that cannot be asked).
+--hang-up-after-drop closes that connection instead of leaving it silent
+(a connection lost before the answer).
 """
 import argparse
 import logging
@@ -33,6 +35,7 @@ ap.add_argument("--throttle", type=int, default=0)
 ap.add_argument("--no-rename", action="store_true")
 ap.add_argument("--drop-rename-reply")
 ap.add_argument("--busy-after-drop", action="store_true")
+ap.add_argument("--hang-up-after-drop", action="store_true")
 a = ap.parse_args()
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)
 
@@ -81,6 +84,8 @@ if a.drop_rename_reply:
             if done:
                 dropped.append(path)
                 print("RNTO %s done, no reply" % a.drop_rename_reply, file=sys.stderr, flush=True)
+                if a.hang_up_after_drop:
+                    self.close()
             return done
     H = Mute
 if a.throttle and not a.tls:

@@ -445,6 +445,64 @@ TEST_F(FaultTransferTest, SftpSessionKilledMidRunNeverLeavesACutFileLive)
     EXPECT_TRUE(temporaries(peer.home()).isEmpty()) << temporaries(peer.home()).join(u' ').toStdString();
 }
 
+// Replacing a file over SFTP, with the session cut off at each step (by
+// sftp_cut.py in front of OpenSSH's sftp-server): the name holds the old or
+// the new file whole, the run counts what the server holds, and a server
+// that answers afterwards keeps no copy set aside.
+TEST_F(FaultTransferTest, SftpReplaceCutOffAtAnyStepLeavesTheOldOrTheNewFileWhole)
+{
+    ZIB_REQUIRE_ROOT_PEER(QStringLiteral("/usr/sbin/sshd"));
+    const QString aside = TransferClient::asideNameFor(QStringLiteral("page.html"));
+    const struct
+    {
+        const char *op;
+        QString name;
+        const char *when;
+        bool stays;      // the server answers new sessions after the cut
+        bool newIsLive;  // and the run counts the file as sent
+    } cases[] = {
+        {"rename", aside, "after", true, false},                           // the old file set aside
+        {"rename", QStringLiteral("page.html"), "before", true, false},    // the new one not yet in
+        {"rename", QStringLiteral("page.html"), "after", true, true},      // in, the answer lost
+        {"remove", aside, "after", true, true},                            // the old one removed
+        {"rename", QStringLiteral("page.html"), "after", false, true},     // in, and nobody to ask
+        {"rename", QStringLiteral("page.html"), "quit", true, true},       // in, sftp-server gone, connection up
+    };
+    const QString oldFile = makeFile(QStringLiteral("old/page.html"), 3000, 70);
+    const QList<UploadItem> items{UploadItem::with(makeFile(QStringLiteral("page.html"), 5000, 71), QString(),
+                                                   QStringLiteral("page.html"))};
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.op) + ' ' + c.name.toStdString() + ' ' + c.when + (c.stays ? "" : " busy");
+        SCOPED_TRACE(what);
+        QStringList args{QStringLiteral("--cut"), QLatin1String(c.op), c.name, QLatin1String(c.when)};
+        if (!c.stays)
+            args << QStringLiteral("--busy-after-cut");
+        SystemPeer peer(QStringLiteral("sshd_peer.sh"), args);
+        ASSERT_TRUE(peer.running());
+        useServer(QStringLiteral("SFTP"), peer.port(), peer.user(), peer.password(), QString());
+        const QString live = peer.home() + QStringLiteral("/page.html");
+        ASSERT_TRUE(QFile::copy(oldFile, live));
+
+        UploadRun run;
+        const RunResult r = runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000);
+        ASSERT_TRUE(r.ended);
+        EXPECT_TRUE(testsupport::readFile(peer.dir() + QStringLiteral("/ctl/log")).contains("cut")) << "never cut off";
+        EXPECT_EQ(sha256(live), sha256(c.newIsLive ? items[0].localPath : oldFile)) << r.details.toStdString();
+        EXPECT_EQ(r.success, c.newIsLive && c.stays) << r.details.toStdString();
+        EXPECT_TRUE(temporaries(peer.home()).isEmpty()) << temporaries(peer.home()).join(u' ').toStdString();
+        if (c.stays) {
+            EXPECT_FALSE(QFileInfo::exists(peer.home() + u'/' + aside));
+            continue;
+        }
+        EXPECT_TRUE(r.details.contains(QStringLiteral("page.html may be live"))) << r.details.toStdString();
+        // The server answers again: the next run leaves nothing aside.
+        ASSERT_TRUE(testsupport::writeFile(peer.dir() + QStringLiteral("/ctl/healed"), {}));
+        expectAllStored(runAndWait(run, items, QString(), *settings, trustingQuick(2000), 30000), 1);
+        EXPECT_EQ(sha256(live), sha256(items[0].localPath));
+        EXPECT_FALSE(QFileInfo::exists(peer.home() + u'/' + aside));
+    }
+}
+
 TEST_F(FaultTransferTest, ServerThatRefusesRenamesGetsDirectStoresAndSaysSo)
 {
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());

@@ -618,8 +618,12 @@ void PublishCommands::updateProgressBarDoneFailed()
     if (ProgressIndicatorWindowController *w = progressWindow())
         w->orderOut();
     m_mailPicture = false;
-    if (Alert::run(QStringLiteral("Uhoh!  We have a problem"),
-                   QStringLiteral("The upload was not successful.  Please check FTP Settings."),
+    QString text = QStringLiteral("The upload was not successful.  Please check FTP Settings.");
+    if (!m_run.mayBeLive().isEmpty())
+        text += QStringLiteral("\n\nThe connection was lost while the server was putting %1 in place, and the server "
+                               "could not be asked whether it did, so %1 may be live.")
+                    .arg(m_run.mayBeLive());
+    if (Alert::run(QStringLiteral("Uhoh!  We have a problem"), text,
                    {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
         == Alert::FirstButton)
         showConnectionLog();
