@@ -61,15 +61,22 @@ void SKTAppDelegate::applicationWillFinishLaunching(const std::function<void()> 
     // The menus need no font: they are made while Qt reads the font list.
     // The shop edition shows its settings first, which draw in the bundle's
     // fonts too.
-    DataCentre::initializeEditionData(welcomeFirst && Bundle::displayName() != QLatin1String("Thrisk"));
+    const bool fontsLater = welcomeFirst && Bundle::displayName() != QLatin1String("Thrisk");
+    DataCentre::initializeEditionData(fontsLater);
     // Pages open at the zoom the user left them at, not the edition's first.
     SKTZoomingScrollView::restoreKeptFactor();
     runAppSpecificMenuSetups();
     FontActivation::prepareDrawnFamily(QApplication::font().family());
+    // While the bundle's fonts wait, the desktop's family is the one
+    // fontconfig alone answers: set now, before the first window's widgets
+    // are made, which then need no telling.
+    if (fontsLater)
+        drawWidgetsInTheDesktopFontsFamily();
     if (whileFontsAreRead)
         whileFontsAreRead();
     DataCentre::initializeFontData();
-    drawWidgetsInTheDesktopFontsFamily();
+    if (!fontsLater)
+        drawWidgetsInTheDesktopFontsFamily();
     // The cloud-storage sign-in comes back as an address handed over by the
     // launcher (see openHandedOver); nothing is registered here.
 }
