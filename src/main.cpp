@@ -350,13 +350,18 @@ int main(int argc, char **argv)
     AlertWindow::install();
     FilePanelWindow::install();
     SKTAppDelegate delegate;
-    delegate.applicationWillFinishLaunching();
-    const EditionSettings &settings = EditionSettings::shared();
-    out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
-    delegate.installApplicationCommands();
-    // SIGTERM and the session manager's save request ask as File > Quit does.
-    QuitRequests::install();
-    ImportPageWindowController::installApplicationCommand();
+    // What needs no font is done while Qt reads the font list.
+    delegate.applicationWillFinishLaunching([&] {
+        const EditionSettings &settings = EditionSettings::shared();
+        out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
+        delegate.installApplicationCommands();
+        // SIGTERM and the session manager's save request ask as File > Quit does.
+        QuitRequests::install();
+        ImportPageWindowController::installApplicationCommand();
+        // The window the start shows, where it is the welcome window.
+        if (!emptyPageWindow && handed.isEmpty())
+            delegate.prepareWelcomeWindow();
+    }, !emptyPageWindow && handed.isEmpty());
     if (emptyPageWindow) {
         SiteSession::emptyReceivedPagesFolder();
         return openEmptyPageWindow(app, delegate, pagePath);

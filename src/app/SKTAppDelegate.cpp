@@ -245,6 +245,8 @@ bool SKTAppDelegate::answersAction(const QString &selector)
 
 bool SKTAppDelegate::performAction(const QString &selector, QWidget *sender)
 {
+    // Commands make pages and text styles, drawn in the bundle's fonts.
+    DataCentre::ensureFontData();
     auto *window = qobject_cast<SKTWindowController *>(sender ? sender->window() : nullptr);
     const auto it = commandTable().find(selector);
     if (it == commandTable().end()) {
@@ -286,15 +288,17 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
         launchShopSettings();
         return nullptr;
     }
-    // Each showing is a new window, with the values of this moment.
-    if (m_welcome) {
+    // Each showing is a new window, with the values of this moment; the one
+    // a start made ahead is filled now.
+    if (m_welcome && !m_welcomePrepared) {
         m_welcome->hide();
         m_welcome->deleteLater();
         m_welcome = nullptr;
     }
+    if (!m_welcome)
+        prepareWelcomeWindow();
+    m_welcomePrepared = false;
     {
-        m_welcome = new WelcomeWindowController;
-        m_welcome->setAttribute(Qt::WA_QuitOnClose, true);
         WelcomeWindowController::Setup s;
         s.editionName = e.editionName;
         s.version = e.bundleVersion;
@@ -321,6 +325,20 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
     m_welcome->show();
     m_welcome->raise();
     return m_welcome;
+}
+
+void SKTAppDelegate::prepareWelcomeWindow()
+{
+    if (m_welcome || EditionSettings::shared().editionName == QLatin1String("Thrisk"))
+        return;
+    m_welcome = new WelcomeWindowController;
+    m_welcome->setAttribute(Qt::WA_QuitOnClose, true);
+    // What a start leaves for after its first window is done once it has
+    // painted.
+    connect(m_welcome, &WelcomeWindowController::firstPainted, this, [] { DataCentre::ensureFontData(); },
+            Qt::QueuedConnection);
+    m_welcomePrepared = true;
+    installWelcomeMenuBar(m_welcome, false);
 }
 
 void SKTAppDelegate::orderOutWelcome()

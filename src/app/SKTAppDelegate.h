@@ -54,7 +54,11 @@ public:
 
     // --- Start-up (app/SKTAppDelegate_startup.cpp) ---
     // Edition, menus and their titles: before any window shows.
-    void applicationWillFinishLaunching();
+    // `whileFontsAreRead` runs while Qt reads the font list: it may ask for
+    // no font, lay out or draw text.
+    // With `welcomeFirst` (the start shows the welcome window), the bundle's
+    // fonts are made ready once it has shown.
+    void applicationWillFinishLaunching(const std::function<void()> &whileFontsAreRead = {}, bool welcomeFirst = false);
     // Received pages emptied, the welcome window (or the shop settings).
     void applicationDidFinishLaunching(bool openingAtStart = false);
     // Re-shows the welcome window while at most one window is visible.
@@ -107,7 +111,13 @@ public:
     QAction *menuItem(const QString &outlet) const;
     // Puts the main menu into a window's menu bar, joining the menus and
     // commands the window has of its own. Done once per window.
-    void installMainMenu(QWidget *window, QMenuBar *bar);
+    // With `fitNow` false the window is not yet widened to the bar's width
+    // (which needs the fonts): fitWindowToMenuBar does that.
+    void installMainMenu(QWidget *window, QMenuBar *bar, bool fitNow = true);
+    void fitWindowToMenuBar(QWidget *window, QMenuBar *bar);
+    // The welcome window's bar with the main menu; fitted as it first shows
+    // when not `fitNow`.
+    void installWelcomeMenuBar(WelcomeWindowController *welcome, bool fitNow = true);
     // Enabled state and checkmarks of an item whose command the delegate answers.
     bool validateMenuItem(QAction *item) const;
 
@@ -143,6 +153,10 @@ public:
 
     // --- Welcome window ---
     WelcomeWindowController *showWelcomeWindow();
+    // Makes the welcome window and its menus, which need no font, while Qt
+    // reads the font list at a start; showWelcomeWindow then fills and shows
+    // that window.
+    void prepareWelcomeWindow();
     WelcomeWindowController *welcomeWindow() const { return m_welcome; }
 
     // --- Template chooser ---
@@ -267,6 +281,8 @@ private:
     QPointer<CategoryListWindowController> m_categoryList;
     QPointer<AddCategoryWindowController> m_addCategory;
     QPointer<WelcomeWindowController> m_welcome;
+    // Made by prepareWelcomeWindow and not yet filled.
+    bool m_welcomePrepared = false;
     QPointer<TemplateWindowController> m_chooser;
     TemplateCategoryList m_categories;
     QList<QPushButton *> m_categoryButtons;

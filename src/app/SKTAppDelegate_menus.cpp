@@ -29,6 +29,9 @@ constexpr const char *kInstalledProperty = "zibMainMenuInstalled";
 constexpr const char *kOutletProperty = "outlet";
 
 constexpr const char *kJoinedProperty = "zibJoinedMenu";
+// Set on a window whose bar was filled before its fonts could be measured:
+// it is fitted to the bar when it first shows.
+constexpr const char *kFitPendingProperty = "zibMenuFitPending";
 
 // The menu of a bar that holds `item`, directly or through submenus (a
 // menu's place is where its menu action stands, whoever its parent is).
@@ -150,16 +153,17 @@ bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()) {
+        if (widget->isWindow() && widget->property(kFitPendingProperty).toBool()) {
+            widget->setProperty(kFitPendingProperty, false);
+            if (auto *bar = widget->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
+                fitWindowToMenuBar(widget, bar);
+        } else if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()) {
             if (auto *window = qobject_cast<SKTWindowController *>(widget)) {
                 installMainMenu(window, window->menuBar());
             } else if (auto *shop = qobject_cast<ShopSettingsWindowController *>(widget)) {
                 installMainMenu(shop, shop->menuBar());
-            } else if (auto *welcome = qobject_cast<WelcomeWindowController *>(widget); welcome && welcome->layout()) {
-                auto *bar = new QMenuBar(welcome);
-                bar->setObjectName(QStringLiteral("mainMenuBar"));
-                welcome->layout()->setMenuBar(bar);
-                installMainMenu(welcome, bar);
+            } else if (auto *welcome = qobject_cast<WelcomeWindowController *>(widget)) {
+                installWelcomeMenuBar(welcome);
             }
         }
     }
@@ -225,7 +229,19 @@ bool SKTAppDelegate::answerMenuKey(QWidget *window, const QKeyEvent *event)
     return false;
 }
 
-void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
+void SKTAppDelegate::installWelcomeMenuBar(WelcomeWindowController *welcome, bool fitNow)
+{
+    if (!welcome || !welcome->layout() || welcome->property(kInstalledProperty).toBool())
+        return;
+    auto *bar = new QMenuBar(welcome);
+    bar->setObjectName(QStringLiteral("mainMenuBar"));
+    welcome->layout()->setMenuBar(bar);
+    installMainMenu(welcome, bar, fitNow);
+    if (!fitNow)
+        welcome->setProperty(kFitPendingProperty, true);
+}
+
+void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar, bool fitNow)
 {
     if (!window || !bar || window->property(kInstalledProperty).toBool())
         return;
@@ -276,6 +292,12 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar)
         if (std::all_of(items.begin(), items.end(), [](QAction *i) { return i->isSeparator(); }))
             a->setVisible(false);
     }
+    if (fitNow)
+        fitWindowToMenuBar(window, bar);
+}
+
+void SKTAppDelegate::fitWindowToMenuBar(QWidget *window, QMenuBar *bar)
+{
     // The window opens wide enough for its whole bar, as far as the screen
     // allows: a narrower bar folds its last menus behind a button.
     int needed = bar->sizeHint().width();

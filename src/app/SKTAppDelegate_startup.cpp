@@ -11,6 +11,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
+#include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
@@ -55,16 +56,27 @@ void drawWidgetsInTheDesktopFontsFamily()
 
 } // namespace
 
-void SKTAppDelegate::applicationWillFinishLaunching()
+void SKTAppDelegate::applicationWillFinishLaunching(const std::function<void()> &whileFontsAreRead, bool welcomeFirst)
 {
     // The menus need no font: they are made while Qt reads the font list.
-    DataCentre::initializeEditionData();
+    // The shop edition shows its settings first, which draw in the bundle's
+    // fonts too.
+    const bool fontsLater = welcomeFirst && Bundle::displayName() != QLatin1String("Thrisk");
+    DataCentre::initializeEditionData(fontsLater);
     // Pages open at the zoom the user left them at, not the edition's first.
     SKTZoomingScrollView::restoreKeptFactor();
     runAppSpecificMenuSetups();
     FontActivation::prepareDrawnFamily(QApplication::font().family());
+    // While the bundle's fonts wait, the desktop's family is the one
+    // fontconfig alone answers: set now, before the first window's widgets
+    // are made, which then need no telling.
+    if (fontsLater)
+        drawWidgetsInTheDesktopFontsFamily();
+    if (whileFontsAreRead)
+        whileFontsAreRead();
     DataCentre::initializeFontData();
-    drawWidgetsInTheDesktopFontsFamily();
+    if (!fontsLater)
+        drawWidgetsInTheDesktopFontsFamily();
     // The cloud-storage sign-in comes back as an address handed over by the
     // launcher (see openHandedOver); nothing is registered here.
 }
@@ -209,6 +221,8 @@ QString unreadableNameText(const QByteArray &name)
 void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
                                        const std::function<void(const QByteArray &, bool)> &opened)
 {
+    // Pages draw in the bundle's fonts.
+    DataCentre::ensureFontData();
     const bool outermost = !m_heldRefusals;
     if (outermost)
         m_heldRefusals.emplace();

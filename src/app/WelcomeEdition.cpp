@@ -123,6 +123,9 @@ QThreadPool &keptSizeWriter()
 {
     static QThreadPool writer;
     writer.setMaxThreadCount(1);
+    // Only on a processor nothing else wants: a first start writes while its
+    // window is laid out and painted.
+    writer.setThreadPriority(QThread::IdlePriority);
     return writer;
 }
 

@@ -75,7 +75,6 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_table->setWordWrap(true);
     m_table->setTextElideMode(Qt::ElideNone);
     m_table->viewport()->installEventFilter(this);
-    m_table->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 11));
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *) { doubleClickedRow(); });
 
     auto *left = new QVBoxLayout;
@@ -108,6 +107,9 @@ void WelcomeWindowController::windowDidLoad(const Setup &s)
     m_userGuide->setVisible(s.showUserGuideButton);
     m_videoTutorial->setVisible(s.showVideoTutorialButton);
     m_gettingStartedGuide->setVisible(s.showGettingStartedGuideButton);
+    // Fonts are asked for here, not when the window is made: a start makes
+    // it while Qt still reads the font list.
+    m_table->setFont(FontActivation::font(QStringLiteral("Heiti TC"), 11));
     m_appTitle->setFont(FontActivation::font(QStringLiteral("Heiti TC"), s.titleFontSize));
     m_appTitle->setText(s.editionName);
     m_appVersion->setText(QStringLiteral("Version %1").arg(s.version));
@@ -166,6 +168,16 @@ void WelcomeWindowController::fitRowHeights()
         if (item->sizeHint() != hint)
             item->setSizeHint(hint);
     }
+}
+
+bool WelcomeWindowController::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        Q_EMIT firstPainted();
+    }
+    return handled;
 }
 
 bool WelcomeWindowController::eventFilter(QObject *watched, QEvent *event)

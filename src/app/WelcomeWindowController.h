@@ -66,9 +66,12 @@ public:
 
 Q_SIGNALS:
     void actionRequested(const QString &action);
+    // Once, after the window has painted for the first time.
+    void firstPainted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void doubleClickedRow();
@@ -89,4 +92,5 @@ private:
     QList<Row> m_rows;
     QString m_newAction;
     QString m_openAction;
+    bool m_painted = false;
 };

@@ -199,13 +199,19 @@ public:
     // initializeData in two steps, for a start that does other work between
     // them: the edition, its folders and image defaults, the bundle's fonts
     // begun (no font may be asked for until the second step)...
-    static void initializeEditionData();
+    // With `fontsAfterFirstWindow`, the second step readies only what the
+    // first window (the welcome window) needs, the system's fonts, and
+    // ensureFontData does the rest once that window has shown.
+    static void initializeEditionData(bool fontsAfterFirstWindow = false);
     // ...then the bundle's fonts, and the text styles and shapes made in them.
     static void initializeFontData();
+    // What initializeFontData left for after the first window, when it did;
+    // at once otherwise. Anything that shows or makes a page asks first.
+    static void ensureFontData();
     // Makes every font file of the resource folder "fonts" usable in this process.
     static void loadCustomFont();
     // Begins that; loadCustomFont finishes it.
-    static void beginLoadingCustomFont();
+    static void beginLoadingCustomFont(bool afterFirstWindow = false);
     // A fresh list of the web fonts generated pages may request, every entry
     // unused. Each generation run keeps the list it got: writers on other
     // threads never share or replace one another's list.

@@ -355,11 +355,11 @@ void DataCentre::removeTempWorkFolder()
         qCWarning(lcEdition) << "cannot remove the work folder" << folder;
 }
 
-void DataCentre::beginLoadingCustomFont()
+void DataCentre::beginLoadingCustomFont(bool afterFirstWindow)
 {
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
     if (QFileInfo(folder).isDir())
-        FontActivation::beginActivatingFontsInFolder(folder);
+        FontActivation::beginActivatingFontsInFolder(folder, afterFirstWindow);
 }
 
 void DataCentre::loadCustomFont()
@@ -398,12 +398,23 @@ void DataCentre::initializeData()
     initializeFontData();
 }
 
-void DataCentre::initializeEditionData()
+namespace {
+
+// Set while the bundle's fonts, text styles and shapes wait for after the
+// first window.
+bool g_fontDataDue = false;
+// What the last initializeEditionData was asked for.
+bool g_fontsAfterFirstWindow = false;
+
+} // namespace
+
+void DataCentre::initializeEditionData(bool fontsAfterFirstWindow)
 {
     // The edition and its folders first: none of these steps needs a font.
     runAppSpecificSetups();
     // fontconfig and Qt learn of the bundle's fonts meanwhile.
-    beginLoadingCustomFont();
+    g_fontsAfterFirstWindow = fontsAfterFirstWindow;
+    beginLoadingCustomFont(fontsAfterFirstWindow);
 
     EditionSettings &settings = EditionSettings::shared();
     settings.sectionButtonSize = kSectionButtonSize;
@@ -434,8 +445,27 @@ void DataCentre::initializeEditionData()
     settings.zoomFactorTitles = zoomFactorTitles();
 }
 
+
 void DataCentre::initializeFontData()
 {
+    const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
+    if (g_fontsAfterFirstWindow && FontActivation::isActivationLater(folder)) {
+        // The welcome window draws in the system's fonts, some under the
+        // names the bundle's substitutions give them.
+        FontActivation::waitForSystemFontList();
+        FontActivation::installBundleSubstitutions();
+        g_fontDataDue = true;
+        return;
+    }
+    g_fontDataDue = true;
+    ensureFontData();
+}
+
+void DataCentre::ensureFontData()
+{
+    if (!g_fontDataDue)
+        return;
+    g_fontDataDue = false;
     EditionSettings &settings = EditionSettings::shared();
     // The text styles are made in the bundle's fonts.
     loadCustomFont();

@@ -575,6 +575,13 @@ struct PendingActivation
     bool isNew = false; // activated now, not earlier in this process
     QByteArray filesKey;
     std::future<QStringList> families; // of the files activated, in file order
+    // Begun for after the first window: Qt reads the system's list now
+    // (`systemList`), and the faces read are handed to it at the finish.
+    bool later = false;
+    std::shared_future<void> systemList;
+    QStringList files;
+    QStringList activation;
+    QList<FontFaces::Face> faces;
 };
 
 std::optional<PendingActivation> &pendingActivation()
@@ -593,7 +600,7 @@ std::future<QStringList> readyFamilies(const QStringList &families)
 // Everything of an activation of `folder` up to Qt's read of the font list,
 // which goes on on a thread of its own when the build wrote the files'
 // faces down.
-PendingActivation beginActivation(const QString &folder)
+PendingActivation beginActivation(const QString &folder, bool later)
 {
     PendingActivation pending;
     pending.folder = folder;
@@ -633,6 +640,19 @@ PendingActivation beginActivation(const QString &folder)
         asPrepared = activation != prepared && readPreparedFaces(folder, activation, &faces);
     }
     FontActivation::waitForSystemFonts();
+    if (asPrepared && later) {
+        // The first window needs only the system's fonts: Qt reads their
+        // list as it would with none of ours, and learns of these after.
+        pending.later = true;
+        pending.files = files;
+        pending.activation = activation;
+        pending.faces = faces;
+        const auto task = std::make_shared<std::packaged_task<void()>>([] { QFontDatabase::families(); });
+        pending.systemList = task->get_future().share();
+        if (!systemFontsReader().runAfter([task] { (*task)(); }))
+            pending.systemList = std::async(std::launch::async, [] { QFontDatabase::families(); }).share();
+        return pending;
+    }
     if (asPrepared) {
         // Qt's read of the whole font list, the system's and these, is the
         // longest step of a start: the start goes on meanwhile.
@@ -665,6 +685,26 @@ QStringList finishActivation(PendingActivation pending)
     QStringList families;
     if (!pending.activating)
         return families;
+    if (pending.later) {
+        pending.systemList.wait();
+        // Qt lists fontconfig's fonts once: dropping a font of its own has
+        // it forget that list (and fontconfig its application fonts), so the
+        // next question reads it again, with these faces in it.
+        // The one with the fewest characters is the quickest for Qt to read.
+        qsizetype smallest = 0;
+        for (const FontFaces::Face &face : std::as_const(pending.faces))
+            if (face.characters < pending.faces.at(smallest).characters)
+                smallest = &face - pending.faces.constData();
+        const int dropped = pending.faces.isEmpty()
+            ? -1
+            : QFontDatabase::addApplicationFont(pending.activation.value(pending.faces.at(smallest).file));
+        if (dropped >= 0)
+            QFontDatabase::removeApplicationFont(dropped);
+        const AddedFaces added = addPreparedFaces(pending.files, pending.activation, pending.faces);
+        const QString first = addFirstToQt(pending.activation, added.facesOf, added.smallest);
+        pending.families =
+            readyFamilies(tellQtTheFamilies(pending.files, pending.activation, added.facesOf, first));
+    }
     const QStringList activated = pending.families.get();
     if (pending.isNew)
         doneActivations().insert(pending.filesKey, activated);
@@ -839,14 +879,27 @@ void FontActivation::waitForSystemFonts()
     systemFontsReader().wait();
 }
 
-void FontActivation::beginActivatingFontsInFolder(const QString &folder)
+void FontActivation::beginActivatingFontsInFolder(const QString &folder, bool afterFirstWindow)
 {
     std::optional<PendingActivation> &pending = pendingActivation();
     if (pending && pending->folder == folder)
         return;
     if (pending)
         finishActivation(*std::exchange(pending, std::nullopt));
-    pending = beginActivation(folder);
+    pending = beginActivation(folder, afterFirstWindow);
+}
+
+bool FontActivation::isActivationLater(const QString &folder)
+{
+    const std::optional<PendingActivation> &pending = pendingActivation();
+    return pending && pending->folder == folder && pending->later;
+}
+
+void FontActivation::waitForSystemFontList()
+{
+    const std::optional<PendingActivation> &pending = pendingActivation();
+    if (pending && pending->later)
+        pending->systemList.wait();
 }
 
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
@@ -931,6 +984,9 @@ QStringList FontActivation::installSubstitutions(const QString &file)
         families = resolved;
         if (families.isEmpty())
             continue;
+        // Installed again once more fonts are known: the list computed now
+        // replaces the earlier one.
+        QFont::removeSubstitutions(it.key());
         QFont::insertSubstitutions(it.key(), families);
         names << it.key();
     }

@@ -16,7 +16,16 @@ public:
     // Begins that activation and returns while Qt reads the font list on a
     // thread of its own; activateFontsInFolder(folder) then finishes it.
     // Until it does, nothing may ask for a font, lay out or draw text.
-    static void beginActivatingFontsInFolder(const QString &folder);
+    // With `afterFirstWindow`, Qt reads the system's font list alone on that
+    // thread, which is all the first window needs; activateFontsInFolder
+    // then has Qt read the list again with the folder's fonts (where the
+    // build wrote their faces down; else they are activated as without it).
+    static void beginActivatingFontsInFolder(const QString &folder, bool afterFirstWindow = false);
+    // Whether the activation begun for `folder` waits for after the first window.
+    static bool isActivationLater(const QString &folder);
+    // Until Qt has read the system's list, for an activation begun for
+    // after the first window; at once otherwise.
+    static void waitForSystemFontList();
     // Whether a file activated in this process gave `family` (any case): the
     // font database has it, and asking it costs a fontconfig substitution.
     static bool isActivated(const QString &family);

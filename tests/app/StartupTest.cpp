@@ -278,6 +278,40 @@ TEST_F(StartupTest, FirstStartWritesNoUnpackedFontIntoAnEmptyCache)
     EXPECT_FALSE(QFileInfo::exists(root.path() + QStringLiteral("/cache/zib/font-sets")));
 }
 
+// A start that shows the welcome window draws it in the system's fonts and
+// has Qt learn of the bundle's fonts once it has painted, before any command
+// is taken: the same families as a start that opens a page at once.
+TEST_F(StartupTest, AWelcomeStartActivatesTheBundlesFontsOnceItsWindowHasPainted)
+{
+    ASSERT_TRUE(QFileInfo(zib()).isExecutable()) << zib().toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zib.edition.info=true"));
+    const auto activated = [&](const QStringList &arguments, QByteArray *log) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(zib(), QStringList{QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro")} + arguments);
+        EXPECT_TRUE(p.waitForFinished(testsupport::scaledMs(60000)));
+        *log = p.readAll();
+        const qsizetype at = log->indexOf("activated fonts");
+        return at < 0 ? QByteArray() : log->mid(at, log->indexOf('\n', at) - at);
+    };
+    QByteArray welcomeLog;
+    const QByteArray welcome = activated({QStringLiteral("--exit-when-shown")}, &welcomeLog);
+    ASSERT_FALSE(welcome.isEmpty()) << welcomeLog.constData();
+    EXPECT_TRUE(welcome.contains("\"Lobster Two\"") && welcome.contains("\"Raleway\"")) << welcome.constData();
+    const qsizetype shown = welcomeLog.indexOf("Welcome window shown");
+    ASSERT_GE(shown, 0) << welcomeLog.constData();
+    EXPECT_GT(welcomeLog.indexOf("activated fonts"), shown) << welcomeLog.constData();
+
+    QByteArray pageLog;
+    const QByteArray page = activated({QStringLiteral("--window"), QStringLiteral("--exit-when-painted")}, &pageLog);
+    ASSERT_FALSE(page.isEmpty()) << pageLog.constData();
+    EXPECT_LT(pageLog.indexOf("activated fonts"), pageLog.indexOf("Canvas painted")) << pageLog.constData();
+    EXPECT_EQ(welcome, page);
+}
+
 TEST_F(StartupTest, DesktopEntryStartsUsForPageDocuments)
 {
     const QByteArray text = testsupport::readFile(QStringLiteral(ZIB_SOURCE_RESOURCES "/desktop/zib.desktop"));
