@@ -133,9 +133,10 @@ protected:
         return int(text.count(QRegularExpression(QStringLiteral("(^|\\n)\\.text\\d+\\{position:"))));
     }
 
-    // Makes unsaved changes on the page in the window: select all,
-    // duplicate; done once the page holds more graphics.
-    void editPage(const QString &window)
+    // Makes unsaved changes on the page in the window with the keys (select
+    // all, duplicate); done once the page holds more graphics.
+    void editPage(const QString &window,
+                  const QStringList &keys = {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+d")})
     {
         const QString document = QStringLiteral("/documents/1");
         QString before;
@@ -145,8 +146,7 @@ protected:
                    && !(before = onPage(m_edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")})).isEmpty();
         }, 20000)) << "the page is not on the bus";
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+a"),
-                 QStringLiteral("ctrl+d")});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
         ASSERT_TRUE(waitFor([&] { return onPage(m_edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != before; },
                             20000)) << "the edit did not reach the page";
     }
@@ -332,23 +332,33 @@ TEST_F(TerminationTest, WithNothingUnsavedTheAddressBookDoesNotHoldSigterm)
     EXPECT_EQ(testsupport::readFile(page), before);
 }
 
-// With unsaved changes, SIGTERM asks its question at once over an alert
-// that waits for OK, as a logout does: Cancel keeps the program running
-// (the alert still waiting), Yes saves the page and ends, No ends and
-// leaves the page. The alert is a page handed over that cannot be opened.
+// With unsaved changes, SIGTERM asks its question at once over what waits
+// for an answer (an alert that waits for OK, a file panel), as a logout
+// does: Cancel keeps the program running with that window still waiting in
+// front, Yes saves the page and ends, No ends and leaves the page. The
+// alert is a page handed over that cannot be opened.
 TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
 {
+    ZIB_REQUIRE_PROGRAM("xwininfo");
+    const QStringList noAnswer{QStringLiteral("Tab"), QStringLiteral("space")};
+    // The edition hides Select All: a text box from Add New is the edit.
+    const QStringList addTextBox{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Down"), QStringLiteral("Return")};
     struct Case
     {
         QString edition;
         QString extension;
         QStringList answer; // keys on the question
         bool saved;
+        bool panel = false; // a folder panel waits, else an alert
+        QStringList edit = {};
     };
     const QList<Case> cases{
-        {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid"), {QStringLiteral("Return")}, true},
-        {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane"), {QStringLiteral("Tab"), QStringLiteral("space")}, false},
+        {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid"), {QStringLiteral("Return")}, true, true},
+        {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane"), noAnswer, false},
         {QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("krandelmails"), {QStringLiteral("Return")}, true},
+        {QStringLiteral("Brask"), QStringLiteral("qmt"), noAnswer, false, false, addTextBox},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -360,34 +370,50 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
         errors.clear();
         ASSERT_NO_FATAL_FAILURE(start(page, QString(), true, c.edition));
         const QStringList pageWindows = visibleWindows();
-        ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last()));
+        if (c.edit.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last()));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last(), c.edit));
+        }
         const QByteArray before = testsupport::readFile(page);
 
-        // A later start hands over a page that cannot be opened: its alert
-        // waits for OK.
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), {QStringLiteral("--edition"), c.edition, broken});
-        ASSERT_TRUE(testsupport::waitFinished(second, QStringLiteral("the second start"), 30000));
-        ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 20000)) << "no alert";
-        const QStringList withAlert = visibleWindows();
+        QString waiting = c.edition; // an alert bears the program's name
+        if (c.panel) {
+            // Open Website's folder panel, from the page's window.
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), pageWindows.last()});
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+            waiting = QStringLiteral("Please select directory folder containing saved files");
+        } else {
+            // A later start hands over a page that cannot be opened: its
+            // alert waits for OK.
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), {QStringLiteral("--edition"), c.edition, broken});
+            ASSERT_TRUE(testsupport::waitFinished(second, QStringLiteral("the second start"), 30000));
+        }
+        ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 20000)) << "nothing waits";
+        const QStringList withWaiting = visibleWindows();
+        ASSERT_EQ(stackedWindows().value(0), waiting) << stackedWindows().join(u", ").toStdString();
 
         // Once Cancel, then the answer of the case; each question within a second.
         for (const QStringList &keys : {QStringList{QStringLiteral("Escape")}, c.answer}) {
             ::kill(pid_t(app.processId()), SIGTERM);
             QElapsedTimer asked;
             asked.start();
-            ASSERT_TRUE(waitFor([&] { return newWindows(withAlert).size() == 1 || app.state() != QProcess::Running; }, 10000))
-                << "no question over the alert";
+            ASSERT_TRUE(waitFor([&] { return newWindows(withWaiting).size() == 1 || app.state() != QProcess::Running; }, 10000))
+                << "no question over " << waiting.toStdString();
             EXPECT_LT(asked.elapsed(), testsupport::scaledMs(1000));
             ASSERT_EQ(app.state(), QProcess::Running) << "ended without asking";
-            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(withAlert).last()});
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(withWaiting).last()});
             xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
             if (keys == QStringList{QStringLiteral("Escape")}) {
-                // Cancelled: the question goes, the alert stays, nothing is written.
+                // Cancelled: the question goes, what waited stays in front,
+                // nothing is written.
                 ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
-                EXPECT_TRUE(waitFor([&] { return newWindows(withAlert).isEmpty(); }, 10000));
-                EXPECT_EQ(visibleWindows().size(), withAlert.size());
+                EXPECT_TRUE(waitFor([&] { return newWindows(withWaiting).isEmpty(); }, 10000));
+                EXPECT_EQ(visibleWindows().size(), withWaiting.size());
+                EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == waiting; }, 10000))
+                    << stackedWindows().join(u", ").toStdString();
                 EXPECT_EQ(app.state(), QProcess::Running);
                 EXPECT_EQ(testsupport::readFile(page), before);
             }
