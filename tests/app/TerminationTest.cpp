@@ -430,3 +430,78 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
         }
     }
 }
+
+// Two pages with unsaved changes, in an edition whose pages are saved only
+// when the user says so: SIGTERM asks about each in turn. Cancel at the
+// first question keeps both pages as they are, unsaved, and asks nothing
+// more; Yes saves that page and the question comes for the other, whose No
+// ends the program and leaves it.
+TEST_F(TerminationTest, SigtermAsksAboutEachOfTwoUnsavedPagesAndCancelKeepsBoth)
+{
+    ZIB_REQUIRE_PROGRAM("xwininfo");
+    const QString edition = QStringLiteral("Brask Express");
+    const QString docs = root + QStringLiteral("/docs");
+    const QStringList pages{templatePackage(docs, QStringLiteral("One"), {200, 150}, Qt::red, QStringLiteral("qmt")),
+                            templatePackage(docs, QStringLiteral("Two"), {200, 150}, Qt::blue, QStringLiteral("qmt"))};
+    QProcessEnvironment appEnv = env;
+    appEnv.remove(QStringLiteral("SESSION_MANAGER"));
+    app.setProcessEnvironment(appEnv);
+    app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), QStringList{QStringLiteral("--edition"), edition} + pages);
+    m_edition = edition;
+    ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+    ASSERT_TRUE(waitFor([&] { return documents(edition).size() == 2 && stackedWindows().size() == 2; }, 60000))
+        << documents(edition).join(u' ').toStdString() << "; windows " << stackedWindows().join(u", ").toStdString();
+    // The edition hides Select All: a text box from Add New, its fourth menu, is the edit.
+    const QStringList addTextBox{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")};
+    for (int i = 0; i < 2; ++i) {
+        QString document;
+        for (const QString &d : documents(edition))
+            if (onPage(edition, d, QStringLiteral("Path")).contains(pages[i]))
+                document = d;
+        ASSERT_FALSE(document.isEmpty()) << pages[i].toStdString() << " is not on the bus";
+        // The X server is the test's own: every window named so is the program's.
+        const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QRegularExpression::escape(QFileInfo(pages[i]).fileName())});
+        ASSERT_FALSE(window.isEmpty() || window.contains(u'\n')) << window.toStdString();
+        const QString before = onPage(edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + addTextBox);
+        ASSERT_TRUE(waitFor([&] { return onPage(edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != before; },
+                            20000)) << "the edit did not reach " << pages[i].toStdString();
+    }
+    const QStringList pageWindows = visibleWindows();
+    const QByteArray before[2] = {testsupport::readFile(pages[0]), testsupport::readFile(pages[1])};
+    // Answers the question that shows beside `shown` with the keys.
+    auto answer = [&](const QStringList &shown, const QStringList &keys) {
+        if (!waitFor([&] { return newWindows(shown).size() == 1 || app.state() != QProcess::Running; }, 10000)
+            || app.state() != QProcess::Running)
+            return false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(shown).last()});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
+        return true;
+    };
+
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Escape")})) << "no question";
+    ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
+    EXPECT_TRUE(waitFor([&] { return newWindows(pageWindows).isEmpty(); }, 10000)) << "the question stayed";
+    EXPECT_EQ(stackedWindows().size(), 2) << "a page's window went";
+    EXPECT_EQ(testsupport::readFile(pages[0]), before[0]);
+    EXPECT_EQ(testsupport::readFile(pages[1]), before[1]);
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Return")})) << "no question";
+    // The page answered Yes is saved and its window goes; the other is asked about.
+    ASSERT_TRUE(waitFor([&] { return stackedWindows().size() == 2 && newWindows(pageWindows).size() == 1; }, 20000))
+        << "no question about the other page";
+    const int saved = testsupport::readFile(pages[0]) != before[0] ? 0 : 1;
+    EXPECT_NE(testsupport::readFile(pages[saved]), before[saved]);
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Tab"), QStringLiteral("space")}));
+    ASSERT_TRUE(app.waitForFinished(testsupport::scaledMs(20000))) << "the program did not end after the answers";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_NE(testsupport::readFile(pages[saved]), before[saved]);
+    EXPECT_EQ(testsupport::readFile(pages[1 - saved]), before[1 - saved]);
+}
