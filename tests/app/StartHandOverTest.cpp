@@ -121,6 +121,7 @@ TEST_F(StartHandOverTest, AFolderAtTheSocketPathLetsTheStartGoOnAlone)
 TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
 {
     ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("xwininfo");
     ASSERT_NO_FATAL_FAILURE(startSessionBus());
     struct Case
     {
@@ -160,6 +161,8 @@ TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
         }
         EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 5; }, 20000))
             << documents(c.edition).join(u' ').toStdString();
+        // The alert stays in front of them: they take no input until it is answered.
+        EXPECT_EQ(stackedWindows().value(0), c.edition) << stackedWindows().join(u", ").toStdString();
         EXPECT_EQ(openedLines(started), 5) << started.constData();
         EXPECT_EQ(app.state(), QProcess::Running);
         testsupport::stopProcess(app);

@@ -47,7 +47,8 @@ protected:
     // The application's windows that show now (named `name`, a pattern).
     QStringList visibleWindows(const QString &name = QStringLiteral(".*"))
     {
-        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+        // --all: xdotool takes a window that meets any one condition otherwise.
+        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                        QString::number(app.processId()), QStringLiteral("--name"), name});
         return found.split(u'\n', Qt::SkipEmptyParts);
     }
