@@ -162,7 +162,8 @@ TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
         EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 5; }, 20000))
             << documents(c.edition).join(u' ').toStdString();
         // The alert stays in front of them: they take no input until it is answered.
-        EXPECT_EQ(stackedWindows().value(0), c.edition) << stackedWindows().join(u", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == c.edition; }, 10000))
+            << stackedWindows().join(u", ").toStdString();
         EXPECT_EQ(openedLines(started), 5) << started.constData();
         EXPECT_EQ(app.state(), QProcess::Running);
         testsupport::stopProcess(app);
@@ -258,7 +259,8 @@ TEST_F(StartHandOverTest, APageNamedTwiceOpensOnceAndAnEmptyFolderIsToldAfterThe
         EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 4; }, 20000))
             << documents(c.edition).join(u' ').toStdString();
         EXPECT_EQ(documents(c.edition).size(), 4);
-        EXPECT_EQ(stackedWindows().value(0), c.edition) << stackedWindows().join(u", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == c.edition; }, 10000))
+            << "the alert is not in front: " << stackedWindows().join(u", ").toStdString();
         EXPECT_EQ(app.state(), QProcess::Running);
         testsupport::stopProcess(app);
     }

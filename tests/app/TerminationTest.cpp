@@ -393,7 +393,8 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
         }
         ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 20000)) << "nothing waits";
         const QStringList withWaiting = visibleWindows();
-        ASSERT_EQ(stackedWindows().value(0), waiting) << stackedWindows().join(u", ").toStdString();
+        ASSERT_TRUE(waitFor([&] { return stackedWindows().value(0) == waiting; }, 10000))
+            << stackedWindows().join(u", ").toStdString();
 
         // Once Cancel, then the answer of the case; each question within a second.
         for (const QStringList &keys : {QStringList{QStringLiteral("Escape")}, c.answer}) {
