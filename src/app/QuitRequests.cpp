@@ -64,10 +64,17 @@ void quitWhenFree()
         if (!popup->close())
             break;
     g_quitting = true;
+    const QPointer<QWidget> waiting = QApplication::activeModalWidget();
     const bool answered = QuitRequests::askToSaveEveryPage();
     g_quitting = false;
     if (!answered) {
         qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
+        // The page came to the front for its question; what waits goes back
+        // above it, where the user left it.
+        if (waiting) {
+            waiting->raise();
+            waiting->activateWindow();
+        }
         return;
     }
     QuitRequests::endNow();

@@ -1013,12 +1013,13 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
     if (addStarterPages)
         addStarterBlankPage(folder);
     if (SiteSession::grabPathOfFirstFile(folder).isEmpty()) {
-        const int answer = Alert::run(
-            localized("No compatible files found"),
-            QStringLiteral("Sorry this folder does not contain any compatible files:\n\n%1").arg(folder),
-            {localized("Open Another Folder"), localized("Cancel")});
-        if (answer == Alert::FirstButton)
-            openWebsite();
+        runOrHoldAlert({localized("No compatible files found"),
+                        QStringLiteral("Sorry this folder does not contain any compatible files:\n\n%1").arg(folder),
+                        {localized("Open Another Folder"), localized("Cancel")},
+                        [this](int answer) {
+                            if (answer == Alert::FirstButton)
+                                openWebsite();
+                        }});
         return nullptr;
     }
     SKTWindowController *window = newDocumentWindow();
@@ -1063,7 +1064,7 @@ void SKTAppDelegate::launchOpenPanelForLastSavedWebsite()
 void SKTAppDelegate::openNewDoc()
 {
     const QString path = FilePanel::openFile(localized("Open"), QString(), pageDocumentExtensions());
-    if (path.isEmpty())
+    if (path.isEmpty() || showOpenPage(path))
         return;
     // A record alone would show an empty canvas: it opens in its folder.
     if (!EditionSettings::shared().recordFieldNames.isEmpty()) {

@@ -246,6 +246,20 @@ private:
     // Tells that a page could not be opened: at once, or once every page
     // of the start being opened is open.
     void refuseOpening(const QString &title, const QString &text);
+    // An alert of opening: at once, or, while the pages of one start are
+    // opened, once they all are; `answered` then hears its button.
+    struct OpeningAlert
+    {
+        QString title;
+        QString text;
+        QStringList buttons;
+        std::function<void(int)> answered;
+    };
+    void runOrHoldAlert(OpeningAlert alert);
+    // The visible window that shows the page document at `path`, or null.
+    SKTWindowController *windowShowingPage(const QString &path) const;
+    // Brings a page's window that is open already to the front.
+    bool showOpenPage(const QString &path);
     // Whether the site folder may be (re)made at `path`; asks before a site
     // folder is replaced.
     bool prepareNewSiteFolder(const QString &path);
@@ -272,8 +286,8 @@ private:
     bool m_autosaves = false;
     double m_autosavingDelay = 0;
     int m_shopLaunches = 0;
-    // While the pages of one start are opened: what could not be, in order.
-    std::optional<QList<QPair<QString, QString>>> m_heldRefusals;
+    // While the pages of one start are opened: their alerts, in order.
+    std::optional<QList<OpeningAlert>> m_heldAlerts;
     QPointer<ShopSettingsWindowController> m_shopSettings;
     QPointer<AboutShopWindowController> m_aboutShop;
     QPointer<ProductListViewWindowController> m_productList;

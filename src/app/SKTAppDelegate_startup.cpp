@@ -177,24 +177,59 @@ bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
     // template shows on every record: said, not left as a bare canvas.
     const QString base = info.absolutePath() + QStringLiteral("/basetemplate.") + extension;
     if (window->document() && window->document()->useBaseTemplateFlag() > 0 && !QFileInfo::exists(base))
-        Alert::run(StringTables::localized(QStringLiteral("This folder holds no base template")),
-                   StringTables::localized(QStringLiteral("%1 is shown with its record, but without what the base "
-                                                          "template of its records folder shows on every record (such "
-                                                          "as the clinic's name and hours): %2 holds no base template. "
-                                                          "Open the record in the folder of records it came from, or "
-                                                          "copy that folder's base template beside it."))
-                       .arg(info.fileName(), info.absolutePath()),
-                   {StringTables::localized(QStringLiteral("OK"))});
+        runOrHoldAlert({StringTables::localized(QStringLiteral("This folder holds no base template")),
+                        StringTables::localized(QStringLiteral("%1 is shown with its record, but without what the base "
+                                                               "template of its records folder shows on every record "
+                                                               "(such as the clinic's name and hours): %2 holds no base "
+                                                               "template. Open the record in the folder of records it "
+                                                               "came from, or copy that folder's base template beside "
+                                                               "it."))
+                            .arg(info.fileName(), info.absolutePath()),
+                        {StringTables::localized(QStringLiteral("OK"))},
+                        {}});
     return true;
 }
 
 void SKTAppDelegate::refuseOpening(const QString &title, const QString &text)
 {
     qCInfo(lcPlatform).noquote() << title << "--" << QString(text).replace(u'\n', u' ');
-    if (m_heldRefusals)
-        m_heldRefusals->append({title, text});
-    else
-        Alert::run(title, text, {StringTables::localized(QStringLiteral("OK"))});
+    runOrHoldAlert({title, text, {StringTables::localized(QStringLiteral("OK"))}, {}});
+}
+
+void SKTAppDelegate::runOrHoldAlert(OpeningAlert alert)
+{
+    if (m_heldAlerts) {
+        m_heldAlerts->append(std::move(alert));
+        return;
+    }
+    const int answer = Alert::run(alert.title, alert.text, alert.buttons);
+    if (alert.answered)
+        alert.answered(answer);
+}
+
+SKTWindowController *SKTAppDelegate::windowShowingPage(const QString &path) const
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (SKTWindowController *window : documentWindows())
+        if (window->isVisible() && window->document() && !window->document()->fileURL().isEmpty()
+            && QFileInfo(window->document()->fileURL()).canonicalFilePath() == wanted)
+            return window;
+    return nullptr;
+}
+
+// A page opened again comes to the front in its window: a second window
+// on the same file would let one window's save undo the other's edits.
+bool SKTAppDelegate::showOpenPage(const QString &path)
+{
+    SKTWindowController *window = windowShowingPage(path);
+    if (!window)
+        return false;
+    window->raise();
+    window->activateWindow();
+    orderOutWelcome();
+    return true;
 }
 
 namespace {
@@ -223,9 +258,9 @@ void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
 {
     // Pages draw in the bundle's fonts.
     DataCentre::ensureFontData();
-    const bool outermost = !m_heldRefusals;
+    const bool outermost = !m_heldAlerts;
     if (outermost)
-        m_heldRefusals.emplace();
+        m_heldAlerts.emplace();
     for (const QByteArray &argument : arguments) {
         bool ok = false;
         if (!LocalFileName::readable(argument))
@@ -236,12 +271,20 @@ void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
         if (opened)
             opened(argument, ok);
     }
-    if (!outermost)
-        return;
-    const QList<QPair<QString, QString>> refusals = *m_heldRefusals;
-    m_heldRefusals.reset();
-    for (const auto &[title, text] : refusals)
-        Alert::run(title, text, {StringTables::localized(QStringLiteral("OK"))});
+    if (outermost) {
+        const QList<OpeningAlert> alerts = *m_heldAlerts;
+        m_heldAlerts.reset();
+        for (const OpeningAlert &alert : alerts)
+            runOrHoldAlert(alert);
+    }
+    // A window that waits for its answer (an alert, a file panel) stays in
+    // front of the pages opened meanwhile: they take no input until it is
+    // answered, and covered it would leave the program looking stuck.
+    if (QWidget *waiting = QApplication::activeModalWidget();
+        waiting && waiting->windowModality() == Qt::ApplicationModal) {
+        waiting->raise();
+        waiting->activateWindow();
+    }
 }
 
 bool SKTAppDelegate::openHandedOver(const QString &argument)
@@ -275,6 +318,8 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
                       QStringLiteral("%1\n%2").arg(path, StringTables::localized(QStringLiteral("No such file."))));
         return false;
     }
+    if (showOpenPage(info.absoluteFilePath()))
+        return true;
     if (!EditionSettings::shared().recordFieldNames.isEmpty())
         return openRecordInItsSite(info);
     SKTDocument::setPageInOpenSiteFlag(false);

@@ -185,3 +185,18 @@ TEST_F(NewAndOpenSiteTest, AFolderOfFormPagesOpens)
     ASSERT_EQ(delegate->documentWindows().size(), 1);
     EXPECT_EQ(tilesOf(delegate->documentWindows().first()), QStringList({"contact.drovikforms", "order.drovikforms"}));
 }
+
+// File › Open on a page that is open already brings its window to the
+// front: a second window on the same file would let one save undo the
+// other's edits.
+TEST_F(NewAndOpenSiteTest, OpeningAPageThatIsOpenBringsUpItsOneWindow)
+{
+    const QString page = templatePackage(root + "/docs", "Notes", {200, 150}, Qt::white);
+    for (int i = 0; i < 2; ++i) {
+        FilePanel::queueAnswer(page);
+        delegate->openNewDoc();
+    }
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    EXPECT_TRUE(delegate->documentWindows().first()->isVisible());
+    EXPECT_EQ(delegate->documentWindows().first()->document()->fileURL(), page);
+}

@@ -121,6 +121,7 @@ TEST_F(StartHandOverTest, AFolderAtTheSocketPathLetsTheStartGoOnAlone)
 TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
 {
     ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("xwininfo");
     ASSERT_NO_FATAL_FAILURE(startSessionBus());
     struct Case
     {
@@ -160,6 +161,9 @@ TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
         }
         EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 5; }, 20000))
             << documents(c.edition).join(u' ').toStdString();
+        // The alert stays in front of them: they take no input until it is answered.
+        EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == c.edition; }, 10000))
+            << stackedWindows().join(u", ").toStdString();
         EXPECT_EQ(openedLines(started), 5) << started.constData();
         EXPECT_EQ(app.state(), QProcess::Running);
         testsupport::stopProcess(app);
@@ -200,6 +204,63 @@ TEST_F(StartHandOverTest, ANameThatIsNoTextIsToldPlainlyWhileTheOthersOpen)
         EXPECT_EQ(errors.count("Rename the file"), 3) << errors.constData();
         EXPECT_FALSE(errors.contains("No such file")) << errors.constData();
         EXPECT_EQ(openedLines(started), 2) << started.constData();
+        EXPECT_EQ(app.state(), QProcess::Running);
+        testsupport::stopProcess(app);
+    }
+}
+
+// A page named twice, at the start or handed over while it is open, comes
+// to the front in its one window: two windows on one file would let one
+// save undo the other's edits. A folder without pages is told of once the
+// pages after it opened, and that alert stays in front of the pages a
+// later start opens under it: in the records, shop, single-document, forms
+// and label editions.
+TEST_F(StartHandOverTest, APageNamedTwiceOpensOnceAndAnEmptyFolderIsToldAfterTheOthers)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("xwininfo");
+    ASSERT_NO_FATAL_FAILURE(startSessionBus());
+    struct Case
+    {
+        QString edition;
+        QString extension;
+    };
+    const QList<Case> cases{{QStringLiteral("Ruvanta 2"), QStringLiteral("rvaprofile")},
+                            {QStringLiteral("Thrisk"), QStringLiteral("qmt")},
+                            {QStringLiteral("Brask Express"), QStringLiteral("qmt")},
+                            {QStringLiteral("Drovik Forms Pro"), QStringLiteral("drovikforms")},
+                            {QStringLiteral("Pelorin Label Maker"), QStringLiteral("pressvane")}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition.toStdString());
+        const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
+        QByteArrayList pages;
+        for (const char *name : {"A", "B", "C"})
+            pages.append(QFile::encodeName(templatePackage(docs, QString::fromLatin1(name), {200, 150}, Qt::red, c.extension)));
+        const QString site = docs + QStringLiteral("/site");
+        templatePackage(site, QStringLiteral("index"), {200, 150}, Qt::blue, c.extension);
+        const QByteArray empty = QFile::encodeName(docs + QStringLiteral("/empty"));
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(empty)));
+
+        started.clear();
+        ASSERT_NO_FATAL_FAILURE(startEdition(c.edition, {pages[0], empty, QFile::encodeName(site), pages[1], pages[0]}));
+        // The pages after the empty folder open while its alert waits.
+        EXPECT_TRUE(waitForOutput(started, "Opened " + pages[1], 60000)) << started.constData();
+        EXPECT_TRUE(started.contains("Could not open " + empty)) << started.constData();
+        EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 3; }, 20000))
+            << documents(c.edition).join(u' ').toStdString();
+        EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == c.edition; }, 20000))
+            << "the alert is not in front: " << stackedWindows().join(u", ").toStdString();
+
+        // A later start names the open page again and a new one.
+        EXPECT_EQ(secondStart(c.edition, {pages[0], pages[2]}), 0);
+        EXPECT_TRUE(waitForOutput(started, "Opened " + pages[2], 30000)) << started.constData();
+        EXPECT_EQ(started.count("Opened " + pages[0] + '\n'), 3) << started.constData();
+        EXPECT_TRUE(waitFor([&] { return documents(c.edition).size() == 4; }, 20000))
+            << documents(c.edition).join(u' ').toStdString();
+        EXPECT_EQ(documents(c.edition).size(), 4);
+        EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == c.edition; }, 10000))
+            << "the alert is not in front: " << stackedWindows().join(u", ").toStdString();
         EXPECT_EQ(app.state(), QProcess::Running);
         testsupport::stopProcess(app);
     }

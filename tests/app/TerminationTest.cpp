@@ -133,9 +133,10 @@ protected:
         return int(text.count(QRegularExpression(QStringLiteral("(^|\\n)\\.text\\d+\\{position:"))));
     }
 
-    // Makes unsaved changes on the page in the window: select all,
-    // duplicate; done once the page holds more graphics.
-    void editPage(const QString &window)
+    // Makes unsaved changes on the page in the window with the keys (select
+    // all, duplicate); done once the page holds more graphics.
+    void editPage(const QString &window,
+                  const QStringList &keys = {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+d")})
     {
         const QString document = QStringLiteral("/documents/1");
         QString before;
@@ -145,8 +146,7 @@ protected:
                    && !(before = onPage(m_edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")})).isEmpty();
         }, 20000)) << "the page is not on the bus";
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+a"),
-                 QStringLiteral("ctrl+d")});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
         ASSERT_TRUE(waitFor([&] { return onPage(m_edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != before; },
                             20000)) << "the edit did not reach the page";
     }
@@ -332,23 +332,33 @@ TEST_F(TerminationTest, WithNothingUnsavedTheAddressBookDoesNotHoldSigterm)
     EXPECT_EQ(testsupport::readFile(page), before);
 }
 
-// With unsaved changes, SIGTERM asks its question at once over an alert
-// that waits for OK, as a logout does: Cancel keeps the program running
-// (the alert still waiting), Yes saves the page and ends, No ends and
-// leaves the page. The alert is a page handed over that cannot be opened.
+// With unsaved changes, SIGTERM asks its question at once over what waits
+// for an answer (an alert that waits for OK, a file panel), as a logout
+// does: Cancel keeps the program running with that window still waiting in
+// front, Yes saves the page and ends, No ends and leaves the page. The
+// alert is a page handed over that cannot be opened.
 TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
 {
+    ZIB_REQUIRE_PROGRAM("xwininfo");
+    const QStringList noAnswer{QStringLiteral("Tab"), QStringLiteral("space")};
+    // The edition hides Select All: a text box from Add New is the edit.
+    const QStringList addTextBox{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Down"), QStringLiteral("Return")};
     struct Case
     {
         QString edition;
         QString extension;
         QStringList answer; // keys on the question
         bool saved;
+        bool panel = false; // a folder panel waits, else an alert
+        QStringList edit = {};
     };
     const QList<Case> cases{
-        {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid"), {QStringLiteral("Return")}, true},
-        {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane"), {QStringLiteral("Tab"), QStringLiteral("space")}, false},
+        {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid"), {QStringLiteral("Return")}, true, true},
+        {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane"), noAnswer, false},
         {QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("krandelmails"), {QStringLiteral("Return")}, true},
+        {QStringLiteral("Brask"), QStringLiteral("qmt"), noAnswer, false, false, addTextBox},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -360,34 +370,51 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
         errors.clear();
         ASSERT_NO_FATAL_FAILURE(start(page, QString(), true, c.edition));
         const QStringList pageWindows = visibleWindows();
-        ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last()));
+        if (c.edit.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last()));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(editPage(pageWindows.last(), c.edit));
+        }
         const QByteArray before = testsupport::readFile(page);
 
-        // A later start hands over a page that cannot be opened: its alert
-        // waits for OK.
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), {QStringLiteral("--edition"), c.edition, broken});
-        ASSERT_TRUE(testsupport::waitFinished(second, QStringLiteral("the second start"), 30000));
-        ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 20000)) << "no alert";
-        const QStringList withAlert = visibleWindows();
+        QString waiting = c.edition; // an alert bears the program's name
+        if (c.panel) {
+            // Open Website's folder panel, from the page's window.
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), pageWindows.last()});
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+            waiting = QStringLiteral("Please select directory folder containing saved files");
+        } else {
+            // A later start hands over a page that cannot be opened: its
+            // alert waits for OK.
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), {QStringLiteral("--edition"), c.edition, broken});
+            ASSERT_TRUE(testsupport::waitFinished(second, QStringLiteral("the second start"), 30000));
+        }
+        ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 20000)) << "nothing waits";
+        const QStringList withWaiting = visibleWindows();
+        ASSERT_TRUE(waitFor([&] { return stackedWindows().value(0) == waiting; }, 10000))
+            << stackedWindows().join(u", ").toStdString();
 
         // Once Cancel, then the answer of the case; each question within a second.
         for (const QStringList &keys : {QStringList{QStringLiteral("Escape")}, c.answer}) {
             ::kill(pid_t(app.processId()), SIGTERM);
             QElapsedTimer asked;
             asked.start();
-            ASSERT_TRUE(waitFor([&] { return newWindows(withAlert).size() == 1 || app.state() != QProcess::Running; }, 10000))
-                << "no question over the alert";
+            ASSERT_TRUE(waitFor([&] { return newWindows(withWaiting).size() == 1 || app.state() != QProcess::Running; }, 10000))
+                << "no question over " << waiting.toStdString();
             EXPECT_LT(asked.elapsed(), testsupport::scaledMs(1000));
             ASSERT_EQ(app.state(), QProcess::Running) << "ended without asking";
-            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(withAlert).last()});
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(withWaiting).last()});
             xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
             if (keys == QStringList{QStringLiteral("Escape")}) {
-                // Cancelled: the question goes, the alert stays, nothing is written.
+                // Cancelled: the question goes, what waited stays in front,
+                // nothing is written.
                 ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
-                EXPECT_TRUE(waitFor([&] { return newWindows(withAlert).isEmpty(); }, 10000));
-                EXPECT_EQ(visibleWindows().size(), withAlert.size());
+                EXPECT_TRUE(waitFor([&] { return newWindows(withWaiting).isEmpty(); }, 10000));
+                EXPECT_EQ(visibleWindows().size(), withWaiting.size());
+                EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0) == waiting; }, 10000))
+                    << stackedWindows().join(u", ").toStdString();
                 EXPECT_EQ(app.state(), QProcess::Running);
                 EXPECT_EQ(testsupport::readFile(page), before);
             }
@@ -403,4 +430,79 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
             EXPECT_EQ(testsupport::readFile(page), before);
         }
     }
+}
+
+// Two pages with unsaved changes, in an edition whose pages are saved only
+// when the user says so: SIGTERM asks about each in turn. Cancel at the
+// first question keeps both pages as they are, unsaved, and asks nothing
+// more; Yes saves that page and the question comes for the other, whose No
+// ends the program and leaves it.
+TEST_F(TerminationTest, SigtermAsksAboutEachOfTwoUnsavedPagesAndCancelKeepsBoth)
+{
+    ZIB_REQUIRE_PROGRAM("xwininfo");
+    const QString edition = QStringLiteral("Brask Express");
+    const QString docs = root + QStringLiteral("/docs");
+    const QStringList pages{templatePackage(docs, QStringLiteral("One"), {200, 150}, Qt::red, QStringLiteral("qmt")),
+                            templatePackage(docs, QStringLiteral("Two"), {200, 150}, Qt::blue, QStringLiteral("qmt"))};
+    QProcessEnvironment appEnv = env;
+    appEnv.remove(QStringLiteral("SESSION_MANAGER"));
+    app.setProcessEnvironment(appEnv);
+    app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"), QStringList{QStringLiteral("--edition"), edition} + pages);
+    m_edition = edition;
+    ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+    ASSERT_TRUE(waitFor([&] { return documents(edition).size() == 2 && stackedWindows().size() == 2; }, 60000))
+        << documents(edition).join(u' ').toStdString() << "; windows " << stackedWindows().join(u", ").toStdString();
+    // The edition hides Select All: a text box from Add New, its fourth menu, is the edit.
+    const QStringList addTextBox{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")};
+    for (int i = 0; i < 2; ++i) {
+        QString document;
+        for (const QString &d : documents(edition))
+            if (onPage(edition, d, QStringLiteral("Path")).contains(pages[i]))
+                document = d;
+        ASSERT_FALSE(document.isEmpty()) << pages[i].toStdString() << " is not on the bus";
+        // The X server is the test's own: every window named so is the program's.
+        const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QRegularExpression::escape(QFileInfo(pages[i]).fileName())});
+        ASSERT_FALSE(window.isEmpty() || window.contains(u'\n')) << window.toStdString();
+        const QString before = onPage(edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + addTextBox);
+        ASSERT_TRUE(waitFor([&] { return onPage(edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != before; },
+                            20000)) << "the edit did not reach " << pages[i].toStdString();
+    }
+    const QStringList pageWindows = visibleWindows();
+    const QByteArray before[2] = {testsupport::readFile(pages[0]), testsupport::readFile(pages[1])};
+    // Answers the question that shows beside `shown` with the keys.
+    auto answer = [&](const QStringList &shown, const QStringList &keys) {
+        if (!waitFor([&] { return newWindows(shown).size() == 1 || app.state() != QProcess::Running; }, 10000)
+            || app.state() != QProcess::Running)
+            return false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), newWindows(shown).last()});
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
+        return true;
+    };
+
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Escape")})) << "no question";
+    ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
+    EXPECT_TRUE(waitFor([&] { return newWindows(pageWindows).isEmpty(); }, 10000)) << "the question stayed";
+    EXPECT_EQ(stackedWindows().size(), 2) << "a page's window went";
+    EXPECT_EQ(testsupport::readFile(pages[0]), before[0]);
+    EXPECT_EQ(testsupport::readFile(pages[1]), before[1]);
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Return")})) << "no question";
+    // The page answered Yes is saved and its window goes; the other is asked about.
+    ASSERT_TRUE(waitFor([&] { return stackedWindows().size() == 2 && newWindows(pageWindows).size() == 1; }, 20000))
+        << "no question about the other page";
+    const int saved = testsupport::readFile(pages[0]) != before[0] ? 0 : 1;
+    EXPECT_NE(testsupport::readFile(pages[saved]), before[saved]);
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Tab"), QStringLiteral("space")}));
+    ASSERT_TRUE(app.waitForFinished(testsupport::scaledMs(20000))) << "the program did not end after the answers";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_NE(testsupport::readFile(pages[saved]), before[saved]);
+    EXPECT_EQ(testsupport::readFile(pages[1 - saved]), before[1 - saved]);
 }

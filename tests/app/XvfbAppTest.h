@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace apptest {
@@ -46,9 +47,29 @@ protected:
     // The application's windows that show now (named `name`, a pattern).
     QStringList visibleWindows(const QString &name = QStringLiteral(".*"))
     {
-        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+        // --all: xdotool takes a window that meets any one condition otherwise.
+        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                        QString::number(app.processId()), QStringLiteral("--name"), name});
         return found.split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The titles of the application's windows that show, the front-most
+    // first: the X server's stacking order, which no window manager changes
+    // here.
+    QStringList stackedWindows()
+    {
+        const QStringList shown = visibleWindows();
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        p.waitForFinished(testsupport::scaledMs(10000));
+        static const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"(.*)\": \\("));
+        QStringList titles;
+        for (const QString &text : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (m.hasMatch() && shown.contains(QString::number(m.captured(1).toULongLong(nullptr, 16))))
+                titles.append(m.captured(2));
+        }
+        return titles;
     }
     // A session bus of the test's own for the application.
     void startSessionBus()
