@@ -132,6 +132,10 @@ void SKTDocument::rememberTextsAsOpened(const QString &storedText)
     const EditionSettings &edition = EditionSettings::shared();
     if (edition.readOnlyDocuments || PageGenerator::madeByThisEdition(storedText, edition))
         return;
+    // A first generation fills in what the page lacked (a record's title is
+    // made from fields this edition names), and a save compares a later one:
+    // the second is the page as this edition keeps it.
+    generatePageTexts(edition.responsiveMode);
     m_textsAsOpened = fingerprintOf(generatePageTexts(edition.responsiveMode));
 }
 
