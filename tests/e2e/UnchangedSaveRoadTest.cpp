@@ -6,7 +6,9 @@
 
 #include "edition/EditionTables.h"
 
+#include <QDateTime>
 #include <QDirIterator>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace e2e;
@@ -92,6 +94,103 @@ TEST_P(UnchangedSaveRoad, EveryShippedPageSavedWithoutAnEditKeepsItsBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, UnchangedSaveRoad, ::testing::ValuesIn(editionsWithTemplates()),
+                         testsupport::EditionCaseName());
+
+} // namespace
+
+namespace {
+
+// Every file below `folder` with its bytes and time of change.
+QMap<QString, QPair<QByteArray, QDateTime>> filesWithTimes(const QString &folder)
+{
+    QMap<QString, QPair<QByteArray, QDateTime>> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), {testsupport::readFile(path), it.fileInfo().lastModified()});
+    }
+    return out;
+}
+
+class UnchangedRecordsSiteRoad : public RoadTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+// A records folder holding the records every records edition of the kind
+// ships (human and vet ones side by side), opened from the welcome window:
+// each record opened from its tile and saved from the menu bar or with
+// Ctrl+S, switching back, and the window's close, before and after a
+// restart, write nothing and ask nothing.
+TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
+{
+    const QString edition = QString::fromStdString(GetParam());
+    WelcomeWindowController *welcome = startApplication(edition);
+    ASSERT_TRUE(welcome);
+    const QString kind = EditionSettings::shared().pageDocumentExtension;
+    const QString site = root + QStringLiteral("/Records");
+    QDir().mkpath(site);
+    for (const char *folder : {"rva_templates", "rva_human_templates", "rva2_templates"}) {
+        QDirIterator it(Bundle::resourcePath() + u'/' + QLatin1String(folder), {QStringLiteral("*.") + kind}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString record = it.next();
+            const QString copy = site + u'/' + it.fileName();
+            if (!QFileInfo::exists(copy)) {
+                ASSERT_TRUE(QFile::copy(record, copy));
+                QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            }
+        }
+    }
+    const auto before = filesWithTimes(site);
+    ASSERT_GE(before.size(), 5);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+        if (run == 1) {
+            quitApplication();
+            welcome = startApplication(edition);
+            ASSERT_TRUE(welcome);
+        }
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(site);
+        Road::click(welcome->openNewWebsiteButton());
+        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }));
+        QPointer<SKTWindowController> w = documentWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        Road::settle();
+        // Each record in turn, saved from the menu bar or with Ctrl+S, and
+        // back to the first.
+        QAction *save = delegate->menuItem(QStringLiteral("saveMenuItem"));
+        ASSERT_TRUE(save);
+        const QString first = QFileInfo(w->document()->fileURL()).fileName();
+        const QStringList records = tileNames(w);
+        for (int n = 0; n < records.size(); ++n) {
+            openFromTile(w, records.at(n));
+            EXPECT_FALSE(w->document()->isDocumentEdited()) << records.at(n).toStdString();
+            if (n % 2 == 0) {
+                choose(w, QStringLiteral("File"), save->text());
+            } else {
+                w->activateWindow();
+                QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+                Road::settle();
+            }
+        }
+        openFromTile(w, first);
+        // Nothing to ask about: the window closes at once.
+        w->close();
+        Road::settle();
+        EXPECT_TRUE(!w || !w->isVisible());
+        EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+        const auto after = filesWithTimes(site);
+        EXPECT_EQ(after.keys(), before.keys());
+        for (auto f = before.begin(); f != before.end(); ++f)
+            EXPECT_TRUE(after.value(f.key()) == f.value()) << f.key().toStdString() << " was written again";
+    }
+}
+
+// A human records edition with the vet records and a vet one with the human ones.
+INSTANTIATE_TEST_SUITE_P(Editions, UnchangedRecordsSiteRoad,
+                         ::testing::Values(std::string("Ruvanta"), std::string("Ruvanta Vet Edition 2")),
                          testsupport::EditionCaseName());
 
 } // namespace
