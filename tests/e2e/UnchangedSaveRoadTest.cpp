@@ -4,10 +4,12 @@
 #include "RoadTest.h"
 #include "EditionCases.h"
 
+#include "app/QuitRequests.h"
 #include "edition/EditionTables.h"
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -120,9 +122,11 @@ class UnchangedRecordsSiteRoad : public RoadTest, public ::testing::WithParamInt
 // ships (human and vet ones side by side), opened from the welcome window:
 // each record opened from its tile and saved from the menu bar or with
 // Ctrl+S, switching back, and the window's close, before and after a
-// restart, write nothing and ask nothing.
+// restart, write nothing and ask nothing; a real edit is still written, as
+// the running edition writes it.
 TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
 {
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
     const QString edition = QString::fromStdString(GetParam());
     WelcomeWindowController *welcome = startApplication(edition);
     ASSERT_TRUE(welcome);
@@ -176,6 +180,8 @@ TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
             }
         }
         openFromTile(w, first);
+        // Nothing for Quit, SIGTERM or a logout to ask about either.
+        EXPECT_FALSE(QuitRequests::anyPageUnsaved());
         // Nothing to ask about: the window closes at once.
         w->close();
         Road::settle();
@@ -186,6 +192,38 @@ TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
         for (auto f = before.begin(); f != before.end(); ++f)
             EXPECT_TRUE(after.value(f.key()) == f.value()) << f.key().toStdString() << " was written again";
     }
+
+    // A real edit of a record the sibling made writes it as this edition does.
+    FilePanel::queueAnswer(site);
+    Road::click(welcome->openNewWebsiteButton());
+    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }));
+    SKTWindowController *w = documentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QString sibling;
+    for (const QString &record : tileNames(w)) {
+        const QByteArray bytes = before.value(record).first;
+        if (sibling.isEmpty() && !bytes.contains(EditionSettings::shared().editionName.toUtf8() + " for Mac"))
+            sibling = record;
+    }
+    ASSERT_FALSE(sibling.isEmpty());
+    openFromTile(w, sibling);
+    QImage picture(90, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString picturePath = root + QStringLiteral("/picture.png");
+    ASSERT_TRUE(picture.save(picturePath));
+    const int graphics = w->document()->graphics().size();
+    ASSERT_TRUE(dropFiles(w->graphicView(), {picturePath}, QPoint(80, 80)));
+    ASSERT_EQ(w->document()->graphics().size(), graphics + 1);
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    Road::settle();
+    const QByteArray saved = testsupport::readFile(site + u'/' + sibling);
+    EXPECT_FALSE(saved == before.value(sibling).first) << "the edit was not written";
+    const QString unpacked = root + QStringLiteral("/unpacked");
+    ASSERT_EQ(testsupport::run("unzip", {"-q", site + u'/' + sibling, "-d", unpacked}).exitCode, 0);
+    const QString page = unpacked + u'/' + QFileInfo(sibling).completeBaseName() + QStringLiteral(".html");
+    EXPECT_TRUE(testsupport::readFile(page).contains(EditionSettings::shared().editionName.toUtf8() + " for Mac"))
+        << "not written as " << EditionSettings::shared().editionName.toStdString();
 }
 
 // A human records edition with the vet records and a vet one with the human ones.
