@@ -6,8 +6,10 @@
 
 #include "app/QuitRequests.h"
 #include "edition/EditionTables.h"
+#include "window/DocumentWindows.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDirIterator>
 #include <QImage>
 #include <QPointer>
@@ -114,7 +116,23 @@ QMap<QString, QPair<QByteArray, QDateTime>> filesWithTimes(const QString &folder
     return out;
 }
 
-class UnchangedRecordsSiteRoad : public RoadTest, public ::testing::WithParamInterface<std::string>
+// Roads that end with a real edit: a picture dropped from the file manager.
+class EditingRoad : public RoadTest
+{
+protected:
+    // Drops a new picture file onto the canvas at `at`; whether the page
+    // gained a graphic.
+    bool dropAPicture(SKTWindowController *w, QPoint at)
+    {
+        QImage picture(90, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = root + QStringLiteral("/picture.png");
+        const int graphics = w->document()->graphics().size();
+        return picture.save(path) && dropFiles(w->graphicView(), {path}, at) && w->document()->graphics().size() > graphics;
+    }
+};
+
+class UnchangedRecordsSiteRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
 {
 };
 
@@ -207,13 +225,7 @@ TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
     }
     ASSERT_FALSE(sibling.isEmpty());
     openFromTile(w, sibling);
-    QImage picture(90, 60, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    const QString picturePath = root + QStringLiteral("/picture.png");
-    ASSERT_TRUE(picture.save(picturePath));
-    const int graphics = w->document()->graphics().size();
-    ASSERT_TRUE(dropFiles(w->graphicView(), {picturePath}, QPoint(80, 80)));
-    ASSERT_EQ(w->document()->graphics().size(), graphics + 1);
+    ASSERT_TRUE(dropAPicture(w, QPoint(80, 80)));
     w->activateWindow();
     QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
     Road::settle();
@@ -229,6 +241,102 @@ TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
 // A human records edition with the vet records and a vet one with the human ones.
 INSTANTIATE_TEST_SUITE_P(Editions, UnchangedRecordsSiteRoad,
                          ::testing::Values(std::string("Ruvanta"), std::string("Ruvanta Vet Edition 2")),
+                         testsupport::EditionCaseName());
+
+} // namespace
+
+namespace {
+
+class UnchangedPreviewRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
+{
+};
+
+// Website > Preview of a page nobody edited, then Ctrl+S and the window's
+// close: the preview's own copy of the page file is no edit, so the page
+// document keeps every byte and nothing asks; an edit made after a preview
+// is written.
+TEST_P(UnchangedPreviewRoad, APreviewIsNoEdit)
+{
+    const QString edition = QString::fromStdString(GetParam());
+    startApplication(edition);
+    const EditionSettings &settings = EditionSettings::shared();
+    QStringList pages;
+    QDirIterator it(Bundle::resourcePath() + u'/' + settings.templateFolderName, {QStringLiteral("Starter.") + settings.pageDocumentExtension},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pages << it.next();
+    pages.sort();
+    ASSERT_FALSE(pages.isEmpty());
+    const QString copy = root + QStringLiteral("/mine/") + QFileInfo(pages.first()).fileName();
+    QDir().mkpath(QFileInfo(copy).path());
+    ASSERT_TRUE(QFile::copy(pages.first(), copy));
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = testsupport::readFile(copy);
+
+    Alert::clearRecorded();
+    ASSERT_TRUE(delegate->openHandedOver(copy));
+    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() && documentWindow()->isVisible(); }, 20000));
+    SKTWindowController *w = documentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Road::settle();
+    auto preview = [&] {
+        choose(w, QStringLiteral("Website"), QStringLiteral("Preview"));
+        ASSERT_TRUE(Road::waitFor([w] { return DocumentWindowSlots::of(*w->document()).webPreviewWindowController() != nullptr; },
+                                  20000))
+            << alertTitles().join(u';').toStdString();
+        Road::settle();
+    };
+    auto ctrlS = [w] {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        Road::settle();
+    };
+    preview();
+    ctrlS();
+    EXPECT_TRUE(testsupport::readFile(copy) == before) << "the preview's save wrote the page again";
+    EXPECT_FALSE(w->document()->isDocumentEdited());
+    EXPECT_FALSE(QuitRequests::anyPageUnsaved());
+
+    // A picture dropped after a preview is written with the page.
+    preview();
+    ASSERT_TRUE(dropAPicture(w, QPoint(420, 320)));
+    ctrlS();
+    const QByteArray withPicture = testsupport::readFile(copy);
+    EXPECT_FALSE(withPicture == before) << "the edit after the preview was not written";
+
+    // An edit that only moves a picture, then a presentation copy of the page
+    // as it is now (the page settings bring the page file up to date, the
+    // preview writes its own form): the save still writes the edit.
+    const SKTGraphicPtr moved = w->document()->graphics().last();
+    const QRectF from = moved->bounds();
+    const QPoint grip = centreOf(w, *moved);
+    Road::drag(w->graphicView(), grip, grip + QPoint(40, 30));
+    ASSERT_NE(moved->bounds(), from);
+    ASSERT_TRUE(w->document()->isDocumentEdited());
+    if (QAction *settingsItem = Road::menuItem(w, QStringLiteral("Settings"), QStringLiteral("Page Settings..."));
+        settingsItem && settingsItem->isVisible()) {
+        choose(w, QStringLiteral("Settings"), QStringLiteral("Page Settings..."));
+        QDialog *sheet = nullptr;
+        ASSERT_TRUE(Road::waitFor([&] {
+            for (QDialog *d : w->findChildren<QDialog *>())
+                if (d->isVisible())
+                    sheet = d;
+            return sheet != nullptr;
+        }, 10000));
+        sheet->reject();
+        Road::settle();
+    } else {
+        preview();
+    }
+    ctrlS();
+    EXPECT_FALSE(testsupport::readFile(copy) == withPicture) << "the move was not written";
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+}
+
+// The fixed layout and the responsive one (a page the family's first edition made).
+INSTANTIATE_TEST_SUITE_P(Editions, UnchangedPreviewRoad,
+                         ::testing::Values(std::string("HTML Zib Pro"), std::string("Brask 2")),
                          testsupport::EditionCaseName());
 
 } // namespace
