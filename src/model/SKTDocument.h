@@ -352,6 +352,10 @@ public:
     static bool areFileContentsTheSame(const QString &text, const QString &path);
     bool savePagePreparation(QString *error = nullptr);
     bool savePageFile(bool publishFlag, QString *error = nullptr);
+    // A presentation copy has just written the page file: `counterBefore`
+    // is the change counter it found. Its write alone is no change of the
+    // page, which a later save then leaves unpacked.
+    void notePresentationWrite(int counterBefore);
     bool directlySavePageFile(QString *error = nullptr);
     bool saveCSSFile(QString *error = nullptr);
     bool clearTempFolder();
@@ -432,6 +436,14 @@ private:
     // texts this edition generated for it right after reading it. A save
     // that generates the same has nothing of its own to write.
     QByteArray m_textsAsOpened;
+    // A presentation copy (a preview, a publish) writes its form of the page
+    // file into the work folder and raises the change counter: the counter
+    // it left while nothing else has raised it since the page was read or
+    // saved, else -1.
+    int m_counterAfterPresentation = -1;
+    // Whether the page document at `path` holds the page files of the work
+    // folder as they are.
+    bool packageHolds(const QString &path) const;
     static QByteArray fingerprintOf(const PageTexts &texts);
     // Called by a read with the page text it read.
     void rememberTextsAsOpened(const QString &storedText);

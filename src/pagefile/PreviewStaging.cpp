@@ -22,7 +22,11 @@ bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error
     // The page's pictures are written with it: the copy shows what the
     // canvas shows.
     document.setStoreImageNowFlag(true);
-    return document.savePageFile(publishFlag, error) && document.saveAllImageFiles(error);
+    const int counter = document.documentChangedCounter();
+    if (!document.savePageFile(publishFlag, error))
+        return false;
+    document.notePresentationWrite(counter);
+    return document.saveAllImageFiles(error);
 }
 
 PresentationMode::PresentationMode() : m_was(PageGenerator::presentationModeFlag())

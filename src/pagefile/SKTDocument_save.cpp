@@ -127,11 +127,16 @@ QByteArray SKTDocument::fingerprintOf(const PageTexts &texts)
 void SKTDocument::rememberTextsAsOpened(const QString &storedText)
 {
     m_textsAsOpened.clear();
+    m_counterAfterPresentation = -1;
     // A page of this edition is compared with its file as it stands; one
     // another edition made may hold what this edition writes otherwise.
     const EditionSettings &edition = EditionSettings::shared();
     if (edition.readOnlyDocuments || PageGenerator::madeByThisEdition(storedText, edition))
         return;
+    // A first generation fills in what the page lacked (a record's title is
+    // made from fields this edition names), and a save compares a later one:
+    // the second is the page as this edition keeps it.
+    generatePageTexts(edition.responsiveMode);
     m_textsAsOpened = fingerprintOf(generatePageTexts(edition.responsiveMode));
 }
 
@@ -194,6 +199,31 @@ bool SKTDocument::writePageText(const QString &text, QString *error)
         return false;
     setDocumentChangedCounter(documentChangedCounter() + 1);
     return true;
+}
+
+void SKTDocument::notePresentationWrite(int counterBefore)
+{
+    const int now = documentChangedCounter();
+    if (now == counterBefore)
+        return;
+    const bool onlyPresentations = counterBefore <= 0 || counterBefore == m_counterAfterPresentation;
+    m_counterAfterPresentation = onlyPresentations ? now : -1;
+}
+
+bool SKTDocument::packageHolds(const QString &path) const
+{
+    // The entries a save packs from the work folder: the page file, and in
+    // responsive editions the design form inside the page folder too.
+    const QHash<QString, ZipEntryFacts> entries = ZipArchive::entryFacts(path);
+    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    const QString pageFile = QFileInfo(work.pageFile()).fileName();
+    auto holds = [&entries](const QString &entry, const QString &file) {
+        const auto e = entries.constFind(entry);
+        return e != entries.constEnd() && ZipArchive::fileHoldsEntry(file, *e);
+    };
+    if (!holds(pageFile, work.pageFile()))
+        return false;
+    return !EditionSettings::shared().responsiveMode || holds(pageName() + u'/' + pageFile, work.designForm());
 }
 
 bool SKTDocument::savePageFile(bool publishFlag, QString *error)
@@ -305,6 +335,27 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // opened keeps that edition's bytes: no edit, nothing to write.
     if (!same && !m_textsAsOpened.isEmpty() && fingerprintOf(texts) == m_textsAsOpened)
         same = true;
+    // A presentation copy's page file is no change of the page: when
+    // nothing else changed since the page was read or saved, the work
+    // folder gets its page files back and the page document stays as it is.
+    const bool onlyPresentationWrites =
+        m_counterAfterPresentation > 0 && documentChangedCounter() == m_counterAfterPresentation;
+    m_counterAfterPresentation = -1;
+    if (onlyPresentationWrites && newPath == oldPath && !ZipArchive::DeferredCommits::current()
+        && QFileInfo(newPath).isFile() && !pageName().isEmpty()
+        && !tempSavePathLocal().isEmpty() && texts.pageName == pageName() && texts.publishForm == edition.responsiveMode) {
+        // Unchanged means as opened (a page another edition made) or as
+        // the page document holds it, never merely as the work folder does:
+        // the presentation may have written an edit there.
+        const bool asOpened = !m_textsAsOpened.isEmpty() && fingerprintOf(texts) == m_textsAsOpened;
+        QString restoreError;
+        if (savePageFile(texts, &restoreError) && (asOpened || packageHolds(newPath))) {
+            setDocumentChangedCounter(0);
+            updateChangeCount(ChangeType::Cleared);
+            updateWindowTitle();
+            return true;
+        }
+    }
     // A first generation fills in values the page lacked: a page that
     // differs is generated once more, and that text is the one kept. A
     // generation changes nothing a second one reads, so the page generated

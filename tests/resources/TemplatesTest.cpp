@@ -377,6 +377,54 @@ TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
     EXPECT_GE(checked, 200);
 }
 
+// A page of its kind that a sibling edition ships (a record of the human
+// editions in a vet edition, and back) is saved unchanged without writing
+// too: the edition's own generation of it, not the first one after the
+// read, is what an unedited save compares.
+TEST_F(TemplatesTest, EveryEditionSavesTheUnchangedPagesOfItsKindFromItsSiblingsFoldersWithoutWriting)
+{
+    QStringList folders;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e)
+        if (const char *tf = EditionTables::row(e).templateFolderName; tf && *tf)
+            folders << QString::fromUtf8(tf);
+    folders.removeDuplicates();
+    int checked = 0;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e) {
+        const QString own = QString::fromUtf8(EditionTables::row(e).templateFolderName);
+        useEdition(e);
+        const EditionSettings &s = EditionSettings::shared();
+        if (own.isEmpty() || s.readOnlyDocuments)
+            continue;
+        const QStringList kinds = {s.pageDocumentExtension, s.legacyPageDocumentExtension};
+        QStringList packages;
+        for (const QString &folder : folders) {
+            if (folder == own)
+                continue;
+            QDirIterator it(Bundle::resourcePath() + '/' + folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (const QString path = it.next(); kinds.contains(QFileInfo(path).suffix()))
+                    packages << path;
+        }
+        packages.sort();
+        for (const QString &package : packages) {
+            const std::string name = std::string(EditionTables::row(e).displayName) + ": "
+                                     + QDir(Bundle::resourcePath()).relativeFilePath(package).toStdString();
+            const QString copy = m_temp.path() + "/sibling/" + QString::number(checked) + '/' + QFileInfo(package).fileName();
+            QDir().mkpath(QFileInfo(copy).path());
+            ASSERT_TRUE(QFile::copy(package, copy)) << name;
+            QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            const QByteArray before = testsupport::readFile(copy);
+            SKTDocument doc;
+            QString error;
+            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 100);
+}
+
 // A changed page saved by a regeneration's document (which keeps no drawing
 // key and draws every save) writes the same files as the window's document;
 // and the page it wrote is what generating its document again gives, so a
