@@ -33,6 +33,20 @@ protected:
         ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().constData();
     }
     void startBrask() { startEdition(QStringLiteral("Brask")); }
+    // An edition and the extension of its page documents.
+    struct EditionCase
+    {
+        QString edition;
+        QString extension;
+    };
+    // Red pages of `extension` named `names` in `docs`, as the names' bytes.
+    QByteArrayList redPages(const QString &docs, std::initializer_list<const char *> names, const QString &extension)
+    {
+        QByteArrayList pages;
+        for (const char *name : names)
+            pages.append(QFile::encodeName(templatePackage(docs, QString::fromLatin1(name), {200, 150}, Qt::red, extension)));
+        return pages;
+    }
     // A second start of `edition` naming `pages`; its exit status.
     int secondStart(const QString &edition, const QByteArrayList &pages)
     {
@@ -123,22 +137,15 @@ TEST_F(StartHandOverTest, EveryPageNamedOpensAtTheStartAndThroughTheHandOver)
     ZIB_REQUIRE_PROGRAM("zip");
     ZIB_REQUIRE_PROGRAM("xwininfo");
     ASSERT_NO_FATAL_FAILURE(startSessionBus());
-    struct Case
-    {
-        QString edition;
-        QString extension;
-    };
-    const QList<Case> cases{{QStringLiteral("Brask"), QStringLiteral("qmt")},
+    const QList<EditionCase> cases{{QStringLiteral("Brask"), QStringLiteral("qmt")},
                             {QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid")},
                             {QStringLiteral("Pelorin Greeting Card Designer"), QStringLiteral("pressvane")},
                             {QStringLiteral("Krandel Mails Pro 2"), QStringLiteral("krandelmails")}};
     int n = 0;
-    for (const Case &c : cases) {
+    for (const EditionCase &c : cases) {
         SCOPED_TRACE(c.edition.toStdString());
         const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
-        QByteArrayList pages;
-        for (const char *name : {"A", "B", "C", "D", "E"})
-            pages.append(QFile::encodeName(templatePackage(docs, QString::fromLatin1(name), {200, 150}, Qt::red, c.extension)));
+        const QByteArrayList pages = redPages(docs, {"A", "B", "C", "D", "E"}, c.extension);
         const QByteArray broken = QFile::encodeName(docs + QStringLiteral("/Broken.") + c.extension);
         ASSERT_TRUE(testsupport::writeFile(QFile::decodeName(broken), "not a page"));
 
@@ -220,23 +227,16 @@ TEST_F(StartHandOverTest, APageNamedTwiceOpensOnceAndAnEmptyFolderIsToldAfterThe
     ZIB_REQUIRE_PROGRAM("zip");
     ZIB_REQUIRE_PROGRAM("xwininfo");
     ASSERT_NO_FATAL_FAILURE(startSessionBus());
-    struct Case
-    {
-        QString edition;
-        QString extension;
-    };
-    const QList<Case> cases{{QStringLiteral("Ruvanta 2"), QStringLiteral("rvaprofile")},
+    const QList<EditionCase> cases{{QStringLiteral("Ruvanta 2"), QStringLiteral("rvaprofile")},
                             {QStringLiteral("Thrisk"), QStringLiteral("qmt")},
                             {QStringLiteral("Brask Express"), QStringLiteral("qmt")},
                             {QStringLiteral("Drovik Forms Pro"), QStringLiteral("drovikforms")},
                             {QStringLiteral("Pelorin Label Maker"), QStringLiteral("pressvane")}};
     int n = 0;
-    for (const Case &c : cases) {
+    for (const EditionCase &c : cases) {
         SCOPED_TRACE(c.edition.toStdString());
         const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
-        QByteArrayList pages;
-        for (const char *name : {"A", "B", "C"})
-            pages.append(QFile::encodeName(templatePackage(docs, QString::fromLatin1(name), {200, 150}, Qt::red, c.extension)));
+        const QByteArrayList pages = redPages(docs, {"A", "B", "C"}, c.extension);
         const QString site = docs + QStringLiteral("/site");
         templatePackage(site, QStringLiteral("index"), {200, 150}, Qt::blue, c.extension);
         const QByteArray empty = QFile::encodeName(docs + QStringLiteral("/empty"));

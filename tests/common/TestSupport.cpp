@@ -4,6 +4,8 @@
 #include "platform/Bundle.h"
 #include "publish/OfflinePages.h"
 #include <QAbstractItemView>
+#include <QAction>
+#include <QToolBar>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -445,6 +447,22 @@ QList<ChromiumPageResult> loadInChromium(const QList<ChromiumPage> &pages, QStri
         results << page;
     }
     return results;
+}
+
+QWidget *shownToolbarButton(QObject *window, const QString &objectName, QString *why)
+{
+    QAction *item = window->findChild<QAction *>(objectName);
+    if (!item)
+        return *why = objectName + QStringLiteral(" missing"), nullptr;
+    QWidget *button = nullptr;
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->actions().contains(item))
+            button = bar->widgetForAction(item);
+    if (!button || !button->isVisible())
+        return *why = objectName + QStringLiteral(" not shown"), nullptr;
+    if (!item->isEnabled() || !button->isEnabled())
+        return *why = objectName + QStringLiteral(" disabled"), nullptr;
+    return button;
 }
 
 } // namespace testsupport

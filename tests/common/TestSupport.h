@@ -7,6 +7,9 @@
 class QComboBox;
 class QProcess;
 
+class QObject;
+class QWidget;
+
 namespace testsupport {
 
 // Points HOME and the XDG folders at `root` (created as needed).
@@ -119,6 +122,10 @@ bool copyWebLibraries(const QString &folder);
 // on what else the list holds). False, with `why`, when it is not there or
 // the click did not choose it.
 bool chooseComboItem(QComboBox *box, const QString &text, QString *why = nullptr);
+
+// The button of the toolbar item `objectName` (a QAction) of `window` on a
+// toolbar shown, when it is shown and enabled; else null, with `why` set.
+QWidget *shownToolbarButton(QObject *window, const QString &objectName, QString *why);
 
 } // namespace testsupport
 

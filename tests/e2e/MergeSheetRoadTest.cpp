@@ -262,23 +262,6 @@ inline void PrintTo(const CopiesEdition &e, std::ostream *os)
 
 class PersonalisedCopiesRoad : public RoadTest, public ::testing::WithParamInterface<CopiesEdition>
 {
-protected:
-    // The welcome window's first button, and the first template where the
-    // edition shows the chooser: a new single document.
-    SKTWindowController *newSingleDocument(Road &road, const QString &edition)
-    {
-        WelcomeWindowController *welcome = startApplication(edition);
-        Road::click(welcome->addNewWebsiteButton());
-        EXPECT_TRUE(Road::waitFor([this] {
-            return documentWindow()
-                   || (delegate->templateWindow() && delegate->templateWindow()->isVisible()
-                       && !delegate->isPreparingTemplates());
-        }));
-        TemplateWindowController *chooser = delegate->templateWindow();
-        if (!documentWindow() && chooser)
-            return chooseTemplate(road, chooser) ? selectTemplate(chooser) : nullptr;
-        return exposedDocumentWindow();
-    }
 };
 
 TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPerson)
@@ -286,7 +269,7 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
     const CopiesEdition param = GetParam();
     const QString edition = QString::fromLatin1(param.name);
     Road road(QStringLiteral("copies-") + QString(edition).remove(u' '));
-    SKTWindowController *w = param.singleDocument ? newSingleDocument(road, edition)
+    SKTWindowController *w = param.singleDocument ? newDesign(road, edition, QString(), true)
                                                   : makeSite(road, edition, QStringLiteral("Copies"));
     ASSERT_NE(w, nullptr);
     // A new project that opens on its base template gets a page first.

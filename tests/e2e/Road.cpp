@@ -273,17 +273,9 @@ void Road::shotAll(const QString &label)
 
 bool Road::clickToolbarItem(QMainWindow *window, const QString &objectName, QString *why)
 {
-    QAction *item = window->findChild<QAction *>(objectName);
-    if (!item)
-        return *why = objectName + QStringLiteral(" missing"), false;
-    QWidget *button = nullptr;
-    for (QToolBar *bar : window->findChildren<QToolBar *>())
-        if (bar->isVisible() && bar->actions().contains(item))
-            button = bar->widgetForAction(item);
-    if (!button || !button->isVisible())
-        return *why = objectName + QStringLiteral(" not shown"), false;
-    if (!item->isEnabled() || !button->isEnabled())
-        return *why = objectName + QStringLiteral(" disabled"), false;
+    QWidget *button = testsupport::shownToolbarButton(window, objectName, why);
+    if (!button)
+        return false;
     click(button);
     return true;
 }

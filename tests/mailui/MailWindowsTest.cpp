@@ -99,17 +99,9 @@ protected:
     // The toolbar button of `objectName` on the shown toolbar, clicked.
     static bool clickToolbarItem(SKTWindowController *w, const QString &objectName, QString *why)
     {
-        QAction *item = w->findChild<QAction *>(objectName);
-        if (!item)
-            return *why = objectName + QStringLiteral(" missing"), false;
-        QWidget *button = nullptr;
-        for (QToolBar *bar : w->findChildren<QToolBar *>())
-            if (bar->isVisible() && bar->actions().contains(item))
-                button = bar->widgetForAction(item);
-        if (!button || !button->isVisible())
-            return *why = objectName + QStringLiteral(" not shown"), false;
-        if (!item->isEnabled() || !button->isEnabled())
-            return *why = objectName + QStringLiteral(" disabled"), false;
+        QWidget *button = testsupport::shownToolbarButton(w, objectName, why);
+        if (!button)
+            return false;
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
