@@ -445,7 +445,6 @@ void DataCentre::initializeEditionData(bool fontsAfterFirstWindow)
     settings.zoomFactorTitles = zoomFactorTitles();
 }
 
-
 void DataCentre::initializeFontData()
 {
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;

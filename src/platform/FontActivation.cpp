@@ -597,6 +597,18 @@ std::future<QStringList> readyFamilies(const QStringList &families)
     return promise.get_future();
 }
 
+// `job` run on the thread that had fontconfig read the system's fonts, once
+// it has; on a thread of its own when that thread has had its job.
+template <typename T>
+std::future<T> afterSystemFonts(const std::function<T()> &job)
+{
+    const auto task = std::make_shared<std::packaged_task<T()>>(job);
+    std::future<T> done = task->get_future();
+    if (!systemFontsReader().runAfter([task] { (*task)(); }))
+        return std::async(std::launch::async, job);
+    return done;
+}
+
 // Everything of an activation of `folder` up to Qt's read of the font list,
 // which goes on on a thread of its own when the build wrote the files'
 // faces down.
@@ -647,10 +659,7 @@ PendingActivation beginActivation(const QString &folder, bool later)
         pending.files = files;
         pending.activation = activation;
         pending.faces = faces;
-        const auto task = std::make_shared<std::packaged_task<void()>>([] { QFontDatabase::families(); });
-        pending.systemList = task->get_future().share();
-        if (!systemFontsReader().runAfter([task] { (*task)(); }))
-            pending.systemList = std::async(std::launch::async, [] { QFontDatabase::families(); }).share();
+        pending.systemList = afterSystemFonts(std::function<void()>([] { QFontDatabase::families(); })).share();
         return pending;
     }
     if (asPrepared) {
@@ -663,10 +672,7 @@ PendingActivation beginActivation(const QString &folder, bool later)
         const std::function<QStringList()> tell = [files, activation, facesOf = added.facesOf, first] {
             return tellQtTheFamilies(files, activation, facesOf, first);
         };
-        const auto task = std::make_shared<std::packaged_task<QStringList()>>(tell);
-        pending.families = task->get_future();
-        if (!systemFontsReader().runAfter([task] { (*task)(); }))
-            pending.families = std::async(std::launch::async, tell);
+        pending.families = afterSystemFonts(tell);
         return pending;
     }
     // Other folders are read once and kept in fontconfig's cache.
@@ -689,13 +695,15 @@ QStringList finishActivation(PendingActivation pending)
         pending.systemList.wait();
         // Qt lists fontconfig's fonts once: dropping a font of its own has
         // it forget that list (and fontconfig its application fonts), so the
-        // next question reads it again, with these faces in it.
+        // next question reads it again, with these faces in it. Only while
+        // no other fonts were given: fontconfig would forget those too (Qt
+        // is then given each file it lacks instead).
         // The one with the fewest characters is the quickest for Qt to read.
         qsizetype smallest = 0;
         for (const FontFaces::Face &face : std::as_const(pending.faces))
             if (face.characters < pending.faces.at(smallest).characters)
                 smallest = &face - pending.faces.constData();
-        const int dropped = pending.faces.isEmpty()
+        const int dropped = pending.faces.isEmpty() || !doneActivations().isEmpty()
             ? -1
             : QFontDatabase::addApplicationFont(pending.activation.value(pending.faces.at(smallest).file));
         if (dropped >= 0)
