@@ -20,12 +20,12 @@ public:
     static constexpr const char *kPassword = "secret pw";
 
     // `file`: the base name whose placing rename is cut; `ftpRoot` the FTP
-    // server's folder; `scratch` a folder for its certificate.
+    // server's folder; `scratch` a folder for its certificate; `settings`
+    // the settings pointed at the peer (the application's by default).
     CutRenamePeer(const QString &protocol, Cut cut, bool stays, const QString &file, const QString &ftpRoot,
-                  const QString &scratch)
+                  const QString &scratch, TransferSettings settings = TransferSettings())
         : m_file(file), m_ftpRoot(ftpRoot)
     {
-        TransferSettings settings;
         settings.setValue(TransferKeys::server, QStringLiteral("127.0.0.1"));
         settings.setValue(TransferKeys::remotepath, QStringLiteral("www"));
         settings.setValue(TransferKeys::connectionmode, QStringLiteral("Passive"));
@@ -40,7 +40,10 @@ public:
                 return;
             settings.setValue(TransferKeys::portnumber, QString::number(m_sshd->port()));
             settings.setValue(TransferKeys::username, m_sshd->user());
-            m_ready = settings.setPassword(m_sshd->password());
+            m_user = m_sshd->user();
+            m_password = m_sshd->password();
+            m_port = m_sshd->port();
+            m_ready = settings.setPassword(m_password);
             // The peer's key is known already: no question comes between the alerts.
             const QList<QByteArray> key = testsupport::readFile(m_sshd->dir() + QStringLiteral("/hostkey_ed25519.pub")).split(' ');
             const QString known = TransferClient::defaultKnownHostsFile();
@@ -65,12 +68,18 @@ public:
         m_ftp = std::make_unique<PyFtpPeer>(ftpRoot, QLatin1String(kUser), QLatin1String(kPassword), options);
         if (!m_ftp->running())
             return;
-        settings.setValue(TransferKeys::portnumber, QString::number(m_ftp->port()));
-        settings.setValue(TransferKeys::username, QLatin1String(kUser));
+        m_user = QLatin1String(kUser);
+        m_password = QLatin1String(kPassword);
+        m_port = m_ftp->port();
+        settings.setValue(TransferKeys::portnumber, QString::number(m_port));
+        settings.setValue(TransferKeys::username, m_user);
         settings.setValue(TransferKeys::transferCAFile, cert.cert);
         m_ready = settings.setPassword(QLatin1String(kPassword)); // kept per server and port
     }
     bool ready() const { return m_ready; }
+    int port() const { return m_port; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
     bool renamedWithoutAnswer()
     {
         return m_ftp ? m_ftp->logged(QStringLiteral("RNTO %1 done, no reply").arg(m_file).toUtf8())
@@ -85,6 +94,9 @@ public:
 private:
     QString m_file;
     QString m_ftpRoot;
+    QString m_user;
+    QString m_password;
+    int m_port = 0;
     std::unique_ptr<PyFtpPeer> m_ftp;
     std::unique_ptr<SystemPeer> m_sshd;
     bool m_ready = false;
