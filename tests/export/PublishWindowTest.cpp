@@ -18,8 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <unistd.h>
-
 using namespace exporttest;
 using publishpeer::CutRenamePeer;
 using publishpeer::PyFtpPeer;
@@ -34,11 +32,8 @@ protected:
     // fails under CI.
     std::unique_ptr<CutRenamePeer> cutRenamePeer(const char *protocol, CutRenamePeer::Cut cut, bool stays)
     {
-        if (QByteArray(protocol) == "SFTP" && (geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/sbin/sshd")))) {
-            if (qEnvironmentVariableIsSet("CI"))
-                ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
+        if (!CutRenamePeer::canRun(protocol))
             return nullptr;
-        }
         QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
         useFtp(0, QStringLiteral("http://127.0.0.1:9"));
         auto peer = std::make_unique<CutRenamePeer>(QLatin1String(protocol), cut, stays, QStringLiteral("file1.bin"), ftpRoot, root);

@@ -7,7 +7,11 @@
 #include "platform/TransferClient.h"
 
 #include <QFileInfo>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace publishpeer {
 
@@ -76,6 +80,22 @@ public:
         settings.setValue(TransferKeys::transferCAFile, cert.cert);
         m_ready = settings.setPassword(QLatin1String(kPassword)); // kept per server and port
     }
+    // Whether the peer for `protocol` can run here: the SFTP peer, a system
+    // sshd, needs root; a missing one fails under CI.
+    static bool canRun(const char *protocol)
+    {
+        if (QByteArray(protocol) != "SFTP" || (geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/sbin/sshd"))))
+            return true;
+        if (qEnvironmentVariableIsSet("CI"))
+            ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
+        return false;
+    }
+    // A case's name for its trace.
+    static std::string caseName(const char *protocol, Cut cut, bool stays)
+    {
+        return std::string(protocol) + (cut == Cut::Hold ? " held" : " hung up") + (stays ? ", stays" : ", busy");
+    }
+
     bool ready() const { return m_ready; }
     int port() const { return m_port; }
     QString user() const { return m_user; }

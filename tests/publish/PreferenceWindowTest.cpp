@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <unistd.h>
-
 using namespace publishtest;
 
 namespace {
@@ -270,9 +268,6 @@ TEST_F(ConnectionTestWindowTest, ACancelOrALostConnectionWhileTheTestFileGoesLiv
 {
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
     using publishpeer::CutRenamePeer;
-    const bool sshd = geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/sbin/sshd"));
-    if (!sshd && qEnvironmentVariableIsSet("CI"))
-        ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
     const QString name = ConnectionTest::kTestFileName;
     const struct
     {
@@ -295,10 +290,10 @@ TEST_F(ConnectionTestWindowTest, ACancelOrALostConnectionWhileTheTestFileGoesLiv
     };
     int n = 0;
     for (const auto &c : cases) {
-        const bool cancels = c.cut == CutRenamePeer::Cut::Hold;
-        SCOPED_TRACE(std::string(c.protocol) + (cancels ? " cancel" : " lost") + (c.serverStays ? " stays" : " busy"));
-        if (QByteArray(c.protocol) == "SFTP" && !sshd)
+        SCOPED_TRACE(CutRenamePeer::caseName(c.protocol, c.cut, c.serverStays));
+        if (!CutRenamePeer::canRun(c.protocol))
             continue;
+        const bool cancels = c.cut == CutRenamePeer::Cut::Hold;
         const QString ftpRoot = path(QStringLiteral("cut%1").arg(++n));
         CutRenamePeer peer(QLatin1String(c.protocol), c.cut, c.serverStays, name, ftpRoot, path(QStringLiteral("certs")), *settings);
         ASSERT_TRUE(peer.ready());

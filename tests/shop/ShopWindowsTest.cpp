@@ -37,8 +37,6 @@
 #include <QTest>
 #include <functional>
 
-#include <unistd.h>
-
 using namespace shoptest;
 
 namespace {
@@ -889,9 +887,6 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
         ASSERT_TRUE(i == 1 || QFileInfo(sent[i]).fileName() != cutName) << "the cut name must be the second file's alone";
     const QString total = QString::number(sent.size());
 
-    const bool sshd = geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/sbin/sshd"));
-    if (!sshd && qEnvironmentVariableIsSet("CI"))
-        ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
     using publishpeer::CutRenamePeer;
     const QString sftpName = QStringLiteral("www/shop/") + cutRel;
     const struct
@@ -919,10 +914,10 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
     shop->show();
     int n = 0;
     for (const auto &c : cases) {
-        const bool cancels = c.cut == CutRenamePeer::Cut::Hold;
-        SCOPED_TRACE(std::string(c.protocol) + (cancels ? " cancel" : " lost") + (c.serverStays ? " stays" : " busy"));
-        if (QByteArray(c.protocol) == "SFTP" && !sshd)
+        SCOPED_TRACE(CutRenamePeer::caseName(c.protocol, c.cut, c.serverStays));
+        if (!CutRenamePeer::canRun(c.protocol))
             continue;
+        const bool cancels = c.cut == CutRenamePeer::Cut::Hold;
         const QString ftpRoot = root + QStringLiteral("/served%1").arg(++n);
         CutRenamePeer peer(QLatin1String(c.protocol), c.cut, c.serverStays, cutName, ftpRoot, root);
         ASSERT_TRUE(peer.ready());
