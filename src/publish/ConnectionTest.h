@@ -34,6 +34,10 @@ public:
     void cancel();
     // The log of the last report.
     QString connectionLog() const { return m_connectionLog; }
+    // After an upload part that did not succeed: what the server holds, in
+    // the words of every upload road, and the test file if it may be live.
+    QString notSentText() const { return m_run->notSentText(); }
+    QString mayBeLive() const { return m_run->mayBeLive(); }
 
     // baseurl + "/" + the test file name.
     static QString readBackAddress(const QString &baseUrl);

@@ -554,7 +554,9 @@ void UploadFTPS::uploadFTPS()
         const int first = i;
         const int placed = c.uploadFiles(rel, group, [&](int k) {
             log = uploadedText(withNotices(log), TransferClient::joinPath({rel, group.at(k).name}));
-            report(true, QStringLiteral("Success"), first + k);
+            // The last report carries the whole log, as over FTP: what the
+            // user reads after the run, notes on cut-off placings included.
+            report(true, first + k == count - 1 ? log : QStringLiteral("Success"), first + k);
         });
         i = first + placed;
         if (placed == group.size())

@@ -131,5 +131,30 @@ void UploadRun::threadDone()
 void UploadRun::end(bool success, int index, const QString &details)
 {
     m_running = false;
+    m_endIndex = index;
     Q_EMIT finished(success, index, details);
+}
+
+QString UploadRun::notSentTitle() const
+{
+    return m_cancelled ? QStringLiteral("Upload Cancelled") : QStringLiteral("Uhoh!  We have a problem");
+}
+
+QString UploadRun::notSentText() const
+{
+    if (m_cancelled) {
+        // A cancelled run ends at the index of the first file not sent.
+        QString text = QStringLiteral("The upload was cancelled: %1 of %2 files were sent.").arg(m_endIndex).arg(m_count);
+        if (!m_mayBeLive.isEmpty())
+            text += QStringLiteral(" The server was putting %1 in place when the Cancel came and did not say whether it "
+                                   "did, so %1 may be live as well.")
+                        .arg(m_mayBeLive);
+        return text + QStringLiteral(" The connection log lists the files sent.");
+    }
+    QString text = QStringLiteral("The upload was not successful.  Please check FTP Settings.");
+    if (!m_mayBeLive.isEmpty())
+        text += QStringLiteral("\n\nThe connection was lost while the server was putting %1 in place, and the server "
+                               "could not be asked whether it did, so %1 may be live.")
+                    .arg(m_mayBeLive);
+    return text;
 }

@@ -44,6 +44,12 @@ public:
     QString mayBeLive() const { return m_mayBeLive; }
     int itemCount() const { return m_count; }
 
+    // The closing alert of a run that did not succeed, the same on every
+    // road that uploads: a Cancel counts the files the server holds, and
+    // either names the file that may have gone live.
+    QString notSentTitle() const;
+    QString notSentText() const;
+
 Q_SIGNALS:
     // One per report of the transfer.
     void reported(int index, bool result, const QString &details);
@@ -62,6 +68,7 @@ private:
     QString m_mayBeLive;
     bool m_running = false;
     int m_count = 0;
+    int m_endIndex = 0;
     bool m_haveOutcome = false;
     bool m_outcome = false;
     int m_outcomeIndex = 0;

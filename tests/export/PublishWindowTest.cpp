@@ -2,6 +2,7 @@
 // the site then served over HTTP and loaded by headless Chromium.
 #include "ExportTestSupport.h"
 #include "ChromiumPages.h"
+#include "../publish/CutRenamePeer.h"
 
 #include "window/dialogs/ProgressWindow.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
@@ -17,79 +18,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <unistd.h>
-
 using namespace exporttest;
+using publishpeer::CutRenamePeer;
 using publishpeer::PyFtpPeer;
 
 namespace {
-
-// A server that renames file1.bin into place and loses the answer: pyftpdlib
-// (FTP, FTPS) or OpenSSH's sftp-server behind sftp_cut.py (SFTP). "Stays"
-// answers new connections afterwards; otherwise it turns them away.
-class CutRenamePeer
-{
-public:
-    enum class Cut { Hold, HangUp };
-    CutRenamePeer(const QString &protocol, Cut cut, bool stays, const QString &ftpRoot, const QString &scratch)
-        : m_ftpRoot(ftpRoot)
-    {
-        TransferSettings settings;
-        if (protocol == QLatin1String("SFTP")) {
-            QStringList args{QStringLiteral("--cut"), QStringLiteral("rename"), QStringLiteral("file1.bin"),
-                             cut == Cut::Hold ? QStringLiteral("hold") : QStringLiteral("after")};
-            if (!stays)
-                args << QStringLiteral("--busy-after-cut");
-            m_sshd = std::make_unique<publishpeer::SystemPeer>(QStringLiteral("sshd_peer.sh"), args);
-            if (!m_sshd->running())
-                return;
-            settings.setValue(TransferKeys::connectiontype, protocol);
-            settings.setValue(TransferKeys::portnumber, QString::number(m_sshd->port()));
-            settings.setValue(TransferKeys::username, m_sshd->user());
-            m_ready = settings.setPassword(m_sshd->password());
-            // The peer's key is known already: no question comes between the alerts.
-            const QList<QByteArray> key = testsupport::readFile(m_sshd->dir() + QStringLiteral("/hostkey_ed25519.pub")).split(' ');
-            const QString known = TransferClient::defaultKnownHostsFile();
-            QDir().mkpath(QFileInfo(known).absolutePath());
-            testsupport::writeFile(known, QStringLiteral("[127.0.0.1]:%1 ").arg(m_sshd->port()).toUtf8() + key.value(0)
-                                              + ' ' + key.value(1) + '\n');
-            return;
-        }
-        QStringList options{QStringLiteral("--drop-rename-reply"), QStringLiteral("file1.bin")};
-        if (cut == Cut::HangUp)
-            options << QStringLiteral("--hang-up-after-drop");
-        if (!stays)
-            options << QStringLiteral("--busy-after-drop");
-        testsupport::SelfSignedCert cert;
-        if (protocol == QLatin1String("FTPS")) {
-            cert = testsupport::makeSelfSignedCert(scratch, QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1"));
-            if (!cert.ok)
-                return;
-            options << QStringLiteral("--tls") << cert.cert << cert.key << QStringLiteral("--tls-required");
-        }
-        m_ftp = std::make_unique<PyFtpPeer>(ftpRoot, QStringLiteral("pub"), QStringLiteral("secret pw"), options);
-        if (!m_ftp->running())
-            return;
-        settings.setValue(TransferKeys::connectiontype, protocol);
-        settings.setValue(TransferKeys::portnumber, QString::number(m_ftp->port()));
-        settings.setValue(TransferKeys::transferCAFile, cert.cert);
-        m_ready = settings.setPassword(QStringLiteral("secret pw")); // kept per server and port
-    }
-    bool ready() const { return m_ready; }
-    bool renamedWithoutAnswer()
-    {
-        return m_ftp ? m_ftp->logged("RNTO file1.bin done, no reply")
-                     : testsupport::readFile(m_sshd->dir() + QStringLiteral("/ctl/log")).contains("cut rename file1.bin");
-    }
-    // The server side path of a published file.
-    QString served(const QString &rel) const { return (m_sshd ? m_sshd->home() : m_ftpRoot) + QStringLiteral("/www/") + rel; }
-
-private:
-    QString m_ftpRoot;
-    std::unique_ptr<PyFtpPeer> m_ftp;
-    std::unique_ptr<publishpeer::SystemPeer> m_sshd;
-    bool m_ready = false;
-};
 
 class PublishWindowTest : public ExportWindowTest
 {
@@ -99,14 +32,11 @@ protected:
     // fails under CI.
     std::unique_ptr<CutRenamePeer> cutRenamePeer(const char *protocol, CutRenamePeer::Cut cut, bool stays)
     {
-        if (QByteArray(protocol) == "SFTP" && (geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/sbin/sshd")))) {
-            if (qEnvironmentVariableIsSet("CI"))
-                ADD_FAILURE() << "the SFTP peer needs root and /usr/sbin/sshd";
+        if (!CutRenamePeer::canRun(protocol))
             return nullptr;
-        }
         QDir(ftpRoot + QStringLiteral("/www/home")).removeRecursively();
         useFtp(0, QStringLiteral("http://127.0.0.1:9"));
-        auto peer = std::make_unique<CutRenamePeer>(QLatin1String(protocol), cut, stays, ftpRoot, root);
+        auto peer = std::make_unique<CutRenamePeer>(QLatin1String(protocol), cut, stays, QStringLiteral("file1.bin"), ftpRoot, root);
         EXPECT_TRUE(peer->ready());
         return peer->ready() ? std::move(peer) : nullptr;
     }
@@ -351,6 +281,7 @@ TEST_F(PublishWindowTest, CancelDuringTheRenameThatPutsAFileLiveCountsWhatTheSer
 TEST_F(PublishWindowTest, ALostConnectionDuringTheRenameThatPutsAFileLiveCountsWhatTheServerHolds)
 {
     ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("openssl"));
     savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
     const QStringList files = threeFiles(root);
     const struct
@@ -361,6 +292,8 @@ TEST_F(PublishWindowTest, ALostConnectionDuringTheRenameThatPutsAFileLiveCountsW
     } cases[] = {
         {"FTP", true, nullptr},
         {"FTP", false, "file1.bin"},
+        {"FTPS", true, nullptr},
+        {"FTPS", false, "file1.bin"},
         {"SFTP", true, nullptr},
         {"SFTP", false, "www/home/file1.bin"},
     };
@@ -383,11 +316,10 @@ TEST_F(PublishWindowTest, ALostConnectionDuringTheRenameThatPutsAFileLiveCountsW
         if (!c.mayBeLive) {
             EXPECT_TRUE(ok) << log.toStdString();
             EXPECT_TRUE(alertTitles().contains(QStringLiteral("Upload Complete!"))) << alertTitles().join(u',').toStdString();
-            // An SFTP run's last report says "Success" alone.
-            if (QByteArray(c.protocol) != "SFTP") {
-                EXPECT_TRUE(log.contains(QStringLiteral("the server shows it whole under its name, so it counts as sent")))
-                    << log.toStdString();
-            }
+            // The last report's log, which the log window shows, says why the file counts.
+            EXPECT_TRUE(log.contains(QStringLiteral("the server shows it whole under its name, so it counts as sent")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Successfully uploaded file"))) << log.toStdString();
             EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("home/file2.bin"))), testsupport::readFile(files[2]));
             continue;
         }

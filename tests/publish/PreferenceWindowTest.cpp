@@ -1,4 +1,5 @@
 // The publishing settings window, driven with mouse and keyboard events.
+#include "CutRenamePeer.h"
 #include "PublishPeers.h"
 #include "PublishTestSupport.h"
 #include "../peers/HttpPeer.h"
@@ -7,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "window/site/PreferenceWindowController.h"
 #include "window/site/SavedMailingListViewController.h"
 
@@ -256,6 +258,66 @@ TEST_F(ConnectionTestWindowTest, WebAccessSucceedsOnlyWhereTheBaseUrlServesTheTe
     }
     EXPECT_EQ(testsupport::readFile(path(QStringLiteral("ftproot/up/app_ftp_test.html"))), QByteArray("Test file"));
     EXPECT_FALSE(QDir(path(QStringLiteral("ftproot/up/Test"))).exists()) << "the test left a folder behind";
+}
+
+// The test file's placing rename is carried out and its answer lost. A
+// Cancel while the program waits, or the lost connection, is told as what
+// the server holds: the file sent when the server shows it, else a file that
+// may be live.
+TEST_F(ConnectionTestWindowTest, ACancelOrALostConnectionWhileTheTestFileGoesLiveSaysWhatTheServerHolds)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    using publishpeer::CutRenamePeer;
+    const QString name = ConnectionTest::kTestFileName;
+    const struct
+    {
+        const char *protocol;
+        CutRenamePeer::Cut cut; // Hold: the user cancels while waiting
+        bool serverStays;
+        QString title;
+        QString says;
+    } cases[] = {
+        {"FTP", CutRenamePeer::Cut::Hold, false, QStringLiteral("Connection Test Cancelled"),
+         QStringLiteral("0 of 1 files were sent. The server was putting %1 in place").arg(name)},
+        {"FTP", CutRenamePeer::Cut::Hold, true, QStringLiteral("File Upload Test:  Success \nWeb Access Test: Failed"),
+         QString()},
+        {"FTP", CutRenamePeer::Cut::HangUp, false, QStringLiteral("Upload Failed - Please Check Settings"),
+         name + QStringLiteral(" may be live.")},
+        {"SFTP", CutRenamePeer::Cut::Hold, false, QStringLiteral("Connection Test Cancelled"),
+         QStringLiteral("0 of 1 files were sent. The server was putting www/%1 in place").arg(name)},
+        {"SFTP", CutRenamePeer::Cut::HangUp, false, QStringLiteral("Upload Failed - Please Check Settings"),
+         QStringLiteral("www/%1 may be live.").arg(name)},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(CutRenamePeer::caseName(c.protocol, c.cut, c.serverStays));
+        if (!CutRenamePeer::canRun(c.protocol))
+            continue;
+        const bool cancels = c.cut == CutRenamePeer::Cut::Hold;
+        const QString ftpRoot = path(QStringLiteral("cut%1").arg(++n));
+        CutRenamePeer peer(QLatin1String(c.protocol), c.cut, c.serverStays, name, ftpRoot, path(QStringLiteral("certs")), *settings);
+        ASSERT_TRUE(peer.ready());
+        fillAll(QStringLiteral("127.0.0.1"), peer.user(), peer.password(), QString::number(peer.port()),
+                QStringLiteral("www"), QStringLiteral("http://127.0.0.1:9"));
+        Alert::clearRecorded();
+        click("testButton"); // "Yes", then "View Connection Log"
+        ASSERT_TRUE(window->connectionTest().isRunning());
+        if (cancels) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer.renamedWithoutAnswer() || !window->connectionTest().isRunning(); },
+                                        testsupport::scaledMs(30000)));
+            ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+            ASSERT_TRUE(progress && progress->isVisible());
+            auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            ASSERT_TRUE(cancel && cancel->isVisible() && cancel->isEnabled());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitForTest(2, testsupport::scaledMs(30000)));
+        EXPECT_TRUE(peer.renamedWithoutAnswer());
+        const Alert::Record told = Alert::recorded().last();
+        EXPECT_EQ(told.title, c.title);
+        EXPECT_TRUE(told.text.contains(c.says)) << told.text.toStdString();
+        EXPECT_EQ(testsupport::readFile(peer.served(name)), ConnectionTest::kTestFileContent) << "the file the server put live";
+    }
 }
 
 TEST_F(ConnectionTestWindowTest, RefusedLoginIsReportedAsSuchWithTheServersReply)

@@ -5,6 +5,7 @@
 #include "../common/ChromiumPages.h"
 #include "../common/LoopbackPorts.h"
 #include "../common/UrlRecorder.h"
+#include "../publish/CutRenamePeer.h"
 #include "../publish/PublishPeers.h"
 #include "app/SKTAppDelegate.h"
 #include "platform/Alert.h"
@@ -17,6 +18,7 @@
 #include "window/shop/AddProductWindowController.h"
 #include "window/shop/CategoryListWindowController.h"
 #include "window/shop/ProductListViewWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
@@ -853,6 +855,102 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     // Each product's photos are its own on the server.
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/BOWL-3/image2.PNG")).pixelColor(1, 1), QColor(Qt::blue));
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/TEA-1/image1.PNG")).pixelColor(1, 1), QColor(Qt::red));
+}
+
+// Publish Shop over a server that puts the shop's second file live and
+// loses the answer. A Cancel while the program waits for it, or the lost
+// connection itself, ends in an alert that counts what the server holds:
+// the file as sent when the server, asked afterwards, shows it whole; as one
+// that may be live when the server cannot be asked.
+TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheServerHoldsIt)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("openssl"));
+    struct ServerCleared { ~ServerCleared() { TransferSettings().setValue(TransferKeys::server, QString()); } } cleared;
+    SQLController store;
+    ShopCategory kitchen = category(QStringLiteral("Kitchen"));
+    ASSERT_TRUE(store.addNewProductCategory(kitchen));
+    ShopProduct mug = product(QStringLiteral("Mug"), QStringLiteral("MUG-1"), QStringLiteral("6.00"));
+    mug.Product_Photo_Count = 2;
+    ASSERT_TRUE(store.saveProductWithLinks(mug, true, {kitchen.Product_Category_ID}, {}));
+    QDir().mkpath(ShopFolder::photoFolder(mug.Product_Code));
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_TRUE(coloured(n == 1 ? Qt::red : Qt::blue).save(ShopFolder::photoFolder(mug.Product_Code) + QStringLiteral("/image%1.PNG").arg(n), "PNG"));
+    // The files Publish Shop sends, in its order: the second is cut.
+    ASSERT_FALSE(ShopPages::publishShop().homePagePath.isEmpty());
+    const QString pages = ShopFolder::customizedFolder();
+    const QStringList sent = ShopPages::publishedFiles(pages);
+    ASSERT_GE(sent.size(), 3);
+    const QString cutRel = sent[1];
+    const QString cutName = QFileInfo(cutRel).fileName();
+    for (int i = 0; i < sent.size(); ++i)
+        ASSERT_TRUE(i == 1 || QFileInfo(sent[i]).fileName() != cutName) << "the cut name must be the second file's alone";
+    const QString total = QString::number(sent.size());
+
+    using publishpeer::CutRenamePeer;
+    const QString sftpName = QStringLiteral("www/shop/") + cutRel;
+    const struct
+    {
+        const char *protocol;
+        CutRenamePeer::Cut cut; // Hold: the user cancels while waiting
+        bool serverStays;
+        QString alertSays;
+    } cases[] = {
+        {"FTPS", CutRenamePeer::Cut::Hold, true, QStringLiteral("2 of %1 files were sent.").arg(total)},
+        {"FTPS", CutRenamePeer::Cut::Hold, false,
+         QStringLiteral("1 of %1 files were sent. The server was putting %2 in place").arg(total, cutName)},
+        {"FTPS", CutRenamePeer::Cut::HangUp, false, cutName + QStringLiteral(" may be live.")},
+        {"FTP", CutRenamePeer::Cut::Hold, true, QStringLiteral("2 of %1 files were sent.").arg(total)},
+        {"FTP", CutRenamePeer::Cut::Hold, false,
+         QStringLiteral("1 of %1 files were sent. The server was putting %2 in place").arg(total, cutName)},
+        {"FTP", CutRenamePeer::Cut::HangUp, false, cutName + QStringLiteral(" may be live.")},
+        {"SFTP", CutRenamePeer::Cut::Hold, true, QStringLiteral("2 of %1 files were sent.").arg(total)},
+        {"SFTP", CutRenamePeer::Cut::Hold, false,
+         QStringLiteral("1 of %1 files were sent. The server was putting %2 in place").arg(total, sftpName)},
+        {"SFTP", CutRenamePeer::Cut::HangUp, false, sftpName + QStringLiteral(" may be live.")},
+    };
+    ShopSettingsWindowController *shop = shopWindow();
+    ASSERT_TRUE(shop);
+    shop->show();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(CutRenamePeer::caseName(c.protocol, c.cut, c.serverStays));
+        if (!CutRenamePeer::canRun(c.protocol))
+            continue;
+        const bool cancels = c.cut == CutRenamePeer::Cut::Hold;
+        const QString ftpRoot = root + QStringLiteral("/served%1").arg(++n);
+        CutRenamePeer peer(QLatin1String(c.protocol), c.cut, c.serverStays, cutName, ftpRoot, root);
+        ASSERT_TRUE(peer.ready());
+
+        QSignalSpy ended(shop, &ShopSettingsWindowController::uploadEnded);
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // at the end: OK
+        QTest::mouseClick(shop->publishShopButton, Qt::LeftButton);
+        ASSERT_TRUE(shop->isUploading());
+        if (cancels) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer.renamedWithoutAnswer() || !shop->isUploading(); },
+                                        testsupport::scaledMs(30000)));
+            ASSERT_TRUE(shop->isUploading());
+            ProgressIndicatorWindowController *progress = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<ProgressIndicatorWindowController *>(w); p && p->isVisible())
+                    progress = p;
+            ASSERT_TRUE(progress);
+            click(progress->findChild<QPushButton *>(QStringLiteral("cancelButton")));
+        }
+        ASSERT_TRUE(ended.wait(testsupport::scaledMs(30000)) || ended.size() == 1);
+        EXPECT_FALSE(ended.first().first().toBool());
+        EXPECT_TRUE(peer.renamedWithoutAnswer());
+        ASSERT_FALSE(Alert::recorded().isEmpty());
+        const Alert::Record told = Alert::recorded().last();
+        EXPECT_EQ(told.title, cancels ? QStringLiteral("Upload Cancelled") : QStringLiteral("Uhoh!  We have a problem"));
+        EXPECT_TRUE(told.text.contains(c.alertSays)) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(pages)) << told.text.toStdString();
+        // The server holds the first two files whole and nothing after them.
+        EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("shop/") + cutRel)), testsupport::readFile(pages + u'/' + cutRel));
+        EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("shop/") + sent[0])), testsupport::readFile(pages + u'/' + sent[0]));
+        EXPECT_FALSE(QFileInfo::exists(peer.served(QStringLiteral("shop/") + sent[2])));
+    }
 }
 
 // A link to an endless device, a pipe nobody writes and a file too large:

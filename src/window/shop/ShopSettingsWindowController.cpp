@@ -133,11 +133,10 @@ void ShopSettingsWindowController::uploadFinished(bool success, const QString &l
         m_progress->orderOut();
     const QString folder = ShopFolder::customizedFolder();
     if (!success) {
-        const QString text = m_run.wasCancelled()
-                                 ? localized("The upload was cancelled. Files sent before the cancel are on the server.")
-                                 : localized("The upload was not successful.  Please check FTP Settings.");
-        if (Alert::run(m_run.wasCancelled() ? localized("Upload Cancelled") : localized("Uhoh!  We have a problem"),
-                       text + QStringLiteral("\n\n") + localized("The shop's pages are in the folder:\n\n%1").arg(folder),
+        // What the server holds, told as Publish Website tells it.
+        if (Alert::run(m_run.notSentTitle(),
+                       m_run.notSentText() + QStringLiteral("\n\n")
+                           + localized("The shop's pages are in the folder:\n\n%1").arg(folder),
                        {localized("View Connection Log"), localized("OK")})
             == Alert::FirstButton) {
             auto *logWindow = new ConnectionLogWindowController;

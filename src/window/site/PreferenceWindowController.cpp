@@ -314,7 +314,7 @@ void PreferenceWindowController::testFinished(ConnectionTest::Outcome outcome, c
 {
     m_testButton->setEnabled(true);
     if (outcome == ConnectionTest::Outcome::Cancelled) {
-        if (Alert::run(QStringLiteral("Connection Test Cancelled"), QString(),
+        if (Alert::run(QStringLiteral("Connection Test Cancelled"), m_test->notSentText(),
                        {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
             == Alert::FirstButton)
             showConnectionLog();
@@ -350,7 +350,9 @@ void PreferenceWindowController::showFTPConnectionAlerts(bool webAccessOk, const
 
 void PreferenceWindowController::showFailedUploadAlert()
 {
-    const int answer = Alert::run(QStringLiteral("Upload Failed - Please Check Settings"), QString(),
+    // Empty unless the test file may have gone live.
+    const QString text = m_test->mayBeLive().isEmpty() ? QString() : m_test->notSentText();
+    const int answer = Alert::run(QStringLiteral("Upload Failed - Please Check Settings"), text,
                                   {QStringLiteral("View Connection Log"), QStringLiteral("OK")});
     if (answer == Alert::FirstButton)
         showConnectionLog();

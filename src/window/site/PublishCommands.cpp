@@ -98,15 +98,13 @@ PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window)
         m_progressShown.start();
         updateProgressBar();
     });
-    connect(&m_run, &UploadRun::finished, this, [this](bool success, int index, const QString &details) {
+    connect(&m_run, &UploadRun::finished, this, [this](bool success, int, const QString &details) {
         m_progressTimer.stop();
         m_progressShown.invalidate();
         m_publishedForms.reset();
         doc().setConnectionLog(details);
         if (success)
             updateProgressBarDoneSuccess();
-        else if (m_run.wasCancelled())
-            updateProgressBarDoneCancelled(index);
         else
             updateProgressBarDoneFailed();
     });
@@ -618,31 +616,8 @@ void PublishCommands::updateProgressBarDoneFailed()
     if (ProgressIndicatorWindowController *w = progressWindow())
         w->orderOut();
     m_mailPicture = false;
-    QString text = QStringLiteral("The upload was not successful.  Please check FTP Settings.");
-    if (!m_run.mayBeLive().isEmpty())
-        text += QStringLiteral("\n\nThe connection was lost while the server was putting %1 in place, and the server "
-                               "could not be asked whether it did, so %1 may be live.")
-                    .arg(m_run.mayBeLive());
-    if (Alert::run(QStringLiteral("Uhoh!  We have a problem"), text,
-                   {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
-        == Alert::FirstButton)
-        showConnectionLog();
-    Q_EMIT uploadEnded(false);
-}
-
-void PublishCommands::updateProgressBarDoneCancelled(int sent)
-{
-    if (ProgressIndicatorWindowController *w = progressWindow())
-        w->orderOut();
-    m_mailPicture = false;
-    // What the server holds, as it answered after the Cancel.
-    QString text = QStringLiteral("The upload was cancelled: %1 of %2 files were sent.").arg(sent).arg(m_run.itemCount());
-    if (!m_run.mayBeLive().isEmpty())
-        text += QStringLiteral(" The server was putting %1 in place when the Cancel came and did not say whether it "
-                               "did, so %1 may be live as well.")
-                    .arg(m_run.mayBeLive());
-    text += QStringLiteral(" The connection log lists the files sent.");
-    if (Alert::run(QStringLiteral("Upload Cancelled"), text, {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
+    // A Cancel counts what the server holds, as it answered after the Cancel.
+    if (Alert::run(m_run.notSentTitle(), m_run.notSentText(), {QStringLiteral("View Connection Log"), QStringLiteral("OK")})
         == Alert::FirstButton)
         showConnectionLog();
     Q_EMIT uploadEnded(false);

@@ -102,9 +102,8 @@ private:
     void reportMissingPages(const QStringList &missing, bool *proceed);
     void updateProgressBar();
     void updateProgressBarDoneSuccess();
+    // Also the end of a cancelled run.
     void updateProgressBarDoneFailed();
-    // `sent`: the files the server holds under their names.
-    void updateProgressBarDoneCancelled(int sent);
     void exportPageImage(int format);
     void sendShareLinkToClipboard();
     void sendShareImageToClipboard();
