@@ -23,6 +23,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "platform/Alert.h"
+#include "platform/AlertWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/PictureMemory.h"
@@ -701,9 +702,13 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
 {
     // Only the last window of a page asks about its changes.
     const bool lastWindow = m_document.use_count() <= 1;
-    if (!m_detached && lastWindow && !m_document->canCloseDocument()) {
-        event->ignore();
-        return;
+    if (!m_detached && lastWindow && !m_changesAnswered) {
+        // The question sits over this window, whichever is active.
+        const AlertWindow::Over over(this);
+        if (!m_document->canCloseDocument()) {
+            event->ignore();
+            return;
+        }
     }
     if (lastWindow)
         hideAllDocPanels();
