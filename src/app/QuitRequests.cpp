@@ -119,8 +119,8 @@ bool QuitRequests::quit()
     QApplication::closeAllWindows();
     QApplication::restoreOverrideCursor();
     qCInfo(lcPlatform) << "windows closed for the quit in" << took.elapsed() << "ms";
-    // A window that would not close (one busy with a print run) keeps the
-    // program running, and asks again next time.
+    // A page window that would not close keeps the program running; the
+    // next quit asks again.
     bool keptOpen = false;
     for (const QPointer<SKTWindowController> &window : std::as_const(pages))
         if (window) {
