@@ -1,6 +1,7 @@
 #include "app/QuitRequests.h"
 
 #include "model/SKTDocument.h"
+#include "platform/AlertWindow.h"
 #include "platform/Logging.h"
 #include "window/SKTWindowController.h"
 
@@ -10,6 +11,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -32,12 +34,11 @@ void onTerminate(int)
 bool g_quitting = false;
 bool g_ended = false;
 
-// A quit request: without unsaved changes it ends at once. With them and
-// nothing else open it closes every window, as File > Quit. While an alert
-// or a dialog waits, the pages' questions come over it at once, as the
-// logout's do, and the answers end the program or (Cancel) keep it
-// running: closing that window would answer it for the user. While a page
-// already asks about its changes, that answer comes first.
+// A quit request: without unsaved changes it ends at once. With them, each
+// page asks about its changes at once, over whatever is open, before any
+// window closes; the answers end the program or (Cancel) keep it running
+// with every window as it was. While a page already asks about its
+// changes, that answer comes first.
 void quitWhenFree()
 {
     if (g_ended)
@@ -55,30 +56,20 @@ void quitWhenFree()
         QTimer::singleShot(200, qApp, quitWhenFree);
         return;
     }
-    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
-        QuitRequests::quit();
-        return;
-    }
     // An open menu goes; the questions come over what waits.
     while (QWidget *popup = QApplication::activePopupWidget())
         if (!popup->close())
             break;
     g_quitting = true;
-    const QPointer<QWidget> waiting = QApplication::activeModalWidget();
     const bool answered = QuitRequests::askToSaveEveryPage();
     g_quitting = false;
-    if (!answered) {
-        qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
-        // The page came to the front for its question; what waits goes back
-        // above it, where the user left it.
-        if (waiting) {
-            waiting->raise();
-            waiting->activateWindow();
-        }
-        return;
-    }
-    QuitRequests::endNow();
+    if (answered)
+        QuitRequests::endNow();
 }
+
+// The window the user last had in front: the desktop may have made none of
+// ours active when the quit comes.
+QPointer<QWindow> g_lastFocused;
 
 // The session manager's end of the session reaches the application as a
 // quit event, which would close every window and ask again about the
@@ -106,23 +97,36 @@ bool QuitRequests::quit()
     if (g_quitting)
         return false;
     g_quitting = true;
+    // Every question comes before any window closes: a Cancel keeps them
+    // all as they were.
+    const bool answered = askToSaveEveryPage();
+    if (!answered) {
+        g_quitting = false;
+        return false;
+    }
     // Pages are saved and windows closed now: the pointer says the program
-    // is busy until they are gone. Where a page will ask about its changes
-    // the pointer stays as it is, for the answer.
+    // is busy until they are gone. The answers given stand: no window asks
+    // again as it closes.
     QElapsedTimer took;
     took.start();
-    const bool busy = !anyPageUnsaved();
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::closeAllWindows();
-    if (busy)
-        QApplication::restoreOverrideCursor();
-    qCInfo(lcPlatform) << "windows closed for the quit in" << took.elapsed() << "ms";
-    // A page whose question was answered with Cancel keeps its window.
-    bool keptOpen = false;
+    QList<QPointer<SKTWindowController>> pages;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<SKTWindowController *>(w) && w->isVisible())
-            keptOpen = true;
+        if (auto *window = qobject_cast<SKTWindowController *>(w)) {
+            window->setChangesAnswered(true);
+            pages.append(window);
+        }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::closeAllWindows();
+    QApplication::restoreOverrideCursor();
+    qCInfo(lcPlatform) << "windows closed for the quit in" << took.elapsed() << "ms";
+    // A page window that would not close keeps the program running; the
+    // next quit asks again.
+    bool keptOpen = false;
+    for (const QPointer<SKTWindowController> &window : std::as_const(pages))
+        if (window) {
+            window->setChangesAnswered(false);
+            keptOpen = keptOpen || window->isVisible();
+        }
     g_quitting = false;
     if (keptOpen) {
         qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
@@ -159,23 +163,53 @@ bool QuitRequests::ended()
 
 bool QuitRequests::askToSaveEveryPage()
 {
+    // What was in front goes back there after a Cancel: an alert or a panel
+    // that waits, else the window the user was in.
+    QPointer<QWidget> front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    if (!front && g_lastFocused)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == g_lastFocused && w->isVisible())
+                front = w;
     QList<QPointer<SKTWindowController>> windows;
+    QList<const SKTDocument *> asked;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<SKTWindowController *>(w); window && window->isVisible())
+        if (auto *window = qobject_cast<SKTWindowController *>(w);
+            window && window->isVisible() && !window->isDetached() && window->document()
+            && !asked.contains(window->document())) {
             windows.append(window);
+            asked.append(window->document());
+        }
     for (const QPointer<SKTWindowController> &window : std::as_const(windows)) {
         if (!window || !window->document() || !window->document()->isDocumentEdited())
             continue;
+        // The question sits over the page it is about, in front.
         window->raise();
         window->activateWindow();
-        if (!window->document()->canCloseDocument())
+        const AlertWindow::Over over(window);
+        if (!window->document()->canCloseDocument()) {
+            qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
+            if (front) {
+                front->raise();
+                front->activateWindow();
+            }
             return false;
+        }
     }
     return true;
 }
 
 void QuitRequests::install()
 {
+    static bool watchingFocus = false;
+    if (!watchingFocus) {
+        watchingFocus = true;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *window) {
+            if (window)
+                g_lastFocused = window;
+        });
+    }
     if (g_termPipe[0] < 0) {
         if (::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             qCWarning(lcPlatform) << "SIGTERM is not taken as a quit: no pipe";

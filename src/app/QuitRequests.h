@@ -1,15 +1,13 @@
 #pragma once
-// QuitRequests: a quit asked from outside the menus. With unsaved changes,
-// SIGTERM takes the road of File > Quit: every window closes as its close
-// button would, each page asking about its unsaved changes, and the user
-// may keep the program running by cancelling. While an alert or a dialog
-// is open, the pages' questions come over it at once and their answers end
-// the program (or, cancelled, keep it running), as a logout's do. With
-// nothing unsaved it ends the program at once, whatever alert or window is
-// open. The desktop
-// session manager's request to save before a logout asks the same
-// questions; cancelling one cancels the logout, and once they are answered
-// the manager's end of the session ends the program without asking again.
+// QuitRequests: a quit, from File > Quit, SIGTERM or the desktop session
+// manager. Every page with unsaved changes asks about them first, one
+// question at a time over the page it is about, at once and over whatever
+// alert or dialog is open; nothing closes before the last answer, so a
+// Cancel keeps every window as it was, the one in front still in front.
+// Then File > Quit closes the windows and quits, SIGTERM ends the program,
+// and a logout goes on: the manager's end of the session then ends the
+// program without asking again. With nothing unsaved, SIGTERM ends the
+// program at once, whatever alert or window is open.
 class QuitRequests
 {
 public:
@@ -17,12 +15,12 @@ public:
     // Only for the application's own process: a handled SIGTERM no longer
     // ends a process that runs no event loop.
     static void install();
-    // File > Quit: closes every window; quits unless one was kept open.
-    // Answers whether the program quits.
+    // File > Quit: asks about every page's changes, then closes every
+    // window and quits. Answers whether the program quits.
     static bool quit();
     // Asks every page with unsaved changes whether to save them, as its
     // window's close does, without closing anything. False when the user
-    // cancelled.
+    // cancelled; what was in front is in front again then.
     static bool askToSaveEveryPage();
     // Whether any page has changes that are not saved.
     static bool anyPageUnsaved();

@@ -163,6 +163,42 @@ MenuRule hiddenByFlagElseTwoSelected(bool EditionSettings::*flag)
     };
 }
 
+// The commands an edition's flag leaves out.
+const QHash<QString, bool EditionSettings::*> &editionFlags()
+{
+    using E = EditionSettings;
+    static const QHash<QString, bool E::*> flags{
+        {QStringLiteral("duplicate:"), &E::hideDuplicateCommand},
+        {QStringLiteral("groupObjects:"), &E::hideGroupCommands},
+        {QStringLiteral("unGroupObjects:"), &E::hideGroupCommands},
+        {QStringLiteral("lockObjects:"), &E::hideLockCommands},
+        {QStringLiteral("unLockObjects:"), &E::hideLockCommands},
+        {QStringLiteral("scrollLockObjects:"), &E::hidePositionAndScrollCommands},
+        {QStringLiteral("positionSettingActions:"), &E::hidePositionAndScrollCommands},
+        {QStringLiteral("bringToFront:"), &E::hideArrangeCommands},
+        {QStringLiteral("sendToBack:"), &E::hideArrangeCommands},
+        {QStringLiteral("layerOptionsShown:"), &E::hideArrangeCommands},
+        {QStringLiteral("alignLeftEdges:"), &E::hideAlignLeftEdges},
+        {QStringLiteral("alignRightEdges:"), &E::hideAlignRightEdges},
+        {QStringLiteral("alignHorizontalCenters:"), &E::hideAlignHorizontalCenters},
+        {QStringLiteral("alignVerticalCenters:"), &E::hideAlignVerticalCenters},
+        {QStringLiteral("alignHorizontalSpacing:"), &E::hideAlignHorizontalSpacing},
+        {QStringLiteral("makeSameSize:"), &E::hideMakeSameSize},
+        {QStringLiteral("makeSameWidth:"), &E::hideMakeSameWidth},
+        {QStringLiteral("centerGroup:"), &E::hideCenterGroupCommand},
+        {QStringLiteral("centerWithinGroup:"), &E::hideCenterGroupCommand},
+        {QStringLiteral("showClickToEnlargeOptions:"), &E::hideClickToEnlargeCommand},
+        {QStringLiteral("launchCropImagePanel:"), &E::hideCropImageCommand},
+        {QStringLiteral("setClickToEnlarge:"), &E::hideCropImageCommand},
+        {QStringLiteral("linkSlide:"), &E::hideLinkSlideCommand},
+        {QStringLiteral("automateSlideShow:"), &E::hideAutoSlideshowCommand},
+        {QStringLiteral("configureGalleryImageCaption:"), &E::hideGalleryCaptionCommand},
+        {QStringLiteral("applyLinkPopOver:"), &E::hideLinkCommand},
+        {QStringLiteral("applyTooltip:"), &E::hideTooltipCommand},
+    };
+    return flags;
+}
+
 const QHash<QString, MenuRule> &ruleTable()
 {
     static const QHash<QString, MenuRule> table = [] {
@@ -339,6 +375,12 @@ MenuItemState ContextMenuValidation::validate(const QString &action)
 QString ContextMenuValidation::rulerItemTitle(bool rulersShown)
 {
     return rulersShown ? canvasString("Hide Ruler") : canvasString("Show Ruler");
+}
+
+bool ContextMenuValidation::leftOutByEdition(const QString &action)
+{
+    const auto flag = editionFlags().value(action);
+    return flag && menuEdition().*flag;
 }
 
 QStringList ContextMenuValidation::knownActions()

@@ -35,6 +35,9 @@ public:
     // the table does not know is enabled and keeps its visibility.
     MenuItemState validate(const QString &action);
     static QStringList knownActions();
+    // Whether the running edition leaves the command out: its item is
+    // hidden and disabled whatever the selection, in every menu that holds it.
+    static bool leftOutByEdition(const QString &action);
     // The ruler item's title: what choosing it does. Every menu that holds
     // the item titles it so.
     static QString rulerItemTitle(bool rulersShown);

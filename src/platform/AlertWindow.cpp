@@ -8,6 +8,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+QPointer<QWidget> g_over;
+} // namespace
+
+AlertWindow::Over::Over(QWidget *window) : m_outer(g_over)
+{
+    g_over = window;
+}
+
+AlertWindow::Over::~Over()
+{
+    g_over = m_outer;
+}
+
 int AlertWindow::escapeButtonIndex(const QStringList &buttons)
 {
     if (buttons.size() == 1)
@@ -22,7 +36,8 @@ int AlertWindow::escapeButtonIndex(const QStringList &buttons)
 void AlertWindow::install()
 {
     Alert::setResponder([](const Alert::Record &r) {
-        QMessageBox box(QApplication::activeWindow());
+        QWidget *over = g_over && g_over->isVisible() ? g_over->window() : QApplication::activeWindow();
+        QMessageBox box(over);
         box.setWindowTitle(QApplication::applicationDisplayName());
         box.setIcon(r.style == Alert::Style::Informational ? QMessageBox::Information : QMessageBox::Warning);
         // Names and addresses in an alert are shown as typed, never as markup.

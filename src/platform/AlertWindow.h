@@ -2,12 +2,27 @@
 // The application's Alert responder: a modal message box with the alert's
 // title as its message, its text as informative text and its buttons in
 // order (the first is the default).
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 class AlertWindow
 {
 public:
     static void install();
+    // While one lives, the alerts shown sit over `window`, the window they
+    // are about, whichever window the desktop has made active so far.
+    class Over
+    {
+    public:
+        explicit Over(QWidget *window);
+        ~Over();
+        Over(const Over &) = delete;
+        Over &operator=(const Over &) = delete;
+
+    private:
+        QPointer<QWidget> m_outer;
+    };
     // The button Escape presses: the only one, else one that leaves things
     // as they are ("Cancel", "Dismiss", "Close", "OK" ...); -1 for none.
     static int escapeButtonIndex(const QStringList &buttons);

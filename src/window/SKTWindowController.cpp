@@ -23,6 +23,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "platform/Alert.h"
+#include "platform/AlertWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/PictureMemory.h"
@@ -242,6 +243,32 @@ void SKTWindowController::buildWindow()
          }, always, QStringLiteral("addFormObjects:")},
     });
     buildTableMenu();
+    // The canvas commands the edition leaves out go from the bar too,
+    // whatever the selection, and their keys with them. Bring To Front and
+    // Send To Back stand in the bar as the menu table says.
+    const std::pair<const char *, const char *> canvasCommands[] = {
+        {"Duplicate", "duplicate:"},
+        {"Group", "groupObjects:"},
+        {"Ungroup", "unGroupObjects:"},
+        {"Lock", "lockObjects:"},
+        {"Unlock", "unLockObjects:"},
+        {"Scroll Lock", "scrollLockObjects:"},
+        {"Align Left Edges", "alignLeftEdges:"},
+        {"Align Right Edges", "alignRightEdges:"},
+        {"Align Horizontal Centers", "alignHorizontalCenters:"},
+        {"Align Vertical Centers", "alignVerticalCenters:"},
+        {"Distribute Horizontally", "alignHorizontalSpacing:"},
+        {"Make Same Width", "makeSameWidth:"},
+        {"Make Same Size", "makeSameSize:"},
+        {"Center Group", "centerGroup:"},
+        {"Center Within Group", "centerWithinGroup:"},
+    };
+    for (const auto &[title, command] : canvasCommands)
+        if (ContextMenuValidation::leftOutByEdition(QLatin1String(command)))
+            if (QAction *a = action(tr(title))) {
+                a->setVisible(false);
+                a->setProperty("editionHidden", true);
+            }
     // Check marks and the ruler item's title follow the state.
     auto followState = [this] { validateActions(); };
     // The e-mail code needs the e-mail subsystem's preparation.
@@ -701,9 +728,13 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
 {
     // Only the last window of a page asks about its changes.
     const bool lastWindow = m_document.use_count() <= 1;
-    if (!m_detached && lastWindow && !m_document->canCloseDocument()) {
-        event->ignore();
-        return;
+    if (!m_detached && lastWindow && !m_changesAnswered) {
+        // The question sits over this window, whichever is active.
+        const AlertWindow::Over over(this);
+        if (!m_document->canCloseDocument()) {
+            event->ignore();
+            return;
+        }
     }
     if (lastWindow)
         hideAllDocPanels();

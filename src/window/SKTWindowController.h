@@ -96,6 +96,9 @@ public:
     // forwarder answers its zero value.
     void detachDocument();
     bool isDetached() const { return m_detached; }
+    // The user has answered about this page's changes for a quit: its
+    // window closes without asking again.
+    void setChangesAnswered(bool answered) { m_changesAnswered = answered; }
 
     SKTDocument *document() const { return m_document.get(); }
     SKTSelection *selection() const { return m_selection; }
@@ -672,6 +675,7 @@ private:
     double m_zoomFactor = 1.0;
     bool m_detached = false;
     bool m_savingOnResign = false;
+    bool m_changesAnswered = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
     QMenu *m_pageListingMenu = nullptr;

@@ -263,6 +263,49 @@ protected:
                     walk.fault(QStringLiteral("%1 (\"%2\") shows in the toolbar though the table hides it")
                                    .arg(a->property("outlet").toString(), plain(a->text())));
         }
+        // Whether the menu that holds the item shows in the bar.
+        auto menuShown = [](QAction *item) {
+            for (QObject *o : item->associatedObjects())
+                if (auto *m = qobject_cast<QMenu *>(o); m && shownInBar(m->menuAction()))
+                    return true;
+            return false;
+        };
+        // A canvas command the edition's flags leave out is not in the bar,
+        // whatever the selection; one they keep is there. (Bring To Front
+        // and Send To Back follow the menu table, checked above.)
+        if (document) {
+            using E = EditionSettings;
+            const std::pair<const char *, bool E::*> leftOut[] = {
+                {"Duplicate", &E::hideDuplicateCommand},
+                {"Group", &E::hideGroupCommands},
+                {"Ungroup", &E::hideGroupCommands},
+                {"Lock", &E::hideLockCommands},
+                {"Unlock", &E::hideLockCommands},
+                {"Scroll Lock", &E::hidePositionAndScrollCommands},
+                {"Align Left Edges", &E::hideAlignLeftEdges},
+                {"Align Right Edges", &E::hideAlignRightEdges},
+                {"Align Horizontal Centers", &E::hideAlignHorizontalCenters},
+                {"Align Vertical Centers", &E::hideAlignVerticalCenters},
+                {"Distribute Horizontally", &E::hideAlignHorizontalSpacing},
+                {"Make Same Width", &E::hideMakeSameWidth},
+                {"Make Same Size", &E::hideMakeSameSize},
+                {"Center Group", &E::hideCenterGroupCommand},
+                {"Center Within Group", &E::hideCenterGroupCommand},
+            };
+            for (const auto &[english, flag] : leftOut) {
+                const QString title = StringTables::localized(QString::fromLatin1(english));
+                QAction *item = nullptr;
+                for (QAction *a : std::as_const(everyItem))
+                    if (!a->menu() && plain(a->text()) == title)
+                        item = a;
+                if (!item)
+                    walk.fault(QStringLiteral("\"%1\" is not in the bar").arg(title));
+                else if (EditionSettings::shared().*flag && shownInBar(item))
+                    walk.fault(QStringLiteral("\"%1\" shows though the edition leaves it out").arg(title));
+                else if (!(EditionSettings::shared().*flag) && !shownInBar(item) && menuShown(item))
+                    walk.fault(QStringLiteral("\"%1\" is hidden though its menu shows").arg(title));
+            }
+        }
         // The window's items of a family follow the family's row, both ways.
         if (document)
             for (const FamilyMember &m : kFamilyMembers) {

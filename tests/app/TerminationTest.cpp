@@ -159,6 +159,24 @@ protected:
             return errors.contains(line) || app.state() != QProcess::Running;
         }, ms) && errors.contains(line);
     }
+    // The window an X window says it belongs to (WM_TRANSIENT_FOR), as
+    // xdotool numbers windows; empty for none.
+    QString transientFor(const QString &window)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+        p.waitForFinished(testsupport::scaledMs(10000));
+        static const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-f]+)"));
+        const QRegularExpressionMatch m = id.match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? QString::number(m.captured(1).toULongLong(nullptr, 16)) : QString();
+    }
+    // The one visible window whose title holds `name`; empty unless there is one.
+    QString windowNamed(const QString &name)
+    {
+        const QStringList found = visibleWindows(QRegularExpression::escape(name));
+        return found.size() == 1 ? found.first() : QString();
+    }
     // Windows of the application that were not there before.
     QStringList newWindows(const QStringList &before)
     {
@@ -433,10 +451,11 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
 }
 
 // Two pages with unsaved changes, in an edition whose pages are saved only
-// when the user says so: SIGTERM asks about each in turn. Cancel at the
-// first question keeps both pages as they are, unsaved, and asks nothing
-// more; Yes saves that page and the question comes for the other, whose No
-// ends the program and leaves it.
+// when the user says so: SIGTERM asks about each in turn, each question over
+// the window of its page. Cancel at the first question keeps both pages as
+// they are, unsaved, and asks nothing more; Yes saves that page, which stays
+// open, and the question comes for the other, whose No ends the program and
+// leaves it.
 TEST_F(TerminationTest, SigtermAsksAboutEachOfTwoUnsavedPagesAndCancelKeepsBoth)
 {
     ZIB_REQUIRE_PROGRAM("xwininfo");
@@ -493,16 +512,132 @@ TEST_F(TerminationTest, SigtermAsksAboutEachOfTwoUnsavedPagesAndCancelKeepsBoth)
     EXPECT_EQ(app.state(), QProcess::Running);
 
     ::kill(pid_t(app.processId()), SIGTERM);
-    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Return")})) << "no question";
-    // The page answered Yes is saved and its window goes; the other is asked about.
-    ASSERT_TRUE(waitFor([&] { return stackedWindows().size() == 2 && newWindows(pageWindows).size() == 1; }, 20000))
-        << "no question about the other page";
+    ASSERT_TRUE(waitFor([&] { return newWindows(pageWindows).size() == 1; }, 10000)) << "no question";
+    const QString firstOver = transientFor(newWindows(pageWindows).first());
+    ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Return")}));
+    // The page answered Yes is saved and stays open until the end; the
+    // other is asked about.
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList asking = newWindows(pageWindows);
+        return asking.size() == 1 && transientFor(asking.first()) != firstOver;
+    }, 20000)) << "no question about the other page";
+    EXPECT_EQ(stackedWindows().size(), 3) << stackedWindows().join(u", ").toStdString();
+    const QString secondOver = transientFor(newWindows(pageWindows).first());
     const int saved = testsupport::readFile(pages[0]) != before[0] ? 0 : 1;
     EXPECT_NE(testsupport::readFile(pages[saved]), before[saved]);
+    // Each question sat over the window of the page it was about.
+    const QString windowOf[2] = {windowNamed(QFileInfo(pages[0]).fileName()), windowNamed(QFileInfo(pages[1]).fileName())};
+    EXPECT_EQ(firstOver.toStdString(), windowOf[saved].toStdString());
+    EXPECT_EQ(secondOver.toStdString(), windowOf[1 - saved].toStdString());
     ASSERT_TRUE(answer(pageWindows, {QStringLiteral("Tab"), QStringLiteral("space")}));
     ASSERT_TRUE(app.waitForFinished(testsupport::scaledMs(20000))) << "the program did not end after the answers";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_NE(testsupport::readFile(pages[saved]), before[saved]);
     EXPECT_EQ(testsupport::readFile(pages[1 - saved]), before[1 - saved]);
+}
+
+// A Cancel of SIGTERM, of a logout or of File > Quit leaves everything as
+// it was. With one
+// page edited and two unedited, one of them in front, each question sits
+// over the edited page; after its Cancel every window is open, the same one
+// is in front and no file was written. In the web designer and in
+// the records, single-document, forms, label and shop editions.
+TEST_F(TerminationTest, ACancelledQuitSigtermOrLogoutLeavesEveryWindowOpenAndTheFrontOneInFront)
+{
+    ZIB_REQUIRE_PROGRAM("xwininfo");
+    ZIB_REQUIRE_PROGRAM("xprop");
+    struct Case
+    {
+        QString edition;
+        QString extension;
+    };
+    const QList<Case> cases{{QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid")},
+                            {QStringLiteral("Ruvanta 2"), QStringLiteral("rvaprofile")},
+                            {QStringLiteral("Brask Express"), QStringLiteral("qmt")},
+                            {QStringLiteral("Drovik Forms Pro"), QStringLiteral("drovikforms")},
+                            {QStringLiteral("Pelorin Label Maker"), QStringLiteral("pressvane")},
+                            {QStringLiteral("Thrisk"), QStringLiteral("qmt")}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition.toStdString());
+        const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
+        const QString edited = templatePackage(docs, QStringLiteral("Edited"), {200, 150}, Qt::red, c.extension);
+        const QString plain = templatePackage(docs, QStringLiteral("Plain"), {200, 150}, Qt::blue, c.extension);
+        const QString other = templatePackage(docs, QStringLiteral("Other"), {200, 150}, Qt::green, c.extension);
+        ASSERT_NO_FATAL_FAILURE(startManager());
+        QProcessEnvironment appEnv = env;
+        appEnv.insert(QStringLiteral("SESSION_MANAGER"), managerAddress);
+        app.setProcessEnvironment(appEnv);
+        app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
+                  {QStringLiteral("--edition"), c.edition, other, edited, plain});
+        ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+        ASSERT_TRUE(heard("registered")) << said.constData();
+        QString editedWindow, plainWindow;
+        ASSERT_TRUE(waitFor([&] {
+            editedWindow = windowNamed(QStringLiteral("Edited"));
+            plainWindow = windowNamed(QStringLiteral("Plain"));
+            return documents(c.edition).size() == 3 && !editedWindow.isEmpty() && !plainWindow.isEmpty();
+        }, 60000)) << documents(c.edition).join(u' ').toStdString() << "; windows " << stackedWindows().join(u", ").toStdString();
+        QString document;
+        for (const QString &d : documents(c.edition))
+            if (onPage(c.edition, d, QStringLiteral("Path")).contains(edited))
+                document = d;
+        ASSERT_FALSE(document.isEmpty()) << edited.toStdString() << " is not on the bus";
+        // The edit: a circle more on the page.
+        const QString count = onPage(c.edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")});
+        onPage(c.edition, document, QStringLiteral("Insert"), {QStringLiteral("graphics"), QStringLiteral("0"), QStringLiteral("{}")});
+        ASSERT_TRUE(waitFor([&] { return onPage(c.edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != count; },
+                            20000)) << "the edit did not reach the page";
+        const QByteArray before[3] = {testsupport::readFile(edited), testsupport::readFile(plain), testsupport::readFile(other)};
+        // The unedited page is the one the user works in.
+        xdotool({QStringLiteral("windowraise"), plainWindow});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), plainWindow});
+        ASSERT_TRUE(waitFor([&] { return stackedWindows().value(0).contains(QLatin1String("Plain")); }, 10000))
+            << stackedWindows().join(u", ").toStdString();
+        QStringList shown = visibleWindows();
+        shown.sort();
+
+        for (const char *road : {"SIGTERM", "logout", "Quit"}) {
+            SCOPED_TRACE(road);
+            const bool logout = qstrcmp(road, "logout") == 0;
+            errors.clear();
+            said.clear();
+            if (logout) {
+                manager.write("logout\n");
+                manager.waitForBytesWritten(testsupport::scaledMs(5000));
+            } else if (qstrcmp(road, "Quit") == 0) {
+                // Ctrl+Q in the window the user works in.
+                xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), plainWindow});
+                xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+            } else {
+                ::kill(pid_t(app.processId()), SIGTERM);
+            }
+            ASSERT_TRUE(waitFor([&] { return newWindows(shown).size() == 1 || app.state() != QProcess::Running; }, 10000))
+                << "no question; windows " << stackedWindows().join(u", ").toStdString();
+            ASSERT_EQ(app.state(), QProcess::Running) << "ended without asking";
+            const QString question = newWindows(shown).first();
+            EXPECT_EQ(transientFor(question).toStdString(), editedWindow.toStdString()) << "the question is not over the page it is about";
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
+            EXPECT_TRUE(waitFor([&] { return newWindows(shown).isEmpty(); }, 10000)) << "the question stayed";
+            QStringList now = visibleWindows();
+            now.sort();
+            EXPECT_EQ(now.join(u' ').toStdString(), shown.join(u' ').toStdString()) << "a window went: " << stackedWindows().join(u", ").toStdString();
+            EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0).contains(QLatin1String("Plain")); }, 10000))
+                << "the page in front changed: " << stackedWindows().join(u", ").toStdString();
+            EXPECT_EQ(testsupport::readFile(edited), before[0]);
+            EXPECT_EQ(testsupport::readFile(plain), before[1]);
+            EXPECT_EQ(testsupport::readFile(other), before[2]);
+            EXPECT_EQ(app.state(), QProcess::Running);
+            if (logout) {
+                EXPECT_TRUE(heard("interact-done cancel=1")) << said.constData();
+                manager.write("resume\n");
+                manager.waitForBytesWritten(testsupport::scaledMs(5000));
+            }
+        }
+        testsupport::stopProcess(app);
+        testsupport::stopProcess(manager);
+    }
 }
