@@ -43,6 +43,7 @@
 #include "platform/FilePanelWindow.h"
 #include "platform/FontActivation.h"
 #include "platform/Logging.h"
+#include "platform/ParallelWork.h"
 #include "platform/PictureMemory.h"
 #include "app/CommandLine.h"
 #include "app/LocalFileName.h"
@@ -86,7 +87,8 @@ public:
         // before the first window shows.
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-            m_thread = std::thread([] {
+            m_thread = std::thread([beside = parallelwork::currentProcessor()] {
+                const parallelwork::AwayFromProcessor away(beside);
                 // After fontconfig's read of the system's fonts, which has the
                 // other core until then: the bus library forks to look for a
                 // bus to launch, and the first window needs the fonts sooner.

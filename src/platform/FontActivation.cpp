@@ -4,6 +4,7 @@
 #include "platform/CacheFiles.h"
 #include "platform/FontFaces.h"
 #include "platform/Logging.h"
+#include "platform/ParallelWork.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -469,7 +470,8 @@ AddedFaces addPreparedFaces(const QStringList &files, const QStringList &activat
 // The thread that has fontconfig read the system's fonts, then takes the
 // one job handed to it (Qt's read of the font list, on the processor whose
 // caches hold what fontconfig read); joined at the latest when the process
-// ends.
+// ends. It keeps off the starting thread's processor, which builds the menus
+// and the first window meanwhile.
 class SystemFontsReader
 {
 public:
@@ -490,7 +492,8 @@ public:
         if (m_begun)
             return;
         m_begun = true;
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, beside = parallelwork::currentProcessor()] {
+            const parallelwork::AwayFromProcessor away(beside);
             FcInit();
             std::unique_lock lock(m_mutex);
             m_read = true;

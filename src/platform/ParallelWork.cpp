@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sched.h>
 
 namespace parallelwork {
@@ -18,6 +19,29 @@ int usableCores()
             return n;
     }
     return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int currentProcessor()
+{
+    return sched_getcpu();
+}
+
+AwayFromProcessor::AwayFromProcessor(int processor)
+{
+    CPU_ZERO(&m_allowed);
+    if (processor < 0 || processor >= CPU_SETSIZE
+        || pthread_getaffinity_np(pthread_self(), sizeof(m_allowed), &m_allowed) != 0
+        || !CPU_ISSET(processor, &m_allowed) || CPU_COUNT(&m_allowed) < 2)
+        return;
+    cpu_set_t others = m_allowed;
+    CPU_CLR(processor, &others);
+    m_moved = pthread_setaffinity_np(pthread_self(), sizeof(others), &others) == 0;
+}
+
+AwayFromProcessor::~AwayFromProcessor()
+{
+    if (m_moved)
+        pthread_setaffinity_np(pthread_self(), sizeof(m_allowed), &m_allowed);
 }
 
 void forEachIndex(qsizetype count, int threads, const std::function<void(qsizetype)> &work)

@@ -42,7 +42,12 @@ bool growAdvisedHeap()
     // on (128 KiB once the trim threshold is set) are mapped, not taken
     // from the heap, and go back to the system when freed.
     const bool settings = mallopt(M_MMAP_MAX, kMappingsAtMost) == 1;
-    const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+    // The start's own blocks (the menus, the font lists, the first window's
+    // backing store: some 4 MB) stay in small pages. A large page is cleared
+    // whole where it is first used, and on a virtual machine whose memory
+    // the host takes back while idle, that costs a start more than the small
+    // pages it touches.
+    const std::uintptr_t from = (start + kStartHeapBytes + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t to = after & ~(kLargePage - 1);
     // Only when the block was the heap's growth (not a mapping).
     if (!settings || !(after > before && start >= before - kLargePage && start < after && to > from))
@@ -57,9 +62,8 @@ bool growAdvisedHeap()
 bool adviseHeapForLargePages()
 {
 #if defined(__GLIBC__) && defined(Q_OS_LINUX)
-    // The heap a start fills (the font lists, the first window's backing
-    // store) and the documents after it come in large pages where the system
-    // has them: a few page faults instead of thousands, and far fewer
+    // The documents a start opens come in large pages where the system has
+    // them: a few page faults instead of thousands, and far fewer
     // address-translation misses, each costly on a virtual machine. Opening
     // a 1,000-graphic page to its first paint (`zib PAGE --exit-when-painted`,
     // two pinned cores) takes about 345 ms with it and 527 ms without. Freed,

@@ -18,6 +18,8 @@ constexpr qsizetype kLargeBytes = qsizetype(8) << 20;
 // The heap grown at once, that large pages may back (Linux): address space
 // only, until used.
 constexpr std::size_t kLargeHeapBytes = std::size_t(128) << 20;
+// Its first part, which the start's own blocks fill, stays in small pages.
+constexpr std::size_t kStartHeapBytes = std::size_t(8) << 20;
 // glibc's own limit on mappings, set again after the heap has grown.
 constexpr int kMappingsAtMost = 65536;
 

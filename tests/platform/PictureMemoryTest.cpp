@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -161,18 +162,24 @@ HeapMap readHeapMap()
 } // namespace
 
 // The settings are made once, first thing in a process: a process of its own
-// (this test run again) makes them and reads its own memory map. Once the
-// advised part is in use, a photo-sized block is a mapping of its own, given
+// (this test run again) makes them and reads its own memory map. The part the
+// start fills first stays in small pages. Once the advised part is in use, a photo-sized block is a mapping of its own, given
 // back when freed, not more heap.
 TEST(PictureMemory, TheHeapAStartGrowsIsAdvisedForLargePages)
 {
     if (testsupport::ranInOwnProcess("ZIB_TEST_HEAP_CHILD"))
         return;
+    const auto top = reinterpret_cast<quintptr>(sbrk(0));
     ASSERT_TRUE(picturememory::adviseHeapForLargePages());
     const HeapMap grown = readHeapMap();
-    ASSERT_FALSE(grown.parts.isEmpty());
-    // All of the growth but the large pages cut at its two ends.
-    EXPECT_GE(grown.advisedBytes, picturememory::kLargeHeapBytes - (qulonglong(4) << 20));
+    ASSERT_FALSE(grown.advisedParts.isEmpty());
+    // All of the growth but its start's part and the large pages cut at its
+    // two ends.
+    constexpr quintptr largePage = quintptr(2) << 20;
+    EXPECT_GE(grown.advisedBytes,
+              picturememory::kLargeHeapBytes - picturememory::kStartHeapBytes - 2 * largePage);
+    EXPECT_GE(grown.advisedParts.first().first + largePage, top + picturememory::kStartHeapBytes)
+        << "the start's own part of the heap is advised";
 
     // Photo-sized blocks fill the heap's free top (glibc serves a block
     // from it while it fits); the first that does not fit is mapped.
