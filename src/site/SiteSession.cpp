@@ -1,5 +1,6 @@
 // The open website: working copy, listing, page order and page names.
 #include "site/SiteSession.h"
+#include "pagefile/SiteWorkPageNames.h"
 #include "site/SiteFiles.h"
 
 #include "edition/DataCentre.h"
@@ -274,10 +275,14 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     tile.fileTime = QLocale().toString(QFileInfo(package).lastModified(), QStringLiteral("MMM dd yyyy h:mm a"));
 
     QString thumbnail;
+    // The page's name in the working copy: the package's base name unless a
+    // page of that name took it first.
+    QString workName = tile.baseName();
     if (e.responsiveMode)
         thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
     else
-        thumbnail = migratePage(package);
+        thumbnail = migratePage(package, &workName);
+    SiteWorkPageNames::note(openWebsiteFolderTempPath, fileName, workName);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
         thumbnail.clear();
     tile.imagePath = thumbnail;
@@ -341,11 +346,11 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     if (publishExt.isEmpty() || publishExt == QLatin1String("(null)"))
         publishExt = pageType;
     tile.pagePublishFileName = base + u'.' + publishExt;
-    tile.pageLocalFileName = base + u'.' + pageType;
+    tile.pageLocalFileName = workName + u'.' + pageType;
     return tile;
 }
 
-QString SiteSession::migratePage(const QString &packagePath)
+QString SiteSession::migratePage(const QString &packagePath, QString *workName)
 {
     const QString W = openWebsiteFolderTempPath;
     const QString base = QFileInfo(packagePath).completeBaseName();
@@ -365,6 +370,8 @@ QString SiteSession::migratePage(const QString &packagePath)
         PagePackage::removePath(unpacked);
         return QString();
     }
+    if (workName)
+        *workName = name;
     const QString large = stem + QStringLiteral("@2x.png");
     return QFileInfo::exists(large) ? large : stem + QStringLiteral(".png");
 }
