@@ -269,6 +269,11 @@ bool SKTDocument::refreshDocument(QString *error)
         // 5. A page of the open website: its copy in the SiteWorkFolder,
         // under the name the listing gave it.
         const QString site = openWebsiteFolderTempPath();
+        if (const QString holder = SiteWorkPageNames::heldBy(site, documentName); !holder.isEmpty())
+            return fail(QStringLiteral("The page \"%1\" cannot be opened in this site: the page \"%2\" has the same "
+                                       "name, and only one of them can be worked on at a time. Rename one of the two "
+                                       "page documents in the site folder to open both.")
+                            .arg(documentName, holder));
         if (const QString named = SiteWorkPageNames::pageNameOf(site, documentName);
             !pageFile.isEmpty() && named != PagePackage::pathWithoutExtension(pageFile)) {
             pageFile = named + u'.' + QFileInfo(pageFile).suffix();

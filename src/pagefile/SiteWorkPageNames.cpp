@@ -14,10 +14,19 @@ QMutex &namesMutex()
     return mutex;
 }
 
+using Table = QHash<QString, QHash<QString, QString>>;
+
 // Work folder -> document file name -> page name, for the pages whose names differ.
-QHash<QString, QHash<QString, QString>> &names()
+Table &names()
 {
-    static QHash<QString, QHash<QString, QString>> table;
+    static Table table;
+    return table;
+}
+
+// Work folder -> document file name -> the page holding its base name.
+Table &holders()
+{
+    static Table table;
     return table;
 }
 
@@ -26,28 +35,50 @@ QString key(const QString &workFolder)
     return QDir::cleanPath(workFolder);
 }
 
+void put(Table &table, const QString &workFolder, const QString &documentName, const QString &value)
+{
+    QMutexLocker lock(&namesMutex());
+    if (value.isEmpty()) {
+        const auto folder = table.find(key(workFolder));
+        if (folder == table.end())
+            return;
+        folder->remove(documentName);
+        if (folder->isEmpty())
+            table.erase(folder);
+        return;
+    }
+    table[key(workFolder)].insert(documentName, value);
+}
+
+QString get(const Table &table, const QString &workFolder, const QString &documentName)
+{
+    QMutexLocker lock(&namesMutex());
+    const auto folder = table.constFind(key(workFolder));
+    if (folder == table.constEnd())
+        return QString();
+    return folder->value(documentName);
+}
+
 } // namespace
 
 void SiteWorkPageNames::note(const QString &workFolder, const QString &documentName, const QString &pageName)
 {
-    QMutexLocker lock(&namesMutex());
-    QHash<QString, QString> &folder = names()[key(workFolder)];
-    if (pageName.isEmpty() || pageName == QFileInfo(documentName).completeBaseName())
-        folder.remove(documentName);
-    else
-        folder.insert(documentName, pageName);
-    if (folder.isEmpty())
-        names().remove(key(workFolder));
+    put(names(), workFolder, documentName,
+        pageName == QFileInfo(documentName).completeBaseName() ? QString() : pageName);
 }
 
 QString SiteWorkPageNames::pageNameOf(const QString &workFolder, const QString &documentName)
 {
-    {
-        QMutexLocker lock(&namesMutex());
-        const auto folder = names().constFind(key(workFolder));
-        if (folder != names().constEnd())
-            if (const auto name = folder->constFind(documentName); name != folder->constEnd())
-                return *name;
-    }
-    return QFileInfo(documentName).completeBaseName();
+    const QString name = get(names(), workFolder, documentName);
+    return name.isEmpty() ? QFileInfo(documentName).completeBaseName() : name;
+}
+
+void SiteWorkPageNames::noteHeldBy(const QString &workFolder, const QString &documentName, const QString &holder)
+{
+    put(holders(), workFolder, documentName, holder);
+}
+
+QString SiteWorkPageNames::heldBy(const QString &workFolder, const QString &documentName)
+{
+    return get(holders(), workFolder, documentName);
 }

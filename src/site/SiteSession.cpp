@@ -138,6 +138,10 @@ void SiteSession::listPageNames(const QString &siteFolder)
         if (isPageDocumentName(fi.fileName()))
             names.append(fi.fileName());
     m_firstFolderPage = names.isEmpty() ? QString() : names.first();
+    m_baseNameHolders.clear();
+    // From the last, so that the first of each base name is kept.
+    for (auto it = names.crbegin(); it != names.crend(); ++it)
+        m_baseNameHolders.insert(PagePackage::pathWithoutExtension(*it), *it);
     if (sortListingBy == QLatin1String("fileName")) {
         QCollator collator;
         std::stable_sort(names.begin(), names.end(),
@@ -278,9 +282,18 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     // The page's name in the working copy: the package's base name unless a
     // page of that name took it first.
     QString workName = tile.baseName();
-    if (e.responsiveMode)
-        thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
-    else
+    if (e.responsiveMode) {
+        // A page of the same base name earlier in the folder holds that name's
+        // files: this one would overwrite them, so it is not unpacked.
+        QString holder = m_baseNameHolders.value(tile.baseName());
+        if (holder == fileName)
+            holder.clear();
+        SiteWorkPageNames::noteHeldBy(openWebsiteFolderTempPath, fileName, holder);
+        if (!holder.isEmpty())
+            qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
+        else
+            thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
+    } else
         thumbnail = migratePage(package, &workName);
     SiteWorkPageNames::note(openWebsiteFolderTempPath, fileName, workName);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())

@@ -256,4 +256,7 @@ private:
     // the folder's order, whichever is shown first, so that the first keeps
     // the plain name in the working copy.
     QSet<QString> m_sharedBaseNames;
+    // Responsive pages keep their base name in the working copy: of pages
+    // sharing one, the first in the folder's order is unpacked.
+    QHash<QString, QString> m_baseNameHolders;
 };

@@ -664,3 +664,77 @@ INSTANTIATE_TEST_SUITE_P(Editions, OneBaseNameSiteRoad,
                          testsupport::EditionCaseName());
 
 } // namespace
+
+namespace {
+
+class OneBaseNameResponsiveSiteRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
+{
+};
+
+// In a responsive site the files of a page carry its base name, so of two
+// pages of one base name (Blank.drovikforms and Blank.qmt) only the first in
+// the folder is worked on: the other's tile says why it does not open and
+// what to do, the page shown stays, nothing is written, and once renamed as
+// the alert says, the page opens as itself.
+TEST_P(OneBaseNameResponsiveSiteRoad, TheSecondIsToldWhyAndOpensOnceRenamed)
+{
+    const QString edition = QString::fromStdString(GetParam());
+    WelcomeWindowController *welcome = startApplication(edition);
+    ASSERT_TRUE(welcome);
+    const QString kind = EditionSettings::shared().pageDocumentExtension;
+    const QString site = root + QStringLiteral("/One Name");
+    QDir().mkpath(site);
+    const QString page = QStringLiteral("Blank.") + kind, form = QStringLiteral("Blank.drovikforms");
+    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/responsive_page_templates/blank/Blank.qmt"), site + u'/' + page));
+    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/responsive_form_templates/blank/Blank.drovikforms"),
+                            site + u'/' + form));
+    for (const QString &name : {page, form})
+        QFile(site + u'/' + name).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const auto before = filesWithTimes(site);
+    auto openSite = [&] {
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(site);
+        Road::click(welcome->openNewWebsiteButton());
+        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow()));
+        Road::settle();
+    };
+    openSite();
+    if (HasFatalFailure())
+        return;
+    SKTWindowController *w = documentWindow();
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), form);
+    Alert::clearRecorded();
+    Road::click(tile(w, page));
+    Road::settle();
+    ASSERT_EQ(alertTitles(), QStringList({QStringLiteral("The page could not be opened")}));
+    const QString why = Alert::recorded().first().text;
+    EXPECT_TRUE(why.contains(page) && why.contains(form) && why.contains(QStringLiteral("Rename"))) << why.toStdString();
+    EXPECT_EQ(QFileInfo(w->document()->fileURL()).fileName(), form);
+    EXPECT_TRUE(w->document()->isFormPage());
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    Road::settle();
+    w->close();
+    Road::settle();
+    EXPECT_TRUE(filesWithTimes(site) == before) << "a page was written";
+
+    // Renamed in the folder, it opens as itself.
+    ASSERT_TRUE(QFile::rename(site + u'/' + page, site + QStringLiteral("/Other.") + kind));
+    openSite();
+    if (HasFatalFailure())
+        return;
+    w = documentWindow();
+    Alert::clearRecorded();
+    openFromTile(w, QStringLiteral("Other.") + kind);
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+    EXPECT_FALSE(w->document()->isFormPage());
+    EXPECT_EQ(QFileInfo(w->document()->pagePath()).suffix(), "html");
+}
+
+// The responsive site editions that open a site folder from the welcome window.
+INSTANTIATE_TEST_SUITE_P(Editions, OneBaseNameResponsiveSiteRoad,
+                         ::testing::Values(std::string("Brask"), std::string("Brask 2")),
+                         testsupport::EditionCaseName());
+
+} // namespace
