@@ -131,6 +131,29 @@ protected:
         const int graphics = w->document()->graphics().size();
         return picture.save(path) && dropFiles(w->graphicView(), {path}, at) && w->document()->graphics().size() > graphics;
     }
+
+    // The folder `site` opened from the welcome window's open row; its shown
+    // window, or null after a failure.
+    SKTWindowController *openSiteFromWelcome(WelcomeWindowController *welcome, const QString &site)
+    {
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(site);
+        Road::click(welcome->openNewWebsiteButton());
+        if (!Road::waitFor([this] { return documentWindow() && documentWindow()->isVisible(); }, 20000)) {
+            ADD_FAILURE() << "no window shows " << site.toStdString() << "; alerts " << alertTitles().join(u';').toStdString();
+            return nullptr;
+        }
+        SKTWindowController *w = documentWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        Road::settle();
+        return w;
+    }
+
+    // A copy of the page document `from` at `to` that its user may write.
+    static bool copyPage(const QString &from, const QString &to)
+    {
+        return QFile::copy(from, to) && QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
 };
 
 class UnchangedRecordsSiteRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
@@ -373,18 +396,9 @@ TEST_P(UnchangedLabelSiteRoad, AnEmptyPageShownWithItsAddressBoxIsNoEdit)
     const QString site = root + QStringLiteral("/Labels");
     QDir().mkpath(site);
     const QString page = site + QStringLiteral("/Blank.") + EditionSettings::shared().pageDocumentExtension;
-    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/pelorinlabel_templates/blank/Blank.pressvane"), page));
-    QFile(page).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copyPage(Bundle::resourcePath() + QStringLiteral("/pelorinlabel_templates/blank/Blank.pressvane"), page));
     const auto before = filesWithTimes(site);
 
-    auto openSite = [&] {
-        Alert::clearRecorded();
-        FilePanel::queueAnswer(site);
-        Road::click(welcome->openNewWebsiteButton());
-        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow()));
-        Road::settle();
-    };
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
         if (run == 1) {
@@ -392,10 +406,8 @@ TEST_P(UnchangedLabelSiteRoad, AnEmptyPageShownWithItsAddressBoxIsNoEdit)
             welcome = startApplication(edition);
             ASSERT_TRUE(welcome);
         }
-        openSite();
-        if (HasFatalFailure())
-            return;
-        QPointer<SKTWindowController> w = documentWindow();
+        QPointer<SKTWindowController> w = openSiteFromWelcome(welcome, site);
+        ASSERT_TRUE(w);
         EXPECT_EQ(addressBoxes(w).size(), labelMaker ? 1 : 0);
         EXPECT_EQ(w->document()->graphics().size(), labelMaker ? 1 : 0);
         EXPECT_FALSE(w->document()->isDocumentEdited());
@@ -413,10 +425,8 @@ TEST_P(UnchangedLabelSiteRoad, AnEmptyPageShownWithItsAddressBoxIsNoEdit)
         return;
 
     // Moved, the box is the user's: written with the page.
-    openSite();
-    if (HasFatalFailure())
-        return;
-    SKTWindowController *w = documentWindow();
+    SKTWindowController *w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
     ASSERT_EQ(addressBoxes(w).size(), 1);
     const SKTGraphicPtr box = addressBoxes(w).first();
     const QPoint grip = centreOf(w, *box);
@@ -478,8 +488,7 @@ TEST_P(UndoSaveRoad, WhatTheWindowSaysIsWhatTheSaveDoes)
     ASSERT_FALSE(pages.isEmpty());
     const QString copy = root + QStringLiteral("/mine/") + QFileInfo(pages.first()).fileName();
     QDir().mkpath(QFileInfo(copy).path());
-    ASSERT_TRUE(QFile::copy(pages.first(), copy));
-    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copyPage(pages.first(), copy));
 
     Alert::clearRecorded();
     ASSERT_TRUE(delegate->openHandedOver(copy));
@@ -554,9 +563,24 @@ INSTANTIATE_TEST_SUITE_P(Editions, UndoSaveRoad,
 
 namespace {
 
-class OneBaseNameSiteRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
+// A site folder "One Name" holding Blank.<the edition's kind> and
+// Blank.drovikforms, copies of the two pages named (bundle resources).
+class OneBaseNameRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
 {
+protected:
+    void makeSite(const QString &pageResource, const QString &formResource)
+    {
+        site = root + QStringLiteral("/One Name");
+        QDir().mkpath(site);
+        page = QStringLiteral("Blank.") + EditionSettings::shared().pageDocumentExtension;
+        form = QStringLiteral("Blank.drovikforms");
+        ASSERT_TRUE(copyPage(Bundle::resourcePath() + pageResource, site + u'/' + page));
+        ASSERT_TRUE(copyPage(Bundle::resourcePath() + formResource, site + u'/' + form));
+    }
+    QString site, page, form;
 };
+
+using OneBaseNameSiteRoad = OneBaseNameRoad;
 
 // A site folder holding a page and a form page of one base name
 // (Blank.varudid and Blank.drovikforms): each opens from its tile as itself,
@@ -567,14 +591,8 @@ TEST_P(OneBaseNameSiteRoad, EachPageOpensAsItselfAndKeepsItsOwnFiles)
     const QString edition = QString::fromStdString(GetParam());
     WelcomeWindowController *welcome = startApplication(edition);
     ASSERT_TRUE(welcome);
-    const QString kind = EditionSettings::shared().pageDocumentExtension;
-    const QString site = root + QStringLiteral("/One Name");
-    QDir().mkpath(site);
-    const QString page = QStringLiteral("Blank.") + kind, form = QStringLiteral("Blank.drovikforms");
-    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/templates/business/Starter.varudid"), site + u'/' + page));
-    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/templates/forms/Blank.drovikforms"), site + u'/' + form));
-    for (const QString &name : {page, form})
-        QFile(site + u'/' + name).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(
+        makeSite(QStringLiteral("/templates/business/Starter.varudid"), QStringLiteral("/templates/forms/Blank.drovikforms")));
     {
         // The page made here: opened alone, given a picture and saved, so it
         // holds the page under its own name.
@@ -593,18 +611,8 @@ TEST_P(OneBaseNameSiteRoad, EachPageOpensAsItselfAndKeepsItsOwnFiles)
     }
     const auto before = filesWithTimes(site);
 
-    auto openSite = [&] {
-        Alert::clearRecorded();
-        FilePanel::queueAnswer(site);
-        Road::click(welcome->openNewWebsiteButton());
-        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow()));
-        Road::settle();
-    };
-    openSite();
-    if (HasFatalFailure())
-        return;
-    SKTWindowController *w = documentWindow();
+    SKTWindowController *w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
     ASSERT_EQ(tileNames(w), QStringList({form, page}));
     // Each page as it is: its own page file and objects.
     QMap<QString, int> objects;
@@ -644,10 +652,8 @@ TEST_P(OneBaseNameSiteRoad, EachPageOpensAsItselfAndKeepsItsOwnFiles)
     quitApplication();
     welcome = startApplication(edition);
     ASSERT_TRUE(welcome);
-    openSite();
-    if (HasFatalFailure())
-        return;
-    w = documentWindow();
+    w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
     for (const QString &name : {page, form}) {
         SCOPED_TRACE(name.toStdString());
         Alert::clearRecorded();
@@ -667,9 +673,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, OneBaseNameSiteRoad,
 
 namespace {
 
-class OneBaseNameResponsiveSiteRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
-{
-};
+using OneBaseNameResponsiveSiteRoad = OneBaseNameRoad;
 
 // In a responsive site the files of a page carry its base name, so of two
 // pages of one base name (Blank.drovikforms and Blank.qmt) only the first in
@@ -682,27 +686,11 @@ TEST_P(OneBaseNameResponsiveSiteRoad, TheSecondIsToldWhyAndOpensOnceRenamed)
     WelcomeWindowController *welcome = startApplication(edition);
     ASSERT_TRUE(welcome);
     const QString kind = EditionSettings::shared().pageDocumentExtension;
-    const QString site = root + QStringLiteral("/One Name");
-    QDir().mkpath(site);
-    const QString page = QStringLiteral("Blank.") + kind, form = QStringLiteral("Blank.drovikforms");
-    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/responsive_page_templates/blank/Blank.qmt"), site + u'/' + page));
-    ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/responsive_form_templates/blank/Blank.drovikforms"),
-                            site + u'/' + form));
-    for (const QString &name : {page, form})
-        QFile(site + u'/' + name).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(makeSite(QStringLiteral("/responsive_page_templates/blank/Blank.qmt"),
+                                     QStringLiteral("/responsive_form_templates/blank/Blank.drovikforms")));
     const auto before = filesWithTimes(site);
-    auto openSite = [&] {
-        Alert::clearRecorded();
-        FilePanel::queueAnswer(site);
-        Road::click(welcome->openNewWebsiteButton());
-        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow()));
-        Road::settle();
-    };
-    openSite();
-    if (HasFatalFailure())
-        return;
-    SKTWindowController *w = documentWindow();
+    SKTWindowController *w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
     ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), form);
     Alert::clearRecorded();
     Road::click(tile(w, page));
@@ -721,10 +709,8 @@ TEST_P(OneBaseNameResponsiveSiteRoad, TheSecondIsToldWhyAndOpensOnceRenamed)
 
     // Renamed in the folder, it opens as itself.
     ASSERT_TRUE(QFile::rename(site + u'/' + page, site + QStringLiteral("/Other.") + kind));
-    openSite();
-    if (HasFatalFailure())
-        return;
-    w = documentWindow();
+    w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
     Alert::clearRecorded();
     openFromTile(w, QStringLiteral("Other.") + kind);
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
