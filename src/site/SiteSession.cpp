@@ -282,6 +282,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     // The page's name in the working copy: the package's base name unless a
     // page of that name took it first.
     QString workName = tile.baseName();
+    bool held = false;
     if (e.responsiveMode) {
         // A page of the same base name earlier in the folder holds that name's
         // files: this one would overwrite them, so it is not unpacked.
@@ -289,7 +290,8 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         if (holder == fileName)
             holder.clear();
         SiteWorkPageNames::noteHeldBy(openWebsiteFolderTempPath, fileName, holder);
-        if (!holder.isEmpty())
+        held = !holder.isEmpty();
+        if (held)
             qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
         else
             thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
@@ -303,7 +305,8 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     QString pageType = SiteFiles::pageTypeForDocument(fileName);
     const QString base = tile.baseName();
     const QString W = openWebsiteFolderTempPath;
-    if (e.responsiveMode) {
+    // The files under this base name are another page's.
+    if (e.responsiveMode && !held) {
         const QString stem = W + u'/' + base;
         pageType = (QFileInfo::exists(stem + QStringLiteral(".html"))
                     || QFileInfo::exists(stem + u'/' + base + QStringLiteral(".html")))
@@ -318,7 +321,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         stem.remove(QStringLiteral("@2x"));
         pageFile = stem + u'.' + pageType;
     }
-    if (e.responsiveMode) {
+    if (e.responsiveMode && !held) {
         const QString design = W + u'/' + base + u'/' + base + u'.' + pageType;
         if (QFileInfo::exists(design))
             pageFile = design;
