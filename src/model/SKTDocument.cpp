@@ -6,6 +6,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
+#include <algorithm>
+
 SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
 {
     connect(m_undoManager.get(), &UndoManager::checkpoint, this, &SKTDocument::observeUndoManagerCheckpoint);
@@ -36,6 +38,9 @@ SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
         if (m_stepMayLoseSavedState)
             m_savedStateLost = false;
         m_stepMayLoseSavedState = false;
+        // Redone, the edits raise the counter again for what they write.
+        if (hasUnsavedChanges() && m_counterAwayFromSaved > documentChangedCounter())
+            setDocumentChangedCounter(m_counterAwayFromSaved);
         returnedToSavedState();
     });
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("contactUpdatedMail"), this,
@@ -62,6 +67,7 @@ void SKTDocument::updateChangeCount(ChangeType type)
         m_changeCount = 0;
         m_savedStateLost = false;
         m_counterWhenSaved = documentChangedCounter();
+        m_counterAwayFromSaved = -1;
         break;
     }
 }
@@ -70,8 +76,10 @@ void SKTDocument::returnedToSavedState()
 {
     // The edits undone raised the counter for what they wrote (a picture's
     // files); undone, they leave nothing the saved page lacks.
-    if (!hasUnsavedChanges())
-        setDocumentChangedCounter(m_counterWhenSaved);
+    if (hasUnsavedChanges())
+        return;
+    m_counterAwayFromSaved = std::max(m_counterAwayFromSaved, documentChangedCounter());
+    setDocumentChangedCounter(m_counterWhenSaved);
 }
 
 QString SKTDocument::connectionLog() const

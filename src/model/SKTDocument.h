@@ -437,6 +437,8 @@ private:
     // to that state brings it back, so a save then writes what it would
     // have written there.
     int m_counterWhenSaved = 0;
+    // The counter the undone edits had left, for their redo; -1 for none.
+    int m_counterAwayFromSaved = -1;
     void returnedToSavedState();
     std::function<QString()> m_savePanel;
     // What the canvas thumbnails last drawn showed, and their fingerprint.
