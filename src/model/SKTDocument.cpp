@@ -6,15 +6,25 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
+#include <algorithm>
+
 SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
 {
     connect(m_undoManager.get(), &UndoManager::checkpoint, this, &SKTDocument::observeUndoManagerCheckpoint);
     // Every undoable edit changes the page; undo and redo step it back and forth.
     connect(m_undoManager.get(), &UndoManager::checkpoint, this, [this] {
         const int count = m_undoManager->undoCount();
-        // A redo lands here too: its step is back on the undo stack.
-        if (count > m_lastUndoCount)
+        m_stepMayLoseSavedState = false;
+        // A redo lands here too: its step is back on the undo stack. A new
+        // step behind the saved state puts that state out of reach, unless
+        // the redo that follows at once says it was a redo.
+        if (count > m_lastUndoCount) {
+            if (m_changeCount < 0 && !m_savedStateLost) {
+                m_savedStateLost = true;
+                m_stepMayLoseSavedState = true;
+            }
             updateChangeCount(ChangeType::Done);
+        }
         m_lastUndoCount = count;
     });
     // Cleared stacks start the count again, or the next edit would not count.
@@ -22,6 +32,16 @@ SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
     connect(m_undoManager.get(), &UndoManager::didUndo, this, [this] {
         updateChangeCount(ChangeType::Undone);
         m_lastUndoCount = m_undoManager->undoCount();
+        returnedToSavedState();
+    });
+    connect(m_undoManager.get(), &UndoManager::didRedo, this, [this] {
+        if (m_stepMayLoseSavedState)
+            m_savedStateLost = false;
+        m_stepMayLoseSavedState = false;
+        // Redone, the edits raise the counter again for what they write.
+        if (hasUnsavedChanges() && m_counterAwayFromSaved > documentChangedCounter())
+            setDocumentChangedCounter(m_counterAwayFromSaved);
+        returnedToSavedState();
     });
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("contactUpdatedMail"), this,
                                                     &SKTDocument::refreshRecipientList);
@@ -45,8 +65,21 @@ void SKTDocument::updateChangeCount(ChangeType type)
         break;
     case ChangeType::Cleared:
         m_changeCount = 0;
+        m_savedStateLost = false;
+        m_counterWhenSaved = documentChangedCounter();
+        m_counterAwayFromSaved = -1;
         break;
     }
+}
+
+void SKTDocument::returnedToSavedState()
+{
+    // The edits undone raised the counter for what they wrote (a picture's
+    // files); undone, they leave nothing the saved page lacks.
+    if (hasUnsavedChanges())
+        return;
+    m_counterAwayFromSaved = std::max(m_counterAwayFromSaved, documentChangedCounter());
+    setDocumentChangedCounter(m_counterWhenSaved);
 }
 
 QString SKTDocument::connectionLog() const

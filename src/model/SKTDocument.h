@@ -327,10 +327,11 @@ public:
     const QString &fileURL() const { return m_fileURL; }
     void setFileURL(const QString &path) { m_fileURL = path; }
     // The document's own change state: edits count up, undo counts down, a
-    // save clears it.
+    // save clears it. An edit made after undoing past the saved state leaves
+    // that state out of reach: the page stays changed until it is saved.
     enum class ChangeType { Done, Undone, Cleared };
     void updateChangeCount(ChangeType type);
-    bool hasUnsavedChanges() const { return m_changeCount != 0; }
+    bool hasUnsavedChanges() const { return m_changeCount != 0 || m_savedStateLost; }
     // Asked for a path when a page without a file is saved; empty cancels.
     void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
     // Page base name: the document file name without extension, else the
@@ -346,6 +347,10 @@ public:
     // `didSave` with the outcome.
     bool saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave = {});
     bool askPageToSaveItself();
+    // The page as it stands is the page as opened: what was put on it
+    // without an edit of the user's (the label maker's address box on an
+    // empty page) makes no save write, and any edit after it writes it too.
+    void keepAsOpened();
     // True when a newly generated page equals the page file on disk.
     bool compareSource(bool publishFlag);
     // True when `text` equals the file's text (read as a page file).
@@ -425,6 +430,16 @@ private:
     QString m_fileURL;
     int m_changeCount = 0;
     int m_lastUndoCount = 0;
+    bool m_savedStateLost = false;
+    // Set by a step added behind the saved state until a redo says it was one.
+    bool m_stepMayLoseSavedState = false;
+    // The change counter of the page as read or saved: an undo or redo back
+    // to that state brings it back, so a save then writes what it would
+    // have written there.
+    int m_counterWhenSaved = 0;
+    // The counter the undone edits had left, for their redo; -1 for none.
+    int m_counterAwayFromSaved = -1;
+    void returnedToSavedState();
     std::function<QString()> m_savePanel;
     // What the canvas thumbnails last drawn showed, and their fingerprint.
     QByteArray m_thumbnailDrawingKey;
@@ -446,7 +461,10 @@ private:
     bool packageHolds(const QString &path) const;
     static QByteArray fingerprintOf(const PageTexts &texts);
     // Called by a read with the page text it read.
-    void rememberTextsAsOpened(const QString &storedText);
+    void rememberTextsAsOpened(const QString &storedText, bool underAnotherName);
+    void takeTextsAsOpened();
+    // Objects added since the read take the page's name as their template.
+    void giveNewGraphicsThePageName();
     // The files of the page document read for holdsPackagedCopy(), once a
     // save; what they are is the page file layer's (pagefile/).
     struct PackagedFiles;

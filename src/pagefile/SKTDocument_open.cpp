@@ -13,6 +13,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/SiteWorkPageNames.h"
 #include "model/PageCanvasRotation.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
@@ -258,13 +259,26 @@ bool SKTDocument::refreshDocument(QString *error)
     }
 
     QString templateName; // T
+    // The page lies in the site's working copy under a name of its own.
+    bool readUnderAnotherName = false;
     const bool fromSite = !openWebsiteFolderTempPath().isEmpty() && processState().pageInOpenSite;
     if (openWebsiteFolderTempPath().isEmpty())
         processState().pageInOpenSite = false;
 
     if (fromSite) {
-        // 5. A page of the open website: its copy in the SiteWorkFolder.
+        // 5. A page of the open website: its copy in the SiteWorkFolder,
+        // under the name the listing gave it.
         const QString site = openWebsiteFolderTempPath();
+        if (const QString holder = SiteWorkPageNames::heldBy(site, documentName); !holder.isEmpty())
+            return fail(QStringLiteral("The page \"%1\" cannot be opened in this site: the page \"%2\" has the same "
+                                       "name, and only one of them can be worked on at a time. Rename one of the two "
+                                       "page documents in the site folder to open both.")
+                            .arg(documentName, holder));
+        if (const QString named = SiteWorkPageNames::pageNameOf(site, documentName);
+            !pageFile.isEmpty() && named != PagePackage::pathWithoutExtension(pageFile)) {
+            pageFile = named + u'.' + QFileInfo(pageFile).suffix();
+            readUnderAnotherName = true;
+        }
         const QString path = site + u'/' + pageFile;
         if (pageFile.isEmpty() || pageFile.contains(u'/') || !QFileInfo(path).isFile())
             return fail(QStringLiteral("The page \"%1\" is not in the open website.").arg(pageFile));
@@ -474,7 +488,7 @@ bool SKTDocument::refreshDocument(QString *error)
     setPrintInfo(QPageLayout());
     // What this edition makes of the page, when another edition made it
     // (the generation fills in values, without undo like the read).
-    rememberTextsAsOpened(text);
+    rememberTextsAsOpened(text, readUnderAnotherName);
     undo->enableUndoRegistration();
 
     // 15. Title; the read cannot be undone.

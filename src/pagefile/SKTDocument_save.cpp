@@ -124,20 +124,47 @@ QByteArray SKTDocument::fingerprintOf(const PageTexts &texts)
     return hash.result();
 }
 
-void SKTDocument::rememberTextsAsOpened(const QString &storedText)
+void SKTDocument::rememberTextsAsOpened(const QString &storedText, bool underAnotherName)
 {
     m_textsAsOpened.clear();
     m_counterAfterPresentation = -1;
     // A page of this edition is compared with its file as it stands; one
-    // another edition made may hold what this edition writes otherwise.
+    // another edition made, or one read under another name than it holds
+    // (its own name is taken in the site's working copy), may hold what
+    // this edition writes otherwise.
     const EditionSettings &edition = EditionSettings::shared();
-    if (edition.readOnlyDocuments || PageGenerator::madeByThisEdition(storedText, edition))
+    if (edition.readOnlyDocuments || (!underAnotherName && PageGenerator::madeByThisEdition(storedText, edition)))
         return;
+    takeTextsAsOpened();
+}
+
+void SKTDocument::takeTextsAsOpened()
+{
+    const bool responsive = EditionSettings::shared().responsiveMode;
     // A first generation fills in what the page lacked (a record's title is
     // made from fields this edition names), and a save compares a later one:
     // the second is the page as this edition keeps it.
-    generatePageTexts(edition.responsiveMode);
-    m_textsAsOpened = fingerprintOf(generatePageTexts(edition.responsiveMode));
+    generatePageTexts(responsive);
+    m_textsAsOpened = fingerprintOf(generatePageTexts(responsive));
+}
+
+void SKTDocument::giveNewGraphicsThePageName()
+{
+    if (pageName().isEmpty())
+        return;
+    for (const SKTGraphicPtr &g : graphics())
+        if (g && g->templateName().isEmpty())
+            g->setTemplateName(pageName());
+}
+
+void SKTDocument::keepAsOpened()
+{
+    if (EditionSettings::shared().readOnlyDocuments)
+        return;
+    // Named as a save would name them, so that the save's texts are these.
+    giveNewGraphicsThePageName();
+    takeTextsAsOpened();
+    updateChangeCount(ChangeType::Cleared);
 }
 
 // ------------------------------------------------------------ encodings
@@ -208,6 +235,9 @@ void SKTDocument::notePresentationWrite(int counterBefore)
         return;
     const bool onlyPresentations = counterBefore <= 0 || counterBefore == m_counterAfterPresentation;
     m_counterAfterPresentation = onlyPresentations ? now : -1;
+    // An undo back to the page as it is now finds the presentation's copy.
+    if (!hasUnsavedChanges())
+        m_counterWhenSaved = now;
 }
 
 bool SKTDocument::packageHolds(const QString &path) const
@@ -317,11 +347,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // A page read back gives every object the page's name as its template:
     // objects made since carry it from their first save on, so a page saved,
     // opened and saved again is the same text.
-    if (!pageName().isEmpty()) {
-        for (const SKTGraphicPtr &g : graphics())
-            if (g && g->templateName().isEmpty())
-                g->setTemplateName(pageName());
-    }
+    giveNewGraphicsThePageName();
     // In responsive editions the page file holds the published form and the
     // design form lives in the page folder: unchanged means both are. The
     // texts generated here are the ones the save writes.

@@ -1,5 +1,6 @@
 // The open website: working copy, listing, page order and page names.
 #include "site/SiteSession.h"
+#include "pagefile/SiteWorkPageNames.h"
 #include "site/SiteFiles.h"
 
 #include "edition/DataCentre.h"
@@ -137,6 +138,10 @@ void SiteSession::listPageNames(const QString &siteFolder)
         if (isPageDocumentName(fi.fileName()))
             names.append(fi.fileName());
     m_firstFolderPage = names.isEmpty() ? QString() : names.first();
+    m_baseNameHolders.clear();
+    // From the last, so that the first of each base name is kept.
+    for (auto it = names.crbegin(); it != names.crend(); ++it)
+        m_baseNameHolders.insert(PagePackage::pathWithoutExtension(*it), *it);
     if (sortListingBy == QLatin1String("fileName")) {
         QCollator collator;
         std::stable_sort(names.begin(), names.end(),
@@ -274,10 +279,25 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     tile.fileTime = QLocale().toString(QFileInfo(package).lastModified(), QStringLiteral("MMM dd yyyy h:mm a"));
 
     QString thumbnail;
-    if (e.responsiveMode)
-        thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
-    else
-        thumbnail = migratePage(package);
+    // The page's name in the working copy: the package's base name unless a
+    // page of that name took it first.
+    QString workName = tile.baseName();
+    bool held = false;
+    if (e.responsiveMode) {
+        // A page of the same base name earlier in the folder holds that name's
+        // files: this one would overwrite them, so it is not unpacked.
+        QString holder = m_baseNameHolders.value(tile.baseName());
+        if (holder == fileName)
+            holder.clear();
+        SiteWorkPageNames::noteHeldBy(openWebsiteFolderTempPath, fileName, holder);
+        held = !holder.isEmpty();
+        if (held)
+            qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
+        else
+            thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
+    } else
+        thumbnail = migratePage(package, &workName);
+    SiteWorkPageNames::note(openWebsiteFolderTempPath, fileName, workName);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
         thumbnail.clear();
     tile.imagePath = thumbnail;
@@ -285,7 +305,8 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     QString pageType = SiteFiles::pageTypeForDocument(fileName);
     const QString base = tile.baseName();
     const QString W = openWebsiteFolderTempPath;
-    if (e.responsiveMode) {
+    // The files under this base name are another page's.
+    if (e.responsiveMode && !held) {
         const QString stem = W + u'/' + base;
         pageType = (QFileInfo::exists(stem + QStringLiteral(".html"))
                     || QFileInfo::exists(stem + u'/' + base + QStringLiteral(".html")))
@@ -300,7 +321,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         stem.remove(QStringLiteral("@2x"));
         pageFile = stem + u'.' + pageType;
     }
-    if (e.responsiveMode) {
+    if (e.responsiveMode && !held) {
         const QString design = W + u'/' + base + u'/' + base + u'.' + pageType;
         if (QFileInfo::exists(design))
             pageFile = design;
@@ -341,11 +362,11 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     if (publishExt.isEmpty() || publishExt == QLatin1String("(null)"))
         publishExt = pageType;
     tile.pagePublishFileName = base + u'.' + publishExt;
-    tile.pageLocalFileName = base + u'.' + pageType;
+    tile.pageLocalFileName = workName + u'.' + pageType;
     return tile;
 }
 
-QString SiteSession::migratePage(const QString &packagePath)
+QString SiteSession::migratePage(const QString &packagePath, QString *workName)
 {
     const QString W = openWebsiteFolderTempPath;
     const QString base = QFileInfo(packagePath).completeBaseName();
@@ -365,6 +386,8 @@ QString SiteSession::migratePage(const QString &packagePath)
         PagePackage::removePath(unpacked);
         return QString();
     }
+    if (workName)
+        *workName = name;
     const QString large = stem + QStringLiteral("@2x.png");
     return QFileInfo::exists(large) ? large : stem + QStringLiteral(".png");
 }

@@ -121,7 +121,8 @@ public:
     bool listingComplete() const { return m_pendingTiles == 0; }
     // Classic unpacking of one package into the SiteWorkFolder; answers the
     // thumbnail path, or the empty string.
-    QString migratePage(const QString &packagePath);
+    // `workName`, when given, gets the page's base name in the working copy.
+    QString migratePage(const QString &packagePath, QString *workName = nullptr);
     bool existInSiteIconArray(const QString &name) const;
     const PageTileInfo *tileNamed(const QString &pageName) const;
     int indexOfTile(const QString &pageName) const;
@@ -255,4 +256,7 @@ private:
     // the folder's order, whichever is shown first, so that the first keeps
     // the plain name in the working copy.
     QSet<QString> m_sharedBaseNames;
+    // Responsive pages keep their base name in the working copy: of pages
+    // sharing one, the first in the folder's order is unpacked.
+    QHash<QString, QString> m_baseNameHolders;
 };

@@ -402,8 +402,10 @@ public:
     void directlyAddFooter();
     void showMultiDocEditorAlert();
     // The label maker's "Enter address here" box at (10, 10) on a page
-    // without graphics; nothing in the other editions.
+    // without graphics, as part of the page a site opens on (no edit);
+    // nothing in the other editions.
     void addPlaceHolder();
+    bool wantsPlaceHolder() const;
     // The canvas's label address placeholder at `point`.
     void addPlaceHolderAddress(const QPointF &point);
 

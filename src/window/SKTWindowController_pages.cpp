@@ -16,6 +16,7 @@
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
+#include "platform/UndoManager.h"
 #include "platform/Workspace.h"
 
 #include <QCheckBox>
@@ -368,8 +369,8 @@ void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool
             const QSizeF size = m_document->canvasSize();
             setConfirmedCanvasSize(int(size.width()), int(size.height()));
         }
-        if (placeholder)
-            addPlaceHolder();
+        if (placeholder && wantsPlaceHolder())
+            addPlaceHolderAddress(QPointF(10, 10));
     }
     SiteWindowState &state = siteState();
     state.opener.askPageToSaveItself(false);
@@ -377,12 +378,23 @@ void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool
     state.opener.askPageToSaveItself(false);
 }
 
+bool SKTWindowController::wantsPlaceHolder() const
+{
+    return EditionSettings::shared().editionName == QLatin1String("Pelorin Label Maker") && !m_detached
+        && m_document->graphics().empty();
+}
+
 void SKTWindowController::addPlaceHolder()
 {
-    if (EditionSettings::shared().editionName != QLatin1String("Pelorin Label Maker") || m_detached
-        || !m_document->graphics().empty())
+    if (!wantsPlaceHolder())
         return;
+    // The box comes with the page a site opens on: the user has edited
+    // nothing, so nothing is written until they do.
+    UndoManager *undo = m_document->undoManager();
+    undo->disableUndoRegistration();
     addPlaceHolderAddress(QPointF(10, 10));
+    undo->enableUndoRegistration();
+    m_document->keepAsOpened();
 }
 
 // ------------------------------------------------------------ page commands

@@ -6,6 +6,7 @@
 
 #include "app/QuitRequests.h"
 #include "edition/EditionTables.h"
+#include "model/SKTText.h"
 #include "window/DocumentWindows.h"
 
 #include <QDateTime>
@@ -129,6 +130,29 @@ protected:
         const QString path = root + QStringLiteral("/picture.png");
         const int graphics = w->document()->graphics().size();
         return picture.save(path) && dropFiles(w->graphicView(), {path}, at) && w->document()->graphics().size() > graphics;
+    }
+
+    // The folder `site` opened from the welcome window's open row; its shown
+    // window, or null after a failure.
+    SKTWindowController *openSiteFromWelcome(WelcomeWindowController *welcome, const QString &site)
+    {
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(site);
+        Road::click(welcome->openNewWebsiteButton());
+        if (!Road::waitFor([this] { return documentWindow() && documentWindow()->isVisible(); }, 20000)) {
+            ADD_FAILURE() << "no window shows " << site.toStdString() << "; alerts " << alertTitles().join(u';').toStdString();
+            return nullptr;
+        }
+        SKTWindowController *w = documentWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        Road::settle();
+        return w;
+    }
+
+    // A copy of the page document `from` at `to` that its user may write.
+    static bool copyPage(const QString &from, const QString &to)
+    {
+        return QFile::copy(from, to) && QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 
@@ -337,6 +361,366 @@ TEST_P(UnchangedPreviewRoad, APreviewIsNoEdit)
 // The fixed layout and the responsive one (a page the family's first edition made).
 INSTANTIATE_TEST_SUITE_P(Editions, UnchangedPreviewRoad,
                          ::testing::Values(std::string("HTML Zib Pro"), std::string("Brask 2")),
+                         testsupport::EditionCaseName());
+
+} // namespace
+
+namespace {
+
+class UnchangedLabelSiteRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
+{
+};
+
+// The address boxes of the page shown.
+QList<SKTGraphicPtr> addressBoxes(SKTWindowController *w)
+{
+    QList<SKTGraphicPtr> out;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto *t = dynamic_cast<SKTText *>(g.get()); t && t->textString() == QLatin1String("Enter address here"))
+            out << g;
+    return out;
+}
+
+// A label site whose one page is empty, opened from the welcome window: the
+// label maker shows the address box on it, yet nobody has edited the page,
+// so Ctrl+S, the window's close and the quit write nothing and ask nothing;
+// moving the box is an edit, and the save writes the page with it. The
+// sibling print editions show the empty page as it is.
+TEST_P(UnchangedLabelSiteRoad, AnEmptyPageShownWithItsAddressBoxIsNoEdit)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
+    const QString edition = QString::fromStdString(GetParam());
+    const bool labelMaker = edition == QLatin1String("Pelorin Label Maker");
+    WelcomeWindowController *welcome = startApplication(edition);
+    ASSERT_TRUE(welcome);
+    const QString site = root + QStringLiteral("/Labels");
+    QDir().mkpath(site);
+    const QString page = site + QStringLiteral("/Blank.") + EditionSettings::shared().pageDocumentExtension;
+    ASSERT_TRUE(copyPage(Bundle::resourcePath() + QStringLiteral("/pelorinlabel_templates/blank/Blank.pressvane"), page));
+    const auto before = filesWithTimes(site);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+        if (run == 1) {
+            quitApplication();
+            welcome = startApplication(edition);
+            ASSERT_TRUE(welcome);
+        }
+        QPointer<SKTWindowController> w = openSiteFromWelcome(welcome, site);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(addressBoxes(w).size(), labelMaker ? 1 : 0);
+        EXPECT_EQ(w->document()->graphics().size(), labelMaker ? 1 : 0);
+        EXPECT_FALSE(w->document()->isDocumentEdited());
+        w->activateWindow();
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        Road::settle();
+        EXPECT_FALSE(QuitRequests::anyPageUnsaved());
+        w->close();
+        Road::settle();
+        EXPECT_TRUE(!w || !w->isVisible());
+        EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+        EXPECT_TRUE(filesWithTimes(site) == before) << "the empty page was written";
+    }
+    if (!labelMaker)
+        return;
+
+    // Moved, the box is the user's: written with the page.
+    SKTWindowController *w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(addressBoxes(w).size(), 1);
+    const SKTGraphicPtr box = addressBoxes(w).first();
+    const QPoint grip = centreOf(w, *box);
+    Road::drag(w->graphicView(), grip, grip + QPoint(30, 20));
+    ASSERT_TRUE(w->document()->isDocumentEdited());
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    Road::settle();
+    EXPECT_FALSE(w->document()->isDocumentEdited());
+    const auto r = testsupport::run("unzip", {"-p", page, "Blank.html"});
+    EXPECT_TRUE(r.out.contains("Enter address here")) << "the moved box was not written";
+}
+
+// The label maker and two of its siblings on the same page kind.
+INSTANTIATE_TEST_SUITE_P(Editions, UnchangedLabelSiteRoad,
+                         ::testing::Values(std::string("Pelorin Label Maker"), std::string("Postrel Pro"),
+                                           std::string("Pennoc Ambrel")),
+                         testsupport::EditionCaseName());
+
+} // namespace
+
+namespace {
+
+// How a road reaches the state the save finds.
+struct UndoCase
+{
+    const char *name;
+    // After opening: drop a picture, save before undoing, undo, redo, then a
+    // new edit.
+    bool saveFirst;
+    bool redo;
+    bool editAfter;
+    // What the window says then, and so whether Ctrl+S writes.
+    bool edited;
+};
+
+class UndoSaveRoad : public EditingRoad, public ::testing::WithParamInterface<std::tuple<std::string, UndoCase>>
+{
+};
+
+// A picture dropped on a page and undone through Edit > Undo: what the
+// window says (changed or not) and what Ctrl+S and a focus change do agree.
+// Back at the page as it was read or saved, nothing is written and nothing
+// asks; an edit made after undoing past the save keeps the page changed
+// until it is saved.
+TEST_P(UndoSaveRoad, WhatTheWindowSaysIsWhatTheSaveDoes)
+{
+    const QString edition = QString::fromStdString(std::get<0>(GetParam()));
+    const UndoCase c = std::get<1>(GetParam());
+    startApplication(edition);
+    const EditionSettings &settings = EditionSettings::shared();
+    QStringList pages;
+    QDirIterator it(Bundle::resourcePath() + u'/' + settings.templateFolderName,
+                    {QStringLiteral("Starter.") + settings.pageDocumentExtension}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pages << it.next();
+    pages.sort();
+    ASSERT_FALSE(pages.isEmpty());
+    const QString copy = root + QStringLiteral("/mine/") + QFileInfo(pages.first()).fileName();
+    QDir().mkpath(QFileInfo(copy).path());
+    ASSERT_TRUE(copyPage(pages.first(), copy));
+
+    Alert::clearRecorded();
+    ASSERT_TRUE(delegate->openHandedOver(copy));
+    ASSERT_TRUE(Road::waitFor([this] { return documentWindow() && documentWindow()->isVisible(); }, 20000));
+    SKTWindowController *w = documentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Road::settle();
+    auto ctrlS = [w] {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        Road::settle();
+    };
+    const int graphics = int(w->document()->graphics().size());
+    ASSERT_TRUE(dropAPicture(w, QPoint(420, 320)));
+    ASSERT_TRUE(w->document()->isDocumentEdited());
+    if (c.saveFirst)
+        ctrlS();
+    const QByteArray saved = testsupport::readFile(copy);
+    // As many undos as the drop took (a responsive page places the picture
+    // in a section of its own).
+    const int dropped = int(w->document()->graphics().size());
+    int undos = 0;
+    while (int(w->document()->graphics().size()) > graphics && undos < 5) {
+        choose(w, QStringLiteral("Edit"), QStringLiteral("Undo"));
+        ++undos;
+    }
+    ASSERT_EQ(int(w->document()->graphics().size()), graphics);
+    if (c.redo) {
+        for (int n = 0; n < undos; ++n)
+            choose(w, QStringLiteral("Edit"), QStringLiteral("Redo"));
+        ASSERT_EQ(int(w->document()->graphics().size()), dropped);
+    }
+    if (c.editAfter) {
+        const SKTGraphicPtr first = w->document()->graphics().first();
+        const QRectF from = first->bounds();
+        const QPoint grip = centreOf(w, *first);
+        Road::drag(w->graphicView(), grip, grip + QPoint(25, 15));
+        ASSERT_NE(first->bounds(), from);
+    }
+    EXPECT_EQ(w->document()->isDocumentEdited(), c.edited);
+    EXPECT_EQ(QuitRequests::anyPageUnsaved(), c.edited);
+    // Another window in front: a page the window calls unchanged stays as it is.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    Road::settle();
+    ctrlS();
+    EXPECT_EQ(testsupport::readFile(copy) != saved, c.edited) << (c.edited ? "the edit was not written" : "the page was written again");
+    EXPECT_FALSE(w->document()->isDocumentEdited());
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("The page could not be saved")));
+}
+
+const UndoCase kUndoCases[] = {
+    {"UndoneBackToTheOpenedPage", false, false, false, false},
+    {"UndoneBehindTheSaveAndRedone", true, true, false, false},
+    {"UndoneBehindTheSave", true, false, false, true},
+    {"AnEditAfterUndoingBehindTheSave", true, false, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editions, UndoSaveRoad,
+                         ::testing::Combine(::testing::Values(std::string("HTML Zib Pro"), std::string("Brask 2")),
+                                            ::testing::ValuesIn(kUndoCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, UndoCase>> &info) {
+                             QString edition = QString::fromStdString(std::get<0>(info.param));
+                             edition.remove(u' ');
+                             return edition.toStdString() + '_' + std::get<1>(info.param).name;
+                         });
+
+} // namespace
+
+namespace {
+
+// A site folder "One Name" holding Blank.<the edition's kind> and
+// Blank.drovikforms, copies of the two pages named (bundle resources).
+class OneBaseNameRoad : public EditingRoad, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void makeSite(const QString &pageResource, const QString &formResource)
+    {
+        site = root + QStringLiteral("/One Name");
+        QDir().mkpath(site);
+        page = QStringLiteral("Blank.") + EditionSettings::shared().pageDocumentExtension;
+        form = QStringLiteral("Blank.drovikforms");
+        ASSERT_TRUE(copyPage(Bundle::resourcePath() + pageResource, site + u'/' + page));
+        ASSERT_TRUE(copyPage(Bundle::resourcePath() + formResource, site + u'/' + form));
+    }
+    QString site, page, form;
+};
+
+using OneBaseNameSiteRoad = OneBaseNameRoad;
+
+// A site folder holding a page and a form page of one base name
+// (Blank.varudid and Blank.drovikforms): each opens from its tile as itself,
+// an unedited save writes neither, and an edit of one is written to it alone
+// and is there after a restart.
+TEST_P(OneBaseNameSiteRoad, EachPageOpensAsItselfAndKeepsItsOwnFiles)
+{
+    const QString edition = QString::fromStdString(GetParam());
+    WelcomeWindowController *welcome = startApplication(edition);
+    ASSERT_TRUE(welcome);
+    ASSERT_NO_FATAL_FAILURE(
+        makeSite(QStringLiteral("/templates/business/Starter.varudid"), QStringLiteral("/templates/forms/Blank.drovikforms")));
+    {
+        // The page made here: opened alone, given a picture and saved, so it
+        // holds the page under its own name.
+        ASSERT_TRUE(delegate->openHandedOver(site + u'/' + page));
+        ASSERT_TRUE(Road::waitFor([this] { return documentWindow() && documentWindow()->isVisible(); }, 20000));
+        SKTWindowController *alone = documentWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alone));
+        Road::settle();
+        ASSERT_TRUE(dropAPicture(alone, QPoint(300, 240)));
+        alone->activateWindow();
+        QTest::keyClick(alone, Qt::Key_S, Qt::ControlModifier);
+        Road::settle();
+        ASSERT_FALSE(alone->document()->isDocumentEdited());
+        alone->close();
+        Road::settle();
+    }
+    const auto before = filesWithTimes(site);
+
+    SKTWindowController *w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(tileNames(w), QStringList({form, page}));
+    // Each page as it is: its own page file and objects.
+    QMap<QString, int> objects;
+    for (const QString &name : {page, form, page}) {
+        SCOPED_TRACE(name.toStdString());
+        Alert::clearRecorded();
+        openFromTile(w, name);
+        EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(QFileInfo(w->document()->fileURL()).fileName(), name);
+        EXPECT_EQ(QFileInfo(w->document()->pagePath()).suffix(), name == form ? "php" : "html");
+        EXPECT_EQ(w->document()->isFormPage(), name == form);
+        if (objects.contains(name)) {
+            EXPECT_EQ(int(w->document()->graphics().size()), objects.value(name));
+        }
+        objects[name] = int(w->document()->graphics().size());
+        w->activateWindow();
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        Road::settle();
+    }
+    EXPECT_NE(objects.value(page), objects.value(form));
+    EXPECT_TRUE(filesWithTimes(site) == before) << "an unedited page was written";
+
+    // A picture on the page is written to it, and the form page stays.
+    openFromTile(w, page);
+    ASSERT_TRUE(dropAPicture(w, QPoint(420, 320)));
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    Road::settle();
+    openFromTile(w, form);
+    EXPECT_EQ(int(w->document()->graphics().size()), objects.value(form));
+    openFromTile(w, page);
+    EXPECT_EQ(int(w->document()->graphics().size()), objects.value(page) + 1);
+    const auto after = filesWithTimes(site);
+    EXPECT_FALSE(after.value(page) == before.value(page)) << "the picture was not written";
+    EXPECT_TRUE(after.value(form) == before.value(form)) << "the form page was written";
+
+    quitApplication();
+    welcome = startApplication(edition);
+    ASSERT_TRUE(welcome);
+    w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
+    for (const QString &name : {page, form}) {
+        SCOPED_TRACE(name.toStdString());
+        Alert::clearRecorded();
+        openFromTile(w, name);
+        EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(int(w->document()->graphics().size()), objects.value(name) + (name == page ? 1 : 0));
+    }
+    EXPECT_TRUE(filesWithTimes(site).value(form) == before.value(form));
+}
+
+// The web designer and the form designer, both keeping pages beside form pages.
+INSTANTIATE_TEST_SUITE_P(Editions, OneBaseNameSiteRoad,
+                         ::testing::Values(std::string("HTML Zib Pro"), std::string("Drovik Forms Pro")),
+                         testsupport::EditionCaseName());
+
+} // namespace
+
+namespace {
+
+using OneBaseNameResponsiveSiteRoad = OneBaseNameRoad;
+
+// In a responsive site the files of a page carry its base name, so of two
+// pages of one base name (Blank.drovikforms and Blank.qmt) only the first in
+// the folder is worked on: the other's tile says why it does not open and
+// what to do, the page shown stays, nothing is written, and once renamed as
+// the alert says, the page opens as itself.
+TEST_P(OneBaseNameResponsiveSiteRoad, TheSecondIsToldWhyAndOpensOnceRenamed)
+{
+    const QString edition = QString::fromStdString(GetParam());
+    WelcomeWindowController *welcome = startApplication(edition);
+    ASSERT_TRUE(welcome);
+    const QString kind = EditionSettings::shared().pageDocumentExtension;
+    ASSERT_NO_FATAL_FAILURE(makeSite(QStringLiteral("/responsive_page_templates/blank/Blank.qmt"),
+                                     QStringLiteral("/responsive_form_templates/blank/Blank.drovikforms")));
+    const auto before = filesWithTimes(site);
+    SKTWindowController *w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), form);
+    Alert::clearRecorded();
+    Road::click(tile(w, page));
+    Road::settle();
+    ASSERT_EQ(alertTitles(), QStringList({QStringLiteral("The page could not be opened")}));
+    const QString why = Alert::recorded().first().text;
+    EXPECT_TRUE(why.contains(page) && why.contains(form) && why.contains(QStringLiteral("Rename"))) << why.toStdString();
+    EXPECT_EQ(QFileInfo(w->document()->fileURL()).fileName(), form);
+    EXPECT_TRUE(w->document()->isFormPage());
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    Road::settle();
+    w->close();
+    Road::settle();
+    EXPECT_TRUE(filesWithTimes(site) == before) << "a page was written";
+
+    // Renamed in the folder, it opens as itself.
+    ASSERT_TRUE(QFile::rename(site + u'/' + page, site + QStringLiteral("/Other.") + kind));
+    w = openSiteFromWelcome(welcome, site);
+    ASSERT_TRUE(w);
+    Alert::clearRecorded();
+    openFromTile(w, QStringLiteral("Other.") + kind);
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+    EXPECT_FALSE(w->document()->isFormPage());
+    EXPECT_EQ(QFileInfo(w->document()->pagePath()).suffix(), "html");
+}
+
+// The responsive site editions that open a site folder from the welcome window.
+INSTANTIATE_TEST_SUITE_P(Editions, OneBaseNameResponsiveSiteRoad,
+                         ::testing::Values(std::string("Brask"), std::string("Brask 2")),
                          testsupport::EditionCaseName());
 
 } // namespace

@@ -209,3 +209,56 @@ TEST(UndoScenario, CanvasSizeFollowsFixedCanvasFlag)
 }
 
 } // namespace
+
+// What the document says about unsaved changes, along a row of edits,
+// saves, undos and redos. An edit raises the change counter as a picture
+// drop does (its files are written by the next save); undone back to the
+// page as read or saved, the counter is back where it was there too. An
+// edit made after undoing past the save leaves the saved page out of reach;
+// a redo raises the counter again.
+TEST(UndoScenario, ChangesToSaveFollowUndoBackToTheSavedPage)
+{
+    struct Case
+    {
+        const char *steps; // e edit, s save, u undo, r redo
+        bool unsaved;
+        int counter;
+    };
+    const Case cases[] = {
+        {"eu", false, 0},   {"eeuu", false, 0}, {"esu", true, 0},  {"esur", false, 0}, {"esue", true, 1},
+        {"esuer", true, 1}, {"esueu", true, 1}, {"eur", true, 1},  {"esuue", true, 1}, {"eusu", false, 0}, {"eeuurr", true, 2}, {"eeuurruu", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.steps);
+        SKTDocument doc;
+        UndoManager *um = doc.undoManager();
+        auto a = rect(0);
+        um->disableUndoRegistration();
+        doc.insertGraphics({a}, {0});
+        um->enableUndoRegistration();
+        um->removeAllActions();
+        doc.updateChangeCount(SKTDocument::ChangeType::Cleared);
+        nextUndoTurn();
+        for (const char *step = c.steps; *step; ++step) {
+            switch (*step) {
+            case 'e':
+                a->setXPosition(a->bounds().x() + 10);
+                doc.setDocumentChangedCounter(doc.documentChangedCounter() + 1);
+                nextUndoTurn();
+                break;
+            case 's':
+                doc.setDocumentChangedCounter(0);
+                doc.updateChangeCount(SKTDocument::ChangeType::Cleared);
+                break;
+            case 'u':
+                um->undo();
+                break;
+            case 'r':
+                um->redo();
+                break;
+            }
+        }
+        EXPECT_EQ(doc.hasUnsavedChanges(), c.unsaved);
+        EXPECT_EQ(doc.documentChangedCounter(), c.counter);
+    }
+}

@@ -6,6 +6,9 @@
 #include "platform/ZipArchive.h"
 #include "ZipFixtures.h"
 #include "site/SiteCommandLine.h"
+#include "site/SiteDocumentOpener.h"
+#include "pagefile/PageMarkers.h"
+#include "model/PageTextFile.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -381,5 +384,70 @@ TEST_F(SiteTest, AFormPageIsTheSameAnswerForItsTileAndItsOpenedPage)
         QString why;
         ASSERT_TRUE(doc.readFromURL(site + u'/' + tile.pageName, &why)) << why.toStdString();
         EXPECT_EQ(doc.isFormPage(), form);
+    }
+}
+
+// Pages of one base name: in a classic site the later one lies in the working
+// copy under a number and opens as itself from there; in a responsive site,
+// whose page files carry the base name, the later one is not unpacked over
+// the first and its read says which page has its name.
+TEST_F(SiteTest, PagesOfOneBaseNameOpenAsThemselvesOrSayWhyNot)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    struct Case
+    {
+        bool responsive;
+        QStringList packages; // in folder order
+        QStringList titles;
+        QStringList localFiles; // empty where the page is held back
+    };
+    const Case cases[] = {
+        {false, {"index.drovikforms", "index.varudid"}, {"Contact", "Home"}, {"index.php", "index4.html"}},
+        {true, {"index.qmt", "index.vizoviro"}, {"Home", "Old home"}, {"index.html", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.responsive ? "responsive" : "classic");
+        for (const QString &name : QDir(site).entryList(QDir::Files))
+            QFile::remove(site + u'/' + name);
+        EditionSettings &e = EditionSettings::shared();
+        e.responsiveMode = c.responsive;
+        e.pageDocumentExtension = c.responsive ? "qmt" : "varudid";
+        e.legacyPageDocumentExtension = c.responsive ? "vizoviro" : "";
+        for (int i = 0; i < c.packages.size(); ++i) {
+            if (c.responsive)
+                responsivePackage(c.packages.at(i), c.titles.at(i));
+            else
+                classicPackage(c.packages.at(i), "index", c.titles.at(i), i == 0 ? Qt::green : Qt::red);
+        }
+        session.refreshWebsite();
+        ASSERT_EQ(tileNames(), c.packages);
+        SiteDocumentOpener opener(session);
+        for (int i = 0; i < c.packages.size(); ++i) {
+            SCOPED_TRACE(c.packages.at(i).toStdString());
+            const PageTileInfo *tile = session.tileNamed(c.packages.at(i));
+            ASSERT_TRUE(tile);
+            const bool held = c.localFiles.at(i).isEmpty();
+            EXPECT_EQ(tile->pageTitle, held ? QString() : c.titles.at(i));
+            if (!held) {
+                EXPECT_EQ(tile->pageLocalFileName, c.localFiles.at(i));
+                EXPECT_TRUE(QFileInfo(session.openWebsiteFolderTempPath + u'/' + tile->pageLocalFileName).isFile());
+            }
+            SKTDocument &doc = opener.document();
+            doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
+            SKTDocument::setPageInOpenSiteFlag(true);
+            doc.setFileURL(site + u'/' + tile->pageName);
+            QString error;
+            EXPECT_EQ(doc.refreshDocument(&error), !held);
+            if (held) {
+                EXPECT_TRUE(error.contains(c.packages.at(i)) && error.contains(c.packages.at(0)) && error.contains("Rename"))
+                    << error.toStdString();
+            } else {
+                EXPECT_EQ(doc.pageOfficialName(), c.titles.at(i));
+            }
+        }
+        // The first page's files are its own.
+        EXPECT_EQ(PageMarkers::grabPageTitle(PageTextFile::readText(session.openWebsiteFolderTempPath + u'/'
+                                                                    + session.tileNamed(c.packages.at(0))->pageLocalFileName)),
+                  c.titles.at(0));
     }
 }
