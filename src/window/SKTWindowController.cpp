@@ -372,10 +372,9 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
             a->setProperty(kCanvasActionProperty, item.canvasAction);
             if (!item.within.isEmpty())
                 a->setProperty(kCanvasWithinProperty, item.within);
-            // Left out by the edition: hidden and disabled whatever the
-            // selection, and no message names its place.
-            if (ContextMenuValidation::leftOutByEdition(item.canvasAction)
-                || ContextMenuValidation::leftOutByEdition(item.within)) {
+            // Hidden by the edition whatever the selection: no message names its place.
+            if (ContextMenuValidation::hiddenByEdition(item.canvasAction)
+                || ContextMenuValidation::hiddenByEdition(item.within)) {
                 a->setVisible(false);
                 a->setProperty("editionHidden", true);
             }

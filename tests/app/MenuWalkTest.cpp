@@ -26,6 +26,7 @@
 #include "window/print/PrintCommands.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "UrlRecorder.h"
+#include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "XvfbChild.h"
 
@@ -348,7 +349,7 @@ protected:
             if (!a->isVisible() && !shared && !a->property("editionHidden").toBool())
                 continue;
             // The canvas's own flags hide a few of the table's items (checked above).
-            if (ContextMenuValidation::leftOutByEdition(a->property("canvasAction").toString()))
+            if (ContextMenuValidation::hiddenByEdition(a->property("canvasAction").toString()))
                 continue;
             if (!shownInBar(a))
                 walk.fault(QStringLiteral("%1 (\"%2\") is hidden by the merge").arg(outlet, title));
