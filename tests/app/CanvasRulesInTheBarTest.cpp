@@ -4,6 +4,7 @@
 // their keys, typed on the window, act exactly when the canvas's rules
 // enable the command, also where its item is hidden.
 #include "AppTestSupport.h"
+#include "XvfbChild.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTest>
 #include <functional>
 
@@ -410,3 +412,75 @@ TEST_P(CanvasRulesInTheBarKeys, ATypedKeyActsExactlyWhenTheRulesEnableItsCommand
 
 INSTANTIATE_TEST_SUITE_P(Editions, CanvasRulesInTheBarKeys, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The same keys typed as a keyboard types them (xdotool), on an X server of
+// the test's own: a hidden item's key that the rules keep acts, one they
+// disable does nothing. Each disabled key is typed before one that acts, so
+// once that one has acted the first has surely been handled.
+struct TypedCase
+{
+    const char *edition;
+    QStringList keys;
+    std::function<void(CanvasRulesInTheBar &, Page &)> arrange;
+    std::function<bool(CanvasRulesInTheBar &, const Page &)> acted;
+    std::function<bool(CanvasRulesInTheBar &, const Page &)> untouched;
+};
+
+class CanvasRulesInTheBarOnX : public CanvasRulesInTheBar
+{
+};
+
+} // namespace
+
+// Disabled on purpose: CanvasRulesInTheBarTyped below runs it in a process
+// of its own, on its own X server.
+TEST_F(CanvasRulesInTheBarOnX, DISABLED_KeysTypedOnTheWindow)
+{
+    auto two = [](Road &r, const Page &) { return r.doc()->graphics().size() == 2; };
+    const TypedCase cases[] = {
+        {"Brask", {QStringLiteral("ctrl+d"), QStringLiteral("ctrl+shift+bracketright")}, selectBack, backInFront, two},
+        {"Ossel RED Email Designer", {QStringLiteral("ctrl+l"), QStringLiteral("ctrl+shift+bracketright")}, selectBack,
+         backInFront, [](Road &, const Page &p) { return p.back->moveLock() == 0; }},
+        {"Nimbel Email Templates", {QStringLiteral("ctrl+shift+bracketleft")}, selectFront, frontAtBack, two},
+        {"Brask Express", {QStringLiteral("ctrl+bracketright")}, selectBack, backInFront, two},
+        {"Brask 2", {QStringLiteral("ctrl+a")}, [](Road &, Page &) {},
+         [](Road &r, const Page &) { return r.window->selection()->count() == 2; }, two},
+    };
+    for (const TypedCase &c : cases) {
+        SCOPED_TRACE(c.edition);
+        if (window) {
+            window->setChangesAnswered(true);
+            window->close();
+            delete window;
+        }
+        start(QString::fromLatin1(c.edition));
+        window->resize(1000, 700);
+        Page page;
+        page.front = box(QRectF(100, 80, 160, 40), QStringLiteral("Front"));
+        page.back = box(QRectF(60, 60, 160, 40), QStringLiteral("Back"));
+        window->graphicView()->setFocus();
+        c.arrange(*this, page);
+        ASSERT_FALSE(c.acted(*this, page));
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                             QStringLiteral("60")} + c.keys);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.acted(*this, page); }, testsupport::scaledMs(15000)))
+            << c.keys.join(u' ').toStdString() << ": the last key did nothing; xdotool: "
+            << xdotool.readAllStandardError().toStdString();
+        EXPECT_TRUE(xdotool.state() == QProcess::NotRunning || xdotool.waitForFinished(testsupport::scaledMs(10000)));
+        EXPECT_TRUE(c.untouched(*this, page)) << c.keys.first().toStdString() << " acted";
+    }
+}
+
+TEST(CanvasRulesInTheBarTyped, KeysTypedOnTheWindowActExactlyWhenTheRulesEnableThem)
+{
+    for (const char *program : {"Xvfb", "xdotool"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
+    const testsupport::XvfbChildResult r = testsupport::runOnOwnXvfb(
+        QStringLiteral("CanvasRulesInTheBarOnX.DISABLED_*"), QStringLiteral("1280x900x24"), 120000);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+}
