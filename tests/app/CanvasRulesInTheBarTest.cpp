@@ -49,13 +49,9 @@ public:
     // page in front, its bar merged.
     void start(const QString &edition)
     {
-        m_displayName = Bundle::displayName();
-        delegate.reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(edition);
-        delegate->applicationWillFinishLaunching();
-        delegate->installApplicationCommands();
-        delegate->applicationDidFinishLaunching();
+        if (m_displayName.isEmpty())
+            m_displayName = Bundle::displayName();
+        launchEdition(edition);
         if (QWidget *welcome = delegate->welcomeWindow())
             welcome->hide();
         window = new SKTWindowController;
