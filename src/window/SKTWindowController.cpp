@@ -473,13 +473,26 @@ void SKTWindowController::holdCanvasKey(QAction *item, const std::function<void(
     const QString within = item->property(kCanvasWithinProperty).toString();
     // A command the edition leaves out has no key at all.
     key->setEnabled(!ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within));
-    connect(key, &QAction::triggered, this, [this, item, perform] {
-        validateMenuItem(item);
-        const std::optional<MenuItemState> state = canvasItemState(item);
-        if (state && state->enabled)
-            perform();
-    });
-    m_canvasKeys.emplace_back(item, key);
+    m_canvasKeys.push_back({item, key, perform});
+    connect(key, &QAction::triggered, this, [this, index = m_canvasKeys.size() - 1] { actOnCanvasKey(m_canvasKeys[index]); });
+}
+
+bool SKTWindowController::actOnCanvasKey(const CanvasKey &key)
+{
+    validateMenuItem(key.item);
+    const std::optional<MenuItemState> state = canvasItemState(key.item);
+    if (!state || !state->enabled)
+        return false;
+    key.perform();
+    return true;
+}
+
+bool SKTWindowController::answerCanvasKey(const QKeySequence &pressed)
+{
+    for (const CanvasKey &key : m_canvasKeys)
+        if (key.key->isEnabled() && key.key->shortcuts().contains(pressed))
+            return actOnCanvasKey(key);
+    return false;
 }
 
 std::optional<MenuItemState> SKTWindowController::canvasItemState(QAction *item) const
@@ -537,9 +550,9 @@ void SKTWindowController::validateActions()
     for (const auto &[a, isEnabled] : m_validations)
         validateMenuItem(a, !isEnabled || isEnabled());
     // An item's key may come from the edition's menu table after the window was built.
-    for (const auto &[item, key] : m_canvasKeys)
-        if (key->shortcuts() != item->shortcuts())
-            key->setShortcuts(item->shortcuts());
+    for (const CanvasKey &held : m_canvasKeys)
+        if (held.key->shortcuts() != held.item->shortcuts())
+            held.key->setShortcuts(held.item->shortcuts());
     UndoManager *undo = m_document->undoManager();
     if (QAction *a = action(localized("Undo")))
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : localized("Undo"));

@@ -137,6 +137,9 @@ public:
     // The canvas's answer for an item of one of its commands; none for
     // the window's other items.
     std::optional<MenuItemState> canvasItemState(QAction *item) const;
+    // Runs the canvas's command whose key `pressed` is, as typing it on the
+    // window does (for a sheet over the page); whether the rules let it act.
+    bool answerCanvasKey(const QKeySequence &pressed);
 
     // --- Commands ---
     SKTWindowController *newDocumentWindow();
@@ -685,9 +688,17 @@ private:
     bool m_savingOnResign = false;
     bool m_changesAnswered = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
-    // The keys of the canvas's commands, held by the window (item, key).
-    std::vector<std::pair<QAction *, QAction *>> m_canvasKeys;
+    // The keys of the canvas's commands, held by the window.
+    struct CanvasKey
+    {
+        QAction *item;
+        QAction *key;
+        std::function<void()> perform;
+    };
+    std::vector<CanvasKey> m_canvasKeys;
     void holdCanvasKey(QAction *item, const std::function<void()> &perform);
+    // Asks the rules as for an opening menu and runs the command when they enable it.
+    bool actOnCanvasKey(const CanvasKey &key);
     QMenu *m_contextMenu = nullptr;
     QMenu *m_pageListingMenu = nullptr;
 

@@ -16,6 +16,7 @@
 #include "platform/StringTables.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -404,6 +405,29 @@ TEST_P(CanvasRulesInTheBarKeys, ATypedKeyActsExactlyWhenTheRulesEnableItsCommand
             << c.key << " did nothing";
     else
         EXPECT_FALSE(c.acted(*this, page)) << c.key << " acted";
+}
+
+// A sheet over the page lets the page's keys act, hidden items' among them.
+TEST_F(CanvasRulesInTheBar, KeysTypedOnASheetOverThePageActAsOnThePage)
+{
+    start(QStringLiteral("Brask"));
+    Page page;
+    page.front = box(QRectF(100, 80, 160, 40), QStringLiteral("Front"));
+    page.back = box(QRectF(60, 60, 160, 40), QStringLiteral("Back"));
+    select({page.back});
+    auto *sheet = new QDialog(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, testsupport::scaledMs(5000)));
+    // Left out by the edition: nothing; kept while hidden: acts.
+    QTest::keySequence(sheet, QKeySequence(QStringLiteral("Ctrl+D")));
+    QTest::keySequence(sheet, QKeySequence(QStringLiteral("Ctrl+Shift+]")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backInFront(*this, page); }, testsupport::scaledMs(3000)))
+        << "Bring To Front's key did nothing over the sheet";
+    EXPECT_EQ(doc()->graphics().size(), 2) << "Duplicate's key acted over the sheet";
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, CanvasRulesInTheBarKeys, ::testing::ValuesIn(kKeyCases),
