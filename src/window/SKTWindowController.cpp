@@ -378,7 +378,7 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
                 a->setVisible(false);
                 a->setProperty("editionHidden", true);
             }
-            holdCanvasKey(a, item.perform);
+            holdCanvasKey(a);
         }
     }
     connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions, Qt::UniqueConnection);
@@ -457,7 +457,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     return state;
 }
 
-void SKTWindowController::holdCanvasKey(QAction *item, const std::function<void()> &perform)
+void SKTWindowController::holdCanvasKey(QAction *item)
 {
     // Qt fires no key of a hidden action, yet some commands the canvas's
     // rules hide keep their key (Bring To Front while something is
@@ -473,7 +473,7 @@ void SKTWindowController::holdCanvasKey(QAction *item, const std::function<void(
     const QString within = item->property(kCanvasWithinProperty).toString();
     // A command the edition leaves out has no key at all.
     key->setEnabled(!ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within));
-    m_canvasKeys.push_back({item, key, perform});
+    m_canvasKeys.push_back({item, key});
     connect(key, &QAction::triggered, this, [this, index = m_canvasKeys.size() - 1] { actOnCanvasKey(m_canvasKeys[index]); });
 }
 
@@ -483,7 +483,8 @@ bool SKTWindowController::actOnCanvasKey(const CanvasKey &key)
     const std::optional<MenuItemState> state = canvasItemState(key.item);
     if (!state || !state->enabled)
         return false;
-    key.perform();
+    // Chosen as its item: a hidden item the rules enable still triggers.
+    key.item->trigger();
     return true;
 }
 

@@ -693,10 +693,9 @@ private:
     {
         QAction *item;
         QAction *key;
-        std::function<void()> perform;
     };
     std::vector<CanvasKey> m_canvasKeys;
-    void holdCanvasKey(QAction *item, const std::function<void()> &perform);
+    void holdCanvasKey(QAction *item);
     // Asks the rules as for an opening menu and runs the command when they enable it.
     bool actOnCanvasKey(const CanvasKey &key);
     QMenu *m_contextMenu = nullptr;
