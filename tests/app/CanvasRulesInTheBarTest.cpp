@@ -331,6 +331,7 @@ const KeyCase kKeyCases[] = {
     // while something is selected.
     {"BringToFrontBrask", "Brask", "Ctrl+Shift+]", selectBack, backInFront, true},
     {"SendToBackBrask2", "Brask 2", "Ctrl+Shift+[", selectFront, frontAtBack, true},
+    {"SendToBackThrisk", "Thrisk", "Ctrl+Shift+[", selectFront, frontAtBack, true},
     {"BringToFrontOsselRed", "Ossel RED Email Designer", "Ctrl+Shift+]", selectBack,
      backInFront, true},
     {"SendToBackNimbelEmail", "Nimbel Email Templates", "Ctrl+Shift+[", selectFront,
