@@ -202,6 +202,10 @@ bool SKTAppDelegate::answerMenuKey(QWidget *window, const QKeyEvent *event)
     if (!bar)
         return false;
     const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(event->key())));
+    // The page's window holds the keys of the canvas's commands, also of
+    // those whose items the rules hide.
+    if (auto *page = qobject_cast<SKTWindowController *>(bar->window()); page && page->answerCanvasKey(pressed))
+        return true;
     std::function<bool(QMenu *)> choose = [&](QMenu *menu) {
         for (QAction *a : menu->actions()) {
             if (!a->isVisible() || a->isSeparator())

@@ -377,10 +377,15 @@ QString ContextMenuValidation::rulerItemTitle(bool rulersShown)
     return rulersShown ? canvasString("Hide Ruler") : canvasString("Show Ruler");
 }
 
-bool ContextMenuValidation::leftOutByEdition(const QString &action)
+bool ContextMenuValidation::hiddenByEdition(const QString &action)
 {
     const auto flag = editionFlags().value(action);
     return flag && menuEdition().*flag;
+}
+
+bool ContextMenuValidation::leftOutByEdition(const QString &action)
+{
+    return hiddenByEdition(action) && action != QLatin1String("bringToFront:") && action != QLatin1String("sendToBack:");
 }
 
 QStringList ContextMenuValidation::knownActions()

@@ -35,8 +35,11 @@ public:
     // the table does not know is enabled and keeps its visibility.
     MenuItemState validate(const QString &action);
     static QStringList knownActions();
-    // Whether the running edition leaves the command out: its item is
-    // hidden and disabled whatever the selection, in every menu that holds it.
+    // Whether the running edition's flags hide the command's item whatever
+    // the selection, in every menu that holds it.
+    static bool hiddenByEdition(const QString &action);
+    // Whether they also disable it, so that not even its key acts (all but
+    // bring to front and send to back, which act while something is selected).
     static bool leftOutByEdition(const QString &action);
     // The ruler item's title: what choosing it does. Every menu that holds
     // the item titles it so.

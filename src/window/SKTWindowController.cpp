@@ -50,6 +50,15 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+namespace {
+
+// The canvas's command an item of the window's menus runs, and the
+// right-click submenu whose rule it follows as well.
+constexpr const char *kCanvasActionProperty = "canvasAction";
+constexpr const char *kCanvasWithinProperty = "canvasWithin";
+
+} // namespace
+
 SKTWindowController::SKTWindowController(QWidget *parent)
     : SKTWindowController(std::make_shared<SKTDocument>(), parent)
 {
@@ -119,57 +128,71 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
 void SKTWindowController::buildWindow()
 {
     auto hasSelection = [this] { return !m_selection->isEmpty(); };
-    auto hasTwo = [this] { return m_selection->count() >= 2; };
-    auto hasOne = [this] { return m_selection->count() == 1; };
     auto always = [] { return true; };
     auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
 
+    // The canvas's commands carry their action: the canvas's rules show,
+    // enable and title them, in the bar as in the right-click menu.
+    auto canvas = [](const char *action) { return QString::fromLatin1(action); };
     buildMenu(tr("Edit"), {
         {tr("Undo"), QKeySequence::Undo, [this] { m_editor->undo(); },
          [this] { return m_document->undoManager()->canUndo(); }},
         {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
          [this] { return m_document->undoManager()->canRedo(); }},
-        {tr("Cut"), QKeySequence::Cut, [this] { m_editor->cut([this] { deleteSelection(); }); }, hasSelection},
-        {tr("Copy"), QKeySequence::Copy, [this] { m_editor->copy(); }, hasSelection},
-        {tr("Paste"), QKeySequence::Paste, [this] { syncInserter(); m_editor->paste(); }, always},
+        {tr("Cut"), QKeySequence::Cut, [this] { m_editor->cut([this] { deleteSelection(); }); }, {}, {}, canvas("cut:")},
+        {tr("Copy"), QKeySequence::Copy, [this] { m_editor->copy(); }, {}, {}, canvas("copy:")},
+        {tr("Paste"), QKeySequence::Paste, [this] { syncInserter(); m_editor->paste(); }, {}, {}, canvas("paste:")},
         {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { syncInserter(); m_editor->duplicate(); },
-         hasSelection},
-        {tr("Delete"), {}, [this] { deleteSelection(); }, hasSelection},
-        {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, always},
+         {}, {}, canvas("duplicate:")},
+        {tr("Delete"), {}, [this] { deleteSelection(); }, {}, {}, canvas("delete:")},
+        {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, {}, {}, canvas("selectAll:")},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
         {tr("Remove Background Pattern"), {}, [this] { removeTableBackgroundPattern(); }, always,
          QStringLiteral("removeTableBackgroundPattern:")},
     });
     buildMenu(tr("Arrange"), {
-        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { m_editor->groupObjects(); }, hasTwo},
-        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), [this] { m_editor->unGroupObjects(); }, hasSelection},
-        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), [this] { m_editor->lockObjects(); }, hasSelection},
-        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), [this] { m_editor->unLockObjects(); }, hasSelection},
-        {tr("Scroll Lock"), {}, [this] { m_editor->scrollLockObjects(); }, hasSelection},
-        {tr("Scroll Unlock"), {}, [this] { m_editor->unScrollLockObjects(); }, hasSelection},
-        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), [this] { m_editor->bringForward(); }, hasOne},
-        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), [this] { m_editor->sendBackward(); }, hasOne},
-        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), [this] { m_editor->bringToFront(); }, hasSelection},
-        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), [this] { m_editor->sendToBack(); }, hasSelection},
-        {tr("Remove Layer Index"), {}, [this] { m_editor->removeManualLayerIndex(); }, hasSelection},
+        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { m_editor->groupObjects(); }, {}, {},
+         canvas("groupObjects:")},
+        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), [this] { m_editor->unGroupObjects(); }, {}, {},
+         canvas("unGroupObjects:")},
+        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), [this] { m_editor->lockObjects(); }, {}, {},
+         canvas("lockObjects:")},
+        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), [this] { m_editor->unLockObjects(); }, {}, {},
+         canvas("unLockObjects:")},
+        {tr("Scroll Lock"), {}, [this] { m_editor->scrollLockObjects(); }, {}, {}, canvas("scrollLockObjects:")},
+        {tr("Scroll Unlock"), {}, [this] { m_editor->unScrollLockObjects(); }, {}, {}, canvas("unScrollLockObjects:")},
+        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), [this] { m_editor->bringForward(); }, {}, {},
+         canvas("bringForward:")},
+        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), [this] { m_editor->sendBackward(); }, {}, {},
+         canvas("sendBackward:")},
+        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), [this] { m_editor->bringToFront(); }, {}, {},
+         canvas("bringToFront:")},
+        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), [this] { m_editor->sendToBack(); }, {}, {},
+         canvas("sendToBack:")},
+        // The right-click menu holds it among the layer options: it shows with them.
+        {tr("Remove Layer Index"), {}, [this] { m_editor->removeManualLayerIndex(); }, {}, {},
+         canvas("removeManualLayerIndex:"), canvas("layerOptionsShown:")},
     });
     buildMenu(tr("Align"), {
-        {tr("Align Left Edges"), {}, [this] { m_editor->alignLeftEdges(); }, hasTwo},
-        {tr("Align Right Edges"), {}, [this] { m_editor->alignRightEdges(); }, hasTwo},
-        {tr("Align Top Edges"), {}, [this] { m_editor->alignTopEdges(); }, hasTwo},
-        {tr("Align Bottom Edges"), {}, [this] { m_editor->alignBottomEdges(); }, hasTwo},
-        {tr("Align Horizontal Centers"), {}, [this] { m_editor->alignHorizontalCenters(); }, hasTwo},
-        {tr("Align Vertical Centers"), {}, [this] { m_editor->alignVerticalCenters(); }, hasTwo},
-        {tr("Distribute Horizontally"), {}, [this] { m_editor->alignHorizontalSpacing(); }, hasTwo},
-        {tr("Distribute Vertically"), {}, [this] { m_editor->alignVerticalSpacing(); }, hasTwo},
-        {tr("Align With Grid"), {}, [this] { m_editor->alignWithGrid(); },
-         [this, hasSelection] { return hasSelection() && m_grid->canAlign(); }},
-        {tr("Make Same Width"), {}, [this] { m_editor->makeSameWidth(); }, hasTwo},
-        {tr("Make Same Height"), {}, [this] { m_editor->makeSameHeight(); }, hasTwo},
-        {tr("Make Same Size"), {}, [this] { m_editor->makeSameSize(); }, hasTwo},
-        {tr("Make Natural Size"), {}, [this] { m_editor->makeNaturalSize(); }, hasSelection},
-        {tr("Center Group"), {}, [this] { m_editor->centerGroup(); }, hasSelection},
-        {tr("Center Within Group"), {}, [this] { m_editor->centerWithinGroup(); }, hasSelection},
+        {tr("Align Left Edges"), {}, [this] { m_editor->alignLeftEdges(); }, {}, {}, canvas("alignLeftEdges:")},
+        {tr("Align Right Edges"), {}, [this] { m_editor->alignRightEdges(); }, {}, {}, canvas("alignRightEdges:")},
+        {tr("Align Top Edges"), {}, [this] { m_editor->alignTopEdges(); }, {}, {}, canvas("alignTopEdges:")},
+        {tr("Align Bottom Edges"), {}, [this] { m_editor->alignBottomEdges(); }, {}, {}, canvas("alignBottomEdges:")},
+        {tr("Align Horizontal Centers"), {}, [this] { m_editor->alignHorizontalCenters(); }, {}, {},
+         canvas("alignHorizontalCenters:")},
+        {tr("Align Vertical Centers"), {}, [this] { m_editor->alignVerticalCenters(); }, {}, {},
+         canvas("alignVerticalCenters:")},
+        {tr("Distribute Horizontally"), {}, [this] { m_editor->alignHorizontalSpacing(); }, {}, {},
+         canvas("alignHorizontalSpacing:")},
+        {tr("Distribute Vertically"), {}, [this] { m_editor->alignVerticalSpacing(); }, {}, {},
+         canvas("alignVerticalSpacing:")},
+        {tr("Align With Grid"), {}, [this] { m_editor->alignWithGrid(); }, {}, {}, canvas("alignWithGrid:")},
+        {tr("Make Same Width"), {}, [this] { m_editor->makeSameWidth(); }, {}, {}, canvas("makeSameWidth:")},
+        {tr("Make Same Height"), {}, [this] { m_editor->makeSameHeight(); }, {}, {}, canvas("makeSameHeight:")},
+        {tr("Make Same Size"), {}, [this] { m_editor->makeSameSize(); }, {}, {}, canvas("makeSameSize:")},
+        {tr("Make Natural Size"), {}, [this] { m_editor->makeNaturalSize(); }, {}, {}, canvas("makeNaturalSize:")},
+        {tr("Center Group"), {}, [this] { m_editor->centerGroup(); }, {}, {}, canvas("centerGroup:")},
+        {tr("Center Within Group"), {}, [this] { m_editor->centerWithinGroup(); }, {}, {}, canvas("centerWithinGroup:")},
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
     buildMenu(tr("View"), {
@@ -243,32 +266,6 @@ void SKTWindowController::buildWindow()
          }, always, QStringLiteral("addFormObjects:")},
     });
     buildTableMenu();
-    // The canvas commands the edition leaves out go from the bar too,
-    // whatever the selection, and their keys with them. Bring To Front and
-    // Send To Back stand in the bar as the menu table says.
-    const std::pair<const char *, const char *> canvasCommands[] = {
-        {"Duplicate", "duplicate:"},
-        {"Group", "groupObjects:"},
-        {"Ungroup", "unGroupObjects:"},
-        {"Lock", "lockObjects:"},
-        {"Unlock", "unLockObjects:"},
-        {"Scroll Lock", "scrollLockObjects:"},
-        {"Align Left Edges", "alignLeftEdges:"},
-        {"Align Right Edges", "alignRightEdges:"},
-        {"Align Horizontal Centers", "alignHorizontalCenters:"},
-        {"Align Vertical Centers", "alignVerticalCenters:"},
-        {"Distribute Horizontally", "alignHorizontalSpacing:"},
-        {"Make Same Width", "makeSameWidth:"},
-        {"Make Same Size", "makeSameSize:"},
-        {"Center Group", "centerGroup:"},
-        {"Center Within Group", "centerWithinGroup:"},
-    };
-    for (const auto &[title, command] : canvasCommands)
-        if (ContextMenuValidation::leftOutByEdition(QLatin1String(command)))
-            if (QAction *a = action(tr(title))) {
-                a->setVisible(false);
-                a->setProperty("editionHidden", true);
-            }
     // Check marks and the ruler item's title follow the state.
     auto followState = [this] { validateActions(); };
     // The e-mail code needs the e-mail subsystem's preparation.
@@ -371,6 +368,18 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
             }
         connect(a, &QAction::triggered, this, item.perform);
         m_validations.emplace_back(a, item.isEnabled);
+        if (!item.canvasAction.isEmpty()) {
+            a->setProperty(kCanvasActionProperty, item.canvasAction);
+            if (!item.within.isEmpty())
+                a->setProperty(kCanvasWithinProperty, item.within);
+            // Hidden by the edition whatever the selection: no message names its place.
+            if (ContextMenuValidation::hiddenByEdition(item.canvasAction)
+                || ContextMenuValidation::hiddenByEdition(item.within)) {
+                a->setVisible(false);
+                a->setProperty("editionHidden", true);
+            }
+            holdCanvasKey(a);
+        }
     }
     connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions, Qt::UniqueConnection);
 }
@@ -448,8 +457,73 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     return state;
 }
 
+void SKTWindowController::holdCanvasKey(QAction *item)
+{
+    // Qt fires no key of a hidden action, yet some commands the canvas's
+    // rules hide keep their key (Bring To Front while something is
+    // selected). The window holds the key and asks the rules at each press;
+    // the item only shows it.
+    auto *key = new QAction(this);
+    key->setObjectName(item->objectName() + QStringLiteral(" key"));
+    key->setShortcuts(item->shortcuts());
+    key->setShortcutContext(Qt::WindowShortcut);
+    item->setShortcutContext(Qt::WidgetShortcut);
+    addAction(key);
+    const QString action = item->property(kCanvasActionProperty).toString();
+    const QString within = item->property(kCanvasWithinProperty).toString();
+    // A command the edition leaves out has no key at all.
+    key->setEnabled(!ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within));
+    m_canvasKeys.push_back({item, key});
+    connect(key, &QAction::triggered, this, [this, index = m_canvasKeys.size() - 1] { actOnCanvasKey(m_canvasKeys[index]); });
+}
+
+bool SKTWindowController::actOnCanvasKey(const CanvasKey &key)
+{
+    validateMenuItem(key.item);
+    const std::optional<MenuItemState> state = canvasItemState(key.item);
+    if (!state || !state->enabled)
+        return false;
+    // Chosen as its item: a hidden item the rules enable still triggers.
+    key.item->trigger();
+    return true;
+}
+
+bool SKTWindowController::answerCanvasKey(const QKeySequence &pressed)
+{
+    for (const CanvasKey &key : m_canvasKeys)
+        if (key.key->isEnabled() && key.key->shortcuts().contains(pressed))
+            return actOnCanvasKey(key);
+    return false;
+}
+
+std::optional<MenuItemState> SKTWindowController::canvasItemState(QAction *item) const
+{
+    const QString action = item->property(kCanvasActionProperty).toString();
+    if (action.isEmpty() || !m_canvasMenu)
+        return std::nullopt;
+    ContextMenuValidation &rules = m_canvasMenu->validation();
+    MenuItemState state = rules.validate(action);
+    const QString within = item->property(kCanvasWithinProperty).toString();
+    if (!within.isEmpty()) {
+        const MenuItemState holder = rules.validate(within);
+        if (holder.hidden.value_or(false))
+            state.hidden = true;
+        state.enabled = state.enabled && holder.enabled;
+    }
+    return state;
+}
+
 void SKTWindowController::validateMenuItem(QAction *item, bool enabled) const
 {
+    if (const std::optional<MenuItemState> state = canvasItemState(item)) {
+        // An item its edition hides stays hidden whatever the page.
+        if (state->hidden)
+            item->setVisible(!*state->hidden && !item->property("editionHidden").toBool());
+        if (state->title)
+            item->setText(*state->title);
+        item->setEnabled(enabled && state->enabled);
+        return;
+    }
     const QString selector = item->property("selector").toString();
     if (selector.isEmpty()) {
         item->setEnabled(enabled);
@@ -476,6 +550,10 @@ void SKTWindowController::validateActions()
     const QScopedValueRollback validating(m_validatingActions, true);
     for (const auto &[a, isEnabled] : m_validations)
         validateMenuItem(a, !isEnabled || isEnabled());
+    // An item's key may come from the edition's menu table after the window was built.
+    for (const CanvasKey &held : m_canvasKeys)
+        if (held.key->shortcuts() != held.item->shortcuts())
+            held.key->setShortcuts(held.item->shortcuts());
     UndoManager *undo = m_document->undoManager();
     if (QAction *a = action(localized("Undo")))
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : localized("Undo"));

@@ -7,6 +7,7 @@
 // questions and, while it is the active window, the page questions of the
 // graphics, by passing them to its canvas.
 #include "canvas/SKTCanvasHost.h"
+#include "canvas/ContextMenuValidation.h"
 #include "inspector/InspectorSelectedColors.h"
 #include "model/PageContext.h"
 #include "site/PageTileInfo.h"
@@ -133,6 +134,12 @@ public:
     // in the property "selector", by the menu rules, which also show, check
     // and title it.
     void validateMenuItem(QAction *item, bool enabled = true) const;
+    // The canvas's answer for an item of one of its commands; none for
+    // the window's other items.
+    std::optional<MenuItemState> canvasItemState(QAction *item) const;
+    // Runs the canvas's command whose key `pressed` is, as typing it on the
+    // window does (for a sheet over the page); whether the rules let it act.
+    bool answerCanvasKey(const QKeySequence &pressed);
 
     // --- Commands ---
     SKTWindowController *newDocumentWindow();
@@ -559,6 +566,10 @@ private:
         std::function<bool()> isEnabled;
         // The command's action name; its menu rules apply when set.
         QString selector = {};
+        // A command of the canvas ("cut:"): the canvas's rules apply, and
+        // also those of the right-click submenu that holds it (`within`).
+        QString canvasAction = {};
+        QString within = {};
     };
     QMenu *buildMenu(const QString &title, const std::vector<MenuItem> &items);
     void addMenuItems(QMenu *menu, const std::vector<MenuItem> &items);
@@ -679,6 +690,16 @@ private:
     bool m_savingOnResign = false;
     bool m_changesAnswered = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
+    // The keys of the canvas's commands, held by the window.
+    struct CanvasKey
+    {
+        QAction *item;
+        QAction *key;
+    };
+    std::vector<CanvasKey> m_canvasKeys;
+    void holdCanvasKey(QAction *item);
+    // Asks the rules as for an opening menu and runs the command when they enable it.
+    bool actOnCanvasKey(const CanvasKey &key);
     QMenu *m_contextMenu = nullptr;
     QMenu *m_pageListingMenu = nullptr;
 

@@ -57,6 +57,18 @@ protected:
         SiteWindowTest::TearDown();
     }
 
+    // Starts `edition` as the application starts: a new delegate, the
+    // edition's menus and commands, then the launch.
+    void launchEdition(const QString &edition)
+    {
+        delegate.reset();
+        delegate = std::make_unique<SKTAppDelegate>();
+        Bundle::setDisplayName(edition);
+        delegate->applicationWillFinishLaunching();
+        delegate->installApplicationCommands();
+        delegate->applicationDidFinishLaunching();
+    }
+
     // A classic template package `name`.<ext> in `folder` with a thumbnail
     // of `thumb` filled with `colour`.
     QString templatePackage(const QString &folder, const QString &name, QSize thumb, QColor colour,

@@ -48,12 +48,7 @@ protected:
     {
         if (m_displayName.isEmpty())
             m_displayName = Bundle::displayName();
-        delegate.reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(edition);
-        delegate->applicationWillFinishLaunching();
-        delegate->installApplicationCommands();
-        delegate->applicationDidFinishLaunching();
+        launchEdition(edition);
     }
     // Chooses a shared menu item as the user does: its menu shows, it is
     // visible and enabled, and it is triggered.

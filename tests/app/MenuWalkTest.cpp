@@ -6,6 +6,7 @@
 // edition's menu table shows is there and none that it hides shows.
 #include "AppTestSupport.h"
 
+#include "canvas/ContextMenuValidation.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
 #include "mail/MergeRecords.h"
@@ -25,6 +26,7 @@
 #include "window/print/PrintCommands.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "UrlRecorder.h"
+#include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "XvfbChild.h"
 
@@ -271,8 +273,9 @@ protected:
             return false;
         };
         // A canvas command the edition's flags leave out is not in the bar,
-        // whatever the selection; one they keep is there. (Bring To Front
-        // and Send To Back follow the menu table, checked above.)
+        // even with a selection its rule would show it for; one they keep
+        // shows there where its menu shows. (Bring To Front and Send To
+        // Back are hidden by the arrange flag, whatever the menu table.)
         if (document) {
             using E = EditionSettings;
             const std::pair<const char *, bool E::*> leftOut[] = {
@@ -291,7 +294,14 @@ protected:
                 {"Make Same Size", &E::hideMakeSameSize},
                 {"Center Group", &E::hideCenterGroupCommand},
                 {"Center Within Group", &E::hideCenterGroupCommand},
+                {"Bring To Front", &E::hideArrangeCommands},
+                {"Send To Back", &E::hideArrangeCommands},
             };
+            const QList<int> before = document->editor()->selectionIndexes();
+            selectTwoBoxesEveryRuleShowsFor(document);
+            for (QAction *top : bar->actions())
+                if (top->menu())
+                    Q_EMIT top->menu()->aboutToShow();
             for (const auto &[english, flag] : leftOut) {
                 const QString title = StringTables::localized(QString::fromLatin1(english));
                 QAction *item = nullptr;
@@ -302,9 +312,11 @@ protected:
                     walk.fault(QStringLiteral("\"%1\" is not in the bar").arg(title));
                 else if (EditionSettings::shared().*flag && shownInBar(item))
                     walk.fault(QStringLiteral("\"%1\" shows though the edition leaves it out").arg(title));
-                else if (!(EditionSettings::shared().*flag) && !shownInBar(item) && menuShown(item))
+                else if (!(EditionSettings::shared().*flag) && !item->property("editionHidden").toBool()
+                         && !shownInBar(item) && menuShown(item))
                     walk.fault(QStringLiteral("\"%1\" is hidden though its menu shows").arg(title));
             }
+            document->editor()->changeSelectionIndexes(before);
         }
         // The window's items of a family follow the family's row, both ways.
         if (document)
@@ -336,9 +348,36 @@ protected:
             const bool shared = delegate->menuItem(outlet) == a;
             if (!a->isVisible() && !shared && !a->property("editionHidden").toBool())
                 continue;
+            // The canvas's own flags hide a few of the table's items (checked above).
+            if (ContextMenuValidation::hiddenByEdition(a->property("canvasAction").toString()))
+                continue;
             if (!shownInBar(a))
                 walk.fault(QStringLiteral("%1 (\"%2\") is hidden by the merge").arg(outlet, title));
         }
+    }
+
+    // Two text boxes on top of the page, one grouped and locked: the rule of
+    // every command of the walk's list shows it for them.
+    static void selectTwoBoxesEveryRuleShowsFor(SKTWindowController *window)
+    {
+        SKTDocument *doc = window->document();
+        QList<int> picked;
+        for (int i = 0; i < 2; ++i) {
+            auto box = std::make_shared<SKTText>();
+            box->initWithProperties({{QStringLiteral("textString"), QStringLiteral("Walked %1").arg(i)}});
+            box->setBounds(QRectF(40 + 200 * i, 40, 150, 40));
+            box->setSelectable(true);
+            if (i == 1) {
+                box->setGroupNumber(7);
+                box->setMoveLock(1);
+            }
+            doc->addInGraphics(box);
+        }
+        for (int i = 0; i < int(doc->graphics().size()); ++i)
+            if (auto t = std::dynamic_pointer_cast<SKTText>(doc->graphics().at(i));
+                t && t->textString().startsWith(QLatin1String("Walked ")))
+                picked << i;
+        window->editor()->changeSelectionIndexes(picked);
     }
 
     void walkContextMenu(SKTWindowController *window, Walk &walk)

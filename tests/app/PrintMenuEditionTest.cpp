@@ -116,12 +116,7 @@ protected:
 
     void startEdition(const QString &edition)
     {
-        delegate.reset();
-        delegate = std::make_unique<SKTAppDelegate>();
-        Bundle::setDisplayName(edition);
-        delegate->applicationWillFinishLaunching();
-        delegate->installApplicationCommands();
-        delegate->applicationDidFinishLaunching();
+        launchEdition(edition);
     }
 
     // A site of pages "1" to "4" (what a folding card prints).

@@ -359,9 +359,11 @@ TEST_F(TerminationTest, WithUnsavedChangesSigtermAsksAtOnceOverAnOpenAlert)
 {
     ZIB_REQUIRE_PROGRAM("xwininfo");
     const QStringList noAnswer{QStringLiteral("Tab"), QStringLiteral("space")};
-    // The edition hides Select All: a text box from Add New is the edit.
+    // The edition hides Select All and Duplicate: a text box from Add New is
+    // the edit. With nothing selected the Format menu has nothing to show
+    // and leaves the bar, so Add New is one menu nearer.
     const QStringList addTextBox{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
-                                 QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                 QStringLiteral("Right"), QStringLiteral("Right"),
                                  QStringLiteral("Down"), QStringLiteral("Return")};
     struct Case
     {

@@ -137,8 +137,10 @@ TEST_F(LayersTab, CanvasListCommandsRebuildTheListOnlyWhenItShows)
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts.last(), QStringLiteral("Text Layer 1\n") + frontGeometry);
 
+    // The edition leaves Duplicate out: a copy pasted is the third layer.
     w->editor()->changeSelectionIndexes({1});
-    w->action(QStringLiteral("Duplicate"))->trigger();
+    w->action(QStringLiteral("Copy"))->trigger();
+    w->action(QStringLiteral("Paste"))->trigger();
     EXPECT_EQ(w->layerIconViews().size(), 3);
     w->editor()->changeSelectionIndexes({0});
     w->action(QStringLiteral("Delete"))->trigger();
