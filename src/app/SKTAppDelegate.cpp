@@ -6,6 +6,7 @@
 #include "app/QuitRequests.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
@@ -284,7 +285,7 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
 {
     const EditionSettings &e = EditionSettings::shared();
     // The shop edition starts with its settings instead.
-    if (e.editionName == QLatin1String("Thrisk")) {
+    if (EditionFamily::is(EditionFamily::Family::Shop)) {
         launchShopSettings();
         return nullptr;
     }
@@ -329,7 +330,7 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
 
 void SKTAppDelegate::prepareWelcomeWindow()
 {
-    if (m_welcome || EditionSettings::shared().editionName == QLatin1String("Thrisk"))
+    if (m_welcome || EditionFamily::is(EditionFamily::Family::Shop))
         return;
     m_welcome = new WelcomeWindowController;
     m_welcome->setAttribute(Qt::WA_QuitOnClose, true);
@@ -988,8 +989,7 @@ void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
             QFile::copy(source, target);
         }
         m_chosen.reset();
-        if (e.editionName == QLatin1String("Pelorin Greeting Card Designer")
-            || e.editionName == QLatin1String("RI Ruvuzozu Dide Rarovadu")) {
+        if (EditionFamily::is(EditionFamily::Family::CardStarters)) {
             copyStarters();
         } else if (m_chooser && m_chooser->baseTemplateCheckbox()->isChecked()) {
             // The chooser's "Base Template" box brings the edition's base
@@ -1028,7 +1028,7 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
     // An empty label page starts with its address box.
     window->addPlaceHolder();
     // The tabs of a folding card follow the template of the page it opens on.
-    if (EditionSettings::shared().editionName == QLatin1String("Pelorin Greeting Card Designer"))
+    if (EditionFamily::is(EditionFamily::Family::GreetingCard))
         NotificationCenter::defaultCenter().post(QStringLiteral("callRefreshTabs"));
     if (m_chooser)
         m_chooser->hide();

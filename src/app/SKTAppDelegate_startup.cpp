@@ -8,6 +8,7 @@
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
@@ -61,7 +62,7 @@ void SKTAppDelegate::applicationWillFinishLaunching(const std::function<void()> 
     // The menus need no font: they are made while Qt reads the font list.
     // The shop edition shows its settings first, which draw in the bundle's
     // fonts too.
-    const bool fontsLater = welcomeFirst && Bundle::displayName() != QLatin1String("Thrisk");
+    const bool fontsLater = welcomeFirst && !EditionFamily::is(EditionFamily::Family::Shop, Bundle::displayName());
     DataCentre::initializeEditionData(fontsLater);
     // Pages open at the zoom the user left them at, not the edition's first.
     SKTZoomingScrollView::restoreKeptFactor();

@@ -7,6 +7,7 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTTableCellEditingView.h"
 #include "insertion/ObjectInserter.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTSlideshow.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr double kClearTileSide = 20.0;
 // Side of the overflow mark of a text box, in screen pixels.
 constexpr double kOverflowMarkPixels = 12.0;
-const QString kProEditionName = QStringLiteral("HTML Zib Pro");
 const QString kClearColor = QStringLiteral("CLEAR0");
 
 // Puts `text` into a cell and registers the way back to `other`.
@@ -217,7 +217,7 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(QPointF(0, 0), m_canvasSize), m_cornerRadius, m_cornerRadius);
         painter.setClipPath(rounded);
-    } else if (m_ovalPathFlag && settings.editionName != kProEditionName) {
+    } else if (m_ovalPathFlag && !EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName)) {
         painter.setClipPath(m_ovalPath);
     }
 
@@ -232,14 +232,14 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         fill = QBrush(m_backgroundPattern);
     }
     painter.save();
-    if (settings.editionName == kProEditionName) {
+    if (EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName)) {
         const QPoint inWindow = mapTo(window(), QPoint(0, 0));
         painter.setBrushOrigin(QPointF(float(inWindow.x()), float(inWindow.y() + height())) / m_factor);
     } else {
         painter.setBrushOrigin(0, settings.defaultCanvasHeight);
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_ovalPathFlag && settings.editionName != kProEditionName) {
+    if (m_ovalPathFlag && !EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName)) {
         painter.fillRect(r, Qt::transparent);
         painter.fillPath(m_ovalPath, fill);
     } else {

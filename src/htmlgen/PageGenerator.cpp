@@ -3,6 +3,7 @@
 #include "model/FontFallback.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "htmlgen/FormHandlerWriter.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/ResponsivePage.h"
@@ -627,7 +628,7 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
 
     // 6. Background image file.
     if (variantB) {
-        if (ed.editionName == QLatin1String("Pelorin Label Maker")) {
+        if (EditionFamily::is(EditionFamily::Family::LabelMaker, ed.editionName)) {
             d.setUseBaseTemplateFlag(0);
             saveBackgroundImage(run);
         } else if (d.useBaseTemplateFlag() == 0 || run.pageName == kBaseTemplateName || ed.responsiveMode) {
@@ -641,11 +642,10 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         const QVariant v = p.value(QString::fromLatin1(k));
         return v.isValid() ? v.toString() : QStringLiteral("(null)");
     };
-    if (ed.editionName == QLatin1String("Ruvanta Vet Edition") || ed.editionName == QLatin1String("Ruvanta Vet Edition 2")) {
+    if (EditionFamily::is(EditionFamily::Family::VetRecords, ed.editionName)) {
         d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
                                                                  pv("Pet Name"), pv("Pet Breed")}));
-    } else if (ed.editionName == QLatin1String("Ruvanta") || ed.editionName == QLatin1String("Ruvanta 2")
-               || ed.editionName == QLatin1String("Scolan") || ed.editionName == QLatin1String("Scolan 2")) {
+    } else if (EditionFamily::is(EditionFamily::Family::OwnerRecords, ed.editionName)) {
         d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
                                                               pv("Pet Chart Number")}));
     }

@@ -1,5 +1,6 @@
 #include "inspector/FormatCatalogue.h"
 
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -293,7 +294,7 @@ Layout layout(const QStringList &selected, const Edition &edition)
                     || title == QLatin1String("Border Type")))
                 out.used[qsizetype(i)] = false;
             if (k == QLatin1String("Section") && title == QLatin1String("Margin")
-                && edition.editionName == QLatin1String("Ossel RED Email Designer"))
+                && EditionFamily::is(EditionFamily::Family::NoSectionMargin, edition.editionName))
                 out.used[qsizetype(i)] = false;
         }
     }

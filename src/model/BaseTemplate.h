@@ -4,3 +4,5 @@
 #include <QLatin1String>
 
 inline constexpr QLatin1String kBaseTemplateName{"basetemplate"};
+// Its page file in a site's folder.
+inline constexpr QLatin1String kBaseTemplatePageFile{"basetemplate.html"};

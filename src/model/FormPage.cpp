@@ -14,4 +14,9 @@ bool isFormPageFile(const QString &pageFileName)
     return isFormPage(QString(), QFileInfo(pageFileName).suffix());
 }
 
+bool isFormDocument(const QString &documentPath)
+{
+    return QFileInfo(documentPath).suffix() == kDocumentType;
+}
+
 } // namespace FormPage

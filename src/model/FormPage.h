@@ -15,5 +15,7 @@ inline constexpr QLatin1String kPageFileExtension{"php"};
 bool isFormPage(const QString &documentType, const QString &pageFileExtension);
 // A page listed by its page file name (a site's tile).
 bool isFormPageFile(const QString &pageFileName);
+// A page document of the forms type, by its path or file name.
+bool isFormDocument(const QString &documentPath);
 
 } // namespace FormPage

@@ -2,6 +2,7 @@
 #include "pagefile/PagePackage.h"
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
+#include "model/FormPage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,8 +37,8 @@ QString PageMigration::pageFileExtensionForDocument(const QString &documentPath)
 {
     const QString ext = QFileInfo(documentPath).suffix();
     const EditionSettings &settings = EditionSettings::shared();
-    if (ext == PagePackage::kFormsDocumentExtension)
-        return QStringLiteral("php");
+    if (FormPage::isFormDocument(documentPath))
+        return FormPage::kPageFileExtension;
     if ((!settings.pageDocumentExtension.isEmpty() && ext == settings.pageDocumentExtension)
         || (!settings.legacyPageDocumentExtension.isEmpty() && ext == settings.legacyPageDocumentExtension))
         return QStringLiteral("html");

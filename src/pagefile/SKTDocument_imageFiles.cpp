@@ -6,6 +6,7 @@
 #include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "model/OriginalPictureBytes.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -39,8 +40,7 @@ constexpr int kNoNumber = -99;
 // Editions that write image files even in the responsive layout.
 bool writesImagesWhenResponsive(const QString &editionName)
 {
-    return editionName == QLatin1String("Ossel RED Email Designer") || editionName == QLatin1String("Brask")
-           || editionName == QLatin1String("Brask Express") || editionName == QLatin1String("Brask Forms");
+    return EditionFamily::is(EditionFamily::Family::ImagesWrittenWhenResponsive, editionName);
 }
 
 // One picture of the page: an image graphic or a picture record.

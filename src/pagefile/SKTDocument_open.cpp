@@ -29,7 +29,6 @@
 
 namespace {
 
-const QString kBaseTemplateFile = QStringLiteral("basetemplate.html");
 
 struct ProcessReadState
 {
@@ -391,7 +390,7 @@ bool SKTDocument::refreshDocument(QString *error)
                                               PageMarkers::kPublishExtStart, PageMarkers::kPublishExtEnd, pageFileText)));
 
     // 9. The base template never inherits from itself.
-    const bool isBaseTemplate = templateName == kBaseTemplateFile;
+    const bool isBaseTemplate = templateName == kBaseTemplatePageFile;
     if (isBaseTemplate) {
         setInheritCustomHeaderCodeFlag(0);
         setInheritMetadataFlag(0);

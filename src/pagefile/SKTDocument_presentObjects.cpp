@@ -861,7 +861,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         || ed.pageDocumentExtension == QLatin1String("profile");
     const QString siteFolder = siteWorkFolder.isEmpty() ? openWebsiteFolderTempPath() : siteWorkFolder;
     const bool ownPageSettings = templateName == kBaseTemplateName || siteFolder.isEmpty()
-        || !QFileInfo::exists(QDir(siteFolder).filePath(QStringLiteral("basetemplate.html")))
+        || !QFileInfo::exists(QDir(siteFolder).filePath(kBaseTemplatePageFile))
         || useBaseTemplateFlag() == 0;
 
     // 2, 3, 6, 7 (flags), 9 and the page colour of 10: the page settings.

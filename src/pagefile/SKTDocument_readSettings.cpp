@@ -6,6 +6,7 @@
 // local record and only applied to the document when the whole page has been
 // read; a page that cannot be read leaves the document as it was.
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "model/BaseTemplate.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
@@ -241,7 +242,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
                                                  QStringLiteral("==DOCSPECIFIC_HEIGHT_END-->")));
     s.canvasSizeType =
         markerValue(trailer, QStringLiteral("CANVAS_SIZE_TYPE=="), QStringLiteral("==CANVAS_SIZE_TYPE_END"));
-    if (ed.editionName == QLatin1String("Krandel Mails Pro 2") || ed.editionName == QLatin1String("Krandel Mails Express"))
+    if (EditionFamily::is(EditionFamily::Family::ImageMapMail, ed.editionName))
         s.defaultCanvasWidth = s.canvasSizeType == QLatin1String("Standard") ? 700 : 900;
     if (ed.labelTemplatePages) {
         LabelTemplateHelper l;

@@ -14,6 +14,7 @@
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ZipArchive.h"
+#include "model/FormPage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -342,8 +343,8 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     const QString newPath = QFileInfo(path).absoluteFilePath();
     const QString oldPath = m_fileURL.isEmpty() ? QString() : QFileInfo(m_fileURL).absoluteFilePath();
     if (pageFileExtension().isEmpty())
-        setPageFileExtension(QFileInfo(newPath).suffix() == PagePackage::kFormsDocumentExtension ? QStringLiteral("php")
-                                                                                                 : QStringLiteral("html"));
+        setPageFileExtension(FormPage::isFormDocument(newPath) ? QString(FormPage::kPageFileExtension)
+                                                               : QStringLiteral("html"));
     // A page read back gives every object the page's name as its template:
     // objects made since carry it from their first save on, so a page saved,
     // opened and saved again is the same text.

@@ -1,5 +1,6 @@
 #include "print/PageImageSize.h"
 
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 
@@ -18,7 +19,7 @@ QSize PageImageSize::usedPartSize(const SKTDocument &d)
     const EditionSettings &e = EditionSettings::shared();
     if (d.docSpecificFixedCanvasFlag() == 1)
         return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
-    if (e.editionName == QLatin1String("Krandel Mails Pro 2") || e.editionName == QLatin1String("Krandel Mails Express")) {
+    if (EditionFamily::is(EditionFamily::Family::ImageMapMail, e.editionName)) {
         // The page's mail width; "Flex" follows the objects.
         const int width = d.mailCanvasSizeType() == QLatin1String("Flex") ? d.findMaxScreenWidth() : d.pageDefaultCanvasWidth();
         return QSize(width, d.findMaxScreenHeight());

@@ -2,6 +2,7 @@
 
 #include "platform/Alert.h"
 #include "publish/TransferSettings.h"
+#include "publish/UploadWording.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -109,9 +110,7 @@ QString sftpUploadFailureText(const QString &log, const QString &path)
 // not be asked afterwards.
 QString mayBeLiveText(const QString &log, const QString &file)
 {
-    return QStringLiteral("%1\n\nThe connection was lost while the server was putting %2 in place, and the server "
-                          "could not be asked afterwards whether it did: %2 may be live.")
-        .arg(log, file);
+    return log + QStringLiteral("\n\n") + UploadWording::mayBeLiveAfterLoss(file);
 }
 
 } // namespace
@@ -243,13 +242,12 @@ void UploadFTPS::cancel()
 QString UploadFTPS::cancelledText(const QString &log, int sent, int total, const QString &mayBeLive)
 {
     if (!mayBeLive.isEmpty())
-        return QStringLiteral("%1\n\nUpload cancelled by the user: %2 of %3 files were sent (listed above). The server "
-                              "was putting %4 in place when the Cancel came and did not say whether it did: %4 may be "
-                              "live as well. Nothing more was sent.")
+        return QStringLiteral("%1\n\nUpload cancelled by the user: %2 of %3 files were sent (listed above). %4 Nothing "
+                              "more was sent.")
             .arg(log)
             .arg(sent)
             .arg(total)
-            .arg(mayBeLive);
+            .arg(UploadWording::mayBeLiveAfterCancel(mayBeLive));
     return QStringLiteral("%1\n\nUpload cancelled by the user: %2 of %3 files were sent (listed above); nothing more "
                           "was sent.")
         .arg(log)
@@ -263,14 +261,17 @@ QString UploadFTPS::mayBeLive() const
     return m_mayBeLive;
 }
 
+void UploadFTPS::setMayBeLive(const QString &file)
+{
+    QMutexLocker lock(&m_clientMutex);
+    m_mayBeLive = file;
+}
+
 bool UploadFTPS::stopIfCancelled(QString &log, int index, const QString &mayBeLive)
 {
     if (!m_cancelled.load())
         return false;
-    {
-        QMutexLocker lock(&m_clientMutex);
-        m_mayBeLive = mayBeLive;
-    }
+    setMayBeLive(mayBeLive);
     log = cancelledText(log, index, int(uploadItemArray.size()), mayBeLive);
     report(false, log, index);
     return true;
@@ -474,10 +475,7 @@ void UploadFTPS::sendShare(TransferClient &c, Run &run)
         if (m_cancelled.load() && !ok) {
             // The file whose placing the Cancel cut off, when the server could not say.
             const QString mayBeLive = c.mayBeLive().isEmpty() ? QString() : item.remoteFileName;
-            {
-                QMutexLocker clientLock(&m_clientMutex);
-                m_mayBeLive = mayBeLive;
-            }
+            setMayBeLive(mayBeLive);
             log = cancelledText(log, i, run.count, mayBeLive);
             report(false, log, i);
         } else if (!inFolder) {
@@ -494,8 +492,7 @@ void UploadFTPS::sendShare(TransferClient &c, Run &run)
                 log = ftpUploadFailureText(withNotices(log, &c), item.remoteFileName, raw);
                 if (!c.mayBeLive().isEmpty()) {
                     log = mayBeLiveText(log, item.remoteFileName);
-                    QMutexLocker clientLock(&m_clientMutex);
-                    m_mayBeLive = item.remoteFileName;
+                    setMayBeLive(item.remoteFileName);
                 }
                 report(false, log, i);
             }
@@ -573,8 +570,7 @@ void UploadFTPS::uploadFTPS()
             log += QStringLiteral("\n\n") + why;
         if (const QString live = c.mayBeLive(); !live.isEmpty()) {
             log = mayBeLiveText(log, live);
-            QMutexLocker lock(&m_clientMutex);
-            m_mayBeLive = live;
+            setMayBeLive(live);
         }
         report(false, log, i);
         return;

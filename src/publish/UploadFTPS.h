@@ -123,6 +123,7 @@ private:
     void report(bool result, const QString &details, int index);
 
     bool stopIfCancelled(QString &log, int index, const QString &mayBeLive = QString());
+    void setMayBeLive(const QString &file);
     QString withNotices(const QString &log, TransferClient *from = nullptr);
 
     mutable QMutex m_clientMutex;

@@ -1,6 +1,7 @@
 #include "publish/UploadRun.h"
 
 #include "publish/TransferSettings.h"
+#include "publish/UploadWording.h"
 
 #include <QThread>
 #include <memory>
@@ -146,15 +147,11 @@ QString UploadRun::notSentText() const
         // A cancelled run ends at the index of the first file not sent.
         QString text = QStringLiteral("The upload was cancelled: %1 of %2 files were sent.").arg(m_endIndex).arg(m_count);
         if (!m_mayBeLive.isEmpty())
-            text += QStringLiteral(" The server was putting %1 in place when the Cancel came and did not say whether it "
-                                   "did, so %1 may be live as well.")
-                        .arg(m_mayBeLive);
+            text += u' ' + UploadWording::mayBeLiveAfterCancel(m_mayBeLive);
         return text + QStringLiteral(" The connection log lists the files sent.");
     }
     QString text = QStringLiteral("The upload was not successful.  Please check FTP Settings.");
     if (!m_mayBeLive.isEmpty())
-        text += QStringLiteral("\n\nThe connection was lost while the server was putting %1 in place, and the server "
-                               "could not be asked whether it did, so %1 may be live.")
-                    .arg(m_mayBeLive);
+        text += QStringLiteral("\n\n") + UploadWording::mayBeLiveAfterLoss(m_mayBeLive);
     return text;
 }

@@ -133,7 +133,7 @@ void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumb
     const QString folder = document.openWebsiteFolderTempPath();
     if (folder.isEmpty())
         return;
-    const QString path = folder + QStringLiteral("/basetemplate.html");
+    const QString path = folder + u'/' + kBaseTemplatePageFile;
     if (!QFileInfo(path).isFile())
         return;
     QString text = PageTextFile::readText(path);

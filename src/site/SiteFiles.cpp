@@ -5,6 +5,7 @@
 #include "pagefile/PagePackage.h"
 #include "platform/Logging.h"
 #include "platform/ZipArchive.h"
+#include "model/FormPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +32,8 @@ QString SiteFiles::pageTypeForDocument(const QString &documentName)
 {
     const QString ext = QFileInfo(documentName).suffix();
     const EditionSettings &e = EditionSettings::shared();
-    if (ext == PagePackage::kFormsDocumentExtension)
-        return QStringLiteral("php");
+    if (FormPage::isFormDocument(documentName))
+        return FormPage::kPageFileExtension;
     if (!ext.isEmpty()
         && (ext == e.pageDocumentExtension || ext == e.legacyPageDocumentExtension || ext == QLatin1String("qmt")))
         return QStringLiteral("html");

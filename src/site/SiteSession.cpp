@@ -4,6 +4,7 @@
 #include "site/SiteFiles.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "htmlgen/ObjectWriters.h"
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
@@ -556,7 +557,7 @@ bool SiteSession::pageFileNameEditable(const QString &pageName, bool pageInOpenS
     if (pageName == kSharedHeaderName || pageName == kSharedFooterName)
         return false;
     const EditionSettings &e = EditionSettings::shared();
-    if (e.editionName == QLatin1String("Drovik Forms Pro 2"))
+    if (EditionFamily::is(EditionFamily::Family::PageFileNamesAlwaysEditable, e.editionName))
         return true;
     return pageInOpenSite && !e.lockPageFileNameField;
 }

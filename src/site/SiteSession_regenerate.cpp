@@ -16,6 +16,7 @@
 #include "platform/ParallelWork.h"
 #include "platform/PictureMemory.h"
 #include "platform/ZipArchive.h"
+#include "model/FormPage.h"
 
 #include <QFileInfo>
 
@@ -235,7 +236,7 @@ QString SiteSession::assembleResponsivePage(const PageTileInfo &tile, const Shar
 
     // One buffer, appended to in order: the parts are large and many.
     const QString title = HtmlEscape::escapeText(tile.pageTitle);
-    const bool php = QFileInfo(tile.pagePublishFileName).suffix() == QLatin1String("php");
+    const bool php = FormPage::isFormPageFile(tile.pagePublishFileName);
     QString out;
     out.reserve(meta.size() + title.size() + fonts.size() + styles.size() + scripts.size() + custom.size()
                 + body.size() + 2 * B.size() + 2048);

@@ -1,5 +1,7 @@
 #include "window/EditionChrome.h"
 
+#include "edition/EditionFamily.h"
+
 #include <array>
 
 namespace EditionChrome {
@@ -106,8 +108,7 @@ QStringList tableEditionNames()
 
 QString layoutForEdition(const QString &editionName)
 {
-    if (editionName == QLatin1String("Tessel Photo") || editionName == QLatin1String("Tessel Video")
-        || editionName == QLatin1String("Dirvana"))
+    if (EditionFamily::is(EditionFamily::Family::PhotoCatalogWindow, editionName))
         return kPhotoCatalogLayout;
     return kDrawWindow;
 }

@@ -12,6 +12,7 @@
 #include "canvas/SKTGrid.h"
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "pagefile/PagePackage.h"
 #include "platform/FilePanel.h"
@@ -31,6 +32,7 @@
 #include "platform/UserDefaults.h"
 #include "widgets/WindowPlacement.h"
 #include "window/EditionChrome.h"
+#include "model/FormPage.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -622,8 +624,7 @@ void SKTWindowController::pageWasRead()
     const EditionSettings &settings = EditionSettings::shared();
     if (settings.responsiveMode)
         reAlignAllSectionObjects();
-    const QString edition = settings.editionName;
-    if (edition == QLatin1String("Krandel Mails Pro 2") || edition == QLatin1String("Krandel Mails Express"))
+    if (EditionFamily::is(EditionFamily::Family::ImageMapMail))
         adjustCanvasSizeType();
     // Reading is not an edit.
     m_document->undoManager()->closeEventGroup();
@@ -734,8 +735,8 @@ void SKTWindowController::grabPageLink()
         const QFileInfo info(m_document->fileURL());
         if (pageName.isEmpty())
             pageName = info.completeBaseName();
-        if (info.suffix() == QLatin1String("drovikforms"))
-            extension = QStringLiteral("php");
+        if (FormPage::isFormDocument(info.fileName()))
+            extension = FormPage::kPageFileExtension;
     }
     if (pageName.isEmpty())
         pageName = m_document->createFileName();

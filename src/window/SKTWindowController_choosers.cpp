@@ -5,6 +5,7 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "inspector/InspectorBinder.h"
 #include "inspector/InspectorControls.h"
@@ -302,8 +303,7 @@ void SKTWindowController::displayProfilePopover()
         return;
     showProfilePopOver();
     const QVariantMap &record = m_document->profileDictionary();
-    const QString edition = EditionSettings::shared().editionName;
-    const bool vet = edition == QLatin1String("Ruvanta Vet Edition") || edition == QLatin1String("Ruvanta Vet Edition 2");
+    const bool vet = EditionFamily::is(EditionFamily::Family::VetRecords);
     const QStringList fields = vet ? QStringList{QStringLiteral("Pet Name"), QStringLiteral("Pet Breed"),
                                                  QStringLiteral("Pet Chart Number")}
                                    : QStringList{QStringLiteral("Owner First Name"), QStringLiteral("Owner Last Name"),

@@ -7,6 +7,7 @@
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
@@ -38,7 +39,6 @@ constexpr int kTileRowHeight = 210;
 constexpr int kThumbnailSide = 190;
 constexpr int kListingSidebarWidth = 220;
 const char *const kTileTimeFormat = "MMM dd yyyy h:mm a";
-const char *const kGreetingCardEdition = "Pelorin Greeting Card Designer";
 
 bool isSharedHeaderOrFooter(const QString &name)
 {
@@ -423,7 +423,7 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
     const PageListingLayout::Grid grid = PageListingLayout::layoutTiles(sizes, L, columns, heights);
     static const QStringList greetingCardTitles = {QStringLiteral("Front"), QStringLiteral("Back"),
                                                    QStringLiteral("Inside 1"), QStringLiteral("Inside 2")};
-    const bool greetingCard = e.editionName == QLatin1String(kGreetingCardEdition);
+    const bool greetingCard = EditionFamily::is(EditionFamily::Family::GreetingCard);
     state.gridCells = grid.cells;
     state.gridTiles.clear();
     state.gridTiles.reserve(grid.cells.size());

@@ -12,6 +12,7 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
@@ -44,14 +45,11 @@
 
 namespace {
 
-const QString kBaseTemplatePageFile = QStringLiteral("basetemplate.html");
 
 // The editions whose page preferences are the responsive window.
 bool usesResponsivePagePreferences()
 {
-    static const QStringList editions = {QStringLiteral("Brask"), QStringLiteral("Brask Express"),
-                                         QStringLiteral("Brask Forms"), QStringLiteral("Brask 2")};
-    return editions.contains(EditionSettings::shared().editionName);
+    return EditionFamily::is(EditionFamily::Family::ResponsivePagePreferences);
 }
 
 // A controller owned by the document but parented to the window: it goes
@@ -414,7 +412,6 @@ void SKTWindowController::showPagePreferences_Responsive()
     DocumentWindowSlots::of(d).setResponsivePageSettingsWindowController(pagePrefsHeldByDocument(c));
     prepareForSettings(d);
 
-    const EditionSettings &e = EditionSettings::shared();
     c->pageFileNameTextField->setText(d.pageName());
     setEditable(c->pageFileNameTextField, SiteSession::pageFileNameEditable(d.pageName(), pageIsInOpenSite()));
     if (d.pageName() == SiteSession::kSharedHeaderName || d.pageName() == SiteSession::kSharedFooterName)
@@ -424,7 +421,7 @@ void SKTWindowController::showPagePreferences_Responsive()
     c->metaKeywordsField->setText(d.metaKeywords());
     c->headerTextView->setPlainText(d.customHeaderCode());
     c->publishExtTextField->setText(d.publishExt());
-    if (e.editionName == QLatin1String("Brask Express") || e.editionName == QLatin1String("Brask Forms")) {
+    if (EditionFamily::is(EditionFamily::Family::FixedPublishExtension)) {
         c->publishExtTextField->setReadOnly(true);
         c->publishExtTextField->setEnabled(false);
     }

@@ -9,6 +9,7 @@
 #include "window/SiteWindowState.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
@@ -158,7 +159,7 @@ static void presetDialog(SKTWindowController &window, AddNewPageViewController &
     case AddKind::Form:
         d.pageFileType = PagePackage::kFormsDocumentExtension;
         d.selectedTemplateName = QStringLiteral("Blank.") + PagePackage::kFormsDocumentExtension;
-        d.selectedTemplateCategoryFolder = e.editionName == QLatin1String("Drovik Forms Pro") ? QStringLiteral("blank")
+        d.selectedTemplateCategoryFolder = EditionFamily::is(EditionFamily::Family::FormsInBlankCategory) ? QStringLiteral("blank")
                                                                                               : QStringLiteral("forms");
         d.addNewPageButton()->setText(localized("Add Form"));
         break;
@@ -380,7 +381,7 @@ void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool
 
 bool SKTWindowController::wantsPlaceHolder() const
 {
-    return EditionSettings::shared().editionName == QLatin1String("Pelorin Label Maker") && !m_detached
+    return EditionFamily::is(EditionFamily::Family::LabelMaker) && !m_detached
         && m_document->graphics().empty();
 }
 

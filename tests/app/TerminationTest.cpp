@@ -6,6 +6,7 @@
 
 #include "platform/ZipArchive.h"
 
+#include <cctype>
 #include <csignal>
 
 #include <QDateTime>
@@ -539,107 +540,129 @@ TEST_F(TerminationTest, SigtermAsksAboutEachOfTwoUnsavedPagesAndCancelKeepsBoth)
     EXPECT_EQ(testsupport::readFile(pages[1 - saved]), before[1 - saved]);
 }
 
+namespace {
+
 // A Cancel of SIGTERM, of a logout or of File > Quit leaves everything as
-// it was. With one
-// page edited and two unedited, one of them in front, each question sits
-// over the edited page; after its Cancel every window is open, the same one
-// is in front and no file was written. In the web designer and in
-// the records, single-document, forms, label and shop editions.
-TEST_F(TerminationTest, ACancelledQuitSigtermOrLogoutLeavesEveryWindowOpenAndTheFrontOneInFront)
+// it was. With one page edited and two unedited, one of them in front, each
+// question sits over the edited page; after its Cancel every window is
+// open, the same one is in front and no file was written.
+struct CancelledQuitCase
+{
+    const char *edition;
+    const char *extension;
+};
+
+class CancelledQuit : public TerminationTest, public ::testing::WithParamInterface<CancelledQuitCase>
+{
+};
+
+std::string cancelledQuitName(const ::testing::TestParamInfo<CancelledQuitCase> &info)
+{
+    std::string name;
+    for (const char *p = info.param.edition; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
+} // namespace
+
+TEST_P(CancelledQuit, LeavesEveryWindowOpenAndTheFrontOneInFront)
 {
     ZIB_REQUIRE_PROGRAM("xwininfo");
     ZIB_REQUIRE_PROGRAM("xprop");
-    struct Case
+    const CancelledQuitCase param = GetParam();
+    const struct
     {
         QString edition;
         QString extension;
-    };
-    const QList<Case> cases{{QStringLiteral("HTML Zib Pro"), QStringLiteral("varudid")},
-                            {QStringLiteral("Ruvanta 2"), QStringLiteral("rvaprofile")},
-                            {QStringLiteral("Brask Express"), QStringLiteral("qmt")},
-                            {QStringLiteral("Drovik Forms Pro"), QStringLiteral("drovikforms")},
-                            {QStringLiteral("Pelorin Label Maker"), QStringLiteral("pressvane")},
-                            {QStringLiteral("Thrisk"), QStringLiteral("qmt")}};
-    int n = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.edition.toStdString());
-        const QString docs = root + QStringLiteral("/docs-%1").arg(++n);
-        const QString edited = templatePackage(docs, QStringLiteral("Edited"), {200, 150}, Qt::red, c.extension);
-        const QString plain = templatePackage(docs, QStringLiteral("Plain"), {200, 150}, Qt::blue, c.extension);
-        const QString other = templatePackage(docs, QStringLiteral("Other"), {200, 150}, Qt::green, c.extension);
-        ASSERT_NO_FATAL_FAILURE(startManager());
-        QProcessEnvironment appEnv = env;
-        appEnv.insert(QStringLiteral("SESSION_MANAGER"), managerAddress);
-        app.setProcessEnvironment(appEnv);
-        app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
-                  {QStringLiteral("--edition"), c.edition, other, edited, plain});
-        ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
-        ASSERT_TRUE(heard("registered")) << said.constData();
-        QString editedWindow, plainWindow;
-        ASSERT_TRUE(waitFor([&] {
-            editedWindow = windowNamed(QStringLiteral("Edited"));
-            plainWindow = windowNamed(QStringLiteral("Plain"));
-            return documents(c.edition).size() == 3 && !editedWindow.isEmpty() && !plainWindow.isEmpty();
-        }, 60000)) << documents(c.edition).join(u' ').toStdString() << "; windows " << stackedWindows().join(u", ").toStdString();
-        QString document;
-        for (const QString &d : documents(c.edition))
-            if (onPage(c.edition, d, QStringLiteral("Path")).contains(edited))
-                document = d;
-        ASSERT_FALSE(document.isEmpty()) << edited.toStdString() << " is not on the bus";
-        // The edit: a circle more on the page.
-        const QString count = onPage(c.edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")});
-        onPage(c.edition, document, QStringLiteral("Insert"), {QStringLiteral("graphics"), QStringLiteral("0"), QStringLiteral("{}")});
-        ASSERT_TRUE(waitFor([&] { return onPage(c.edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != count; },
-                            20000)) << "the edit did not reach the page";
-        const QByteArray before[3] = {testsupport::readFile(edited), testsupport::readFile(plain), testsupport::readFile(other)};
-        // The unedited page is the one the user works in.
-        xdotool({QStringLiteral("windowraise"), plainWindow});
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), plainWindow});
-        ASSERT_TRUE(waitFor([&] { return stackedWindows().value(0).contains(QLatin1String("Plain")); }, 10000))
-            << stackedWindows().join(u", ").toStdString();
-        QStringList shown = visibleWindows();
-        shown.sort();
+    } c{QString::fromLatin1(param.edition), QString::fromLatin1(param.extension)};
+    const QString docs = root + QStringLiteral("/docs");
+    const QString edited = templatePackage(docs, QStringLiteral("Edited"), {200, 150}, Qt::red, c.extension);
+    const QString plain = templatePackage(docs, QStringLiteral("Plain"), {200, 150}, Qt::blue, c.extension);
+    const QString other = templatePackage(docs, QStringLiteral("Other"), {200, 150}, Qt::green, c.extension);
+    ASSERT_NO_FATAL_FAILURE(startManager());
+    QProcessEnvironment appEnv = env;
+    appEnv.insert(QStringLiteral("SESSION_MANAGER"), managerAddress);
+    app.setProcessEnvironment(appEnv);
+    app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
+              {QStringLiteral("--edition"), c.edition, other, edited, plain});
+    ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+    ASSERT_TRUE(heard("registered")) << said.constData();
+    QString editedWindow, plainWindow;
+    ASSERT_TRUE(waitFor([&] {
+        editedWindow = windowNamed(QStringLiteral("Edited"));
+        plainWindow = windowNamed(QStringLiteral("Plain"));
+        return documents(c.edition).size() == 3 && !editedWindow.isEmpty() && !plainWindow.isEmpty();
+    }, 60000)) << documents(c.edition).join(u' ').toStdString() << "; windows " << stackedWindows().join(u", ").toStdString();
+    QString document;
+    for (const QString &d : documents(c.edition))
+        if (onPage(c.edition, d, QStringLiteral("Path")).contains(edited))
+            document = d;
+    ASSERT_FALSE(document.isEmpty()) << edited.toStdString() << " is not on the bus";
+    // The edit: a circle more on the page.
+    const QString count = onPage(c.edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")});
+    onPage(c.edition, document, QStringLiteral("Insert"), {QStringLiteral("graphics"), QStringLiteral("0"), QStringLiteral("{}")});
+    ASSERT_TRUE(waitFor([&] { return onPage(c.edition, document, QStringLiteral("Count"), {QStringLiteral("graphics")}) != count; },
+                        20000)) << "the edit did not reach the page";
+    const QByteArray before[3] = {testsupport::readFile(edited), testsupport::readFile(plain), testsupport::readFile(other)};
+    // The unedited page is the one the user works in.
+    xdotool({QStringLiteral("windowraise"), plainWindow});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), plainWindow});
+    ASSERT_TRUE(waitFor([&] { return stackedWindows().value(0).contains(QLatin1String("Plain")); }, 10000))
+        << stackedWindows().join(u", ").toStdString();
+    QStringList shown = visibleWindows();
+    shown.sort();
 
-        for (const char *road : {"SIGTERM", "logout", "Quit"}) {
-            SCOPED_TRACE(road);
-            const bool logout = qstrcmp(road, "logout") == 0;
-            errors.clear();
-            said.clear();
-            if (logout) {
-                manager.write("logout\n");
-                manager.waitForBytesWritten(testsupport::scaledMs(5000));
-            } else if (qstrcmp(road, "Quit") == 0) {
-                // Ctrl+Q in the window the user works in.
-                xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), plainWindow});
-                xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});
-            } else {
-                ::kill(pid_t(app.processId()), SIGTERM);
-            }
-            ASSERT_TRUE(waitFor([&] { return newWindows(shown).size() == 1 || app.state() != QProcess::Running; }, 10000))
-                << "no question; windows " << stackedWindows().join(u", ").toStdString();
-            ASSERT_EQ(app.state(), QProcess::Running) << "ended without asking";
-            const QString question = newWindows(shown).first();
-            EXPECT_EQ(transientFor(question).toStdString(), editedWindow.toStdString()) << "the question is not over the page it is about";
-            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
-            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-            ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
-            EXPECT_TRUE(waitFor([&] { return newWindows(shown).isEmpty(); }, 10000)) << "the question stayed";
-            QStringList now = visibleWindows();
-            now.sort();
-            EXPECT_EQ(now.join(u' ').toStdString(), shown.join(u' ').toStdString()) << "a window went: " << stackedWindows().join(u", ").toStdString();
-            EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0).contains(QLatin1String("Plain")); }, 10000))
-                << "the page in front changed: " << stackedWindows().join(u", ").toStdString();
-            EXPECT_EQ(testsupport::readFile(edited), before[0]);
-            EXPECT_EQ(testsupport::readFile(plain), before[1]);
-            EXPECT_EQ(testsupport::readFile(other), before[2]);
-            EXPECT_EQ(app.state(), QProcess::Running);
-            if (logout) {
-                EXPECT_TRUE(heard("interact-done cancel=1")) << said.constData();
-                manager.write("resume\n");
-                manager.waitForBytesWritten(testsupport::scaledMs(5000));
-            }
+    for (const char *road : {"SIGTERM", "logout", "Quit"}) {
+        SCOPED_TRACE(road);
+        const bool logout = qstrcmp(road, "logout") == 0;
+        errors.clear();
+        said.clear();
+        if (logout) {
+            manager.write("logout\n");
+            manager.waitForBytesWritten(testsupport::scaledMs(5000));
+        } else if (qstrcmp(road, "Quit") == 0) {
+            // Ctrl+Q in the window the user works in.
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), plainWindow});
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+        } else {
+            ::kill(pid_t(app.processId()), SIGTERM);
         }
-        testsupport::stopProcess(app);
-        testsupport::stopProcess(manager);
+        ASSERT_TRUE(waitFor([&] { return newWindows(shown).size() == 1 || app.state() != QProcess::Running; }, 10000))
+            << "no question; windows " << stackedWindows().join(u", ").toStdString();
+        ASSERT_EQ(app.state(), QProcess::Running) << "ended without asking";
+        const QString question = newWindows(shown).first();
+        EXPECT_EQ(transientFor(question).toStdString(), editedWindow.toStdString()) << "the question is not over the page it is about";
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(waitForError("quit cancelled", 10000)) << errors.constData();
+        EXPECT_TRUE(waitFor([&] { return newWindows(shown).isEmpty(); }, 10000)) << "the question stayed";
+        QStringList now = visibleWindows();
+        now.sort();
+        EXPECT_EQ(now.join(u' ').toStdString(), shown.join(u' ').toStdString()) << "a window went: " << stackedWindows().join(u", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return stackedWindows().value(0).contains(QLatin1String("Plain")); }, 10000))
+            << "the page in front changed: " << stackedWindows().join(u", ").toStdString();
+        EXPECT_EQ(testsupport::readFile(edited), before[0]);
+        EXPECT_EQ(testsupport::readFile(plain), before[1]);
+        EXPECT_EQ(testsupport::readFile(other), before[2]);
+        EXPECT_EQ(app.state(), QProcess::Running);
+        if (logout) {
+            EXPECT_TRUE(heard("interact-done cancel=1")) << said.constData();
+            manager.write("resume\n");
+            manager.waitForBytesWritten(testsupport::scaledMs(5000));
+        }
     }
+    testsupport::stopProcess(app);
+    testsupport::stopProcess(manager);
 }
+
+// The web designer and the records, single-document, forms, label and shop
+// editions, each a row of its own so they run beside each other.
+INSTANTIATE_TEST_SUITE_P(Editions, CancelledQuit,
+                         ::testing::Values(CancelledQuitCase{"HTML Zib Pro", "varudid"}, CancelledQuitCase{"Ruvanta 2", "rvaprofile"},
+                                           CancelledQuitCase{"Brask Express", "qmt"},
+                                           CancelledQuitCase{"Drovik Forms Pro", "drovikforms"},
+                                           CancelledQuitCase{"Pelorin Label Maker", "pressvane"},
+                                           CancelledQuitCase{"Thrisk", "qmt"}),
+                         cancelledQuitName);

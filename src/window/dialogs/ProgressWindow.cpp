@@ -4,6 +4,7 @@
 #include "window/dialogs/ProgressWindow.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -208,7 +209,7 @@ void ProgressIndicatorWindowController::show(bool withLevelIndicator)
         controller->m_level->hide();
         return;
     }
-    if (EditionSettings::shared().editionName == QLatin1String("Pelorin Label Maker")) {
+    if (EditionFamily::is(EditionFamily::Family::LabelMaker)) {
         controller->raise();
         controller->activateWindow();
     }

@@ -1,6 +1,7 @@
 // The e-mail commands of a document window and the send that they start.
 #include "window/mail/MailCommands.h"
 
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
 #include "mail/ImageMapEmail.h"
@@ -125,15 +126,12 @@ MailCommands *MailCommands::of(const SKTDocument &document)
 
 bool MailCommands::isImageMapEdition()
 {
-    const QString &e = EditionSettings::shared().editionName;
-    return e == QLatin1String("Krandel Mails Pro 2") || e == QLatin1String("Krandel Mails Express");
+    return EditionFamily::is(EditionFamily::Family::ImageMapMail);
 }
 
 bool MailCommands::isMailEdition()
 {
-    const QString &e = EditionSettings::shared().editionName;
-    return isImageMapEdition() || e == QLatin1String("Ossel RED Email Designer")
-           || e == QLatin1String("Nimbel Email Templates");
+    return EditionFamily::is(EditionFamily::Family::Mail);
 }
 
 std::vector<MailCommands::Command> MailCommands::commands()

@@ -7,6 +7,7 @@
 #include "window/SKTWindowController.h"
 
 #include "canvas/SKTGraphicView.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/PersonalizationBoxes.h"
@@ -216,8 +217,7 @@ void RecordCommands::openPersonRecordSheet(const std::function<void(RecordFormVi
         old->hide();
     auto *sheet = new AddNewHumanPatientViewController(m_window);
     DocumentWindowSlots::of(d).setAddNewHumanPatientViewController(heldByDocument(sheet));
-    const QString edition = EditionSettings::shared().editionName;
-    if (edition != QLatin1String("Ruvanta 2") && edition != QLatin1String("Scolan 2"))
+    if (!EditionFamily::is(EditionFamily::Family::NarrowRecordSheet))
         sheet->resize(700, sheet->sizeHint().height());
     fill(sheet->form());
     connect(sheet->saveButton(), &QPushButton::clicked, this, [this, sheet, save] { (this->*save)(sheet->form(), sheet); });
@@ -238,7 +238,7 @@ void RecordCommands::openPetRecordPopover(const std::function<void(RecordFormVie
     SKTDocument &d = *m_window->document();
     auto *form = new AddNewPatientViewController;
     DocumentWindowSlots::of(d).setAddNewPatientViewController(heldByDocument(form));
-    if (EditionSettings::shared().editionName != QLatin1String("Ruvanta Vet Edition 2"))
+    if (!EditionFamily::is(EditionFamily::Family::CompactPetRecordForm))
         form->setMinimumWidth(670);
     fill(form->form());
     connect(form->saveButton(), &QPushButton::clicked, this, [this, form, save] { (this->*save)(form->form(), form); });

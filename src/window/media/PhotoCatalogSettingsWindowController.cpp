@@ -117,7 +117,7 @@ void PhotoCatalogSettingsWindowController::windowDidLoad()
                           "formats are JPEG, PNG and GIF."));
     filePathCheckbox->setVisible(video);
     numPerPagePopupButton->clear();
-    numPerPagePopupButton->addItems(perPageTitles(e.editionName == QLatin1String("Tessel Video")));
+    numPerPagePopupButton->addItems(perPageTitles(e.videoGalleryEdition));
     numPerPagePopupButton->setCurrentIndex(0);
 }
 

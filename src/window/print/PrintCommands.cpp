@@ -2,6 +2,7 @@
 #include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "mail/MergeRecords.h"
 #include "mail/Recipients.h"
@@ -53,7 +54,6 @@
 
 namespace {
 
-constexpr const char *kBaseTemplatePublishName = "basetemplate.html";
 // The label stock chosen for sheets in an edition without a print stock.
 constexpr const char *kSheetLabelTemplateKey = "sheetLabelTemplate";
 
@@ -663,9 +663,7 @@ void PrintCommands::exportPDFSheetCopy()
 {
     // Card editions export the sheets their print makes, pages turned and
     // paired the same way; the others repeat the design.
-    const EditionSettings &e = EditionSettings::shared();
-    if (e.editionName == QLatin1String("Pelorin Greeting Card Designer")
-        || e.editionName == QLatin1String("Pirrow Image Notes")) {
+    if (EditionFamily::is(EditionFamily::Family::CardSideExport)) {
         chooseCardSide(false);
         return;
     }
@@ -855,7 +853,7 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
     PrintGeometry::shared().printStartingColumn = 0;
     sheet.plan = planFor(request);
     PrintGeometry::shared() = saved;
-    if (sheet.plan.ok() && EditionSettings::shared().editionName == QLatin1String("Pelorin Greeting Card Designer")) {
+    if (sheet.plan.ok() && EditionFamily::is(EditionFamily::Family::GreetingCard)) {
         const bool landscape = SheetLayout::cardPrintsLandscape(description);
         if (landscape != (sheet.plan.paper.width() > sheet.plan.paper.height()))
             sheet.plan.paper.transpose();
@@ -977,7 +975,7 @@ void PrintCommands::buildBook(bool fast, bool print, bool plain)
     }
     QList<ZibNSButton *> tiles;
     for (ZibNSButton *tile : m_window.pageTiles())
-        if (tile->tileInfo().pagePublishFileName != QLatin1String(kBaseTemplatePublishName))
+        if (tile->tileInfo().pagePublishFileName != kBaseTemplatePageFile)
             tiles << tile;
     if (tiles.isEmpty()) {
         refuse(QStringLiteral("The site has no pages for a book."));

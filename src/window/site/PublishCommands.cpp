@@ -6,6 +6,7 @@
 #include "window/print/PrintCommands.h"
 #include "window/site/ShareWindowController.h"
 
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "htmlgen/FormHandlerWriter.h"
@@ -48,8 +49,7 @@ QString setting(const QString &key)
 
 bool isMailEdition()
 {
-    const QString &e = EditionSettings::shared().editionName;
-    return e == QLatin1String("Krandel Mails Pro 2") || e == QLatin1String("Krandel Mails Express");
+    return EditionFamily::is(EditionFamily::Family::ImageMapMail);
 }
 
 QString spacesEscaped(QString link)
@@ -242,7 +242,7 @@ bool PublishCommands::confirmFormsWithoutRecipient(const QStringList &pages)
     // opens them for the page shown.
     const QString place = formSettingsPlace();
     const bool formShown = doc().isFormPage();
-    QStringList buttons{QStringLiteral("Proceed"), localized("Cancel")};
+    QStringList buttons{localized("Proceed"), localized("Cancel")};
     if (place.isEmpty() && formShown)
         buttons << FormSettingsWording::buttonTitle();
     const int answer = Alert::run(FormSettingsWording::checkResponseEmailTitle(),
@@ -295,7 +295,7 @@ void PublishCommands::reportMissingPages(const QStringList &missing, bool *proce
                           QStringLiteral("These pages have no working file and will not be uploaded; their copies on "
                                          "the server are left as they are:\n\n%1")
                               .arg(missing.join(u'\n')),
-                          {QStringLiteral("Proceed"), localized("Cancel")})
+                          {localized("Proceed"), localized("Cancel")})
                == Alert::FirstButton;
 }
 
@@ -352,7 +352,7 @@ void PublishCommands::prepforUpload()
                                     {pageFileName()})
                + settingsLines();
     }
-    if (Alert::run(QStringLiteral("Confirm Upload"), text, {QStringLiteral("Proceed"), localized("Cancel")})
+    if (Alert::run(localized("Confirm Upload"), text, {localized("Proceed"), localized("Cancel")})
         != Alert::FirstButton)
         return;
 
@@ -419,7 +419,7 @@ void PublishCommands::publishAllPages()
 
     QString text;
     if (setting(TransferKeys::server).isEmpty())
-        text = QStringLiteral("Proceed will upload all files. This will update files with the same names on the server.");
+        text = localized("Proceed will upload all files. This will update files with the same names on the server.");
     else if (d.uploadImageFlag())
         text = localized("Proceed will upload all files. This will update files with the same names on the server.")
                + settingsLines();
@@ -427,7 +427,7 @@ void PublishCommands::publishAllPages()
         text = localized("Quick Refresh Mode selected, only text and layout changes will be updated.\n\nProceed will "
                          "upload all files. This will update files with the same names on the server.")
                + settingsLines();
-    if (Alert::run(QStringLiteral("Confirm Upload"), text, {QStringLiteral("Proceed"), localized("Cancel")})
+    if (Alert::run(localized("Confirm Upload"), text, {localized("Proceed"), localized("Cancel")})
         != Alert::FirstButton)
         return;
 
@@ -497,7 +497,7 @@ void PublishCommands::selectDocumentsToUpload()
         : StringTables::filled(localized("FTP server: %@.  This will update files with the same names on the "
                                          "server.\n\nFiles will be uploaded into folder: %@"),
                                {server, d.pageName()});
-    if (Alert::run(QStringLiteral("Confirm Upload"), text, {QStringLiteral("Proceed"), localized("Cancel")})
+    if (Alert::run(localized("Confirm Upload"), text, {localized("Proceed"), localized("Cancel")})
         != Alert::FirstButton)
         return;
     d.setUploadDocumentsFlag(true);
@@ -913,7 +913,7 @@ void PublishCommands::showShareWindowController()
                                                "pages (without changes to the base template). \n\nIf you're making "
                                                "changes that involves a full book refresh, please use \"Save as PDF "
                                                "Book\"."),
-                                {QStringLiteral("Proceed"), QStringLiteral("Cancel")})
+                                {localized("Proceed"), localized("Cancel")})
                      != Alert::FirstButton)
                      return;
                  doc().askPageToSaveItself();
@@ -954,11 +954,10 @@ void PublishCommands::shareOnTwitter()
     SKTDocument &d = doc();
     if (d.shareLink().isNull())
         d.setShareLink(QStringLiteral(""));
-    const QString &e = EditionSettings::shared().editionName;
     QString text = d.shareLink();
-    if (e == QLatin1String("Brask") || e == QLatin1String("Brask Express") || e == QLatin1String("Brask 2"))
+    if (EditionFamily::is(EditionFamily::Family::BraskWebPages))
         text = QStringLiteral("Check out new web page designed using Brask on my Mac:\n%1").arg(d.shareLink());
-    else if (e == QLatin1String("Brask Forms"))
+    else if (EditionFamily::is(EditionFamily::Family::BraskWebForms))
         text = QStringLiteral("Check out new web form designed using Brask on my Mac:\n%1").arg(d.shareLink());
     SharingService::shareOnTwitter(text);
 }

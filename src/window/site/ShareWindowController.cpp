@@ -1,5 +1,6 @@
 #include "window/site/ShareWindowController.h"
 
+#include "edition/EditionFamily.h"
 #include "platform/ImageResources.h"
 
 #include <QFontMetrics>
@@ -8,6 +9,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -56,47 +60,40 @@ QList<ShareWindowController::ButtonInfo> ShareWindowController::allButtons()
 
 QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
 {
-    QStringList names;
-    auto in = [&e](std::initializer_list<const char *> list) {
-        for (const char *n : list)
-            if (e == QLatin1String(n))
-                return true;
-        return false;
+    struct Row
+    {
+        std::initializer_list<const char *> editions;
+        QStringList names;
     };
-    if (in({"HTML Zib Pro", "Brask", "Brask 2"}))
-        names = {kLaunch, kCopyLink, kEmail, kFacebook, kTwitter, kMessages, kRate};
-    else if (in({"Drovik Forms Pro", "Drovik Forms Pro 2"}))
-        names = {kLaunch, kCopyLink, kFacebook, kTwitter, kMessages, kRate};
-    else if (in({"Pelorin Markup", "Pelorin Markup Express", "Pirrow Image Notes", "Pelorin Rivuz Iruda Zur", "Hierra Pro",
-                 "Hierra Pro 2"}))
-        names = {kPng, kJpeg, kPdf, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kAirDrop, kRate};
-    else if (in({"Pelorin Label Maker"}))
-        names = {kPng, kJpeg, kPdf, kCopyImage, kEmail, kAirDrop, kRate};
-    else if (in({"Pelorin PDF Author"}))
-        names = {kJpeg, kPdf, kFast, kPdfBook, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kRate};
-    else if (in({"Pennoc Ambrel", "Postrel Pro"}))
-        names = {kPng, kCopyImage, kMessages, kAirDrop, kRate};
-    else if (in({"RI Ruvuzozu Dide Rarovadu"}))
-        names = {kEmail, kPng, kJpeg, kPdf, kCopyImage, kMessages, kAirDrop, kRate};
-    else if (in({"Tolvane Envelope Designer"}))
-        names = {kEmail, kPng, kCopyImage, kRate};
-    else if (in({"Tolvane dOrov Uvuvozozi", "Krandel Mails Express"}))
-        names = {kPng, kJpeg, kPdf, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate};
-    else if (in({"Krandel Mails Pro 2"}))
-        names = {kPng, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate};
-    else if (in({"Pelorin Greeting Card Designer"}))
-        names = {kPng, kCopyImage, kEmail, kFacebook, kTwitter, kMessages, kAirDrop, kRate};
-    else if (in({"Scolan", "Scolan 2"}))
-        names = {kPdf, kCopyImage, kMessages, kAirDrop, kRate};
-    else if (in({"Ruvanta Viewer"}))
-        names = {kPdf, kPng};
-    else if (in({"Chronalia"}))
+    const Row rows[] = {
+        {{"HTML Zib Pro", "Brask", "Brask 2"}, {kLaunch, kCopyLink, kEmail, kFacebook, kTwitter, kMessages, kRate}},
+        {{"Drovik Forms Pro", "Drovik Forms Pro 2"}, {kLaunch, kCopyLink, kFacebook, kTwitter, kMessages, kRate}},
+        {{"Pelorin Markup", "Pelorin Markup Express", "Pirrow Image Notes", "Pelorin Rivuz Iruda Zur", "Hierra Pro",
+          "Hierra Pro 2"},
+         {kPng, kJpeg, kPdf, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kAirDrop, kRate}},
+        {{"Pelorin Label Maker"}, {kPng, kJpeg, kPdf, kCopyImage, kEmail, kAirDrop, kRate}},
+        {{"Pelorin PDF Author"}, {kJpeg, kPdf, kFast, kPdfBook, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kRate}},
+        {{"Pennoc Ambrel", "Postrel Pro"}, {kPng, kCopyImage, kMessages, kAirDrop, kRate}},
+        {{"RI Ruvuzozu Dide Rarovadu"}, {kEmail, kPng, kJpeg, kPdf, kCopyImage, kMessages, kAirDrop, kRate}},
+        {{"Tolvane Envelope Designer"}, {kEmail, kPng, kCopyImage, kRate}},
+        {{"Tolvane dOrov Uvuvozozi", "Krandel Mails Express"},
+         {kPng, kJpeg, kPdf, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
+        {{"Krandel Mails Pro 2"}, {kPng, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
+        {{"Pelorin Greeting Card Designer"}, {kPng, kCopyImage, kEmail, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
+        {{"Scolan", "Scolan 2"}, {kPdf, kCopyImage, kMessages, kAirDrop, kRate}},
+        {{"Ruvanta Viewer"}, {kPdf, kPng}},
         // A published collection is opened by its address.
-        names = {kLaunch, kPng, kJpeg, kPdf, kCopyImage};
-    else
-        // Share shows in these editions' menus too: an empty panel would be
-        // a dead command, so they get the page's own outputs.
-        names = {kPng, kJpeg, kPdf, kCopyImage};
+        {{"Chronalia"}, {kLaunch, kPng, kJpeg, kPdf, kCopyImage}},
+    };
+    // Share shows in the other editions' menus too: an empty panel would be
+    // a dead command, so they get the page's own outputs.
+    QStringList names{kPng, kJpeg, kPdf, kCopyImage};
+    const std::string edition = e.toStdString();
+    for (const Row &row : rows)
+        if (std::find(row.editions.begin(), row.editions.end(), edition) != row.editions.end()) {
+            names = row.names;
+            break;
+        }
     // Messages and AirDrop have no service on this platform.
     names.removeAll(kMessages);
     names.removeAll(kAirDrop);
@@ -124,7 +121,7 @@ ShareWindowController::ShareWindowController(const QString &editionName, QWidget
     layout->addWidget(m_close, 0, Qt::AlignRight);
     connect(m_close, &QPushButton::clicked, this, &ShareWindowController::hidePanel);
 
-    const bool pdfAuthor = editionName == QLatin1String("Pelorin PDF Author");
+    const bool pdfAuthor = EditionFamily::is(EditionFamily::Family::PdfAuthor, editionName);
     const QHash<QString, QString> retitled{
         {kJpeg, QStringLiteral("Save Page As JPG")},  {kPdf, QStringLiteral("Save Page As PDF")},
         {kTwitter, QStringLiteral("Tweet This Page")}, {kFacebook, QStringLiteral("Post Page on FB")},

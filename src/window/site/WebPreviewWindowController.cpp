@@ -14,6 +14,7 @@
 #include "platform/Bundle.h"
 #include "window/DocumentWindows.h"
 #include "window/site/WebViewPlugin.h"
+#include "model/FormPage.h"
 
 #include <QFileInfo>
 #include <QDateTime>
@@ -118,7 +119,7 @@ bool WebPreviewWindowController::hasWebEngine()
 void WebPreviewWindowController::loadStarted(const QUrl &url)
 {
     // Once per page file: a form page shows only its source without PHP.
-    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).suffix() != QLatin1String("php")
+    if (!url.isLocalFile() || !FormPage::isFormPageFile(url.toLocalFile())
         || property("formAlertShown").toBool())
         return;
     setProperty("formAlertShown", true);

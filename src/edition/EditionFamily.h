@@ -1,0 +1,40 @@
+#pragma once
+// The questions the code asks of an edition beyond its settings: which
+// family it belongs to where a family behaves apart. Each family is one list
+// of editions, kept here beside the edition table, so no other folder
+// compares edition names.
+#include <QString>
+
+namespace EditionFamily {
+
+enum class Family {
+    Shop,                        // starts with the shop settings, not the welcome window
+    ImageMapMail,                // mail designs with a standard or wide canvas and picture links as an image map
+    Mail,                        // every mail design edition
+    GreetingCard,                // folding cards: tabs per side, landscape sheets
+    CardStarters,                // a new card brings the edition's starter pages
+    CardSideExport,              // the PDF copy is the sheets the print makes
+    LabelMaker,                  // labels: an address box on an empty page, progress kept in front
+    VetRecords,                  // records of pets and their owners
+    OwnerRecords,                // records titled by owner and chart number
+    NarrowRecordSheet,           // the new-record sheet keeps its own width
+    CompactPetRecordForm,        // the pet record popover keeps its own width
+    FormsInBlankCategory,        // Add Form takes the blank form template
+    ResponsivePagePreferences,   // page preferences are the responsive window
+    FixedPublishExtension,       // a page's publish extension cannot be edited
+    BraskWebPages,               // shared links read "web page designed using Brask"
+    BraskWebForms,               // shared links read "web form designed using Brask"
+    ImagesWrittenWhenResponsive, // picture files are written in the responsive layout too
+    NoSectionMargin,             // sections offer no margin in the format palette
+    PageFileNamesAlwaysEditable, // a page's file name can be edited outside an open site too
+    WindowAnchoredPattern,       // the page background pattern is anchored to the window
+    PdfAuthor,                   // the share panel speaks of pages and books
+    PhotoCatalogWindow,          // the document window is the photo catalogue settings
+};
+
+// The running edition (EditionSettings::shared().editionName).
+bool is(Family family);
+// The edition of that display name.
+bool is(Family family, const QString &editionName);
+
+} // namespace EditionFamily
