@@ -653,8 +653,8 @@ TEST_P(CancelledQuit, LeavesEveryWindowOpenAndTheFrontOneInFront)
             manager.waitForBytesWritten(testsupport::scaledMs(5000));
         }
     }
-    testsupport::stopProcess(app);
-    testsupport::stopProcess(manager);
+    // The edited page would ask again at a terminate: the test is done, so
+    // TearDown kills the program and the session manager.
 }
 
 // The web designer and the records, single-document, forms, label and shop
