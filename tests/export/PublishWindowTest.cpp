@@ -212,6 +212,11 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowEndsTheRunAsCancelledAndTheNe
     EXPECT_TRUE(log.contains(QStringLiteral("2 of 4 files were sent"))) << log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file3.bin")));
     EXPECT_FALSE(QFileInfo::exists(ftpRoot + QStringLiteral("/www/home/file2.bin")));
+    // Nor is the part of file2.bin the Cancel cut short left there under
+    // another name: the server holds the two files sent and nothing else.
+    QStringList held = QDir(ftpRoot + QStringLiteral("/www/home")).entryList(QDir::Files | QDir::Hidden);
+    held.sort();
+    EXPECT_EQ(held.join(u' ').toStdString(), "file0.bin file1.bin");
 
     // The window answers and a second run goes through.
     uploadChosenFiles(files.mid(0, 2), Alert::SecondButton); // at the end, Upload Complete!: Cancel
