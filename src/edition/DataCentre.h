@@ -262,4 +262,11 @@ public:
     // (canvas/DataCentre_views.cpp).
     static void enableTextView(bool flag, class QTextEdit *textView);
     // END progress
+
+private:
+    // Set while the bundle's fonts, text styles and shapes wait for after
+    // the first window.
+    static bool s_fontDataDue;
+    // What the last initializeEditionData was asked for.
+    static bool s_fontsAfterFirstWindow;
 };

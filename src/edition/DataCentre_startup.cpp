@@ -398,22 +398,15 @@ void DataCentre::initializeData()
     initializeFontData();
 }
 
-namespace {
-
-// Set while the bundle's fonts, text styles and shapes wait for after the
-// first window.
-bool g_fontDataDue = false;
-// What the last initializeEditionData was asked for.
-bool g_fontsAfterFirstWindow = false;
-
-} // namespace
+bool DataCentre::s_fontDataDue = false;
+bool DataCentre::s_fontsAfterFirstWindow = false;
 
 void DataCentre::initializeEditionData(bool fontsAfterFirstWindow)
 {
     // The edition and its folders first: none of these steps needs a font.
     runAppSpecificSetups();
     // fontconfig and Qt learn of the bundle's fonts meanwhile.
-    g_fontsAfterFirstWindow = fontsAfterFirstWindow;
+    s_fontsAfterFirstWindow = fontsAfterFirstWindow;
     beginLoadingCustomFont(fontsAfterFirstWindow);
 
     EditionSettings &settings = EditionSettings::shared();
@@ -448,23 +441,23 @@ void DataCentre::initializeEditionData(bool fontsAfterFirstWindow)
 void DataCentre::initializeFontData()
 {
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
-    if (g_fontsAfterFirstWindow && FontActivation::isActivationLater(folder)) {
+    if (s_fontsAfterFirstWindow && FontActivation::isActivationLater(folder)) {
         // The welcome window draws in the system's fonts, some under the
         // names the bundle's substitutions give them.
         FontActivation::waitForSystemFontList();
         FontActivation::installBundleSubstitutions();
-        g_fontDataDue = true;
+        s_fontDataDue = true;
         return;
     }
-    g_fontDataDue = true;
+    s_fontDataDue = true;
     ensureFontData();
 }
 
 void DataCentre::ensureFontData()
 {
-    if (!g_fontDataDue)
+    if (!s_fontDataDue)
         return;
-    g_fontDataDue = false;
+    s_fontDataDue = false;
     EditionSettings &settings = EditionSettings::shared();
     // The text styles are made in the bundle's fonts.
     loadCustomFont();

@@ -529,6 +529,8 @@ public:
 private:
     QString m_windowTitle;
     QString m_loadedFileURL;
+    // Close questions waiting for their answers, over every page.
+    static int s_closeQuestionsOpen;
 
 public:
     // --- Page state (model/SKTDocument.cpp) ---

@@ -549,13 +549,11 @@ bool SKTDocument::isDraft() const
     return fileURL().isEmpty();
 }
 
-namespace {
-int g_closeQuestionsOpen = 0;
-} // namespace
+int SKTDocument::s_closeQuestionsOpen = 0;
 
 bool SKTDocument::isAnyCloseQuestionOpen()
 {
-    return g_closeQuestionsOpen > 0;
+    return s_closeQuestionsOpen > 0;
 }
 
 bool SKTDocument::canCloseDocument()
@@ -563,9 +561,9 @@ bool SKTDocument::canCloseDocument()
     if (!isDocumentEdited())
         return true;
     // Counted until the answer is carried out: a "Yes" may still ask where.
-    ++g_closeQuestionsOpen;
+    ++s_closeQuestionsOpen;
     const struct Answered {
-        ~Answered() { --g_closeQuestionsOpen; }
+        ~Answered() { --s_closeQuestionsOpen; }
     } answered;
     const int answer = Alert::run(StringTables::localized(QStringLiteral("This file has changed")),
                                   StringTables::localized(QStringLiteral("Do you want to save the changes?")),

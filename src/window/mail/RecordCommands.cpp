@@ -35,11 +35,6 @@
 
 namespace {
 
-// The contact picker is one for the application, kept between showings.
-// The one picker of the application: its ticks stay while the user moves
-// between windows.
-QPointer<ContactViewController> g_contactPicker;
-
 template <class T> std::shared_ptr<T> heldByDocument(T *controller)
 {
     QPointer<T> guard(controller);
@@ -140,18 +135,20 @@ std::vector<RecordCommands::Command> RecordCommands::commands()
 
 // ------------------------------------------------------------ contact picker
 
+QPointer<ContactViewController> RecordCommands::s_contactPicker;
+bool RecordCommands::s_makingPicker = false;
+
 void RecordCommands::launchContactList()
 {
     // A large book is read while the picker is made, under its progress
     // window; a second Address Book... meanwhile leaves that one to come up.
-    static bool making = false;
-    if (!g_contactPicker && making)
+    if (!s_contactPicker && s_makingPicker)
         return;
-    if (!g_contactPicker) {
-        making = true;
+    if (!s_contactPicker) {
+        s_makingPicker = true;
         auto *picker = new ContactViewController(m_window);
-        making = false;
-        g_contactPicker = picker;
+        s_makingPicker = false;
+        s_contactPicker = picker;
         // Closed, the picker leaves its window: a window that then closes
         // (the single document making way for a folder) would take the
         // picker and its ticks with it.
@@ -174,22 +171,22 @@ void RecordCommands::launchContactList()
             else
                 qCInfo(lcMail) << "no document answers" << selector;
         });
-    } else if (g_contactPicker->parentWidget() != m_window) {
-        g_contactPicker->setParent(m_window, g_contactPicker->windowFlags());
+    } else if (s_contactPicker->parentWidget() != m_window) {
+        s_contactPicker->setParent(m_window, s_contactPicker->windowFlags());
     }
-    g_contactPicker->setAnsweringWindow(m_window);
-    g_contactPicker->open();
-    g_contactPicker->raise();
+    s_contactPicker->setAnsweringWindow(m_window);
+    s_contactPicker->open();
+    s_contactPicker->raise();
 }
 
 ContactViewController *RecordCommands::contactViewController()
 {
-    return g_contactPicker.data();
+    return s_contactPicker.data();
 }
 
 void RecordCommands::discardContactList()
 {
-    delete g_contactPicker.data();
+    delete s_contactPicker.data();
 }
 
 // ------------------------------------------------------------ new records

@@ -3,6 +3,7 @@
 // records: the merge-tag boxes of the Personalization menu, the contact
 // picker, and the record forms that make and edit record pages.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,12 @@ public:
     void updateCurrentPageTitle();
 
 private:
+    // The one picker of the application: its ticks stay while the user moves
+    // between windows. `s_makingPicker` is set while a large book is read
+    // for it, so a second Address Book... leaves that one to come up.
+    static QPointer<ContactViewController> s_contactPicker;
+    static bool s_makingPicker;
+
     using SaveRecord = void (RecordCommands::*)(RecordFormView *form, QWidget *container);
     // A record's form, held by the page's document: the person editions' sheet
     // or the veterinary popover. `fill` gives it its values; Save runs `save`.
