@@ -6,6 +6,7 @@
 // in every field (also rowSpot, columnSpot and the slideshow, table and
 // gallery numbers: creators set -99 where they mean "none"), except that it
 // is opaque: alpha, opacity and alphaValue are 1.
+#include "model/BoxModelFields.h"
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -93,22 +94,7 @@ class QImageReader;
     X(int, responsiveResizeFlag, ResponsiveResizeFlag, 0) \
     X(int, responsiveAlignment, ResponsiveAlignment, 0) \
     /* Box model */ \
-    X(int, topPadding, TopPadding, 0) \
-    X(int, bottomPadding, BottomPadding, 0) \
-    X(int, leftPadding, LeftPadding, 0) \
-    X(int, rightPadding, RightPadding, 0) \
-    X(int, topMargin, TopMargin, 0) \
-    X(int, bottomMargin, BottomMargin, 0) \
-    X(int, leftMargin, LeftMargin, 0) \
-    X(int, rightMargin, RightMargin, 0) \
-    X(QString, topPaddingType, TopPaddingType, QString()) \
-    X(QString, bottomPaddingType, BottomPaddingType, QString()) \
-    X(QString, leftPaddingType, LeftPaddingType, QString()) \
-    X(QString, rightPaddingType, RightPaddingType, QString()) \
-    X(QString, topMarginType, TopMarginType, QString()) \
-    X(QString, bottomMarginType, BottomMarginType, QString()) \
-    X(QString, leftMarginType, LeftMarginType, QString()) \
-    X(QString, rightMarginType, RightMarginType, QString()) \
+    ZIB_BOX_MODEL_FIELDS(X) \
     /* The view: frame, bounds, picture, its display size and alpha value */ \
     X(QRectF, frame, Frame, QRectF()) \
     X(QRectF, bounds, Bounds, QRectF()) \

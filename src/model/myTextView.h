@@ -6,6 +6,7 @@
 // and check nothing. A record fresh from initWithFrame has 0, false or an
 // empty value in every field (creators set -99 where they mean "none"),
 // the empty string in colorString and textColorString, and alpha value 1.
+#include "model/BoxModelFields.h"
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -113,22 +114,7 @@ class QTextDocument;
     X(QString, mediumGridColumns_shiftType, MediumGridColumns_shiftType, QString()) \
     X(QString, largeGridColumns_shiftType, LargeGridColumns_shiftType, QString()) \
     /* Box model */ \
-    X(int, topPadding, TopPadding, 0) \
-    X(int, bottomPadding, BottomPadding, 0) \
-    X(int, leftPadding, LeftPadding, 0) \
-    X(int, rightPadding, RightPadding, 0) \
-    X(int, topMargin, TopMargin, 0) \
-    X(int, bottomMargin, BottomMargin, 0) \
-    X(int, leftMargin, LeftMargin, 0) \
-    X(int, rightMargin, RightMargin, 0) \
-    X(QString, topPaddingType, TopPaddingType, QString()) \
-    X(QString, bottomPaddingType, BottomPaddingType, QString()) \
-    X(QString, leftPaddingType, LeftPaddingType, QString()) \
-    X(QString, rightPaddingType, RightPaddingType, QString()) \
-    X(QString, topMarginType, TopMarginType, QString()) \
-    X(QString, bottomMarginType, BottomMarginType, QString()) \
-    X(QString, leftMarginType, LeftMarginType, QString()) \
-    X(QString, rightMarginType, RightMarginType, QString()) \
+    ZIB_BOX_MODEL_FIELDS(X) \
     X(float, topMarginInPx, TopMarginInPx, 0.0f) \
     X(float, bottomMarginInPx, BottomMarginInPx, 0.0f) \
     X(float, leftMarginInPx, LeftMarginInPx, 0.0f) \

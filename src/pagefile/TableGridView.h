@@ -4,6 +4,7 @@
 // its way to a table graphic. Plain stored values: getters and setters load
 // and store and check nothing. A record fresh from initWithFrame has 0 or
 // none in every field (the reader sets -99 where it means "none").
+#include "model/BoxModelFields.h"
 #include "model/TransformView.h"
 
 #include <QList>
@@ -32,22 +33,7 @@
     X(QString, borderHexColorString, BorderHexColorString, QString()) \
     X(QString, gridType, GridType, QString()) \
     /* Box model: values and units */ \
-    X(int, topPadding, TopPadding, 0) \
-    X(int, bottomPadding, BottomPadding, 0) \
-    X(int, leftPadding, LeftPadding, 0) \
-    X(int, rightPadding, RightPadding, 0) \
-    X(int, topMargin, TopMargin, 0) \
-    X(int, bottomMargin, BottomMargin, 0) \
-    X(int, leftMargin, LeftMargin, 0) \
-    X(int, rightMargin, RightMargin, 0) \
-    X(QString, topPaddingType, TopPaddingType, QString()) \
-    X(QString, bottomPaddingType, BottomPaddingType, QString()) \
-    X(QString, leftPaddingType, LeftPaddingType, QString()) \
-    X(QString, rightPaddingType, RightPaddingType, QString()) \
-    X(QString, topMarginType, TopMarginType, QString()) \
-    X(QString, bottomMarginType, BottomMarginType, QString()) \
-    X(QString, leftMarginType, LeftMarginType, QString()) \
-    X(QString, rightMarginType, RightMarginType, QString()) \
+    ZIB_BOX_MODEL_FIELDS(X) \
     /* Sections */ \
     X(QString, sectionIDString, SectionIDString, QString()) \
     X(int, initialLaunchStateFlag, InitialLaunchStateFlag, 0) \
