@@ -175,3 +175,8 @@ QString StringTables::filled(QString text, const QStringList &values)
     }
     return text;
 }
+
+QString StringTables::counted(qint64 count, const char *one, const char *other)
+{
+    return localized(QString::fromUtf8(count == 1 ? one : other)).arg(count);
+}

@@ -29,6 +29,12 @@ public:
     // Puts `values` in place of a localised text's "%@" markers, in order;
     // markers beyond the values stay.
     static QString filled(QString text, const QStringList &values);
+
+    // A count in words: the localised `one` for a count of one, else the
+    // localised `other`, with the count in place of its "%1" ("%1 recipient"
+    // / "%1 recipients"). Each form is a key of its own, so a language
+    // words both as it needs.
+    static QString counted(qint64 count, const char *one, const char *other);
 };
 
 // The entry for an English text in the default table: the short form the

@@ -55,3 +55,16 @@ TEST_F(TablesFixture, EnglishNeedsNoFileAndLanguageChangeReloads)
     StringTables::setLanguages({"de"});
     EXPECT_EQ(StringTables::localized("Move", "UndoStrings"), "Bewegen");
 }
+
+TEST_F(TablesFixture, ACountTakesTheFormOfItsNumberInTheUsersLanguage)
+{
+    testsupport::writeFile(dir.path() + "/Localizable.de.json",
+                           R"({"%1 recipient": "%1 Empfänger", "%1 recipients": "%1 Empfänger insgesamt"})");
+    StringTables::setLanguages({"en"});
+    EXPECT_EQ(StringTables::counted(1, "%1 recipient", "%1 recipients"), "1 recipient");
+    EXPECT_EQ(StringTables::counted(0, "%1 recipient", "%1 recipients"), "0 recipients");
+    EXPECT_EQ(StringTables::counted(251, "%1 recipient", "%1 recipients"), "251 recipients");
+    StringTables::setLanguages({"de"});
+    EXPECT_EQ(StringTables::counted(1, "%1 recipient", "%1 recipients"), QString::fromUtf8("1 Empfänger"));
+    EXPECT_EQ(StringTables::counted(2, "%1 recipient", "%1 recipients"), QString::fromUtf8("2 Empfänger insgesamt"));
+}
