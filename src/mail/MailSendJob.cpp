@@ -101,14 +101,19 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     });
     if (onRecipient)
         client.setRecipientProgress(onRecipient);
-    if (onMessage)
-        client.setMessageProgress(onMessage);
+    if (onMessage || request.onDelivered)
+        client.setMessageProgress([&](int sent, int total) {
+            if (request.onDelivered)
+                request.onDelivered(client.deliveredRecipients());
+            if (onMessage)
+                onMessage(sent, total);
+        });
     if (cancel)
         client.setCancelFlag(cancel);
     const bool ok = client.send(a.senderAddress, envelope, bytes);
     if (outcome)
         *outcome = MailSendOutcome{client.deliveredRecipients(), client.unconfirmedRecipients(),
-                                   client.notSentRecipients(), client.stopReason()};
+                                   client.notSentRecipients(), client.stopReason(), client.stoppedAtLogin()};
     if (ok) {
         if (log)
             *log = kMailSentLog;

@@ -97,6 +97,9 @@ public:
     // Why the last send stopped, in the server's words on the message it
     // stopped at (lastError() without the count of who has the mail).
     QString stopReason() const { return m_stopReason; }
+    // Whether the last send stopped because the server refused the login or
+    // wants one: the Sender Settings are where that is put right.
+    bool stoppedAtLogin() const { return m_stoppedAtLogin; }
     // The address refused by the server on the last send, if any.
     QString refusedRecipient() const { return m_refusedRecipient; }
     // The exchange of the last send as the server answered it (commands and
@@ -119,6 +122,7 @@ private:
         bool uncertain = false;         // broke after the whole message went out
         int accepted = 0;               // recipients the server took
         bool reusedAndLost = false;     // a kept connection found closed, nothing sent
+        bool login = false;             // the server refused the login or wants one
         QString error;
     };
     // One message to `recipients` over one connection.
@@ -137,6 +141,7 @@ private:
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;
     QString m_stopReason;
+    bool m_stoppedAtLogin = false;
     QString m_refusedRecipient;
     QStringList m_unconfirmed;
     QStringList m_delivered;

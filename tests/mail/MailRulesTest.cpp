@@ -322,7 +322,8 @@ TEST(ImageMapEmailTest, AreasOfAPageInOrder)
                                   QStringLiteral("https://text.html"), QStringLiteral("https://cell1.html"),
                                   QStringLiteral("https://cell0.html")}));
     ASSERT_EQ(areas.size(), 5);
-    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html"), {}}));
+    // A picture's area is read by its words: a plain name without a tooltip.
+    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html"), QStringLiteral("Picture")}));
     EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html"), {}}));
 }
 

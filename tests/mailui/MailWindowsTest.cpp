@@ -1138,7 +1138,8 @@ TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableTe
         UserDefaults &d = UserDefaults::standard();
         d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
         d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-        d.setString(QStringLiteral("Offers"), MailKeys::mailSubject);
+        // Each edition's own mail: the same page and subject to the same reader would be a second copy.
+        d.setString(QStringLiteral("Offers from ") + edition, MailKeys::mailSubject);
         auto g = std::make_shared<SKTText>();
         g->initWithProperties({});
         g->setTextType(QStringLiteral("Text"));
@@ -1671,7 +1672,9 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
         QDir(root + QStringLiteral("/sink")).removeRecursively();
         ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
                                QStringLiteral("--busy-after"), QStringLiteral("2")}));
-        SKTWindowController *w = start(edition, QStringLiteral("Spring"));
+        // Each edition's own subject: the same mail to the same readers would be asked about.
+        const QString spring = QStringLiteral("Spring in ") + edition;
+        SKTWindowController *w = start(edition, spring);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(sendFromToolbar(w));
         ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
@@ -1687,7 +1690,7 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
         // answer sends to the 51 the mail has not reached.
         w->close();
         delegate.reset();
-        w = start(edition, QStringLiteral("Spring"));
+        w = start(edition, spring);
         ASSERT_NE(w, nullptr);
         Alert::queueResponse(Alert::FirstButton);
         ASSERT_TRUE(sendFromToolbar(w));
@@ -1708,7 +1711,7 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
         w->close();
         for (const QString &old : QDir(m_sinkDir).entryList(QDir::Files))
             QFile::remove(m_sinkDir + u'/' + old);
-        w = start(edition, QStringLiteral("Summer"));
+        w = start(edition, QStringLiteral("Summer in ") + edition);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(sendFromToolbar(w));
         EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
@@ -1719,7 +1722,8 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
 
 // A mail none of whose recipients confirmed it: the next Send names its
 // choices, and "Send to the 3 not confirmed" sends it to them. The page with
-// another text is another mail: it goes without a question.
+// another text is a later version of the mail: it asks, naming who may have
+// the earlier one.
 TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
 {
     ASSERT_TRUE(startSink({QStringLiteral("--drop-data-at"), QStringLiteral("1")}));
@@ -1752,8 +1756,12 @@ TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
     };
     ASSERT_TRUE(send(written, Alert::FirstButton));
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The mail may have been delivered")});
-    ASSERT_TRUE(send(written + QStringLiteral(" and more"), Alert::FirstButton));
-    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    // The page with another text is a new version of the mail: all three
+    // may have the earlier one, so it asks, and goes to everyone on purpose.
+    ASSERT_TRUE(send(written + QStringLiteral(" and more"), Alert::SecondButton));
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Send the new version?"), QStringLiteral("Mail Sent")}));
+    EXPECT_TRUE(Alert::recorded().value(0).text.contains(QStringLiteral("3 recipients already have an earlier version")))
+        << Alert::recorded().value(0).text.toStdString();
     ASSERT_TRUE(send(written, Alert::SecondButton));
     const QList<Alert::Record> alerts = Alert::recorded();
     ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
