@@ -101,12 +101,16 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     });
     if (onRecipient)
         client.setRecipientProgress(onRecipient);
-    if (onMessage || request.onDelivered)
+    if (onMessage || request.onRecipientsSettled)
         client.setMessageProgress([&](int sent, int total) {
-            if (request.onDelivered)
-                request.onDelivered(client.deliveredRecipients());
+            if (request.onRecipientsSettled)
+                request.onRecipientsSettled(client.deliveredRecipients(), {});
             if (onMessage)
                 onMessage(sent, total);
+        });
+    if (request.onRecipientsSettled)
+        client.setMessageStarting([&](const QStringList &part) {
+            request.onRecipientsSettled(client.deliveredRecipients(), part);
         });
     if (cancel)
         client.setCancelFlag(cancel);

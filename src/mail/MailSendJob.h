@@ -32,11 +32,12 @@ struct MailSendRequest
     // the lists.
     QStringList envelopeOnly;
     QString caFile;           // empty: the transferCAFile setting
-    // Called on the sending thread each time the server has taken a message,
-    // with every address of this send it has confirmed so far, before the
-    // next message goes: a record kept here knows which messages went even
-    // when the process dies in between.
-    std::function<void(const QStringList &delivered)> onDelivered;
+    // Called on the sending thread before each message goes (with its
+    // recipients as `underWay`) and after the server took it (with
+    // `underWay` empty); `delivered` holds every address of this send the
+    // server has confirmed so far. A record kept here knows which messages
+    // went even when the process dies in between.
+    std::function<void(const QStringList &delivered, const QStringList &underWay)> onRecipientsSettled;
     int connectTimeoutMs = 15000;
 
     // The account from the settings, `emailOption` and `transferCAFile` from

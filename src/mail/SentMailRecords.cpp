@@ -324,11 +324,13 @@ SentMailRecord SentMailRecords::merged(const SentMailRecord &before, const MailS
     return r;
 }
 
-SentMailRecord SentMailRecords::during(const SentMailRecord &going, const QStringList &delivered)
+SentMailRecord SentMailRecords::during(const SentMailRecord &before, const QStringList &delivered,
+                                       const QStringList &underWay)
 {
-    SentMailRecord r = going;
-    r.delivered = RepeatFilter::eachAddressOnce(going.delivered + delivered);
-    r.unconfirmed = RepeatFilter::addressesAmong(going.unconfirmed, r.delivered, false);
+    SentMailRecord r = before;
+    r.delivered = RepeatFilter::eachAddressOnce(before.delivered + delivered);
+    r.unconfirmed =
+        RepeatFilter::addressesAmong(RepeatFilter::eachAddressOnce(before.unconfirmed + underWay), r.delivered, false);
     return r;
 }
 

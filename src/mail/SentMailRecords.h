@@ -95,10 +95,12 @@ public:
 
     // The record after a send to part of `envelope` that ended with `outcome`.
     static SentMailRecord merged(const SentMailRecord &before, const MailSendOutcome &outcome);
-    // The record while a send is under way, after the server took the
-    // messages for `delivered` (of this send): they have it; the others the
-    // send is for may.
-    static SentMailRecord during(const SentMailRecord &going, const QStringList &delivered);
+    // The record while a send is under way: `before` it began, the server
+    // has taken the messages for `delivered` (of this send), and the message
+    // for `underWay` is going (empty between messages). Those of the send
+    // not yet reached are not in it.
+    static SentMailRecord during(const SentMailRecord &before, const QStringList &delivered,
+                                 const QStringList &underWay);
     // Whether the record leaves nobody of `envelope` unreached or unsure.
     static bool reachesEveryone(const SentMailRecord &record, const QStringList &envelope);
     static SentMailPlan plan(const SentMailRecord &record, const QStringList &envelope);

@@ -634,6 +634,8 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     bool retried = false;
     while (!left.isEmpty()) {
         const QStringList part = left.mid(0, perMessage);
+        if (m_messageStarting)
+            m_messageStarting(part);
         const Attempt attempt = sendMessage(from, part, message, int(recipients.size() - left.size()),
                                             int(recipients.size()));
         if (!attempt.sent && attempt.reusedAndLost && !retried) {

@@ -69,6 +69,10 @@ public:
     // many so far, of how many the recipients need).
     using MessageProgress = std::function<void(int sent, int total)>;
     void setMessageProgress(const MessageProgress &progress) { m_messageProgress = progress; }
+    // Called on the sending thread before each message goes, with the
+    // recipients it is for.
+    using MessageStarting = std::function<void(const QStringList &recipients)>;
+    void setMessageStarting(const MessageStarting &starting) { m_messageStarting = starting; }
 
     // Sends `message` (CRLF lines, dot-stuffing is done here) from `from` to
     // every address of `recipients`. True only when the server accepted
@@ -135,6 +139,7 @@ private:
     Progress m_progress;
     RecipientProgress m_recipientProgress;
     MessageProgress m_messageProgress;
+    MessageStarting m_messageStarting;
     int m_messagesSent = 0;
     int m_messageCount = 0;
     std::atomic<bool> m_cancelled{false};

@@ -1887,3 +1887,323 @@ TEST_F(MailWindowsTest, TheAddressBookOpensAgainHoweverItWasClosed)
 }
 
 } // namespace
+
+namespace {
+
+// The sent record across the roads a user takes to the same mail again, in
+// each mail edition: against the sink, counting who received what.
+class SentMailRoads : public MailWindowsTest
+{
+protected:
+    virtual QString edition() const = 0;
+
+    // 250 BCC readers (and the sender's own copy) for the page of `site`.
+    SKTWindowController *openNewsletter(const QString &subject, int readers = 250,
+                                        const QString &site = QStringLiteral("/site"))
+    {
+        startEdition(edition());
+        SKTWindowController *w =
+            delegate->launchSelectedWebsite(siteWith(root + site, {QStringLiteral("page1")}), false);
+        if (!w)
+            return nullptr;
+        storeAccount(QString());
+        UserDefaults &d = UserDefaults::standard();
+        d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+        d.setString(QString(), MailKeys::toList);
+        d.setString(subject, MailKeys::mailSubject);
+        QString bcc;
+        for (int i = 0; i < readers; ++i)
+            bcc += QStringLiteral("reader%1@x.test,").arg(i);
+        d.setString(bcc, MailKeys::bccList);
+        Alert::clearRecorded();
+        return w;
+    }
+
+    // Send from the toolbar, the review's Send, then whatever the queued
+    // answers make of the questions; ends when the send (or the question) did.
+    ::testing::AssertionResult sendOnce(SKTWindowController *w, const QList<int> &answers = {})
+    {
+        MailCommands *mail = w->findChild<MailCommands *>();
+        QString why;
+        if (!mail || !clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
+        ReviewMailDataWindowController *review = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    review = w->findChild<ReviewMailDataWindowController *>();
+                    return review && review->isVisible();
+                },
+                testsupport::scaledMs(20000)))
+            return ::testing::AssertionFailure() << "no review; alerts: " << alertTitles().join(u'|').toStdString();
+        Alert::clearRecorded();
+        for (int a : answers)
+            Alert::queueResponse(a);
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(60000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Every address the sink got, and how often.
+    ::testing::AssertionResult eachReceivedOnce(int addresses)
+    {
+        const QMap<QString, int> got = receivedEnvelopes();
+        if (got.size() != addresses)
+            return ::testing::AssertionFailure() << got.size() << " addresses received, not " << addresses;
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            if (it.value() != 1)
+                return ::testing::AssertionFailure() << it.key().toStdString() << " received " << it.value() << " copies";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::shared_ptr<SKTText> firstText(SKTWindowController *w)
+    {
+        for (const auto &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+                return t;
+        return nullptr;
+    }
+};
+
+class SentMailRecordTest : public SentMailRoads, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString edition() const override { return QString::fromLatin1(GetParam()); }
+};
+
+const char *const kRecordEditions[] = {"Ossel RED Email Designer", "Krandel Mails Pro 2", "Krandel Mails Express",
+                                       "Nimbel Email Templates"};
+
+std::string editionRowName(const ::testing::TestParamInfo<const char *> &info)
+{
+    std::string name;
+    for (const char *c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+// A mail that reached all 251 asks before it goes again, now and after a
+// restart; its default sends nothing, and Send Again sends on purpose.
+TEST_P(SentMailRecordTest, AMailThatReachedEveryoneAsksBeforeItGoesAgainAlsoAfterARestart)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining")}));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Newsletter"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    ASSERT_TRUE(eachReceivedOnce(251));
+    const qsizetype messages = received().size();
+    const auto asked = [&] {
+        const QList<Alert::Record> alerts = Alert::recorded();
+        if (alerts.size() != 1)
+            return ::testing::AssertionFailure() << alertTitles().join(u'|').toStdString();
+        if (alerts.at(0).title != QLatin1String("Send this mail again?")
+            || !alerts.at(0).text.contains(QStringLiteral("This mail was sent to all 251 on "))
+            || alerts.at(0).buttons != QStringList{QStringLiteral("Don't Send"), QStringLiteral("Send Again")})
+            return ::testing::AssertionFailure() << alerts.at(0).text.toStdString() << " / "
+                                                 << alerts.at(0).buttons.join(u'|').toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(sendOnce(w)); // the question's default
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(received().size(), messages);
+
+    w->close();
+    delegate.reset();
+    w = openNewsletter(QStringLiteral("Newsletter"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(received().size(), messages);
+
+    // On purpose: everyone gets it again.
+    ASSERT_TRUE(sendOnce(w, {Alert::SecondButton}));
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Send this mail again?"), QStringLiteral("Mail Sent")}));
+    const QMap<QString, int> got = receivedEnvelopes();
+    EXPECT_EQ(got.size(), 251);
+    EXPECT_EQ(got.value(QStringLiteral("reader7@x.test")), 2);
+    w->close();
+}
+
+// A mail the server stopped after 200, saved under another name (or, where
+// there is no Save As, moved and renamed): Send asks,
+// its default goes to the 51 only, and its "Mail Sent" claims no copy for the
+// sender, who had one from the first send.
+TEST_P(SentMailRecordTest, APartlySentMailSavedUnderAnotherNameReachesOnlyTheOthers)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Open Day"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
+    ASSERT_EQ(receivedEnvelopes().size(), 200);
+    ASSERT_EQ(receivedEnvelopes().value(QStringLiteral("ann@x.test")), 1);
+
+    const QString ext = EditionSettings::shared().pageDocumentExtension;
+    QString why;
+    if (edition() != QLatin1String("Nimbel Email Templates")) {
+        const QString renamed = root + QStringLiteral("/site/open-day.") + ext;
+        FilePanel::queueAnswer(renamed);
+        ASSERT_TRUE(choose(w, {QStringLiteral("File"), QStringLiteral("Save As...")}, &why)) << why.toStdString();
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).absoluteFilePath(), QFileInfo(renamed).absoluteFilePath());
+    } else {
+        // No Save As here: the page moved into another folder under another name.
+        w->close();
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/moved")));
+        ASSERT_TRUE(QFile::rename(root + QStringLiteral("/site/page1.") + ext, root + QStringLiteral("/moved/open-day.") + ext));
+        startEdition(edition());
+        w = delegate->launchSelectedWebsite(root + QStringLiteral("/moved"), false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->document()->fileURL().endsWith(QStringLiteral("/moved/open-day.") + ext));
+        UserDefaults::standard().setString(QStringLiteral("Open Day"), MailKeys::mailSubject);
+    }
+
+    ASSERT_TRUE(sendOnce(w)); // "Leave Them Out"
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients"))) << alerts.at(0).text.toStdString();
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent"));
+    EXPECT_FALSE(alerts.at(1).text.contains(QStringLiteral("A copy of this email has been sent"))) << alerts.at(1).text.toStdString();
+    EXPECT_TRUE(alerts.at(1).text.contains(QStringLiteral("No copy went to ann@x.test"))) << alerts.at(1).text.toStdString();
+    EXPECT_TRUE(eachReceivedOnce(251));
+    w->close();
+}
+
+// A typo fixed after the server stopped at 200: Send says 200 have the
+// earlier version, and its default sends the new one to the 51 others only.
+TEST_P(SentMailRecordTest, AnEditAfterAPartialSendNamesWhoHasTheEarlierVersion)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Concert"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(receivedEnvelopes().size(), 200);
+    const std::shared_ptr<SKTText> text = firstText(w);
+    ASSERT_NE(text, nullptr);
+    text->setTextString(text->textString() + QStringLiteral(" (corrected)"));
+
+    ASSERT_TRUE(sendOnce(w));
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send the new version?"));
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("200 recipients already have an earlier version")))
+        << alerts.at(0).text.toStdString();
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("51 recipients have not had it yet")))
+        << alerts.at(0).text.toStdString();
+    EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("Send to the 51 Others Only"),
+                                                 QStringLiteral("Send to Everyone"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent"));
+    EXPECT_TRUE(eachReceivedOnce(251));
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SentMailRecordTest, ::testing::ValuesIn(kRecordEditions), editionRowName);
+
+// A sent record damaged in each way a disk or an editor leaves it: the next
+// Send says so, keeps the file aside as it was and asks; its default sends
+// nothing, and so does the Send after it.
+struct RecordDamage
+{
+    const char *name;
+    const char *edition;
+    std::function<QByteArray(const QByteArray &)> damage;
+};
+
+
+const RecordDamage kDamages[] = {
+    {"Truncated", "Ossel RED Email Designer", [](const QByteArray &b) { return b.left(b.size() / 2); }},
+    {"Emptied", "Krandel Mails Pro 2", [](const QByteArray &) { return QByteArray(); }},
+    {"PrefixedWithNuls", "Krandel Mails Express", [](const QByteArray &b) { return QByteArray(64, '\0') + b; }},
+    {"AJsonArray", "Nimbel Email Templates", [](const QByteArray &b) { return "[" + b + "]"; }},
+    {"TrailingGarbage", "Ossel RED Email Designer", [](const QByteArray &b) { return b + "\n}\x01garbage"; }},
+    {"DeliveredAsText", "Krandel Mails Pro 2",
+     [](const QByteArray &b) {
+         QJsonObject all = QJsonDocument::fromJson(b).object();
+         for (const QString &key : all.keys()) {
+             QJsonObject o = all.value(key).toObject();
+             QStringList addresses;
+             for (const QJsonValue &v : o.value(QStringLiteral("delivered")).toArray())
+                 addresses << v.toString();
+             o.insert(QStringLiteral("delivered"), addresses.join(u','));
+             all.insert(key, o);
+         }
+         return QJsonDocument(all).toJson();
+     }},
+};
+
+class DamagedSentMailRecordTest : public SentMailRoads, public ::testing::WithParamInterface<RecordDamage>
+{
+protected:
+    QString edition() const override { return QString::fromLatin1(GetParam().edition); }
+};
+
+// 999 readers and the sender, 600 of them reached before the server said
+// no more; another mail's record beside it. Damaged, the record is told,
+// set aside byte for byte and asked about; nobody gets the mail unasked.
+TEST_P(DamagedSentMailRecordTest, IsToldKeptAsideAndAskedAboutAndNothingGoesUnasked)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("6")}));
+    const QString otherKey = SentMailRecords::versionKey(QStringLiteral("Another mail"), "its body");
+    SentMailRecord other;
+    other.delivered = QStringList{QStringLiteral("kept@x.test")};
+    other.subject = QStringLiteral("Another mail");
+    ASSERT_TRUE(SentMailRecords().store(otherKey, other));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Members"), 999);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(receivedEnvelopes().size(), 600);
+    const qsizetype messages = received().size();
+
+    const QString live = SentMailRecords::defaultPath();
+    const QByteArray damaged = GetParam().damage(testsupport::readFile(live));
+    ASSERT_TRUE(testsupport::writeFile(live, damaged));
+    const auto askedAboutTheRecord = [&] {
+        const QList<Alert::Record> alerts = Alert::recorded();
+        if (alerts.size() != 1 || alerts.at(0).title != QLatin1String("The Record of Sent Mail Cannot Be Read")
+            || alerts.at(0).buttons != QStringList{QStringLiteral("Don't Send"), QStringLiteral("Send to Everyone")}
+            || !alerts.at(0).text.contains(QStringLiteral("any of its 1000 recipients")))
+            return ::testing::AssertionFailure() << alertTitles().join(u'|').toStdString() << ": "
+                                                 << alerts.value(0).text.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(sendOnce(w));
+    EXPECT_TRUE(askedAboutTheRecord());
+    EXPECT_EQ(received().size(), messages);
+    // Kept aside as it was, never written over; the live record names it.
+    const QFileInfoList aside = QDir(QFileInfo(live).absolutePath())
+                                    .entryInfoList({QStringLiteral("sent-mail.unreadable-*.json")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(testsupport::readFile(aside.first().filePath()), damaged);
+    EXPECT_TRUE(Alert::recorded().value(0).text.contains(aside.first().fileName()))
+        << Alert::recorded().value(0).text.toStdString();
+    EXPECT_TRUE(testsupport::readFile(live).contains(aside.first().fileName().toUtf8()));
+
+    // The next Send, after a restart too, asks again.
+    w->close();
+    delegate.reset();
+    w = openNewsletter(QStringLiteral("Members"), 999);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    EXPECT_TRUE(askedAboutTheRecord());
+    EXPECT_EQ(received().size(), messages);
+    EXPECT_EQ(QDir(QFileInfo(live).absolutePath())
+                  .entryList({QStringLiteral("sent-mail.unreadable-*.json")}, QDir::Files)
+                  .size(),
+              1);
+    w->close();
+}
+
+std::string damageRowName(const ::testing::TestParamInfo<RecordDamage> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedSentMailRecordTest, ::testing::ValuesIn(kDamages), damageRowName);
+
+} // namespace

@@ -524,6 +524,9 @@ bool MailCommands::askBeforeSending(const SentMailFindings &found, const QString
             if (!rest.isEmpty())
                 lines << localizedCount("%1 recipient the mail was not sent to gets it either way.",
                                         "%1 recipients the mail was not sent to get it either way.", rest.size());
+            if (const qsizetype had = RepeatFilter::addressesAmong(rest, found.earlier, true).size(); had > 0)
+                lines << localizedCount("%1 of them already has an earlier version of this mail.",
+                                        "%1 of them already have an earlier version of this mail.", had);
             QStringList buttons{localized("Leave Them Out")};
             if (!plan.unsure.isEmpty())
                 buttons << localizedCount("Send to the %1 not confirmed", "Send to the %1 not confirmed",
@@ -607,9 +610,11 @@ void MailCommands::sendPreparedMail()
         before.pages << mail.page;
     before.lineage = found.lineage.isEmpty() ? mail.versionKey : found.lineage;
     m_sendingKey = found.exact ? found.exactKey : mail.versionKey;
-    m_sendingEnvelope = envelope;
-    m_recordBefore = before;
     const QStringList going = request.envelopeOnly.isEmpty() ? envelope : request.envelopeOnly;
+    // Those left out on purpose because they have an earlier version are
+    // not this send's to reach.
+    m_sendingEnvelope = RepeatFilter::addressesAmong(envelope, going + before.delivered + before.unconfirmed, true);
+    m_recordBefore = before;
     m_senderCopy = RepeatFilter::addressesAmong(going, {request.account.senderAddress}, true).size() > 0;
     // Until the server says otherwise, those this send goes to may have it:
     // a crash or a kill in the middle leaves them to be asked about. Each
@@ -620,9 +625,10 @@ void MailCommands::sendPreparedMail()
         QString error;
         if (!records.store(m_sendingKey, sending, &error))
             qCWarning(lcMail).noquote() << "who the mail reaches is not kept:" << error;
-        request.onDelivered = [path = records.path(), key = m_sendingKey, sending](const QStringList &delivered) {
+        request.onRecipientsSettled = [path = records.path(), key = m_sendingKey,
+                                       before](const QStringList &delivered, const QStringList &underWay) {
             QString error;
-            if (!SentMailRecords(path).store(key, SentMailRecords::during(sending, delivered), &error))
+            if (!SentMailRecords(path).store(key, SentMailRecords::during(before, delivered, underWay), &error))
                 qCWarning(lcMail).noquote() << "who the mail reached is not kept:" << error;
         };
     }
@@ -695,8 +701,12 @@ MailCommands::MailIdentity MailCommands::sentMailIdentity() const
             html.replace(moment.toUtf8(), QByteArray());
     QByteArray placeless = html;
     QStringList places{QFileInfo(m_htmlPath).absolutePath(), doc().tempSavePathLocal(), doc().fileURL(),
-                       QFileInfo(doc().fileURL()).absolutePath(), QFileInfo(doc().fileURL()).completeBaseName(),
-                       doc().pageName()};
+                       QFileInfo(doc().fileURL()).absolutePath()};
+    // The page's name where it names the page: its objects' class names
+    // ("page_text1"), its picture folder and files; never in its text.
+    for (const QString &name : {doc().pageName(), QFileInfo(doc().fileURL()).completeBaseName()})
+        if (!name.isEmpty())
+            places << name + u'_' << name + u'/' << name + u'.';
     // The longest first, so a name inside a path goes with its path.
     std::sort(places.begin(), places.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &place : places)
