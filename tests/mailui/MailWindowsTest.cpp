@@ -54,6 +54,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -2205,5 +2206,95 @@ std::string damageRowName(const ::testing::TestParamInfo<RecordDamage> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedSentMailRecordTest, ::testing::ValuesIn(kDamages), damageRowName);
+
+} // namespace
+
+namespace {
+
+// A mailing of 1,000 in messages of 100, its process killed with SIGKILL
+// while the server holds the fourth: the record written after each message
+// knows the 300 delivered, the 100 under way as unsure and the 600 not
+// sent. The next Send, in a new process, says so, and its default goes to
+// the 600 only: nobody gets a second copy.
+TEST_F(MailWindowsTest, AKillBetweenMessagesLeavesTheDeliveredMessagesKnown)
+{
+    const QString edition = QStringLiteral("Ossel RED Email Designer");
+    const auto openMembers = [&]() -> SKTWindowController * {
+        SKTWindowController *w = openMailPage(edition, QString(), QStringLiteral("Members"), QStringLiteral("attachment"));
+        QString bcc;
+        for (int i = 0; i < 999; ++i)
+            bcc += QStringLiteral("member%1@x.test,").arg(i);
+        UserDefaults::standard().setString(bcc, MailKeys::bccList);
+        return w;
+    };
+    const QByteArray childSetting = qgetenv("ZIB_TEST_SEND_UNTIL_KILLED");
+    if (!childSetting.isEmpty()) {
+        // The child: the parent's sink and the parent's record.
+        const QList<QByteArray> parts = childSetting.split('\n');
+        ASSERT_EQ(parts.size(), 2);
+        m_port = parts.at(0).toInt();
+        qputenv("XDG_DATA_HOME", parts.at(1));
+        SKTWindowController *w = openMembers();
+        ASSERT_NE(w, nullptr);
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        ASSERT_TRUE(review && review->isVisible());
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        QTest::qWait(testsupport::scaledMs(30000));
+        FAIL() << "the send was not killed";
+    }
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--hold-after"), QStringLiteral("3")}));
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIB_TEST_SEND_UNTIL_KILLED"), QString::number(m_port) + u'\n' + dataHome);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MailWindowsTest.AKillBetweenMessagesLeavesTheDeliveredMessagesKnown")});
+    ASSERT_TRUE(child.waitForStarted(testsupport::scaledMs(10000)));
+    const bool held = QTest::qWaitFor([&] { return QFileInfo::exists(m_sinkDir + QStringLiteral("/held")); },
+                                      testsupport::scaledMs(25000));
+    child.kill(); // SIGKILL: no handler, no last write
+    child.waitForFinished(testsupport::scaledMs(5000));
+    ASSERT_TRUE(held) << child.readAll().toStdString();
+    ASSERT_EQ(received().size(), 3);
+
+    // What the record says, as the next process reads it.
+    const QJsonObject all = QJsonDocument::fromJson(testsupport::readFile(SentMailRecords::defaultPath())).object();
+    ASSERT_EQ(all.size(), 1) << testsupport::readFile(SentMailRecords::defaultPath()).left(400).toStdString();
+    const QJsonObject record = all.begin().value().toObject();
+    EXPECT_EQ(record.value(QStringLiteral("delivered")).toArray().size(), 300);
+    EXPECT_EQ(record.value(QStringLiteral("unconfirmed")).toArray().size(), 100);
+
+    SKTWindowController *w = openMembers();
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton); // then "Leave Them Out"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(30000)));
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    for (const char *line : {"delivered to 300 of its recipients before", "may already have been delivered to 100 recipients",
+                             "600 recipients the mail was not sent to get it either way"})
+        EXPECT_TRUE(alerts.at(0).text.contains(QString::fromLatin1(line))) << line << " in " << alerts.at(0).text.toStdString();
+    // The 100 left out are still unsure: the end says so.
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("The mail may have been delivered"));
+    EXPECT_TRUE(alerts.at(1).text.contains(QStringLiteral("Delivered: 900")) && alerts.at(1).text.contains(QStringLiteral("Not sent: 0")))
+        << alerts.at(1).text.toStdString();
+    const QMap<QString, int> got = receivedEnvelopes();
+    EXPECT_EQ(got.size(), 900);
+    for (auto it = got.cbegin(); it != got.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    w->close();
+}
 
 } // namespace
