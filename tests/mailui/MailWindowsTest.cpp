@@ -14,6 +14,7 @@
 #include "mail/SavedMailingLists.h"
 #include "mail/SentMailRecords.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "platform/AlertWindow.h"
 #include "platform/CloudStorageClient.h"
@@ -2150,11 +2151,11 @@ TEST_P(DamagedSentMailRecordTest, IsToldKeptAsideAndAskedAboutAndNothingGoesUnas
 {
     ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
                            QStringLiteral("--busy-after"), QStringLiteral("6")}));
-    const QString otherKey = SentMailRecords::versionKey(QStringLiteral("Another mail"), "its body");
-    SentMailRecord other;
-    other.delivered = QStringList{QStringLiteral("kept@x.test")};
-    other.subject = QStringLiteral("Another mail");
-    ASSERT_TRUE(SentMailRecords().store(otherKey, other));
+    // Another mail's record, as a record file holds it.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SentMailRecords::defaultPath()).absolutePath()));
+    ASSERT_TRUE(testsupport::writeFile(SentMailRecords::defaultPath(),
+                                       "{\"" + QByteArray(64, 'a') + "\":{\"delivered\":[\"kept@x.test\"],"
+                                       "\"unconfirmed\":[],\"subject\":\"Another mail\"}}"));
     SKTWindowController *w = openNewsletter(QStringLiteral("Members"), 999);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(sendOnce(w));
@@ -2295,6 +2296,134 @@ TEST_F(MailWindowsTest, AKillBetweenMessagesLeavesTheDeliveredMessagesKnown)
     for (auto it = got.cbegin(); it != got.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
     w->close();
+}
+
+} // namespace
+
+namespace {
+
+class ImageMapWordingTest : public MailWindowsTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// A linked picture with the tooltip "Flower" between the page's text and
+// more text below, and a footer typed into the recipient sheet: the
+// received mail's area carries the picture's words as alt, and its plain
+// text gives the link after those words, where the picture is, before the
+// text below and the footer; no bare address trails the mail.
+TEST_P(ImageMapWordingTest, APicturesLinkReadsWhereThePictureIsWithItsWords)
+{
+    ASSERT_TRUE(startSink());
+    const QString edition = QString::fromLatin1(GetParam());
+    SKTWindowController *w = openMailPage(edition, QStringLiteral("b@x.test"), QStringLiteral("Flowers from ") + edition,
+                                          QStringLiteral("attachment"));
+    ASSERT_NE(w, nullptr);
+    QImage pixels(120, 80, QImage::Format_ARGB32);
+    pixels.fill(QColor(200, 40, 60));
+    auto picture = std::make_shared<SKTImage>();
+    picture->initWithProperties({});
+    picture->setInputImage(pixels);
+    picture->set_contents(pixels);
+    picture->setImageName(QStringLiteral("image1"));
+    picture->setImageType(QStringLiteral("PNG"));
+    picture->setSlideShowNumber(-99);
+    picture->setGalleryNumber(-99);
+    picture->setBounds(QRectF(40, 200, 120, 80));
+    picture->setLink(QStringLiteral("shop@example.test"));
+    picture->setAltText(QStringLiteral("Flower"));
+    w->document()->addInGraphics(picture);
+    auto below = std::make_shared<SKTText>();
+    below->initWithProperties({});
+    below->setTextType(QStringLiteral("Text"));
+    below->setBounds(QRectF(40, 400, 300, 60));
+    below->setTextString(QStringLiteral("Open every day"));
+    w->document()->addInGraphics(below);
+
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->footerTextView()->setFocus();
+    QTest::keyClicks(sheet->footerTextView(), QStringLiteral("Sent by the garden club"));
+    QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
+    ReviewMailDataWindowController *review = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            review = w->findChild<ReviewMailDataWindowController *>();
+            return review && review->isVisible();
+        },
+        testsupport::scaledMs(20000)))
+        << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(sendFromReview(w, review));
+    const QString got = readReceived(QStringLiteral(
+        "import json\n"
+        "plain=next(p for p in m.walk() if p.get_content_type()=='text/plain').get_content()\n"
+        "areas=re.findall(r'<area\\b[^>]*>',html)\n"
+        "print(json.dumps({'areas':areas,'plain':plain}))\n"));
+    const QJsonObject parsed = QJsonDocument::fromJson(got.toUtf8()).object();
+    ASSERT_FALSE(parsed.isEmpty()) << got.toStdString();
+    const QString plain = parsed.value(QStringLiteral("plain")).toString();
+    QStringList areas;
+    for (const QJsonValue &a : parsed.value(QStringLiteral("areas")).toArray())
+        areas << a.toString();
+    ASSERT_EQ(areas.size(), 1) << areas.join(u' ').toStdString();
+    EXPECT_TRUE(areas.first().contains(QStringLiteral("href=\"mailto:shop@example.test\"")) &&
+                areas.first().contains(QStringLiteral("alt=\"Flower\"")))
+        << areas.first().toStdString();
+    const qsizetype link = plain.indexOf(QStringLiteral("Flower (mailto:shop@example.test)"));
+    const qsizetype page = plain.indexOf(QStringLiteral("Text of page1"));
+    const qsizetype after = plain.indexOf(QStringLiteral("Open every day"));
+    const qsizetype footer = plain.indexOf(QStringLiteral("Sent by the garden club"));
+    ASSERT_GE(link, 0) << plain.toStdString();
+    EXPECT_TRUE(page >= 0 && page < link && link < after && after < footer) << plain.toStdString();
+    EXPECT_EQ(plain.count(QStringLiteral("mailto:shop@example.test")), 1) << plain.toStdString();
+    for (const QString &line : plain.split(u'\n'))
+        EXPECT_NE(line.trimmed(), QStringLiteral("mailto:shop@example.test")) << plain.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMapEditions, ImageMapWordingTest,
+                         ::testing::Values("Krandel Mails Pro 2", "Krandel Mails Express"), editionRowName);
+
+// A server that refuses the login, or wants one that was not given: the
+// alert's default button opens the Sender Settings, where that is put
+// right, not the error log.
+TEST_F(MailWindowsTest, ALoginAlertsDefaultOpensTheSenderSettings)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--auth"), QStringLiteral("u1:p1")}));
+    for (const bool withUser : {true, false}) {
+        SCOPED_TRACE(withUser ? "a wrong password" : "no user name");
+        SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+        ASSERT_NE(w, nullptr);
+        UserDefaults &d = UserDefaults::standard();
+        MailSettingsFields f{QStringLiteral("Ann Sender"), QStringLiteral("ann@x.test"), QStringLiteral("127.0.0.1"),
+                             withUser ? QStringLiteral("u1") : QString(), withUser ? QStringLiteral("p2") : QString(),
+                             QString::number(m_port)};
+        ASSERT_TRUE(MailSettings::save(f, d, SecretStore::standard()));
+        MailSettings::storeSegment(2, d);
+        d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+        d.setString(QStringLiteral("Login"), MailKeys::mailSubject);
+        if (MailSettingWindowController *open = MailSettingWindowController::shared(); open && open->isVisible())
+            open->close();
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+        EXPECT_FALSE(sendFromReview(w, review));
+        const QList<Alert::Record> alerts = Alert::recorded();
+        ASSERT_FALSE(alerts.isEmpty());
+        EXPECT_EQ(alerts.last().title, QStringLiteral("Oops, we seem to have run into an error"));
+        EXPECT_TRUE(alerts.last().text.contains(QStringLiteral("login"))) << alerts.last().text.toStdString();
+        EXPECT_EQ(alerts.last().buttons, (QStringList{QStringLiteral("Sender Settings..."), QStringLiteral("View Error Log"),
+                                                      QStringLiteral("Cancel")}));
+        EXPECT_EQ(alerts.last().defaultButton, 0);
+        EXPECT_TRUE(MailSettingWindowController::shared() && MailSettingWindowController::shared()->isVisible());
+        const auto log = DocumentWindowSlots::of(*w->document()).connectionLogController();
+        EXPECT_TRUE(!log || !log->isVisible());
+        EXPECT_TRUE(received().isEmpty());
+        MailSettingWindowController::shared()->close();
+        w->close();
+    }
 }
 
 } // namespace
