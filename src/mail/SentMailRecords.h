@@ -26,11 +26,11 @@ struct SentMailRecord
 {
     QStringList delivered;   // the server confirmed the mail for them
     QStringList unconfirmed; // the whole mail went, the confirmation did not come (or the send never ended)
-    QString subject;
-    QStringList pages;   // every page file the mail was sent from
-    QString lineage;     // shared by the versions of one mail
-    QDateTime updated;   // the last change
-    QDateTime completed; // when a send last left nobody of its envelope unreached
+    QString subject = {};
+    QStringList pages = {};   // every page file the mail was sent from
+    QString lineage = {};     // shared by the versions of one mail
+    QDateTime updated = {};   // the last change
+    QDateTime completed = {}; // when a send last left nobody of its envelope unreached
 };
 
 // What the next send of a mail with a record goes to.
