@@ -609,7 +609,8 @@ void MailCommands::sendPreparedMail()
     if (!before.pages.contains(mail.page))
         before.pages << mail.page;
     before.lineage = found.lineage.isEmpty() ? mail.versionKey : found.lineage;
-    m_sendingKey = found.exact ? found.exactKey : mail.versionKey;
+    // A record kept under the page's path goes over to the mail's own key.
+    m_sendingKey = mail.versionKey;
     const QStringList going = request.envelopeOnly.isEmpty() ? envelope : request.envelopeOnly;
     // Those left out on purpose because they have an earlier version are
     // not this send's to reach.
@@ -625,6 +626,8 @@ void MailCommands::sendPreparedMail()
         QString error;
         if (!records.store(m_sendingKey, sending, &error))
             qCWarning(lcMail).noquote() << "who the mail reaches is not kept:" << error;
+        else if (found.exact && found.exactKey != m_sendingKey && !records.forget(found.exactKey, &error))
+            qCWarning(lcMail).noquote() << "an older record of the mail stays beside it:" << error;
         request.onRecipientsSettled = [path = records.path(), key = m_sendingKey,
                                        before](const QStringList &delivered, const QStringList &underWay) {
             QString error;
@@ -724,7 +727,7 @@ MailCommands::MailIdentity MailCommands::sentMailIdentity() const
         return h.result();
     };
     MailIdentity id;
-    id.page = QFileInfo(doc().fileURL()).absoluteFilePath();
+    id.page = doc().fileURL().isEmpty() ? QString() : QFileInfo(doc().fileURL()).absoluteFilePath();
     id.versionKey = SentMailRecords::versionKey(m_subject, digest(placeless));
     id.legacyKey = SentMailRecords::mailKey(doc().fileURL(), m_subject, digest(html));
     return id;
