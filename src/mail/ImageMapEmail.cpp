@@ -94,6 +94,13 @@ static QString pieceText(const QString &text)
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
+// The words that stand for a picture: its tooltip, else a plain name.
+static QString pictureWords(const SKTGraphic &picture)
+{
+    const QString tooltip = pieceText(picture.altText().trimmed());
+    return tooltip.isEmpty() ? localized("Picture") : tooltip;
+}
+
 QList<ImageMapArea> areasOf(const SKTDocument &document)
 {
     QList<ImageMapArea> out;
@@ -102,8 +109,11 @@ QList<ImageMapArea> areasOf(const SKTDocument &document)
         return nameIndex(a->imageName()) < nameIndex(b->imageName());
     });
     for (const SKTGraphicPtr &g : images)
-        if (auto a = pictureArea(g->bounds(), g->reflection(), g->slideShowNumber(), g->link()))
+        if (auto a = pictureArea(g->bounds(), g->reflection(), g->slideShowNumber(), g->link())) {
+            // A picture's link is read by its words, where the picture is.
+            a->text = pictureWords(*g);
             out.append(*a);
+        }
     for (const SKTGraphicPtr &g : document.textAreas()) {
         if (g->textType() != QLatin1String("Text"))
             continue;
@@ -145,6 +155,11 @@ QString pageTextOf(const SKTDocument &document)
         if (text && g->textType() == QLatin1String("Text") && !text->textString().trimmed().isEmpty())
             pieces.append({g->bounds().topLeft(), text->textString().trimmed()});
     }
+    // A picture with words or a link reads where it stands.
+    for (const SKTGraphicPtr &g : document.images())
+        if (pictureArea(g->bounds(), g->reflection(), g->slideShowNumber(), g->link())
+            || (g->slideShowNumber() == -99 && !g->altText().trimmed().isEmpty()))
+            pieces.append({g->bounds().topLeft(), pictureWords(*g)});
     for (const SKTGraphicPtr &g : document.tables()) {
         const auto *table = dynamic_cast<const SKTTable *>(g.get());
         if (!table)

@@ -101,14 +101,23 @@ static bool sendWith(const MailSendRequest &request, QString *log, std::atomic<b
     });
     if (onRecipient)
         client.setRecipientProgress(onRecipient);
-    if (onMessage)
-        client.setMessageProgress(onMessage);
+    if (onMessage || request.onRecipientsSettled)
+        client.setMessageProgress([&](int sent, int total) {
+            if (request.onRecipientsSettled)
+                request.onRecipientsSettled(client.deliveredRecipients(), {});
+            if (onMessage)
+                onMessage(sent, total);
+        });
+    if (request.onRecipientsSettled)
+        client.setMessageStarting([&](const QStringList &part) {
+            request.onRecipientsSettled(client.deliveredRecipients(), part);
+        });
     if (cancel)
         client.setCancelFlag(cancel);
     const bool ok = client.send(a.senderAddress, envelope, bytes);
     if (outcome)
         *outcome = MailSendOutcome{client.deliveredRecipients(), client.unconfirmedRecipients(),
-                                   client.notSentRecipients(), client.stopReason()};
+                                   client.notSentRecipients(), client.stopReason(), client.stoppedAtLogin()};
     if (ok) {
         if (log)
             *log = kMailSentLog;

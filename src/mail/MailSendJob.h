@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "mail/MailSettings.h"
@@ -31,6 +32,12 @@ struct MailSendRequest
     // the lists.
     QStringList envelopeOnly;
     QString caFile;           // empty: the transferCAFile setting
+    // Called on the sending thread before each message goes (with its
+    // recipients as `underWay`) and after the server took it (with
+    // `underWay` empty); `delivered` holds every address of this send the
+    // server has confirmed so far. A record kept here knows which messages
+    // went even when the process dies in between.
+    std::function<void(const QStringList &delivered, const QStringList &underWay)> onRecipientsSettled;
     int connectTimeoutMs = 15000;
 
     // The account from the settings, `emailOption` and `transferCAFile` from
@@ -48,6 +55,7 @@ struct MailSendOutcome
     // Why the send stopped short, in the words of the server or the check
     // that stopped it; empty after a send that went through.
     QString stopReason;
+    bool stoppedAtLogin = false; // the server refused the login or wants one
 };
 
 // The text the log gets after a send that went through.

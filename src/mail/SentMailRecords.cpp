@@ -3,9 +3,9 @@
 #include "mail/MailSendJob.h"
 #include "platform/AtomicFile.h"
 #include "platform/Repeats.h"
+#include "platform/StringTables.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +17,90 @@
 namespace {
 
 constexpr qint64 kMaxFileBytes = 64ll * 1024 * 1024;
+// The live file's note of the files set aside; record keys are hex digests.
+const QString kUnreadableKey = QStringLiteral("_unreadable");
 
-QJsonObject readAll(const QString &path)
+struct RecordFile
 {
+    bool readable = true;
+    QString damage;
+    QJsonObject all;
+};
+
+bool isStringList(const QJsonValue &v)
+{
+    if (!v.isArray())
+        return false;
+    for (const QJsonValue &s : v.toArray())
+        if (!s.isString())
+            return false;
+    return true;
+}
+
+// What is wrong with one mail's entry; empty when nothing is.
+QString entryDamage(const QString &key, const QJsonValue &v)
+{
+    if (!v.isObject())
+        return localized("The entry %1 is not a record.").arg(key.left(12));
+    const QJsonObject o = v.toObject();
+    for (const char *field : {"delivered", "unconfirmed"})
+        if (!isStringList(o.value(QLatin1String(field))))
+            return localized("The entry %1 has no list of addresses under \"%2\".").arg(key.left(12), QLatin1String(field));
+    if (o.contains(QStringLiteral("pages")) && !isStringList(o.value(QStringLiteral("pages"))))
+        return localized("The entry %1 has no list of pages under \"pages\".").arg(key.left(12));
+    for (const char *field : {"subject", "lineage", "updated", "completed"})
+        if (o.contains(QLatin1String(field)) && !o.value(QLatin1String(field)).isString())
+            return localized("The entry %1 has no text under \"%2\".").arg(key.left(12), QLatin1String(field));
+    return {};
+}
+
+RecordFile readAll(const QString &path)
+{
+    RecordFile r;
     QFile f(path);
-    if (f.size() > kMaxFileBytes || !f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    if (!f.exists())
+        return r;
+    r.readable = false;
+    if (f.size() > kMaxFileBytes) {
+        r.damage = localized("The file is larger than 64 MB.");
+        return r;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.damage = f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.trimmed().isEmpty()) {
+        r.damage = localized("The file is empty.");
+        return r;
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        r.damage = localized("It cannot be read from byte %1 on (%2).").arg(pe.offset).arg(pe.errorString());
+        return r;
+    }
+    if (!doc.isObject()) {
+        r.damage = localized("It holds a list, not the record.");
+        return r;
+    }
+    const QJsonObject all = doc.object();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        QString damage;
+        if (it.key() == kUnreadableKey) {
+            if (!it.value().isArray())
+                damage = localized("The note of files set aside is not a list.");
+        } else {
+            damage = entryDamage(it.key(), it.value());
+        }
+        if (!damage.isEmpty()) {
+            r.damage = damage;
+            return r;
+        }
+    }
+    r.readable = true;
+    r.all = all;
+    return r;
 }
 
 QStringList strings(const QJsonValue &v)
@@ -32,6 +109,36 @@ QStringList strings(const QJsonValue &v)
     for (const QJsonValue &s : v.toArray())
         out << s.toString();
     return out;
+}
+
+SentMailRecord recordOf(const QJsonObject &o)
+{
+    SentMailRecord r;
+    r.delivered = strings(o.value(QStringLiteral("delivered")));
+    r.unconfirmed = strings(o.value(QStringLiteral("unconfirmed")));
+    r.subject = o.value(QStringLiteral("subject")).toString();
+    r.pages = strings(o.value(QStringLiteral("pages")));
+    r.lineage = o.value(QStringLiteral("lineage")).toString();
+    r.updated = QDateTime::fromString(o.value(QStringLiteral("updated")).toString(), Qt::ISODate);
+    r.completed = QDateTime::fromString(o.value(QStringLiteral("completed")).toString(), Qt::ISODate);
+    return r;
+}
+
+QJsonObject objectOf(const SentMailRecord &r)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("delivered"), QJsonArray::fromStringList(r.delivered));
+    o.insert(QStringLiteral("unconfirmed"), QJsonArray::fromStringList(r.unconfirmed));
+    if (!r.subject.isEmpty())
+        o.insert(QStringLiteral("subject"), r.subject);
+    if (!r.pages.isEmpty())
+        o.insert(QStringLiteral("pages"), QJsonArray::fromStringList(r.pages));
+    if (!r.lineage.isEmpty())
+        o.insert(QStringLiteral("lineage"), r.lineage);
+    o.insert(QStringLiteral("updated"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    if (r.completed.isValid())
+        o.insert(QStringLiteral("completed"), r.completed.toUTC().toString(Qt::ISODate));
+    return o;
 }
 
 bool writeAll(const QString &path, const QJsonObject &all, QString *error)
@@ -43,15 +150,25 @@ bool writeAll(const QString &path, const QJsonObject &all, QString *error)
         return false;
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // Made private before it holds anything: the atomic replace keeps the mode.
+    // Made private before it holds anything: the atomic replace keeps the
+    // mode. It starts as an empty record, never as an empty file, which
+    // would read as a damaged one.
     if (!QFileInfo::exists(path)) {
         QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write("{}");
             f.close();
+        }
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return AtomicFile::replace(path, QJsonDocument(all).toJson(QJsonDocument::Compact), AtomicFile::Flush::ToDisk,
                                error);
+}
+
+QString lineageOf(const QString &key, const SentMailRecord &r)
+{
+    return r.lineage.isEmpty() ? key : r.lineage;
 }
 
 } // namespace
@@ -74,38 +191,128 @@ QString SentMailRecords::mailKey(const QString &page, const QString &subject, co
     return QString::fromLatin1(h.result().toHex());
 }
 
+QString SentMailRecords::versionKey(const QString &subject, const QByteArray &bodyDigest)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QByteArrayView("version\n", 8));
+    h.addData(subject.toUtf8());
+    h.addData(QByteArrayView("\n", 1));
+    h.addData(bodyDigest);
+    return QString::fromLatin1(h.result().toHex());
+}
+
 std::optional<SentMailRecord> SentMailRecords::record(const QString &key) const
 {
-    const QJsonValue v = readAll(m_path).value(key);
-    if (!v.isObject())
+    const RecordFile file = readAll(m_path);
+    const QJsonValue v = file.all.value(key);
+    if (!file.readable || key == kUnreadableKey || !v.isObject())
         return std::nullopt;
-    const QJsonObject o = v.toObject();
-    return SentMailRecord{strings(o.value(QStringLiteral("delivered"))), strings(o.value(QStringLiteral("unconfirmed")))};
+    return recordOf(v.toObject());
+}
+
+SentMailFindings SentMailRecords::find(const QString &key, const QString &legacyKey, const QString &subject,
+                                       const QString &page) const
+{
+    SentMailFindings f;
+    const RecordFile file = readAll(m_path);
+    if (!file.readable) {
+        f.damaged = true;
+        f.damage = file.damage;
+        return f;
+    }
+    for (const QJsonValue &n : file.all.value(kUnreadableKey).toArray()) {
+        const QJsonObject o = n.toObject();
+        f.unreadable.append({o.value(QStringLiteral("file")).toString(), o.value(QStringLiteral("reason")).toString(),
+                             QDateTime::fromString(o.value(QStringLiteral("found")).toString(), Qt::ISODate)});
+    }
+    for (const QString &k : {key, legacyKey})
+        if (!k.isEmpty() && !f.exact && file.all.value(k).isObject()) {
+            f.exact = recordOf(file.all.value(k).toObject());
+            f.exactKey = k;
+        }
+    QList<std::pair<QString, SentMailRecord>> others;
+    for (auto it = file.all.constBegin(); it != file.all.constEnd(); ++it)
+        if (it.key() != kUnreadableKey && it.key() != f.exactKey)
+            others.append({it.key(), recordOf(it.value().toObject())});
+    const auto fromPage = [&](const SentMailRecord &r) {
+        return !subject.isEmpty() && r.subject == subject && !page.isEmpty() && r.pages.contains(page);
+    };
+    if (f.exact)
+        f.lineage = lineageOf(f.exactKey, *f.exact);
+    // Without this version, a version sent from the same page with the same
+    // subject names the mail.
+    for (const auto &[k, r] : others)
+        if (f.lineage.isEmpty() && fromPage(r))
+            f.lineage = lineageOf(k, r);
+    QStringList earlier;
+    for (const auto &[k, r] : others) {
+        if (!fromPage(r) && (f.lineage.isEmpty() || lineageOf(k, r) != f.lineage))
+            continue;
+        earlier += r.delivered + r.unconfirmed;
+        if (r.updated.isValid() && (!f.earlierWhen.isValid() || r.updated > f.earlierWhen))
+            f.earlierWhen = r.updated;
+    }
+    f.earlier = RepeatFilter::eachAddressOnce(earlier);
+    return f;
 }
 
 bool SentMailRecords::store(const QString &key, const SentMailRecord &record, QString *error)
 {
-    QJsonObject all = readAll(m_path);
-    QJsonObject o;
-    o.insert(QStringLiteral("delivered"), QJsonArray::fromStringList(record.delivered));
-    o.insert(QStringLiteral("unconfirmed"), QJsonArray::fromStringList(record.unconfirmed));
-    o.insert(QStringLiteral("updated"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    all.insert(key, o);
-    return writeAll(m_path, all, error);
+    RecordFile file = readAll(m_path);
+    if (!file.readable) {
+        if (error)
+            *error = file.damage;
+        return false;
+    }
+    file.all.insert(key, objectOf(record));
+    return writeAll(m_path, file.all, error);
 }
 
 bool SentMailRecords::forget(const QString &key, QString *error)
 {
-    QJsonObject all = readAll(m_path);
-    if (!all.contains(key))
+    RecordFile file = readAll(m_path);
+    if (!file.readable) {
+        if (error)
+            *error = file.damage;
+        return false;
+    }
+    if (!file.all.contains(key))
         return true;
-    all.remove(key);
+    file.all.remove(key);
+    return writeAll(m_path, file.all, error);
+}
+
+bool SentMailRecords::setAside(const QString &reason, QString *aside, QString *error)
+{
+    const QFileInfo live(m_path);
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target;
+    for (int n = 0; n < 1000; ++n) {
+        target = live.absolutePath() + QStringLiteral("/sent-mail.unreadable-") + stamp
+                 + (n ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".json");
+        if (!QFileInfo::exists(target))
+            break;
+    }
+    // rename() never replaces a file that exists.
+    if (QFileInfo::exists(target) || !QFile::rename(m_path, target)) {
+        if (error)
+            *error = localized("The file %1 could not be moved aside.").arg(m_path);
+        return false;
+    }
+    if (aside)
+        *aside = target;
+    QJsonObject note;
+    note.insert(QStringLiteral("file"), target);
+    note.insert(QStringLiteral("reason"), reason);
+    note.insert(QStringLiteral("found"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    QJsonObject all;
+    all.insert(kUnreadableKey, QJsonArray{note});
     return writeAll(m_path, all, error);
 }
 
 SentMailRecord SentMailRecords::merged(const SentMailRecord &before, const MailSendOutcome &outcome)
 {
-    SentMailRecord r;
+    SentMailRecord r = before;
     r.delivered = RepeatFilter::eachAddressOnce(before.delivered + outcome.delivered);
     // Those this send reached are what it made of them; one it did not
     // reach may still have the earlier copy.
@@ -114,6 +321,16 @@ SentMailRecord SentMailRecords::merged(const SentMailRecord &before, const MailS
             RepeatFilter::addressesAmong(before.unconfirmed, outcome.delivered + outcome.unconfirmed, false)
             + outcome.unconfirmed),
         r.delivered, false);
+    return r;
+}
+
+SentMailRecord SentMailRecords::during(const SentMailRecord &before, const QStringList &delivered,
+                                       const QStringList &underWay)
+{
+    SentMailRecord r = before;
+    r.delivered = RepeatFilter::eachAddressOnce(before.delivered + delivered);
+    r.unconfirmed =
+        RepeatFilter::addressesAmong(RepeatFilter::eachAddressOnce(before.unconfirmed + underWay), r.delivered, false);
     return r;
 }
 

@@ -597,6 +597,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     m_refusedRecipient.clear();
     m_unconfirmed.clear();
     m_delivered.clear();
+    m_stoppedAtLogin = false;
     m_notSent = recipients;
     m_transcript.clear();
 
@@ -633,6 +634,8 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     bool retried = false;
     while (!left.isEmpty()) {
         const QStringList part = left.mid(0, perMessage);
+        if (m_messageStarting)
+            m_messageStarting(part);
         const Attempt attempt = sendMessage(from, part, message, int(recipients.size() - left.size()),
                                             int(recipients.size()));
         if (!attempt.sent && attempt.reusedAndLost && !retried) {
@@ -657,6 +660,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
         }
         m_lastError = attempt.error;
         m_stopReason = attempt.error;
+        m_stoppedAtLogin = attempt.login;
         if (attempt.uncertain) {
             m_unconfirmed = part;
             m_notSent = left.mid(part.size());
@@ -812,6 +816,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
     } else if (!cb.refusedRecipient.isEmpty()) {
         text = QStringLiteral("The server refused the recipient %1: %2. Nothing was sent.").arg(cb.refusedRecipient, cb.lastRefusal);
     } else if (result == CURLE_LOGIN_DENIED) {
+        attempt.login = true;
         text = QStringLiteral("The SMTP server refused the login of \"%1\": %2. Check the user name and password; nothing "
                               "was sent.")
                    .arg(m_options.user, cb.lastRefusal.isEmpty() ? why : cb.lastRefusal);
@@ -835,6 +840,7 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
                    .arg(host)
                    .arg(m_options.connectTimeoutMs / 1000);
     } else if (m_options.user.isEmpty() && cb.lastRefusal.startsWith(QLatin1String("530"))) {
+        attempt.login = true;
         text = QStringLiteral("The SMTP server %1 requires a login: %2. Enter the user name and password in the Sender "
                               "Settings; nothing was sent.")
                    .arg(host, cb.lastRefusal);

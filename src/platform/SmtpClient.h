@@ -69,6 +69,10 @@ public:
     // many so far, of how many the recipients need).
     using MessageProgress = std::function<void(int sent, int total)>;
     void setMessageProgress(const MessageProgress &progress) { m_messageProgress = progress; }
+    // Called on the sending thread before each message goes, with the
+    // recipients it is for.
+    using MessageStarting = std::function<void(const QStringList &recipients)>;
+    void setMessageStarting(const MessageStarting &starting) { m_messageStarting = starting; }
 
     // Sends `message` (CRLF lines, dot-stuffing is done here) from `from` to
     // every address of `recipients`. True only when the server accepted
@@ -97,6 +101,9 @@ public:
     // Why the last send stopped, in the server's words on the message it
     // stopped at (lastError() without the count of who has the mail).
     QString stopReason() const { return m_stopReason; }
+    // Whether the last send stopped because the server refused the login or
+    // wants one: the Sender Settings are where that is put right.
+    bool stoppedAtLogin() const { return m_stoppedAtLogin; }
     // The address refused by the server on the last send, if any.
     QString refusedRecipient() const { return m_refusedRecipient; }
     // The exchange of the last send as the server answered it (commands and
@@ -119,6 +126,7 @@ private:
         bool uncertain = false;         // broke after the whole message went out
         int accepted = 0;               // recipients the server took
         bool reusedAndLost = false;     // a kept connection found closed, nothing sent
+        bool login = false;             // the server refused the login or wants one
         QString error;
     };
     // One message to `recipients` over one connection.
@@ -131,12 +139,14 @@ private:
     Progress m_progress;
     RecipientProgress m_recipientProgress;
     MessageProgress m_messageProgress;
+    MessageStarting m_messageStarting;
     int m_messagesSent = 0;
     int m_messageCount = 0;
     std::atomic<bool> m_cancelled{false};
     const std::atomic<bool> *m_externalCancel = nullptr;
     QString m_lastError;
     QString m_stopReason;
+    bool m_stoppedAtLogin = false;
     QString m_refusedRecipient;
     QStringList m_unconfirmed;
     QStringList m_delivered;

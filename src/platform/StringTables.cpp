@@ -56,6 +56,11 @@ QStringList systemLanguages()
     return out;
 }
 
+QString pluralKey(const QString &key, const QString &form)
+{
+    return key + QChar(0x1f) + form;
+}
+
 // A language tag names a file, so it must not carry a path.
 bool safeName(const QString &s)
 {
@@ -91,9 +96,17 @@ QHash<QString, QString> loadTable(const QString &folder, const QString &table, c
             continue;
         }
         const QJsonObject o = doc.object();
-        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
             if (it.value().isString() && !merged.contains(it.key()))
                 merged.insert(it.key(), it.value().toString());
+            // A text for counts: its plural forms, each under the key and its form.
+            if (it.value().isObject() && !merged.contains(pluralKey(it.key(), QStringLiteral("other")))) {
+                const QJsonObject forms = it.value().toObject();
+                for (auto f = forms.constBegin(); f != forms.constEnd(); ++f)
+                    if (f.value().isString())
+                        merged.insert(pluralKey(it.key(), f.key()), f.value().toString());
+            }
+        }
     }
     return merged;
 }
@@ -176,7 +189,50 @@ QString StringTables::filled(QString text, const QStringList &values)
     return text;
 }
 
-QString StringTables::counted(qint64 count, const char *one, const char *other)
+QString StringTables::pluralCategory(const QString &language, qint64 n)
 {
-    return localized(QString::fromUtf8(count == 1 ? one : other)).arg(count);
+    const QString lang = language.section(QLatin1Char('_'), 0, 0).toLower();
+    const qint64 a = n < 0 ? -n : n;
+    const qint64 d10 = a % 10;
+    const qint64 d100 = a % 100;
+    static const QStringList noForms{QStringLiteral("ja"), QStringLiteral("zh"), QStringLiteral("ko"),
+                                     QStringLiteral("vi"), QStringLiteral("th"), QStringLiteral("id"),
+                                     QStringLiteral("ms"), QStringLiteral("tr")};
+    if (noForms.contains(lang))
+        return QStringLiteral("other");
+    if (lang == QLatin1String("fr") || lang == QLatin1String("pt_br"))
+        return a <= 1 ? QStringLiteral("one") : QStringLiteral("other");
+    if (lang == QLatin1String("ru") || lang == QLatin1String("uk") || lang == QLatin1String("be")) {
+        if (d10 == 1 && d100 != 11)
+            return QStringLiteral("one");
+        if (d10 >= 2 && d10 <= 4 && (d100 < 12 || d100 > 14))
+            return QStringLiteral("few");
+        return QStringLiteral("many");
+    }
+    if (lang == QLatin1String("pl")) {
+        if (a == 1)
+            return QStringLiteral("one");
+        if (d10 >= 2 && d10 <= 4 && (d100 < 12 || d100 > 14))
+            return QStringLiteral("few");
+        return QStringLiteral("many");
+    }
+    if (lang == QLatin1String("cs") || lang == QLatin1String("sk")) {
+        if (a == 1)
+            return QStringLiteral("one");
+        return a >= 2 && a <= 4 ? QStringLiteral("few") : QStringLiteral("other");
+    }
+    return a == 1 ? QStringLiteral("one") : QStringLiteral("other");
+}
+
+QString StringTables::localizedCount(const QString &one, const QString &other, qint64 n, const QString &table)
+{
+    const QString language = languages().value(0);
+    const QString form = pluralCategory(language.isEmpty() ? QStringLiteral("en") : language, n);
+    const QString none = QStringLiteral("\x1f");
+    for (const QString &f : {form, QStringLiteral("other")}) {
+        const QString text = localized(pluralKey(other, f), table, none);
+        if (text != none)
+            return text.arg(n);
+    }
+    return localized(n == 1 || n == -1 ? one : other, table).arg(n);
 }

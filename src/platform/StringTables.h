@@ -15,6 +15,17 @@ public:
     static QString localized(const QString &key, const QString &table = QStringLiteral("Localizable"),
                              const QString &value = {});
 
+    // The text for a count `n`, with %1 filled by it: by default `one` for
+    // 1 and `other` for any other count. A table's entry under `other` may
+    // be an object of the language's plural forms ("zero", "one", "two",
+    // "few", "many", "other"); the form the count takes in the user's
+    // language is used, "other" where it has none. Further markers (%2...)
+    // are left for the caller.
+    static QString localizedCount(const QString &one, const QString &other, qint64 n,
+                                  const QString &table = QStringLiteral("Localizable"));
+    // The plural form a count takes in `language` ("de", "pl_PL"...).
+    static QString pluralCategory(const QString &language, qint64 n);
+
     // The languages tried in order, e.g. {"de_CH", "de"}; by default from the
     // locale settings (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Clears the cache.
     static void setLanguages(const QStringList &languages);
@@ -29,12 +40,6 @@ public:
     // Puts `values` in place of a localised text's "%@" markers, in order;
     // markers beyond the values stay.
     static QString filled(QString text, const QStringList &values);
-
-    // A count in words: the localised `one` for a count of one, else the
-    // localised `other`, with the count in place of its "%1" ("%1 recipient"
-    // / "%1 recipients"). Each form is a key of its own, so a language
-    // words both as it needs.
-    static QString counted(qint64 count, const char *one, const char *other);
 };
 
 // The entry for an English text in the default table: the short form the
@@ -46,4 +51,9 @@ inline QString localized(const char *text)
 inline QString localized(const QString &text)
 {
     return StringTables::localized(text);
+}
+// The short form for a count: localizedCount("%1 recipient", "%1 recipients", n).
+inline QString localizedCount(const char *one, const char *other, qint64 n)
+{
+    return StringTables::localizedCount(QString::fromUtf8(one), QString::fromUtf8(other), n);
 }

@@ -343,9 +343,15 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
         chooseSecurity(road, w, mode.segment, sink.port, label);
         EXPECT_EQ(UserDefaults::standard().stringForKey(MailKeys::connectionType), label);
         Alert::clearRecorded();
+        // The same mail to the same four: after the first mode it goes again on purpose.
+        const bool again = &mode != &modes.first();
+        if (again)
+            Alert::queueResponse(Alert::SecondButton);
         QString review;
         ASSERT_TRUE(sendFromToolbar(road, w, label, &review)) << w->document()->sendMailResults().toStdString();
         EXPECT_TRUE(review.contains(QStringLiteral("Total Number of Recipients: 4"))) << review.toStdString();
+        EXPECT_EQ(alertTitles().contains(QStringLiteral("Send this mail again?")), again)
+            << alertTitles().join(u'|').toStdString();
         EXPECT_TRUE(alertTitles().contains(QStringLiteral("Mail Sent"))) << alertTitles().join(u'|').toStdString();
         EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible());
 
@@ -392,6 +398,7 @@ TEST_F(MailingRoad, AMailingListSurvivesARestartAndEachSecurityModeSendsOneMessa
         ASSERT_TRUE(sink.ready) << sink.log().toStdString();
         chooseSecurity(road, w, 2, sink.port, QStringLiteral("refusing"));
         Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // "Send Again": the same mail to the same four
         QString review;
         EXPECT_FALSE(sendFromToolbar(road, w, QStringLiteral("refusing"), &review));
         EXPECT_TRUE(alertTitles().contains(QStringLiteral("Oops, we seem to have run into an error")))

@@ -17,6 +17,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QFileInfo>
+
+#include <functional>
 
 TEST(MailRecipientsTest, SplitTable)
 {
@@ -322,7 +325,8 @@ TEST(ImageMapEmailTest, AreasOfAPageInOrder)
                                   QStringLiteral("https://text.html"), QStringLiteral("https://cell1.html"),
                                   QStringLiteral("https://cell0.html")}));
     ASSERT_EQ(areas.size(), 5);
-    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html"), {}}));
+    // A picture's area is read by its words: a plain name without a tooltip.
+    EXPECT_EQ(areas.at(0), (ImageMapArea{0, 5, 80, 55, QStringLiteral("https://two.html"), QStringLiteral("Picture")}));
     EXPECT_EQ(areas.at(3), (ImageMapArea{150, 200, 200, 220, QStringLiteral("https://cell1.html"), {}}));
 }
 
@@ -379,4 +383,115 @@ TEST(SentMailRecordsTest, SendsJoinIntoOneRecordThatTheNextSendFollows)
               QFileDevice::Permissions{});
     ASSERT_TRUE(records.forget(mail));
     EXPECT_FALSE(records.record(mail).has_value());
+}
+
+// A record file damaged in any of the ways a disk, a crash or an editor
+// leaves it is never read as "no record" and never written over: every
+// write refuses, and set aside it keeps its bytes while the live file
+// notes where it went.
+TEST(SentMailRecordsTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsSetAside)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> damage;
+    } cases[] = {
+        {"truncated", [](const QByteArray &b) { return b.left(b.size() - 9); }},
+        {"emptied", [](const QByteArray &) { return QByteArray(); }},
+        {"prefixed with NULs", [](const QByteArray &b) { return QByteArray(32, '\0') + b; }},
+        {"a JSON array", [](const QByteArray &b) { return "[" + b + "]"; }},
+        {"trailing garbage", [](const QByteArray &b) { return b + "xyz"; }},
+        {"delivered as a number",
+         [](const QByteArray &b) { return QByteArray(b).replace("\"delivered\":[\"a@x.test\"]", "\"delivered\":600"); }},
+        {"an address that is not text",
+         [](const QByteArray &b) { return QByteArray(b).replace("[\"b@x.test\"]", "[7]"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        SentMailRecords records(dir.path() + QStringLiteral("/zib/sent-mail.json"));
+        const QString mail = SentMailRecords::versionKey(QStringLiteral("Sale"), "body");
+        ASSERT_TRUE(records.store(mail, {{QStringLiteral("a@x.test")}, {QStringLiteral("b@x.test")}}));
+        const QByteArray damaged = c.damage(testsupport::readFile(records.path()));
+        ASSERT_TRUE(testsupport::writeFile(records.path(), damaged));
+
+        const SentMailFindings found = records.find(mail, {}, QStringLiteral("Sale"), QStringLiteral("/p.x"));
+        EXPECT_TRUE(found.damaged);
+        EXPECT_FALSE(found.damage.isEmpty());
+        EXPECT_FALSE(found.exact.has_value());
+        QString error;
+        EXPECT_FALSE(records.store(QStringLiteral("other"), {{QStringLiteral("c@x.test")}, {}}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(records.forget(mail));
+        EXPECT_EQ(testsupport::readFile(records.path()), damaged);
+
+        QString aside;
+        ASSERT_TRUE(records.setAside(found.damage, &aside, &error)) << error.toStdString();
+        EXPECT_EQ(testsupport::readFile(aside), damaged);
+        EXPECT_EQ(QFileInfo(aside).absolutePath(), QFileInfo(records.path()).absolutePath());
+        const SentMailFindings after = records.find(mail, {}, QStringLiteral("Sale"), QStringLiteral("/p.x"));
+        EXPECT_FALSE(after.damaged);
+        ASSERT_EQ(after.unreadable.size(), 1);
+        EXPECT_EQ(after.unreadable.first().file, aside);
+        EXPECT_EQ(after.unreadable.first().reason, found.damage);
+        // A second file set aside the same second never lands on the first.
+        ASSERT_TRUE(testsupport::writeFile(records.path(), "{"));
+        QString second;
+        ASSERT_TRUE(records.setAside(QStringLiteral("again"), &second));
+        EXPECT_NE(second, aside);
+        EXPECT_EQ(testsupport::readFile(aside), damaged);
+    }
+}
+
+// A mail version is found wherever its page lies; an edit sent from the
+// same page with the same subject, or from a page a version was sent from,
+// finds who has the earlier versions; another subject is another mail.
+// Records of before versions are found by their old key.
+TEST(SentMailRecordsTest, VersionsOfAMailAreFoundWhereverItsPageLies)
+{
+    QTemporaryDir dir;
+    SentMailRecords records(dir.path() + QStringLiteral("/sent-mail.json"));
+    const QString first = SentMailRecords::versionKey(QStringLiteral("Sale"), "body 1");
+    const QString second = SentMailRecords::versionKey(QStringLiteral("Sale"), "body 2");
+    const QString third = SentMailRecords::versionKey(QStringLiteral("Sale"), "body 3");
+    EXPECT_NE(first, SentMailRecords::versionKey(QStringLiteral("Sale!"), "body 1"));
+    SentMailRecord r1{{QStringLiteral("a@x.test"), QStringLiteral("b@x.test")}, {QStringLiteral("c@x.test")},
+                      QStringLiteral("Sale"), {QStringLiteral("/site/page.x")}, first, {}, {}};
+    ASSERT_TRUE(records.store(first, r1));
+
+    const SentMailFindings moved = records.find(first, {}, QStringLiteral("Sale"), QStringLiteral("/elsewhere/renamed.x"));
+    ASSERT_TRUE(moved.exact.has_value());
+    EXPECT_EQ(moved.exactKey, first);
+    EXPECT_EQ(moved.exact->delivered.size(), 2);
+    EXPECT_TRUE(moved.earlier.isEmpty());
+
+    const SentMailFindings edited = records.find(second, {}, QStringLiteral("Sale"), QStringLiteral("/site/page.x"));
+    EXPECT_FALSE(edited.exact.has_value());
+    EXPECT_EQ(edited.earlier, (QStringList{QStringLiteral("a@x.test"), QStringLiteral("b@x.test"), QStringLiteral("c@x.test")}));
+    EXPECT_EQ(edited.lineage, first);
+    EXPECT_TRUE(edited.earlierWhen.isValid());
+    EXPECT_TRUE(records.find(second, {}, QStringLiteral("Winter"), QStringLiteral("/site/page.x")).earlier.isEmpty());
+    EXPECT_TRUE(records.find(second, {}, QStringLiteral("Sale"), QStringLiteral("/other/page.x")).earlier.isEmpty());
+
+    // The second version, sent from a copy: a third one sent from that copy
+    // knows both earlier ones through their lineage.
+    SentMailRecord r2{{QStringLiteral("d@x.test")}, {}, QStringLiteral("Sale"), {QStringLiteral("/copy/page.x")}, first, {}, {}};
+    ASSERT_TRUE(records.store(second, r2));
+    const SentMailFindings later = records.find(third, {}, QStringLiteral("Sale"), QStringLiteral("/copy/page.x"));
+    EXPECT_EQ(later.earlier.size(), 4);
+
+    const QString legacy = SentMailRecords::mailKey(QStringLiteral("/site/page.x"), QStringLiteral("Old"), "digest");
+    ASSERT_TRUE(records.store(legacy, {{QStringLiteral("e@x.test")}, {}}));
+    const SentMailFindings old = records.find(SentMailRecords::versionKey(QStringLiteral("Old"), "digest"), legacy,
+                                              QStringLiteral("Old"), QStringLiteral("/site/page.x"));
+    ASSERT_TRUE(old.exact.has_value());
+    EXPECT_EQ(old.exactKey, legacy);
+
+    // While a send is under way: those its taken messages reached have it,
+    // the message going may, the rest of the send is not in the record.
+    const SentMailRecord during = SentMailRecords::during(
+        r1, {QStringLiteral("c@x.test"), QStringLiteral("f@x.test")}, {QStringLiteral("g@x.test")});
+    EXPECT_EQ(during.delivered, (QStringList{QStringLiteral("a@x.test"), QStringLiteral("b@x.test"),
+                                             QStringLiteral("c@x.test"), QStringLiteral("f@x.test")}));
+    EXPECT_EQ(during.unconfirmed, QStringList{QStringLiteral("g@x.test")});
 }

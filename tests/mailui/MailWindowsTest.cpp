@@ -14,6 +14,7 @@
 #include "mail/SavedMailingLists.h"
 #include "mail/SentMailRecords.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "platform/AlertWindow.h"
 #include "platform/CloudStorageClient.h"
@@ -54,6 +55,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -1138,7 +1140,8 @@ TEST_F(MailWindowsTest, EveryMailEditionSendsSchemelessLinksAsHttpsAndReadableTe
         UserDefaults &d = UserDefaults::standard();
         d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
         d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
-        d.setString(QStringLiteral("Offers"), MailKeys::mailSubject);
+        // Each edition's own mail: the same page and subject to the same reader would be a second copy.
+        d.setString(QStringLiteral("Offers from ") + edition, MailKeys::mailSubject);
         auto g = std::make_shared<SKTText>();
         g->initWithProperties({});
         g->setTextType(QStringLiteral("Text"));
@@ -1671,7 +1674,9 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
         QDir(root + QStringLiteral("/sink")).removeRecursively();
         ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
                                QStringLiteral("--busy-after"), QStringLiteral("2")}));
-        SKTWindowController *w = start(edition, QStringLiteral("Spring"));
+        // Each edition's own subject: the same mail to the same readers would be asked about.
+        const QString spring = QStringLiteral("Spring in ") + edition;
+        SKTWindowController *w = start(edition, spring);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(sendFromToolbar(w));
         ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
@@ -1687,7 +1692,7 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
         // answer sends to the 51 the mail has not reached.
         w->close();
         delegate.reset();
-        w = start(edition, QStringLiteral("Spring"));
+        w = start(edition, spring);
         ASSERT_NE(w, nullptr);
         Alert::queueResponse(Alert::FirstButton);
         ASSERT_TRUE(sendFromToolbar(w));
@@ -1708,7 +1713,7 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
         w->close();
         for (const QString &old : QDir(m_sinkDir).entryList(QDir::Files))
             QFile::remove(m_sinkDir + u'/' + old);
-        w = start(edition, QStringLiteral("Summer"));
+        w = start(edition, QStringLiteral("Summer in ") + edition);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(sendFromToolbar(w));
         EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
@@ -1719,7 +1724,8 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
 
 // A mail none of whose recipients confirmed it: the next Send names its
 // choices, and "Send to the 3 not confirmed" sends it to them. The page with
-// another text is another mail: it goes without a question.
+// another text is a later version of the mail: it asks, naming who may have
+// the earlier one.
 TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
 {
     ASSERT_TRUE(startSink({QStringLiteral("--drop-data-at"), QStringLiteral("1")}));
@@ -1752,8 +1758,12 @@ TEST_F(MailWindowsTest, AfterAnUnconfirmedSendTheQuestionNamesItsChoices)
     };
     ASSERT_TRUE(send(written, Alert::FirstButton));
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The mail may have been delivered")});
-    ASSERT_TRUE(send(written + QStringLiteral(" and more"), Alert::FirstButton));
-    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    // The page with another text is a new version of the mail: all three
+    // may have the earlier one, so it asks, and goes to everyone on purpose.
+    ASSERT_TRUE(send(written + QStringLiteral(" and more"), Alert::SecondButton));
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Send the new version?"), QStringLiteral("Mail Sent")}));
+    EXPECT_TRUE(Alert::recorded().value(0).text.contains(QStringLiteral("3 recipients already have an earlier version")))
+        << Alert::recorded().value(0).text.toStdString();
     ASSERT_TRUE(send(written, Alert::SecondButton));
     const QList<Alert::Record> alerts = Alert::recorded();
     ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
@@ -1875,6 +1885,544 @@ TEST_F(MailWindowsTest, TheAddressBookOpensAgainHoweverItWasClosed)
         ASSERT_NE(picker, nullptr) << "closed by " << road.how << ", it did not open again";
         EXPECT_EQ(picker->peoplePickerView()->people().size(), 2);
         road.close(picker);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The sent record across the roads a user takes to the same mail again, in
+// each mail edition: against the sink, counting who received what.
+class SentMailRoads : public MailWindowsTest
+{
+protected:
+    virtual QString edition() const = 0;
+
+    // 250 BCC readers (and the sender's own copy) for the page of `site`.
+    SKTWindowController *openNewsletter(const QString &subject, int readers = 250,
+                                        const QString &site = QStringLiteral("/site"))
+    {
+        startEdition(edition());
+        SKTWindowController *w =
+            delegate->launchSelectedWebsite(siteWith(root + site, {QStringLiteral("page1")}), false);
+        if (!w)
+            return nullptr;
+        storeAccount(QString());
+        UserDefaults &d = UserDefaults::standard();
+        d.setString(QStringLiteral("attachment"), MailKeys::uploadOption);
+        d.setString(QString(), MailKeys::toList);
+        d.setString(subject, MailKeys::mailSubject);
+        QString bcc;
+        for (int i = 0; i < readers; ++i)
+            bcc += QStringLiteral("reader%1@x.test,").arg(i);
+        d.setString(bcc, MailKeys::bccList);
+        Alert::clearRecorded();
+        return w;
+    }
+
+    // Send from the toolbar, the review's Send, then whatever the queued
+    // answers make of the questions; ends when the send (or the question) did.
+    ::testing::AssertionResult sendOnce(SKTWindowController *w, const QList<int> &answers = {})
+    {
+        MailCommands *mail = w->findChild<MailCommands *>();
+        QString why;
+        if (!mail || !clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why))
+            return ::testing::AssertionFailure() << why.toStdString();
+        ReviewMailDataWindowController *review = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    review = w->findChild<ReviewMailDataWindowController *>();
+                    return review && review->isVisible();
+                },
+                testsupport::scaledMs(20000)))
+            return ::testing::AssertionFailure() << "no review; alerts: " << alertTitles().join(u'|').toStdString();
+        Alert::clearRecorded();
+        for (int a : answers)
+            Alert::queueResponse(a);
+        QSignalSpy ended(mail, &MailCommands::sendEnded);
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(60000)))
+            return ::testing::AssertionFailure() << "the send never ended";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Every address the sink got, and how often.
+    ::testing::AssertionResult eachReceivedOnce(int addresses)
+    {
+        const QMap<QString, int> got = receivedEnvelopes();
+        if (got.size() != addresses)
+            return ::testing::AssertionFailure() << got.size() << " addresses received, not " << addresses;
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            if (it.value() != 1)
+                return ::testing::AssertionFailure() << it.key().toStdString() << " received " << it.value() << " copies";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::shared_ptr<SKTText> firstText(SKTWindowController *w)
+    {
+        for (const auto &g : w->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+                return t;
+        return nullptr;
+    }
+};
+
+class SentMailRecordTest : public SentMailRoads, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString edition() const override { return QString::fromLatin1(GetParam()); }
+};
+
+const char *const kRecordEditions[] = {"Ossel RED Email Designer", "Krandel Mails Pro 2", "Krandel Mails Express",
+                                       "Nimbel Email Templates"};
+
+std::string editionRowName(const ::testing::TestParamInfo<const char *> &info)
+{
+    std::string name;
+    for (const char *c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+// A mail that reached all 251 asks before it goes again, now and after a
+// restart; its default sends nothing, and Send Again sends on purpose.
+TEST_P(SentMailRecordTest, AMailThatReachedEveryoneAsksBeforeItGoesAgainAlsoAfterARestart)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining")}));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Newsletter"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("Mail Sent")});
+    ASSERT_TRUE(eachReceivedOnce(251));
+    const qsizetype messages = received().size();
+    const auto asked = [&] {
+        const QList<Alert::Record> alerts = Alert::recorded();
+        if (alerts.size() != 1)
+            return ::testing::AssertionFailure() << alertTitles().join(u'|').toStdString();
+        if (alerts.at(0).title != QLatin1String("Send this mail again?")
+            || !alerts.at(0).text.contains(QStringLiteral("This mail was sent to all 251 on "))
+            || alerts.at(0).buttons != QStringList{QStringLiteral("Don't Send"), QStringLiteral("Send Again")})
+            return ::testing::AssertionFailure() << alerts.at(0).text.toStdString() << " / "
+                                                 << alerts.at(0).buttons.join(u'|').toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(sendOnce(w)); // the question's default
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(received().size(), messages);
+
+    w->close();
+    delegate.reset();
+    w = openNewsletter(QStringLiteral("Newsletter"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(received().size(), messages);
+
+    // On purpose: everyone gets it again.
+    ASSERT_TRUE(sendOnce(w, {Alert::SecondButton}));
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Send this mail again?"), QStringLiteral("Mail Sent")}));
+    const QMap<QString, int> got = receivedEnvelopes();
+    EXPECT_EQ(got.size(), 251);
+    EXPECT_EQ(got.value(QStringLiteral("reader7@x.test")), 2);
+    w->close();
+}
+
+// A mail the server stopped after 200, saved under another name (or, where
+// there is no Save As, moved and renamed): Send asks,
+// its default goes to the 51 only, and its "Mail Sent" claims no copy for the
+// sender, who had one from the first send.
+TEST_P(SentMailRecordTest, APartlySentMailSavedUnderAnotherNameReachesOnlyTheOthers)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Open Day"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The mail was not sent to every recipient")});
+    ASSERT_EQ(receivedEnvelopes().size(), 200);
+    ASSERT_EQ(receivedEnvelopes().value(QStringLiteral("ann@x.test")), 1);
+
+    const QString ext = EditionSettings::shared().pageDocumentExtension;
+    QString why;
+    if (edition() != QLatin1String("Nimbel Email Templates")) {
+        const QString renamed = root + QStringLiteral("/site/open-day.") + ext;
+        FilePanel::queueAnswer(renamed);
+        ASSERT_TRUE(choose(w, {QStringLiteral("File"), QStringLiteral("Save As...")}, &why)) << why.toStdString();
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).absoluteFilePath(), QFileInfo(renamed).absoluteFilePath());
+    } else {
+        // No Save As here: the page moved into another folder under another name.
+        w->close();
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/moved")));
+        ASSERT_TRUE(QFile::rename(root + QStringLiteral("/site/page1.") + ext, root + QStringLiteral("/moved/open-day.") + ext));
+        startEdition(edition());
+        w = delegate->launchSelectedWebsite(root + QStringLiteral("/moved"), false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->document()->fileURL().endsWith(QStringLiteral("/moved/open-day.") + ext));
+        UserDefaults::standard().setString(QStringLiteral("Open Day"), MailKeys::mailSubject);
+    }
+
+    ASSERT_TRUE(sendOnce(w)); // "Leave Them Out"
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients"))) << alerts.at(0).text.toStdString();
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent"));
+    EXPECT_FALSE(alerts.at(1).text.contains(QStringLiteral("A copy of this email has been sent"))) << alerts.at(1).text.toStdString();
+    EXPECT_TRUE(alerts.at(1).text.contains(QStringLiteral("No copy went to ann@x.test"))) << alerts.at(1).text.toStdString();
+    EXPECT_TRUE(eachReceivedOnce(251));
+    w->close();
+}
+
+// A typo fixed after the server stopped at 200: Send says 200 have the
+// earlier version, and its default sends the new one to the 51 others only.
+TEST_P(SentMailRecordTest, AnEditAfterAPartialSendNamesWhoHasTheEarlierVersion)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Concert"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(receivedEnvelopes().size(), 200);
+    const std::shared_ptr<SKTText> text = firstText(w);
+    ASSERT_NE(text, nullptr);
+    text->setTextString(text->textString() + QStringLiteral(" (corrected)"));
+
+    ASSERT_TRUE(sendOnce(w));
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send the new version?"));
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("200 recipients already have an earlier version")))
+        << alerts.at(0).text.toStdString();
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("51 recipients have not had it yet")))
+        << alerts.at(0).text.toStdString();
+    EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("Send to the 51 Others Only"),
+                                                 QStringLiteral("Send to Everyone"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent"));
+    EXPECT_TRUE(eachReceivedOnce(251));
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SentMailRecordTest, ::testing::ValuesIn(kRecordEditions), editionRowName);
+
+// A sent record damaged in each way a disk or an editor leaves it: the next
+// Send says so, keeps the file aside as it was and asks; its default sends
+// nothing, and so does the Send after it.
+struct RecordDamage
+{
+    const char *name;
+    const char *edition;
+    std::function<QByteArray(const QByteArray &)> damage;
+};
+
+
+const RecordDamage kDamages[] = {
+    {"Truncated", "Ossel RED Email Designer", [](const QByteArray &b) { return b.left(b.size() / 2); }},
+    {"Emptied", "Krandel Mails Pro 2", [](const QByteArray &) { return QByteArray(); }},
+    {"PrefixedWithNuls", "Krandel Mails Express", [](const QByteArray &b) { return QByteArray(64, '\0') + b; }},
+    {"AJsonArray", "Nimbel Email Templates", [](const QByteArray &b) { return "[" + b + "]"; }},
+    {"TrailingGarbage", "Ossel RED Email Designer", [](const QByteArray &b) { return b + "\n}\x01garbage"; }},
+    {"DeliveredAsText", "Krandel Mails Pro 2",
+     [](const QByteArray &b) {
+         QJsonObject all = QJsonDocument::fromJson(b).object();
+         for (const QString &key : all.keys()) {
+             QJsonObject o = all.value(key).toObject();
+             QStringList addresses;
+             for (const QJsonValue &v : o.value(QStringLiteral("delivered")).toArray())
+                 addresses << v.toString();
+             o.insert(QStringLiteral("delivered"), addresses.join(u','));
+             all.insert(key, o);
+         }
+         return QJsonDocument(all).toJson();
+     }},
+};
+
+class DamagedSentMailRecordTest : public SentMailRoads, public ::testing::WithParamInterface<RecordDamage>
+{
+protected:
+    QString edition() const override { return QString::fromLatin1(GetParam().edition); }
+};
+
+// 999 readers and the sender, 600 of them reached before the server said
+// no more; another mail's record beside it. Damaged, the record is told,
+// set aside byte for byte and asked about; nobody gets the mail unasked.
+TEST_P(DamagedSentMailRecordTest, IsToldKeptAsideAndAskedAboutAndNothingGoesUnasked)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("6")}));
+    // Another mail's record, as a record file holds it.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SentMailRecords::defaultPath()).absolutePath()));
+    ASSERT_TRUE(testsupport::writeFile(SentMailRecords::defaultPath(),
+                                       "{\"" + QByteArray(64, 'a') + "\":{\"delivered\":[\"kept@x.test\"],"
+                                       "\"unconfirmed\":[],\"subject\":\"Another mail\"}}"));
+    SKTWindowController *w = openNewsletter(QStringLiteral("Members"), 999);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(receivedEnvelopes().size(), 600);
+    const qsizetype messages = received().size();
+
+    const QString live = SentMailRecords::defaultPath();
+    const QByteArray damaged = GetParam().damage(testsupport::readFile(live));
+    ASSERT_TRUE(testsupport::writeFile(live, damaged));
+    const auto askedAboutTheRecord = [&] {
+        const QList<Alert::Record> alerts = Alert::recorded();
+        if (alerts.size() != 1 || alerts.at(0).title != QLatin1String("The Record of Sent Mail Cannot Be Read")
+            || alerts.at(0).buttons != QStringList{QStringLiteral("Don't Send"), QStringLiteral("Send to Everyone")}
+            || !alerts.at(0).text.contains(QStringLiteral("any of its 1000 recipients")))
+            return ::testing::AssertionFailure() << alertTitles().join(u'|').toStdString() << ": "
+                                                 << alerts.value(0).text.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(sendOnce(w));
+    EXPECT_TRUE(askedAboutTheRecord());
+    EXPECT_EQ(received().size(), messages);
+    // Kept aside as it was, never written over; the live record names it.
+    const QFileInfoList aside = QDir(QFileInfo(live).absolutePath())
+                                    .entryInfoList({QStringLiteral("sent-mail.unreadable-*.json")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(testsupport::readFile(aside.first().filePath()), damaged);
+    EXPECT_TRUE(Alert::recorded().value(0).text.contains(aside.first().fileName()))
+        << Alert::recorded().value(0).text.toStdString();
+    EXPECT_TRUE(testsupport::readFile(live).contains(aside.first().fileName().toUtf8()));
+
+    // The next Send, after a restart too, asks again.
+    w->close();
+    delegate.reset();
+    w = openNewsletter(QStringLiteral("Members"), 999);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    EXPECT_TRUE(askedAboutTheRecord());
+    EXPECT_EQ(received().size(), messages);
+    EXPECT_EQ(QDir(QFileInfo(live).absolutePath())
+                  .entryList({QStringLiteral("sent-mail.unreadable-*.json")}, QDir::Files)
+                  .size(),
+              1);
+    w->close();
+}
+
+std::string damageRowName(const ::testing::TestParamInfo<RecordDamage> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedSentMailRecordTest, ::testing::ValuesIn(kDamages), damageRowName);
+
+} // namespace
+
+namespace {
+
+// A mailing of 1,000 in messages of 100, its process killed with SIGKILL
+// while the server holds the fourth: the record written after each message
+// knows the 300 delivered, the 100 under way as unsure and the 600 not
+// sent. The next Send, in a new process, says so, and its default goes to
+// the 600 only: nobody gets a second copy.
+TEST_F(MailWindowsTest, AKillBetweenMessagesLeavesTheDeliveredMessagesKnown)
+{
+    const QString edition = QStringLiteral("Ossel RED Email Designer");
+    const auto openMembers = [&]() -> SKTWindowController * {
+        SKTWindowController *w = openMailPage(edition, QString(), QStringLiteral("Members"), QStringLiteral("attachment"));
+        QString bcc;
+        for (int i = 0; i < 999; ++i)
+            bcc += QStringLiteral("member%1@x.test,").arg(i);
+        UserDefaults::standard().setString(bcc, MailKeys::bccList);
+        return w;
+    };
+    const QByteArray childSetting = qgetenv("ZIB_TEST_SEND_UNTIL_KILLED");
+    if (!childSetting.isEmpty()) {
+        // The child: the parent's sink and the parent's record.
+        const QList<QByteArray> parts = childSetting.split('\n');
+        ASSERT_EQ(parts.size(), 2);
+        m_port = parts.at(0).toInt();
+        qputenv("XDG_DATA_HOME", parts.at(1));
+        SKTWindowController *w = openMembers();
+        ASSERT_NE(w, nullptr);
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        ASSERT_TRUE(review && review->isVisible());
+        QTest::mouseClick(review->sendButton(), Qt::LeftButton);
+        QTest::qWait(testsupport::scaledMs(30000));
+        FAIL() << "the send was not killed";
+    }
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--hold-after"), QStringLiteral("3")}));
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIB_TEST_SEND_UNTIL_KILLED"), QString::number(m_port) + u'\n' + dataHome);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MailWindowsTest.AKillBetweenMessagesLeavesTheDeliveredMessagesKnown")});
+    ASSERT_TRUE(child.waitForStarted(testsupport::scaledMs(10000)));
+    const bool held = QTest::qWaitFor([&] { return QFileInfo::exists(m_sinkDir + QStringLiteral("/held")); },
+                                      testsupport::scaledMs(25000));
+    child.kill(); // SIGKILL: no handler, no last write
+    child.waitForFinished(testsupport::scaledMs(5000));
+    ASSERT_TRUE(held) << child.readAll().toStdString();
+    ASSERT_EQ(received().size(), 3);
+
+    // What the record says, as the next process reads it.
+    const QJsonObject all = QJsonDocument::fromJson(testsupport::readFile(SentMailRecords::defaultPath())).object();
+    ASSERT_EQ(all.size(), 1) << testsupport::readFile(SentMailRecords::defaultPath()).left(400).toStdString();
+    const QJsonObject record = all.begin().value().toObject();
+    EXPECT_EQ(record.value(QStringLiteral("delivered")).toArray().size(), 300);
+    EXPECT_EQ(record.value(QStringLiteral("unconfirmed")).toArray().size(), 100);
+
+    SKTWindowController *w = openMembers();
+    ASSERT_NE(w, nullptr);
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+    auto *review = w->findChild<ReviewMailDataWindowController *>();
+    ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+    MailCommands *mail = w->findChild<MailCommands *>();
+    QSignalSpy ended(mail, &MailCommands::sendEnded);
+    Alert::clearRecorded();
+    QTest::mouseClick(review->sendButton(), Qt::LeftButton); // then "Leave Them Out"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() >= 1 && !mail->isSending(); }, testsupport::scaledMs(30000)));
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?"));
+    for (const char *line : {"delivered to 300 of its recipients before", "may already have been delivered to 100 recipients",
+                             "600 recipients the mail was not sent to get it either way"})
+        EXPECT_TRUE(alerts.at(0).text.contains(QString::fromLatin1(line))) << line << " in " << alerts.at(0).text.toStdString();
+    // The 100 left out are still unsure: the end says so.
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("The mail may have been delivered"));
+    EXPECT_TRUE(alerts.at(1).text.contains(QStringLiteral("Delivered: 900")) && alerts.at(1).text.contains(QStringLiteral("Not sent: 0")))
+        << alerts.at(1).text.toStdString();
+    const QMap<QString, int> got = receivedEnvelopes();
+    EXPECT_EQ(got.size(), 900);
+    for (auto it = got.cbegin(); it != got.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    w->close();
+}
+
+} // namespace
+
+namespace {
+
+class ImageMapWordingTest : public MailWindowsTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// A linked picture with the tooltip "Flower" between the page's text and
+// more text below, and a footer typed into the recipient sheet: the
+// received mail's area carries the picture's words as alt, and its plain
+// text gives the link after those words, where the picture is, before the
+// text below and the footer; no bare address trails the mail.
+TEST_P(ImageMapWordingTest, APicturesLinkReadsWhereThePictureIsWithItsWords)
+{
+    ASSERT_TRUE(startSink());
+    const QString edition = QString::fromLatin1(GetParam());
+    SKTWindowController *w = openMailPage(edition, QStringLiteral("b@x.test"), QStringLiteral("Flowers from ") + edition,
+                                          QStringLiteral("attachment"));
+    ASSERT_NE(w, nullptr);
+    QImage pixels(120, 80, QImage::Format_ARGB32);
+    pixels.fill(QColor(200, 40, 60));
+    auto picture = std::make_shared<SKTImage>();
+    picture->initWithProperties({});
+    picture->setInputImage(pixels);
+    picture->set_contents(pixels);
+    picture->setImageName(QStringLiteral("image1"));
+    picture->setImageType(QStringLiteral("PNG"));
+    picture->setSlideShowNumber(-99);
+    picture->setGalleryNumber(-99);
+    picture->setBounds(QRectF(40, 200, 120, 80));
+    picture->setLink(QStringLiteral("shop@example.test"));
+    picture->setAltText(QStringLiteral("Flower"));
+    w->document()->addInGraphics(picture);
+    auto below = std::make_shared<SKTText>();
+    below->initWithProperties({});
+    below->setTextType(QStringLiteral("Text"));
+    below->setBounds(QRectF(40, 400, 300, 60));
+    below->setTextString(QStringLiteral("Open every day"));
+    w->document()->addInGraphics(below);
+
+    QString why;
+    ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("recipientsToolbarItem"), &why)) << why.toStdString();
+    auto *sheet = w->findChild<MailRecipientWindowController *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->footerTextView()->setFocus();
+    QTest::keyClicks(sheet->footerTextView(), QStringLiteral("Sent by the garden club"));
+    QTest::mouseClick(sheet->sendMailButton(), Qt::LeftButton);
+    ReviewMailDataWindowController *review = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            review = w->findChild<ReviewMailDataWindowController *>();
+            return review && review->isVisible();
+        },
+        testsupport::scaledMs(20000)))
+        << alertTitles().join(u'|').toStdString();
+    ASSERT_TRUE(sendFromReview(w, review));
+    const QString got = readReceived(QStringLiteral(
+        "import json\n"
+        "plain=next(p for p in m.walk() if p.get_content_type()=='text/plain').get_content()\n"
+        "areas=re.findall(r'<area\\b[^>]*>',html)\n"
+        "print(json.dumps({'areas':areas,'plain':plain}))\n"));
+    const QJsonObject parsed = QJsonDocument::fromJson(got.toUtf8()).object();
+    ASSERT_FALSE(parsed.isEmpty()) << got.toStdString();
+    const QString plain = parsed.value(QStringLiteral("plain")).toString();
+    QStringList areas;
+    for (const QJsonValue &a : parsed.value(QStringLiteral("areas")).toArray())
+        areas << a.toString();
+    ASSERT_EQ(areas.size(), 1) << areas.join(u' ').toStdString();
+    EXPECT_TRUE(areas.first().contains(QStringLiteral("href=\"mailto:shop@example.test\"")) &&
+                areas.first().contains(QStringLiteral("alt=\"Flower\"")))
+        << areas.first().toStdString();
+    const qsizetype link = plain.indexOf(QStringLiteral("Flower (mailto:shop@example.test)"));
+    const qsizetype page = plain.indexOf(QStringLiteral("Text of page1"));
+    const qsizetype after = plain.indexOf(QStringLiteral("Open every day"));
+    const qsizetype footer = plain.indexOf(QStringLiteral("Sent by the garden club"));
+    ASSERT_GE(link, 0) << plain.toStdString();
+    EXPECT_TRUE(page >= 0 && page < link && link < after && after < footer) << plain.toStdString();
+    EXPECT_EQ(plain.count(QStringLiteral("mailto:shop@example.test")), 1) << plain.toStdString();
+    for (const QString &line : plain.split(u'\n'))
+        EXPECT_NE(line.trimmed(), QStringLiteral("mailto:shop@example.test")) << plain.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMapEditions, ImageMapWordingTest,
+                         ::testing::Values("Krandel Mails Pro 2", "Krandel Mails Express"), editionRowName);
+
+// A server that refuses the login, or wants one that was not given: the
+// alert's default button opens the Sender Settings, where that is put
+// right, not the error log.
+TEST_F(MailWindowsTest, ALoginAlertsDefaultOpensTheSenderSettings)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--auth"), QStringLiteral("u1:p1")}));
+    for (const bool withUser : {true, false}) {
+        SCOPED_TRACE(withUser ? "a wrong password" : "no user name");
+        SKTWindowController *w = openPage(QStringLiteral("Ossel RED Email Designer"));
+        ASSERT_NE(w, nullptr);
+        UserDefaults &d = UserDefaults::standard();
+        MailSettingsFields f{QStringLiteral("Ann Sender"), QStringLiteral("ann@x.test"), QStringLiteral("127.0.0.1"),
+                             withUser ? QStringLiteral("u1") : QString(), withUser ? QStringLiteral("p2") : QString(),
+                             QString::number(m_port)};
+        ASSERT_TRUE(MailSettings::save(f, d, SecretStore::standard()));
+        MailSettings::storeSegment(2, d);
+        d.setString(QStringLiteral("b@x.test"), MailKeys::toList);
+        d.setString(QStringLiteral("Login"), MailKeys::mailSubject);
+        if (MailSettingWindowController *open = MailSettingWindowController::shared(); open && open->isVisible())
+            open->close();
+        QString why;
+        ASSERT_TRUE(clickToolbarItem(w, QStringLiteral("sendMailToolbarItem"), &why)) << why.toStdString();
+        auto *review = w->findChild<ReviewMailDataWindowController *>();
+        ASSERT_TRUE(review && review->isVisible()) << alertTitles().join(u'|').toStdString();
+        EXPECT_FALSE(sendFromReview(w, review));
+        const QList<Alert::Record> alerts = Alert::recorded();
+        ASSERT_FALSE(alerts.isEmpty());
+        EXPECT_EQ(alerts.last().title, QStringLiteral("Oops, we seem to have run into an error"));
+        EXPECT_TRUE(alerts.last().text.contains(QStringLiteral("login"))) << alerts.last().text.toStdString();
+        EXPECT_EQ(alerts.last().buttons, (QStringList{QStringLiteral("Sender Settings..."), QStringLiteral("View Error Log"),
+                                                      QStringLiteral("Cancel")}));
+        EXPECT_EQ(alerts.last().defaultButton, 0);
+        EXPECT_TRUE(MailSettingWindowController::shared() && MailSettingWindowController::shared()->isVisible());
+        const auto log = DocumentWindowSlots::of(*w->document()).connectionLogController();
+        EXPECT_TRUE(!log || !log->isVisible());
+        EXPECT_TRUE(received().isEmpty());
+        MailSettingWindowController::shared()->close();
+        w->close();
     }
 }
 

@@ -2,7 +2,7 @@
 # smtp_sink.py PORT OUTDIR [--auth USER:PASS [--auth-optional]] [--starttls CERT KEY] [--smtps CERT KEY]
 #              [--refuse ADDRESS]... [--rcpt-delay-ms N] [--max-rcpt N] [--pipelining]
 #              [--stall-data BYTES [--stall-after N] | --drop-after-data] [--close-after N]
-#              [--busy-after N] [--drop-data-at N]
+#              [--busy-after N] [--drop-data-at N] [--hold-after N]
 # A loopback SMTP sink: each message becomes NNNN.eml (raw DATA) and NNNN.json
 # (envelope, the authenticated user and whether TLS was on). Prints READY when
 # listening. --auth offers AUTH and requires it (530 to MAIL without it), or
@@ -23,7 +23,9 @@
 # awaits each reply. --busy-after N: once N messages are stored, the next MAIL
 # is answered 421 (a server's sending limit) and the connection closed, once;
 # later sessions are served again. --drop-data-at N: the Nth message is stored,
-# then the connection is cut before its reply, once.
+# then the connection is cut before its reply, once. --hold-after N: once N
+# messages are stored, the next MAIL gets no answer at all (OUTDIR/held marks
+# it), once: a client between two messages of a mailing waits there.
 import argparse, asyncio, itertools, json, os, signal, socket, ssl, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -34,8 +36,9 @@ ap.add_argument('--max-rcpt', type=int, default=0); ap.add_argument('--pipelinin
 ap.add_argument('--stall-data', type=int, default=0); ap.add_argument('--drop-after-data', action='store_true')
 ap.add_argument('--close-after', type=int, default=0); ap.add_argument('--stall-after', type=int, default=0)
 ap.add_argument('--busy-after', type=int, default=0); ap.add_argument('--drop-data-at', type=int, default=0)
+ap.add_argument('--hold-after', type=int, default=0)
 a = ap.parse_args(); counter = itertools.count(1)
-stored = [0]; busy_said = [False]
+stored = [0]; busy_said = [False]; held = [False]
 
 def faulty_session(conn):
     f = conn.makefile('rb'); rcpts = []; mail_from = None; carried = 0
@@ -85,6 +88,10 @@ class Sink:
             busy_said[0] = True
             asyncio.get_running_loop().call_soon(server.transport.close)  # after the reply
             return '421 4.7.0 Too many messages from you, try again later'
+        if a.hold_after and stored[0] >= a.hold_after and not held[0]:
+            held[0] = True
+            open(os.path.join(a.outdir, 'held'), 'w').close()
+            await asyncio.sleep(3600)
         envelope.mail_from = address
         envelope.mail_options.extend(mail_options)
         return '250 OK'

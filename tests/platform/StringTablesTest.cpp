@@ -56,15 +56,38 @@ TEST_F(TablesFixture, EnglishNeedsNoFileAndLanguageChangeReloads)
     EXPECT_EQ(StringTables::localized("Move", "UndoStrings"), "Bewegen");
 }
 
-TEST_F(TablesFixture, ACountTakesTheFormOfItsNumberInTheUsersLanguage)
+// A text for counts takes the form the count has in the user's language:
+// English one and other by default, a table's forms where it gives them
+// (Polish one, few and many), "other" where a form is missing.
+TEST_F(TablesFixture, CountsTakeTheirLanguagesPluralForm)
 {
-    testsupport::writeFile(dir.path() + "/Localizable.de.json",
-                           R"({"%1 recipient": "%1 Empfänger", "%1 recipients": "%1 Empfänger insgesamt"})");
+    testsupport::writeFile(dir.path() + "/Localizable.pl.json",
+                           R"({"%1 recipients": {"one": "%1 odbiorca", "few": "%1 odbiorcy", "many": "%1 odbiorców"},
+                               "%1 files": {"other": "%1 plików"}})");
+    StringTables::setTablesPath(dir.path());
+    struct Case { const char *language; qint64 n; const char *expected; };
+    const Case cases[] = {
+        {"en", 1, "1 recipient"}, {"en", 0, "0 recipients"}, {"en", 251, "251 recipients"},
+        {"pl", 1, "1 odbiorca"}, {"pl", 3, "3 odbiorcy"}, {"pl", 12, "12 odbiorców"}, {"pl", 22, "22 odbiorcy"},
+        {"pl", 251, "251 odbiorców"},
+        {"de", 1, "1 recipient"}, // no table: English
+    };
+    for (const Case &c : cases) {
+        StringTables::setLanguages({QString::fromLatin1(c.language)});
+        EXPECT_EQ(StringTables::localizedCount("%1 recipient", "%1 recipients", c.n), QString::fromUtf8(c.expected))
+            << c.language << " " << c.n;
+    }
+    StringTables::setLanguages({"pl"});
+    EXPECT_EQ(StringTables::localizedCount("%1 file", "%1 files", 5), QString::fromUtf8("5 plików"));
+    // Further markers are the caller's.
     StringTables::setLanguages({"en"});
-    EXPECT_EQ(StringTables::counted(1, "%1 recipient", "%1 recipients"), "1 recipient");
-    EXPECT_EQ(StringTables::counted(0, "%1 recipient", "%1 recipients"), "0 recipients");
-    EXPECT_EQ(StringTables::counted(251, "%1 recipient", "%1 recipients"), "251 recipients");
-    StringTables::setLanguages({"de"});
-    EXPECT_EQ(StringTables::counted(1, "%1 recipient", "%1 recipients"), QString::fromUtf8("1 Empfänger"));
-    EXPECT_EQ(StringTables::counted(2, "%1 recipient", "%1 recipients"), QString::fromUtf8("2 Empfänger insgesamt"));
+    EXPECT_EQ(StringTables::localizedCount("%1 recipient on %2", "%1 recipients on %2", 2).arg("Monday"),
+              "2 recipients on Monday");
+    const struct { const char *language; qint64 n; const char *form; } forms[] = {
+        {"ru", 21, "one"}, {"ru", 11, "many"}, {"ru", 24, "few"}, {"fr", 0, "one"}, {"fr", 2, "other"},
+        {"cs", 4, "few"}, {"cs", 5, "other"}, {"ja", 1, "other"}, {"en_GB", 1, "one"},
+    };
+    for (const auto &f : forms)
+        EXPECT_EQ(StringTables::pluralCategory(QString::fromLatin1(f.language), f.n), QString::fromLatin1(f.form))
+            << f.language << " " << f.n;
 }

@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLineEdit>
@@ -455,6 +456,117 @@ void MailCommands::moveListAddressesToBcc()
         fillReview();
 }
 
+// The date a record gives, as the user reads dates.
+static QString sentOn(const QDateTime &when)
+{
+    return when.isValid() ? QLocale().toString(when.toLocalTime(), QLocale::ShortFormat) : localized("an earlier day");
+}
+
+bool MailCommands::askBeforeSending(const SentMailFindings &found, const QStringList &envelope, bool again,
+                                    MailSendRequest &request, SentMailRecord &before)
+{
+    const qsizetype all = envelope.size();
+    // Nothing is known of this mail, and a record that could not be read may
+    // hold it: the user decides, told where that record lies.
+    if (!found.exact && found.earlier.isEmpty() && !found.unreadable.isEmpty()) {
+        const UnreadableSentMail &aside = found.unreadable.last();
+        const QString text =
+            localized("The record of who has received your mails could not be read: %1\nIt is kept as %2 and is not "
+                      "written over.")
+                .arg(aside.reason, QDir::toNativeSeparators(aside.file))
+            + QStringLiteral("\n\n")
+            + localizedCount("Nobody can tell whether this mail already reached its %1 recipient. Send it anyway?",
+                             "Nobody can tell whether this mail already reached any of its %1 recipients. Send it to "
+                             "all of them anyway?",
+                             all);
+        // Don't Send first: Return sends nothing.
+        const int answer = Alert::run(localized("The Record of Sent Mail Cannot Be Read"), text,
+                                      {localized("Don't Send"), localized("Send to Everyone")});
+        return answer == Alert::SecondButton;
+    }
+    if (found.exact && (!found.exact->delivered.isEmpty() || !found.exact->unconfirmed.isEmpty())) {
+        const SentMailPlan plan = SentMailRecords::plan(before, envelope);
+        QStringList rest = plan.notSent;
+        // Everyone has it: it goes again only on purpose.
+        if (rest.isEmpty() && plan.unsure.isEmpty()) {
+            const QDateTime when = before.completed.isValid() ? before.completed : before.updated;
+            const QString text =
+                localizedCount("This mail was sent to its %1 recipient on %2.", "This mail was sent to all %1 on %2.",
+                               all)
+                    .arg(sentOn(when))
+                + u'\n' + localized("Send it again? Everyone gets a second copy.");
+            if (Alert::run(localized("Send this mail again?"), text, {localized("Don't Send"), localized("Send Again")})
+                != Alert::SecondButton)
+                return false;
+            request.envelopeOnly = envelope;
+            return true;
+        }
+        // Send Again was the user's answer already, unless some may have it.
+        if (!plan.unsure.isEmpty() || (!again && !rest.isEmpty())) {
+            const qsizetype delivered = all - plan.notSent.size() - plan.unsure.size();
+            QStringList lines;
+            if (delivered > 0)
+                lines << localizedCount("This mail was delivered to %1 of its recipients before; they are left out.",
+                                        "This mail was delivered to %1 of its recipients before; they are left out.",
+                                        delivered);
+            if (!plan.unsure.isEmpty())
+                lines << localizedCount("The last send of this mail may already have been delivered to %1 recipient: "
+                                        "%2.",
+                                        "The last send of this mail may already have been delivered to %1 "
+                                        "recipients: %2.",
+                                        plan.unsure.size())
+                             .arg(AddressText::named(plan.unsure))
+                      << (rest.isEmpty() ? localized("Everyone else has it. Send it to them anyway? They may get a "
+                                                     "second copy.")
+                                         : localized("Send it to them too? They may get a second copy."));
+            if (!rest.isEmpty())
+                lines << localizedCount("%1 recipient the mail was not sent to gets it either way.",
+                                        "%1 recipients the mail was not sent to get it either way.", rest.size());
+            if (const qsizetype had = RepeatFilter::addressesAmong(rest, found.earlier, true).size(); had > 0)
+                lines << localizedCount("%1 of them already has an earlier version of this mail.",
+                                        "%1 of them already have an earlier version of this mail.", had);
+            QStringList buttons{localized("Leave Them Out")};
+            if (!plan.unsure.isEmpty())
+                buttons << localizedCount("Send to the %1 not confirmed", "Send to the %1 not confirmed",
+                                          plan.unsure.size());
+            buttons << localized("Cancel");
+            const int answer = Alert::run(localized("Send this mail again?"), lines.join(u'\n'), buttons);
+            if (!plan.unsure.isEmpty() && answer == Alert::SecondButton)
+                rest = RepeatFilter::addressesAmong(envelope, before.delivered, false);
+            else if (answer != Alert::FirstButton || rest.isEmpty())
+                return false;
+        }
+        request.envelopeOnly = rest;
+        return true;
+    }
+    // An edit of a mail some of these people have: they would get this
+    // version beside the earlier one.
+    const QStringList had = RepeatFilter::addressesAmong(envelope, found.earlier, true);
+    if (had.isEmpty())
+        return true;
+    const QStringList rest = RepeatFilter::addressesAmong(envelope, found.earlier, false);
+    QString text = localizedCount("%1 recipient already has an earlier version of this mail, sent on %2.",
+                                  "%1 recipients already have an earlier version of this mail, sent on %2.",
+                                  had.size())
+                       .arg(sentOn(found.earlierWhen));
+    if (rest.isEmpty()) {
+        text += u'\n' + localized("Sent to everyone, they get this version as a second copy.");
+        return Alert::run(localized("Send the new version?"), text,
+                          {localized("Don't Send"), localized("Send to Everyone")})
+               == Alert::SecondButton;
+    }
+    text += u'\n'
+            + localizedCount("%1 recipient has not had it yet.", "%1 recipients have not had it yet.", rest.size())
+            + u'\n' + localized("Sent to everyone, those with the earlier version get this one as a second copy.");
+    // The rest only first: Return gives nobody a second copy.
+    const int answer = Alert::run(localized("Send the new version?"), text,
+                                  {localizedCount("Send to the %1 Other Only", "Send to the %1 Others Only", rest.size()),
+                                   localized("Send to Everyone"), localized("Cancel")});
+    if (answer == Alert::FirstButton)
+        request.envelopeOnly = rest;
+    return answer == Alert::FirstButton || answer == Alert::SecondButton;
+}
+
 void MailCommands::sendPreparedMail()
 {
     if (m_review)
@@ -464,61 +576,62 @@ void MailCommands::sendPreparedMail()
     UserDefaults::standard().setString(QStringLiteral("editor"), MailKeys::emailOption);
     MailSendRequest request = MailSendRequest::fromSettings(m_htmlPath, m_subject, m_lists);
     request.embedFolders = m_embedFolders;
-    const QString mail = sentMailKey();
+    const MailIdentity mail = sentMailIdentity();
     const QStringList envelope = Recipients::envelope(m_lists, request.account.senderAddress);
-    SentMailRecords records;
-    SentMailRecord before = records.record(mail).value_or(SentMailRecord{});
-    // A mail that reached some of its recipients goes again only to the
-    // others: nobody it reached gets a second copy, and those it may have
-    // reached are asked about first.
     const bool again = std::exchange(m_sendingAgain, false);
-    if (!before.delivered.isEmpty() || !before.unconfirmed.isEmpty()) {
-        const SentMailPlan plan = SentMailRecords::plan(before, envelope);
-        QStringList rest = plan.notSent;
-        // Send Again was the user's answer already, unless some may have it.
-        if (!plan.unsure.isEmpty() || (!again && !rest.isEmpty())) {
-            const qsizetype delivered = envelope.size() - plan.notSent.size() - plan.unsure.size();
-            QStringList lines;
-            if (delivered > 0)
-                lines << localized("This mail was delivered to %1 of its recipients before; they are left out.")
-                             .arg(delivered);
-            if (!plan.unsure.isEmpty())
-                lines << localized("The last send of this mail may already have been delivered to %1 recipients: %2.")
-                             .arg(plan.unsure.size())
-                             .arg(AddressText::named(plan.unsure))
-                      << (rest.isEmpty() ? localized("Everyone else has it. Send it to them anyway? They may get a "
-                                                     "second copy.")
-                                         : localized("Send it to them too? They may get a second copy."));
-            if (!rest.isEmpty())
-                lines << localized("%1 recipients the mail was not sent to get it either way.").arg(rest.size());
-            QStringList buttons{localized("Leave Them Out")};
-            if (!plan.unsure.isEmpty())
-                buttons << localized("Send to the %1 not confirmed").arg(plan.unsure.size());
-            buttons << localized("Cancel");
-            const int answer = Alert::run(localized("Send this mail again?"), lines.join(u'\n'), buttons);
-            if (!plan.unsure.isEmpty() && answer == Alert::SecondButton) {
-                rest = RepeatFilter::addressesAmong(envelope, before.delivered, false);
-            } else if (answer != Alert::FirstButton || rest.isEmpty()) {
-                Q_EMIT sendEnded(false);
-                return;
-            }
-        }
-        if (rest.isEmpty())
-            before = {}; // a record that has everyone is an old one: the mail goes anew
-        else
-            request.envelopeOnly = rest;
-    }
-    m_sendingKey = mail;
-    m_sendingEnvelope = envelope;
-    m_recordBefore = before;
-    // Until the server says otherwise, those this send goes to may have it:
-    // a crash or a kill in the middle leaves them to be asked about.
-    {
-        SentMailRecord going = before;
-        going.unconfirmed += request.envelopeOnly.isEmpty() ? envelope : request.envelopeOnly;
+    SentMailRecords records;
+    SentMailFindings found = records.find(mail.versionKey, mail.legacyKey, m_subject, mail.page);
+    // A record that cannot be read is never written over: it goes aside,
+    // and the question names where.
+    if (found.damaged) {
+        QString aside;
         QString error;
-        if (!records.store(mail, going, &error))
+        if (!records.setAside(found.damage, &aside, &error)) {
+            stopWithMessage(localized("E-mail Not Sent"),
+                            localized("The record of who has received your mails could not be read (%1), nor kept "
+                                      "aside: %2")
+                                .arg(found.damage, error));
+            return;
+        }
+        qCWarning(lcMail).noquote() << "the sent-mail record could not be read:" << found.damage << "- kept as" << aside;
+        found = records.find(mail.versionKey, mail.legacyKey, m_subject, mail.page);
+    }
+    SentMailRecord before = found.exact.value_or(SentMailRecord{});
+    // A mail that reached some of its recipients goes again only to the
+    // others: nobody it reached gets a second copy unasked.
+    if (!askBeforeSending(found, envelope, again, request, before)) {
+        Q_EMIT sendEnded(false);
+        return;
+    }
+    before.subject = m_subject;
+    if (!before.pages.contains(mail.page))
+        before.pages << mail.page;
+    before.lineage = found.lineage.isEmpty() ? mail.versionKey : found.lineage;
+    // A record kept under the page's path goes over to the mail's own key.
+    m_sendingKey = mail.versionKey;
+    const QStringList going = request.envelopeOnly.isEmpty() ? envelope : request.envelopeOnly;
+    // Those left out on purpose because they have an earlier version are
+    // not this send's to reach.
+    m_sendingEnvelope = RepeatFilter::addressesAmong(envelope, going + before.delivered + before.unconfirmed, true);
+    m_recordBefore = before;
+    m_senderCopy = RepeatFilter::addressesAmong(going, {request.account.senderAddress}, true).size() > 0;
+    // Until the server says otherwise, those this send goes to may have it:
+    // a crash or a kill in the middle leaves them to be asked about. Each
+    // message the server takes is written down before the next goes.
+    {
+        SentMailRecord sending = before;
+        sending.unconfirmed = RepeatFilter::eachAddressOnce(sending.unconfirmed + going);
+        QString error;
+        if (!records.store(m_sendingKey, sending, &error))
             qCWarning(lcMail).noquote() << "who the mail reaches is not kept:" << error;
+        else if (found.exact && found.exactKey != m_sendingKey && !records.forget(found.exactKey, &error))
+            qCWarning(lcMail).noquote() << "an older record of the mail stays beside it:" << error;
+        request.onRecipientsSettled = [path = records.path(), key = m_sendingKey,
+                                       before](const QStringList &delivered, const QStringList &underWay) {
+            QString error;
+            if (!SentMailRecords(path).store(key, SentMailRecords::during(before, delivered, underWay), &error))
+                qCWarning(lcMail).noquote() << "who the mail reached is not kept:" << error;
+        };
     }
     if (!m_job) {
         m_job = new MailSendJob(this);
@@ -574,40 +687,68 @@ void MailCommands::cancelSend()
         m_job->cancel();
 }
 
-// The body's bytes, without the picture's address of the moment: a
-// picture-map mail names its picture anew for every send.
-QString MailCommands::sentMailKey() const
+// The body's bytes, without the picture's address of the moment (a
+// picture-map mail names its picture anew for every send) and, for the
+// version, without the page's own name and place: a Save As, a rename or a
+// move sends the same mail.
+MailCommands::MailIdentity MailCommands::sentMailIdentity() const
 {
-    QCryptographicHash body(QCryptographicHash::Sha256);
+    QByteArray html;
     QFile page(m_htmlPath);
-    if (page.open(QIODevice::ReadOnly)) {
-        QByteArray html = page.readAll();
-        for (const QString &moment : {m_remotePictureName, doc().dropboxLink()})
-            if (!moment.isEmpty())
-                html.replace(moment.toUtf8(), QByteArray());
-        body.addData(html);
-    }
+    if (page.open(QIODevice::ReadOnly))
+        html = page.readAll();
+    for (const QString &moment : {m_remotePictureName, doc().dropboxLink()})
+        if (!moment.isEmpty())
+            html.replace(moment.toUtf8(), QByteArray());
+    QByteArray placeless = html;
+    QStringList places{QFileInfo(m_htmlPath).absolutePath(), doc().tempSavePathLocal(), doc().fileURL(),
+                       QFileInfo(doc().fileURL()).absolutePath()};
+    // The page's name where it names the page: its objects' class names
+    // ("page_text1"), its picture folder and files; never in its text.
+    for (const QString &name : {doc().pageName(), QFileInfo(doc().fileURL()).completeBaseName()})
+        if (!name.isEmpty())
+            places << name + u'_' << name + u'/' << name + u'.';
+    // The longest first, so a name inside a path goes with its path.
+    std::sort(places.begin(), places.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &place : places)
+        if (place.size() > 1)
+            placeless.replace(place.toUtf8(), QByteArrayLiteral("\x01"));
+    QByteArray picture;
     if (isImageMapEdition()) {
-        const QImage &picture = doc().mailImage();
-        body.addData(QByteArrayView(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes()));
+        const QImage &image = doc().mailImage();
+        picture = QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
     }
-    return SentMailRecords::mailKey(doc().fileURL(), m_subject, body.result());
+    const auto digest = [&picture](const QByteArray &body) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.addData(body);
+        h.addData(picture);
+        return h.result();
+    };
+    MailIdentity id;
+    id.page = doc().fileURL().isEmpty() ? QString() : QFileInfo(doc().fileURL()).absoluteFilePath();
+    id.versionKey = SentMailRecords::versionKey(m_subject, digest(placeless));
+    id.legacyKey = SentMailRecords::mailKey(doc().fileURL(), m_subject, digest(html));
+    return id;
 }
 
 void MailCommands::sendFinished(bool success, const QString &log)
 {
     doc().setSendMailResults(log);
     const MailSendOutcome &outcome = m_job->outcome();
-    const SentMailRecord after = SentMailRecords::merged(m_recordBefore, outcome);
+    SentMailRecord after = SentMailRecords::merged(m_recordBefore, outcome);
     const bool reachedNobody = after.delivered.isEmpty() && after.unconfirmed.isEmpty();
     const bool everyone = SentMailRecords::reachesEveryone(after, m_sendingEnvelope);
+    // A mail that reached everyone is kept too: the next Send of it asks.
+    if (everyone && (!outcome.delivered.isEmpty() || !after.completed.isValid()))
+        after.completed = QDateTime::currentDateTimeUtc();
     SentMailRecords records;
     QString error;
-    if ((reachedNobody || everyone) ? !records.forget(m_sendingKey, &error) : !records.store(m_sendingKey, after, &error))
+    if (reachedNobody ? !records.forget(m_sendingKey, &error) : !records.store(m_sendingKey, after, &error))
         qCWarning(lcMail).noquote() << "who the mail reached is not kept:" << error;
+    const bool thisSendReachedNobody = outcome.delivered.isEmpty() && outcome.unconfirmed.isEmpty();
     if (success && everyone) {
         mailSentSuccessfully();
-    } else if (!reachedNobody) {
+    } else if (!reachedNobody && !(thisSendReachedNobody && SentMailRecords::reachesEveryone(m_recordBefore, m_sendingEnvelope))) {
         // The server's word, after the count of what reached whom.
         QString why;
         if (success)
@@ -620,7 +761,7 @@ void MailCommands::sendFinished(bool success, const QString &log)
         qCInfo(lcMail) << "send cancelled";
         Q_EMIT sendEnded(false);
     } else {
-        mailSentFailed(outcome.stopReason.section(u'\n', 0, 0).trimmed());
+        mailSentFailed(outcome.stopReason.section(u'\n', 0, 0).trimmed(), outcome.stoppedAtLogin);
     }
 }
 
@@ -671,20 +812,35 @@ void MailCommands::mailSentSuccessfully()
 {
     ProgressIndicatorWindowController::dismiss();
     const MailAccount account = MailSettings::load();
-    Alert::inform(localized("Mail Sent"),
-                  localized("This mail has been sent.\n\nA copy of this email has been sent to %1").arg(account.senderAddress),
-                  {localized("OK")});
+    // A send to those an earlier one left out carries no copy for the sender.
+    const QString text = m_senderCopy
+        ? localized("This mail has been sent.\n\nA copy of this email has been sent to %1").arg(account.senderAddress)
+        : localized("This mail has been sent.\n\nNo copy went to %1 this time: the earlier send brought yours.")
+              .arg(account.senderAddress);
+    Alert::inform(localized("Mail Sent"), text, {localized("OK")});
     Q_EMIT sendEnded(true);
 }
 
-void MailCommands::mailSentFailed(const QString &why)
+void MailCommands::mailSentFailed(const QString &why, bool login)
 {
     ProgressIndicatorWindowController::dismiss();
     if (auto w = DocumentWindowSlots::of(doc()).progressIndicatorWindowController())
         w->orderOut();
     // What stopped it first: a server that needs a login says so itself.
     const QString check = localized("Please double check Sender Settings and check Error Log for more details.");
-    if (Alert::run(localized("Oops, we seem to have run into an error"), why.isEmpty() ? check : why + QStringLiteral("\n\n") + check,
+    const QString text = why.isEmpty() ? check : why + QStringLiteral("\n\n") + check;
+    // A login is put right in the Sender Settings: Return opens them.
+    if (login) {
+        const int answer = Alert::run(localized("Oops, we seem to have run into an error"), text,
+                                      {localized("Sender Settings..."), localized("View Error Log"), localized("Cancel")});
+        if (answer == Alert::FirstButton)
+            showMailSettings();
+        else if (answer == Alert::SecondButton)
+            showConnectionLog(doc().sendMailResults());
+        Q_EMIT sendEnded(false);
+        return;
+    }
+    if (Alert::run(localized("Oops, we seem to have run into an error"), text,
                    {localized("View Error Log"), localized("Cancel")})
         == Alert::FirstButton)
         showConnectionLog(doc().sendMailResults());

@@ -18,6 +18,7 @@
 class CloudStorageClient;
 class MailRecipientWindowController;
 class MailSendJob;
+struct MailSendRequest;
 class QUrl;
 class ReviewMailDataWindowController;
 class SKTDocument;
@@ -106,15 +107,28 @@ private:
     void startCloudUpload(const QString &picturePath, const QString &remoteName);
     void mailSentSuccessfully();
     // The error alert; `why` (the first line of what stopped the send) leads its text.
-    void mailSentFailed(const QString &why = {});
+    // `login`: the server refused the login or wants one.
+    void mailSentFailed(const QString &why = {}, bool login = false);
     // The alert of a send that reached some recipients, or may have: the
     // three counts, and "Send Again" for those it did not reach.
     void mailReachedSome(const SentMailRecord &record, bool cancelled, const QString &why);
     // The finished send's outcome joined to what earlier sends of the mail
     // left, kept or forgotten; then its alert.
     void sendFinished(bool success, const QString &log);
-    // The mail the prepared page, subject and body make (SentMailRecords::mailKey).
-    QString sentMailKey() const;
+    // The prepared mail: its version (subject and body, wherever its page
+    // lies), its key in records kept before versions, and its page.
+    struct MailIdentity
+    {
+        QString versionKey;
+        QString legacyKey;
+        QString page;
+    };
+    MailIdentity sentMailIdentity() const;
+    // What the record says of the mail, asked about where someone may get a
+    // second copy: false when the user sends nothing. Narrows `request` to
+    // those it goes to.
+    bool askBeforeSending(const SentMailFindings &found, const QStringList &envelope, bool again,
+                          MailSendRequest &request, SentMailRecord &before);
     void showConnectionLog(const QString &log);
     void stopWithMessage(const QString &title, const QString &text);
     // The check, the e-mail's file (generated, or `editedHtml` when given)
@@ -136,6 +150,7 @@ private:
     QStringList m_sendingEnvelope; // its whole envelope
     SentMailRecord m_recordBefore; // what earlier sends of it left
     bool m_sendingAgain = false;   // the next send is the alert's Send Again
+    bool m_senderCopy = true;      // the send under way carries the sender's own copy
     QString m_htmlPath;
     QStringList m_embedFolders;
     QString m_remotePictureName;
