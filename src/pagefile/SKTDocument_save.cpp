@@ -376,12 +376,17 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
         // the presentation may have written an edit there.
         const bool asOpened = !m_textsAsOpened.isEmpty() && fingerprintOf(texts) == m_textsAsOpened;
         QString restoreError;
-        if (savePageFile(texts, &restoreError) && (asOpened || packageHolds(newPath))) {
+        const bool restored = savePageFile(texts, &restoreError);
+        if (restored && (asOpened || packageHolds(newPath))) {
             setDocumentChangedCounter(0);
             updateChangeCount(ChangeType::Cleared);
             updateWindowTitle();
             return true;
         }
+        // The whole save below writes the page file again and tells the
+        // user if that fails too.
+        if (!restored)
+            qCWarning(lcPageFile) << "Cannot put the unchanged page back" << newPath << restoreError;
     }
     // A first generation fills in values the page lacked: a page that
     // differs is generated once more, and that text is the one kept. A
