@@ -1,9 +1,9 @@
 // A picture brought into a page by each road a user has (Add New, the side
-// bar, paste, drop, Replace, a section's background, a script over the
-// session bus), in each edition that offers that road: saved, the window or
-// the program gone, the page opened again in a process of its own (its own
-// home and work folder) shows the picture, and the page's package holds the
-// picture's original.
+// bar, paste, drop, Replace, a section's or the page's background, a script
+// over the session bus), in each edition whose own tables offer that road:
+// saved, the window or the program gone, the page opened again in a process
+// of its own (its own home and work folder) shows the picture, and the
+// page's package holds the picture's original.
 #include "SessionBusPeer.h"
 #include "../palette/PaletteTestSupport.h"
 #include "../window/CanvasMenuClicks.h"
