@@ -324,9 +324,12 @@ struct ImageFileWriter
         const EditionSettings &edition = EditionSettings::shared();
         // A responsive e-mail page is sent with its picture files: without
         // them the mail would name pictures that are not there.
-        if (!writesImagesWhenResponsive(edition.editionName) && !edition.responsiveEmailCode
-            && (edition.responsiveMode || edition.skipBackgroundImageSave))
-            return true;
+        // The other editions that skip the copies show every picture from
+        // its original, written when it came in; one that came in without it
+        // (a script's) still needs it, or the page names a file its package
+        // lacks and the picture is gone once the work folder is emptied.
+        const bool originalOnly = !writesImagesWhenResponsive(edition.editionName) && !edition.responsiveEmailCode
+                                  && (edition.responsiveMode || edition.skipBackgroundImageSave);
         name = p.name();
         type = p.type();
         if (!isFileToken(name) || !isFileToken(type)) {
@@ -342,6 +345,8 @@ struct ImageFileWriter
         folder = documentPageFolder(document);
         if (!PageSaveSupport::ensureFolder(folder, error))
             return false;
+        if (originalOnly)
+            return checkAndSaveOriginalImage(error);
 
         const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
         bool retina;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "ChromiumPages.h"
 #include "PageFileTestUtil.h"
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/OriginalPictureBytes.h"
@@ -403,6 +404,43 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/image1o.JPG")));
 }
 
+// The editions that keep no retina or plain copies show a picture from its
+// original: one that came in without it gets it at the save (the page would
+// name a file its package lacks), and one written when it came in is kept.
+TEST_F(PageSaveTest, EditionsThatKeepNoCopiesStillWriteAMissingOriginal)
+{
+    struct Case
+    {
+        const char *edition;
+        bool responsive;
+        bool skipCopies;
+        QStringList files;
+    } const cases[] = {
+        {"Hierra Pro", false, true, {"image1o.JPG", "image2o.PNG"}},
+        {"Brask 2", true, false, {"image1o.JPG", "image2o.PNG"}},
+        {"HTML Zib Pro", false, false, {"image1@2x.JPG", "image1o.JPG", "image2@2x.PNG", "image2o.PNG"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition);
+        EditionSettings &s = EditionSettings::shared();
+        s.editionName = QString::fromLatin1(c.edition);
+        s.responsiveMode = c.responsive;
+        s.skipBackgroundImageSave = c.skipCopies;
+        QDir(work + QStringLiteral("/Home")).removeRecursively();
+        SKTDocument doc;
+        buildPage(doc);
+        // image2's original was written when it came in; image1's was not.
+        const QByteArray kept = DataCentre::PNGRepresentationOfImage(solid(64, 48, Qt::green));
+        ASSERT_TRUE(put(work + QStringLiteral("/Home/image2o.PNG"), kept));
+        QString error;
+        ASSERT_TRUE(doc.saveAllImageFiles(&error)) << error.toStdString();
+        EXPECT_EQ(filesIn(work + QStringLiteral("/Home")), c.files);
+        const QImage original(work + QStringLiteral("/Home/image1o.JPG"));
+        EXPECT_EQ(original.size(), QSize(800, 600));
+        EXPECT_EQ(testsupport::readFile(work + QStringLiteral("/Home/image2o.PNG")), kept);
+    }
+}
+
 TEST_F(PageSaveTest, InUseAnswersAndBackgroundFiles)
 {
     SKTDocument doc;
@@ -494,14 +532,17 @@ TEST_F(PageSaveTest, ResponsiveSaveAsRenamesThePage)
     buildPage(doc);
     ASSERT_TRUE(doc.saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     // The design form lives inside the page folder, the published page
-    // beside it; the pictures are not written by the save in this edition.
+    // beside it; the save writes no copies of the pictures in this edition,
+    // only the originals they came without.
     EXPECT_EQ(unzipNames(root + QStringLiteral("/Home.varudid")),
-              QSet<QString>({"Home/Home.html", "Home.html", "Home.png", "Home@2x.png"}));
+              QSet<QString>({"Home/Home.html", "Home.html", "Home.png", "Home@2x.png", "Home/image1o.JPG",
+                             "Home/image2o.PNG"}));
     const QString other = root + QStringLiteral("/Shop Page.varudid");
     ASSERT_TRUE(doc.saveThisPage(other, false));
     EXPECT_EQ(doc.pageName(), QStringLiteral("ShopPage"));
     EXPECT_EQ(unzipNames(other),
-              QSet<QString>({"ShopPage/ShopPage.html", "ShopPage.html", "ShopPage.png", "ShopPage@2x.png"}));
+              QSet<QString>({"ShopPage/ShopPage.html", "ShopPage.html", "ShopPage.png", "ShopPage@2x.png",
+                             "ShopPage/image1o.JPG", "ShopPage/image2o.PNG"}));
     const auto page = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), other, QStringLiteral("ShopPage/ShopPage.html")});
     EXPECT_TRUE(page.out.contains("Welcome to our shop"));
     EXPECT_EQ(doc.pagePath(), work + QStringLiteral("/ShopPage.html"));
