@@ -502,8 +502,7 @@ void SKTAppDelegate::displayTemplate()
     refreshTemplate();
     if (m_newDirectory) {
         m_chooser->baseTemplateCheckbox()->setChecked(true);
-        m_chooser->openButton()->setText(localized(EditionSettings::shared().singleDocumentMode ? "Open..."
-                                                                                              : "Open Website..."));
+        m_chooser->openButton()->setText(chooserOpenCaption());
     }
     if (m_chooser->property(kPreparationCancelled).toBool()) {
         m_chooser->setProperty(kPreparationCancelled, false);
@@ -579,6 +578,29 @@ void SKTAppDelegate::layoutTemplateGrid(QWidget *view)
     }
 }
 
+QString SKTAppDelegate::chooserOpenCaption() const
+{
+    // The button opens what the edition's own File menu opens, and says so.
+    if (EditionSettings::shared().singleDocumentMode)
+        return localized("Open...");
+    if (const QAction *item = menuItem(QStringLiteral("openGroupMenuItem")); item && item->isVisible())
+        return item->text().endsWith(QLatin1String("...")) ? item->text() : item->text() + QStringLiteral("...");
+    return localized("Open Website...");
+}
+
+QString SKTAppDelegate::templateCaption(const QString &fileName)
+{
+    // Page numbers and the base template read as words.
+    const QString base = QFileInfo(fileName).completeBaseName();
+    bool number = false;
+    base.toInt(&number);
+    if (number && !base.startsWith(u'-') && !base.startsWith(u'+'))
+        return QStringLiteral("Page %1").arg(base);
+    if (base == QLatin1String(kBaseTemplateName))
+        return QStringLiteral("Base Template");
+    return base;
+}
+
 QStringList SKTAppDelegate::templateDisplayNames(const QList<TemplateIconButton *> &shown) const
 {
     // The file's own name; where two shown icons would read alike, their
@@ -591,7 +613,7 @@ QStringList SKTAppDelegate::templateDisplayNames(const QList<TemplateIconButton 
     };
     QStringList names;
     for (const TemplateIconButton *icon : shown)
-        names << QFileInfo(icon->fileName()).completeBaseName();
+        names << templateCaption(icon->fileName());
     auto repeated = [&names](int k) { return names.count(names.at(k)) > 1; };
     QList<int> clashing;
     for (int k = 0; k < names.size(); ++k)
@@ -699,17 +721,38 @@ SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
     return window;
 }
 
-void SKTAppDelegate::launchTemplate()
+SKTWindowController *SKTAppDelegate::launchTemplate()
 {
-    cancelTemplateView();
+    // With no tile clicked the edition's starter page is the template: a
+    // Select never leaves the user without a window.
+    QString source;
     if (m_chosen)
-        openUntitledCopy(templateSource(m_chosen->categoryFolder, m_chosen->fileName));
+        source = templateSource(m_chosen->categoryFolder, m_chosen->fileName);
+    else
+        for (const QString &entry : EditionSettings::shared().starterPageFiles)
+            if (QFileInfo(TemplateLibrary::resourceTemplateFolder() + u'/' + entry).isFile()) {
+                source = TemplateLibrary::resourceTemplateFolder() + u'/' + entry;
+                break;
+            }
+    if (source.isEmpty()) {
+        Alert::run(localized("No template selected"), localized("Please select a template"), {localized("OK")});
+        return nullptr;
+    }
+    SKTWindowController *window = openUntitledCopy(source);
+    if (!window) {
+        Alert::run(localized("The page could not be opened"), source, {localized("OK")});
+        return nullptr;
+    }
+    if (m_chooser)
+        m_chooser->hide();
+    return window;
 }
 
 void SKTAppDelegate::launchSingleDocTemplate()
 {
-    orderOutWelcome();
-    launchTemplate();
+    // The welcome window goes only once the page is there to take its place.
+    if (launchTemplate())
+        orderOutWelcome();
 }
 
 void SKTAppDelegate::directlyLaunchSingleDocBlank()
@@ -926,8 +969,8 @@ void SKTAppDelegate::addNewWebsite()
         orderOutWelcome();
         return;
     }
+    // The opener orders the welcome window out once the site shows.
     launchSelectedWebsite(path, true);
-    orderOutWelcome();
 }
 
 QString SKTAppDelegate::gettingStartedSourcePath()
@@ -979,7 +1022,10 @@ void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
         const QString source = templateSource(m_chosen->categoryFolder, m_chosen->fileName);
         const QString ext = e.legacyPageDocumentExtension.isEmpty() ? QFileInfo(m_chosen->fileName).suffix()
                                                                     : e.legacyPageDocumentExtension;
-        const QString target = siteFolder + u'/' + e.pageNamePrefix + u'.' + ext;
+        // An edition without a page name prefix numbers its pages: the
+        // first is "1", never a nameless hidden file.
+        const QString name = e.pageNamePrefix.isEmpty() ? QStringLiteral("1") : e.pageNamePrefix;
+        const QString target = siteFolder + u'/' + name + u'.' + ext;
         if (e.responsiveMode) {
             SiteError error;
             if (!SiteSession::copyTemplateAsPage(source, target, &error))

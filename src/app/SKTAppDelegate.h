@@ -174,7 +174,13 @@ public:
     void clearTemplateSelection();
     void cancelTemplateView();
     void selectedATemplate();
-    void launchTemplate();
+    // Opens the chosen template (or, with none chosen, the edition's starter
+    // page) as an untitled page; null, with an alert, when nothing opened.
+    SKTWindowController *launchTemplate();
+    // The caption of a template's tile, from its file name.
+    static QString templateCaption(const QString &fileName);
+    // The chooser's Open button: what the edition's File menu opens.
+    QString chooserOpenCaption() const;
     void launchSingleDocTemplate();
     void directlyLaunchSingleDocBlank();
     // The blank page of the chooser's current category, opened untitled.
