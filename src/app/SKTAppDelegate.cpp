@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -40,6 +41,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -965,8 +967,8 @@ void SKTAppDelegate::addNewWebsite()
         return;
     if (e.simplifiedGalleryEdition) {
         // The new folder receives the gallery's pages: no site opens.
-        MediaRunner::shared().launchSimplifiedWindowController(path);
-        orderOutWelcome();
+        UserDefaults::standard().setString(path, QStringLiteral("lastSavedWebsite"));
+        showGallerySettings(path);
         return;
     }
     // The opener orders the welcome window out once the site shows.
@@ -1053,8 +1055,51 @@ void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
 
 // ------------------------------------------------------------ opening
 
+void SKTAppDelegate::showGallerySettings(const QString &folder)
+{
+    QWidget *settings = MediaRunner::shared().launchSimplifiedWindowController(folder);
+    if (m_chooser)
+        m_chooser->hide();
+    orderOutWelcome();
+    if (!settings)
+        return;
+    // The settings window is the gallery's window: closed, the welcome
+    // window comes back rather than the program ending unasked.
+    settings->setAttribute(Qt::WA_QuitOnClose, false);
+    auto *dialog = qobject_cast<QDialog *>(settings);
+    if (!dialog || dialog->property("zibGivesWelcomeBack").toBool())
+        return;
+    dialog->setProperty("zibGivesWelcomeBack", true);
+    connect(dialog, &QDialog::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (visibleWindowCount() == 0)
+                showWelcomeWindow();
+        });
+    });
+}
+
 SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages)
 {
+    // A folder gallery is its pages and kept settings: it opens in its
+    // settings window.
+    if (EditionSettings::shared().simplifiedGalleryEdition && !addStarterPages) {
+        const bool empty = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!MediaRunner::holdsGallery(folder) && !(QFileInfo(folder).isDir() && empty)) {
+            runOrHoldAlert({localized("No gallery found"),
+                            QStringLiteral("The folder \"%1\" holds no gallery made with %2.\n\nChoose the folder "
+                                           "a gallery was saved in, or make a new one with New.")
+                                .arg(QDir::toNativeSeparators(folder), EditionSettings::shared().editionName),
+                            {localized("Open Another Folder"), localized("Cancel")},
+                            [this](int answer) {
+                                if (answer == Alert::FirstButton)
+                                    openWebsite();
+                            }});
+            return nullptr;
+        }
+        UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
+        showGallerySettings(folder);
+        return nullptr;
+    }
     UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
     if (addStarterPages)
         addStarterBlankPage(folder);

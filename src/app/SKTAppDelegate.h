@@ -181,6 +181,9 @@ public:
     static QString templateCaption(const QString &fileName);
     // The chooser's Open button: what the edition's File menu opens.
     QString chooserOpenCaption() const;
+    // A folder gallery's settings window for its output folder, in place of
+    // the chooser and the welcome window.
+    void showGallerySettings(const QString &folder);
     void launchSingleDocTemplate();
     void directlyLaunchSingleDocBlank();
     // The blank page of the chooser's current category, opened untitled.
