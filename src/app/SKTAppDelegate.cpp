@@ -356,8 +356,12 @@ void SKTAppDelegate::makeTemplateWindow()
     if (m_chooser)
         return;
     m_chooser = new TemplateWindowController;
-    connect(m_chooser, &TemplateWindowController::gridRoomChanged, this,
-            [this] { layoutTemplateGrid(m_chooser->gridView()); });
+    connect(m_chooser, &TemplateWindowController::gridRoomChanged, this, [this] {
+        if (showsThemes())
+            layoutThemeGallery(m_chooser->gridView());
+        else
+            layoutTemplateGrid(m_chooser->gridView());
+    });
     connect(m_chooser, &TemplateWindowController::clickedBeside, this, [this] {
         NotificationCenter::defaultCenter().post(QStringLiteral("clearTemplateSelection"), m_chooser.data());
     });
@@ -815,30 +819,26 @@ void SKTAppDelegate::showSiteLevelTemplate()
     m_chooser->setWindowTitle(QStringLiteral("Please Choose Template (%1 Themes in Collection)").arg(n));
     auto *view = new QWidget;
     view->setObjectName(QString::fromLatin1(kThemeGalleryName));
-    view->setFixedSize(kThemeGalleryWidth, qMax(1850, 300 * n + 100));
     // White titles on black, as the themes are shown.
     view->setAutoFillBackground(true);
     QPalette black = view->palette();
     black.setColor(QPalette::Window, Qt::black);
     view->setPalette(black);
-    auto field = [view](const QString &text, QRect frame, int size, const QString &name) {
+    auto field = [view](const QString &text, const QString &name) {
         auto *label = new QLabel(text, view);
         label->setObjectName(name);
-        label->setGeometry(frame);
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(FontActivation::font(QStringLiteral("Heiti TC"), size));
+        label->setWordWrap(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    field(QStringLiteral("%1 Themes in Collection").arg(n), QRect(100, 0, 800, 40), 30, QStringLiteral("themeHeader"));
+    field(QStringLiteral("%1 Themes in Collection").arg(n), QStringLiteral("themeHeader"));
     for (int i = 0; i < n; ++i) {
-        const int y = 300 * i + 50;
         auto *row = new QPushButton(view);
         row->setObjectName(QStringLiteral("theme:%1").arg(i));
-        row->setGeometry(0, y, kThemeGalleryWidth, 300);
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
         row->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
@@ -847,20 +847,16 @@ void SKTAppDelegate::showSiteLevelTemplate()
         for (int j = 0; j < theme.pageIconArray.size(); ++j) {
             auto *image = new QLabel(view);
             image->setObjectName(QStringLiteral("themePage:%1:%2").arg(i).arg(j));
-            image->setGeometry(200 * j, y, 200, 200);
             image->setAlignment(Qt::AlignCenter);
-            image->setPixmap(QPixmap::fromImage(
-                theme.pageIconArray.at(j).scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             image->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        field(theme.websiteTitle, QRect(100, 300 * i + 260, 800, 30), 20, QStringLiteral("themeTitle:%1").arg(i));
-        field(theme.websiteDescription, QRect(100, 300 * i + 300, 800, 50), 12,
-              QStringLiteral("themeDescription:%1").arg(i));
+        field(theme.websiteTitle, QStringLiteral("themeTitle:%1").arg(i));
+        field(theme.websiteDescription, QStringLiteral("themeDescription:%1").arg(i));
     }
     QScrollArea *scroll = m_chooser->scrollView();
     scroll->setWidget(view);
-    // On a screen narrower than the rows the rest stays within reach.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The rows shrink to the room the window has: never sideways scrolling.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The themes take the whole width: the categories and the blank page
     // belong to the page templates.
     m_chooser->categoryScrollView()->hide();
@@ -872,8 +868,50 @@ void SKTAppDelegate::showSiteLevelTemplate()
     if (const QScreen *screen = m_chooser->screen())
         width = qMin(width, screen->availableGeometry().width());
     m_chooser->resize(width, m_chooser->height());
+    layoutThemeGallery(view);
     m_chooser->show();
     m_chooser->raise();
+}
+
+void SKTAppDelegate::layoutThemeGallery(QWidget *view)
+{
+    // The rows are laid out 1000 points wide; in a narrower room (a small
+    // screen, a large scale) everything shrinks in proportion.
+    const int room = m_chooser->scrollView()->viewport()->width();
+    const double k = room > 0 ? qMin(1.0, room / double(kThemeGalleryWidth)) : 1.0;
+    auto at = [k](int x, int y, int w, int h) {
+        return QRect(qRound(x * k), qRound(y * k), qRound(w * k), qRound(h * k));
+    };
+    auto font = [k](int size) { return FontActivation::font(QStringLiteral("Heiti TC"), qMax(8, qRound(size * k))); };
+    const int n = int(m_themes.size());
+    view->setFixedSize(qRound(kThemeGalleryWidth * k), qRound(qMax(1850, 300 * n + 100) * k));
+    if (auto *header = view->findChild<QLabel *>(QStringLiteral("themeHeader"), Qt::FindDirectChildrenOnly)) {
+        header->setGeometry(at(100, 0, 800, 40));
+        header->setFont(font(30));
+    }
+    for (int i = 0; i < n; ++i) {
+        const int y = 300 * i + 50;
+        if (auto *row = view->findChild<QPushButton *>(QStringLiteral("theme:%1").arg(i), Qt::FindDirectChildrenOnly))
+            row->setGeometry(at(0, y, kThemeGalleryWidth, 300));
+        const TemplateWebsite &theme = m_themes.at(i);
+        for (int j = 0; j < theme.pageIconArray.size(); ++j)
+            if (auto *image = view->findChild<QLabel *>(QStringLiteral("themePage:%1:%2").arg(i).arg(j),
+                                                        Qt::FindDirectChildrenOnly)) {
+                const QRect frame = at(200 * j, y, 200, 200);
+                image->setGeometry(frame);
+                image->setPixmap(QPixmap::fromImage(theme.pageIconArray.at(j).scaled(
+                    frame.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            }
+        if (auto *title = view->findChild<QLabel *>(QStringLiteral("themeTitle:%1").arg(i), Qt::FindDirectChildrenOnly)) {
+            title->setGeometry(at(100, 300 * i + 260, 800, 30));
+            title->setFont(font(20));
+        }
+        if (auto *text = view->findChild<QLabel *>(QStringLiteral("themeDescription:%1").arg(i),
+                                                   Qt::FindDirectChildrenOnly)) {
+            text->setGeometry(at(100, 300 * i + 300, 800, 50));
+            text->setFont(font(12));
+        }
+    }
 }
 
 bool SKTAppDelegate::showsThemes() const

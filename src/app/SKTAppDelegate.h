@@ -184,6 +184,8 @@ public:
     // A folder gallery's settings window for its output folder, in place of
     // the chooser and the welcome window.
     void showGallerySettings(const QString &folder);
+    // Lays the themes gallery out in the room its window gives it.
+    void layoutThemeGallery(QWidget *view);
     void launchSingleDocTemplate();
     void directlyLaunchSingleDocBlank();
     // The blank page of the chooser's current category, opened untitled.

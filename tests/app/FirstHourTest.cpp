@@ -171,11 +171,12 @@ TEST_P(ThemesGallery, ShowsEachThemeAndMakesASiteFromTheOneClicked)
     QScrollArea *scroll = chooser->scrollView();
     QWidget *gallery = scroll->widget();
     ASSERT_TRUE(gallery);
-    EXPECT_EQ(gallery->size(), QSize(1000, 1850)) << "the gallery view was laid out again";
-    // The window takes the rows' width where the screen has room; the rest
-    // is in reach.
-    EXPECT_TRUE(scroll->viewport()->width() >= 1000 || scroll->horizontalScrollBar()->isVisible())
-        << "the rows are cut on the right";
+    // The rows take the room the window has, 1000 points at most: nothing
+    // lies beside the view to scroll to.
+    const int room = scroll->viewport()->width();
+    EXPECT_EQ(gallery->width(), qMin(1000, room)) << "the gallery view was not laid out in its room";
+    EXPECT_EQ(gallery->height(), qRound(1850 * qMin(1.0, room / 1000.0)));
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the rows need sideways scrolling";
     apptest::saveShot(chooser, root, QStringLiteral("themes-") + QString::fromLatin1(testName({GetParam(), 0})));
 
     const QImage shot = scroll->viewport()->grab().toImage();

@@ -96,4 +96,65 @@ inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen
     return result;
 }
 
+// Starts openbox on the environment's display; true once it manages the
+// screen (it runs its start-up command then), else false with `why`.
+inline bool startOpenbox(QProcess &manager, const QProcessEnvironment &env, const QString &folder, QString *why)
+{
+    manager.setProcessEnvironment(env);
+    manager.setStandardOutputFile(folder + QStringLiteral("/openbox.log"));
+    manager.setStandardErrorFile(folder + QStringLiteral("/openbox.log"), QIODevice::Append);
+    const QString managing = folder + QStringLiteral("/managing");
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                              QStringLiteral("touch '%1'").arg(managing)});
+    const QDeadlineTimer ready(scaledMs(20000));
+    while (!QFile::exists(managing) && !ready.hasExpired() && manager.state() != QProcess::NotRunning)
+        QThread::msleep(50);
+    if (!QFile::exists(managing))
+        *why = QStringLiteral("openbox did not start: ") + QString::fromUtf8(readFile(folder + QStringLiteral("/openbox.log")));
+    return QFile::exists(managing);
+}
+
+// As runOnOwnXvfb, with openbox managing the screen and `extra` added to the
+// child's environment.
+inline XvfbChildResult runOnOwnXvfbWithWindowManager(const QString &filter, const QString &screen, int timeoutMs,
+                                                     const QProcessEnvironment &extra = {})
+{
+    XvfbChildResult result;
+    QTemporaryDir work;
+    QProcess server;
+    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
+    if (display.isEmpty()) {
+        stopProcess(server);
+        return result;
+    }
+    QProcessEnvironment env = xcbEnvironment(display, work.path());
+    env.insert(QStringLiteral("HOME"), work.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path() + QStringLiteral("/config"));
+    QProcess manager;
+    if (!startOpenbox(manager, env, work.path(), &result.output)) {
+        stopProcess(manager);
+        stopProcess(server);
+        return result;
+    }
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    if (!child.waitForStarted(scaledMs(10000))) {
+        result.output = QStringLiteral("the child process did not start: ") + child.errorString();
+    } else {
+        result.finished = child.waitForFinished(scaledMs(timeoutMs));
+        if (!result.finished)
+            child.kill();
+        result.output = QString::fromUtf8(child.readAll());
+        result.exitCode = result.finished ? child.exitCode() : -1;
+    }
+    stopProcess(manager);
+    stopProcess(server);
+    return result;
+}
+
 } // namespace testsupport
