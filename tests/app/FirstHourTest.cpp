@@ -3,7 +3,9 @@
 // pictures, title and description and makes a site from the one clicked;
 // the ruler item says what choosing it does; objects added one after the
 // other from Add New never start where another one starts; the title names
-// the page shown and its file after Save As, a first save and a tile click.
+// the page shown and its file after Save As, a first save and a tile click;
+// Select with no template clicked never leaves the user without a window;
+// a PDF project from each template lists its page under a name of its own.
 #include "AppTestSupport.h"
 
 #include "app/TemplateLibrary.h"

@@ -1,7 +1,8 @@
 // The gallery editions through their own menus and windows: a new Tessel
 // site opens its settings window, a scan's "Next" writes the grid and
 // "Launch Now" opens it; Dirvana's Page menu catalogues a folder; Cancel in
-// the progress window stops a scan and a generation without a word.
+// the progress window stops a scan and a generation without a word; a
+// gallery reopens with its settings after a restart.
 #include "AppTestSupport.h"
 #include "UrlRecorder.h"
 
