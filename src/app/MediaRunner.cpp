@@ -212,16 +212,11 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
     } else {
         kind = e.videoGalleryEdition && !e.photoGalleryEdition ? GalleryGenerator::Kind::Video
                                                                : GalleryGenerator::Kind::Photo;
-        const GalleryGenerator::Settings shown = photo->settings();
-        settings.outputFolder = shown.outputFolder;
-        settings.title = shown.title;
-        settings.perPage = shown.perPage;
-        settings.filename = shown.filename;
-        settings.timestamp = shown.timestamp;
-        settings.filePath = shown.filePath;
-        settings.theme = shown.theme;
-        settings.alignment = shown.alignment;
-        settings.copyMedia = shown.copyMedia;
+        GalleryGenerator::Settings shown = photo->settings();
+        shown.prefix = settings.prefix;
+        shown.editionName = settings.editionName;
+        shown.scannedFolder = settings.scannedFolder;
+        settings = shown;
     }
     const ZibFileList files = MediaLibrary::scannedMediaFiles();
     const std::shared_ptr<std::atomic_bool> cancel = beginRun();

@@ -1118,9 +1118,10 @@ void SKTAppDelegate::showGallerySettings(const QString &folder)
 
 SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages)
 {
-    // A folder gallery is its pages and kept settings: it opens in its
-    // settings window.
-    if (EditionSettings::shared().simplifiedGalleryEdition && !addStarterPages) {
+    // A folder gallery is its web pages and kept settings, no page
+    // documents: it opens in its settings window.
+    if (EditionSettings::shared().simplifiedGalleryEdition && !addStarterPages
+        && SiteSession::grabPathOfFirstFile(folder).isEmpty()) {
         const bool empty = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         if (!MediaRunner::holdsGallery(folder) && !(QFileInfo(folder).isDir() && empty)) {
             runOrHoldAlert({localized("No gallery found"),

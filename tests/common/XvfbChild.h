@@ -65,6 +65,28 @@ inline QProcessEnvironment xcbEnvironment(const QString &display, const QString 
     return env;
 }
 
+// Runs `--gtest_filter=filter` (disabled cases included) of this program
+// with `env`, for `timeoutMs` at most.
+inline XvfbChildResult runChild(const QString &filter, const QProcessEnvironment &env, int timeoutMs)
+{
+    XvfbChildResult result;
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    if (!child.waitForStarted(scaledMs(10000))) {
+        result.output = QStringLiteral("the child process did not start: ") + child.errorString();
+        return result;
+    }
+    result.finished = child.waitForFinished(scaledMs(timeoutMs));
+    if (!result.finished)
+        child.kill();
+    result.output = QString::fromUtf8(child.readAll());
+    result.exitCode = result.finished ? child.exitCode() : -1;
+    return result;
+}
+
 // Runs `--gtest_filter=filter` (disabled cases included) on a fresh Xvfb of
 // `screen`; the server is stopped before this returns.
 inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen, int timeoutMs)
@@ -77,21 +99,7 @@ inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen
         stopProcess(server);
         return result;
     }
-    QProcess child;
-    child.setProcessEnvironment(xcbEnvironment(display, work.path()));
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
-    if (!child.waitForStarted(scaledMs(10000))) {
-        result.output = QStringLiteral("the child process did not start: ") + child.errorString();
-        stopProcess(server);
-        return result;
-    }
-    result.finished = child.waitForFinished(scaledMs(timeoutMs));
-    if (!result.finished)
-        child.kill();
-    result.output = QString::fromUtf8(child.readAll());
-    result.exitCode = result.finished ? child.exitCode() : -1;
+    result = runChild(filter, xcbEnvironment(display, work.path()), timeoutMs);
     stopProcess(server);
     return result;
 }
@@ -138,20 +146,7 @@ inline XvfbChildResult runOnOwnXvfbWithWindowManager(const QString &filter, cons
     }
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
-    if (!child.waitForStarted(scaledMs(10000))) {
-        result.output = QStringLiteral("the child process did not start: ") + child.errorString();
-    } else {
-        result.finished = child.waitForFinished(scaledMs(timeoutMs));
-        if (!result.finished)
-            child.kill();
-        result.output = QString::fromUtf8(child.readAll());
-        result.exitCode = result.finished ? child.exitCode() : -1;
-    }
+    result = runChild(filter, env, timeoutMs);
     stopProcess(manager);
     stopProcess(server);
     return result;
