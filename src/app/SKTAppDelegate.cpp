@@ -1105,10 +1105,10 @@ void SKTAppDelegate::showGallerySettings(const QString &folder)
     // window comes back rather than the program ending unasked.
     settings->setAttribute(Qt::WA_QuitOnClose, false);
     auto *dialog = qobject_cast<QDialog *>(settings);
-    if (!dialog || dialog->property("zibGivesWelcomeBack").toBool())
+    if (!dialog)
         return;
-    dialog->setProperty("zibGivesWelcomeBack", true);
-    connect(dialog, &QDialog::finished, this, [this] {
+    disconnect(m_welcomeBack);
+    m_welcomeBack = connect(dialog, &QDialog::finished, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (visibleWindowCount() == 0)
                 showWelcomeWindow();

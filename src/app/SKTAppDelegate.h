@@ -317,6 +317,8 @@ private:
     int m_gridColumns = 0;
     QStringList m_pageNameArray;
     std::optional<ChosenTemplate> m_chosen;
+    // The gallery settings window's close gives the welcome window back.
+    QMetaObject::Connection m_welcomeBack;
     QList<TemplateWebsite> m_themes;
     // The theme last clicked, for Select; -1 for none.
     int m_chosenTheme = -1;
