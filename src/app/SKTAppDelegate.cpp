@@ -456,8 +456,19 @@ void SKTAppDelegate::preparationFinished(const TemplatePreparation &prepared)
     m_pageNameArray = prepared.pageNameArray;
     qDeleteAll(m_icons);
     m_icons.clear();
+    // Editions whose pages show the edition's logo as their picture share
+    // their template folder with others: the icons show this edition's logo,
+    // as its own pages will, not the one the folder was made with.
+    const EditionSettings &e = EditionSettings::shared();
+    const QImage ownLogo = e.logoAsPageThumbnail && !e.editionLogoImage.isEmpty()
+                               ? ImageResources::named2x(e.editionLogoImage)
+                               : QImage();
     for (const TemplateRecord &r : prepared.records) {
-        auto *icon = new TemplateIconButton(r.fileName, r.categoryFolder, r.image);
+        QImage image = ownLogo.isNull() || r.image.isNull()
+                           ? r.image
+                           : ownLogo.scaled(r.image.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(1.0);
+        auto *icon = new TemplateIconButton(r.fileName, r.categoryFolder, image);
         connect(icon, &QAbstractButton::clicked, this, [this, icon] { templateSelected(icon); });
         m_icons.append(icon);
     }

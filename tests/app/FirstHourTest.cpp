@@ -18,6 +18,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "platform/Bundle.h"
+#include "platform/ImageResources.h"
 #include "platform/FilePanel.h"
 #include "window/listing/ZibNSButton.h"
 
@@ -588,5 +589,41 @@ TEST_F(FirstHourTest, APdfProjectFromEachTemplateListsItsPageAndShowsItAgain)
         w->close();
     }
 }
+
+} // namespace
+
+namespace {
+
+class ChooserLogo : public FirstHourTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// The editions whose pages show their logo as their picture share one
+// template folder: each one's chooser shows its own logo on the tiles,
+// never the logo of the edition the folder was made with.
+TEST_P(ChooserLogo, TilesShowTheRunningEditionsOwnLogo)
+{
+    startEdition(QString::fromLatin1(GetParam()));
+    const EditionSettings &e = EditionSettings::shared();
+    ASSERT_TRUE(e.logoAsPageThumbnail);
+    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+    delegate->showTemplateWebsite();
+    ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
+    ASSERT_FALSE(delegate->siteIconArray().isEmpty());
+    const QImage logo = ImageResources::named2x(e.editionLogoImage);
+    ASSERT_FALSE(logo.isNull());
+    const QColor own = logo.pixelColor(logo.width() / 4, logo.height() / 2);
+    for (TemplateIconButton *tile : delegate->siteIconArray()) {
+        const QImage image = tile->image();
+        ASSERT_FALSE(image.isNull()) << tile->fileName().toStdString();
+        const QColor seen = image.pixelColor(image.width() / 4, image.height() / 2);
+        EXPECT_LE(std::abs(seen.red() - own.red()) + std::abs(seen.green() - own.green()) + std::abs(seen.blue() - own.blue()), 30)
+            << tile->fileName().toStdString() << " shows " << seen.name().toStdString() << ", the logo is "
+            << own.name().toStdString();
+    }
+    apptest::saveShot(delegate->templateWindow(), root, QStringLiteral("chooser-logo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ChooserLogo, ::testing::Values("Tessel Photo", "Dirvana", "Chronalia"), testName);
 
 } // namespace
