@@ -182,7 +182,7 @@ TEST_P(XvfbEditionWindows, LieOnA1280x800Screen)
     const QString filter = GetParam().doubled ? QStringLiteral("XvfbEditionWindowsChild.DISABLED_TheThemesGallery*")
                                               : QStringLiteral("XvfbEditionWindowsChild.DISABLED_EveryWindow*");
     const testsupport::XvfbChildResult r =
-        testsupport::runOnOwnXvfbWithWindowManager(filter, QStringLiteral("1280x800x24"), 90000, extra);
+        testsupport::runOnOwnXvfb(filter, QStringLiteral("1280x800x24"), 90000, true, extra);
     ASSERT_TRUE(r.finished) << r.output.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();

@@ -87,23 +87,6 @@ inline XvfbChildResult runChild(const QString &filter, const QProcessEnvironment
     return result;
 }
 
-// Runs `--gtest_filter=filter` (disabled cases included) on a fresh Xvfb of
-// `screen`; the server is stopped before this returns.
-inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen, int timeoutMs)
-{
-    XvfbChildResult result;
-    QTemporaryDir work;
-    QProcess server;
-    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
-    if (display.isEmpty()) {
-        stopProcess(server);
-        return result;
-    }
-    result = runChild(filter, xcbEnvironment(display, work.path()), timeoutMs);
-    stopProcess(server);
-    return result;
-}
-
 // Starts openbox on the environment's display; true once it manages the
 // screen (it runs its start-up command then), else false with `why`.
 inline bool startOpenbox(QProcess &manager, const QProcessEnvironment &env, const QString &folder, QString *why)
@@ -122,31 +105,29 @@ inline bool startOpenbox(QProcess &manager, const QProcessEnvironment &env, cons
     return QFile::exists(managing);
 }
 
-// As runOnOwnXvfb, with openbox managing the screen and `extra` added to the
-// child's environment.
-inline XvfbChildResult runOnOwnXvfbWithWindowManager(const QString &filter, const QString &screen, int timeoutMs,
-                                                     const QProcessEnvironment &extra = {})
+// Runs `--gtest_filter=filter` (disabled cases included) on a fresh Xvfb of
+// `screen`, with openbox managing it when asked and `extra` added to the
+// child's environment; the server is stopped before this returns.
+inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen, int timeoutMs,
+                                    bool windowManager = false, const QProcessEnvironment &extra = {})
 {
     XvfbChildResult result;
     QTemporaryDir work;
     QProcess server;
-    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
-    if (display.isEmpty()) {
-        stopProcess(server);
-        return result;
-    }
-    QProcessEnvironment env = xcbEnvironment(display, work.path());
-    env.insert(QStringLiteral("HOME"), work.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path() + QStringLiteral("/config"));
     QProcess manager;
-    if (!startOpenbox(manager, env, work.path(), &result.output)) {
-        stopProcess(manager);
-        stopProcess(server);
-        return result;
+    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
+    if (!display.isEmpty()) {
+        QProcessEnvironment env = xcbEnvironment(display, work.path());
+        if (windowManager) {
+            env.insert(QStringLiteral("HOME"), work.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path() + QStringLiteral("/config"));
+        }
+        if (!windowManager || startOpenbox(manager, env, work.path(), &result.output)) {
+            for (const QString &key : extra.keys())
+                env.insert(key, extra.value(key));
+            result = runChild(filter, env, timeoutMs);
+        }
     }
-    for (const QString &key : extra.keys())
-        env.insert(key, extra.value(key));
-    result = runChild(filter, env, timeoutMs);
     stopProcess(manager);
     stopProcess(server);
     return result;
