@@ -20,6 +20,7 @@
 #include "window/dialogs/ProgressWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QThread>
 #include <QUrl>
@@ -175,8 +176,19 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
         Alert::run(localized("Catalog not generated"), localized("Choose the output folder first."), {localized("OK")});
         return;
     }
-    // A catalogue window without a scan of folders catalogues its own folder.
+    // A catalogue window without a scan of folders catalogues its own folder;
+    // a new, empty one says what it needs first.
     if (catalog && (m_scannedFor != catalog || MediaLibrary::scannedMediaFiles().isEmpty())) {
+        if (QDir(catalog->openWebsiteFolderPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) {
+            if (Alert::run(localized("No folder to catalog"),
+                           QStringLiteral("The folder \"%1\" holds no folders to catalog yet.\n\nChoose the folder "
+                                          "to catalog with \"Select Folder...\".")
+                               .arg(QDir::toNativeSeparators(catalog->openWebsiteFolderPath)),
+                           {localized("Select Folder..."), localized("Cancel")})
+                == Alert::FirstButton)
+                selectInputPhotoFolder(catalog, nullptr);
+            return;
+        }
         startScan(catalog->openWebsiteFolderPath, catalog, nullptr);
         return;
     }
@@ -196,18 +208,15 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
         settings.outputFolder = catalog->openWebsiteFolderPath;
         settings.threshold = catalog->selectedThreshold();
         settings.thresholdLabel = catalog->selectedSegmentLabel();
+        settings.skipSegment = catalog->skipFolderSizeSegmentedControl->selectedSegment();
     } else {
         kind = e.videoGalleryEdition && !e.photoGalleryEdition ? GalleryGenerator::Kind::Video
                                                                : GalleryGenerator::Kind::Photo;
-        settings.outputFolder = photo->openWebsiteFolderPath;
-        settings.title = photo->photoCatalogTitleTextField->text();
-        settings.perPage = photo->perPage();
-        settings.filename = photo->filenameCheckbox->isChecked();
-        settings.timestamp = photo->timestampCheckbox->isChecked();
-        settings.filePath = photo->filePathCheckbox->isChecked();
-        settings.theme = photo->themeSegmentedControl->selectedSegment();
-        settings.alignment = photo->alignmentSegmentedControl->selectedSegment();
-        settings.copyMedia = photo->duplicateOptionSegmentedControl->selectedSegment() == 1;
+        GalleryGenerator::Settings shown = photo->settings();
+        shown.prefix = settings.prefix;
+        shown.editionName = settings.editionName;
+        shown.scannedFolder = settings.scannedFolder;
+        settings = shown;
     }
     const ZibFileList files = MediaLibrary::scannedMediaFiles();
     const std::shared_ptr<std::atomic_bool> cancel = beginRun();
@@ -230,12 +239,16 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, cancel, result] {
+            [self, cancel, result, settings] {
                 if (!self || cancel != self->m_cancel || !self->m_running)
                     return;
                 self->endRun();
                 if (result.cancelled || cancel->load())
                     return;
+                // Opened again, after a restart too, the gallery comes back
+                // with the settings it was made with.
+                if (result.pagesWritten > 0 && !GalleryGenerator::keepSettings(settings.outputFolder, settings))
+                    qCWarning(lcPlatform) << "could not keep the gallery's settings in" << settings.outputFolder;
                 if (!result.failures.isEmpty())
                     Alert::run(localized("Gallery not complete"),
                                localized("These files could not be written:") + u'\n'
@@ -256,18 +269,31 @@ void MediaRunner::launchGallery(const QString &firstPage)
         Workspace::openURL(QUrl::fromLocalFile(firstPage));
 }
 
-void MediaRunner::launchSimplifiedWindowController(const QString &outputFolder)
+QWidget *MediaRunner::launchSimplifiedWindowController(const QString &outputFolder)
 {
+    GalleryGenerator::Settings kept;
+    const bool reopened = GalleryGenerator::keptSettings(outputFolder, &kept);
     if (EditionSettings::shared().fileCatalogEdition) {
         if (m_catalogWindow)
             m_catalogWindow->close();
         auto *window = new FileCatalogSettingsWindowController(outputFolder);
+        if (reopened)
+            window->skipFolderSizeSegmentedControl->setSelectedSegment(kept.skipSegment);
         m_catalogWindow = window;
         window->show();
         window->raise();
-        return;
+        return window;
     }
-    PhotoCatalogSettingsWindowController::showShared(outputFolder);
+    PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::showShared(outputFolder);
+    if (reopened)
+        window->showSettings(kept);
+    return window;
+}
+
+bool MediaRunner::holdsGallery(const QString &folder)
+{
+    GalleryGenerator::Settings kept;
+    return GalleryGenerator::keptSettings(folder, &kept);
 }
 
 void MediaRunner::showAddPhotoSettings()

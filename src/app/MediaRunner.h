@@ -24,9 +24,12 @@ public:
     // Writes the edition's gallery from the last scan; with no scan yet, a
     // catalogue window first scans its own folder.
     void generateGallery(QWidget *settingsWindow);
-    // The settings window of a new gallery site: Dirvana's catalogue window
-    // or the application's photo catalogue window.
-    void launchSimplifiedWindowController(const QString &outputFolder);
+    // The settings window of a gallery's output folder: Dirvana's catalogue
+    // window or the application's photo catalogue window, showing the
+    // settings the folder's gallery was made with, if any.
+    QWidget *launchSimplifiedWindowController(const QString &outputFolder);
+    // Whether a gallery was made in `folder` (its settings are kept there).
+    static bool holdsGallery(const QString &folder);
 
     bool isRunning() const { return m_running; }
 

@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -355,8 +357,12 @@ void SKTAppDelegate::makeTemplateWindow()
     if (m_chooser)
         return;
     m_chooser = new TemplateWindowController;
-    connect(m_chooser, &TemplateWindowController::gridRoomChanged, this,
-            [this] { layoutTemplateGrid(m_chooser->gridView()); });
+    connect(m_chooser, &TemplateWindowController::gridRoomChanged, this, [this] {
+        if (showsThemes())
+            layoutThemeGallery(m_chooser->gridView());
+        else
+            layoutTemplateGrid(m_chooser->gridView());
+    });
     connect(m_chooser, &TemplateWindowController::clickedBeside, this, [this] {
         NotificationCenter::defaultCenter().post(QStringLiteral("clearTemplateSelection"), m_chooser.data());
     });
@@ -451,8 +457,19 @@ void SKTAppDelegate::preparationFinished(const TemplatePreparation &prepared)
     m_pageNameArray = prepared.pageNameArray;
     qDeleteAll(m_icons);
     m_icons.clear();
+    // Editions whose pages show the edition's logo as their picture share
+    // their template folder with others: the icons show this edition's logo,
+    // as its own pages will, not the one the folder was made with.
+    const EditionSettings &e = EditionSettings::shared();
+    const QImage ownLogo = e.logoAsPageThumbnail && !e.editionLogoImage.isEmpty()
+                               ? ImageResources::named2x(e.editionLogoImage)
+                               : QImage();
     for (const TemplateRecord &r : prepared.records) {
-        auto *icon = new TemplateIconButton(r.fileName, r.categoryFolder, r.image);
+        QImage image = ownLogo.isNull() || r.image.isNull()
+                           ? r.image
+                           : ownLogo.scaled(r.image.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(1.0);
+        auto *icon = new TemplateIconButton(r.fileName, r.categoryFolder, image);
         connect(icon, &QAbstractButton::clicked, this, [this, icon] { templateSelected(icon); });
         m_icons.append(icon);
     }
@@ -503,8 +520,7 @@ void SKTAppDelegate::displayTemplate()
     refreshTemplate();
     if (m_newDirectory) {
         m_chooser->baseTemplateCheckbox()->setChecked(true);
-        m_chooser->openButton()->setText(localized(EditionSettings::shared().singleDocumentMode ? "Open..."
-                                                                                              : "Open Website..."));
+        m_chooser->openButton()->setText(chooserOpenCaption());
     }
     if (m_chooser->property(kPreparationCancelled).toBool()) {
         m_chooser->setProperty(kPreparationCancelled, false);
@@ -580,6 +596,29 @@ void SKTAppDelegate::layoutTemplateGrid(QWidget *view)
     }
 }
 
+QString SKTAppDelegate::chooserOpenCaption() const
+{
+    // The button opens what the edition's own File menu opens, and says so.
+    if (EditionSettings::shared().singleDocumentMode)
+        return localized("Open...");
+    if (const QAction *item = menuItem(QStringLiteral("openGroupMenuItem")); item && item->isVisible())
+        return item->text().endsWith(QLatin1String("...")) ? item->text() : item->text() + QStringLiteral("...");
+    return localized("Open Website...");
+}
+
+QString SKTAppDelegate::templateCaption(const QString &fileName)
+{
+    // Page numbers and the base template read as words.
+    const QString base = QFileInfo(fileName).completeBaseName();
+    bool number = false;
+    base.toInt(&number);
+    if (number && !base.startsWith(u'-') && !base.startsWith(u'+'))
+        return QStringLiteral("Page %1").arg(base);
+    if (base == QLatin1String(kBaseTemplateName))
+        return QStringLiteral("Base Template");
+    return base;
+}
+
 QStringList SKTAppDelegate::templateDisplayNames(const QList<TemplateIconButton *> &shown) const
 {
     // The file's own name; where two shown icons would read alike, their
@@ -592,7 +631,7 @@ QStringList SKTAppDelegate::templateDisplayNames(const QList<TemplateIconButton 
     };
     QStringList names;
     for (const TemplateIconButton *icon : shown)
-        names << QFileInfo(icon->fileName()).completeBaseName();
+        names << templateCaption(icon->fileName());
     auto repeated = [&names](int k) { return names.count(names.at(k)) > 1; };
     QList<int> clashing;
     for (int k = 0; k < names.size(); ++k)
@@ -700,17 +739,38 @@ SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
     return window;
 }
 
-void SKTAppDelegate::launchTemplate()
+SKTWindowController *SKTAppDelegate::launchTemplate()
 {
-    cancelTemplateView();
+    // With no tile clicked the edition's starter page is the template: a
+    // Select never leaves the user without a window.
+    QString source;
     if (m_chosen)
-        openUntitledCopy(templateSource(m_chosen->categoryFolder, m_chosen->fileName));
+        source = templateSource(m_chosen->categoryFolder, m_chosen->fileName);
+    else
+        for (const QString &entry : EditionSettings::shared().starterPageFiles)
+            if (QFileInfo(TemplateLibrary::resourceTemplateFolder() + u'/' + entry).isFile()) {
+                source = TemplateLibrary::resourceTemplateFolder() + u'/' + entry;
+                break;
+            }
+    if (source.isEmpty()) {
+        Alert::run(localized("No template selected"), localized("Please select a template"), {localized("OK")});
+        return nullptr;
+    }
+    SKTWindowController *window = openUntitledCopy(source);
+    if (!window) {
+        Alert::run(localized("The page could not be opened"), source, {localized("OK")});
+        return nullptr;
+    }
+    if (m_chooser)
+        m_chooser->hide();
+    return window;
 }
 
 void SKTAppDelegate::launchSingleDocTemplate()
 {
-    orderOutWelcome();
-    launchTemplate();
+    // The welcome window goes only once the page is there to take its place.
+    if (launchTemplate())
+        orderOutWelcome();
 }
 
 void SKTAppDelegate::directlyLaunchSingleDocBlank()
@@ -771,30 +831,26 @@ void SKTAppDelegate::showSiteLevelTemplate()
     m_chooser->setWindowTitle(QStringLiteral("Please Choose Template (%1 Themes in Collection)").arg(n));
     auto *view = new QWidget;
     view->setObjectName(QString::fromLatin1(kThemeGalleryName));
-    view->setFixedSize(kThemeGalleryWidth, qMax(1850, 300 * n + 100));
     // White titles on black, as the themes are shown.
     view->setAutoFillBackground(true);
     QPalette black = view->palette();
     black.setColor(QPalette::Window, Qt::black);
     view->setPalette(black);
-    auto field = [view](const QString &text, QRect frame, int size, const QString &name) {
+    auto field = [view](const QString &text, const QString &name) {
         auto *label = new QLabel(text, view);
         label->setObjectName(name);
-        label->setGeometry(frame);
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(FontActivation::font(QStringLiteral("Heiti TC"), size));
+        label->setWordWrap(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    field(QStringLiteral("%1 Themes in Collection").arg(n), QRect(100, 0, 800, 40), 30, QStringLiteral("themeHeader"));
+    field(QStringLiteral("%1 Themes in Collection").arg(n), QStringLiteral("themeHeader"));
     for (int i = 0; i < n; ++i) {
-        const int y = 300 * i + 50;
         auto *row = new QPushButton(view);
         row->setObjectName(QStringLiteral("theme:%1").arg(i));
-        row->setGeometry(0, y, kThemeGalleryWidth, 300);
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
         row->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
@@ -803,20 +859,16 @@ void SKTAppDelegate::showSiteLevelTemplate()
         for (int j = 0; j < theme.pageIconArray.size(); ++j) {
             auto *image = new QLabel(view);
             image->setObjectName(QStringLiteral("themePage:%1:%2").arg(i).arg(j));
-            image->setGeometry(200 * j, y, 200, 200);
             image->setAlignment(Qt::AlignCenter);
-            image->setPixmap(QPixmap::fromImage(
-                theme.pageIconArray.at(j).scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             image->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        field(theme.websiteTitle, QRect(100, 300 * i + 260, 800, 30), 20, QStringLiteral("themeTitle:%1").arg(i));
-        field(theme.websiteDescription, QRect(100, 300 * i + 300, 800, 50), 12,
-              QStringLiteral("themeDescription:%1").arg(i));
+        field(theme.websiteTitle, QStringLiteral("themeTitle:%1").arg(i));
+        field(theme.websiteDescription, QStringLiteral("themeDescription:%1").arg(i));
     }
     QScrollArea *scroll = m_chooser->scrollView();
     scroll->setWidget(view);
-    // On a screen narrower than the rows the rest stays within reach.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The rows shrink to the room the window has: never sideways scrolling.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The themes take the whole width: the categories and the blank page
     // belong to the page templates.
     m_chooser->categoryScrollView()->hide();
@@ -828,8 +880,50 @@ void SKTAppDelegate::showSiteLevelTemplate()
     if (const QScreen *screen = m_chooser->screen())
         width = qMin(width, screen->availableGeometry().width());
     m_chooser->resize(width, m_chooser->height());
+    layoutThemeGallery(view);
     m_chooser->show();
     m_chooser->raise();
+}
+
+void SKTAppDelegate::layoutThemeGallery(QWidget *view)
+{
+    // The rows are laid out 1000 points wide; in a narrower room (a small
+    // screen, a large scale) everything shrinks in proportion.
+    const int room = m_chooser->scrollView()->viewport()->width();
+    const double k = room > 0 ? qMin(1.0, room / double(kThemeGalleryWidth)) : 1.0;
+    auto at = [k](int x, int y, int w, int h) {
+        return QRect(qRound(x * k), qRound(y * k), qRound(w * k), qRound(h * k));
+    };
+    auto font = [k](int size) { return FontActivation::font(QStringLiteral("Heiti TC"), qMax(8, qRound(size * k))); };
+    const int n = int(m_themes.size());
+    view->setFixedSize(qRound(kThemeGalleryWidth * k), qRound(qMax(1850, 300 * n + 100) * k));
+    if (auto *header = view->findChild<QLabel *>(QStringLiteral("themeHeader"), Qt::FindDirectChildrenOnly)) {
+        header->setGeometry(at(100, 0, 800, 40));
+        header->setFont(font(30));
+    }
+    for (int i = 0; i < n; ++i) {
+        const int y = 300 * i + 50;
+        if (auto *row = view->findChild<QPushButton *>(QStringLiteral("theme:%1").arg(i), Qt::FindDirectChildrenOnly))
+            row->setGeometry(at(0, y, kThemeGalleryWidth, 300));
+        const TemplateWebsite &theme = m_themes.at(i);
+        for (int j = 0; j < theme.pageIconArray.size(); ++j)
+            if (auto *image = view->findChild<QLabel *>(QStringLiteral("themePage:%1:%2").arg(i).arg(j),
+                                                        Qt::FindDirectChildrenOnly)) {
+                const QRect frame = at(200 * j, y, 200, 200);
+                image->setGeometry(frame);
+                image->setPixmap(QPixmap::fromImage(theme.pageIconArray.at(j).scaled(
+                    frame.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            }
+        if (auto *title = view->findChild<QLabel *>(QStringLiteral("themeTitle:%1").arg(i), Qt::FindDirectChildrenOnly)) {
+            title->setGeometry(at(100, 300 * i + 260, 800, 30));
+            title->setFont(font(20));
+        }
+        if (auto *text = view->findChild<QLabel *>(QStringLiteral("themeDescription:%1").arg(i),
+                                                   Qt::FindDirectChildrenOnly)) {
+            text->setGeometry(at(100, 300 * i + 300, 800, 50));
+            text->setFont(font(12));
+        }
+    }
 }
 
 bool SKTAppDelegate::showsThemes() const
@@ -923,12 +1017,12 @@ void SKTAppDelegate::addNewWebsite()
         return;
     if (e.simplifiedGalleryEdition) {
         // The new folder receives the gallery's pages: no site opens.
-        MediaRunner::shared().launchSimplifiedWindowController(path);
-        orderOutWelcome();
+        UserDefaults::standard().setString(path, QStringLiteral("lastSavedWebsite"));
+        showGallerySettings(path);
         return;
     }
+    // The opener orders the welcome window out once the site shows.
     launchSelectedWebsite(path, true);
-    orderOutWelcome();
 }
 
 QString SKTAppDelegate::gettingStartedSourcePath()
@@ -980,7 +1074,10 @@ void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
         const QString source = templateSource(m_chosen->categoryFolder, m_chosen->fileName);
         const QString ext = e.legacyPageDocumentExtension.isEmpty() ? QFileInfo(m_chosen->fileName).suffix()
                                                                     : e.legacyPageDocumentExtension;
-        const QString target = siteFolder + u'/' + e.pageNamePrefix + u'.' + ext;
+        // An edition without a page name prefix numbers its pages: the
+        // first is "1", never a nameless hidden file.
+        const QString name = e.pageNamePrefix.isEmpty() ? QStringLiteral("1") : e.pageNamePrefix;
+        const QString target = siteFolder + u'/' + name + u'.' + ext;
         if (e.responsiveMode) {
             SiteError error;
             if (!SiteSession::copyTemplateAsPage(source, target, &error))
@@ -1007,8 +1104,52 @@ void SKTAppDelegate::addStarterBlankPage(const QString &siteFolder)
 
 // ------------------------------------------------------------ opening
 
+void SKTAppDelegate::showGallerySettings(const QString &folder)
+{
+    QWidget *settings = MediaRunner::shared().launchSimplifiedWindowController(folder);
+    if (m_chooser)
+        m_chooser->hide();
+    orderOutWelcome();
+    if (!settings)
+        return;
+    // The settings window is the gallery's window: closed, the welcome
+    // window comes back rather than the program ending unasked.
+    settings->setAttribute(Qt::WA_QuitOnClose, false);
+    auto *dialog = qobject_cast<QDialog *>(settings);
+    if (!dialog)
+        return;
+    disconnect(m_welcomeBack);
+    m_welcomeBack = connect(dialog, &QDialog::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (visibleWindowCount() == 0)
+                showWelcomeWindow();
+        });
+    });
+}
+
 SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages)
 {
+    // A folder gallery is its web pages and kept settings, no page
+    // documents: it opens in its settings window.
+    if (EditionSettings::shared().simplifiedGalleryEdition && !addStarterPages
+        && SiteSession::grabPathOfFirstFile(folder).isEmpty()) {
+        const bool empty = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!MediaRunner::holdsGallery(folder) && !(QFileInfo(folder).isDir() && empty)) {
+            runOrHoldAlert({localized("No gallery found"),
+                            QStringLiteral("The folder \"%1\" holds no gallery made with %2.\n\nChoose the folder "
+                                           "a gallery was saved in, or make a new one with New.")
+                                .arg(QDir::toNativeSeparators(folder), EditionSettings::shared().editionName),
+                            {localized("Open Another Folder"), localized("Cancel")},
+                            [this](int answer) {
+                                if (answer == Alert::FirstButton)
+                                    openWebsite();
+                            }});
+            return nullptr;
+        }
+        UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
+        showGallerySettings(folder);
+        return nullptr;
+    }
     UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
     if (addStarterPages)
         addStarterBlankPage(folder);

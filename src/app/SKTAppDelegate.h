@@ -174,7 +174,18 @@ public:
     void clearTemplateSelection();
     void cancelTemplateView();
     void selectedATemplate();
-    void launchTemplate();
+    // Opens the chosen template (or, with none chosen, the edition's starter
+    // page) as an untitled page; null, with an alert, when nothing opened.
+    SKTWindowController *launchTemplate();
+    // The caption of a template's tile, from its file name.
+    static QString templateCaption(const QString &fileName);
+    // The chooser's Open button: what the edition's File menu opens.
+    QString chooserOpenCaption() const;
+    // A folder gallery's settings window for its output folder, in place of
+    // the chooser and the welcome window.
+    void showGallerySettings(const QString &folder);
+    // Lays the themes gallery out in the room its window gives it.
+    void layoutThemeGallery(QWidget *view);
     void launchSingleDocTemplate();
     void directlyLaunchSingleDocBlank();
     // The blank page of the chooser's current category, opened untitled.
@@ -306,6 +317,8 @@ private:
     int m_gridColumns = 0;
     QStringList m_pageNameArray;
     std::optional<ChosenTemplate> m_chosen;
+    // The gallery settings window's close gives the welcome window back.
+    QMetaObject::Connection m_welcomeBack;
     QList<TemplateWebsite> m_themes;
     // The theme last clicked, for Select; -1 for none.
     int m_chosenTheme = -1;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -119,6 +120,16 @@ void TemplateWindowController::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     Q_EMIT clickedBeside();
+}
+
+void TemplateWindowController::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the chooser as its Cancel does, templates or themes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancelButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TemplateWindowController::eventFilter(QObject *watched, QEvent *event)

@@ -56,7 +56,9 @@ const QList<Row> &rows()
          "New", nullptr, "Open", nullptr},
         {{"Korvash Recipe Manager"}, "New Recipe Collection", nullptr, "Open Recipe Collection", nullptr},
         {{"Chronalia"}, "New Collection", nullptr, "Open Collection", nullptr},
-        {{"Tessel Photo", "Tessel Video", "Dirvana"}, "New", nullptr, nullptr, nullptr, true},
+        // A folder gallery takes no page template: New asks for its folder
+        // at once.
+        {{"Tessel Photo", "Tessel Video", "Dirvana"}, "New", "addNewWebsite:", nullptr, nullptr, true},
         {{"Ruvanta Viewer"}, "Open Patient Profile", "openDocument:", "View Sample", "openSample:"},
         {{"Vovudad Ori Duruve Doverero Zivadi"}, "Open", "openDocument:", "View Sample", "openSample:"},
     };

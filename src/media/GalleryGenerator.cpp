@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
 #include <QUrl>
@@ -443,6 +445,51 @@ Result generateFileGalleryCode(const ZibFileList &files, const Settings &setting
         writeLibraries(settings.outputFolder, &result.failures);
     }
     return result;
+}
+
+bool keepSettings(const QString &outputFolder, const Settings &settings)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("edition"), settings.editionName);
+    o.insert(QStringLiteral("title"), settings.title);
+    o.insert(QStringLiteral("perPage"), settings.perPage);
+    o.insert(QStringLiteral("filename"), settings.filename);
+    o.insert(QStringLiteral("timestamp"), settings.timestamp);
+    o.insert(QStringLiteral("filePath"), settings.filePath);
+    o.insert(QStringLiteral("theme"), settings.theme);
+    o.insert(QStringLiteral("alignment"), settings.alignment);
+    o.insert(QStringLiteral("copyMedia"), settings.copyMedia);
+    o.insert(QStringLiteral("skipSegment"), settings.skipSegment);
+    QSaveFile file(outputFolder + u'/' + QLatin1String(kKeptSettingsFileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(o).toJson());
+    return file.commit();
+}
+
+bool keptSettings(const QString &outputFolder, Settings *settings)
+{
+    QFile file(outputFolder + u'/' + QLatin1String(kKeptSettingsFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(1 << 16));
+    if (!doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    Settings s = *settings;
+    s.editionName = o.value(QStringLiteral("edition")).toString();
+    s.title = o.value(QStringLiteral("title")).toString();
+    s.perPage = std::max(1, o.value(QStringLiteral("perPage")).toInt(s.perPage));
+    s.filename = o.value(QStringLiteral("filename")).toBool();
+    s.timestamp = o.value(QStringLiteral("timestamp")).toBool();
+    s.filePath = o.value(QStringLiteral("filePath")).toBool();
+    s.theme = o.value(QStringLiteral("theme")).toInt();
+    s.alignment = o.value(QStringLiteral("alignment")).toInt();
+    s.copyMedia = o.value(QStringLiteral("copyMedia")).toBool();
+    s.skipSegment = o.value(QStringLiteral("skipSegment")).toInt();
+    s.outputFolder = outputFolder;
+    *settings = s;
+    return true;
 }
 
 } // namespace GalleryGenerator

@@ -31,7 +31,17 @@ struct Settings
     QString prefix;
     QString editionName;
     QString scannedFolder;
+    // Dirvana: the skip segment the threshold came from.
+    int skipSegment = 0;
 };
+
+// What a gallery was made with, kept in its output folder so that opening
+// the folder again (after a restart too) brings its settings back. Neither
+// the output nor the media folder is kept: the file travels with the pages.
+inline constexpr const char *kKeptSettingsFileName = ".gallery-settings.json";
+bool keepSettings(const QString &outputFolder, const Settings &settings);
+// The kept settings of the gallery in `outputFolder`; false when it holds none.
+bool keptSettings(const QString &outputFolder, Settings *settings);
 
 struct Result
 {

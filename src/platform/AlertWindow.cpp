@@ -4,6 +4,9 @@
 #include "platform/StringTables.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,6 +36,15 @@ int AlertWindow::escapeButtonIndex(const QStringList &buttons)
     return -1;
 }
 
+int AlertWindow::titleRoom(const QString &title, QFont font)
+{
+    // Frames draw titles bold, often larger; their buttons and icon take
+    // about as much again as a short title.
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    return QFontMetrics(font).horizontalAdvance(title) + 160;
+}
+
 void AlertWindow::install()
 {
     Alert::setResponder([](const Alert::Record &r) {
@@ -54,6 +66,15 @@ void AlertWindow::install()
         // Escape presses the button that does nothing further, or the only one.
         if (const int escape = escapeButtonIndex(r.buttons); escape >= 0)
             box.setEscapeButton(buttons.at(escape));
+        // The window manager writes the title in the frame beside its
+        // buttons: a short alert is made wide enough to show it whole.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            const QScreen *screen = over ? over->screen() : QGuiApplication::primaryScreen();
+            const int limit = screen ? screen->availableGeometry().width() - 80 : 800;
+            grid->addItem(new QSpacerItem(qMin(titleRoom(box.windowTitle(), box.font()), limit), 0, QSizePolicy::Fixed,
+                                          QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
         int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
         // Unanswered (the program ends while it shows): the button that does

@@ -2,6 +2,7 @@
 // The application's Alert responder: a modal message box with the alert's
 // title as its message, its text as informative text and its buttons in
 // order (the first is the default).
+#include <QFont>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -26,4 +27,6 @@ public:
     // The button Escape presses: the only one, else one that leaves things
     // as they are ("Cancel", "Dismiss", "Close", "OK" ...); -1 for none.
     static int escapeButtonIndex(const QStringList &buttons);
+    // The least width of an alert whose frame shows `title` whole.
+    static int titleRoom(const QString &title, QFont font);
 };

@@ -107,6 +107,26 @@ bool restore(QWidget *w, const QRect &available)
     return true;
 }
 
+// Some window managers place the frame, not the window, where a window asks
+// to be: it lands one title bar lower than asked. Placed again by its frame
+// (as QWidget::move does), it lies where it should.
+void checkRefitHeld(QWidget *w, int tries = 2)
+{
+    QTimer::singleShot(200, w, [w, tries] {
+        if (!w->isVisible() || !isFramed(w))
+            return;
+        const QRect available = availableGeometry(w);
+        if (available.isEmpty() || available.contains(shownFrame(w)))
+            return;
+        const QMargins frame = frameOf(w);
+        const QRect r = fitted(w->geometry(), available, frame);
+        w->resize(r.size());
+        w->move(r.topLeft() - QPoint(frame.left(), frame.top()));
+        if (tries > 1)
+            checkRefitHeld(w, tries - 1);
+    });
+}
+
 // Once the window manager has framed the window its real frame is known:
 // a frame larger than assumed must not push the window off the screen.
 // A busy window manager can take its time: ask again until the frame is
@@ -123,8 +143,10 @@ void refitWhenFramed(QWidget *w, QDeadlineTimer until = QDeadlineTimer(30000))
             return;
         }
         const QRect available = availableGeometry(w);
-        if (!available.isEmpty() && !available.contains(frame))
+        if (!available.isEmpty() && !available.contains(frame)) {
             w->setGeometry(fitted(w->geometry(), available, frameOf(w)));
+            checkRefitHeld(w);
+        }
     });
 }
 

@@ -3,14 +3,22 @@
 // pictures, title and description and makes a site from the one clicked;
 // the ruler item says what choosing it does; objects added one after the
 // other from Add New never start where another one starts; the title names
-// the page shown and its file after Save As, a first save and a tile click.
+// the page shown and its file after Save As, a first save and a tile click;
+// Select with no template clicked never leaves the user without a window;
+// a PDF project from each template lists its page under a name of its own.
 #include "AppTestSupport.h"
+
+#include "app/TemplateLibrary.h"
+#include "app/WelcomeEdition.h"
+#include "app/WelcomeWindowController.h"
+#include "window/media/PhotoCatalogSettingsWindowController.h"
 
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "platform/Bundle.h"
+#include "platform/ImageResources.h"
 #include "platform/FilePanel.h"
 #include "window/listing/ZibNSButton.h"
 
@@ -166,11 +174,12 @@ TEST_P(ThemesGallery, ShowsEachThemeAndMakesASiteFromTheOneClicked)
     QScrollArea *scroll = chooser->scrollView();
     QWidget *gallery = scroll->widget();
     ASSERT_TRUE(gallery);
-    EXPECT_EQ(gallery->size(), QSize(1000, 1850)) << "the gallery view was laid out again";
-    // The window takes the rows' width where the screen has room; the rest
-    // is in reach.
-    EXPECT_TRUE(scroll->viewport()->width() >= 1000 || scroll->horizontalScrollBar()->isVisible())
-        << "the rows are cut on the right";
+    // The rows take the room the window has, 1000 points at most: nothing
+    // lies beside the view to scroll to.
+    const int room = scroll->viewport()->width();
+    EXPECT_EQ(gallery->width(), qMin(1000, room)) << "the gallery view was not laid out in its room";
+    EXPECT_EQ(gallery->height(), qRound(1850 * qMin(1.0, room / 1000.0)));
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the rows need sideways scrolling";
     apptest::saveShot(chooser, root, QStringLiteral("themes-") + QString::fromLatin1(testName({GetParam(), 0})));
 
     const QImage shot = scroll->viewport()->grab().toImage();
@@ -418,5 +427,203 @@ TEST_P(WindowTitle, NamesThePageOfTheTileClicked)
 INSTANTIATE_TEST_SUITE_P(Editions, WindowTitle,
                          ::testing::Values("Tolvane Envelope Designer", "Pirrow Image Notes", "HTML Zib Pro", "Brask"),
                          testName);
+
+// Every edition whose welcome window's New leads to the template chooser.
+std::vector<std::string> chooserEditions()
+{
+    std::vector<std::string> names;
+    for (const QString &name : DataCentre::editionDisplayNames())
+        if (name != QLatin1String("Thrisk")
+            && WelcomeEdition::mainButtonsFor(name).newButton.action == QLatin1String("showTemplateWebsite:"))
+            names.push_back(name.toStdString());
+    return names;
+}
+
+std::string editionCaseName(const ::testing::TestParamInfo<std::string> &info)
+{
+    std::string name;
+    for (char c : info.param)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+}
+
+// The program's windows a user can reach: shown, not a menu, a tip or the
+// progress window.
+QList<QWidget *> reachableWindows()
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && !qobject_cast<QMenu *>(w)
+            && !qobject_cast<ProgressIndicatorWindowController *>(w) && w->windowType() != Qt::ToolTip
+            && w->windowType() != Qt::Popup)
+            out << w;
+    return out;
+}
+
+class SelectWithNothingClicked : public FirstHourTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void TearDown() override
+    {
+        if (PhotoCatalogSettingsWindowController *w = PhotoCatalogSettingsWindowController::shared())
+            w->close();
+        FirstHourTest::TearDown();
+    }
+};
+
+// Welcome > New, then Select before any tile is clicked: a page opens (the
+// edition's starter page, or a new site of its starter pages), or the
+// chooser stays; the program is never left without a window.
+TEST_P(SelectWithNothingClicked, OpensAPageOrKeepsTheChooser)
+{
+    startEdition(QString::fromStdString(GetParam()));
+    const QString site = root + QStringLiteral("/New Design");
+    FilePanel::setResponder([site](const FilePanel::Request &r) {
+        return r.mode == FilePanel::SaveFile ? QStringList{site} : QStringList{};
+    });
+    WelcomeWindowController *welcome = delegate->showWelcomeWindow();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+    QTest::mouseClick(welcome->addNewWebsiteButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
+    TemplateWindowController *chooser = delegate->templateWindow();
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    ASSERT_FALSE(delegate->chosenTemplate().has_value());
+    Alert::clearRecorded();
+    QTest::mouseClick(chooser->selectButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    const QList<QWidget *> windows = reachableWindows();
+    ASSERT_FALSE(windows.isEmpty()) << "no window left; alerts: " << alertTitles().join(u';').toStdString();
+    QStringList names;
+    for (QWidget *w : windows)
+        names << w->objectName() + u'/' + w->metaObject()->className();
+    const QList<SKTWindowController *> pages = delegate->documentWindows();
+    bool pageShown = false;
+    for (SKTWindowController *w : pages)
+        pageShown = pageShown || w->isVisible();
+    if (pageShown) {
+        EXPECT_FALSE(chooser->isVisible()) << "the chooser stays over the new page";
+        EXPECT_FALSE(welcome->isVisible()) << "the welcome window stays over the new page";
+        apptest::saveShot(pages.last(), root, QStringLiteral("select-nothing-page"));
+    } else {
+        // Nothing opened: the chooser is still there to choose from.
+        EXPECT_TRUE(chooser->isVisible()) << names.join(u';').toStdString() << "; alerts: "
+                                          << alertTitles().join(u';').toStdString();
+        apptest::saveShot(chooser, root, QStringLiteral("select-nothing-chooser"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SelectWithNothingClicked, ::testing::ValuesIn(chooserEditions()), editionCaseName);
+
+} // namespace
+
+namespace {
+
+// Pelorin PDF Author: a project made from each of its templates lists the
+// chosen page under a name of its own beside the base template, and shows
+// it again when the folder is opened; the tiles and the Open button say
+// what they are.
+TEST_F(FirstHourTest, APdfProjectFromEachTemplateListsItsPageAndShowsItAgain)
+{
+    startEdition(QStringLiteral("Pelorin PDF Author"));
+    const QString ext = EditionSettings::shared().pageDocumentExtension;
+    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+    delegate->showTemplateWebsite();
+    ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
+    TemplateWindowController *chooser = delegate->templateWindow();
+    EXPECT_EQ(chooser->openButton()->text(), QStringLiteral("Open Project..."));
+    QStringList files;
+    for (TemplateIconButton *i : delegate->siteIconArray())
+        files << i->categoryFolder() + u'/' + i->fileName();
+    ASSERT_TRUE(files.contains(QStringLiteral("blank/1.") + ext)) << files.join(u' ').toStdString();
+    struct Caption { const char *file, *caption; };
+    for (const Caption &c : {Caption{"1", "Page 1"}, Caption{"3", "Page 3"}, Caption{"basetemplate", "Base Template"},
+                             Caption{"Blank", "Blank"}}) {
+        auto *label = chooser->findChild<QLabel *>(QStringLiteral("templateName:blank/%1.%2").arg(QLatin1String(c.file), ext));
+        ASSERT_NE(label, nullptr) << c.file;
+        EXPECT_EQ(label->text(), QLatin1String(c.caption));
+    }
+    apptest::saveShot(chooser, root, QStringLiteral("pdf-author-chooser"));
+
+    int n = 0;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString project = root + QStringLiteral("/Project %1").arg(++n);
+        if (!chooser->isVisible()) {
+            delegate->showTemplateWebsite();
+            ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
+        }
+        TemplateIconButton *tile = icon(QFileInfo(file).fileName());
+        ASSERT_NE(tile, nullptr);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        FilePanel::queueAnswer(project);
+        QTest::mouseClick(chooser->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QStringList onDisk = QDir(project).entryList({QStringLiteral("*.") + ext}, QDir::Files | QDir::Hidden);
+        for (const QString &name : onDisk)
+            EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << " is hidden";
+        ASSERT_TRUE(onDisk.contains(QStringLiteral("1.") + ext)) << onDisk.join(u' ').toStdString();
+        EXPECT_EQ(testsupport::readFile(project + QStringLiteral("/1.") + ext),
+                  testsupport::readFile(TemplateLibrary::resourceTemplateFolder() + u'/' + file));
+        ASSERT_FALSE(delegate->documentWindows().isEmpty());
+        SKTWindowController *w = delegate->documentWindows().last();
+        auto tileNames = [](SKTWindowController *window) {
+            QStringList names;
+            for (ZibNSButton *t : window->pageTiles())
+                names << t->pageName();
+            return names;
+        };
+        EXPECT_TRUE(tileNames(w).contains(QStringLiteral("1.") + ext)) << tileNames(w).join(u' ').toStdString();
+        if (n == 1)
+            apptest::saveShot(w, root, QStringLiteral("pdf-author-project"));
+        w->close();
+        // Opened again from its folder, the page is there.
+        FilePanel::queueAnswer(project);
+        delegate->openWebsite();
+        ASSERT_FALSE(delegate->documentWindows().isEmpty());
+        w = delegate->documentWindows().last();
+        EXPECT_TRUE(tileNames(w).contains(QStringLiteral("1.") + ext)) << tileNames(w).join(u' ').toStdString();
+        w->close();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ChooserLogo : public FirstHourTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// The editions whose pages show their logo as their picture share one
+// template folder: each one's chooser shows its own logo on the tiles,
+// never the logo of the edition the folder was made with.
+TEST_P(ChooserLogo, TilesShowTheRunningEditionsOwnLogo)
+{
+    startEdition(QString::fromLatin1(GetParam()));
+    const EditionSettings &e = EditionSettings::shared();
+    ASSERT_TRUE(e.logoAsPageThumbnail);
+    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+    delegate->showTemplateWebsite();
+    ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
+    ASSERT_FALSE(delegate->siteIconArray().isEmpty());
+    const QImage logo = ImageResources::named2x(e.editionLogoImage);
+    ASSERT_FALSE(logo.isNull());
+    const QColor own = logo.pixelColor(logo.width() / 4, logo.height() / 2);
+    for (TemplateIconButton *tile : delegate->siteIconArray()) {
+        const QImage image = tile->image();
+        ASSERT_FALSE(image.isNull()) << tile->fileName().toStdString();
+        const QColor seen = image.pixelColor(image.width() / 4, image.height() / 2);
+        EXPECT_LE(std::abs(seen.red() - own.red()) + std::abs(seen.green() - own.green()) + std::abs(seen.blue() - own.blue()), 30)
+            << tile->fileName().toStdString() << " shows " << seen.name().toStdString() << ", the logo is "
+            << own.name().toStdString();
+    }
+    apptest::saveShot(delegate->templateWindow(), root, QStringLiteral("chooser-logo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ChooserLogo, ::testing::Values("Tessel Photo", "Dirvana", "Chronalia"), testName);
 
 } // namespace

@@ -1,11 +1,13 @@
 // The gallery editions through their own menus and windows: a new Tessel
 // site opens its settings window, a scan's "Next" writes the grid and
 // "Launch Now" opens it; Dirvana's Page menu catalogues a folder; Cancel in
-// the progress window stops a scan and a generation without a word.
+// the progress window stops a scan and a generation without a word; a
+// gallery reopens with its settings after a restart.
 #include "AppTestSupport.h"
 #include "UrlRecorder.h"
 
 #include "app/MediaRunner.h"
+#include "app/WelcomeWindowController.h"
 #include "media/MediaLibrary.h"
 #include "window/media/AddPhotoSettingsWindowController.h"
 #include "window/media/FileCatalogSettingsWindowController.h"
@@ -261,4 +263,136 @@ TEST_F(GalleryEditionTest, ChronaliaPhotosMenuScansAndOffersTheAddPhotoSettings)
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("Add Photo Settings"));
     apptest::saveShot(settings, root, QStringLiteral("addPhotoSettings"));
     settings->hide();
+}
+
+namespace {
+
+// The program's windows a user can reach.
+QStringList shownWindowNames()
+{
+    QStringList names;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w) && !qobject_cast<ProgressIndicatorWindowController *>(w)
+            && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+            names << w->objectName();
+    return names;
+}
+
+} // namespace
+
+// Tessel Photo from its welcome window: New asks for the gallery's folder
+// and shows its settings, nothing behind; closed, the settings window gives
+// the welcome window back. After a restart "Open Collection" on the folder
+// shows the settings the gallery was made with; a folder without a gallery
+// says so.
+TEST_F(GalleryEditionTest, AGalleryFromTheWelcomeWindowReopensWithItsSettingsAfterARestart)
+{
+    startEdition(QStringLiteral("Tessel Photo"));
+    const QString site = root + QStringLiteral("/out/Summer Gallery");
+    QDir().mkpath(root + QStringLiteral("/out"));
+    WelcomeWindowController *welcome = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+    FilePanel::queueAnswer(site);
+    QTest::mouseClick(welcome->addNewWebsiteButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::shared();
+    ASSERT_NE(window, nullptr) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(shownWindowNames(), QStringList{window->objectName()});
+    EXPECT_EQ(window->openWebsiteFolderPath, site);
+
+    window->photoCatalogTitleTextField->setText(QStringLiteral("Summer"));
+    window->numPerPagePopupButton->setCurrentIndex(1); // 10
+    window->timestampCheckbox->setChecked(true);
+    window->themeSegmentedControl->setSelectedSegment(2);
+    window->alignmentSegmentedControl->setSelectedSegment(1);
+    photos(root + QStringLiteral("/media"), 12);
+    Alert::clearRecorded();
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    FilePanel::queueAnswer(root + QStringLiteral("/media"));
+    QTest::mouseClick(window->selectFolderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForRunEnd(ended, 2)) << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(alertTitles(), (QStringList{QStringLiteral("Summary"), QStringLiteral("Done!")}));
+    ASSERT_TRUE(QFile::exists(site + QStringLiteral("/photo2.html")));
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->welcomeWindow() && delegate->welcomeWindow()->isVisible(); },
+                                testsupport::scaledMs(5000)))
+        << "shown: " << shownWindowNames().join(u';').toStdString();
+
+    // A restart: nothing of this run's windows is left.
+    delete window;
+    launchEdition(QStringLiteral("Tessel Photo"));
+    FilePanel::queueAnswer(site);
+    choose(QStringLiteral("openGroupMenuItem"));
+    PhotoCatalogSettingsWindowController *reopened = PhotoCatalogSettingsWindowController::shared();
+    ASSERT_NE(reopened, nullptr) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(reopened));
+    EXPECT_EQ(reopened->openWebsiteFolderPath, site);
+    EXPECT_EQ(reopened->photoCatalogTitleTextField->text(), QStringLiteral("Summer"));
+    EXPECT_EQ(reopened->numPerPagePopupButton->currentText(), QStringLiteral("10"));
+    EXPECT_TRUE(reopened->timestampCheckbox->isChecked());
+    EXPECT_FALSE(reopened->filenameCheckbox->isChecked());
+    EXPECT_EQ(reopened->themeSegmentedControl->selectedSegment(), 2);
+    EXPECT_EQ(reopened->alignmentSegmentedControl->selectedSegment(), 1);
+    apptest::saveShot(reopened, root, QStringLiteral("tessel-reopened"));
+
+    // A folder of other files holds no gallery.
+    ASSERT_TRUE(testsupport::writeFile(root + QStringLiteral("/notes/a.txt"), "a"));
+    reopened->close();
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(root + QStringLiteral("/notes"));
+    Alert::queueResponse(Alert::SecondButton);
+    choose(QStringLiteral("openGroupMenuItem"));
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("No gallery found")});
+    EXPECT_TRUE(Alert::recorded().first().text.contains(root + QStringLiteral("/notes")));
+    EXPECT_FALSE(reopened->isVisible());
+}
+
+// Dirvana's "Generate Catalog" before a folder is chosen names what is
+// missing and leads to choosing it; the catalogue's skip size comes back
+// with its folder.
+TEST_F(GalleryEditionTest, DirvanaGenerateBeforeAFolderIsChosenAsksForTheFolder)
+{
+    startEdition(QStringLiteral("Dirvana"));
+    const QString site = root + QStringLiteral("/out/Disk Catalog");
+    QDir().mkpath(root + QStringLiteral("/out"));
+    const QString disk = root + QStringLiteral("/disk");
+    ASSERT_TRUE(testsupport::writeFile(disk + QStringLiteral("/big one/a.bin"), QByteArray(2000001, 'a')));
+    ASSERT_TRUE(testsupport::writeFile(disk + QStringLiteral("/small/a.bin"), QByteArray(10, 'a')));
+    WelcomeWindowController *welcome = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+    FilePanel::queueAnswer(site);
+    QTest::mouseClick(welcome->addNewWebsiteButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    FileCatalogSettingsWindowController *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<FileCatalogSettingsWindowController *>(w); c && c->isVisible())
+            window = c;
+    ASSERT_NE(window, nullptr) << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(shownWindowNames(), QStringList{window->objectName()});
+    window->skipFolderSizeSegmentedControl->setSelectedSegment(4);
+    Alert::clearRecorded();
+    QSignalSpy ended(&MediaRunner::shared(), &MediaRunner::runEnded);
+    FilePanel::queueAnswer(disk);
+    QTest::mouseClick(window->generateButton, Qt::LeftButton);
+    ASSERT_TRUE(waitForRunEnd(ended, 2)) << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(alertTitles(), (QStringList{QStringLiteral("No folder to catalog"), QStringLiteral("Summary"),
+                                          QStringLiteral("Done!")}));
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QStringLiteral("Select Folder...")));
+    const QString page = QString::fromUtf8(testsupport::readFile(site + QStringLiteral("/catalog1.html")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>Total: 2 folders<li>Indexed: 2 folders")));
+
+    window->close();
+    launchEdition(QStringLiteral("Dirvana"));
+    FilePanel::queueAnswer(site);
+    choose(QStringLiteral("openGroupMenuItem"));
+    FileCatalogSettingsWindowController *reopened = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<FileCatalogSettingsWindowController *>(w); c && c->isVisible())
+            reopened = c;
+    ASSERT_NE(reopened, nullptr) << alertTitles().join(u';').toStdString();
+    EXPECT_EQ(reopened->openWebsiteFolderPath, site);
+    EXPECT_EQ(reopened->skipFolderSizeSegmentedControl->selectedSegment(), 4);
+    reopened->close();
 }

@@ -166,6 +166,10 @@ TEST_F(TemplateChooserTest, ThemesListInRowsAndReplacingAFolderNeedsYes)
     delegate->showSiteLevelTemplate();
     TemplateWindowController *chooser = delegate->templateWindow();
     EXPECT_EQ(chooser->windowTitle(), "Please Choose Template (3 Themes in Collection)");
+    // Given the room of its rows, the gallery lays them out at full size.
+    chooser->resize(1200, 720);
+    QCoreApplication::processEvents();
+    ASSERT_GE(chooser->scrollView()->viewport()->width(), 1000);
     for (int i = 0; i < 3; ++i) {
         auto *row = chooser->findChild<QPushButton *>(QStringLiteral("theme:%1").arg(i));
         ASSERT_TRUE(row);
@@ -301,5 +305,25 @@ TEST_F(TemplateChooserTest, LongCategoryNamesAreShownWhole)
             EXPECT_EQ(b->text().simplified(), b->toolTip().simplified());
         }
         chooser->close();
+    }
+}
+
+// Escape closes the chooser as Cancel does, showing templates or themes.
+TEST_F(TemplateChooserTest, EscapeClosesTheChooserAndTheThemesGallery)
+{
+    tenTemplates();
+    templatePackage(resources + "/templates/websiteLevel/theme0", "index", {200, 150}, Qt::gray);
+    for (const bool themes : {false, true}) {
+        SCOPED_TRACE(themes ? "themes" : "templates");
+        if (themes)
+            delegate->showSiteLevelTemplate();
+        else
+            openChooser();
+        TemplateWindowController *chooser = delegate->templateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        QApplication::setActiveWindow(chooser);
+        QTest::keyClick(chooser->scrollView()->viewport(), Qt::Key_Escape);
+        EXPECT_FALSE(chooser->isVisible());
+        EXPECT_TRUE(delegate->documentWindows().isEmpty());
     }
 }

@@ -96,6 +96,7 @@ TEST(WelcomeEditionTest, MainButtonsPerEdition)
         {"Ruvanta Viewer", "Open Patient Profile", "openDocument:", "View Sample", "openSample:", false},
         {"Pelorin Markup Express", "New", "directlyLaunchSingleDocBlank:", "Open...", "openDocument:", false},
         {"HTML Zib Pro", "New", "showTemplateWebsite:", "Open...", "openWebsite:", false},
+        {"Tessel Photo", "New", "addNewWebsite:", "Open...", "openWebsite:", true},
         {"Unknown Edition", "New", "showTemplateWebsite:", "Open...", "openWebsite:", false},
     };
     for (const Case &c : cases) {

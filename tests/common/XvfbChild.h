@@ -65,26 +65,18 @@ inline QProcessEnvironment xcbEnvironment(const QString &display, const QString 
     return env;
 }
 
-// Runs `--gtest_filter=filter` (disabled cases included) on a fresh Xvfb of
-// `screen`; the server is stopped before this returns.
-inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen, int timeoutMs)
+// Runs `--gtest_filter=filter` (disabled cases included) of this program
+// with `env`, for `timeoutMs` at most.
+inline XvfbChildResult runChild(const QString &filter, const QProcessEnvironment &env, int timeoutMs)
 {
     XvfbChildResult result;
-    QTemporaryDir work;
-    QProcess server;
-    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
-    if (display.isEmpty()) {
-        stopProcess(server);
-        return result;
-    }
     QProcess child;
-    child.setProcessEnvironment(xcbEnvironment(display, work.path()));
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
     if (!child.waitForStarted(scaledMs(10000))) {
         result.output = QStringLiteral("the child process did not start: ") + child.errorString();
-        stopProcess(server);
         return result;
     }
     result.finished = child.waitForFinished(scaledMs(timeoutMs));
@@ -92,6 +84,51 @@ inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen
         child.kill();
     result.output = QString::fromUtf8(child.readAll());
     result.exitCode = result.finished ? child.exitCode() : -1;
+    return result;
+}
+
+// Starts openbox on the environment's display; true once it manages the
+// screen (it runs its start-up command then), else false with `why`.
+inline bool startOpenbox(QProcess &manager, const QProcessEnvironment &env, const QString &folder, QString *why)
+{
+    manager.setProcessEnvironment(env);
+    manager.setStandardOutputFile(folder + QStringLiteral("/openbox.log"));
+    manager.setStandardErrorFile(folder + QStringLiteral("/openbox.log"), QIODevice::Append);
+    const QString managing = folder + QStringLiteral("/managing");
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                              QStringLiteral("touch '%1'").arg(managing)});
+    const QDeadlineTimer ready(scaledMs(20000));
+    while (!QFile::exists(managing) && !ready.hasExpired() && manager.state() != QProcess::NotRunning)
+        QThread::msleep(50);
+    if (!QFile::exists(managing))
+        *why = QStringLiteral("openbox did not start: ") + QString::fromUtf8(readFile(folder + QStringLiteral("/openbox.log")));
+    return QFile::exists(managing);
+}
+
+// Runs `--gtest_filter=filter` (disabled cases included) on a fresh Xvfb of
+// `screen`, with openbox managing it when asked and `extra` added to the
+// child's environment; the server is stopped before this returns.
+inline XvfbChildResult runOnOwnXvfb(const QString &filter, const QString &screen, int timeoutMs,
+                                    bool windowManager = false, const QProcessEnvironment &extra = {})
+{
+    XvfbChildResult result;
+    QTemporaryDir work;
+    QProcess server;
+    QProcess manager;
+    const QString display = startOwnXvfb(server, work.path(), screen, &result.output);
+    if (!display.isEmpty()) {
+        QProcessEnvironment env = xcbEnvironment(display, work.path());
+        if (windowManager) {
+            env.insert(QStringLiteral("HOME"), work.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path() + QStringLiteral("/config"));
+        }
+        if (!windowManager || startOpenbox(manager, env, work.path(), &result.output)) {
+            for (const QString &key : extra.keys())
+                env.insert(key, extra.value(key));
+            result = runChild(filter, env, timeoutMs);
+        }
+    }
+    stopProcess(manager);
     stopProcess(server);
     return result;
 }

@@ -221,3 +221,24 @@ TEST_F(WebsiteSettingsTest, ColumnTitlesShowWholeAndTheFileNameRuleMatchesPageSe
     EXPECT_FALSE(SiteSession::pageFileNameEditable("p1", false));
     EXPECT_TRUE(SiteSession::pageFileNameEditable("p1", true));
 }
+
+// Return saves the website preferences wherever the focus is: no button
+// that takes the focus, Delete least of all, becomes the default.
+TEST_F(WebsiteSettingsTest, ReturnSavesWhicheverButtonHasTheFocus)
+{
+    savedPackage("p1", "One");
+    savedPackage("p2", "Two");
+    openWindow();
+    WebsiteSettingsWindowController *c = openSettings();
+    ASSERT_TRUE(c);
+    QApplication::setActiveWindow(c);
+    for (QPushButton *b : c->findChildren<QPushButton *>()) {
+        if (!b->isVisible() || b == c->saveButton)
+            continue;
+        b->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString() << " became the default with the focus";
+        EXPECT_TRUE(c->saveButton->isDefault()) << "with the focus on " << b->text().toStdString();
+    }
+    press(c->cancelButton);
+}

@@ -106,6 +106,35 @@ int PhotoCatalogSettingsWindowController::perPage() const
     return std::max(1, numPerPagePopupButton->currentText().toInt());
 }
 
+GalleryGenerator::Settings PhotoCatalogSettingsWindowController::settings() const
+{
+    GalleryGenerator::Settings s;
+    s.outputFolder = openWebsiteFolderPath;
+    s.title = photoCatalogTitleTextField->text();
+    s.perPage = perPage();
+    s.filename = filenameCheckbox->isChecked();
+    s.timestamp = timestampCheckbox->isChecked();
+    s.filePath = filePathCheckbox->isChecked();
+    s.theme = themeSegmentedControl->selectedSegment();
+    s.alignment = alignmentSegmentedControl->selectedSegment();
+    s.copyMedia = duplicateOptionSegmentedControl->selectedSegment() == 1;
+    return s;
+}
+
+void PhotoCatalogSettingsWindowController::showSettings(const GalleryGenerator::Settings &s)
+{
+    photoCatalogTitleTextField->setText(s.title);
+    // A count this edition does not offer leaves the first one chosen.
+    const int item = numPerPagePopupButton->findText(QString::number(s.perPage));
+    numPerPagePopupButton->setCurrentIndex(std::max(0, item));
+    filenameCheckbox->setChecked(s.filename);
+    timestampCheckbox->setChecked(s.timestamp);
+    filePathCheckbox->setChecked(s.filePath);
+    themeSegmentedControl->setSelectedSegment(s.theme);
+    alignmentSegmentedControl->setSelectedSegment(s.alignment);
+    duplicateOptionSegmentedControl->setSelectedSegment(s.copyMedia ? 1 : 0);
+}
+
 void PhotoCatalogSettingsWindowController::windowDidLoad()
 {
     const EditionSettings &e = EditionSettings::shared();

@@ -3,6 +3,8 @@
 // title, items per page, captions, theme, title alignment and whether the
 // media are copied beside the pages. The application keeps one; the
 // generators read that one.
+#include "media/GalleryGenerator.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -43,6 +45,10 @@ public:
 
     // Sets the controls up for the running edition.
     void windowDidLoad();
+    // The controls' settings, as a generator takes them.
+    GalleryGenerator::Settings settings() const;
+    // Shows a kept gallery's settings in the controls.
+    void showSettings(const GalleryGenerator::Settings &settings);
 
 protected:
     void showEvent(QShowEvent *event) override;

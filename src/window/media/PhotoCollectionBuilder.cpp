@@ -6,6 +6,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/PictureMemory.h"
 #include "platform/StringTables.h"
@@ -44,6 +45,15 @@ TextBoxRequest darkBox(const QString &text, const QRectF &frame, double pointSiz
     r.opacity = 1.0f;
     r.groupNumber = -99;
     return r;
+}
+
+// The canvas shows the box's whole text as the published page does: where
+// the font's line is taller than the box, the box grows down to it.
+void growToItsText(const SKTGraphicPtr &graphic)
+{
+    auto text = std::dynamic_pointer_cast<SKTText>(graphic);
+    for (int i = 0; text && i < 100 && text->textOverflows(); ++i)
+        text->setHeight(text->height() + 2);
 }
 
 } // namespace
@@ -162,7 +172,7 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
     title.linkType = QStringLiteral("shape");
     title.hoverColor = QStringLiteral("4682B4");
     title.hoverTextColor = QStringLiteral("FFFFFF");
-    m_window->inserter()->addTextBox(title);
+    growToItsText(m_window->inserter()->addTextBox(title));
     m_position = 110;
     return true;
 }
@@ -266,7 +276,7 @@ void PhotoCollectionBuilder::generateIndexSheet()
     doc->setPageOfficialName(QStringLiteral("Summary"));
     doc->setMetaDescription(localized("Summary"));
     doc->setMetaKeywords(localized("photos"));
-    m_window->inserter()->addTextBox(darkBox(QStringLiteral("Summary"), QRectF(0, 0, 600, 60), 40));
+    growToItsText(m_window->inserter()->addTextBox(darkBox(QStringLiteral("Summary"), QRectF(0, 0, 600, 60), 40)));
     // The listing read the index before it had its name: its own tile is named here.
     QList<PageTile> tiles = m_window->inserter()->siteIconArray();
     const QString indexBase = QFileInfo(path).completeBaseName() + u'.';

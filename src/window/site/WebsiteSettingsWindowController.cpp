@@ -162,6 +162,10 @@ void WebsiteSettingsWindowController::windowDidLoad()
     saveButton = new QPushButton(localized("Save"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     saveButton->setDefault(true);
+    // Return saves: a button that takes the focus never becomes the default,
+    // least of all Delete.
+    for (QPushButton *b : {deleteButton, duplicateButton, moveUpButton, moveDownButton, cancelButton})
+        b->setAutoDefault(false);
     connect(deleteButton, &QPushButton::clicked, this, &WebsiteSettingsWindowController::updateDeletedButtons);
     connect(duplicateButton, &QPushButton::clicked, this, &WebsiteSettingsWindowController::updateDuplicateButtons);
     connect(moveUpButton, &QPushButton::clicked, this, &WebsiteSettingsWindowController::moveSelectedButtonsUp);
