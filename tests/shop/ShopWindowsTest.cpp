@@ -877,9 +877,10 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
     for (int n = 1; n <= 2; ++n)
         ASSERT_TRUE(coloured(n == 1 ? Qt::red : Qt::blue).save(ShopFolder::photoFolder(mug.Product_Code) + QStringLiteral("/image%1.PNG").arg(n), "PNG"));
     // The files Publish Shop sends, in its order: the second is cut.
-    ASSERT_FALSE(ShopPages::publishShop().homePagePath.isEmpty());
+    const ShopPages::Result published = ShopPages::publishShop();
+    ASSERT_FALSE(published.homePagePath.isEmpty());
     const QString pages = ShopFolder::customizedFolder();
-    const QStringList sent = ShopPages::publishedFiles(pages);
+    const QStringList sent = published.files;
     ASSERT_GE(sent.size(), 3);
     const QString cutRel = sent[1];
     const QString cutName = QFileInfo(cutRel).fileName();
