@@ -599,14 +599,24 @@ void UploadFTPS::uploadFTPS()
 bool UploadFTPS::removeListed(TransferClient &c, QString &log)
 {
     const int first = int(uploadItemArray.size());
+    // Every file was sent by then: a Cancel stops the removals alone.
+    auto cancelled = [&](int k) {
+        if (!m_cancelled.load())
+            return false;
+        log = cancelledText(log, first, first) + QStringLiteral(" %1 of %2 files to take off the server were removed.")
+                                                     .arg(k)
+                                                     .arg(removeItemArray.size());
+        report(false, log, first + k);
+        return true;
+    };
     for (int k = 0; k < removeItemArray.size(); ++k) {
-        if (stopIfCancelled(log, first + k))
+        if (cancelled(k))
             return false;
         const UploadItem &item = removeItemArray.at(k);
         const QString rel = remoteDirectoryFor(item);
         const QString path = TransferClient::joinPath({rel, item.remoteFileName});
         if (!c.removeFile(rel, item.remoteFileName, true)) {
-            if (stopIfCancelled(log, first + k))
+            if (cancelled(k))
                 return false;
             log = removalFailureText(log, path, c.lastError());
             report(false, log, first + k);
