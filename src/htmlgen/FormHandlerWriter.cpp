@@ -340,6 +340,23 @@ QString FormHandlerWriter::formOpenTag(const QString &pageName, bool publish)
     return tag;
 }
 
+QString FormHandlerWriter::postingTo(const QString &page, const QString &fileName)
+{
+    // The opening tags this generator and the site's page assembly write.
+    static const QRegularExpression tag(
+        QStringLiteral("<form name=(\"[^\"]*\"|[^\\s>]+) action=(\"[^\"]*\"|[^\\s>]+)( onsubmit=\"return validateForm\\(\\);\" "
+                       "method=post>)"));
+    const auto m = tag.match(page);
+    if (!m.hasMatch() || fileName.isEmpty())
+        return page;
+    const QString action = u'"' + HtmlEscape::escapeUrlPathComponent(fileName) + u'"';
+    if (m.captured(2) == action)
+        return page;
+    QString out = page;
+    out.replace(m.capturedStart(2), m.capturedLength(2), action);
+    return out;
+}
+
 QString FormHandlerWriter::encodedSubject(const QString &pageTitle)
 {
     QString title = pageTitle.isNull() ? QString() : pageTitle;

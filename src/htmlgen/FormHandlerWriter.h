@@ -25,6 +25,11 @@ public:
     // The opening tag of the form element (published pages also show the
     // handler's notice right after it).
     static QString formOpenTag(const QString &pageName, bool publish);
+    // `page` with its form posting to `fileName`, the file it goes out as:
+    // the action of the form element a form page opens with (fixed and
+    // responsive forms alike), whatever name the page had when it was
+    // written. Any other page comes back as it is.
+    static QString postingTo(const QString &page, const QString &fileName);
 
     // "Feedback from <title>" as a Subject header value: MIME-encoded words
     // when it holds anything but printable ASCII; line breaks become spaces;

@@ -535,6 +535,39 @@ qint64 TransferClient::remoteSize(const QString &path)
     return qint64(size);
 }
 
+bool TransferClient::removeFile(const QString &dir, const QString &name, bool folderToo)
+{
+    if (refuseFolder(dir))
+        return false;
+    if (const QString why = refusedNameReason(name); !why.isEmpty()) {
+        m_lastError = why + QStringLiteral(" Nothing was removed.");
+        return false;
+    }
+    const bool sftp = m_options.protocol == Protocol::SFTP;
+    const QString remote = absoluteRemote(joinPath({dir, name}));
+    const QString folder = absoluteRemote(dir);
+    QList<QByteArray> commands{sftp ? "rm " + quotedSftpPath(remote) : "DELE " + remote.toUtf8()};
+    // A folder that still holds files stays: the server refuses, and that is ignored.
+    if (folderToo && !joinPath({dir}).isEmpty())
+        commands << (sftp ? "*rmdir " + quotedSftpPath(folder) : "*RMD " + folder.toUtf8());
+    // Sent from the login folder, which is there whether or not dir still is.
+    int code = 0;
+    if (runCommands(QString(), commands, &code))
+        return true;
+    if (code != CURLE_QUOTE_ERROR || m_cancelled.load())
+        return false;
+    // Refused: gone already is what was asked for.
+    const QString error = m_lastError;
+    if (remoteSize(joinPath({dir, name})) >= 0) {
+        m_lastError = error;
+        return false;
+    }
+    if (folderToo && !joinPath({dir}).isEmpty())
+        runCommands(QString(), {sftp ? "*rmdir " + quotedSftpPath(folder) : "*RMD " + folder.toUtf8()});
+    m_lastError.clear();
+    return true;
+}
+
 QString TransferClient::refusedFolderReason(const QString &dir)
 {
     if (hasControlCharacter(dir))

@@ -108,6 +108,9 @@ public:
     QString mayBeLive() const { return m_mayBeLive; }
     // Size of a remote file, or -1.
     qint64 remoteSize(const QString &path);
+    // Removes dir/name; a file the server no longer has counts as removed.
+    // With `folderToo` the folder goes as well when that leaves it empty.
+    bool removeFile(const QString &dir, const QString &name, bool folderToo = false);
 
     // Several files for one folder. SFTP stores each under its temporary
     // name, checks all stored sizes with one listing of the folder, then

@@ -117,9 +117,10 @@ const QStringList PageExport::kResourceScripts{QStringLiteral("jquery-2.2.2.min.
 
 // ------------------------------------------------------------ charsets
 
-bool PageExport::writePageInItsCharset(const QString &source, const QString &target, QString *error)
+bool PageExport::writePageInItsCharset(const QString &source, const QString &target, QString *error,
+                                       const QString &publishedName)
 {
-    return PublishList::writePublishCopy(source, target, error);
+    return PublishList::writePublishCopy(source, target, error, nullptr, false, publishedName);
 }
 
 // ------------------------------------------------------------ folder export
@@ -368,7 +369,8 @@ bool PageExport::exportSiteSource(const SiteSnapshot &site, const QString &expor
             continue;
         }
         const QString published = site.publishedForms.value(tile.pageLocalFileName);
-        if (!writePageInItsCharset(published.isEmpty() ? local : published, local, error))
+        if (!writePageInItsCharset(published.isEmpty() ? local : published, local, error,
+                                   tile.pagePublishFileName.isEmpty() ? tile.pageLocalFileName : tile.pagePublishFileName))
             return false;
     }
     if (!missing.isEmpty()) {

@@ -100,6 +100,8 @@ public:
     // writes each page in its charset under its publish name.
     static bool exportSiteSource(const SiteSnapshot &site, const QString &exportFolder, QString *error = nullptr);
 
-    // A page file's text written in the charset it declares.
-    static bool writePageInItsCharset(const QString &source, const QString &target, QString *error = nullptr);
+    // A page file's text written in the charset it declares; a form page
+    // posts to `publishedName` (else the target's name), the file it goes out as.
+    static bool writePageInItsCharset(const QString &source, const QString &target, QString *error = nullptr,
+                                      const QString &publishedName = QString());
 };

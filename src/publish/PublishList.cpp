@@ -1,4 +1,6 @@
 #include "publish/PublishList.h"
+
+#include "htmlgen/FormHandlerWriter.h"
 #include "model/BaseTemplate.h"
 
 #include "edition/EditionSettings.h"
@@ -183,7 +185,7 @@ QString PublishList::linkedBoxesAsSpans(const QString &page)
 }
 
 bool PublishList::writePublishCopy(const QString &source, const QString &target, QString *error, PublishedLinks *links,
-                                   bool scratch)
+                                   bool scratch, const QString &publishedName)
 {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
@@ -210,6 +212,9 @@ bool PublishList::writePublishCopy(const QString &source, const QString &target,
                      QStringLiteral("charset=windows-1251"));
     text = clearMissingHeadValues(text);
     text = linkedBoxesAsSpans(text);
+    // A page written under another name (renamed, copied, saved as) still
+    // posts to the file it is published as.
+    text = FormHandlerWriter::postingTo(text, publishedName.isEmpty() ? QFileInfo(target).fileName() : publishedName);
     // The libraries and fonts go up with the site: the page works and looks
     // as drawn wherever their public hosts cannot be reached.
     QList<int> fonts;
@@ -419,13 +424,14 @@ QList<UploadItem> PublishList::singlePage(SKTDocument &doc, bool withImages, con
 
     // The page file, last, after the libraries and fonts it links.
     PublishedLinks links;
-    if (!writePublishCopy(source, copy, error, &links, true))
+    const QString published = pageName + u'.' + doc.publishExt();
+    if (!writePublishCopy(source, copy, error, &links, true, published))
         return {};
     const QList<UploadItem> libraries = libraryItems(env, links, error);
     if (libraries.isEmpty() && (links.libraries || !links.fonts.isEmpty()))
         return {};
     items += libraries;
-    items.append(UploadItem::with(copy, QString(), pageName + u'.' + doc.publishExt()));
+    items.append(UploadItem::with(copy, QString(), published));
     return items;
 }
 
@@ -454,7 +460,7 @@ SitePageWork sitePageWork(const PublishSitePage &page, bool withImages, const Pu
     } else if (!PublishList::isSharedPartPage(tile)) {
         const QString copy = env.tempFilesFolder + u'/' + QFileInfo(local).fileName();
         const QString source = page.publishedForm.isEmpty() ? local : page.publishedForm;
-        if (!PublishList::writePublishCopy(source, copy, &work.error, &work.links, true)) {
+        if (!PublishList::writePublishCopy(source, copy, &work.error, &work.links, true, tile.pagePublishFileName)) {
             work.failed = true;
             return work;
         }

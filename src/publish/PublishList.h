@@ -59,9 +59,11 @@ public:
     // at `target` then.
     // Public library and web-font links become the copies uploaded with the
     // page; `links` gathers what the copy links. A `scratch` copy (one the
-    // next publish writes again) is not flushed to disk.
+    // next publish writes again) is not flushed to disk. A form page posts
+    // to the file it goes out as: `publishedName`, else the target's name.
     static bool writePublishCopy(const QString &source, const QString &target, QString *error = nullptr,
-                                 PublishedLinks *links = nullptr, bool scratch = false);
+                                 PublishedLinks *links = nullptr, bool scratch = false,
+                                 const QString &publishedName = QString());
 
     // What `links` names, staged in the publish copies' folder for the top
     // of the remote folder: the bundle's jQuery and Bootstrap files, and in

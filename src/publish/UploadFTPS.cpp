@@ -68,6 +68,18 @@ QString uploadedText(const QString &log, const QString &name)
     return QStringLiteral("%1\n\nSuccessfully uploaded file %2").arg(log, name);
 }
 
+QString removedText(const QString &log, const QString &path)
+{
+    return QStringLiteral("%1\n\nSuccessfully removed file %2").arg(log, path);
+}
+
+QString removalFailureText(const QString &log, const QString &path, const QString &raw)
+{
+    return QStringLiteral("%1\n\nNot able to remove file %2 from the server, so it is still live there.\n\nPlease "
+                          "try again, or remove it with your web host's file manager.\n\nRaw Log:\n\n%3")
+        .arg(log, path, raw);
+}
+
 QString refusedLoginText(const QString &log, const QString &host, const QString &port, const QString &protocol,
                          const QString &user, const QString &reply, const QString &raw)
 {
@@ -423,6 +435,8 @@ void UploadFTPS::upload()
     sendShare(c, run);
     for (std::thread &t : threads)
         t.join();
+    if (run.placed == run.count && !removeItemArray.isEmpty())
+        removeListed(c, run.log);
     c.disconnect();
 }
 
@@ -575,4 +589,37 @@ void UploadFTPS::uploadFTPS()
         report(false, log, i);
         return;
     }
+    removeListed(c, log);
+}
+
+bool UploadFTPS::removeListed(TransferClient &c, QString &log)
+{
+    const int first = int(uploadItemArray.size());
+    // Every file was sent by then: a Cancel stops the removals alone.
+    auto cancelled = [&](int k) {
+        if (!m_cancelled.load())
+            return false;
+        log = cancelledText(log, first, first) + QStringLiteral(" %1 of %2 files to take off the server were removed.")
+                                                     .arg(k)
+                                                     .arg(removeItemArray.size());
+        report(false, log, first + k);
+        return true;
+    };
+    for (int k = 0; k < removeItemArray.size(); ++k) {
+        if (cancelled(k))
+            return false;
+        const UploadItem &item = removeItemArray.at(k);
+        const QString rel = remoteDirectoryFor(item);
+        const QString path = TransferClient::joinPath({rel, item.remoteFileName});
+        if (!c.removeFile(rel, item.remoteFileName, true)) {
+            if (cancelled(k))
+                return false;
+            log = removalFailureText(log, path, c.lastError());
+            report(false, log, first + k);
+            return false;
+        }
+        log = removedText(log, path);
+        report(true, log, first + k);
+    }
+    return true;
 }

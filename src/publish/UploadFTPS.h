@@ -57,6 +57,10 @@ public:
 
     UploadFTPSViewDelegate *delegate = nullptr;
     QList<UploadItem> uploadItemArray;
+    // Remote files to remove once every item stands under its name (their
+    // local paths unused), reported after the items with the indexes that
+    // follow theirs; a folder they leave empty goes too.
+    QList<UploadItem> removeItemArray;
 
     QString server_local;
     QString userName_local;
@@ -121,6 +125,9 @@ private:
     // One connection's share of an FTP/FTPS run (see upload()).
     void sendShare(TransferClient &c, Run &run);
     void report(bool result, const QString &details, int index);
+    // Removes removeItemArray on `c` after a complete list; false when a
+    // removal failed or the run was cancelled (reported).
+    bool removeListed(TransferClient &c, QString &log);
 
     bool stopIfCancelled(QString &log, int index, const QString &mayBeLive = QString());
     void setMayBeLive(const QString &file);

@@ -4,6 +4,7 @@
 #include "publish/UploadWording.h"
 
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,12 +50,15 @@ bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName)
 }
 
 bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName, const TransferSettings &settings,
-                      const Configure &configure)
+                      const Configure &configure, const QList<UploadItem> &removals)
 {
     if (m_running)
         return false;
     m_running = true;
     m_count = int(items.size());
+    // Removals follow a list of files only: nothing is taken away before
+    // what replaces it is live.
+    m_removals = items.isEmpty() ? 0 : int(removals.size());
     m_haveOutcome = false;
     m_cancelRequested = m_cancelled = false;
     m_mayBeLive.clear();
@@ -66,6 +70,8 @@ bool UploadRun::start(const QList<UploadItem> &items, const QString &folderName,
     auto transfer = std::make_shared<UploadFTPS>();
     transfer->grabCurrentSettings(settings);
     transfer->uploadItemArray = items;
+    if (m_removals > 0)
+        transfer->removeItemArray = removals;
     if (configure)
         configure(*transfer);
     m_transfer = transfer;
@@ -96,7 +102,7 @@ void UploadRun::handleReport(int index, bool result, const QString &details)
     if (m_haveOutcome)
         return; // nothing counts after the end
     Q_EMIT reported(index, result, details);
-    if (!result || index >= m_count - 1) {
+    if (!result || index >= m_count + m_removals - 1) {
         m_haveOutcome = true;
         m_outcome = result;
         m_outcomeIndex = index;
@@ -145,11 +151,20 @@ QString UploadRun::notSentText() const
 {
     if (m_cancelled) {
         // A cancelled run ends at the index of the first file not sent.
-        QString text = QStringLiteral("The upload was cancelled: %1 of %2 files were sent.").arg(m_endIndex).arg(m_count);
+        QString text = QStringLiteral("The upload was cancelled: %1 of %2 files were sent.")
+                           .arg(std::min(m_endIndex, m_count))
+                           .arg(m_count);
+        if (m_endIndex > m_count)
+            text += QStringLiteral(" %1 of %2 files to take off the server were removed.")
+                        .arg(m_endIndex - m_count)
+                        .arg(m_removals);
         if (!m_mayBeLive.isEmpty())
             text += u' ' + UploadWording::mayBeLiveAfterCancel(m_mayBeLive);
         return text + QStringLiteral(" The connection log lists the files sent.");
     }
+    if (m_removals > 0 && m_endIndex >= m_count)
+        return QStringLiteral("Every file was sent, but a file that no longer belongs could not be removed from the "
+                              "server, so it is still live there. The connection log names it.");
     QString text = QStringLiteral("The upload was not successful.  Please check FTP Settings.");
     if (!m_mayBeLive.isEmpty())
         text += QStringLiteral("\n\n") + UploadWording::mayBeLiveAfterLoss(m_mayBeLive);

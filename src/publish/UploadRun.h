@@ -27,10 +27,11 @@ public:
     ~UploadRun() override;
 
     // Takes the settings now and sends `items` (after creating `folderName`
-    // under the remote path when it is not empty). False when a run is
-    // under way: nothing is started then.
+    // under the remote path when it is not empty), then removes the remote
+    // files `removals` name. False when a run is under way: nothing is
+    // started then.
     bool start(const QList<UploadItem> &items, const QString &folderName, const TransferSettings &settings,
-               const Configure &configure = {});
+               const Configure &configure = {}, const QList<UploadItem> &removals = {});
     bool start(const QList<UploadItem> &items, const QString &folderName = QString());
 
     bool isRunning() const { return m_running; }
@@ -42,7 +43,8 @@ public:
     // server was putting in place then, when it could not say whether it
     // did; else empty.
     QString mayBeLive() const { return m_mayBeLive; }
-    int itemCount() const { return m_count; }
+    // Steps of the run: the files to send and the files to remove.
+    int itemCount() const { return m_count + m_removals; }
 
     // The closing alert of a run that did not succeed, the same on every
     // road that uploads: a Cancel counts the files the server holds, and
@@ -67,7 +69,8 @@ private:
     bool m_cancelled = false;
     QString m_mayBeLive;
     bool m_running = false;
-    int m_count = 0;
+    int m_count = 0;    // files to send
+    int m_removals = 0; // remote files to remove after them
     int m_endIndex = 0;
     bool m_haveOutcome = false;
     bool m_outcome = false;

@@ -2,7 +2,10 @@
 
 #include "platform/Bundle.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -56,6 +59,29 @@ QString ShopFolder::profileFolder()
 QString ShopFolder::phpFilePath()
 {
     return customizedFolder() + QStringLiteral("/database.php");
+}
+
+QString ShopFolder::sentListPath(const QString &server)
+{
+    const QByteArray hash = QCryptographicHash::hash(server.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return path() + QStringLiteral("/sent-") + QString::fromLatin1(hash) + QStringLiteral(".txt");
+}
+
+std::optional<QStringList> ShopFolder::readSentList(const QString &server)
+{
+    QFile file(sentListPath(server));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool ShopFolder::writeSentList(const QString &server, const QStringList &files)
+{
+    QSaveFile file(sentListPath(server));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = (files.join(u'\n') + u'\n').toUtf8();
+    return file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString ShopFolder::photoFolder(const QString &code)

@@ -6,6 +6,8 @@
 // to the server), "shopTemplates" (unpacked page templates) and "profile"
 // (featured pictures).
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class ShopFolder
 {
@@ -20,6 +22,13 @@ public:
     static QString templatesFolder();       // path()/shopTemplates
     static QString profileFolder();         // path()/profile
     static QString phpFilePath();           // customizedFolder()/database.php
+    // The list of the shop's files a server holds from earlier publishes,
+    // one per server (`server` names it: protocol, host, port, user and
+    // remote path): path()/sent-<hash>.txt.
+    static QString sentListPath(const QString &server);
+    // Its files, relative to the shop's remote folder; none when there is no list.
+    static std::optional<QStringList> readSentList(const QString &server);
+    static bool writeSentList(const QString &server, const QStringList &files);
     // The photo folder of a product code; empty when the code is not safe.
     static QString photoFolder(const QString &code);
 

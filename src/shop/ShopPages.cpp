@@ -5,6 +5,7 @@
 #include "platform/Logging.h"
 #include "platform/ZipArchive.h"
 #include "publish/OfflinePages.h"
+#include "publish/PageExport.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
 #include "shop/ShopPrice.h"
@@ -64,22 +65,32 @@ QString urlPart(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-bool copyShopFolder(const QString &from, const QString &to)
+// The addresses a page or style sheet links: attribute values of src and
+// href, and url(...) in styles.
+QStringList linkedAddresses(const QString &text)
 {
-    if (!QDir().mkpath(to))
-        return false;
-    bool ok = true;
-    const QDir source(from);
-    for (const QFileInfo &info : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (info.isSymLink())
-            continue;
-        const QString target = to + u'/' + info.fileName();
-        if (info.isDir())
-            ok = copyShopFolder(info.filePath(), target) && ok;
-        else
-            ok = QFile::copy(info.filePath(), target) && ok;
+    static const QRegularExpression attribute(
+        QStringLiteral("\\b(?:src|href)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression url(QStringLiteral("url\\(\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)\"'\\s]+))\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QRegularExpression *re : {&attribute, &url}) {
+        auto it = re->globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            for (int i = 1; i <= 3; ++i)
+                if (!m.captured(i).isEmpty())
+                    out << m.captured(i);
+        }
     }
-    return ok;
+    return out;
+}
+
+bool isPageFile(const QString &path)
+{
+    static const QStringList pages{QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("php")};
+    return pages.contains(QFileInfo(path).suffix().toLower());
 }
 
 QString readTemplate(const QString &path)
@@ -288,6 +299,7 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
 {
     Result r;
     QDir().mkpath(folder);
+    QStringList files{QStringLiteral("buttonWidget.js"), QStringLiteral("database.php")};
 
     QFile script(Bundle::resourcePath() + QStringLiteral("/buttonWidget.js"));
     const QString scriptText = script.open(QIODevice::ReadOnly) ? QString::fromUtf8(script.readAll()) : QString();
@@ -316,6 +328,12 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
         if ((linksLibraries && !OfflinePages::copyLibraries(folder, Bundle::resourcePath(), &error))
             || !OfflinePages::writeFonts(folder, fonts, namedFonts, &error))
             r.messages << error;
+        if (linksLibraries)
+            for (const QString &name : PageExport::kResourceScripts)
+                files << name;
+        for (const QString &name : QDir(folder + u'/' + OfflinePages::kFontFolder).entryList(QDir::Files | QDir::NoDotAndDotDot))
+            if (linksLibraries || !namedFonts.isEmpty())
+                files << OfflinePages::kFontFolder + u'/' + name;
     };
 
     const QString productTemplate = readTemplate(shop.productPageTemplateFilePath);
@@ -327,14 +345,20 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
             continue;
         }
         const QString path = folder + u'/' + p.Product_Code + QStringLiteral(".html");
-        if (!writeUtf8(path, selfContained(productPage(productTemplate, p,
-                                                       QFileInfo(shop.homePageTemplateFilePath).fileName(),
-                                                       shop.shop_Name)))) {
+        const QString page = selfContained(
+            productPage(productTemplate, p, QFileInfo(shop.homePageTemplateFilePath).fileName(), shop.shop_Name));
+        if (!writeUtf8(path, page)) {
             r.messages << QStringLiteral("%1 could not be written.").arg(path);
             continue;
         }
         qCDebug(lcShop) << "product file path:" << path;
         listed << p;
+        files << p.Product_Code + QStringLiteral(".html");
+        files += copyLinkedTemplateFiles(page, shop.productPageTemplateFilePath, folder);
+        // Its photos, as the product editor stored them.
+        const QDir photos(ShopFolder::photoFolder(p.Product_Code));
+        for (const QString &name : photos.entryList(QDir::Files | QDir::NoDotAndDotDot))
+            files << p.Product_Code + u'/' + name;
     }
 
     if (shop.homePageTemplateFilePath.isEmpty()) {
@@ -344,20 +368,20 @@ ShopPages::Result ShopPages::publish(const Shop &shop, const QList<ShopProduct> 
     }
     const QFileInfo home(shop.homePageTemplateFilePath);
     const QString homePath = folder + u'/' + home.fileName();
-    // The template's own folder (styles, pictures) goes beside the page once.
-    const QString assets = home.absolutePath() + u'/' + home.completeBaseName();
-    const QString assetsCopy = folder + u'/' + home.completeBaseName();
-    if (QFileInfo(assets).isDir() && !QFileInfo::exists(assetsCopy))
-        copyShopFolder(assets, assetsCopy);
-    const bool homeWritten =
-        writeUtf8(homePath, selfContained(homePage(readTemplate(shop.homePageTemplateFilePath), shop,
-                                                   productListing(listed))));
+    const QString homeText =
+        selfContained(homePage(readTemplate(shop.homePageTemplateFilePath), shop, productListing(listed)));
+    // What the page links of the template's own folder (styles, pictures)
+    // goes beside it.
+    files += copyLinkedTemplateFiles(homeText, shop.homePageTemplateFilePath, folder);
+    const bool homeWritten = writeUtf8(homePath, homeText);
     writeCopies();
     if (!homeWritten) {
         r.messages << QStringLiteral("%1 could not be written.").arg(homePath);
         return r;
     }
+    files << home.fileName();
     r.homePagePath = homePath;
+    r.files = inSendingOrder(files);
     return r;
 }
 
@@ -443,4 +467,58 @@ QStringList ShopPages::publishedFiles(const QString &folder)
     inFolders.sort();
     top.sort();
     return inFolders + top;
+}
+
+QStringList ShopPages::inSendingOrder(QStringList files)
+{
+    files.removeDuplicates();
+    QStringList inFolders, top;
+    for (const QString &f : std::as_const(files))
+        (f.contains(u'/') ? inFolders : top) << f;
+    inFolders.sort();
+    top.sort();
+    return inFolders + top;
+}
+
+QStringList ShopPages::copyLinkedTemplateFiles(const QString &page, const QString &templatePath, const QString &folder)
+{
+    if (templatePath.isEmpty())
+        return {};
+    const QFileInfo info(templatePath);
+    const QString own = info.completeBaseName();
+    const QDir templateDir(info.absolutePath());
+    QStringList out;
+    QStringList pending{page};
+    QStringList from{QString()}; // the folder (relative to the template's) each text links from
+    while (!pending.isEmpty()) {
+        const QString text = pending.takeFirst();
+        const QString base = from.takeFirst();
+        for (const QString &link : linkedAddresses(text)) {
+            QString address = link;
+            address = address.section(u'#', 0, 0).section(u'?', 0, 0);
+            if (address.isEmpty() || address.contains(u':') || address.startsWith(u'/'))
+                continue;
+            const QString rel = QDir::cleanPath((base.isEmpty() ? QString() : base + u'/') + QUrl::fromPercentEncoding(address.toUtf8()));
+            if (!rel.startsWith(own + u'/') || rel.startsWith(QStringLiteral("../")) || isPageFile(rel)
+                || out.contains(rel))
+                continue;
+            const QFileInfo source(templateDir.filePath(rel));
+            if (!source.isFile() || source.isSymLink())
+                continue;
+            const QString target = folder + u'/' + rel;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFileInfo::exists(target) && !QFile::copy(source.filePath(), target))
+                continue;
+            out << rel;
+            // A style sheet's own pictures, read against its place.
+            if (source.suffix().compare(QLatin1String("css"), Qt::CaseInsensitive) == 0) {
+                QFile css(source.filePath());
+                if (css.open(QIODevice::ReadOnly)) {
+                    pending << QString::fromUtf8(css.read(qint64(4) << 20));
+                    from << QFileInfo(rel).path();
+                }
+            }
+        }
+    }
+    return out;
 }

@@ -15,6 +15,11 @@ public:
     {
         QString homePagePath;   // empty when no home page was written
         QStringList messages;   // products skipped and files not written
+        // The files of the shop as published, relative to its folder,
+        // folders first: what goes to the server. Pages of products no
+        // longer in the store and a template's own copy of its page are
+        // not among them, though they may lie in the folder.
+        QStringList files;
     };
 
     // Publishes the store's shop into the shop folder's "shopTemplatesCustomized".
@@ -64,4 +69,12 @@ public:
     // The files of a published shop folder, relative to it, folders first
     // so that a page never arrives before its pictures; hidden files left out.
     static QStringList publishedFiles(const QString &folder);
+    // `files` in that order: folders first, each part sorted.
+    static QStringList inSendingOrder(QStringList files);
+    // The files of a template's own folder (beside `templatePath`, named
+    // like it) that `page` links, style sheets' pictures included, copied
+    // into the same place below `folder` where missing; answers their paths
+    // relative to `folder`. Pages are never among them: the folder's copy
+    // of the template page is not the shop's.
+    static QStringList copyLinkedTemplateFiles(const QString &page, const QString &templatePath, const QString &folder);
 };

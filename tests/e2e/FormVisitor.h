@@ -1,8 +1,10 @@
 #pragma once
 // A visitor answering a served form from headless Chromium: a probe page of
 // the same origin loads it in a frame, fills every text field and text
-// area (the e-mail field is the one of type "email" or named "form1"),
-// runs the form's own check and posts what the browser makes of the form.
+// area (the e-mail field is the one of type "email", named "form1" or
+// showing an address as its placeholder), runs the form's own check and
+// posts what the browser makes of the form to where the browser would send
+// it: the form's action read against the page's own address.
 #include "TestSupport.h"
 #include "../export/ExportTestSupport.h"
 
@@ -30,11 +32,11 @@ inline QJsonObject answerFromChromium(const QString &www, int port, const QStrin
         "  clearInterval(t); d.defaultView.alert = function () {};"
         "  var fields = [];"
         "  form.querySelectorAll('input[type=text], input[type=email], textarea').forEach(function (e) {"
-        "    var isEmail = e.type === 'email' || e.name === 'form1';"
+        "    var isEmail = e.type === 'email' || e.name === 'form1' || (e.placeholder || '').indexOf('@') >= 0;"
         "    e.value = e.tagName === 'TEXTAREA' ? %4 : isEmail ? %3 : %2; fields.push(e.tagName + ':' + e.type); });"
         "  if (form.onsubmit && form.onsubmit() === false) { done({submitted: false, fields: fields}); return; }"
         "  var data = new URLSearchParams(new FormData(form)); data.append(submit.name, submit.value);"
-        "  fetch(form.getAttribute('action') || '%1', {method: 'POST', body: data})"
+        "  fetch(form.action, {method: 'POST', body: data})"
         "    .then(function (r) { return r.text().then(function (text) {"
         "      done({submitted: true, fields: fields, status: r.status, text: text.slice(0, 4000)}); }); })"
         "    .catch(function (e) { done({error: String(e)}); });"

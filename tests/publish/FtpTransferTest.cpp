@@ -49,6 +49,55 @@ TEST_P(FtpTransferTest, ThreeFilesArriveIdenticalOverOneLogin)
     EXPECT_FALSE(r.details.contains(QStringLiteral("p@ss w")));
 }
 
+// After its files a run removes what no longer belongs on the server: a
+// file, with the folder it leaves empty; one already gone counts as
+// removed; a folder that still holds a file stays. Each removal is
+// reported after the files, and the run ends with the last of them.
+TEST_P(FtpTransferTest, ARunRemovesWhatNoLongerBelongsAfterItsFiles)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    PyFtpPeer peer(root(), QStringLiteral("u1"), QStringLiteral("pw"));
+    ASSERT_TRUE(peer.running()) << peer.errorOutput().toStdString();
+    useServer(QStringLiteral("FTP"), peer.port(), QStringLiteral("u1"), QStringLiteral("pw"), QStringLiteral("web"),
+              GetParam());
+    for (const char *rel : {"web/shop/OLD-1.html", "web/shop/OLD-1/image1.PNG", "web/shop/KEPT/image2.PNG",
+                            "web/shop/KEPT/image1.PNG"})
+        testsupport::writeFile(root(QLatin1String(rel)), "old");
+    UploadRun run;
+    const QList<UploadItem> items{UploadItem::with(makeFile(QStringLiteral("home.html"), 900, 4), QStringLiteral("shop"),
+                                                   QStringLiteral("home.html"))};
+    const QList<UploadItem> removals{UploadItem::with({}, QStringLiteral("shop"), QStringLiteral("OLD-1.html")),
+                                     UploadItem::with({}, QStringLiteral("shop/OLD-1"), QStringLiteral("image1.PNG")),
+                                     UploadItem::with({}, QStringLiteral("shop/GONE"), QStringLiteral("image1.PNG")),
+                                     UploadItem::with({}, QStringLiteral("shop/KEPT"), QStringLiteral("image2.PNG"))};
+    QEventLoop loop;
+    RunResult r;
+    QObject::connect(&run, &UploadRun::reported, [&](int i, bool ok, const QString &d) { r.reports.append({i, ok, d}); });
+    QObject::connect(&run, &UploadRun::finished, [&](bool ok, int i, const QString &d) {
+        r.ended = true;
+        r.success = ok;
+        r.index = i;
+        r.details = d;
+        loop.quit();
+    });
+    ASSERT_TRUE(run.start(items, QString(), *settings, {}, removals));
+    EXPECT_EQ(run.itemCount(), 5);
+    QTimer::singleShot(testsupport::scaledMs(60000), &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.success) << r.details.toStdString();
+    EXPECT_EQ(r.index, 4);
+    ASSERT_EQ(r.reports.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(r.reports[i].index == i && r.reports[i].result) << i;
+    EXPECT_TRUE(QFileInfo::exists(root("web/shop/home.html")));
+    EXPECT_FALSE(QFileInfo::exists(root("web/shop/OLD-1.html")));
+    EXPECT_FALSE(QFileInfo::exists(root("web/shop/OLD-1"))) << "the emptied folder stays";
+    EXPECT_FALSE(QFileInfo::exists(root("web/shop/KEPT/image2.PNG")));
+    EXPECT_TRUE(QFileInfo::exists(root("web/shop/KEPT/image1.PNG")));
+    EXPECT_TRUE(r.details.contains(QStringLiteral("Successfully removed file web/shop/OLD-1.html"))) << r.details.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FtpTransferTest, ::testing::Values(true, false),
                          [](const auto &info) { return info.param ? "Passive" : "Active"; });
 

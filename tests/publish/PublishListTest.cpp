@@ -3,6 +3,8 @@
 
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
+#include "platform/Bundle.h"
+#include "platform/ZipArchive.h"
 #include "publish/PublishList.h"
 
 #include <QDir>
@@ -280,6 +282,51 @@ TEST_F(PublishListTest, PublishedCopyShowsMissingHeadValuesEmptyAndKeepsTheStore
               QStringLiteral("<head><title></title></head>"));
     EXPECT_EQ(PublishList::clearMissingHeadValues(QStringLiteral("<head><TITLE>(NULL)</TITLE></head>")),
               QStringLiteral("<head><TITLE></TITLE></head>"));
+}
+
+// A stored form page written under its template's name, published under
+// the name the page has now: its copy posts to that file, whatever the form
+// tag it was written with (the generator's quoted one, the site assembly's
+// bare one); a page that is no form and a form of the user's own keep their
+// text.
+TEST_F(PublishListTest, AFormPageCopyPostsToTheFileItIsPublishedAs)
+{
+    // The shipped contact form, as its template stored it.
+    const QString templatePage = work + QStringLiteral("/unpacked");
+    QDir().mkpath(templatePage);
+    ASSERT_GT(ZipArchive::unzip(Bundle::resourcePath() + QStringLiteral("/templates/forms/Contact Form.drovikforms"),
+                                templatePage),
+              0);
+    const QString stored = QString::fromUtf8(testsupport::readFile(templatePage + QStringLiteral("/Contact Form.php")));
+    ASSERT_TRUE(stored.contains(QStringLiteral("action=\"Contact%20Form.php\""))) << "the template's own action";
+    const QString assembled = QStringLiteral("<html><body>\n<form name=Contact action=Contact.php onsubmit=\"return "
+                                             "validateForm();\" method=post>\n<input type=submit></form></body></html>");
+    const QString own = QStringLiteral("<html><body><form action=\"https://example.test/list\" method=post></form></body></html>");
+    const struct
+    {
+        QString page, publishedAs, action;
+    } cases[] = {
+        {stored, QStringLiteral("enquiry.php"), QStringLiteral("action=\"enquiry.php\"")},
+        {stored, QStringLiteral("Contact Form.php"), QStringLiteral("action=\"Contact%20Form.php\"")},
+        {stored, QStringLiteral("Anfrage & Kontakt.php"), QStringLiteral("action=\"Anfrage%20%26%20Kontakt.php\"")},
+        {assembled, QStringLiteral("enquiry.php"), QStringLiteral("action=\"enquiry.php\"")},
+        {own, QStringLiteral("enquiry.php"), QStringLiteral("action=\"https://example.test/list\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.publishedAs.toStdString());
+        const QString source = work + QStringLiteral("/contact.php");
+        put(source, c.page.toUtf8());
+        // Named by the target, or by the name it goes out as when the copy is staged under another.
+        for (const bool staged : {false, true}) {
+            const QString copy = env.tempFilesFolder + u'/' + (staged ? QStringLiteral("contact.php") : c.publishedAs);
+            QString error;
+            ASSERT_TRUE(PublishList::writePublishCopy(source, copy, &error, nullptr, true, staged ? c.publishedAs : QString()))
+                << error.toStdString();
+            const QString published = QString::fromUtf8(testsupport::readFile(copy));
+            EXPECT_TRUE(published.contains(c.action)) << published.left(published.indexOf(QLatin1String("<form")) + 200).toStdString();
+            EXPECT_EQ(published.count(QLatin1String("<form")), c.page.count(QLatin1String("<form")));
+        }
+    }
 }
 
 // A published site works where the public hosts cannot be reached: its

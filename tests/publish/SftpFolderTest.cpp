@@ -177,4 +177,22 @@ TEST_F(SftpFolderTest, StoredSizeThatDiffersIsAFailureAndNeverGoesLive)
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
+// A removed file goes, with the folder it leaves empty; one already gone
+// counts as removed; a folder still holding a file stays.
+TEST_F(SftpFolderTest, RemovedFilesGoAndAFolderTheyEmptyWithThem)
+{
+    auto c = client();
+    ASSERT_EQ(c->connect(), TransferClient::Stage::Connected) << c->lastError().toStdString();
+    const auto sent = files(QStringLiteral("old"), 3, 700);
+    ASSERT_EQ(c->uploadFiles(remote(QStringLiteral("OLD-1")), {sent[0]}, {}), 1) << c->lastError().toStdString();
+    ASSERT_EQ(c->uploadFiles(remote(QStringLiteral("KEPT")), {sent[1], sent[2]}, {}), 2) << c->lastError().toStdString();
+    EXPECT_TRUE(c->removeFile(remote(QStringLiteral("OLD-1")), sent[0].name, true)) << c->lastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(onServer(QStringLiteral("OLD-1"))));
+    EXPECT_TRUE(c->removeFile(remote(QStringLiteral("GONE")), QStringLiteral("image1.PNG"), true)) << c->lastError().toStdString();
+    EXPECT_TRUE(c->removeFile(remote(QStringLiteral("KEPT")), sent[1].name, true)) << c->lastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(onServer(QStringLiteral("KEPT/") + sent[1].name)));
+    EXPECT_TRUE(QFileInfo::exists(onServer(QStringLiteral("KEPT/") + sent[2].name)));
+    EXPECT_FALSE(c->removeFile(remote(QStringLiteral("../x")), QStringLiteral("a"), true));
+}
+
 } // namespace

@@ -138,6 +138,35 @@ TEST_F(ShopPagesTest, SecondPublishKeepsTheCopiedTemplateFolder)
     EXPECT_EQ(testsupport::readFile(out + QStringLiteral("/home/home.css")), "edited\n");
 }
 
+// What goes to the server: the pages of the products in the store with
+// their photos, the home page and what it links of its template's folder
+// (a style sheet and the picture the sheet names). Not the folder's copy of
+// the template page, a file nothing links, nor a page left from a product
+// since deleted.
+TEST_F(ShopPagesTest, TheShopsFilesAreItsPagesAndWhatTheyLink)
+{
+    testsupport::writeFile(templates + QStringLiteral("/home/home.css"), "body { background: url('bg.png'); }\n");
+    testsupport::writeFile(templates + QStringLiteral("/home/bg.png"), "png");
+    testsupport::writeFile(templates + QStringLiteral("/home/home.html"), "<html>the template's own copy</html>");
+    testsupport::writeFile(templates + QStringLiteral("/home/unused.png"), "png");
+    ShopProduct mug = product(QStringLiteral("Mug"), QStringLiteral("MUG-1"));
+    mug.Product_Photo_Count = 1;
+    QDir().mkpath(ShopFolder::customizedFolder() + QStringLiteral("/MUG-1"));
+    testsupport::writeFile(ShopFolder::customizedFolder() + QStringLiteral("/GONE-2.html"), "<html>a product since deleted</html>");
+    ASSERT_TRUE(tinyImage().save(ShopFolder::photoFolder(QStringLiteral("MUG-1")) + QStringLiteral("/image1.PNG"), "PNG"));
+    const ShopPages::Result r = ShopPages::publish(shop, {mug}, ShopFolder::customizedFolder());
+    ASSERT_FALSE(r.homePagePath.isEmpty()) << r.messages.join(u'\n').toStdString();
+    for (const char *rel : {"home/home.css", "home/bg.png", "MUG-1/image1.PNG", "MUG-1.html", "home.html",
+                            "buttonWidget.js", "database.php"})
+        EXPECT_TRUE(r.files.contains(QLatin1String(rel))) << rel << "\n" << r.files.join(u' ').toStdString();
+    for (const char *rel : {"home/home.html", "home/unused.png", "GONE-2.html"})
+        EXPECT_FALSE(r.files.contains(QLatin1String(rel))) << rel;
+    EXPECT_FALSE(QFileInfo::exists(ShopFolder::customizedFolder() + QStringLiteral("/home/home.html")));
+    for (const QString &rel : r.files)
+        EXPECT_TRUE(QFileInfo(ShopFolder::customizedFolder() + u'/' + rel).isFile()) << rel.toStdString();
+    EXPECT_EQ(r.files, ShopPages::inSendingOrder(r.files)) << "folders first";
+}
+
 TEST_F(ShopPagesTest, BundledTemplatesAreUsedUntilOthersAreChosen)
 {
     Shop empty;

@@ -6,6 +6,7 @@
 #include "../common/LoopbackPorts.h"
 #include "../common/UrlRecorder.h"
 #include "../publish/CutRenamePeer.h"
+#include "../peers/HttpPeer.h"
 #include "../publish/PublishPeers.h"
 #include "app/SKTAppDelegate.h"
 #include "platform/Alert.h"
@@ -857,6 +858,100 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     EXPECT_EQ(QImage(served + QStringLiteral("/shop/TEA-1/image1.PNG")).pixelColor(1, 1), QColor(Qt::red));
 }
 
+// A product deleted from its editor (Products, a row, Edit, Delete) is
+// asked about first, and once deleted the next Publish Shop takes its page
+// and photos off the server, which then answers 404 for them. Only the
+// shop's own files go up: never the template's copy of its page in
+// "Shop Home", with its public links.
+TEST_F(ShopWindowsTest, ADeletedProductIsAskedAboutAndLeavesTheServerAtTheNextPublish)
+{
+    const QString served = root + QStringLiteral("/served");
+    QDir().mkpath(served);
+    publishpeer::PyFtpPeer ftp(served, QStringLiteral("shopkeeper"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(ftp.running());
+    testpeer::HttpPeer web(served);
+    ASSERT_TRUE(web.running());
+    struct ServerCleared { ~ServerCleared() { TransferSettings().setValue(TransferKeys::server, QString()); } } cleared;
+    TransferSettings settings;
+    ASSERT_TRUE(publishpeer::useLoopbackFtp(settings, ftp.port(), QStringLiteral("shopkeeper"), QStringLiteral("s3cret"),
+                                            web.url(QString()).chopped(1)));
+    SQLController store;
+    for (const auto &[name, code] : {std::pair{QStringLiteral("Fern Pot"), QStringLiteral("PLT1")},
+                                     std::pair{QStringLiteral("Cactus Pot"), QStringLiteral("PLT2")}}) {
+        ShopProduct p = product(name, code, QStringLiteral("9.00"));
+        p.Product_Photo_Count = 1;
+        ASSERT_TRUE(store.saveProductWithLinks(p, true, {}, {}));
+        QDir().mkpath(ShopFolder::photoFolder(code));
+        ASSERT_TRUE(coloured(Qt::green).save(ShopFolder::photoFolder(code) + QStringLiteral("/image1.PNG"), "PNG"));
+    }
+    ShopSettingsWindowController *shop = shopWindow();
+    ASSERT_TRUE(shop);
+    auto publish = [&] {
+        QSignalSpy ended(shop, &ShopSettingsWindowController::uploadEnded);
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // Upload Complete: OK
+        click(shop->publishShopButton);
+        ASSERT_TRUE(ended.wait(testsupport::scaledMs(60000)) || ended.size() == 1);
+        ASSERT_TRUE(ended.first().first().toBool())
+            << (Alert::recorded().isEmpty() ? std::string() : Alert::recorded().last().text.toStdString());
+    };
+    auto status = [&](const QString &path) {
+        return testsupport::run(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                                         QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+                                                         web.url(QStringLiteral("shop/") + path)})
+            .out;
+    };
+    publish();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(status(QStringLiteral("PLT2.html")), "200");
+
+    // Products, the second row, Edit, Delete: asked first; Cancel keeps it.
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    auto editSecond = [&]() -> AddProductWindowController * {
+        QTableWidget *rows = list->productListingView;
+        const QRect cell = rows->visualRect(rows->model()->index(1, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+        click(list->updateProductButton);
+        return list->addProductWindowController;
+    };
+    for (const int answer : {int(Alert::SecondButton), int(Alert::FirstButton)}) {
+        AddProductWindowController *editor = editSecond();
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->productCodeTextField->text(), QStringLiteral("PLT2"));
+        Alert::clearRecorded();
+        Alert::queueResponse(answer);
+        click(editor->deleteProductButton);
+        ASSERT_EQ(Alert::recorded().size(), 1);
+        const Alert::Record asked = Alert::recorded().first();
+        EXPECT_EQ(asked.title, QStringLiteral("Delete Product"));
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("\u201cCactus Pot\u201d (PLT2)"))) << asked.text.toStdString();
+        EXPECT_EQ(asked.buttons, QStringList({QStringLiteral("Delete"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(store.queryProducts()->size(), answer == Alert::FirstButton ? 1 : 2);
+        if (answer == Alert::SecondButton) {
+            EXPECT_TRUE(editor->isVisible()) << "the editor stays with its product";
+            editor->close();
+        }
+    }
+    EXPECT_EQ(list->productListingView->rowCount(), 1);
+
+    publish();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(status(QStringLiteral("PLT2.html")), "404");
+    EXPECT_EQ(status(QStringLiteral("PLT2/image1.PNG")), "404");
+    EXPECT_EQ(status(QStringLiteral("PLT1.html")), "200");
+    EXPECT_EQ(status(QStringLiteral("PLT1/image1.PNG")), "200");
+    const QString home = QFileInfo(shop->lastHomePage()).fileName();
+    const QString listed = QString::fromUtf8(testsupport::readFile(served + QStringLiteral("/shop/") + home));
+    EXPECT_TRUE(listed.contains(QStringLiteral("PLT1.html")));
+    EXPECT_FALSE(listed.contains(QStringLiteral("PLT2"))) << listed.toStdString();
+    // The server holds the shop's files and nothing of the template's folder.
+    EXPECT_FALSE(QFileInfo::exists(served + QStringLiteral("/shop/") + QFileInfo(home).completeBaseName()))
+        << QDir(served + QStringLiteral("/shop")).entryList().join(u',').toStdString();
+    EXPECT_FALSE(ftp.logged(QByteArray("Shop Home/"))) << "the template's folder was sent";
+}
+
 // Publish Shop over a server that puts the shop's second file live and
 // loses the answer. A Cancel while the program waits for it, or the lost
 // connection itself, ends in an alert that counts what the server holds:
@@ -877,9 +972,10 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
     for (int n = 1; n <= 2; ++n)
         ASSERT_TRUE(coloured(n == 1 ? Qt::red : Qt::blue).save(ShopFolder::photoFolder(mug.Product_Code) + QStringLiteral("/image%1.PNG").arg(n), "PNG"));
     // The files Publish Shop sends, in its order: the second is cut.
-    ASSERT_FALSE(ShopPages::publishShop().homePagePath.isEmpty());
+    const ShopPages::Result published = ShopPages::publishShop();
+    ASSERT_FALSE(published.homePagePath.isEmpty());
     const QString pages = ShopFolder::customizedFolder();
-    const QStringList sent = ShopPages::publishedFiles(pages);
+    const QStringList sent = published.files;
     ASSERT_GE(sent.size(), 3);
     const QString cutRel = sent[1];
     const QString cutName = QFileInfo(cutRel).fileName();

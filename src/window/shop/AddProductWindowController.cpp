@@ -303,6 +303,16 @@ bool AddProductWindowController::deleteProduct()
 {
     if (!selectedProduct)
         return false;
+    // Nothing brings a deleted product back: the user says so first.
+    const QString name = selectedProduct->Product_Name.trimmed().isEmpty() ? selectedProduct->Product_Code
+                                                                            : selectedProduct->Product_Name;
+    if (Alert::run(localized("Delete Product"),
+                   localized("Are you sure you want to delete the product \u201c%1\u201d (%2)?\n\nIt cannot be "
+                             "undone. Its page is taken off your web server the next time you publish the shop.")
+                       .arg(name, selectedProduct->Product_Code),
+                   {localized("Delete"), localized("Cancel")})
+        != Alert::FirstButton)
+        return false;
     SQLController store;
     if (!store.deleteProduct(*selectedProduct)) {
         Alert::run(localized("The product could not be deleted"), store.lastError());

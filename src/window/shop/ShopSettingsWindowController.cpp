@@ -18,6 +18,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+
+// One server's shop: the same files there whatever else changes.
+QString serverIdentity(const TransferSettings &s)
+{
+    QStringList parts;
+    for (const QString &key : {TransferKeys::connectiontype, TransferKeys::server, TransferKeys::portnumber,
+                               TransferKeys::username, TransferKeys::remotepath})
+        parts << s.value(key).trimmed();
+    return parts.join(u'\n');
+}
+
+} // namespace
+
 ShopSettingsWindowController::ShopSettingsWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("ShopSettingsWindowController"));
@@ -106,22 +120,40 @@ QString ShopSettingsWindowController::publishShop()
             Workspace::openFile(r.homePagePath);
         return r.homePagePath;
     }
-    // Every file with its folder, so each product keeps its own photos.
-    QList<UploadItem> items;
-    for (const QString &rel : ShopPages::publishedFiles(folder)) {
+    // The shop's files with their folders, so each product keeps its own
+    // photos; then what the server holds from earlier publishes that is no
+    // longer the shop's (a deleted product's page and photos) is removed.
+    auto item = [&](const QString &rel) {
         const QFileInfo info(rel);
         const QString dir = info.path() == QStringLiteral(".") ? QString() : info.path();
-        items << UploadItem::with(folder + u'/' + rel,
-                                  QLatin1String(kRemoteFolder) + (dir.isEmpty() ? QString() : u'/' + dir),
-                                  info.fileName());
-    }
+        return UploadItem::with(folder + u'/' + rel, QLatin1String(kRemoteFolder) + (dir.isEmpty() ? QString() : u'/' + dir),
+                                info.fileName());
+    };
+    QList<UploadItem> items;
+    for (const QString &rel : r.files)
+        items << item(rel);
+    m_server = serverIdentity(settings);
+    // Without a list of its own for this server, everything the folder
+    // holds may be there: earlier versions sent the whole folder.
+    const QStringList earlier = ShopFolder::readSentList(m_server).value_or(ShopPages::publishedFiles(folder));
+    QList<UploadItem> removals;
+    QStringList held = earlier;
+    for (const QString &rel : earlier)
+        if (!r.files.contains(rel))
+            removals << item(rel);
+    // Until the run has ended, the server may hold both.
+    for (const QString &rel : r.files)
+        if (!held.contains(rel))
+            held << rel;
+    ShopFolder::writeSentList(m_server, held);
+    m_sent = r.files;
     if (!m_progress) {
         m_progress = new ProgressIndicatorWindowController;
         connect(m_progress, &ProgressIndicatorWindowController::cancelRequested, this, [this] { m_run.cancel(); });
     }
-    m_progress->showUpload(int(items.size()));
+    m_progress->showUpload(int(items.size() + removals.size()));
     m_log.clear();
-    if (m_run.start(items, QLatin1String(kRemoteFolder), settings))
+    if (m_run.start(items, QLatin1String(kRemoteFolder), settings, {}, removals))
         m_progress->setCancellable(true);
     return r.homePagePath;
 }
@@ -147,6 +179,8 @@ void ShopSettingsWindowController::uploadFinished(bool success, const QString &l
         Q_EMIT uploadEnded(false);
         return;
     }
+    // The server now holds the shop's files and nothing else of it.
+    ShopFolder::writeSentList(m_server, m_sent);
     const TransferSettings settings;
     QString base = settings.value(TransferKeys::baseurl).trimmed();
     while (base.endsWith(u'/'))

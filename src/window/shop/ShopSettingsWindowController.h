@@ -59,6 +59,8 @@ private:
 
     QString m_lastHome;
     UploadRun m_run;
+    QString m_server;    // the server of the run under way
+    QStringList m_sent;  // the shop's files that run sends
     QString m_log;
     QPointer<ProgressIndicatorWindowController> m_progress;
     QPointer<PreferenceWindowController> m_preferences;
