@@ -531,11 +531,19 @@ QString insertion::alignmentCode(const QString &word)
 
 QPointF ObjectInserter::calculateOriginPoint() const
 {
+    m_menuOriginAsked = true;
     const int x = m_visibleOrigin ? whole(m_visibleOrigin->x() + 100) : 100;
     int y = m_visibleOrigin ? whole(m_visibleOrigin->y() + 30) : 30;
     if (UserDefaults::standard().boolForKey(QStringLiteral("InsertNewAtEndFlag")))
         y = m_document->findMaxScreenHeight() + 30;
     return clearOfPlacedObjects(QPointF(x, y));
+}
+
+QPointF ObjectInserter::visibleMenuPoint(const QPointF &offset) const
+{
+    m_menuOriginAsked = true;
+    const QPointF v = m_visibleOrigin.value_or(QPointF(0, 0));
+    return clearOfPlacedObjects(QPointF(whole(v.x() + offset.x()), whole(v.y() + offset.y())));
 }
 
 QPointF ObjectInserter::clearOfPlacedObjects(QPointF point) const

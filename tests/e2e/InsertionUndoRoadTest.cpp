@@ -1,0 +1,265 @@
+// One user action is one undo step: on the first template of an edition an
+// object goes onto the page by one road (a palette drop, Add New, Paste or
+// Duplicate), the Edit menu names that action, and one Ctrl+Z gives back
+// the page as it was, on the canvas and in the page saved and read again.
+#include "RoadTest.h"
+
+#include "model/SKTTable.h"
+#include "model/SKTText.h"
+#include "model/myTextView.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace e2e;
+
+namespace {
+
+enum class Way { Drop, AddNew, Paste, Duplicate };
+
+struct UndoCase
+{
+    const char *edition;
+    // The template the design starts from, one with objects on it.
+    const char *templateFile;
+    // The palette's text item; none: a picture file is dropped.
+    const char *textItem;
+    Way way;
+};
+
+const char *wayName(Way w)
+{
+    switch (w) {
+    case Way::Drop:
+        return "Drop";
+    case Way::AddNew:
+        return "AddNew";
+    case Way::Paste:
+        return "Paste";
+    case Way::Duplicate:
+        return "Duplicate";
+    }
+    return "";
+}
+
+void PrintTo(const UndoCase &c, std::ostream *os)
+{
+    *os << c.edition << " " << wayName(c.way);
+}
+
+// Every graphic of a page, front first: kind, frame, text and, for
+// tables, each cell's size: what one Ctrl+Z must give back.
+QStringList pageState(const SKTGraphicList &graphics)
+{
+    QStringList out;
+    for (const SKTGraphicPtr &g : graphics) {
+        const QRectF b = g->bounds();
+        QString line = QStringLiteral("%1 (%2,%3 %4x%5)")
+                           .arg(g->className())
+                           .arg(b.x())
+                           .arg(b.y())
+                           .arg(b.width())
+                           .arg(b.height());
+        if (auto *t = dynamic_cast<const SKTText *>(g.get()))
+            line += QStringLiteral(" \"%1\"").arg(t->textString().left(40));
+        if (auto *t = dynamic_cast<const SKTTable *>(g.get()))
+            for (const myTextViewPtr &cell : t->cellHelperArray())
+                if (cell)
+                    line += QStringLiteral(" [%1x%2]").arg(cell->width()).arg(cell->height());
+        out << line;
+    }
+    return out;
+}
+
+// The same, rounded to whole points, for a page read back from its file.
+QStringList storedState(const SKTGraphicList &graphics)
+{
+    QStringList out;
+    for (const SKTGraphicPtr &g : graphics) {
+        const QRect b = g->bounds().toRect();
+        QString line = QStringLiteral("%1 (%2,%3 %4x%5)").arg(g->className()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+        if (auto *t = dynamic_cast<const SKTText *>(g.get()))
+            line += QStringLiteral(" \"%1\"").arg(t->textString().left(40));
+        out << line;
+    }
+    return out;
+}
+
+} // namespace
+
+class InsertionUndoRoad : public RoadTest, public ::testing::WithParamInterface<UndoCase>
+{
+protected:
+    // The Edit menu as the user opens it: its Undo item's title.
+    static QString undoTitle(SKTWindowController *w)
+    {
+        QMenu *edit = nullptr;
+        for (QAction *a : w->menuBar()->actions())
+            if (a->menu() && a->isVisible() && a->text().remove(u'&') == QLatin1String("Edit"))
+                edit = a->menu();
+        if (!edit)
+            return QStringLiteral("(no Edit menu)");
+        edit->popup(w->mapToGlobal(QPoint(10, 10)));
+        Road::waitFor([edit] { return edit->isVisible(); }, 5000);
+        QString title = QStringLiteral("(no Undo item)");
+        for (QAction *a : edit->actions())
+            if (a->text().startsWith(QLatin1String("Undo")))
+                title = a->text().remove(u'&');
+        edit->hide();
+        Road::settle();
+        return title;
+    }
+
+    // Saves the page and reads its file again, as opening it does.
+    QStringList savedAndReadAgain(SKTWindowController *w, const QString &name)
+    {
+        const QString path = root + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
+        QString error;
+        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        SKTWindowController reader;
+        EXPECT_TRUE(reader.openPage(path, &error)) << error.toStdString();
+        return storedState(reader.document()->graphics());
+    }
+
+    // The welcome window's first button and the template `templateFile`.
+    SKTWindowController *designFrom(Road &road, const QString &edition, const QString &templateFile)
+    {
+        WelcomeWindowController *welcome = startApplication(edition);
+        Road::click(welcome->addNewWebsiteButton());
+        EXPECT_TRUE(Road::waitFor([this] {
+            return delegate->templateWindow() && delegate->templateWindow()->isVisible()
+                   && !delegate->isPreparingTemplates();
+        }));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        if (!chooser)
+            return nullptr;
+        if (!EditionSettings::shared().singleDocumentMode)
+            FilePanel::queueAnswer(root + QStringLiteral("/Site"));
+        return chooseTemplate(road, chooser, templateFile) ? selectTemplate(chooser) : nullptr;
+    }
+
+    // A point of the page below every object, where the user drops,
+    // pastes or clicks beside what is there.
+    static QPoint besideEverything(SKTWindowController *w)
+    {
+        QRectF used(0, 0, 1, 1);
+        for (const SKTGraphicPtr &g : w->document()->graphics())
+            if (!g->isSectionOrTemplate())
+                used |= g->bounds();
+        return w->graphicView()->widgetRectFromCanvas(QRectF(QPointF(std::max(100.0, used.left() + 30), used.bottom() + 40), QSizeF(1, 1)))
+            .topLeft();
+    }
+};
+
+TEST_P(InsertionUndoRoad, OneCtrlZTakesBackWhatTheActionAdded)
+{
+    const UndoCase c = GetParam();
+    Road road(QStringLiteral("undo-") + QString::fromLatin1(c.edition).remove(u' ') + wayName(c.way));
+    SKTWindowController *w = designFrom(road, QString::fromLatin1(c.edition), QString::fromLatin1(c.templateFile));
+    ASSERT_NE(w, nullptr);
+    SKTDocument *doc = w->document();
+    QWidget *view = canvas(w);
+
+    // A label starts blank: its first box comes from Add New.
+    if (doc->graphics().isEmpty()) {
+        choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
+        Road::click(view, besideEverything(w));
+    }
+    // What the page file must hold again: the page as it is now.
+    const QStringList storedBefore = storedState(doc->graphics());
+    // Paste and Duplicate work on an object of the template, selected
+    // with a click and copied from the Edit menu; the paste goes where
+    // the user then clicks, beside every object.
+    if (c.way == Way::Paste || c.way == Way::Duplicate) {
+        SKTGraphicPtr pick;
+        for (const SKTGraphicPtr &g : doc->graphics())
+            if (!pick && !g->isSectionOrTemplate() && dynamic_cast<SKTText *>(g.get()) && g->selectable()
+                && g->textType() != QLatin1String("handleBar"))
+                pick = g;
+        ASSERT_TRUE(pick) << "the template holds no text box";
+        Road::click(view, centreOf(w, *pick));
+        ASSERT_EQ(selected(w).size(), 1) << "the click selected nothing";
+        if (c.way == Way::Paste) {
+            choose(w, QStringLiteral("Edit"), QStringLiteral("Copy"));
+            Road::click(view, besideEverything(w));
+        }
+    }
+    const QStringList before = pageState(doc->graphics());
+    ASSERT_FALSE(before.isEmpty()) << "an empty page";
+
+    QString expected;
+    switch (c.way) {
+    case Way::Drop: {
+        if (!*c.textItem) {
+            // An edition without the palette: a picture from the file manager.
+            const QString picture = root + QStringLiteral("/dropped.png");
+            QImage tile(120, 80, QImage::Format_RGB32);
+            tile.fill(QColor(0x20, 0x60, 0x90));
+            ASSERT_TRUE(tile.save(picture));
+            ASSERT_TRUE(dropFiles(view, {picture}, besideEverything(w)));
+            expected = QStringLiteral("Undo Add Image");
+            break;
+        }
+        DragIconView *entry = nullptr;
+        QStringList names;
+        for (DragIconView *e : w->dragIconViews()) {
+            names << e->dragAndDropCodeName;
+            if (e->dragAndDropCodeName == QLatin1String(c.textItem) && !entry)
+                entry = e;
+        }
+        ASSERT_NE(entry, nullptr) << "no " << c.textItem << " on the palette: " << names.join(u' ').toStdString();
+        ASSERT_TRUE(dragFromPalette(w, QString::fromLatin1(c.textItem), besideEverything(w)));
+        expected = QStringLiteral("Undo Add ") + entry->objectTitle;
+        break;
+    }
+    case Way::AddNew:
+        choose(w, QStringLiteral("Add New"), QStringLiteral("Text Box"));
+        expected = QStringLiteral("Undo Add Text Box");
+        break;
+    case Way::Paste:
+        choose(w, QStringLiteral("Edit"), QStringLiteral("Paste"));
+        expected = QStringLiteral("Undo Paste");
+        break;
+    case Way::Duplicate:
+        choose(w, QStringLiteral("Edit"), QStringLiteral("Duplicate"));
+        expected = QStringLiteral("Undo Duplicate");
+        break;
+    }
+    if (HasFatalFailure())
+        return;
+    Road::settle();
+    ASSERT_GT(doc->graphics().size(), before.size()) << "nothing was added";
+    EXPECT_EQ(undoTitle(w), expected);
+
+    w->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    Road::waitFor([w] { return w->isActiveWindow(); }, 5000);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    Road::settle();
+    const QStringList after = pageState(doc->graphics());
+    EXPECT_EQ(after, before) << "after one Ctrl+Z the page holds\n  " << after.join(QStringLiteral("\n  ")).toStdString()
+                             << "\nand held before\n  " << before.join(QStringLiteral("\n  ")).toStdString()
+                             << "\nEdit shows \"" << undoTitle(w).toStdString() << "\"";
+    EXPECT_EQ(savedAndReadAgain(w, QStringLiteral("after")), storedBefore) << "the saved page differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditionsAndWays, InsertionUndoRoad,
+    ::testing::ValuesIn([] {
+        std::vector<UndoCase> cases;
+        // Brask and Ossel RED offer no Duplicate; HTML Zib Pro no palette.
+        const Way all[] = {Way::Drop, Way::AddNew, Way::Paste, Way::Duplicate};
+        const Way noDuplicate[] = {Way::Drop, Way::AddNew, Way::Paste};
+        for (Way way : noDuplicate)
+            cases.push_back({"Brask", "Starter.qmt", "zib_textbox_body_pelorin_rich", way});
+        for (Way way : all)
+            cases.push_back({"HTML Zib Pro", "Starter.varudid", "", way});
+        for (Way way : all)
+            cases.push_back({"Pelorin Label Maker", "Blank.pressvane", "zib_textbox_label", way});
+        for (Way way : noDuplicate)
+            cases.push_back({"Ossel RED Email Designer", "Newsletter.xlv", "zib_textbox_body_pelorin_rich", way});
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<UndoCase> &info) {
+        return QString::fromLatin1(info.param.edition).remove(u' ').toStdString() + wayName(info.param.way);
+    });
