@@ -488,11 +488,15 @@ SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxRequest &s)
 
 void insertion::growToShowText(SKTText &box, double room)
 {
+    // A responsive page lays text out in the box model, which follows the
+    // bounds only when it is worked out again.
+    box.drawBoxModel();
     if (!box.textOverflows())
         return;
     const QRectF was = box.bounds();
     const auto fitsAt = [&box, &was](double height) {
         box.setBounds(QRectF(was.topLeft(), QSizeF(was.width(), height)));
+        box.drawBoxModel();
         return !box.textOverflows();
     };
     // Never past the canvas's foot, unless the box already reached it.

@@ -64,9 +64,11 @@ bool ObjectInserter::moveClearOfOthers(const SKTGraphicList &added)
 
     const QRectF page(QPointF(0, 0), pageSize);
     const QRectF visible = m_visibleOrigin && m_visibleSize ? QRectF(*m_visibleOrigin, *m_visibleSize) & page : page;
-    // In responsive editions a member stays in a section, inside its
-    // content, and keeps the column the cell gave it.
-    const bool inSections = responsive();
+    // In responsive editions what joined a section stays in one, inside
+    // its content, and keeps the column the cell gave it.
+    const bool inSections = responsive() && std::any_of(moving.begin(), moving.end(), [](const SKTGraphicPtr &g) {
+                                return g->sectionNumber() != SKTNone;
+                            });
     SKTGraphicList sections;
     if (inSections) {
         for (const SKTGraphicPtr &s : m_sections->sortSectionObjects())
@@ -123,7 +125,9 @@ bool ObjectInserter::moveClearOfOthers(const SKTGraphicList &added)
     const QPointF delta = *best - group.topLeft();
     {
         UndoStepGuard step(m_document);
-        SKTGraphic::translateGraphics(moving, delta.x(), delta.y());
+        // Set, not dragged: a drag in a responsive page only goes up and down.
+        for (const SKTGraphicPtr &g : std::as_const(moving))
+            g->setBounds(g->bounds().translated(delta));
         if (inSections)
             for (const SKTGraphicPtr &g : std::as_const(moving))
                 placeInSection(g->bounds().topLeft(), g);

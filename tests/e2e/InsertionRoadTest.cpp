@@ -1,7 +1,9 @@
-// One user action is one undo step: on the first template of an edition an
-// object goes onto the page by one road (a palette drop, Add New, Paste or
-// Duplicate), the Edit menu names that action, and one Ctrl+Z gives back
-// the page as it was, on the canvas and in the page saved and read again.
+// Objects put on a template page as a user puts them. One user action is
+// one undo step: an object goes onto the page by one road (a palette drop,
+// Add New, Paste or Duplicate), the Edit menu names that action, and one
+// Ctrl+Z gives back the page as it was, on the canvas and in the page saved
+// and read again. Objects added from Add New one after the other cover no
+// other object while the page has room for them.
 #include "RoadTest.h"
 
 #include "model/SKTTable.h"
@@ -10,6 +12,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+
+#include <iostream>
 
 using namespace e2e;
 
@@ -87,7 +91,7 @@ QStringList storedState(const SKTGraphicList &graphics)
 
 } // namespace
 
-class InsertionUndoRoad : public RoadTest, public ::testing::WithParamInterface<UndoCase>
+class InsertionRoad : public RoadTest
 {
 protected:
     // The Edit menu as the user opens it: its Undo item's title.
@@ -121,7 +125,8 @@ protected:
         return storedState(reader.document()->graphics());
     }
 
-    // The welcome window's first button and the template `templateFile`.
+    // The welcome window's first button and the template `templateFile`
+    // (or the first of the category "name/").
     SKTWindowController *designFrom(Road &road, const QString &edition, const QString &templateFile)
     {
         WelcomeWindowController *welcome = startApplication(edition);
@@ -135,7 +140,11 @@ protected:
             return nullptr;
         if (!EditionSettings::shared().singleDocumentMode)
             FilePanel::queueAnswer(root + QStringLiteral("/Site"));
-        return chooseTemplate(road, chooser, templateFile) ? selectTemplate(chooser) : nullptr;
+        // "category/" names the first template of a category.
+        const bool category = templateFile.endsWith(u'/');
+        return chooseTemplate(road, chooser, category ? QString() : templateFile, category ? templateFile.chopped(1) : QString())
+                   ? selectTemplate(chooser)
+                   : nullptr;
     }
 
     // A point of the page below every object, where the user drops,
@@ -149,6 +158,10 @@ protected:
         return w->graphicView()->widgetRectFromCanvas(QRectF(QPointF(std::max(100.0, used.left() + 30), used.bottom() + 40), QSizeF(1, 1)))
             .topLeft();
     }
+};
+
+class InsertionUndoRoad : public InsertionRoad, public ::testing::WithParamInterface<UndoCase>
+{
 };
 
 TEST_P(InsertionUndoRoad, OneCtrlZTakesBackWhatTheActionAdded)
@@ -263,3 +276,150 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UndoCase> &info) {
         return QString::fromLatin1(info.param.edition).remove(u' ').toStdString() + wayName(info.param.way);
     });
+
+namespace {
+
+struct ClearCase
+{
+    const char *edition;
+    const char *templateFile;
+};
+
+void PrintTo(const ClearCase &c, std::ostream *os)
+{
+    *os << c.edition;
+}
+
+// A user sees an object of its own unless it is a row of the page (a
+// section), a section's grip, or the backdrop under everything.
+bool seenAsAnObject(const SKTGraphic &g, const QSizeF &page)
+{
+    const QRectF b = g.bounds();
+    return !g.isSectionOrTemplate() && g.textType() != QLatin1String("handleBar") && !b.isEmpty()
+           && b.width() * b.height() < 0.75 * page.width() * page.height();
+}
+
+// Whether a rectangle of `size` fits somewhere on the page, inside it and
+// over none of `others` (looked for every 10 points).
+bool pageHasRoomFor(const QSizeF &size, const QSizeF &page, const QList<QRectF> &others)
+{
+    double bottom = 0;
+    for (const QRectF &o : others)
+        bottom = std::max(bottom, o.bottom());
+    const double lowest = std::min(page.height() - size.height(), bottom + 20);
+    for (double y = 0; y <= lowest; y += 10)
+        for (double x = 0; x + size.width() <= page.width(); x += 10) {
+            const QRectF r(QPointF(x, y), size);
+            if (std::none_of(others.begin(), others.end(), [&r](const QRectF &o) { return r.intersects(o); }))
+                return true;
+        }
+    return false;
+}
+
+// The items of Add New that put objects on the page at once, through
+// every submenu: no command that asks first ("..."), save a photo, and
+// none that changes the selected object.
+QStringList placingItems(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString title = a->text().remove(u'&');
+        if (a->menu()) {
+            out += placingItems(a->menu());
+            continue;
+        }
+        const bool asksFirst = title.endsWith(QLatin1String("...")) || title.endsWith(QChar(0x2026));
+        if ((asksFirst && title != QLatin1String("Photo...")) || title.contains(QLatin1String("Arrow"))
+            || title.contains(QLatin1String("Zoom Bubble")) || title == QLatin1String("Form Object"))
+            continue;
+        out << title;
+    }
+    return out;
+}
+
+} // namespace
+
+class NewObjectsClearRoad : public InsertionRoad, public ::testing::WithParamInterface<ClearCase>
+{
+};
+
+TEST_P(NewObjectsClearRoad, EachKindFromAddNewCoversNothingWhileThePageHasRoom)
+{
+    const ClearCase c = GetParam();
+    Road road(QStringLiteral("clear-") + QString::fromLatin1(c.edition).remove(u' '));
+    SKTWindowController *w = designFrom(road, QString::fromLatin1(c.edition), QString::fromLatin1(c.templateFile));
+    ASSERT_NE(w, nullptr);
+    SKTDocument *doc = w->document();
+    QMenu *addNew = nullptr;
+    for (QAction *a : w->menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->text().remove(u'&') == QLatin1String("Add New"))
+            addNew = a->menu();
+    ASSERT_NE(addNew, nullptr);
+    addNew->popup(w->mapToGlobal(QPoint(10, 10)));
+    Road::waitFor([addNew] { return addNew->isVisible(); }, 5000);
+    const QStringList items = placingItems(addNew);
+    addNew->hide();
+    Road::settle();
+    ASSERT_TRUE(items.contains(QStringLiteral("Text Box"))) << items.join(QStringLiteral(", ")).toStdString();
+
+    const QString picture = root + QStringLiteral("/photo.png");
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(QColor(0x50, 0x80, 0x30));
+    ASSERT_TRUE(photo.save(picture));
+    const QSizeF page = doc->canvasSize();
+    int placed = 0;
+    QStringList failures;
+    for (const QString &item : items) {
+        if (item == QLatin1String("Photo..."))
+            FilePanel::queueAnswer(picture);
+        const SKTGraphicList old = doc->graphics();
+        QString why;
+        if (!Road::chooseMenuItem(w, QStringLiteral("Add New"), item, &why))
+            continue; // not offered for this page
+        Road::settle();
+        QRectF made;
+        SKTGraphicList added;
+        for (const SKTGraphicPtr &g : doc->graphics())
+            if (!old.contains(g) && !g->isSectionOrTemplate()) {
+                added << g;
+                made |= g->bounds();
+            }
+        if (added.isEmpty())
+            continue;
+        ++placed;
+        QList<QRectF> others;
+        QStringList covered;
+        for (const SKTGraphicPtr &g : doc->graphics()) {
+            if (added.contains(g) || !seenAsAnObject(*g, page))
+                continue;
+            others << g->bounds();
+            for (const SKTGraphicPtr &n : std::as_const(added))
+                if (n->bounds().intersects(g->bounds())) {
+                    const QRectF b = g->bounds();
+                    covered << QStringLiteral("%1 (%2,%3 %4x%5)").arg(g->className()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+                }
+        }
+        if (!covered.isEmpty() && pageHasRoomFor(made.size(), page, others))
+            failures << QStringLiteral("%1 put at (%2,%3 %4x%5) covers %6")
+                            .arg(item)
+                            .arg(made.x())
+                            .arg(made.y())
+                            .arg(made.width())
+                            .arg(made.height())
+                            .arg(covered.join(QStringLiteral(", ")));
+    }
+    road.shot(w, QStringLiteral("added"));
+    std::cout << c.edition << ": " << placed << " placed by " << items.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_GE(placed, 6) << "of " << items.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, NewObjectsClearRoad,
+                         ::testing::Values(ClearCase{"Quova", "Blank.varudid"}, ClearCase{"Ossel RED Email Designer", "Newsletter.xlv"},
+                                           ClearCase{"Pelorin Greeting Card Designer", "Starter.pressvane"},
+                                           ClearCase{"Brask", "Starter.qmt"}),
+                         [](const ::testing::TestParamInfo<ClearCase> &info) {
+                             return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
+                         });
