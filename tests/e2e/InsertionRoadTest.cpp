@@ -2,13 +2,14 @@
 // one undo step: an object goes onto the page by one road (a palette drop,
 // Add New, Paste or Duplicate), the Edit menu names that action, and one
 // Ctrl+Z gives back the page as it was, on the canvas and in the page saved
-// and read again. Objects added from Add New one after the other cover no
-// other object while the page has room for them.
+// and read again; Redo gives the action back. Objects added from Add New
+// one after the other cover no other object while the page has room.
 #include "RoadTest.h"
 
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/myTextView.h"
+#include "platform/UndoManager.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -243,16 +244,25 @@ TEST_P(InsertionUndoRoad, OneCtrlZTakesBackWhatTheActionAdded)
     Road::settle();
     ASSERT_GT(doc->graphics().size(), before.size()) << "nothing was added";
     EXPECT_EQ(undoTitle(w), expected);
+    const QStringList done = pageState(doc->graphics());
 
-    w->activateWindow();
-    view->setFocus(Qt::OtherFocusReason);
-    Road::waitFor([w] { return w->isActiveWindow(); }, 5000);
-    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    Road::settle();
+    const auto type = [&](Qt::KeyboardModifiers modifiers) {
+        w->activateWindow();
+        view->setFocus(Qt::OtherFocusReason);
+        Road::waitFor([w] { return w->isActiveWindow(); }, 5000);
+        QTest::keyClick(view, Qt::Key_Z, modifiers);
+        Road::settle();
+    };
+    type(Qt::ControlModifier);
     const QStringList after = pageState(doc->graphics());
     EXPECT_EQ(after, before) << "after one Ctrl+Z the page holds\n  " << after.join(QStringLiteral("\n  ")).toStdString()
                              << "\nand held before\n  " << before.join(QStringLiteral("\n  ")).toStdString()
                              << "\nEdit shows \"" << undoTitle(w).toStdString() << "\"";
+    // Redo gives the action back whole, and Undo takes it back again.
+    type(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pageState(doc->graphics()), done) << "after Redo";
+    type(Qt::ControlModifier);
+    EXPECT_EQ(pageState(doc->graphics()), before) << "after the second Ctrl+Z";
     EXPECT_EQ(savedAndReadAgain(w, QStringLiteral("after")), storedBefore) << "the saved page differs";
 }
 
