@@ -693,6 +693,15 @@ void SKTWindowController::insert(const std::function<void()> &operation, const Q
     if (auto *item = qobject_cast<QAction *>(sender()); item && name.isEmpty())
         name = item->text();
     m_editor->selectingInsertedGraphics(name, operation, true);
+    // What was placed clear of the rest may lie beyond the view: show it.
+    QRectF placed;
+    for (const SKTGraphicPtr &g : m_editor->selectedGraphics())
+        placed |= g->bounds();
+    if (!placed.isEmpty()) {
+        const QRect r = m_graphicView->widgetRectFromCanvas(placed);
+        m_scrollView->ensureVisible(r.center().x(), r.center().y(), qMin(r.width() / 2 + 20, 400),
+                                    qMin(r.height() / 2 + 20, 300));
+    }
     m_graphicView->update();
     validateActions();
 }

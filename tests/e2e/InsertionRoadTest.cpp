@@ -3,7 +3,8 @@
 // Add New, Paste or Duplicate), the Edit menu names that action, and one
 // Ctrl+Z gives back the page as it was, on the canvas and in the page saved
 // and read again; Redo gives the action back. Objects added from Add New
-// one after the other cover no other object while the page has room.
+// one after the other cover no other object while the page has room, and
+// show where they went.
 #include "RoadTest.h"
 
 #include "model/SKTTable.h"
@@ -411,6 +412,20 @@ TEST_P(NewObjectsClearRoad, EachKindFromAddNewCoversNothingWhileThePageHasRoom)
                     covered << QStringLiteral("%1 (%2,%3 %4x%5)").arg(g->className()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
                 }
         }
+        // The user sees what was added, wherever it went.
+        QWidget *port = w->scrollView()->viewport();
+        const QRectF shown(w->graphicView()->canvasPointFromWidget(w->graphicView()->mapFrom(port, QPoint(0, 0))),
+                           w->graphicView()->canvasPointFromWidget(
+                               w->graphicView()->mapFrom(port, QPoint(port->width(), port->height()))));
+        if (!shown.intersects(made))
+            failures << QStringLiteral("%1 put at (%2,%3) out of view (%4,%5 %6x%7)")
+                            .arg(item)
+                            .arg(made.x())
+                            .arg(made.y())
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height());
         if (!covered.isEmpty() && pageHasRoomFor(made.size(), page, others))
             failures << QStringLiteral("%1 put at (%2,%3 %4x%5) covers %6")
                             .arg(item)
