@@ -46,8 +46,10 @@ bool ObjectInserter::moveClearOfOthers(const SKTGraphicList &added)
     QRectF group;
     SKTGraphicList moving;
     for (const SKTGraphicPtr &g : added) {
+        if (!g)
+            continue;
         mine.insert(g.get());
-        if (!g || g->isSectionOrTemplate())
+        if (g->isSectionOrTemplate())
             continue;
         moving.append(g);
         group |= g->bounds();
