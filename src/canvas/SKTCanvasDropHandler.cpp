@@ -287,8 +287,16 @@ bool SKTCanvasDropHandler::eventFilter(QObject *watched, QEvent *event)
         m_inserter->setVisibleOrigin(m_view->canvasPointFromWidget(visible.topLeft()));
         m_inserter->setLastTouchPoint(m_editor->lastTouchPoint());
         bool taken = false;
+        QString what;
+        if (drop->mimeData()->hasFormat(paletteItemMimeType())) {
+            if (m_paletteItemTitle)
+                what = m_paletteItemTitle(fileNames(drop->mimeData()).value(0));
+        } else if (!hasColor(drop->mimeData())) {
+            // Picture files and pictures from other programs.
+            what = QStringLiteral("Image");
+        }
         m_editor->selectingInsertedGraphics(
-            [&] { taken = concludeDragOperation(drop->mimeData(), point, point, m_view->zoomFactor()); });
+            what, [&] { taken = concludeDragOperation(drop->mimeData(), point, point, m_view->zoomFactor()); });
         if (taken) {
             drop->acceptProposedAction();
             m_view->update();

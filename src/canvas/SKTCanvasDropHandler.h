@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QEvent;
@@ -51,6 +52,9 @@ public:
     // changed.
     bool concludeDragOperation(const QMimeData *data, const QPointF &point, const QPointF &imagePoint,
                                double zoomFactor);
+    // The title a user reads on the palette entry of a drag name, which
+    // names the drop's undo step ("Add Text Box").
+    void setPaletteItemTitle(std::function<QString(const QString &)> title) { m_paletteItemTitle = std::move(title); }
 
 protected:
     // Drag enter, move and drop events of the view, answered and carried out.
@@ -65,4 +69,5 @@ private:
     ObjectInserter *m_inserter;
     // The page's graphics when the current drop began.
     QList<std::shared_ptr<SKTGraphic>> m_dropTargets;
+    std::function<QString(const QString &)> m_paletteItemTitle;
 };

@@ -518,12 +518,44 @@ void SKTCanvasEditor::selectAll()
     changeSelectionIndexes(indexes);
 }
 
-void SKTCanvasEditor::selectingInsertedGraphics(const std::function<void()> &insertion)
+QString SKTCanvasEditor::addActionName(const QString &what)
+{
+    QString name = what;
+    name.remove(u'&');
+    while (name.endsWith(u'.') || name.endsWith(QChar(0x2026)))
+        name.chop(1);
+    name = name.trimmed();
+    if (name.isEmpty())
+        return {};
+    return UndoManager::localizedString(QStringLiteral("Add %@")).replace(QLatin1String("%@"), name);
+}
+
+void SKTCanvasEditor::selectingInsertedGraphics(const QString &what, const std::function<void()> &insertion,
+                                                bool placeClear)
 {
     QSet<const SKTGraphic *> before;
     for (const SKTGraphicPtr &g : graphics())
         before.insert(g.get());
-    insertion();
+    {
+        // One user action, one step: what the insertion does and what
+        // follows from it here.
+        UndoStep step(*this, QString());
+        if (m_inserter)
+            (void)m_inserter->takeMenuOriginAsked();
+        insertion();
+        SKTGraphicList made;
+        for (const SKTGraphicPtr &g : graphics())
+            if (!before.contains(g.get()))
+                made.append(g);
+        if (m_inserter && !made.isEmpty()) {
+            m_inserter->fitIntoTheirSections(made);
+            if (placeClear && m_inserter->takeMenuOriginAsked() && m_inserter->moveClearOfOthers(made))
+                m_inserter->fitIntoTheirSections(made);
+        }
+        const QString name = addActionName(what);
+        if (m_document && !made.isEmpty() && !name.isEmpty())
+            m_document->undoManager()->setActionName(name);
+    }
     QList<int> added, addedSections;
     const SKTGraphicList &now = graphics();
     for (int i = 0; i < now.size(); ++i) {
@@ -533,20 +565,6 @@ void SKTCanvasEditor::selectingInsertedGraphics(const std::function<void()> &ins
             continue;
         const auto *table = dynamic_cast<const SKTTable *>(g.get());
         (table && table->isSection() ? addedSections : added).append(i);
-    }
-    // What joined a section takes its column's width now, as the page read
-    // again shows it.
-    if (m_inserter && EditionSettings::shared().responsiveMode) {
-        PageGraphicsContext &sections = m_inserter->sections();
-        QSet<int> realigned;
-        for (int i : std::as_const(added)) {
-            const int number = now.at(i)->sectionNumber();
-            if (number == SKTNone || realigned.contains(number))
-                continue;
-            realigned.insert(number);
-            if (const SKTGraphicPtr section = sections.grabMySection(number))
-                sections.reAlignSectionObjects(*section);
-        }
     }
     if (added.isEmpty())
         added = addedSections;

@@ -152,7 +152,15 @@ public:
     // the new object rather than the one selected before. Sections made
     // only to hold a dropped object are left out; nothing added, nothing
     // selectable added: the selection stays.
-    void selectingInsertedGraphics(const std::function<void()> &insertion);
+    // The insertion, the section fit of what it added and, with
+    // `placeClear`, the move of what took the menu origin to where it
+    // covers nothing, are one undo step, named "Add <what>" when
+    // `what` is given and something was added.
+    void selectingInsertedGraphics(const QString &what, const std::function<void()> &insertion,
+                                   bool placeClear = false);
+    // The step's name for adding `what` ("Text Box" gives "Add Text Box"),
+    // without the ellipsis of a command that asks first.
+    static QString addActionName(const QString &what);
 
     // --- Select all, deselection, undo ---
     SKTGraphicList grabSelectableArray(const SKTGraphicList &graphics) const;

@@ -299,6 +299,8 @@ void SKTCanvasEditor::duplicate()
             m_inserter->duplicateTable(table, 0);
         }
     } else if (copy()) {
+        // One step, named for what the user chose.
+        UndoStep step(*this, QStringLiteral("Duplicate"));
         paste();
     }
     if (m_host)

@@ -488,11 +488,15 @@ SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxRequest &s)
 
 void insertion::growToShowText(SKTText &box, double room)
 {
+    // A responsive page lays text out in the box model, which follows the
+    // bounds only when it is worked out again.
+    box.drawBoxModel();
     if (!box.textOverflows())
         return;
     const QRectF was = box.bounds();
     const auto fitsAt = [&box, &was](double height) {
         box.setBounds(QRectF(was.topLeft(), QSizeF(was.width(), height)));
+        box.drawBoxModel();
         return !box.textOverflows();
     };
     // Never past the canvas's foot, unless the box already reached it.
@@ -531,11 +535,19 @@ QString insertion::alignmentCode(const QString &word)
 
 QPointF ObjectInserter::calculateOriginPoint() const
 {
+    m_menuOriginAsked = true;
     const int x = m_visibleOrigin ? whole(m_visibleOrigin->x() + 100) : 100;
     int y = m_visibleOrigin ? whole(m_visibleOrigin->y() + 30) : 30;
     if (UserDefaults::standard().boolForKey(QStringLiteral("InsertNewAtEndFlag")))
         y = m_document->findMaxScreenHeight() + 30;
     return clearOfPlacedObjects(QPointF(x, y));
+}
+
+QPointF ObjectInserter::visibleMenuPoint(const QPointF &offset) const
+{
+    m_menuOriginAsked = true;
+    const QPointF v = m_visibleOrigin.value_or(QPointF(0, 0));
+    return clearOfPlacedObjects(QPointF(whole(v.x() + offset.x()), whole(v.y() + offset.y())));
 }
 
 QPointF ObjectInserter::clearOfPlacedObjects(QPointF point) const

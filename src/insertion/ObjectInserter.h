@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Pasteboard;
 class SKTDocument;
@@ -153,6 +154,8 @@ public:
     // is in no scroll view.
     std::optional<QPointF> visibleOrigin() const { return m_visibleOrigin; }
     void setVisibleOrigin(const std::optional<QPointF> &origin) { m_visibleOrigin = origin; }
+    // Size of the visible part of the page; none when unknown.
+    void setVisibleSize(const std::optional<QSizeF> &size) { m_visibleSize = size; }
     // The graphics of the current selection, in page order.
     SKTGraphicList selectedGraphics() const;
 
@@ -160,9 +163,25 @@ public:
     SKTGraphicPtr addTextBox(const TextBoxRequest &request);
     // The origin for objects placed from a menu.
     QPointF calculateOriginPoint() const;
+    // The point `offset` into the visible part of the page (from the page's
+    // corner when there is no scroll view), stepped clear as below: where
+    // menu commands place what they make.
+    QPointF visibleMenuPoint(const QPointF &offset) const;
     // `point`, or the first point down the paste diagonal where no object
     // on the page starts.
     QPointF clearOfPlacedObjects(QPointF point) const;
+    // Whether an operation took its place from the menu origin since the
+    // last call (which resets it).
+    bool takeMenuOriginAsked() { return std::exchange(m_menuOriginAsked, false); }
+    // Moves `added`, together, to the free spot nearest to where they were
+    // put, where they cover no other object a user sees: inside the page,
+    // the visible part first, members of a section inside its content.
+    // Where the page has no such spot they stay where they were put. One
+    // undo step with the insertion; true when they moved.
+    bool moveClearOfOthers(const SKTGraphicList &added);
+    // What joined a section takes its column's width now, as the page read
+    // again shows it; undone with the insertion.
+    void fitIntoTheirSections(const SKTGraphicList &added);
     SKTGraphicPtr addNewSelectedTextView(int presetIndex);
     SKTGraphicPtr addNewShape(int presetIndex);
     // What a filled shape (rectangle or oval) is made of: a text box holding
@@ -415,5 +434,7 @@ private:
     std::weak_ptr<SKTText> m_styleTextbox;
     QPointF m_lastTouchPoint;
     std::optional<QPointF> m_visibleOrigin;
+    std::optional<QSizeF> m_visibleSize;
+    mutable bool m_menuOriginAsked = false;
     QString m_tempImagePath;
 };

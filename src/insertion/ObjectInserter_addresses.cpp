@@ -138,18 +138,17 @@ SKTGraphicPtr PersonalizationBoxes::addPersonalizationTag(ObjectInserter &insert
 
 SKTGraphicPtr PersonalizationBoxes::addPersonTag(ObjectInserter &inserter, const QString &tag)
 {
-    const QPointF v = inserter.visibleOrigin().value_or(QPointF(0, 0));
-    return addPersonalizationTag(inserter, tag, QPointF(whole(v.x() + 100), whole(v.y() + 100)));
+    return addPersonalizationTag(inserter, tag, inserter.visibleMenuPoint(QPointF(100, 100)));
 }
 
 SKTGraphicPtr PersonalizationBoxes::addPerson_FullAddress(ObjectInserter &inserter)
 {
-    const QPointF v = inserter.visibleOrigin().value_or(QPointF(0, 0));
+    const QPointF o = inserter.visibleMenuPoint(QPointF(10, 10));
     const int size = EditionSettings::shared().defaultFontSize;
     TextBoxRequest s;
     s.text = QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]");
     s.groupNumber = inserter.document()->findNextGroupNumber();
-    s.frame = QRectF(whole(v.x() + 10), whole(v.y() + 10), 20 * size, 7 * size);
+    s.frame = QRectF(o.x(), o.y(), 20 * size, 7 * size);
     s.font = {QStringLiteral("Helvetica Neue"), double(size)};
     s.textHex = QStringLiteral("000000");
     s.backgroundHex = QStringLiteral("CLEAR0");

@@ -594,8 +594,7 @@ std::shared_ptr<SKTTable> ObjectInserter::addTableOfSitemap(bool horizontal, con
     // An empty listing still gives one (empty) cell to lay out.
     if (tiles.isEmpty())
         tiles.append(PageTile());
-    const QPointF origin = m_visibleOrigin ? QPointF(whole(m_visibleOrigin->x() + 100), whole(m_visibleOrigin->y() + 80))
-                                           : QPointF(100, 80);
+    const QPointF origin = visibleMenuPoint(QPointF(100, 80));
     QList<myTextViewPtr> cells;
     for (int i = 0; i < tiles.size(); ++i) {
         myTextViewPtr c = contentsCell(tiles.at(i).pageTitle, tiles.at(i).pagePublishFileName, 350, 40);

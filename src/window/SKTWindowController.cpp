@@ -1,6 +1,8 @@
 #include "window/SKTWindowController.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
+#include "window/DragIconView.h"
+#include "window/ObjectPaletteCatalogue.h"
 #include "window/SKTCanvasContextMenu.h"
 #include "window/dialogs/SourceCodeWindowController.h"
 #include "window/SiteWindowState.h"
@@ -115,7 +117,16 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->checkForSelectedSections = [ins = m_inserter.get()](SKTCanvasEditor &) {
         ins->checkForSelectedSections();
     };
-    new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
+    auto *drops = new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
+    drops->setPaletteItemTitle([this](const QString &dragName) {
+        for (DragIconView *entry : dragIconViews())
+            if (entry->dragAndDropCodeName == dragName)
+                return entry->objectTitle;
+        for (const ObjectPaletteRow &row : ObjectPaletteCatalogue::rows())
+            if (row.dragAndDropCodeName == dragName)
+                return localized(row.title);
+        return QString();
+    });
     // A cell search of the canvas makes its section the selected table.
     if (auto *context = dynamic_cast<PageGraphicsContext *>(m_editor->pageContext()))
         context->setSelectedTableSink(
@@ -665,15 +676,33 @@ void SKTWindowController::syncInserter()
     // above the canvas when the canvas is smaller than the viewport.
     QPointF corner = m_graphicView->mapFrom(m_scrollView->viewport(), QPoint(0, 0));
     corner = QPointF(qMax(0.0, corner.x()), qMax(0.0, corner.y()));
-    m_inserter->setVisibleOrigin(m_graphicView->canvasPointFromWidget(corner));
+    const QPointF origin = m_graphicView->canvasPointFromWidget(corner);
+    m_inserter->setVisibleOrigin(origin);
+    const QPoint far = m_graphicView->mapFrom(m_scrollView->viewport(),
+                                              QPoint(m_scrollView->viewport()->width(), m_scrollView->viewport()->height()));
+    const QPointF end = m_graphicView->canvasPointFromWidget(far);
+    m_inserter->setVisibleSize(QSizeF(qMax(0.0, end.x() - origin.x()), qMax(0.0, end.y() - origin.y())));
 }
 
-void SKTWindowController::insert(const std::function<void()> &operation)
+void SKTWindowController::insert(const std::function<void()> &operation, const QString &what)
 {
     if (m_detached)
         return;
     syncInserter();
-    m_editor->selectingInsertedGraphics(operation);
+    // Named for the command chosen: its menu item, when one sent it.
+    QString name = what;
+    if (auto *item = qobject_cast<QAction *>(sender()); item && name.isEmpty())
+        name = item->text();
+    m_editor->selectingInsertedGraphics(name, operation, true);
+    // What was placed clear of the rest may lie beyond the view: show it.
+    QRectF placed;
+    for (const SKTGraphicPtr &g : m_editor->selectedGraphics())
+        placed |= g->bounds();
+    if (!placed.isEmpty()) {
+        const QRect r = m_graphicView->widgetRectFromCanvas(placed);
+        m_scrollView->ensureVisible(r.center().x(), r.center().y(), qMin(r.width() / 2 + 20, 400),
+                                    qMin(r.height() / 2 + 20, 300));
+    }
     m_graphicView->update();
     validateActions();
 }

@@ -585,7 +585,10 @@ private:
     // Hands the canvas's last click and visible corner to the inserter
     // before an insertion.
     void syncInserter();
-    void insert(const std::function<void()> &operation);
+    // Runs a menu insertion as one undo step, named "Add <what>" (by the
+    // menu item that sent it when `what` is empty), placed clear of what
+    // is on the page.
+    void insert(const std::function<void()> &operation, const QString &what = {});
     void deleteSelection();
     void showBranchPopover();
     void installTableCommandsInCanvasMenu();

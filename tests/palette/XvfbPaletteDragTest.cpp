@@ -4,7 +4,8 @@
 // the target. At every zoom step the keys reach, each kind of object lands
 // where it is released: in the column under the pointer, in the empty part
 // of a one-column section, above the sections and between them, with the
-// view scrolled or not; the saved page holds it there.
+// view scrolled or not; the saved page holds it there, and one Ctrl+Z
+// takes it back.
 #include "PaletteTestSupport.h"
 #include "XvfbChild.h"
 
@@ -13,6 +14,7 @@
 #include "model/SKTTable.h"
 #include "model/myTextView.h"
 #include "platform/FilePanel.h"
+#include "platform/UndoManager.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -158,18 +160,25 @@ protected:
         return true;
     }
 
-    // Presses a zoom key ("minus" or "equal") with the canvas focused, as
-    // the user steps the zoom; whether the zoom changed.
-    static bool stepZoomWithKey(SKTWindowController *w, const char *key)
+    // Types `key` (xdotool's name: "minus", "ctrl+z") with the canvas
+    // focused; whether `done` came true after it.
+    static bool typeWithCanvasFocused(SKTWindowController *w, const char *key, const std::function<bool()> &done)
     {
-        const double before = w->graphicView()->zoomFactor();
         w->activateWindow();
         w->graphicView()->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
         xdotool.waitForFinished(5000);
-        return QTest::qWaitFor([&] { return w->graphicView()->zoomFactor() != before; }, testsupport::scaledMs(3000));
+        return QTest::qWaitFor(done, testsupport::scaledMs(3000));
+    }
+
+    // Presses a zoom key ("minus" or "equal") as the user steps the zoom;
+    // whether the zoom changed.
+    static bool stepZoomWithKey(SKTWindowController *w, const char *key)
+    {
+        const double before = w->graphicView()->zoomFactor();
+        return typeWithCanvasFocused(w, key, [&] { return w->graphicView()->zoomFactor() != before; });
     }
 
     // The page's graphics, those the drop added marked "+".
@@ -446,15 +455,42 @@ protected:
                     else if (!stored.isEmpty())
                         failures << where + QStringLiteral(": ") + stored;
                 }
-                // The page as it was: a made section pushed the others down.
-                if (!added.isEmpty())
-                    doc->removeGraphicsAtIndexes(added);
-                for (int i = 0; i < old.size(); ++i)
-                    old.at(i)->setBounds(oldBounds.at(i));
+                // One Ctrl+Z takes the drop back, the section made for it
+                // and the sections it pushed down included.
+                const auto asItWas = [&] {
+                    if (doc->graphics() != old)
+                        return false;
+                    for (int i = 0; i < old.size(); ++i)
+                        if (old.at(i)->bounds() != oldBounds.at(i))
+                            return false;
+                    return true;
+                };
+                if (!added.isEmpty() && !typeWithCanvasFocused(w, "ctrl+z", asItWas)) {
+                    failures << where + QStringLiteral(": after one Ctrl+Z the page holds") + placedAmong(doc, {})
+                                    + QStringLiteral("\n   and Edit offers \"%1\"").arg(doc->undoManager()->undoMenuItemTitle());
+                    // Set back by hand so the next drops start from the same page.
+                    QList<int> left;
+                    for (int i = 0; i < doc->graphics().size(); ++i)
+                        if (!old.contains(doc->graphics().at(i)))
+                            left << i;
+                    doc->removeGraphicsAtIndexes(left);
+                    for (int i = 0; i < old.size(); ++i)
+                        old.at(i)->setBounds(oldBounds.at(i));
+                }
                 columns->drawBoxModel();
                 lower->drawBoxModel();
                 QCoreApplication::processEvents();
             }
+        }
+        // Saved after the last Ctrl+Z, the page holds only what was there
+        // before the first drop.
+        ASSERT_TRUE(doc->saveThisPage(path, false, &error)) << error.toStdString();
+        {
+            SKTWindowController reader;
+            ASSERT_TRUE(reader.openPage(path, &error)) << error.toStdString();
+            EXPECT_EQ(placesOf(reader.document()->graphics()), placesOf(doc->graphics()))
+                << "the saved page holds what was undone";
+            EXPECT_EQ(placesOf(doc->graphics()).size(), 1) << "the canvas holds what was undone";
         }
         std::cout << edition.toStdString() << ": " << drops << " drops at " << steps << " zoom steps, "
                   << scrolled << " with the view scrolled" << std::endl;

@@ -59,6 +59,7 @@ TEST_F(PersonalizationMenuTest, TagBoxesFromTheMenus)
     const QStringList tags{"[FIRST_NAME]", "[LAST_NAME]", "[TITLE]", "[JOB_TITLE]", "[EMAIL]", "[PHONE]", "",
                            "[STREET]", "[CITY]", "[STATE]", "[ZIPCODE]", "[COUNTRY]"};
     QSet<int> groups;
+    QList<QRectF> placed;
     for (int i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(items.at(i).toStdString());
         const int before = int(w->document()->graphics().size());
@@ -70,13 +71,20 @@ TEST_F(PersonalizationMenuTest, TagBoxesFromTheMenus)
         ASSERT_NE(box, nullptr);
         groups.insert(box->groupNumber());
         EXPECT_EQ(box->fontSize(), 20);
+        // Each box keeps its size and covers none placed before it; the
+        // first takes the menu's place.
+        for (const QRectF &earlier : std::as_const(placed))
+            EXPECT_FALSE(box->bounds().intersects(earlier)) << "over the box at " << earlier.x() << "," << earlier.y();
+        placed << box->bounds();
         if (tags.at(i).isEmpty()) {
-            EXPECT_EQ(box->bounds(), QRectF(10, 10, 400, 140));
+            EXPECT_EQ(box->bounds().size(), QSizeF(400, 140));
             EXPECT_TRUE(box->textString().startsWith(QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n")));
             continue;
         }
         EXPECT_EQ(box->textString(), tags.at(i));
-        EXPECT_EQ(box->bounds(), QRectF(155, 110, 200, 60));
+        EXPECT_EQ(box->bounds().size(), QSizeF(200, 60));
+        if (i == 0)
+            EXPECT_EQ(box->bounds(), QRectF(155, 110, 200, 60));
         EXPECT_EQ(box->textHexColorString(), QStringLiteral("555555"));
     }
     // A group each.
