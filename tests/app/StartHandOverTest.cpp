@@ -406,3 +406,55 @@ sys.stdin.read()
     flood.waitForFinished(testsupport::scaledMs(10000));
     EXPECT_EQ(app.state(), QProcess::Running);
 }
+
+// Something answers at the socket but never takes the start (a hung
+// instance): the start says so in an alert, then opens its pages itself
+// rather than dropping them.
+TEST_F(StartHandOverTest, AStartThatIsNotTakenSaysSoAndOpensItsPagesItself)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("python3");
+    const QByteArrayList pages = redPages(root + QStringLiteral("/docs"), {"A", "B"}, QStringLiteral("qmt"));
+    const QString socket = runtime + QStringLiteral("/zib-org.zib.brask.socket");
+    // Takes every connection and reads it, answering nothing.
+    const QString script = QStringLiteral(R"(
+import os, socket, sys, threading
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1])
+s.listen(16)
+print("listening", flush=True)
+held = []
+def serve():
+    while True:
+        c, _ = s.accept()
+        held.append(c)
+        c.recv(65536)
+threading.Thread(target=serve, daemon=True).start()
+sys.stdin.read()
+)");
+    QProcess hung;
+    hung.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, socket});
+    ASSERT_TRUE(hung.waitForReadyRead(testsupport::scaledMs(20000)));
+
+    launch(app, QStringLiteral("Brask"), pages);
+    ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+    QByteArray errors;
+    EXPECT_TRUE(waitFor([&] {
+        app.waitForReadyRead(100);
+        errors += app.readAllStandardError();
+        return errors.contains("did not answer") || app.state() != QProcess::Running;
+    }, 30000)) << errors.constData();
+    EXPECT_TRUE(errors.contains("opening the pages here on its own")) << errors.constData();
+    // The alert, named after the program, waits for its answer.
+    QStringList alert;
+    EXPECT_TRUE(waitFor([&] { alert = visibleWindows(QStringLiteral("^Brask$")); return !alert.isEmpty(); }, 20000));
+    ASSERT_FALSE(alert.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert.first()});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    for (const QByteArray &page : pages) {
+        EXPECT_TRUE(waitForOutput(started, "Opened " + page, 60000)) << started.constData();
+    }
+    EXPECT_EQ(app.state(), QProcess::Running);
+    hung.closeWriteChannel();
+    hung.waitForFinished(testsupport::scaledMs(5000));
+}
