@@ -6,6 +6,7 @@
 
 #include "window/DragIconView.h"
 #include "window/SKTWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -79,6 +80,41 @@ TEST_P(ManyPages, APageReadRebuildsNoSideBarOfAWindowInTheBackground)
     ASSERT_TRUE(QTest::qWaitForWindowActive(first, testsupport::scaledMs(5000)));
     EXPECT_TRUE(stale.isNull());
     EXPECT_NE(first->inspectorView()->findChild<DragIconView *>(), nullptr);
+}
+
+// Many pages at once show how far their opening is, page by page; a few
+// open without a progress window.
+TEST_P(ManyPages, ManyPagesAtOnceShowTheirProgress)
+{
+    launchEdition(QString::fromLatin1(GetParam()));
+    const QString extension = EditionSettings::shared().pageDocumentExtension;
+    QList<QByteArray> pages;
+    for (int i = 0; i < 8; ++i)
+        pages.append(QFile::encodeName(templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Page%1").arg(i),
+                                                       {200, 150}, Qt::red, extension)));
+    struct Case
+    {
+        QList<QByteArray> pages;
+        bool progress;
+    };
+    for (const Case &c : {Case{pages.mid(0, 2), false}, Case{pages.mid(2), true}}) {
+        SCOPED_TRACE(c.pages.size());
+        QList<int> levels;
+        delegate->openHandedOverAll(c.pages, [&](const QByteArray &, bool opened) {
+            EXPECT_TRUE(opened);
+            const ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+            EXPECT_EQ(progress != nullptr && progress->isVisible(), c.progress);
+            if (progress) {
+                EXPECT_EQ(progress->levelMaximum(), c.pages.size());
+                levels.append(progress->levelValue());
+            }
+        });
+        if (c.progress) {
+            EXPECT_EQ(levels, QList<int>({0, 1, 2, 3, 4, 5}));
+        }
+        EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
+    }
+    EXPECT_EQ(delegate->documentWindows().size(), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ManyPages,
