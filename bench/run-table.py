@@ -4,7 +4,7 @@ runs every row beside its peer, each side a process of its own, and prints
 one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
-                               [--rows start,memory,regenerate,listing,mail,paint,publish,extra]
+                               [--rows start,memory,regenerate,listing,mail,pages,paint,publish,extra]
                                [--cores 2,3]
 
 Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
@@ -38,6 +38,11 @@ Rows and their peers:
               both over STARTTLS with AUTH to the same sink (which offers
               PIPELINING, as real servers do), interleaved; personalised
               copies have no road of the product's (the row says so);
+  pages       40 page documents named at once on the command line of a fresh
+              Brask (every one opened, each in its window), then 40 more
+              handed over to it by a second start: wall time of each 40
+              (at most 6 s each, the second at most 1.5x the first: a page
+              costs the same however many windows are open), offscreen;
   paint       `zib PAGE --exit-when-painted` on a 1,000-graphic page: the
               time from the open to the canvas's first paint, and from the
               launch, each a row, whole process;
@@ -65,7 +70,7 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
-ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "paint", "publish", "extra"]
+ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "pages", "paint", "publish", "extra"]
 PEERS = os.path.join(ROOT, "tests", "peers")
 # The system interpreter: the peers need Debian's python3-* modules.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -562,6 +567,74 @@ def paint_row(table, b, env_home, rounds):
     except Exception as e:
         table.failed(row, str(e))
 
+PAGES_AT_ONCE = 40
+PAGES_TARGET_S = 6.0
+
+
+def pages_rows(table, b, env_home, rounds):
+    """40 pages named at once at a fresh start of Brask, then 40 more handed
+    over to it by a second start; each to the last page's "Opened" line."""
+    zib = os.path.join(b, "zib")
+    template = os.path.join(b, "resources", "BraskTemplates1", "templates", "Starter.qmt")
+    first_row = "%d pages named at once open (`zib P1 .. P%d`, fresh Brask, each in its window)" % (
+        PAGES_AT_ONCE, PAGES_AT_ONCE)
+    second_row = "%d more handed over to it by a second start, beside the %d open" % (PAGES_AT_ONCE, PAGES_AT_ONCE)
+    try:
+        with tempfile.TemporaryDirectory(prefix="zibpages-") as root:
+            pages = []
+            for i in range(2 * PAGES_AT_ONCE):
+                page = os.path.join(root, "page%02d.qmt" % i)
+                shutil.copyfile(template, page)
+                pages.append(page)
+            firsts, seconds = [], []
+            n = max(3, rounds // 2)
+            for i in range(n):
+                home = os.path.join(root, "home%d" % i)
+                os.makedirs(home)
+                env = home_env(home)
+                t = time.perf_counter()
+                proc = subprocess.Popen([zib, "--edition", "Brask"] + pages[:PAGES_AT_ONCE], env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                try:
+                    def wait_opened(count, deadline):
+                        seen = 0
+                        while seen < count:
+                            line = proc.stdout.readline()
+                            if not line:
+                                raise RuntimeError("the instance ended after %d pages" % seen)
+                            if line.startswith("Opened "):
+                                seen += 1
+                            elif line.startswith("Could not open"):
+                                raise RuntimeError(line.strip())
+                            if time.perf_counter() > deadline:
+                                raise RuntimeError("only %d of %d pages opened" % (seen, count))
+                    wait_opened(PAGES_AT_ONCE, t + 120)
+                    first = time.perf_counter() - t
+                    t = time.perf_counter()
+                    second = run([zib, "--edition", "Brask"] + pages[PAGES_AT_ONCE:], env=env, timeout=120,
+                                 check=False)
+                    if second.returncode != 0:
+                        raise RuntimeError("the second start ended with %d: %s" % (second.returncode,
+                                                                                  second.stderr[-300:]))
+                    wait_opened(PAGES_AT_ONCE, t + 120)
+                    seconds.append(time.perf_counter() - t)
+                    firsts.append(first)
+                finally:
+                    proc.terminate()
+                    try:
+                        proc.wait(30)
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
+                        proc.wait()
+        f, s = statistics.median(firsts), statistics.median(seconds)
+        table.add(first_row + " (median of %d)" % n, "%.2f s" % f, "target ≤ %.0f s" % PAGES_TARGET_S, "",
+                  yes(f <= PAGES_TARGET_S))
+        table.add(second_row + " (median of %d)" % n, "%.2f s" % s,
+                  "target ≤ %.0f s and ≤ 1.5x the first 40" % PAGES_TARGET_S, "%.2fx" % (s / f),
+                  yes(s <= PAGES_TARGET_S and s <= 1.5 * f))
+    except Exception as e:
+        table.failed(first_row, str(e))
+
 
 def listing_row(table, b, env_home, rounds):
     """A fresh process opening a site folder of 1,000 and 5,000 pages (copies
@@ -734,6 +807,8 @@ def main():
             listing_row(table, b, env_home, args.rounds)
         if "mail" in rows:
             mail_rows(table, b, env_home, args.rounds)
+        if "pages" in rows:
+            pages_rows(table, b, env_home, args.rounds)
         if "paint" in rows:
             paint_row(table, b, env_home, args.rounds)
         if "publish" in rows:

@@ -45,6 +45,7 @@
 #include "platform/Logging.h"
 #include "platform/ParallelWork.h"
 #include "platform/PictureMemory.h"
+#include "platform/StringTables.h"
 #include "app/CommandLine.h"
 #include "app/LocalFileName.h"
 #include "app/QuitRequests.h"
@@ -215,11 +216,15 @@ int handOverCloudSignIn(int argc, char **argv, const QString &address)
 }
 
 // Hands the start over to the edition's running instance, or becomes it.
-// Answers the exit status when this start ends here.
-std::optional<int> handOverOrListen(SingleInstance &instance, const QString &socket, const QList<QByteArray> &handed)
+// Answers the exit status when this start ends here. Where a running
+// instance took the connection but not all of the pages, `handed` keeps
+// those it did not take and `notTaken` says so: this start opens them.
+std::optional<int> handOverOrListen(SingleInstance &instance, const QString &socket, QList<QByteArray> &handed,
+                                    bool *notTaken)
 {
     QTextStream err(stderr);
     const QString name = Bundle::displayName();
+    *notTaken = false;
     if (!SingleInstance::usablePath(socket)) {
         // No instance can be reached there, nor can this one be: it runs on
         // its own.
@@ -230,21 +235,24 @@ std::optional<int> handOverOrListen(SingleInstance &instance, const QString &soc
     const QString display = SingleInstance::currentDisplay();
     instance.setDisplay(display);
     SingleInstance::HandOver handOver;
+    qsizetype taken = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        handOver = SingleInstance::handOver(socket, handed, display);
+        handOver = SingleInstance::handOver(socket, handed, display, 2000, &taken);
         if (handOver.result == SingleInstance::HandOver::Taken)
             return 0;
         if (handOver.result == SingleInstance::HandOver::OtherDisplay) {
-            // Never a second instance beside a live one: it would empty the
-            // first one's received pages.
+            // Never a second instance beside a live one on another display:
+            // its windows would open where this user cannot see them.
             err << "zib: " << name << " is already running on display " << handOver.display
                 << "; use it there, or quit it and start again here" << Qt::endl;
             return 1;
         }
+        if (handOver.result == SingleInstance::HandOver::Refused || taken > 0)
+            break;
         if (attempt == 0 && instance.listen(socket))
             return std::nullopt;
     }
-    if (handOver.result == SingleInstance::HandOver::Unreachable) {
+    if (handOver.result == SingleInstance::HandOver::Unreachable && taken == 0) {
         // Nothing listens there and no socket could be put there: no
         // instance is reachable, and later starts cannot reach this one.
         if (QFileInfo(socket).exists() || QFileInfo(socket).isSymLink())
@@ -255,8 +263,34 @@ std::optional<int> handOverOrListen(SingleInstance &instance, const QString &soc
                 << "); starting without it: later starts cannot hand their pages over to this one" << Qt::endl;
         return std::nullopt;
     }
-    err << "zib: another instance of " << name << " is running and did not answer" << Qt::endl;
-    return 1;
+    // A live instance that does not take the start: its pages are not
+    // dropped; this start opens them on its own (its work folder is its own).
+    handed = handed.mid(taken);
+    *notTaken = true;
+    err << "zib: another instance of " << name << " is running and did not answer; "
+        << (handed.isEmpty() || handed == QList<QByteArray>{QByteArray()} ? "starting on its own"
+                                                                          : "opening the pages here on its own")
+        << Qt::endl;
+    return std::nullopt;
+}
+
+// The alert of a start whose pages the running instance did not take.
+void tellNotHandedOver(const QList<QByteArray> &pages)
+{
+    const QString name = Bundle::displayName();
+    QStringList shown;
+    for (const QByteArray &page : pages)
+        if (!page.isEmpty())
+            shown.append(LocalFileName::shown(page));
+    QString text = StringTables::localized(QStringLiteral("%1 is already running but did not answer this start in "
+                                                          "time, so this start runs on its own beside it."))
+                       .arg(name);
+    if (!shown.isEmpty())
+        text += u'\n'
+                + StringTables::localized(QStringLiteral("These pages open here in windows of their own:")) + u'\n'
+                + shown.join(u'\n');
+    Alert::run(StringTables::localized(QStringLiteral("The running %1 did not answer")).arg(name), text,
+               {StringTables::localized(QStringLiteral("OK"))});
 }
 
 } // namespace
@@ -338,9 +372,12 @@ int main(int argc, char **argv)
     FirstWindowPaint firstWindowPaint(out);
     if (exitWhenShown)
         app.installEventFilter(&firstWindowPaint);
+    bool notTaken = false;
     if (!exitWhenShown && !exitWhenPainted && !emptyPageWindow) {
-        if (const std::optional<int> status = handOverOrListen(instance, socket, handed))
+        if (const std::optional<int> status = handOverOrListen(instance, socket, handed, &notTaken))
             return *status;
+        if (handed == QList<QByteArray>{QByteArray()})
+            handed.clear();
     }
     // Once this start is known to stay.
     const SessionBusInBackground sessionBus;
@@ -351,6 +388,8 @@ int main(int argc, char **argv)
         PagePackage::loadReadersInBackground();
     AlertWindow::install();
     FilePanelWindow::install();
+    if (notTaken)
+        tellNotHandedOver(handed);
     SKTAppDelegate delegate;
     // What needs no font is done while Qt reads the font list.
     delegate.applicationWillFinishLaunching([&] {

@@ -102,6 +102,8 @@ public:
     void dismissWelcomeWindow();
     // Visible windows of the application, panels included.
     static int visibleWindowCount();
+    // Brings back every window Hide (or the user) minimized.
+    static void showHiddenWindows();
 
     // --- Main menu (app/SKTAppDelegate_menus.cpp) ---
     void runAppSpecificMenuSetups();

@@ -4,6 +4,7 @@
 #include "app/SKTAppDelegate.h"
 
 #include "app/LocalFileName.h"
+#include "app/QuitRequests.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
@@ -19,11 +20,13 @@
 #include "site/SiteSession.h"
 #include "window/mail/MailCommands.h"
 #include "window/SKTWindowController.h"
+#include "window/dialogs/ProgressWindow.h"
 #include "window/listing/ZibNSButton.h"
 #include "app/WelcomeWindowController.h"
 #include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -254,15 +257,61 @@ QString unreadableNameText(const QByteArray &name)
 
 } // namespace
 
+void SKTAppDelegate::showHiddenWindows()
+{
+    // Hide leaves the windows minimized, and a window manager without a task
+    // bar offers no way back to them: a later start brings them back as they
+    // were (maximized stays maximized).
+    QWidget *front = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->isMinimized() || qobject_cast<QMenu *>(w))
+            continue;
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        front = w;
+    }
+    if (front && !QApplication::activeWindow()) {
+        front->raise();
+        front->activateWindow();
+    }
+}
+
+namespace {
+
+// From so many pages at once, their opening shows its progress.
+constexpr qsizetype kProgressFromPages = 5;
+// How often a long opening lets the events run.
+constexpr qint64 kEventsEveryMs = 300;
+
+} // namespace
+
 void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
                                        const std::function<void(const QByteArray &, bool)> &opened)
 {
+    showHiddenWindows();
     // Pages draw in the bundle's fonts.
     DataCentre::ensureFontData();
     const bool outermost = !m_heldAlerts;
     if (outermost)
         m_heldAlerts.emplace();
+    // Many pages at once show how far the opening is.
+    qsizetype pages = 0;
+    for (const QByteArray &argument : arguments)
+        pages += argument.isEmpty() ? 0 : 1;
+    const bool showsProgress = outermost && pages >= kProgressFromPages && !ProgressIndicatorWindowController::current();
+    if (showsProgress)
+        DataCentre::showProgressIndicator();
+    qsizetype done = 0;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (const QByteArray &argument : arguments) {
+        if (showsProgress) {
+            DataCentre::updateProgressBar(
+                int(done), int(pages),
+                StringTables::localized(QStringLiteral("Opening %1")).arg(QFileInfo(LocalFileName::shown(argument)).fileName()));
+            if (ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current())
+                progress->raise();
+        }
         bool ok = false;
         if (!LocalFileName::readable(argument))
             refuseOpening(StringTables::localized(QStringLiteral("The page could not be opened")),
@@ -271,7 +320,21 @@ void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
             ok = openHandedOver(QFile::decodeName(argument));
         if (opened)
             opened(argument, ok);
+        done += argument.isEmpty() ? 0 : 1;
+        // Now and then between pages the windows opened so far lay out and
+        // paint, the progress shows and a later start is answered. It also
+        // keeps the toolkit's queue of posted events short: every widget
+        // that goes looks through it, so a queue grown over many pages would
+        // make each page cost more.
+        if (done < pages && sinceEvents.elapsed() >= kEventsEveryMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceEvents.start();
+        }
+        if (QuitRequests::ended())
+            break;
     }
+    if (showsProgress)
+        DataCentre::dismissProgressIndicator();
     if (outermost) {
         const QList<OpeningAlert> alerts = *m_heldAlerts;
         m_heldAlerts.reset();

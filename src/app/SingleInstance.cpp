@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -23,7 +24,11 @@
 // otherwise load at every start for this alone.
 namespace {
 
-constexpr int kMaxArgumentBytes = 64 * 1024;
+// What one start may hand over in one message, line breaks included.
+constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+// Connections kept at once, and how long one may take to send its message.
+constexpr qsizetype kMaxConnections = 32;
+constexpr int kIdleMs = 3000;
 
 bool addressFor(const QString &path, sockaddr_un *address)
 {
@@ -121,6 +126,24 @@ constexpr char kDisplayLine[] = "@display ";
 constexpr char kCountLine[] = "@count ";
 constexpr qsizetype kMaxArguments = 100000;
 
+// An absolute path, an address ("scheme:...") or empty. A relative path
+// would name another file here than in the start that sent it.
+bool handOverArgumentAccepted(const QByteArray &argument)
+{
+    if (argument.isEmpty() || argument.startsWith('/'))
+        return true;
+    const qsizetype colon = argument.indexOf(':');
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (colon < 2 || !letter(argument.at(0)))
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const char c = argument.at(i);
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
 // ":0.0" and ":0" are one display.
 QString displayKey(const QString &display)
 {
@@ -176,22 +199,14 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
     return handOver(path, QList<QByteArray>{QFile::encodeName(argument)}, display, timeoutMs);
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QList<QByteArray> &arguments,
-                                                  const QString &display, int timeoutMs)
+namespace {
+
+SingleInstance::HandOver handOverMessage(const QString &path, const QByteArray &out, const QElapsedTimer &timer,
+                                         int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
     const int s = connectTo(path, timer, timeoutMs);
     if (s < 0)
-        return {HandOver::Unreachable, {}};
-    QByteArray out;
-    if (!display.isEmpty())
-        out += kDisplayLine + display.toUtf8() + '\n';
-    const QList<QByteArray> handed = arguments.isEmpty() ? QList<QByteArray>{QByteArray()} : arguments;
-    if (handed.size() != 1)
-        out += kCountLine + QByteArray::number(handed.size()) + '\n';
-    for (const QByteArray &argument : handed)
-        out += handOverLineOf(argument) + '\n';
+        return {SingleInstance::HandOver::Unreachable, {}};
     qsizetype sent = 0;
     while (sent < out.size()) {
         const ssize_t n = ::send(s, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
@@ -204,7 +219,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QLi
             break;
         }
     }
-    // The running instance answers once it has the argument.
+    // The running instance answers once it has the arguments.
     QByteArray answer;
     while (sent == out.size() && !answer.contains('\n')) {
         char buffer[64];
@@ -217,10 +232,56 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QLi
     ::close(s);
     const QByteArray line = answer.left(answer.indexOf('\n')).trimmed();
     if (line == "ok")
-        return {HandOver::Taken, {}};
+        return {SingleInstance::HandOver::Taken, {}};
+    if (line == "refused")
+        return {SingleInstance::HandOver::Refused, {}};
     if (line.startsWith("elsewhere "))
-        return {HandOver::OtherDisplay, QString::fromUtf8(line.mid(10))};
-    return {HandOver::NoAnswer, {}};
+        return {SingleInstance::HandOver::OtherDisplay, QString::fromUtf8(line.mid(10))};
+    return {SingleInstance::HandOver::NoAnswer, {}};
+}
+
+} // namespace
+
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QList<QByteArray> &arguments,
+                                                  const QString &display, int timeoutMs, qsizetype *taken)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray head;
+    if (!display.isEmpty())
+        head += kDisplayLine + display.toUtf8() + '\n';
+    const QList<QByteArray> handed = arguments.isEmpty() ? QList<QByteArray>{QByteArray()} : arguments;
+    if (taken)
+        *taken = 0;
+    // As many arguments in each message as fit.
+    HandOver result;
+    for (qsizetype first = 0; first < handed.size();) {
+        QByteArray lines;
+        qsizetype next = first;
+        while (next < handed.size()) {
+            const QByteArray line = handOverLineOf(handed.at(next)) + '\n';
+            const qsizetype count = next + 1 - first;
+            const qsizetype countLine = count == 1 ? 0 : qsizetype(sizeof kCountLine) + 12;
+            if (count > 1 && head.size() + countLine + lines.size() + line.size() > kMaxMessageBytes)
+                break;
+            lines += line;
+            ++next;
+        }
+        QByteArray out = head;
+        if (next - first != 1)
+            out += kCountLine + QByteArray::number(next - first) + '\n';
+        out += lines;
+        // The first message gets the whole time; each later one as long again.
+        if (first > 0)
+            timer.start();
+        result = handOverMessage(path, out, timer, timeoutMs);
+        if (result.result != HandOver::Taken)
+            return result;
+        first = next;
+        if (taken)
+            *taken = first;
+    }
+    return result;
 }
 
 bool SingleInstance::listen(const QString &path)
@@ -272,6 +333,10 @@ bool SingleInstance::listen(const QString &path)
     }
     m_server = s;
     m_path = path;
+    m_spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    m_sweep = new QTimer(this);
+    m_sweep->setInterval(kIdleMs / 3);
+    connect(m_sweep, &QTimer::timeout, this, &SingleInstance::sweep);
     m_acceptor = new QSocketNotifier(s, QSocketNotifier::Read, this);
     connect(m_acceptor, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
@@ -281,14 +346,64 @@ void SingleInstance::accept()
 {
     for (;;) {
         const int c = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (c < 0)
-            return;
+        if (c < 0) {
+            if (errno == EINTR)
+                continue;
+            // Out of files: the waiting connection is taken with the spare
+            // one and closed, or the listener would stay readable and this
+            // would run again at once, for ever.
+            if ((errno == EMFILE || errno == ENFILE) && m_spare >= 0) {
+                ::close(m_spare);
+                const int taken = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC);
+                if (taken >= 0)
+                    ::close(taken);
+                m_spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                continue;
+            }
+            break;
+        }
+        // A full table makes room by closing the connection that has waited
+        // longest: one that sends nothing never keeps a start out.
+        if (m_clients.size() >= kMaxConnections) {
+            int oldest = -1;
+            qint64 longest = -1;
+            for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
+                const qint64 waited = it->since.elapsed();
+                if (waited > longest) {
+                    longest = waited;
+                    oldest = it.key();
+                }
+            }
+            drop(oldest);
+        }
         auto *notifier = new QSocketNotifier(c, QSocketNotifier::Read, this);
         Client client;
         client.notifier = notifier;
+        client.since.start();
         m_clients.insert(c, client);
         connect(notifier, &QSocketNotifier::activated, this, [this, c] { readFrom(c); });
+        // What came with the connection is read now: a start sends its
+        // message at once.
+        readFrom(c);
     }
+    if (!m_clients.isEmpty() && !m_sweep->isActive())
+        m_sweep->start();
+}
+
+void SingleInstance::sweep()
+{
+    // A message still waiting is read before its connection is judged: the
+    // instance may have been busy past the deadline.
+    for (const int socket : m_clients.keys()) {
+        const auto client = m_clients.constFind(socket);
+        if (client != m_clients.cend() && client->since.elapsed() >= kIdleMs)
+            readFrom(socket);
+        const auto still = m_clients.constFind(socket);
+        if (still != m_clients.cend() && still->since.elapsed() >= kIdleMs)
+            drop(socket);
+    }
+    if (m_clients.isEmpty())
+        m_sweep->stop();
 }
 
 void SingleInstance::readFrom(int socket)
@@ -300,6 +415,13 @@ void SingleInstance::readFrom(int socket)
         char buffer[4096];
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
         if (n > 0) {
+            client->size += n;
+            // One message holds at most so much, whatever its lines.
+            if (client->size > kMaxMessageBytes) {
+                qCInfo(lcPlatform) << "a start's hand-over is longer than" << kMaxMessageBytes << "bytes: refused";
+                refuse(socket);
+                return;
+            }
             client->received.append(buffer, n);
             for (qsizetype end = client->received.indexOf('\n'); end >= 0; end = client->received.indexOf('\n')) {
                 const QByteArray line = client->received.left(end);
@@ -317,7 +439,13 @@ void SingleInstance::readFrom(int socket)
                     }
                     continue;
                 }
-                client->arguments.append(QByteArray::fromPercentEncoding(line));
+                const QByteArray argument = QByteArray::fromPercentEncoding(line);
+                if (!handOverArgumentAccepted(argument)) {
+                    qCInfo(lcPlatform) << "a start handed over a relative path: refused";
+                    refuse(socket);
+                    return;
+                }
+                client->arguments.append(argument);
                 if (client->arguments.size() < client->expected)
                     continue;
                 // A window shown on another display is one the user there
@@ -335,10 +463,6 @@ void SingleInstance::readFrom(int socket)
                 Q_EMIT received(arguments);
                 return;
             }
-            if (client->received.size() > kMaxArgumentBytes) {
-                drop(socket);
-                return;
-            }
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -348,6 +472,12 @@ void SingleInstance::readFrom(int socket)
             return;
         }
     }
+}
+
+void SingleInstance::refuse(int socket)
+{
+    ::send(socket, "refused\n", 8, MSG_NOSIGNAL);
+    drop(socket);
 }
 
 void SingleInstance::drop(int socket)
@@ -367,6 +497,11 @@ void SingleInstance::close()
     if (m_server >= 0) {
         delete m_acceptor;
         m_acceptor = nullptr;
+        delete m_sweep;
+        m_sweep = nullptr;
+        if (m_spare >= 0)
+            ::close(m_spare);
+        m_spare = -1;
         ::close(m_server);
         m_server = -1;
         // Only our own socket goes: a later instance may have taken the name.

@@ -3,6 +3,7 @@
 // folders or addresses to the running one over a local socket in the
 // user's runtime folder, and ends.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 class QSocketNotifier;
+class QTimer;
 
 class SingleInstance : public QObject
 {
@@ -30,18 +32,24 @@ public:
     // The same from a start on `display` (empty: any). An instance whose
     // windows are on another display takes nothing and names its own.
     // Unreachable: nothing listens at `path` (or it is no socket at all);
-    // NoAnswer: something took the connection but did not answer.
+    // NoAnswer: something took the connection but did not answer;
+    // Refused: the instance turned the message away (too long, or a
+    // relative path in it).
     struct HandOver
     {
-        enum Result { Taken, OtherDisplay, NoAnswer, Unreachable } result = Unreachable;
+        enum Result { Taken, OtherDisplay, NoAnswer, Unreachable, Refused } result = Unreachable;
         QString display; // the running instance's, for OtherDisplay
     };
     static HandOver handOver(const QString &path, const QString &argument, const QString &display,
                              int timeoutMs = 2000);
     // Every argument of one start at once, each as the file system's bytes
-    // (a file name need not be text): taken whole or not at all.
+    // (a file name need not be text): taken whole or not at all. The
+    // instance takes at most 64 KB in one message: more is handed over in
+    // several, one after the other, and what follows a message that was
+    // not taken is not sent.
+    // `taken` (when given) tells how many of the arguments the instance took.
     static HandOver handOver(const QString &path, const QList<QByteArray> &arguments, const QString &display,
-                             int timeoutMs = 2000);
+                             int timeoutMs = 2000, qsizetype *taken = nullptr);
     // The display this process's windows go to ("" when it has none), as
     // later starts compare it.
     static QString currentDisplay();
@@ -61,16 +69,24 @@ Q_SIGNALS:
 private:
     void close();
     void accept();
+    void sweep();
     void readFrom(int socket);
+    void refuse(int socket);
     void drop(int socket);
 
     int m_server = -1;
     QString m_path;
     QString m_display;
     QSocketNotifier *m_acceptor = nullptr;
+    // Closes connections that sent no whole message in time.
+    QTimer *m_sweep = nullptr;
+    // Kept open to take and close a connection when the process is out of files.
+    int m_spare = -1;
     struct Client
     {
         QSocketNotifier *notifier = nullptr;
+        QElapsedTimer since; // accepted
+        qsizetype size = 0;  // bytes received
         QByteArray received;
         QString display;
         qsizetype expected = 1; // the arguments this start hands over

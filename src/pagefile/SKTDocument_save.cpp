@@ -141,11 +141,15 @@ void SKTDocument::rememberTextsAsOpened(const QString &storedText, bool underAno
 
 void SKTDocument::takeTextsAsOpened()
 {
-    const bool responsive = EditionSettings::shared().responsiveMode;
-    // A first generation fills in what the page lacked (a record's title is
-    // made from fields this edition names), and a save compares a later one:
-    // the second is the page as this edition keeps it.
-    generatePageTexts(responsive);
+    const EditionSettings &edition = EditionSettings::shared();
+    const bool responsive = edition.responsiveMode;
+    // In the record editions a first generation fills in what the page
+    // lacked (a record's title is made from the fields this edition names),
+    // and a save compares a later one: the second is the page as this
+    // edition keeps it. Elsewhere one generation serves: a large page opens
+    // without being generated twice.
+    if (!edition.recordFieldNames.isEmpty())
+        generatePageTexts(responsive);
     m_textsAsOpened = fingerprintOf(generatePageTexts(responsive));
 }
 

@@ -799,6 +799,10 @@ void SKTWindowController::changeEvent(QEvent *event)
             // Page questions of the graphics go to the active window's page.
             PageContext::setCurrent(this);
             EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
+            if (m_sideBarStale) {
+                m_sideBarStale = false;
+                switchSideBarView();
+            }
         } else {
             windowDidResignMain();
         }

@@ -737,6 +737,9 @@ private:
     QPointer<QWidget> m_colorView;
     QPointer<QWidget> m_effectsView;
     QList<QPointer<DragIconView>> m_dragIconViews;
+    // Another page was read while this window was in the background: its
+    // side bar is rebuilt when it is active again.
+    bool m_sideBarStale = false;
     QList<QPointer<FormatIconView>> m_formatIconViews;
     QList<QPointer<FormatIconView>> m_layerIconViews;
     SKTCanvasContextMenu *m_canvasMenu = nullptr;

@@ -201,9 +201,17 @@ void SKTWindowController::observeNotifications()
         if (viewsHold(m_layerIconViews, n.object))
             clearLayerListingIcons();
     });
-    nc.addObserver(QStringLiteral("refreshInspectorPanel"), this, [this](const NotificationCenter::Notification &) {
-        if (EditionSettings::shared().dragAndDropEditor)
-            switchSideBarView();
+    nc.addObserver(QStringLiteral("refreshInspectorPanel"), this, [this](const NotificationCenter::Notification &n) {
+        if (!EditionSettings::shared().dragAndDropEditor)
+            return;
+        // Another page's read is taken up once this window is active again:
+        // rebuilt at once, every open would cost more with every window open.
+        if (n.object && n.object != m_document.get() && !isActiveWindow()) {
+            m_sideBarStale = true;
+            return;
+        }
+        m_sideBarStale = false;
+        switchSideBarView();
     });
 }
 

@@ -11,10 +11,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QElapsedTimer>
+#include <QProcess>
+
 #include <atomic>
 #include <cstring>
+#include <iostream>
 #include <thread>
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -89,9 +95,9 @@ TEST(SingleInstance, TakesOverAGoneInstancesSocketAndRefusesALiveOne)
     // An argument that never ends is dropped, and the instance goes on answering.
     EXPECT_FALSE(handOffWhileServing(path, QString(70 * 1024, QLatin1Char('x')).append(QLatin1Char('\n'))));
     EXPECT_EQ(received.size(), 2);
-    EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("after")));
+    EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("/tmp/after")));
     ASSERT_EQ(received.size(), 3);
-    EXPECT_EQ(received.at(2).at(0).value<QList<QByteArray>>(), QList<QByteArray>{QByteArray("after")});
+    EXPECT_EQ(received.at(2).at(0).value<QList<QByteArray>>(), QList<QByteArray>{QByteArray("/tmp/after")});
 }
 
 TEST(SingleInstance, ItsSocketGoesWithIt)
@@ -196,4 +202,210 @@ TEST(SingleInstance, EveryPageOfAStartIsHandedOverAtOnceInItsOrder)
     EXPECT_TRUE(handOffWhileServing(path, QList<QByteArray>{}));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.takeFirst().at(0).value<QList<QByteArray>>(), QList<QByteArray>{QByteArray()});
+}
+
+namespace {
+
+// A connected socket to `path` that sends `bytes` (maybe none) and then
+// waits; -1 when it cannot connect.
+int connectAndSend(const QString &path, const QByteArray &bytes)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(s);
+        return -1;
+    }
+    if (!bytes.isEmpty())
+        (void)::send(s, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    return s;
+}
+
+// What the instance answers on `socket` (empty when it closes without a
+// word) and whether it closed it within `ms`, while this thread runs the
+// events.
+struct Answer
+{
+    QByteArray text;
+    bool closed = false;
+};
+Answer answerOn(int socket, int ms)
+{
+    Answer answer;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QTest::qWait(10);
+        pollfd p{socket, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            answer.text.append(buffer, n);
+            continue;
+        }
+        answer.closed = n == 0 || (n < 0 && errno != EAGAIN);
+        if (answer.closed)
+            break;
+    }
+    ::close(socket);
+    return answer;
+}
+
+// This thread's processor time, in milliseconds.
+double threadProcessorMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+           + usage.ru_stime.tv_usec / 1e3;
+}
+
+} // namespace
+
+// What a start may not hand over is refused with an answer, and the
+// instance goes on answering: a relative path (it would name another file
+// here), a message over 64 KB however short its lines, a count without its
+// arguments that never comes, and a connection that sends nothing, closed
+// after a few seconds.
+TEST(SingleInstance, WhatCannotBeTakenIsRefusedAndSilentConnectionsClose)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+    QByteArray manyLines = "@count 4000\n";
+    for (int i = 0; i < 4000; ++i)
+        manyLines += "/tmp/" + QByteArray::number(i).rightJustified(12, '0') + ".qmt\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray sent;
+        QByteArray answer; // "" closed without a word
+        int withinMs;
+    };
+    const QList<Case> cases{
+        {"a relative path", "page.qmt\n", "refused\n", 1000},
+        {"a relative path after an absolute one", "@count 2\n/tmp/a.qmt\nsub/b.qmt\n", "refused\n", 1000},
+        {"a message over 64 KB of short lines", manyLines, "refused\n", 1000},
+        {"nothing at all", {}, {}, 6000},
+        {"a message that never ends", "@count 3\n/tmp/a.qmt\n", {}, 6000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int s = connectAndSend(path, c.sent);
+        ASSERT_GE(s, 0);
+        QElapsedTimer t;
+        t.start();
+        const Answer answer = answerOn(s, testsupport::scaledMs(c.withinMs));
+        EXPECT_TRUE(answer.closed);
+        EXPECT_EQ(answer.text, c.answer);
+        if (c.answer.isEmpty()) {
+            // Not at once: a start may take a moment to send.
+            EXPECT_GE(t.elapsed(), 1500);
+        }
+        EXPECT_TRUE(received.isEmpty());
+    }
+    // A relative path is refused where it is sent, too.
+    std::atomic<int> result{-1};
+    std::thread other([&] {
+        result = SingleInstance::handOver(path, QList<QByteArray>{"/tmp/a.qmt", "b.qmt"}, QString()).result;
+    });
+    while (result < 0)
+        QTest::qWait(5);
+    other.join();
+    EXPECT_EQ(result, SingleInstance::HandOver::Refused);
+    EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("/tmp/after.qmt")));
+    EXPECT_EQ(received.size(), 1);
+}
+
+// A start of more than 64 KB of names crosses in several messages, every
+// name in its order.
+TEST(SingleInstance, AStartOfManyLongNamesIsHandedOverWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+    QList<QByteArray> names;
+    for (int i = 0; i < 300; ++i)
+        names.append("/tmp/" + QByteArray(600, 'a' + i % 26) + QByteArray::number(i) + ".qmt");
+    EXPECT_TRUE(handOffWhileServing(path, names));
+    QList<QByteArray> got;
+    for (const QList<QVariant> &signal : received)
+        got += signal.at(0).value<QList<QByteArray>>();
+    EXPECT_GE(received.size(), 3);
+    EXPECT_EQ(got, names);
+}
+
+// Thousands of connections that send nothing, from another process (as many
+// as its file limit lets it hold, up to 20,000), neither keep a start out
+// nor keep the instance busy: the start is taken within a second and the
+// instance idles.
+TEST(SingleInstance, ThousandsOfSilentConnectionsNeitherKeepAStartOutNorKeepTheInstanceBusy)
+{
+    ZIB_REQUIRE_PROGRAM("python3");
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+    // Connects as often as it can and holds every connection it made; says
+    // how many, then waits until its input closes.
+    const QString script = QStringLiteral(R"(
+import resource, socket, sys, time
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+want = 20000 if hard == resource.RLIM_INFINITY else min(20000, hard)
+resource.setrlimit(resource.RLIMIT_NOFILE, (want, hard))
+held = []
+end = time.monotonic() + 30
+try:
+    while len(held) < want - 16 and time.monotonic() < end:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.setblocking(False)
+        while True:
+            try:
+                s.connect(sys.argv[1])
+                break
+            except BlockingIOError:  # the listener's queue is full
+                time.sleep(0.0005)
+                if time.monotonic() > end:
+                    raise
+        held.append(s)
+except OSError:
+    pass
+print(len(held), flush=True)
+sys.stdin.read()
+)");
+    QProcess flood;
+    flood.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    ASSERT_TRUE(testsupport::waitStarted(flood, QStringLiteral("python3")));
+    QByteArray line;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        line += flood.readAllStandardOutput();
+        return line.contains('\n') || flood.state() != QProcess::Running;
+    }, testsupport::scaledMs(60000)));
+    const int held = line.trimmed().toInt();
+    ASSERT_GE(held, 900) << "the flood made only " << line.constData();
+    std::cout << "connections made: " << held << std::endl;
+
+    // A start now.
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("/tmp/page.qmt")));
+    EXPECT_LE(t.elapsed(), testsupport::scaledMs(1000));
+    EXPECT_EQ(received.size(), 1);
+
+    // Idle while they wait: the events of a second take little processor time.
+    const double before = threadProcessorMs();
+    QTest::qWait(1000);
+    EXPECT_LE(threadProcessorMs() - before, 100.0);
+    flood.closeWriteChannel();
+    ASSERT_TRUE(flood.waitForFinished(testsupport::scaledMs(20000)));
 }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <iostream>
+
 #include <unistd.h>
 
 namespace {
@@ -264,4 +266,195 @@ TEST_F(StartHandOverTest, APageNamedTwiceOpensOnceAndAnEmptyFolderIsToldAfterThe
         EXPECT_EQ(app.state(), QProcess::Running);
         testsupport::stopProcess(app);
     }
+}
+
+namespace {
+
+// The same on a screen a window manager manages, as a user's desktop.
+class StartHandOverManagedTest : public StartHandOverTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StartHandOverTest::SetUp();
+        ZIB_REQUIRE_PROGRAM("openbox");
+        manager.setProcessEnvironment(env);
+        manager.setStandardOutputFile(root + QStringLiteral("/openbox.log"));
+        manager.setStandardErrorFile(root + QStringLiteral("/openbox.log"), QIODevice::Append);
+        // openbox runs its start-up command once it manages the screen.
+        const QString managing = root + QStringLiteral("/managing");
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                  QStringLiteral("touch '%1'").arg(managing)});
+        ASSERT_TRUE(testsupport::waitStarted(manager, QStringLiteral("openbox")));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(managing) || manager.state() != QProcess::Running; }, 20000));
+        ASSERT_TRUE(QFileInfo::exists(managing)) << testsupport::readFile(root + QStringLiteral("/openbox.log")).toStdString();
+    }
+    void TearDown() override
+    {
+        testsupport::stopProcess(app);
+        testsupport::stopProcess(manager);
+        StartHandOverTest::TearDown();
+    }
+    QProcess manager;
+};
+
+} // namespace
+
+// Hide (Ctrl+H) leaves no window shown; a later start brings every one of
+// them back, in the shop edition (its settings window) and with pages open.
+TEST_P(StartHandOverManagedTest, AStartAfterHideShowsTheWindowsAgain)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    const QString edition = QString::fromLatin1(GetParam());
+    const bool shop = edition == QLatin1String("Thrisk");
+    const QByteArrayList pages = shop ? QByteArrayList{} : redPages(root + QStringLiteral("/docs"), {"A", "B"}, QStringLiteral("qmt"));
+    ASSERT_NO_FATAL_FAILURE(startEdition(edition, pages));
+    for (const QByteArray &page : pages) {
+        ASSERT_TRUE(waitForOutput(started, "Opened " + page, 60000)) << started.constData();
+    }
+    const int expected = shop ? 1 : 2;
+    ASSERT_TRUE(waitFor([&] { return visibleWindows(QStringLiteral(".")).size() >= expected; }, 30000));
+    const QStringList shown = visibleWindows(QStringLiteral("."));
+
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.last()});
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+h")});
+    EXPECT_TRUE(waitFor([&] { return visibleWindows(QStringLiteral(".")).isEmpty(); }, 10000))
+        << visibleWindows(QStringLiteral(".")).join(u' ').toStdString();
+
+    EXPECT_EQ(secondStart(edition, {}), 0);
+    QStringList back;
+    EXPECT_TRUE(waitFor([&] {
+        back = visibleWindows(QStringLiteral("."));
+        for (const QString &w : shown)
+            if (!back.contains(w))
+                return false;
+        return true;
+    }, 10000)) << "shown before: " << shown.join(u' ').toStdString() << "; now: " << back.join(u' ').toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StartHandOverManagedTest, ::testing::Values("Thrisk", "Brask"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+// Thousands of connections that send nothing (as many as the flood's file
+// limit lets it hold, up to 20,000) neither keep a start out nor keep the
+// instance busy: the start is handed over at once and the instance idles.
+TEST_F(StartHandOverTest, SilentConnectionsByTheThousandKeepNoStartOut)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("python3");
+    const QByteArrayList pages = redPages(root + QStringLiteral("/docs"), {"A"}, QStringLiteral("qmt"));
+    startBrask();
+    const QString socket = runtime + QStringLiteral("/zib-org.zib.brask.socket");
+    ASSERT_TRUE(QFileInfo::exists(socket));
+    const QString script = QStringLiteral(R"(
+import resource, socket, sys, time
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+want = 20000 if hard == resource.RLIM_INFINITY else min(20000, hard)
+resource.setrlimit(resource.RLIMIT_NOFILE, (want, hard))
+held = []
+end = time.monotonic() + 30
+try:
+    while len(held) < want - 16 and time.monotonic() < end:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.setblocking(False)
+        while True:
+            try:
+                s.connect(sys.argv[1])
+                break
+            except BlockingIOError:
+                time.sleep(0.0005)
+                if time.monotonic() > end:
+                    raise
+        held.append(s)
+except OSError:
+    pass
+print(len(held), flush=True)
+sys.stdin.read()
+)");
+    QProcess flood;
+    flood.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, socket});
+    ASSERT_TRUE(testsupport::waitStarted(flood, QStringLiteral("python3")));
+    QByteArray line;
+    ASSERT_TRUE(waitFor([&] {
+        flood.waitForReadyRead(100);
+        line += flood.readAllStandardOutput();
+        return line.contains('\n') || flood.state() != QProcess::Running;
+    }, 60000));
+    EXPECT_GE(line.trimmed().toInt(), 900) << line.constData();
+
+    // The instance idles while they wait: a second of it takes little processor time.
+    const auto processorTicks = [&] {
+        const QStringList fields =
+            QString::fromLatin1(testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(app.processId())))
+                .section(u')', -1).split(u' ', Qt::SkipEmptyParts);
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
+    };
+    const long long before = processorTicks();
+    QThread::msleep(1000);
+    EXPECT_LE(processorTicks() - before, ::sysconf(_SC_CLK_TCK) / 5) << "the instance is busy";
+
+    // A start now is handed over, within a second of its own start.
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(secondStart(QStringLiteral("Brask"), pages), 0);
+    const qint64 handedMs = t.elapsed();
+    EXPECT_TRUE(waitForOutput(started, "Opened " + pages[0], 20000)) << started.constData();
+    std::cout << "the start was handed over in " << handedMs << " ms" << std::endl;
+    EXPECT_LE(handedMs, testsupport::scaledMs(2000));
+    flood.closeWriteChannel();
+    flood.waitForFinished(testsupport::scaledMs(10000));
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// Something answers at the socket but never takes the start (a hung
+// instance): the start says so in an alert, then opens its pages itself
+// rather than dropping them.
+TEST_F(StartHandOverTest, AStartThatIsNotTakenSaysSoAndOpensItsPagesItself)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("python3");
+    const QByteArrayList pages = redPages(root + QStringLiteral("/docs"), {"A", "B"}, QStringLiteral("qmt"));
+    const QString socket = runtime + QStringLiteral("/zib-org.zib.brask.socket");
+    // Takes every connection and reads it, answering nothing.
+    const QString script = QStringLiteral(R"(
+import os, socket, sys, threading
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1])
+s.listen(16)
+print("listening", flush=True)
+held = []
+def serve():
+    while True:
+        c, _ = s.accept()
+        held.append(c)
+        c.recv(65536)
+threading.Thread(target=serve, daemon=True).start()
+sys.stdin.read()
+)");
+    QProcess hung;
+    hung.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, socket});
+    ASSERT_TRUE(hung.waitForReadyRead(testsupport::scaledMs(20000)));
+
+    launch(app, QStringLiteral("Brask"), pages);
+    ASSERT_TRUE(testsupport::waitStarted(app, QStringLiteral("the application")));
+    QByteArray errors;
+    EXPECT_TRUE(waitFor([&] {
+        app.waitForReadyRead(100);
+        errors += app.readAllStandardError();
+        return errors.contains("did not answer") || app.state() != QProcess::Running;
+    }, 30000)) << errors.constData();
+    EXPECT_TRUE(errors.contains("opening the pages here on its own")) << errors.constData();
+    // The alert, named after the program, waits for its answer.
+    QStringList alert;
+    EXPECT_TRUE(waitFor([&] { alert = visibleWindows(QStringLiteral("^Brask$")); return !alert.isEmpty(); }, 20000));
+    ASSERT_FALSE(alert.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert.first()});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    for (const QByteArray &page : pages) {
+        EXPECT_TRUE(waitForOutput(started, "Opened " + page, 60000)) << started.constData();
+    }
+    EXPECT_EQ(app.state(), QProcess::Running);
+    hung.closeWriteChannel();
+    hung.waitForFinished(testsupport::scaledMs(5000));
 }
