@@ -7,6 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "edition/WrittenImageFiles.h"
 #include "model/OriginalPictureBytes.h"
+#include "model/PictureFileRead.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -19,6 +20,7 @@
 #include "platform/PictureMemory.h"
 #include "platform/UserDefaults.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -266,8 +268,17 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
     if (!widerThanMaxSize(pixelSize))
         data = OriginalPictureBytes::of(fileBytes, imageIn).fitting(imageIn, type);
     if (data.isEmpty()) {
-        // A reduced copy is encoded from its full picture, decoded for this write only.
-        QImage full = reduced ? OriginalPictureBytes::decoded(fileBytes) : QImage();
+        // A reduced copy is encoded from its full picture, decoded for this
+        // write only and no larger than the original is written.
+        QImage full;
+        if (reduced) {
+            QByteArray copy = fileBytes;
+            QBuffer buffer(&copy);
+            if (buffer.open(QIODevice::ReadOnly))
+                full = picturefile::read(&buffer, widerThanMaxSize(pixelSize) ? QSize(maxImageSize(), INT_MAX)
+                                                                              : QSize())
+                           .picture;
+        }
         const QImage image = originalAtMostMaxSize(full.isNull() ? imageIn : full, type, pixelSize);
         full = QImage();
         // convertToFormat hands back the picture itself when it is RGB32 already.
@@ -292,9 +303,21 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
 {
     const QString name = getNextImageName();
     QString error;
-    const bool reduced = s.imageReduced && !s.originalData.isEmpty();
+    // A copy read reduced from a file: the file's bytes only while its
+    // original is written.
+    const bool fromFile = s.imageReduced && s.originalData.isEmpty() && !s.sourceFile.isEmpty();
+    QByteArray fileBytes = s.originalData;
+    if (fromFile) {
+        QFile file(s.sourceFile);
+        if (!file.open(QIODevice::ReadOnly) || (fileBytes = file.readAll()).isEmpty()) {
+            alertOriginalNotWritten(file.errorString());
+            return nullptr;
+        }
+    }
+    const bool reduced = s.imageReduced && !fileBytes.isEmpty();
     const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error,
-                                               s.originalData, reduced);
+                                               fileBytes, reduced);
+    fileBytes = QByteArray();
     // A picture whose named original is missing would publish without it.
     if (!original.isEmpty() && !error.isEmpty()) {
         alertOriginalNotWritten(error);
@@ -338,6 +361,8 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
         d.insert(QStringLiteral("originalImageData"), s.originalData);
     if (reduced)
         d.insert(QStringLiteral("reducedContents"), QStringLiteral("1"));
+    if (fromFile)
+        d.insert(QStringLiteral("fullPicturePath"), original.isEmpty() ? s.sourceFile : original);
     d.insert(QStringLiteral("groupNumber"), fmtInt(s.groupNumber));
     d.insert(QStringLiteral("borderStyle"), s.borderStyle);
     d.insert(QStringLiteral("borderWidth"), fmtInt(s.borderWidth));
