@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -103,6 +104,8 @@ void readPlaced(PictureJob &job)
 // Pictures read ahead of the one being placed: each may be decoded whole
 // (a PNG) for a moment.
 constexpr int kReadAhead = 2;
+// How long the window goes without its events while pictures go in.
+constexpr int kPumpMs = 100;
 
 } // namespace
 
@@ -137,11 +140,22 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
         startRead(i);
     int offset = 0;
     bool placed = false;
+    QElapsedTimer sincePump;
+    sincePump.start();
     qsizetype i = 0;
     for (; i < paths.size(); ++i) {
         PictureJob &job = *jobs.at(i);
-        while (!job.done.tryAcquire(1, many ? 30 : -1))
+        // Paints, timers and the progress go on between pictures, a few
+        // times a second (a paint draws every picture placed so far); what
+        // the user types or clicks waits until all are in.
+        if (many && sincePump.elapsed() >= kPumpMs) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePump.restart();
+        }
+        while (!job.done.tryAcquire(1, many ? kPumpMs : -1)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePump.restart();
+        }
         startRead(i + kReadAhead);
         const QString &path = job.path;
         if (many)
