@@ -50,7 +50,11 @@ Rows and their peers:
               (`gdbus call ... org.zib.Document.Insert images`), then Save, in
               HTML Zib Pro and in Hierra Pro: the time from the first insert
               to the end of the save and the peak resident memory (VmHWM) of
-              the program, one fresh process a round (at most 600 MB);
+              the program, one fresh process a round (at most 600 MB); and
+              200 of them (the 20, each ten times) chosen at once in Add New >
+              Photo... of a Hierra Pro page, then File > Save (bench_e2e
+              --insert-photos): time, the longest the window went without
+              its events, and the peak (at most 1 GB);
   extra       20 distinct camera photos into a photo grid, and the gallery
               HTML of 10,000 paths (no photo read: a cost per page written,
               not per photo), reported.
@@ -807,6 +811,41 @@ def photos_rows(table, b, env_home, rounds):
                           mib(m), "target ≤ 600 MB (%.0f MiB)" % (600e6 / 2**20), "", yes(m * 2**20 <= 600e6))
             except Exception as e:
                 table.failed(row, str(e))
+    row = ("200 camera photos of 4000×3000 chosen at once in Add New › Photo… of a Hierra Pro page, then File › Save: "
+           "from the menu choice to the end of the save (median of %d processes)" % rounds)
+    try:
+        page = os.path.join(b, "resources", "orgchart_templates", "blank", "Blank.pressvane")
+        secs, peaks, stills = [], [], []
+        for _ in range(rounds):
+            with tempfile.TemporaryDirectory(prefix="zibaddnew-") as root:
+                folder = os.path.join(root, "photos")
+                os.makedirs(folder)
+                for i in range(200):
+                    shutil.copy(distinct[i % len(distinct)], os.path.join(folder, "IMG_%d.jpg" % (8000 + i)))
+                copy = os.path.join(root, "Photos.pressvane")
+                shutil.copy(page, copy)
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, out = timed([os.path.join(b, "bench", "bench_e2e"), "--insert-photos", "Hierra Pro", copy, folder],
+                                   env=home_env(home))
+                m = re.search(r"Inserted 200 photos in ([0-9.]+) ms, saved in ([0-9.]+) ms, longest still ([0-9]+) ms, "
+                              r"peak resident ([0-9.]+) MiB", out)
+                if not m:
+                    raise RuntimeError("no insert figure: " + out[-300:])
+                with zipfile.ZipFile(copy) as z:
+                    kept = sum(1 for n in z.namelist() if re.search(r"image\d+o\.JPG$", n))
+                if kept != 200:
+                    raise RuntimeError("the saved page holds %d of the 200 photos' files" % kept)
+                secs.append(float(m.group(2)))
+                stills.append(int(m.group(3)))
+                peaks.append(float(m.group(4)))
+        table.add(row, ms(statistics.median(secs)), "—", "", "reported")
+        table.add("the longest the window went without its events meanwhile (highest of the rounds)", ms(max(stills)),
+                  "target ≤ 1000 ms", "", yes(max(stills) <= 1000))
+        m = statistics.median(peaks)
+        table.add("peak resident memory (VmHWM) of that process (highest %s)" % mib(max(peaks)), mib(m),
+                  "target ≤ 1 GB (%.0f MiB)" % (1e9 / 2**20), "", yes(m * 2**20 <= 1e9))
+    except Exception as e:
+        table.failed(row, str(e))
 
 
 def main():

@@ -27,7 +27,8 @@ namespace {
 
 constexpr int kPhotos = 40;
 constexpr int kDistinct = 4;
-constexpr double kPeakLimitMiB = 600;
+// 600 MB.
+constexpr double kPeakLimitMiB = 600e6 / (1 << 20);
 
 struct Edition
 {

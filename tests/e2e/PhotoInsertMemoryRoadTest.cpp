@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kPhotos = 200;
 constexpr int kDistinct = 4;
-constexpr double kPeakLimitMiB = 1024;
+// 1 GB.
+constexpr double kPeakLimitMiB = 1e9 / (1 << 20);
 
 double peakResidentMiB()
 {
