@@ -359,7 +359,14 @@ std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &dr
         return std::nullopt;
     }
     *fullSize = read.fullSize;
-    return ScriptedPicture{read.picture, {}, QString(), ObjectInserter::imageTypeForPicture(path, read.picture),
+    // Held whole, it keeps its file's bytes, which its original is written as.
+    OriginalPictureBytes bytes;
+    if (!read.reduced) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = OriginalPictureBytes::of(file.readAll(), read.picture);
+    }
+    return ScriptedPicture{read.picture, bytes, QString(), ObjectInserter::imageTypeForPicture(path, read.picture),
                            read.reduced ? path : QString(), read.reduced};
 }
 

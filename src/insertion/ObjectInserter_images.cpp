@@ -155,27 +155,33 @@ struct ReadPicture
     QString type;
 };
 
-// Reads a picture file; nothing when it holds no readable picture.
-std::optional<ReadPicture> readInsertedPicture(const QString &path)
+// Reads a picture file at most `fit` large (whole when `fit` is empty);
+// nothing, with why in `error`, when it holds no readable picture.
+std::optional<ReadPicture> readInsertedPicture(const QString &path, const QSize &fit, QString *error)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (path.isEmpty() || !info.isFile()) {
+        *error = QStringLiteral("it is no file");
         return std::nullopt;
-    QImageReader reader(path);
-    const QImage image = picturememory::readPicture(reader);
-    if (image.isNull())
+    }
+    picturefile::Read read = picturefile::read(path, fit);
+    if (read.picture.isNull()) {
+        *error = read.error;
         return std::nullopt;
+    }
     // Transparent pictures stay PNG, whatever their file is called.
-    return ReadPicture{image, ObjectInserter::imageTypeForPicture(path, image)};
+    const QString type = ObjectInserter::imageTypeForPicture(path, read.picture);
+    return ReadPicture{std::move(read.picture), type};
 }
 
-void reportUnreadable(const QStringList &paths)
+// Each file left out, with why.
+void reportUnreadable(const QStringList &paths, const QStringList &reasons)
 {
     if (paths.isEmpty())
         return;
     QStringList names;
-    for (const QString &p : paths)
-        names << QFileInfo(p).fileName();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        names << QStringLiteral("%1 (%2)").arg(QFileInfo(paths.at(i)).fileName(), reasons.value(i));
     Alert::run(QStringLiteral("Pictures Not Added"),
                QStringLiteral("These files hold no picture that can be read and were left out: %1")
                    .arg(names.join(QStringLiteral(", "))),
@@ -413,7 +419,7 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     const int ty = whole(touch.y());
     int row = table ? table->grabRowSpot(tx, ty) : grid->grabRowSpot(tx, ty);
     int column = table ? table->grabColumnSpot(tx, ty) : grid->grabColumnSpot(tx, ty);
-    QStringList unreadable;
+    QStringList unreadable, reasons;
     // Table pictures are not always among the page's named pictures; a name
     // they hold must not be given again, or one original overwrites another.
     SKTImageHolderList added;
@@ -426,9 +432,11 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     }
     bool first = true;
     for (const QString &path : paths) {
-        std::optional<ReadPicture> picture = readInsertedPicture(path);
+        QString why;
+        std::optional<ReadPicture> picture = readInsertedPicture(path, QSize(), &why);
         if (!picture) {
             unreadable << path;
+            reasons << why;
             continue;
         }
         // A picture over the largest width is held as its original is
@@ -488,7 +496,7 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
             grid->setNumOfGalleryColumns(grid->numOfGalleryColumns());
         }
     }
-    reportUnreadable(unreadable);
+    reportUnreadable(unreadable, reasons);
 }
 
 void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
@@ -499,11 +507,13 @@ void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
         return;
     }
     UndoStepGuard step(m_document);
-    QStringList unreadable;
+    QStringList unreadable, reasons;
     for (const QString &path : paths) {
-        const std::optional<ReadPicture> picture = readInsertedPicture(path);
+        QString why;
+        const std::optional<ReadPicture> picture = readInsertedPicture(path, QSize(), &why);
         if (!picture) {
             unreadable << path;
+            reasons << why;
             continue;
         }
         auto slide = TransformView::initWithFrame(QRectF());
@@ -531,5 +541,5 @@ void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
         show->addIntoImageArray(slide);
         show->setBounds(show->bounds());
     }
-    reportUnreadable(unreadable);
+    reportUnreadable(unreadable, reasons);
 }
