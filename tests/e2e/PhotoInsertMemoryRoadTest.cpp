@@ -53,7 +53,7 @@ bool writePhoto(const QString &path, int seed)
         auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
         for (int x = 0; x < grain.width(); ++x) {
             const quint32 r = random.generate();
-            line[x] = qRgba(r & 255, (r >> 8) & 255, (r >> 16) & 255, 16);
+            line[x] = qRgba(r & 255, (r >> 8) & 255, (r >> 16) & 255, 8);
         }
     }
     QImage photo(4000, 3000, QImage::Format_RGB32);
