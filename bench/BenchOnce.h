@@ -29,4 +29,11 @@ int sendMail(const QStringList &args);
 // X MiB, site PATH".
 int chronaliaCollection(const QStringList &args);
 
+// `--insert-photos EDITION PAGE PHOTOS`: PAGE opened in EDITION as `zib
+// PAGE` opens it, every JPEG of the folder PHOTOS chosen at once in Add New
+// > Photo..., then File > Save; timed from the menu choice to the end of the
+// save. Prints "Inserted N photos in MS ms, saved in MS ms, longest still
+// MS ms, peak resident X MiB".
+int insertPhotos(const QStringList &args);
+
 } // namespace benchonce

@@ -316,6 +316,8 @@ int main(int argc, char **argv)
         return benchonce::sendMail(arguments.mid(2));
     if (arguments.value(1) == QLatin1String("--chronalia-collection"))
         return benchonce::chronaliaCollection(arguments.mid(2));
+    if (arguments.value(1) == QLatin1String("--insert-photos"))
+        return benchonce::insertPhotos(arguments.mid(2));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,7 @@ runs every row beside its peer, each side a process of its own, and prints
 one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
-                               [--rows start,memory,regenerate,listing,mail,pages,paint,publish,extra]
+                               [--rows start,memory,regenerate,listing,mail,pages,paint,publish,photos,extra]
                                [--cores 2,3]
 
 Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
@@ -50,6 +50,16 @@ Rows and their peers:
               Publish > Publish Website in a fresh process (bench_e2e
               --publish-site), against `lftp mirror -R` of the same files, to
               the same pyftpdlib server over FTP and FTPS, interleaved;
+  photos      40 camera photos of 4000x3000 (the 20 distinct ones, each
+              twice) inserted into one page by a script over the session bus
+              (`gdbus call ... org.zib.Document.Insert images`), then Save, in
+              HTML Zib Pro and in Hierra Pro: the time from the first insert
+              to the end of the save and the peak resident memory (VmHWM) of
+              the program, one fresh process a round (at most 600 MB); and
+              200 of them (the 20, each ten times) chosen at once in Add New >
+              Photo... of a Hierra Pro page, then File > Save (bench_e2e
+              --insert-photos): time, the longest the window went without
+              its events, and the peak (at most 1 GB);
   extra       20 distinct camera photos into a photo grid, and the gallery
               HTML of 10,000 paths (no photo read: a cost per page written,
               not per photo), reported.
@@ -70,7 +80,7 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
-ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "pages", "paint", "publish", "extra"]
+ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "pages", "paint", "publish", "photos", "extra"]
 PEERS = os.path.join(ROOT, "tests", "peers")
 # The system interpreter: the peers need Debian's python3-* modules.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -775,6 +785,142 @@ def extra_rows(table, b, env_home):
             table.failed(label, str(e))
 
 
+def peak_of(pid):
+    """VmHWM of a running process, in MiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    raise RuntimeError("no VmHWM for process %d" % pid)
+
+
+def gdbus(env, dest, path, method, *args):
+    proc = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method]
+                          + list(args), env=env, capture_output=True, text=True, timeout=120)
+    if proc.returncode != 0:
+        raise RuntimeError("%s: %s" % (method, proc.stderr.strip()))
+    return proc.stdout.strip()
+
+
+def scripted_photos_round(b, photos, edition, page, dest):
+    """One fresh program on a copy of `page`: every photo inserted at 400x300
+    points over the bus, then Save. (seconds, peak MiB, images in the
+    saved page)."""
+    with tempfile.TemporaryDirectory(prefix="zibphotos-") as home:
+        env = home_env(home)
+        copy = os.path.join(home, "Photos" + os.path.splitext(page)[1])
+        shutil.copy(page, copy)
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                "--address=unix:path=%s/bus" % home, "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True)
+        app = None
+        try:
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+            app = subprocess.Popen([os.path.join(b, "zib"), "--edition", edition, copy], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 60
+            while True:
+                try:
+                    if "/documents/1" in gdbus(env, dest, "/", "org.zib.Application.Documents"):
+                        break
+                except RuntimeError:
+                    pass
+                if time.time() > deadline or app.poll() is not None:
+                    raise RuntimeError("the program did not answer on the bus")
+                time.sleep(0.1)
+            t = time.perf_counter()
+            for i, photo in enumerate(photos):
+                gdbus(env, dest, "/documents/1", "org.zib.Document.Insert", "images", str(i),
+                      "{'bounds': <[%d.0, %d.0, 400.0, 300.0]>, 'imageName': <'%s'>}" % (i % 4 * 410, i // 4 * 310, photo))
+            gdbus(env, dest, "/documents/1", "org.zib.Document.Save")
+            seconds = time.perf_counter() - t
+            peak = peak_of(app.pid)
+            count = gdbus(env, dest, "/documents/1", "org.zib.Document.Count", "images")
+            return seconds, peak, count
+        finally:
+            for p in (app, bus):
+                if p and p.poll() is None:
+                    p.terminate()
+                    try:
+                        p.wait(20)
+                    except subprocess.TimeoutExpired:
+                        p.kill()
+                        p.wait()
+
+
+def photos_rows(table, b, env_home, rounds):
+    """40 camera photos inserted into one page over the scripting interface
+    and saved, in the web designer and in an edition that skips the
+    background image save: time and the program's peak."""
+    try:
+        distinct = camera_photos(b, env_home)
+    except Exception as e:
+        table.failed("photos inserted into a page", str(e))
+        return
+    with tempfile.TemporaryDirectory(prefix="zibphotofiles-") as folder:
+        # Each insert reads a file of its own.
+        photos = []
+        for i in range(40):
+            path = os.path.join(folder, "IMG_%d.jpg" % (7000 + i))
+            shutil.copy(distinct[i % len(distinct)], path)
+            photos.append(path)
+        for edition, page, dest in (
+                ("HTML Zib Pro", os.path.join(b, "resources", "templates", "blank", "Blank.varudid"), "org.zib.htmlzibpro"),
+                ("Hierra Pro", os.path.join(b, "resources", "orgchart_templates", "blank", "Blank.pressvane"),
+                 "org.zib.hierrapro")):
+            row = ("40 camera photos of 4000×3000 inserted into one page over the scripting interface, then Save, "
+                   "%s: from the first insert to the end of the save (median of %d processes)" % (edition, rounds))
+            try:
+                secs, peaks = [], []
+                for _ in range(rounds):
+                    s, p, count = scripted_photos_round(b, photos, edition, page, dest)
+                    if count != "(40,)":
+                        raise RuntimeError("the page holds %s images" % count)
+                    secs.append(s)
+                    peaks.append(p)
+                table.add(row, ms(statistics.median(secs) * 1000), "—", "", "reported")
+                m = statistics.median(peaks)
+                table.add("peak resident memory (VmHWM) of that program, %s (highest %s)" % (edition, mib(max(peaks))),
+                          mib(m), "target ≤ 600 MB (%.0f MiB)" % (600e6 / 2**20), "", yes(m * 2**20 <= 600e6))
+            except Exception as e:
+                table.failed(row, str(e))
+    row = ("200 camera photos of 4000×3000 chosen at once in Add New › Photo… of a Hierra Pro page, then File › Save: "
+           "from the menu choice to the end of the save (median of %d processes)" % rounds)
+    try:
+        page = os.path.join(b, "resources", "orgchart_templates", "blank", "Blank.pressvane")
+        secs, peaks, stills = [], [], []
+        for _ in range(rounds):
+            with tempfile.TemporaryDirectory(prefix="zibaddnew-") as root:
+                folder = os.path.join(root, "photos")
+                os.makedirs(folder)
+                for i in range(200):
+                    shutil.copy(distinct[i % len(distinct)], os.path.join(folder, "IMG_%d.jpg" % (8000 + i)))
+                copy = os.path.join(root, "Photos.pressvane")
+                shutil.copy(page, copy)
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, out = timed([os.path.join(b, "bench", "bench_e2e"), "--insert-photos", "Hierra Pro", copy, folder],
+                                   env=home_env(home))
+                m = re.search(r"Inserted 200 photos in ([0-9.]+) ms, saved in ([0-9.]+) ms, longest still ([0-9]+) ms, "
+                              r"peak resident ([0-9.]+) MiB", out)
+                if not m:
+                    raise RuntimeError("no insert figure: " + out[-300:])
+                with zipfile.ZipFile(copy) as z:
+                    kept = sum(1 for n in z.namelist() if re.search(r"image\d+o\.JPG$", n))
+                if kept != 200:
+                    raise RuntimeError("the saved page holds %d of the 200 photos' files" % kept)
+                secs.append(float(m.group(2)))
+                stills.append(int(m.group(3)))
+                peaks.append(float(m.group(4)))
+        table.add(row, ms(statistics.median(secs)), "—", "", "reported")
+        table.add("the longest the window went without its events meanwhile (highest of the rounds)", ms(max(stills)),
+                  "target ≤ 1000 ms", "", yes(max(stills) <= 1000))
+        m = statistics.median(peaks)
+        table.add("peak resident memory (VmHWM) of that process (highest %s)" % mib(max(peaks)), mib(m),
+                  "target ≤ 1 GB (%.0f MiB)" % (1e9 / 2**20), "", yes(m * 2**20 <= 1e9))
+    except Exception as e:
+        table.failed(row, str(e))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -813,6 +959,8 @@ def main():
             paint_row(table, b, env_home, args.rounds)
         if "publish" in rows:
             publish_rows(table, b, env_home, args.rounds)
+        if "photos" in rows:
+            photos_rows(table, b, env_home, max(3, args.rounds // 2))
         if "extra" in rows:
             extra_rows(table, b, env_home)
     load = os.getloadavg()

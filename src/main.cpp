@@ -312,6 +312,7 @@ int main(int argc, char **argv)
         qputenv("TZ", ":/etc/localtime");
     // Before any picture is made.
     picturememory::adviseHeapForLargePages();
+    picturememory::allowLargePictures();
     // fontconfig reads the system's fonts while the application object is made.
     FontActivation::readSystemFontsInBackground();
     const bool printSettings = options.printSettings;

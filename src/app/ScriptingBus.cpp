@@ -7,6 +7,7 @@
 #include "model/OriginalPictureBytes.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/PictureFileRead.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "edition/ShapeSelectionView.h"
@@ -270,24 +271,32 @@ void sendScriptError(const SKTScriptError &error, const QDBusContext &context)
 }
 
 // What an image shows: its picture, the bytes it was read from, and the
-// name and type the page files it under.
+// name and type the page files it under. A picture held reduced keeps the
+// file its full picture is read from instead of the bytes.
 struct ScriptedPicture
 {
     QImage picture;
     OriginalPictureBytes bytes;
     QString name;
     QString type;
+    QString fullPath;
+    bool reduced = false;
 
     static ScriptedPicture of(const SKTImage &image)
     {
-        return {image.inputImage(), image.originalImageData(), image.imageName(), image.imageType()};
+        return {image.inputImage(), image.originalImageData(), image.imageName(), image.imageType(),
+                image.fullPicturePath(), image.holdsReduced()};
     }
     void showIn(SKTImage &image) const
     {
-        image.setInputImage(picture);
-        image.setOriginalImageData(bytes);
-        const double reflection = SKTImage::clampedReflection(image.reflection());
-        image.set_contents(reflection > 0 ? SKTImage::addReflection(picture, reflection) : picture);
+        if (reduced) {
+            image.holdReduced(picture, bytes.bytes, fullPath);
+        } else {
+            image.setInputImage(picture);
+            image.setOriginalImageData(bytes);
+            const double reflection = SKTImage::clampedReflection(image.reflection());
+            image.set_contents(reflection > 0 ? SKTImage::addReflection(picture, reflection) : picture);
+        }
         image.setValue(QStringLiteral("imageName"), name);
         image.setValue(QStringLiteral("imageType"), type);
         image.setImageLastModDate(QDateTime::currentDateTime());
@@ -306,9 +315,10 @@ void showPictureUndoably(SKTDocument *document, const std::shared_ptr<SKTImage> 
     image->setBounds(image->bounds());
 }
 
-// The picture `imageName` names: the path (or file URL) of a picture file.
-// Empty, with the error sent, when it names none.
-std::optional<ScriptedPicture> pictureNamed(const QVariant &value, const QDBusContext &context)
+// The picture file `imageName` names: the path (or file URL) of a picture
+// file whose picture can be read. Empty, with the error sent, when it names
+// none.
+std::optional<QString> pictureFileNamed(const QVariant &value, const QDBusContext &context)
 {
     const QString given = value.typeId() == QMetaType::QString ? value.toString() : QString();
     const QString path = given.startsWith(QLatin1String("file:")) ? QUrl(given).toLocalFile() : given;
@@ -324,16 +334,40 @@ std::optional<ScriptedPicture> pictureNamed(const QVariant &value, const QDBusCo
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("cannot be opened: ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return refuse(QStringLiteral("holds no picture that can be read: ") + reader.errorString());
-    return ScriptedPicture{picture, OriginalPictureBytes::of(bytes, picture), QString(),
-                           ObjectInserter::imageTypeForPicture(path, picture)};
+    QString why;
+    if (!picturefile::sizeOf(path, &why).isValid())
+        return refuse(QStringLiteral("holds no picture that can be read: ") + why);
+    return path;
+}
+
+// The picture of `path` read at what `drawn` points show (the whole picture,
+// within what a screen shows, when `drawn` is empty): a copy reduced from
+// the file, which stays where it is until the full picture is needed.
+std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &drawn, QSize *fullSize,
+                                           const QDBusContext &context)
+{
+    QString why;
+    const QSize full = picturefile::sizeOf(path, &why);
+    const picturefile::Read read =
+        full.isValid() ? picturefile::read(path, picturefile::heldFor(drawn.isEmpty() ? QSizeF(full) : drawn))
+                       : picturefile::Read{};
+    if (read.picture.isNull()) {
+        context.sendErrorReply(kErrorPrefix + QStringLiteral("BadValue"),
+                               QStringLiteral("\"imageName\" takes the full path of a picture file; \"%1\" holds no "
+                                              "picture that can be read: %2.")
+                                   .arg(path, read.error.isEmpty() ? why : read.error));
+        return std::nullopt;
+    }
+    *fullSize = read.fullSize;
+    // Held whole, it keeps its file's bytes, which its original is written as.
+    OriginalPictureBytes bytes;
+    if (!read.reduced) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = OriginalPictureBytes::of(file.readAll(), read.picture);
+    }
+    return ScriptedPicture{read.picture, bytes, QString(), ObjectInserter::imageTypeForPicture(path, read.picture),
+                           read.reduced ? path : QString(), read.reduced};
 }
 
 // Checks every value first, so a bad one changes nothing; then sets them.
@@ -343,15 +377,15 @@ bool setProperties(SKTDocument &document, SKTGraphic &graphic, bool onPage, cons
 {
     QList<std::pair<QString, QVariant>> values;
     auto *image = dynamic_cast<SKTImage *>(&graphic);
-    std::optional<ScriptedPicture> picture;
+    std::optional<QString> pictureFile;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         if (image && it.key() == QLatin1String("imageName")) {
             // The name it has already (read back and given again) changes nothing.
             if (!image->imageName().isEmpty() && it.value().typeId() == QMetaType::QString
                 && it.value().toString() == image->imageName())
                 continue;
-            picture = pictureNamed(it.value(), context);
-            if (!picture)
+            pictureFile = pictureFileNamed(it.value(), context);
+            if (!pictureFile)
                 return false;
             continue;
         }
@@ -392,6 +426,18 @@ bool setProperties(SKTDocument &document, SKTGraphic &graphic, bool onPage, cons
             break;
         }
     }
+    // The picture is read at the size it is drawn, before anything is set.
+    std::optional<ScriptedPicture> picture;
+    QSize fullSize;
+    if (pictureFile) {
+        QSizeF drawn = image->bounds().size();
+        for (const auto &[key, value] : std::as_const(values))
+            if (key == QLatin1String("bounds"))
+                drawn = value.toRectF().size();
+        picture = pictureRead(*pictureFile, drawn, &fullSize, context);
+        if (!picture)
+            return false;
+    }
     for (const auto &[key, value] : values)
         graphic.setValue(key, value);
     if (picture) {
@@ -399,7 +445,7 @@ bool setProperties(SKTDocument &document, SKTGraphic &graphic, bool onPage, cons
         // saved with, and the files of a name no picture uses go.
         picture->name = document.getNextImageName({});
         if (image->bounds().isEmpty() && !properties.contains(QStringLiteral("bounds")))
-            image->setBounds(QRectF(image->bounds().topLeft(), picture->picture.deviceIndependentSize()));
+            image->setBounds(QRectF(image->bounds().topLeft(), QSizeF(fullSize)));
         // A graphic not on the page yet is undone by undoing its insertion.
         if (onPage)
             showPictureUndoably(&document, std::static_pointer_cast<SKTImage>(image->shared_from_this()),

@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -175,8 +176,12 @@ bool saveImage(const PictureItem &p, WriterContext &ctx)
     const int twice = int(2 * std::max(1.0, PIC_GET(p, bounds, QRectF()).width()));
     ok = write(dir.filePath(name + QLatin1String("@2x.") + ext), twice,
                [&] {
-                   // Held reduced to at least that width, the held copy gives it.
-                   const QImage source = image.width() >= twice ? image : fullImage();
+                   // Held reduced to at least that width, the held copy gives it;
+                   // else its file, read no wider.
+                   QImage source = image;
+                   if (image.width() < twice)
+                       source = !full.isNull() || p.isRecord() ? fullImage()
+                                                               : p.graphic->fullInputImage(QSize(twice, INT_MAX));
                    return source.width() > twice ? source.scaledToWidth(twice, Qt::SmoothTransformation) : source;
                },
                {})

@@ -94,6 +94,11 @@ struct ImageRequest
     // `image` is a copy reduced from the picture `originalData` holds; the
     // graphic keeps the copy and the bytes, not the full picture.
     bool imageReduced = false;
+    // The file `image` was read from, reduced, when `originalData` is empty:
+    // the original is written from it, and the graphic keeps only the copy
+    // and the written original's path (or this file's when none could be
+    // written), reading the full picture from there when it is needed.
+    QString sourceFile;
 };
 
 // The choices of the branch popover.

@@ -7,6 +7,7 @@
 #include "edition/EditionSettings.h"
 #include "edition/WrittenImageFiles.h"
 #include "model/OriginalPictureBytes.h"
+#include "model/PictureFileRead.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -19,6 +20,7 @@
 #include "platform/PictureMemory.h"
 #include "platform/UserDefaults.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -153,27 +155,33 @@ struct ReadPicture
     QString type;
 };
 
-// Reads a picture file; nothing when it holds no readable picture.
-std::optional<ReadPicture> readInsertedPicture(const QString &path)
+// Reads a picture file at most `fit` large (whole when `fit` is empty);
+// nothing, with why in `error`, when it holds no readable picture.
+std::optional<ReadPicture> readInsertedPicture(const QString &path, const QSize &fit, QString *error)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (path.isEmpty() || !info.isFile()) {
+        *error = QStringLiteral("it is no file");
         return std::nullopt;
-    QImageReader reader(path);
-    const QImage image = picturememory::readPicture(reader);
-    if (image.isNull())
+    }
+    picturefile::Read read = picturefile::read(path, fit);
+    if (read.picture.isNull()) {
+        *error = read.error;
         return std::nullopt;
+    }
     // Transparent pictures stay PNG, whatever their file is called.
-    return ReadPicture{image, ObjectInserter::imageTypeForPicture(path, image)};
+    const QString type = ObjectInserter::imageTypeForPicture(path, read.picture);
+    return ReadPicture{std::move(read.picture), type};
 }
 
-void reportUnreadable(const QStringList &paths)
+// Each file left out, with why.
+void reportUnreadable(const QStringList &paths, const QStringList &reasons)
 {
     if (paths.isEmpty())
         return;
     QStringList names;
-    for (const QString &p : paths)
-        names << QFileInfo(p).fileName();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        names << QStringLiteral("%1 (%2)").arg(QFileInfo(paths.at(i)).fileName(), reasons.value(i));
     Alert::run(QStringLiteral("Pictures Not Added"),
                QStringLiteral("These files hold no picture that can be read and were left out: %1")
                    .arg(names.join(QStringLiteral(", "))),
@@ -266,8 +274,17 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
     if (!widerThanMaxSize(pixelSize))
         data = OriginalPictureBytes::of(fileBytes, imageIn).fitting(imageIn, type);
     if (data.isEmpty()) {
-        // A reduced copy is encoded from its full picture, decoded for this write only.
-        QImage full = reduced ? OriginalPictureBytes::decoded(fileBytes) : QImage();
+        // A reduced copy is encoded from its full picture, decoded for this
+        // write only and no larger than the original is written.
+        QImage full;
+        if (reduced) {
+            QByteArray copy = fileBytes;
+            QBuffer buffer(&copy);
+            if (buffer.open(QIODevice::ReadOnly))
+                full = picturefile::read(&buffer, widerThanMaxSize(pixelSize) ? QSize(maxImageSize(), INT_MAX)
+                                                                              : QSize())
+                           .picture;
+        }
         const QImage image = originalAtMostMaxSize(full.isNull() ? imageIn : full, type, pixelSize);
         full = QImage();
         // convertToFormat hands back the picture itself when it is RGB32 already.
@@ -292,9 +309,21 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
 {
     const QString name = getNextImageName();
     QString error;
-    const bool reduced = s.imageReduced && !s.originalData.isEmpty();
+    // A copy read reduced from a file: the file's bytes only while its
+    // original is written.
+    const bool fromFile = s.imageReduced && s.originalData.isEmpty() && !s.sourceFile.isEmpty();
+    QByteArray fileBytes = s.originalData;
+    if (fromFile) {
+        QFile file(s.sourceFile);
+        if (!file.open(QIODevice::ReadOnly) || (fileBytes = file.readAll()).isEmpty()) {
+            alertOriginalNotWritten(file.errorString());
+            return nullptr;
+        }
+    }
+    const bool reduced = s.imageReduced && !fileBytes.isEmpty();
     const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error,
-                                               s.originalData, reduced);
+                                               fileBytes, reduced);
+    fileBytes = QByteArray();
     // A picture whose named original is missing would publish without it.
     if (!original.isEmpty() && !error.isEmpty()) {
         alertOriginalNotWritten(error);
@@ -338,6 +367,8 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
         d.insert(QStringLiteral("originalImageData"), s.originalData);
     if (reduced)
         d.insert(QStringLiteral("reducedContents"), QStringLiteral("1"));
+    if (fromFile)
+        d.insert(QStringLiteral("fullPicturePath"), original.isEmpty() ? s.sourceFile : original);
     d.insert(QStringLiteral("groupNumber"), fmtInt(s.groupNumber));
     d.insert(QStringLiteral("borderStyle"), s.borderStyle);
     d.insert(QStringLiteral("borderWidth"), fmtInt(s.borderWidth));
@@ -388,7 +419,7 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     const int ty = whole(touch.y());
     int row = table ? table->grabRowSpot(tx, ty) : grid->grabRowSpot(tx, ty);
     int column = table ? table->grabColumnSpot(tx, ty) : grid->grabColumnSpot(tx, ty);
-    QStringList unreadable;
+    QStringList unreadable, reasons;
     // Table pictures are not always among the page's named pictures; a name
     // they hold must not be given again, or one original overwrites another.
     SKTImageHolderList added;
@@ -401,9 +432,11 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
     }
     bool first = true;
     for (const QString &path : paths) {
-        std::optional<ReadPicture> picture = readInsertedPicture(path);
+        QString why;
+        std::optional<ReadPicture> picture = readInsertedPicture(path, QSize(), &why);
         if (!picture) {
             unreadable << path;
+            reasons << why;
             continue;
         }
         // A picture over the largest width is held as its original is
@@ -463,7 +496,7 @@ void ObjectInserter::addPicturesToGrid(const QStringList &pathsIn, bool toTable)
             grid->setNumOfGalleryColumns(grid->numOfGalleryColumns());
         }
     }
-    reportUnreadable(unreadable);
+    reportUnreadable(unreadable, reasons);
 }
 
 void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
@@ -474,11 +507,13 @@ void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
         return;
     }
     UndoStepGuard step(m_document);
-    QStringList unreadable;
+    QStringList unreadable, reasons;
     for (const QString &path : paths) {
-        const std::optional<ReadPicture> picture = readInsertedPicture(path);
+        QString why;
+        const std::optional<ReadPicture> picture = readInsertedPicture(path, QSize(), &why);
         if (!picture) {
             unreadable << path;
+            reasons << why;
             continue;
         }
         auto slide = TransformView::initWithFrame(QRectF());
@@ -506,5 +541,5 @@ void ObjectInserter::proceedsToAddSlideshowImage(const QStringList &paths)
         show->addIntoImageArray(slide);
         show->setBounds(show->bounds());
     }
-    reportUnreadable(unreadable);
+    reportUnreadable(unreadable, reasons);
 }

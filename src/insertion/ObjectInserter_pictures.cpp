@@ -6,17 +6,25 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/PictureFileRead.h"
 #include "model/SKTImage.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/Pasteboard.h"
 #include "platform/PdfEngine.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <memory>
+#include <vector>
 
 using namespace insertion;
 
@@ -70,41 +78,119 @@ namespace {
 const QStringList kImageExtensions = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG", "gif", "GIF"};
 } // namespace
 
-bool ObjectInserter::placeImageFiles(const QStringList &paths, const std::function<QPointF(int)> &pointAt,
+namespace {
+
+// One chosen file read on a pool thread: its picture reduced to the box it
+// is placed in.
+struct PictureJob
+{
+    QString path;
+    picturefile::Read read;
+    QSemaphore done;
+};
+
+// Reads `path` at most as large as it is placed.
+void readPlaced(PictureJob &job)
+{
+    QString error;
+    const QSize full = picturefile::sizeOf(job.path, &error);
+    if (!full.isValid()) {
+        job.read.error = error;
+        return;
+    }
+    job.read = picturefile::read(job.path, picturefile::heldFor(limitedSize(full)));
+}
+
+// Pictures read ahead of the one being placed: each may be decoded whole
+// (a PNG) for a moment.
+constexpr int kReadAhead = 2;
+// How long the window goes without its events while pictures go in.
+constexpr int kPumpMs = 100;
+
+} // namespace
+
+bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::function<QPointF(int)> &pointAt,
                                      bool limitDisplaySize)
 {
+    QStringList paths;
+    for (const QString &path : pathsIn)
+        if (QFileInfo(path).isFile())
+            paths << path;
     if (paths.isEmpty())
         return false;
     UndoStepGuard step(m_document);
+    // Many photos: the window shows how far it is and keeps painting while
+    // the next ones are read on other threads.
+    const bool many = paths.size() > 1;
+    if (many)
+        DataCentre::showProgressIndicator();
+    std::vector<std::unique_ptr<PictureJob>> jobs;
+    auto startRead = [&jobs, &paths](qsizetype i) {
+        if (i >= paths.size())
+            return;
+        jobs.push_back(std::make_unique<PictureJob>());
+        PictureJob *job = jobs.back().get();
+        job->path = paths.at(i);
+        QThreadPool::globalInstance()->start([job] {
+            readPlaced(*job);
+            job->done.release();
+        });
+    };
+    for (qsizetype i = 0; i < kReadAhead; ++i)
+        startRead(i);
     int offset = 0;
     bool placed = false;
-    for (const QString &path : paths) {
-        if (!QFileInfo(path).isFile())
-            continue;
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            notRead(path, reader.errorString());
+    QElapsedTimer sincePump;
+    sincePump.start();
+    qsizetype i = 0;
+    for (; i < paths.size(); ++i) {
+        PictureJob &job = *jobs.at(i);
+        // Paints, timers and the progress go on between pictures, a few
+        // times a second (a paint draws every picture placed so far); what
+        // the user types or clicks waits until all are in.
+        if (many && sincePump.elapsed() >= kPumpMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePump.restart();
+        }
+        while (!job.done.tryAcquire(1, many ? kPumpMs : -1)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePump.restart();
+        }
+        startRead(i + kReadAhead);
+        const QString &path = job.path;
+        if (many)
+            DataCentre::updateProgressBar(int(i), int(paths.size()), QFileInfo(path).fileName());
+        const picturefile::Read read = std::move(job.read);
+        job.read = {};
+        if (read.picture.isNull()) {
+            notRead(path, read.error);
             continue;
         }
         const QString suffix = QFileInfo(path).suffix().toLower();
         const QPointF point = pointAt(offset);
+        const QSize full = read.fullSize;
         ImageRequest r;
-        r.image = image;
+        r.image = read.picture;
+        r.imageReduced = read.reduced;
+        r.sourceFile = path;
         r.imageType = suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? QStringLiteral("PNG")
                                                                                      : QStringLiteral("JPG");
         r.copyFlag = false;
         r.link = QStringLiteral("");
         r.point = QPointF(whole(point.x()), whole(point.y()));
-        r.pixelSize = image.size();
-        r.displaySize = limitDisplaySize ? limitedSize(image.size()) : QSizeF(image.size());
-        r.frame = QRectF(r.point, limitedSize(image.size()));
+        r.pixelSize = full;
+        r.displaySize = limitDisplaySize ? limitedSize(full) : QSizeF(full);
+        r.frame = QRectF(r.point, limitedSize(full));
         if (!addImageIntoArray(r))
             break; // the alert said why; the rest would fail alike
         placed = true;
         offset += 20;
     }
+    // Reads still under way end before their jobs go.
+    for (qsizetype k = i + 1; k < qsizetype(jobs.size()); ++k)
+        jobs.at(k)->done.acquire();
+    if (many)
+        DataCentre::dismissProgressIndicator();
     return placed;
 }
 
@@ -224,22 +310,28 @@ bool ObjectInserter::makeNewImageFromContentsOfFile(const QString &path, const Q
         return false;
     }
     m_tempImagePath = path;
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    if (!QFileInfo(path).isFile())
+        return false;
+    PictureJob job;
+    job.path = path;
+    readPlaced(job);
+    const QImage image = job.read.picture;
     if (image.isNull()) {
-        if (QFileInfo(path).isFile())
-            notRead(path, reader.errorString());
+        notRead(path, job.read.error);
         return false;
     }
+    const QSize full = job.read.fullSize;
     ImageRequest r;
     r.image = image;
+    r.imageReduced = job.read.reduced;
+    r.sourceFile = path;
     r.imageType = imageTypeForPicture(path, image);
     r.copyFlag = true;
     r.link = QStringLiteral("");
     r.point = point;
-    r.pixelSize = image.size();
-    r.displaySize = image.size();
-    r.frame = fittedFrame(point, image.size());
+    r.pixelSize = full;
+    r.displaySize = full;
+    r.frame = fittedFrame(point, full);
     addImageIntoArray(r);
     return true;
 }

@@ -16,6 +16,25 @@ QByteArray fileBytes(const QString &path, const QString &suffix)
     return file.readAll();
 }
 
+// The size of the picture `bytes` hold when they are a JPEG (`jpeg`) or a
+// PNG stored upright; invalid otherwise.
+QSize uprightSizeAs(const QByteArray &bytes, bool jpeg)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    // A photo the camera stored turned is shown upright by browsers but
+    // read as stored by the page reader: written anew instead.
+    if (reader.format() != (jpeg ? QByteArray("jpeg") : QByteArray("png"))
+        || reader.transformation() != QImageIOHandler::TransformationNone)
+        return {};
+    return reader.size();
+}
+
+bool isType(const QString &imageType, const char *name) { return imageType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
 } // namespace
 
 OriginalPictureBytes OriginalPictureBytes::of(const QByteArray &bytes, const QImage &picture)
@@ -34,18 +53,10 @@ QByteArray OriginalPictureBytes::fitting(const QImage &picture, const QString &i
     const bool png = imageType.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0;
     if (!jpeg && !png)
         return {};
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    // A photo the camera stored turned is shown upright by browsers but
-    // read as stored by the page reader: written anew instead.
-    if (reader.format() != (jpeg ? QByteArray("jpeg") : QByteArray("png"))
-        || reader.transformation() != QImageIOHandler::TransformationNone)
+    const QSize full = uprightSizeAs(bytes, jpeg);
+    if (!full.isValid())
         return {};
     // The picture itself, or a copy scaled down from it (rounded to whole pixels).
-    const QSize full = reader.size();
     const QSize held = picture.size();
     if (full != held
         && (held.width() > full.width() || held.height() > full.height()
@@ -93,8 +104,18 @@ QByteArray OriginalPictureBytes::forOriginal(const SKTImage *graphic, const Tran
     if (graphic) {
         const QByteArray held = graphic->originalImageData().fitting(picture, imageType);
         // A photo held reduced from the page's own original: that file.
-        if (held.isEmpty() && graphic->holdsReduced() && picture.cacheKey() == graphic->inputImage().cacheKey())
-            return fileBytes(graphic->fullPicturePath(), QStringLiteral("o.") + imageType);
+        if (held.isEmpty() && graphic->holdsReduced() && picture.cacheKey() == graphic->inputImage().cacheKey()) {
+            const QString path = graphic->fullPicturePath();
+            if (path.endsWith(QStringLiteral("o.") + imageType))
+                return fileBytes(path, QStringLiteral("o.") + imageType);
+            // Reduced from a file outside the page: that file as it is, when
+            // it is the picture in the page's format.
+            const bool jpeg = isType(imageType, "JPG") || isType(imageType, "JPEG");
+            if (!jpeg && !isType(imageType, "PNG"))
+                return {};
+            const QByteArray bytes = fileBytes(path, QString());
+            return uprightSizeAs(bytes, jpeg).isValid() ? bytes : QByteArray();
+        }
         return held;
     }
     if (record)

@@ -1,8 +1,10 @@
 #include "model/SKTImage.h"
+#include "model/PictureFileRead.h"
 
 #include "model/SKTPropertyForms.h"
 #include "platform/UndoManager.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -169,18 +171,19 @@ void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
 }
 
-QImage SKTImage::fullInputImage() const
+QImage SKTImage::fullInputImage(const QSize &atMost) const
 {
     if (!m_heldReduced)
         return m_inputImage;
     QImage full;
-    if (!m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey())
-        full = OriginalPictureBytes::decoded(m_originalData.bytes);
-    if (full.isNull() && !m_fullPicturePath.isEmpty()) {
-        QImageReader reader(m_fullPicturePath);
-        reader.setAutoTransform(true);
-        full = reader.read();
+    if (!m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey()) {
+        QByteArray copy = m_originalData.bytes;
+        QBuffer buffer(&copy);
+        if (buffer.open(QIODevice::ReadOnly))
+            full = picturefile::read(&buffer, atMost).picture;
     }
+    if (full.isNull() && !m_fullPicturePath.isEmpty())
+        full = picturefile::read(m_fullPicturePath, atMost).picture;
     return full.isNull() ? m_inputImage : full;
 }
 

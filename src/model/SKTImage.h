@@ -50,8 +50,9 @@ public:
     bool holdsReduced() const { return m_heldReduced; }
     QString fullPicturePath() const { return m_fullPicturePath; }
     // The input image at its full size: decoded again when held reduced
-    // (the held copy when its source cannot be read), else itself.
-    QImage fullInputImage() const;
+    // (the held copy when its source cannot be read), else itself. With
+    // `atMost`, decoded no larger than that (in its proportions).
+    QImage fullInputImage(const QSize &atMost = QSize()) const;
     // The shown image (with its reflection) made from fullInputImage.
     QImage fullContents() const;
     // The full picture's size in pixels, from its file's header when held

@@ -26,6 +26,7 @@
 #include "pagefile/TableGridView.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 #include "platform/PoolTasks.h"
 
 #include <QDir>
@@ -158,6 +159,8 @@ bool isPlainFile(const QString &path)
 // Whether the picture `reader` is about to read is not too large to load.
 bool withinPictureBounds(QImageReader &reader, const QString &path)
 {
+    // A 16-bit original of a camera's size decodes to more than Qt's own limit.
+    picturememory::allowLargePictures();
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
         qCWarning(lcPageFile) << "picture too large, not loaded:" << path << size;

@@ -186,6 +186,15 @@ QImage readPicture(QImageReader &reader)
     return picture;
 }
 
+void allowLargePictures()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QImageReader::allocationLimit() < kPictureReadMiB)
+            QImageReader::setAllocationLimit(kPictureReadMiB);
+    });
+}
+
 QImage drawnOver(QImage canvas, const QSizeF &points, const QImage &image)
 {
     QPainter painter(&canvas);

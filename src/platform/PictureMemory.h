@@ -57,6 +57,13 @@ QImage newPicture(QSize size, QImage::Format format);
 // known beforehand; an ordinary read otherwise. Null when nothing is read.
 QImage readPicture(QImageReader &reader);
 
+// Qt refuses to decode a picture of more than 128 MB; a 16-bit photo of 24
+// million pixels is 192 MB decoded. Raises that limit, once for the process,
+// to what a picture of kPictureReadMiB takes (about 130 million pixels at 8
+// bytes each). Any thread.
+constexpr int kPictureReadMiB = 1024;
+void allowLargePictures();
+
 // Draws `image` smoothly over the top-left `points` of `canvas`, replacing
 // what lies there (alpha included), and returns the canvas.
 QImage drawnOver(QImage canvas, const QSizeF &points, const QImage &image);

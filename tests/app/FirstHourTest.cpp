@@ -17,12 +17,18 @@
 #include "edition/DataCentre.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTImage.h"
+#include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/ImageResources.h"
 #include "platform/FilePanel.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QElapsedTimer>
+#include <QImageWriter>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -340,6 +346,96 @@ TEST_P(NewObjectsApart, NoTwoObjectsAddedFromTheMenuShareAFrame)
 
 INSTANTIATE_TEST_SUITE_P(Editions, NewObjectsApart, ::testing::Values("Quova", "Korvash Recipe Manager", "HTML Zib Pro", "Brask"),
                          testName);
+
+// Pictures other programs open insert from Add New > Photo... in a fixed, a
+// print and a mail edition: a 16-bit PNG of 6000 x 4000 (192 MB decoded) and
+// a JPEG of 100 million pixels, each held at what its box shows while its
+// full picture stays in its file; a file that holds no picture is told at
+// once, with the reason.
+class LargePictures : public FirstHourTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(LargePictures, SixteenBitAndHundredMegapixelPicturesInsertFromAddNewPhoto)
+{
+    const QString deep = root + QStringLiteral("/deep.png"), huge = root + QStringLiteral("/huge.jpg"),
+                  broken = root + QStringLiteral("/broken.jpg");
+    {
+        QImage picture(6000, 4000, QImage::Format_RGBX64);
+        QPainter p(&picture);
+        QLinearGradient g(0, 0, 0, picture.height());
+        g.setColorAt(0, Qt::red);
+        g.setColorAt(1, Qt::blue);
+        p.fillRect(picture.rect(), g);
+        p.end();
+        ASSERT_TRUE(QImageWriter(deep).write(picture));
+    }
+    {
+        QImage picture(10000, 10000, QImage::Format_RGB888);
+        QPainter p(&picture);
+        QLinearGradient g(0, 0, picture.width(), picture.height());
+        g.setColorAt(0, Qt::green);
+        g.setColorAt(1, Qt::blue);
+        p.fillRect(picture.rect(), g);
+        p.end();
+        ASSERT_TRUE(picture.save(huge, "JPG", 80));
+    }
+    // A JPEG's header with nothing after it.
+    ASSERT_TRUE(testsupport::writeFile(broken, QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000")));
+    startEdition(QString::fromLatin1(GetParam()));
+    SKTWindowController *w = shownWindow();
+    SKTDocument *doc = w->document();
+    struct Case
+    {
+        QString path;
+        QSize full;
+        QColor middle;
+    };
+    for (const Case &c : {Case{deep, QSize(6000, 4000), QColor(128, 0, 128)}, Case{huge, QSize(10000, 10000), QColor(0, 128, 128)}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        Alert::clearRecorded();
+        const SKTGraphicList old = doc->graphics();
+        FilePanel::queueAnswer(c.path);
+        QString why;
+        ASSERT_TRUE(openMenuItem(w, {QStringLiteral("Add New"), QStringLiteral("Photo...")}, true, &why)) << why.toStdString();
+        closeMenus();
+        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
+        std::shared_ptr<SKTImage> image;
+        for (const SKTGraphicPtr &g : doc->graphics())
+            if (!old.contains(g))
+                image = std::dynamic_pointer_cast<SKTImage>(g);
+        ASSERT_TRUE(image) << "the picture was not inserted";
+        const QSizeF box = image->bounds().size();
+        EXPECT_EQ(box, QSizeF(600, c.full.height() * 600 / c.full.width()));
+        // Held at what the box shows, not decoded whole.
+        const QImage held = image->contents();
+        ASSERT_FALSE(held.isNull());
+        EXPECT_LE(held.width(), int(box.width()) + 1);
+        EXPECT_LE(held.depth(), 32);
+        EXPECT_EQ(image->fullPictureSize(), c.full);
+        const QColor middle = held.pixelColor(held.width() / 2, held.height() / 2);
+        EXPECT_NEAR(middle.red(), c.middle.red(), 12);
+        EXPECT_NEAR(middle.green(), c.middle.green(), 12);
+        EXPECT_NEAR(middle.blue(), c.middle.blue(), 12);
+    }
+    // No picture: said at once, with why.
+    Alert::clearRecorded();
+    FilePanel::queueAnswer(broken);
+    QElapsedTimer t;
+    t.start();
+    QString why;
+    ASSERT_TRUE(openMenuItem(w, {QStringLiteral("Add New"), QStringLiteral("Photo...")}, true, &why)) << why.toStdString();
+    closeMenus();
+    EXPECT_LT(t.elapsed(), 2000);
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Image Not Read"));
+    EXPECT_TRUE(Alert::recorded().first().text.contains(QStringLiteral("broken.jpg could not be read: ")))
+        << Alert::recorded().first().text.toStdString();
+    EXPECT_FALSE(Alert::recorded().first().text.endsWith(QStringLiteral(": "))) << "no reason given";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, LargePictures,
+                         ::testing::Values("HTML Zib Pro", "Pelorin Label Maker", "Krandel Mails Pro 2"), testName);
 
 class WindowTitle : public FirstHourTest, public ::testing::WithParamInterface<const char *>
 {

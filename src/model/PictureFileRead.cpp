@@ -1,0 +1,119 @@
+#include "model/PictureFileRead.h"
+
+#include "platform/PictureMemory.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace picturefile {
+
+namespace {
+
+QString sizeError(const QSize &size)
+{
+    return QStringLiteral("it is %1 × %2 pixels, more than the %3 million pixels a page takes")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMostPixels / 1000000);
+}
+
+QString readerError(QImageReader &reader)
+{
+    const QString why = reader.errorString();
+    return why.isEmpty() || why == QLatin1String("Unknown error") ? QStringLiteral("it holds no picture that can be read")
+                                                                  : why;
+}
+
+// The header's size upright; invalid with `error` set when the reader
+// cannot read the picture or it is too large.
+QSize checkedSize(QImageReader &reader, QString *error)
+{
+    picturememory::allowLargePictures();
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        if (error)
+            *error = readerError(reader);
+        return {};
+    }
+    const QSize stored = reader.size();
+    const QSize upright = reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+    if (upright.isValid() && qint64(upright.width()) * upright.height() > kMostPixels) {
+        if (error)
+            *error = sizeError(upright);
+        return {};
+    }
+    return upright.isValid() ? upright : QSize(0, 0);
+}
+
+Read readWith(QImageReader &reader, const QSize &fit)
+{
+    Read out;
+    const QSize upright = checkedSize(reader, &out.error);
+    if (!upright.isValid())
+        return out;
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (!upright.isEmpty() && fit.isValid() && !fit.isEmpty()
+        && (upright.width() > fit.width() || upright.height() > fit.height())) {
+        const QSize held = upright.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(turned ? held.transposed() : held);
+        out.reduced = true;
+    }
+    QImage picture = picturememory::readPicture(reader);
+    if (picture.isNull()) {
+        out.error = readerError(reader);
+        out.reduced = false;
+        return out;
+    }
+    // Sixteen bits a channel hold twice the memory for nothing the page shows.
+    if (picture.depth() > 32)
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32);
+    out.fullSize = upright.isEmpty() ? picture.size() : upright;
+    out.reduced = out.reduced && picture.size() != out.fullSize;
+    out.picture = std::move(picture);
+    return out;
+}
+
+} // namespace
+
+QSize sizeOf(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    const QSize size = checkedSize(reader, error);
+    if (!size.isValid() || !size.isEmpty())
+        return size;
+    // No size in the header: the picture itself says, or why there is none.
+    const QImage picture = reader.read();
+    if (picture.isNull() && error)
+        *error = readerError(reader);
+    return picture.isNull() ? QSize() : picture.size();
+}
+
+Read read(const QString &path, const QSize &fit)
+{
+    QImageReader reader(path);
+    return readWith(reader, fit);
+}
+
+Read read(QIODevice *device, const QSize &fit)
+{
+    QImageReader reader(device);
+    return readWith(reader, fit);
+}
+
+QSize heldFor(const QSizeF &drawn)
+{
+    const qreal ratio = qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+    const QSizeF pixels = drawn * ratio;
+    if (!(pixels.width() > 0 && pixels.height() > 0))
+        return {};
+    // No screen shows more of one picture at once.
+    const QSizeF most = pixels.width() > kHeldSideAtMost || pixels.height() > kHeldSideAtMost
+                            ? pixels.scaled(kHeldSideAtMost, kHeldSideAtMost, Qt::KeepAspectRatio)
+                            : pixels;
+    return QSize(int(std::ceil(most.width())), int(std::ceil(most.height()))).expandedTo(QSize(1, 1));
+}
+
+} // namespace picturefile
