@@ -944,11 +944,13 @@ struct StockRoundTripCase
     const char *edition;
     const char *first;  // the stock the design is made on
     const char *second; // the stock changed to and back from
+    // The label template window (else the window's template pop-up).
+    bool labelWindow = false;
 };
 
 void PrintTo(const StockRoundTripCase &c, std::ostream *os)
 {
-    *os << c.edition << ": " << c.first << " -> " << c.second;
+    *os << c.edition << ": " << c.first << " -> " << c.second << (c.labelWindow ? " in the label template window" : "");
 }
 
 // What a stock change may alter of an object, as the saved page has it.
@@ -968,6 +970,10 @@ class StockRoundTrip : public PrintTemplatesTest, public ::testing::WithParamInt
 protected:
     void pickStock(const QString &description)
     {
+        if (GetParam().labelWindow) {
+            chooseInLabelWindow(description);
+            return;
+        }
         for (const LabelTemplateHelper &t : EditionSettings::shared().offeredLabelTemplates)
             if (t.templateDescription == description) {
                 Alert::queueResponse(Alert::FirstButton); // "Change"
@@ -975,6 +981,32 @@ protected:
                 return;
             }
         FAIL() << "the pop-up offers no " << description.toStdString();
+    }
+
+    // The stock's row in the label template window, on its paper, and "Select".
+    void chooseInLabelWindow(const QString &description)
+    {
+        window->actionForSelector(QStringLiteral("launchLabelMaker:"))->trigger();
+        QCoreApplication::processEvents();
+        const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+            DocumentWindowSlots::of(*window->document()).labelTemplateSelectionWindowController();
+        ASSERT_TRUE(chooser && chooser->isVisible());
+        QString why;
+        ASSERT_TRUE(testsupport::chooseComboItem(chooser->paperSizePopupButton,
+                                                 description.contains(QLatin1String("A4")) ? QStringLiteral("A4")
+                                                                                            : QStringLiteral("Letter"),
+                                                 &why))
+            << why.toStdString();
+        const auto &rows = chooser->filteredLabelTemplates();
+        int row = -1;
+        for (int i = 0; i < rows.size(); ++i)
+            row = row < 0 && rows.at(i)->printDescription == description ? i : row;
+        ASSERT_GE(row, 0) << "the window lists no " << description.toStdString();
+        Alert::queueResponse(Alert::FirstButton); // "Change"
+        QTableView *table = chooser->tableView;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+        QTest::mouseClick(chooser->selectLabelTemplateButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
 
     // The page saved and read again, object by object.
@@ -1092,10 +1124,11 @@ TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
 INSTANTIATE_TEST_SUITE_P(
     Editions, StockRoundTrip,
     ::testing::Values(StockRoundTripCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet"},
+                      StockRoundTripCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet", true},
                       StockRoundTripCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"", "Monarch 3.875\" x 7.5\""},
                       StockRoundTripCase{"Pelorin Greeting Card Designer",
                                          "Card - Letter Sheet Horizontal Quarter Fold (5.5\" x 4.25\")",
                                          "Card - A5 Sheet Horizontal Quarter Fold (4.15\" x 2.9\")"}),
     [](const ::testing::TestParamInfo<StockRoundTripCase> &info) {
-        return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
+        return QString::fromLatin1(info.param.edition).remove(u' ').toStdString() + (info.param.labelWindow ? "LabelWindow" : "");
     });
