@@ -950,7 +950,8 @@ struct StockRoundTripCase
 
 void PrintTo(const StockRoundTripCase &c, std::ostream *os)
 {
-    *os << c.edition << ": " << c.first << " -> " << c.second << (c.labelWindow ? " in the label template window" : "");
+    *os << c.edition << ": " << (c.first ? c.first : "its first stock") << " -> " << (c.second ? c.second : "another")
+        << (c.labelWindow ? " in the label template window" : "");
 }
 
 // What a stock change may alter of an object, as the saved page has it.
@@ -1036,13 +1037,25 @@ protected:
 TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
 {
     const StockRoundTripCase c = GetParam();
-    const QString first = QString::fromUtf8(c.first), second = QString::fromUtf8(c.second);
     classicPackage("page1.varudid", "page1", "One", Qt::white);
     usePrintEdition(QString::fromLatin1(c.edition));
     openWindow();
     ASSERT_EQ(openPage(), "page1.varudid");
     while (!window->document()->graphics().isEmpty())
         window->document()->removeGraphicAtIndex(0);
+    // Without named stocks: the edition's first template, and the first
+    // after it on a canvas of another shape.
+    const QList<LabelTemplateHelper> &offered = EditionSettings::shared().offeredLabelTemplates;
+    ASSERT_FALSE(offered.isEmpty());
+    const QString first = c.first ? QString::fromUtf8(c.first) : offered.first().templateDescription;
+    QString second = c.second ? QString::fromUtf8(c.second) : QString();
+    for (const LabelTemplateHelper &t : offered) {
+        const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelperWithoutSelecting(first);
+        const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+        if (second.isEmpty() && a && b && std::abs(double(a->canvasWidth) / a->canvasHeight - double(b->canvasWidth) / b->canvasHeight) > 0.05)
+            second = t.templateDescription;
+    }
+    ASSERT_FALSE(second.isEmpty()) << "the edition offers no stock of another shape";
     if (EditionSettings::shared().selectedPrintStock != first)
         pickStock(first);
     ASSERT_EQ(EditionSettings::shared().selectedPrintStock, first);
@@ -1077,7 +1090,7 @@ TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
     box->setTextType(QStringLiteral("Text"));
     box->setTextString(QStringLiteral("Ada Lovelace"));
     box->setFontFamily(QStringLiteral("DejaVu Sans"));
-    box->setFontSize(std::max(12, int(canvas.height() / 12)));
+    box->setFontSize(std::max(12, int(std::min(canvas.height() / 12, canvas.width() / 14))));
     box->setBounds(QRectF(canvas.width() * 0.3, canvas.height() * 0.4, canvas.width() * 0.65, canvas.height() * 0.2));
     window->document()->insertGraphic(box, 0);
     ASSERT_FALSE(box->textOverflows());
@@ -1126,6 +1139,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StockRoundTripCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet"},
                       StockRoundTripCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet", true},
                       StockRoundTripCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"", "Monarch 3.875\" x 7.5\""},
+                      StockRoundTripCase{"Pelorin Rivuz Iruda Zur", nullptr, nullptr},
+                      StockRoundTripCase{"Pelorin PDF Author", nullptr, nullptr},
+                      StockRoundTripCase{"RI Ruvuzozu Dide Rarovadu", nullptr, nullptr},
+                      StockRoundTripCase{"Tolvane dOrov Uvuvozozi", nullptr, nullptr},
                       StockRoundTripCase{"Pelorin Greeting Card Designer",
                                          "Card - Letter Sheet Horizontal Quarter Fold (5.5\" x 4.25\")",
                                          "Card - A5 Sheet Horizontal Quarter Fold (4.15\" x 2.9\")"}),
