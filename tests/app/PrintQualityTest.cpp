@@ -631,15 +631,26 @@ QString printedWord(const QString &text, const QString &word)
 
 } // namespace
 
+struct CutWordCase
+{
+    const char *edition;
+    const char *stock;
+    const char *paper;
+};
+
+class PrintCutWord : public PrintQualityTest, public ::testing::WithParamInterface<CutWordCase>
+{
+};
+
 // A word longer than its table cell and one longer than its text box run
 // past the side and are cut there on paper: the job's text holds the
 // letters the paper shows, not the whole words.
-TEST_F(PrintQualityTest, ACutWordPrintsOnlyTheLettersThePaperShows)
+TEST_P(PrintCutWord, PrintsOnlyTheLettersThePaperShows)
 {
     ZIB_REQUIRE_CUPS();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
-    const std::shared_ptr<LabelHelper> row =
-        useStock(QStringLiteral("Tolvane Envelope Designer"), kEnvelope, QStringLiteral("iso-designated-long-envelope"));
+    const std::shared_ptr<LabelHelper> row = useStock(QString::fromLatin1(GetParam().edition),
+                                                      QString::fromUtf8(GetParam().stock), QString::fromLatin1(GetParam().paper));
     ASSERT_TRUE(row);
     const QString inCell = QStringLiteral("Wolfeschlegelsteinhausenbergerdorvoralternwarengewissenhaftig");
     const QString inBox = QStringLiteral("Donaudampsegelbootelektrizitaetenhauptbetriebswerkbauunterbeamten");
@@ -678,3 +689,11 @@ TEST_F(PrintQualityTest, ACutWordPrintsOnlyTheLettersThePaperShows)
         EXPECT_LE(printed.size(), letters) << printed.toStdString() << " of " << letters << " letters shown";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, PrintCutWord,
+                         ::testing::Values(CutWordCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"",
+                                                       "iso-designated-long-envelope"},
+                                           CutWordCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "na-letter"}),
+                         [](const ::testing::TestParamInfo<CutWordCase> &info) {
+                             return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
+                         });
