@@ -4,6 +4,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "model/SKTTextLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -243,8 +244,13 @@ void SKTTable::paintLayout(QPainter *painter, const SKTTableLayout &layout, bool
             std::unique_ptr<QTextDocument> doc = cellTextDocument(cell, rect.width());
             painter->save();
             painter->translate(cl.textOrigin);
-            // Lines that do not fit in the cell are not drawn.
-            doc->drawContents(painter, QRectF(0, 0, rect.width(), cl.textHeight));
+            // Lines that do not fit in the cell are not drawn, nor the
+            // letters of a word that runs past its side.
+            const QRectF shown(0, 0, rect.width(), cl.textHeight);
+            if (cl.textCut && SKTTextLayout::reachesPastSides(*doc, shown))
+                SKTTextLayout::drawInside(painter, *doc, shown);
+            else
+                doc->drawContents(painter, shown);
             painter->restore();
         }
         if (cell.selected())

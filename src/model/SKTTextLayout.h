@@ -8,6 +8,8 @@
 #include <QTextOption>
 #include <optional>
 
+class QPainter;
+class QRectF;
 class QTextDocument;
 class SKTText;
 
@@ -63,5 +65,14 @@ struct Laid {
 Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container);
 // Layouts kept now (for tests).
 int laidOutTextCount();
+
+// True when a laid-out line of `doc` reaches past the sides of `clip` (a
+// word wider than its box runs over).
+bool reachesPastSides(const QTextDocument &doc, const QRectF &clip);
+// Draws the laid-out `doc` at the painter's origin, inside `clip` only:
+// the lines whose top lies above its foot, and of those the glyphs wholly
+// between its sides. A glyph cut by a side is left out rather than cut, so
+// that a PDF's text holds just the letters its paper shows.
+void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip);
 
 } // namespace SKTTextLayout

@@ -258,7 +258,11 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
             // ending just above the first line that does not fit leaves it
             // out altogether, so a PDF's text holds only what is seen.
             ctx.clip = used.adjusted(0, 0, 0, -0.5);
-            doc.documentLayout()->draw(p, ctx);
+            // A word wider than the box: only its letters that show are drawn.
+            if (fit.overflows && SKTTextLayout::reachesPastSides(doc, used))
+                SKTTextLayout::drawInside(p, doc, ctx.clip);
+            else
+                doc.documentLayout()->draw(p, ctx);
             p->restore();
         });
         painter->restore();

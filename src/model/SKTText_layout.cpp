@@ -6,7 +6,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -253,5 +256,73 @@ Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container)
 }
 
 int laidOutTextCount() { return int(laidCache().size()); }
+
+bool reachesPastSides(const QTextDocument &doc, const QRectF &clip)
+{
+    (void)doc.size();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i)
+            if (layout->lineAt(i).naturalTextWidth() > clip.width() + 0.5)
+                return true;
+    }
+    return false;
+}
+
+void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip)
+{
+    if (!painter)
+        return;
+    (void)doc.size();
+    painter->save();
+    painter->setClipRect(clip, Qt::IntersectClip);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        const QPointF origin = layout->position();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = origin.y() + line.y();
+            if (top >= clip.bottom() || top + line.height() <= clip.top())
+                continue;
+            // Fragment by fragment, so that each keeps its own colour.
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int start = fragment.position() - block.position();
+                const int from = std::max(start, line.textStart());
+                const int to = std::min(start + fragment.length(), line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                const QBrush brush =
+                    format.foreground().style() == Qt::NoBrush ? QBrush(Qt::black) : format.foreground();
+                painter->setPen(QPen(brush, 0));
+                for (QGlyphRun run : line.glyphRuns(from, to - from)) {
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    const QList<QPointF> places = run.positions();
+                    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(glyphs);
+                    QList<quint32> keptGlyphs;
+                    QList<QPointF> keptPlaces;
+                    for (int g = 0; g < glyphs.size() && g < places.size(); ++g) {
+                        const double x = origin.x() + places.at(g).x();
+                        const double advance = g < advances.size() ? advances.at(g).x() : 0.0;
+                        if (x >= clip.left() - 0.5 && x + advance <= clip.right() + 0.5) {
+                            keptGlyphs << glyphs.at(g);
+                            keptPlaces << places.at(g);
+                        }
+                    }
+                    if (keptGlyphs.isEmpty())
+                        continue;
+                    run.setGlyphIndexes(keptGlyphs);
+                    run.setPositions(keptPlaces);
+                    run.setBoundingRect(QRectF());
+                    painter->drawGlyphRun(origin, run);
+                }
+            }
+        }
+    }
+    painter->restore();
+}
 
 } // namespace SKTTextLayout

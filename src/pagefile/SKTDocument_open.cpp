@@ -520,13 +520,13 @@ bool SKTDocument::updateMobileView(int selectedSegment, QString *error)
 void SKTDocument::updateWindowTitle()
 {
     // A page without a title of its own goes by its file, never by the page
-    // shown before it.
-    const QString official = pageOfficialName();
+    // shown before it; one with a title is named with its file beside it.
+    const QString official = pageOfficialName().trimmed();
     const QString file = fileURL().isEmpty() ? QString() : QFileInfo(fileURL()).fileName();
     QString title;
     if (official.isEmpty())
         title = file;
-    else if (file.isEmpty() || EditionSettings::shared().plainDocumentNaming)
+    else if (file.isEmpty())
         title = official;
     else
         title = QStringLiteral("%1 (%2)").arg(official, file);

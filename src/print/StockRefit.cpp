@@ -8,7 +8,10 @@
 #include "model/SKTTextLayout.h"
 #include "model/myTextView.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <limits>
 
@@ -153,6 +156,105 @@ void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSize
         while (fitted && text->textOverflows() && text->fontSize() > 1)
             text->setFontSize(text->fontSize() - 1);
     }
+}
+
+namespace {
+
+// What a stock change alters of an object.
+struct StockRefitLook
+{
+    QString kind;
+    QRectF bounds;
+    int fontSize = 0; // -1: none kept
+    double cornerRadius = 0;
+    QList<int> cellFontSizes;
+
+    static StockRefitLook of(const SKTGraphic &g)
+    {
+        StockRefitLook look;
+        look.kind = QString::fromLatin1(typeid(g).name());
+        look.bounds = g.bounds();
+        // A shape without words keeps no font in its page.
+        const auto *text = dynamic_cast<const SKTText *>(&g);
+        look.fontSize = text && SKTTextLayout::isBlankText(text->textString()) ? -1 : g.fontSize();
+        look.cornerRadius = g.cornerRadius();
+        if (const auto *table = dynamic_cast<const SKTTable *>(&g))
+            for (const myTextViewPtr &cell : table->cellHelperArray())
+                look.cellFontSizes << (cell ? cell->fontSize() : 0);
+        return look;
+    }
+
+    // The same look, allowing for a save and read back, which keeps frames
+    // in whole pixels.
+    bool matches(const StockRefitLook &o) const
+    {
+        auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+        return kind == o.kind && near(bounds.x(), o.bounds.x()) && near(bounds.y(), o.bounds.y())
+               && near(bounds.width(), o.bounds.width()) && near(bounds.height(), o.bounds.height())
+               && fontSize == o.fontSize && near(cornerRadius, o.cornerRadius) && cellFontSizes == o.cellFontSizes;
+    }
+
+    void applyTo(SKTGraphic &g) const
+    {
+        g.setBounds(bounds);
+        if (fontSize >= 0)
+            g.setFontSize(fontSize);
+        g.setCornerRadius(cornerRadius);
+        if (auto *table = dynamic_cast<SKTTable *>(&g)) {
+            const QList<myTextViewPtr> cells = table->cellHelperArray();
+            for (int i = 0; i < cells.size() && i < cellFontSizes.size(); ++i)
+                if (cells.at(i))
+                    cells.at(i)->setFontSize(cellFontSizes.at(i));
+            table->refreshLayout();
+        }
+    }
+};
+
+// An object's design (as the user left it, on the canvas it was made for)
+// and what the last stock change made of it.
+struct StockRefitDesign
+{
+    StockRefitLook design;
+    QSizeF canvas;
+    double pixelsPerInch = 0;
+    StockRefitLook refitted;
+};
+
+QHash<QString, QList<StockRefitDesign>> &stockRefitDesigns()
+{
+    static QHash<QString, QList<StockRefitDesign>> designs;
+    return designs;
+}
+
+} // namespace
+
+void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
+               const QSizeF &after, double afterPixelsPerInch)
+{
+    QList<StockRefitDesign> kept = page.isEmpty() ? QList<StockRefitDesign>() : stockRefitDesigns().value(page);
+    QList<StockRefitDesign> now;
+    for (const SKTGraphicPtr &g : graphics) {
+        if (!g)
+            continue;
+        const StockRefitLook look = StockRefitLook::of(*g);
+        StockRefitDesign design{look, before, beforePixelsPerInch, {}};
+        // Left as the last change made it: its design is the one kept.
+        for (int i = 0; i < kept.size(); ++i)
+            if (kept.at(i).refitted.matches(look)) {
+                design = kept.takeAt(i);
+                design.design.applyTo(*g);
+                break;
+            }
+        // Back on the canvas it was made for, the design is given back as
+        // it was, even where it reached past an edge.
+        const bool home = design.canvas == after && design.pixelsPerInch == afterPixelsPerInch;
+        if (!home)
+            refitGraphics({g}, factors(design.canvas, design.pixelsPerInch, after, afterPixelsPerInch), after);
+        design.refitted = StockRefitLook::of(*g);
+        now << design;
+    }
+    if (!page.isEmpty())
+        stockRefitDesigns().insert(page, now);
 }
 
 } // namespace StockRefit

@@ -43,4 +43,14 @@ int refittedFontSize(int size, const Factors &f);
 // again.
 void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSizeF &canvas);
 
+// A stock change of the page `page` (its file) from the canvas `before`
+// at `beforePixelsPerInch` to `after`: every object is refitted from the
+// design it had when the user last left it, not from what an earlier change
+// made of it, so that changing back gives that design again (fonts rounded
+// down and shapes kept whole lose nothing on the way). An object the user
+// has changed since the last stock change is refitted from what it is now.
+// The designs are kept for the whole run of the program.
+void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
+               const QSizeF &after, double afterPixelsPerInch);
+
 } // namespace StockRefit

@@ -16,6 +16,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
+#include "window/listing/ZibNSButton.h"
 #include "pagefile/PagePackage.h"
 #include "platform/FilePanel.h"
 #include "window/choosers/MultiplyViewController.h"
@@ -604,14 +605,34 @@ void SKTWindowController::bindDocument()
     // Saves under a new name and pages read into this window retitle it.
     connect(m_document.get(), &SKTDocument::windowTitleChanged, this, &SKTWindowController::refreshWindowTitle,
             Qt::UniqueConnection);
+    // The tiles' names are set as the listing is laid out.
+    connect(this, &SKTWindowController::pageListingLaidOut, this, &SKTWindowController::refreshWindowTitle,
+            Qt::UniqueConnection);
     refreshWindowTitle();
 }
 
 void SKTWindowController::refreshWindowTitle()
 {
-    QString title = m_document->windowTitle();
+    QString title = m_document->windowTitle().trimmed();
+    QString file = m_document->fileURL().isEmpty() ? QString() : QFileInfo(m_document->fileURL()).fileName();
+    // A page of the site goes by the name its tile shows, beside its file.
+    if (const ZibNSButton *tile = file.isEmpty() ? nullptr : grabZibButtonWithPageName(file)) {
+        const EditionSettings &e = EditionSettings::shared();
+        QString name;
+        if (!e.hidePageIconTitle) {
+            // The tile titles a page with its title, read when the listing
+            // was; the page's own is newer after a change of title.
+            name = tile->labelText(ZibNSButton::TitleLabel);
+            name = (name == tile->tileInfo().pageTitle ? m_document->pageOfficialName() : name).trimmed();
+        }
+        if (name.isEmpty() && !e.customPageIconNames)
+            name = tile->labelText(ZibNSButton::NameLabel).trimmed();
+        file.replace(QStringLiteral("%20"), QStringLiteral(" "));
+        const bool sameAsFile = name.isEmpty() || name == file || name == QFileInfo(file).completeBaseName();
+        title = sameAsFile ? file : QStringLiteral("%1 (%2)").arg(name, file);
+    }
     if (title.isEmpty())
-        title = m_document->fileURL().isEmpty() ? localized("Untitled") : QFileInfo(m_document->fileURL()).fileName();
+        title = file.isEmpty() ? localized("Untitled") : file;
     setWindowTitle(title);
 }
 

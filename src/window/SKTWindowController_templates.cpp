@@ -194,8 +194,12 @@ void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double 
     const QSizeF after = m_graphicView->canvasSize();
     if (before.isEmpty() || after.isEmpty() || before == after)
         return;
-    const StockRefit::Factors f = StockRefit::factors(before, beforePixelsPerInch, after, stock ? stock->canvasPixelFactor : 0.0);
-    StockRefit::refitGraphics(m_document->graphics(), f, after);
+    // A page not saved yet is known by its document until it has a file.
+    const QString page = m_document->fileURL().isEmpty()
+                             ? QStringLiteral("unsaved:%1").arg(quintptr(m_document.get()))
+                             : m_document->fileURL();
+    StockRefit::refitPage(page, m_document->graphics(), before, beforePixelsPerInch, after,
+                          stock ? stock->canvasPixelFactor : 0.0);
 }
 
 void SKTWindowController::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }

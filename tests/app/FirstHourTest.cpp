@@ -7,6 +7,7 @@
 // Select with no template clicked never leaves the user without a window;
 // a PDF project from each template lists its page under a name of its own.
 #include "AppTestSupport.h"
+#include "EditionCases.h"
 
 #include "app/TemplateLibrary.h"
 #include "app/WelcomeEdition.h"
@@ -23,12 +24,16 @@
 #include "platform/ImageResources.h"
 #include "platform/FilePanel.h"
 #include "window/listing/ZibNSButton.h"
+#include "window/page/AddNewPageViewController.h"
+#include "pagefile/PagePackage.h"
 
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -437,46 +442,68 @@ TEST_P(LargePictures, SixteenBitAndHundredMegapixelPicturesInsertFromAddNewPhoto
 INSTANTIATE_TEST_SUITE_P(Editions, LargePictures,
                          ::testing::Values("HTML Zib Pro", "Pelorin Label Maker", "Krandel Mails Pro 2"), testName);
 
-class WindowTitle : public FirstHourTest, public ::testing::WithParamInterface<const char *>
+class WindowTitle : public FirstHourTest, public ::testing::WithParamInterface<std::string>
 {
 protected:
-    // The title names the page shown and the file it is in (the record
-    // editions name a page with a title of its own by that title alone).
+    // The title names the page shown, by the name its tile shows (or its
+    // own title where it has no tile), and the file it is in.
     static std::string namesPageAndFile(SKTWindowController *w)
     {
         SKTDocument *doc = w->document();
         QString file = QFileInfo(doc->fileURL()).fileName();
         file.replace(QStringLiteral("%20"), QStringLiteral(" "));
-        const QString official = doc->pageOfficialName();
+        QString name = doc->pageOfficialName().trimmed();
+        const EditionSettings &e = EditionSettings::shared();
+        for (ZibNSButton *tile : w->pageTiles())
+            if (!file.isEmpty() && tile->pageName() == QFileInfo(doc->fileURL()).fileName()) {
+                name = e.hidePageIconTitle ? QString() : tile->labelText(ZibNSButton::TitleLabel).trimmed();
+                if (name.isEmpty() && !e.customPageIconNames)
+                    name = tile->labelText(ZibNSButton::NameLabel).trimmed();
+            }
         const QString title = w->windowTitle();
-        const bool named = official.isEmpty() || title.contains(official);
-        const bool filed = file.isEmpty() || title.contains(file)
-            || (!official.isEmpty() && EditionSettings::shared().plainDocumentNaming);
-        if (named && filed)
+        if (!title.trimmed().isEmpty() && (name.isEmpty() || title.contains(name)) && (file.isEmpty() || title.contains(file)))
             return {};
-        return QStringLiteral("the title \"%1\" does not name the page \"%2\" of %3").arg(title, official, file).toStdString();
+        return QStringLiteral("the title \"%1\" does not name the page \"%2\" of %3").arg(title, name, file).toStdString();
+    }
+
+    // Triggers the window's command `selector` where the edition has it.
+    static bool perform(SKTWindowController *w, const char *selector)
+    {
+        QAction *a = w->actionForSelector(QString::fromLatin1(selector));
+        if (!a)
+            return false;
+        w->validateActions();
+        if (!a->isEnabled())
+            return false;
+        a->trigger();
+        QCoreApplication::processEvents();
+        return true;
     }
 };
 
 TEST_P(WindowTitle, NamesTheNewFileAfterAFirstSaveAndSaveAs)
 {
-    startEdition(QString::fromLatin1(GetParam()));
+    startEdition(QString::fromStdString(GetParam()));
     const QString ext = EditionSettings::shared().pageDocumentExtension;
-    // An untitled page, saved under a name.
+    // An untitled page, saved under a name where the edition saves pages.
     SKTWindowController *w = shownWindow();
     QString why;
-    FilePanel::queueAnswer(root + QStringLiteral("/First Notes.") + ext);
-    ASSERT_TRUE(openMenuItem(w, {QStringLiteral("File"), QStringLiteral("Save")}, true, &why)) << why.toStdString();
+    const bool saves = openMenuItem(w, {QStringLiteral("File"), QStringLiteral("Save")}, false, &why);
     closeMenus();
-    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QStringLiteral("First Notes.") + ext);
-    EXPECT_EQ(namesPageAndFile(w), std::string());
+    if (saves) {
+        FilePanel::queueAnswer(root + QStringLiteral("/First Notes.") + ext);
+        ASSERT_TRUE(openMenuItem(w, {QStringLiteral("File"), QStringLiteral("Save")}, true, &why)) << why.toStdString();
+        closeMenus();
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QStringLiteral("First Notes.") + ext);
+        EXPECT_EQ(namesPageAndFile(w), std::string()) << "after the first save";
+    }
 
     // A site's starter page saved as another file, where the menu offers it.
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Site")));
     w = delegate->launchSelectedWebsite(root + QStringLiteral("/Site"), true);
     ASSERT_TRUE(w);
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->document()->fileURL().isEmpty(); }, testsupport::scaledMs(10000)));
-    EXPECT_EQ(namesPageAndFile(w), std::string());
+    EXPECT_EQ(namesPageAndFile(w), std::string()) << "after open";
     FilePanel::queueAnswer(root + QStringLiteral("/Mine.") + ext);
     if (!openMenuItem(w, {QStringLiteral("File"), QStringLiteral("Save As...")}, true, &why)) {
         closeMenus();
@@ -486,24 +513,53 @@ TEST_P(WindowTitle, NamesTheNewFileAfterAFirstSaveAndSaveAs)
     QCoreApplication::processEvents();
     ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/Mine.") + ext));
     EXPECT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QStringLiteral("Mine.") + ext);
-    EXPECT_EQ(namesPageAndFile(w), std::string());
+    EXPECT_EQ(namesPageAndFile(w), std::string()) << "after Save As";
 }
 
 TEST_P(WindowTitle, NamesThePageOfTheTileClicked)
 {
-    startEdition(QString::fromLatin1(GetParam()));
+    startEdition(QString::fromStdString(GetParam()));
     if (EditionSettings::shared().starterPageFiles.isEmpty())
         GTEST_SKIP() << "an edition of single pages";
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Site")));
     SKTWindowController *w = delegate->launchSelectedWebsite(root + QStringLiteral("/Site"), true);
     ASSERT_TRUE(w);
-    QString why;
-    // A page with a title of its own, a form page and a blank page without one.
-    for (const char *item : {"New Blank Page"}) {
-        ASSERT_TRUE(openMenuItem(w, {QStringLiteral("File"), QString::fromLatin1(item)}, true, &why)) << why.toStdString();
-        closeMenus();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->pageTiles().isEmpty(); }, testsupport::scaledMs(10000)));
+    // A page with a title of its own, a form page and a blank page without
+    // one, where the edition makes them: each adds its tile.
+    // (The mail editions' "Add Page..." writes a page of their older type,
+    // which their listing does not show: no tile to click there.)
+    int tiles = int(w->pageTiles().size());
+    const QStringList listed{QStringLiteral("*.") + EditionSettings::shared().pageDocumentExtension,
+                             QStringLiteral("*.") + PagePackage::kFormsDocumentExtension};
+    int pages = int(QDir(root + QStringLiteral("/Site")).entryList(listed, QDir::Files).size());
+    auto added = [&](const char *kind) {
+        const int nowPages = int(QDir(root + QStringLiteral("/Site")).entryList(listed, QDir::Files).size());
+        const bool grew = QTest::qWaitFor([&] { return int(w->pageTiles().size()) > tiles; },
+                                          testsupport::scaledMs(nowPages > pages ? 10000 : 1000));
+        EXPECT_TRUE(grew || nowPages == pages) << "the " << kind << " page added no tile";
+        tiles = int(w->pageTiles().size());
+        pages = nowPages;
+    };
+    if (perform(w, "showAddNewPageWindow:")) {
+        AddNewPageViewController *d = w->addNewPageViewController();
+        ASSERT_TRUE(d && d->isVisible());
+        d->pageTitleTextField()->clear();
+        QTest::keyClicks(d->pageTitleTextField(), QStringLiteral("Opening Hours"));
+        QTest::mouseClick(d->addNewPageButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        added("titled");
     }
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->pageTiles().size() >= 2; }, testsupport::scaledMs(10000)));
+    if (perform(w, "showAddNewFormWindow:")) {
+        AddNewPageViewController *d = w->addNewPageViewController();
+        ASSERT_TRUE(d && d->isVisible());
+        QTest::mouseClick(d->addNewPageButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        added("form");
+    }
+    if (perform(w, "directlyAddBlankPage:"))
+        added("blank");
+    ASSERT_GE(w->pageTiles().size(), 2);
     QStringList titles;
     for (int round = 0; round < 2; ++round) {
         for (ZibNSButton *tile : w->pageTiles()) {
@@ -520,9 +576,8 @@ TEST_P(WindowTitle, NamesThePageOfTheTileClicked)
     EXPECT_EQ(titles.size(), w->pageTiles().size()) << titles.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, WindowTitle,
-                         ::testing::Values("Tolvane Envelope Designer", "Pirrow Image Notes", "HTML Zib Pro", "Brask"),
-                         testName);
+INSTANTIATE_TEST_SUITE_P(Editions, WindowTitle, ::testing::ValuesIn(testsupport::editionNames()),
+                         testsupport::EditionCaseName());
 
 // Every edition whose welcome window's New leads to the template chooser.
 std::vector<std::string> chooserEditions()

@@ -364,6 +364,64 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     MergeRecords::mergeRecordList().clear();
 }
 
+// Generate, a change to the design, Generate again: one set of copies, each
+// showing the design as it is now, once the user agrees to replace the
+// copies made before; "Cancel" leaves them as they are.
+TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
+{
+    EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
+    const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
+    openWindow();
+    ASSERT_TRUE(window->openPage(design));
+    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
+                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}};
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    auto generate = [&](const QString &greeting) {
+        ASSERT_TRUE(window->openPage(design));
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+                t->updateTextString(greeting + QStringLiteral(" [FIRST_NAME]"));
+        window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+        ASSERT_TRUE(window->document()->askPageToSaveItself());
+        runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    };
+    auto copies = [&] {
+        QStringList made = QDir(site).entryList(QDir::Files);
+        for (const QString &name : before)
+            made.removeOne(name);
+        return made;
+    };
+    auto greets = [&](const QString &name, const QString &text) {
+        QString error;
+        if (!window->openPage(site + u'/' + name, &error))
+            return false;
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(text))
+                return true;
+        return false;
+    };
+    const QStringList set{QStringLiteral("Ana.varudid"), QStringLiteral("Ben.varudid")};
+
+    generate(QStringLiteral("Dear"));
+    ASSERT_EQ(copies(), set);
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Replace the copies made before?")));
+
+    Alert::clearRecorded();
+    generate(QStringLiteral("Hello"));
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Replace the copies made before?"))) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(copies(), set);
+    EXPECT_TRUE(greets(QStringLiteral("Ana.varudid"), QStringLiteral("Hello Ana")));
+    EXPECT_TRUE(greets(QStringLiteral("Ben.varudid"), QStringLiteral("Hello Ben")));
+    EXPECT_EQ(window->pageTiles().size(), before.size() + set.size());
+
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::SecondButton); // "Cancel"
+    generate(QStringLiteral("Hi"));
+    EXPECT_EQ(copies(), set);
+    EXPECT_TRUE(greets(QStringLiteral("Ana.varudid"), QStringLiteral("Hello Ana")));
+    MergeRecords::mergeRecordList().clear();
+}
+
 // The base template lies under every page: copies of it would open without
 // its objects and leave its tags unfilled, so none are made from it.
 TEST_F(PrintCommandsTest, PersonalisedCopiesAreNotMadeFromTheBaseTemplate)

@@ -12,6 +12,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
 #include "platform/Printer.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
@@ -607,3 +608,92 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
     for (const Alert::Record &r : Alert::recorded())
         EXPECT_NE(r.title, QStringLiteral("Text does not fit"));
 }
+
+namespace {
+
+// Letters of `word` in `font` that lie wholly inside `width`.
+int lettersInside(const QString &word, const QFont &font, double width)
+{
+    const QFontMetricsF metrics(font);
+    int n = 0;
+    while (n < word.size() && metrics.horizontalAdvance(word.left(n + 1)) <= width + 0.5)
+        ++n;
+    return n;
+}
+
+// The word of `text` that begins as `word` does.
+QString printedWord(const QString &text, const QString &word)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(word.left(5)) + QStringLiteral("\\w*"))
+                                          .match(text);
+    return m.hasMatch() ? m.captured(0) : QString();
+}
+
+} // namespace
+
+struct CutWordCase
+{
+    const char *edition;
+    const char *stock;
+    const char *paper;
+};
+
+class PrintCutWord : public PrintQualityTest, public ::testing::WithParamInterface<CutWordCase>
+{
+};
+
+// A word longer than its table cell and one longer than its text box run
+// past the side and are cut there on paper: the job's text holds the
+// letters the paper shows, not the whole words.
+TEST_P(PrintCutWord, PrintsOnlyTheLettersThePaperShows)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    const std::shared_ptr<LabelHelper> row = useStock(QString::fromLatin1(GetParam().edition),
+                                                      QString::fromUtf8(GetParam().stock), QString::fromLatin1(GetParam().paper));
+    ASSERT_TRUE(row);
+    const QString inCell = QStringLiteral("Wolfeschlegelsteinhausenbergerdorvoralternwarengewissenhaftig");
+    const QString inBox = QStringLiteral("Donaudampsegelbootelektrizitaetenhauptbetriebswerkbauunterbeamten");
+    std::shared_ptr<SKTTable> table = window->inserter()->addTable_drag(QPointF(20, 20));
+    ASSERT_TRUE(table);
+    for (const myTextViewPtr &cell : table->cellHelperArray()) {
+        cell->setText(cell->columnSpot() == 0 ? inCell : QStringLiteral("Ref %1").arg(cell->columnSpot()));
+        cell->setFamilyName(QStringLiteral("DejaVu Sans"));
+        cell->setFontSize(16);
+    }
+    table->refreshLayout();
+    ASSERT_EQ(table->cutCells().size(), 1);
+    const SKTTableCellLayout cut = table->cutCells().first();
+    ASSERT_EQ(cut.cell->text(), inCell);
+    const int cellLetters = lettersInside(inCell, SKTTable::cellFont(QStringLiteral("DejaVu Sans"), 16), cut.rect.width());
+    ASSERT_GT(cellLetters, 4);
+    ASSERT_LT(cellLetters, inCell.size());
+
+    std::shared_ptr<SKTText> box = addText(inBox, QRectF(20, 180, 300, 60), 20);
+    ASSERT_TRUE(box->textOverflows());
+    const int boxLetters = lettersInside(inBox, SKTTextLayout::fontForText(*box), box->textLayoutRect().width());
+    ASSERT_GT(boxLetters, 4);
+    ASSERT_LT(boxLetters, inBox.size());
+
+    // "Text does not fit": printed all the same.
+    Alert::queueResponse(Alert::FirstButton);
+    const QString job = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    const QString text = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).out);
+    for (const auto &[word, letters] : {std::pair{inCell, cellLetters}, std::pair{inBox, boxLetters}}) {
+        SCOPED_TRACE(word.toStdString());
+        const QString printed = printedWord(text, word);
+        EXPECT_TRUE(word.startsWith(printed)) << printed.toStdString();
+        // The letter the side cuts through is left out whole.
+        EXPECT_GE(printed.size(), letters - 1) << printed.toStdString() << " of " << letters << " letters shown";
+        EXPECT_LE(printed.size(), letters) << printed.toStdString() << " of " << letters << " letters shown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PrintCutWord,
+                         ::testing::Values(CutWordCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"",
+                                                       "iso-designated-long-envelope"},
+                                           CutWordCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "na-letter"}),
+                         [](const ::testing::TestParamInfo<CutWordCase> &info) {
+                             return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
+                         });

@@ -936,3 +936,216 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StockChangeCase> &info) {
         return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
     });
+
+namespace {
+
+struct StockRoundTripCase
+{
+    const char *edition;
+    const char *first;  // the stock the design is made on
+    const char *second; // the stock changed to and back from
+    // The label template window (else the window's template pop-up).
+    bool labelWindow = false;
+};
+
+void PrintTo(const StockRoundTripCase &c, std::ostream *os)
+{
+    *os << c.edition << ": " << (c.first ? c.first : "its first stock") << " -> " << (c.second ? c.second : "another")
+        << (c.labelWindow ? " in the label template window" : "");
+}
+
+// What a stock change may alter of an object, as the saved page has it.
+struct SavedLook
+{
+    std::string what;
+    QRectF bounds;
+    int fontSize = 0;
+    double cornerRadius = 0;
+    QList<int> cells;
+};
+
+} // namespace
+
+class StockRoundTrip : public PrintTemplatesTest, public ::testing::WithParamInterface<StockRoundTripCase>
+{
+protected:
+    void pickStock(const QString &description)
+    {
+        if (GetParam().labelWindow) {
+            chooseInLabelWindow(description);
+            return;
+        }
+        for (const LabelTemplateHelper &t : EditionSettings::shared().offeredLabelTemplates)
+            if (t.templateDescription == description) {
+                Alert::queueResponse(Alert::FirstButton); // "Change"
+                pick(window.get(), TemplateSelection::title(t));
+                return;
+            }
+        FAIL() << "the pop-up offers no " << description.toStdString();
+    }
+
+    // The stock's row in the label template window, on its paper, and "Select".
+    void chooseInLabelWindow(const QString &description)
+    {
+        window->actionForSelector(QStringLiteral("launchLabelMaker:"))->trigger();
+        QCoreApplication::processEvents();
+        const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+            DocumentWindowSlots::of(*window->document()).labelTemplateSelectionWindowController();
+        ASSERT_TRUE(chooser && chooser->isVisible());
+        QString why;
+        ASSERT_TRUE(testsupport::chooseComboItem(chooser->paperSizePopupButton,
+                                                 description.contains(QLatin1String("A4")) ? QStringLiteral("A4")
+                                                                                            : QStringLiteral("Letter"),
+                                                 &why))
+            << why.toStdString();
+        const auto &rows = chooser->filteredLabelTemplates();
+        int row = -1;
+        for (int i = 0; i < rows.size(); ++i)
+            row = row < 0 && rows.at(i)->printDescription == description ? i : row;
+        ASSERT_GE(row, 0) << "the window lists no " << description.toStdString();
+        Alert::queueResponse(Alert::FirstButton); // "Change"
+        QTableView *table = chooser->tableView;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+        QTest::mouseClick(chooser->selectLabelTemplateButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    // The page saved and read again, object by object.
+    QList<SavedLook> saved()
+    {
+        EXPECT_TRUE(window->document()->askPageToSaveItself());
+        QString error;
+        EXPECT_TRUE(window->document()->refreshDocument(&error)) << error.toStdString();
+        QList<SavedLook> looks;
+        for (const SKTGraphicPtr &g : window->document()->graphics()) {
+            SavedLook look{typeid(*g).name(), g->bounds(), g->fontSize(), g->cornerRadius(), {}};
+            if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+                look.what += " " + text->bubbleShape().toStdString() + " " + text->textString().left(12).toStdString();
+            if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+                for (const myTextViewPtr &cell : table->cellHelperArray())
+                    look.cells << cell->fontSize();
+            looks << look;
+        }
+        return looks;
+    }
+};
+
+// A design with text, a photo, every shape of the palette and a table,
+// changed to another stock through the window's pop-up and back: the saved
+// page is the one the user had, every frame within a pixel and every type
+// size within half a point.
+TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
+{
+    const StockRoundTripCase c = GetParam();
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QString::fromLatin1(c.edition));
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    while (!window->document()->graphics().isEmpty())
+        window->document()->removeGraphicAtIndex(0);
+    // Without named stocks: the edition's first template, and the first
+    // after it on a canvas of another shape.
+    const QList<LabelTemplateHelper> &offered = EditionSettings::shared().offeredLabelTemplates;
+    ASSERT_FALSE(offered.isEmpty());
+    const QString first = c.first ? QString::fromUtf8(c.first) : offered.first().templateDescription;
+    QString second = c.second ? QString::fromUtf8(c.second) : QString();
+    for (const LabelTemplateHelper &t : offered) {
+        const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelperWithoutSelecting(first);
+        const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+        if (second.isEmpty() && a && b && std::abs(double(a->canvasWidth) / a->canvasHeight - double(b->canvasWidth) / b->canvasHeight) > 0.05)
+            second = t.templateDescription;
+    }
+    ASSERT_FALSE(second.isEmpty()) << "the edition offers no stock of another shape";
+    if (EditionSettings::shared().selectedPrintStock != first)
+        pickStock(first);
+    ASSERT_EQ(EditionSettings::shared().selectedPrintStock, first);
+    const QSizeF canvas = this->canvas();
+
+    // Every shape of the palette, along the top; a photo, a text box and a
+    // table below them.
+    const QStringList shapes{QStringLiteral("zib_shape_star"),     QStringLiteral("zib_shape_star4"),
+                             QStringLiteral("zib_shape_octagon"),  QStringLiteral("zib_shape_triangle"),
+                             QStringLiteral("zib_shape_polygon6"), QStringLiteral("zib_square"),
+                             QStringLiteral("zib_square_rounded"), QStringLiteral("zib_rectangle"),
+                             QStringLiteral("zib_rectangle_rounded"), QStringLiteral("zib_circle")};
+    const double step = canvas.width() / (shapes.size() + 1);
+    for (int i = 0; i < shapes.size(); ++i)
+        ASSERT_TRUE(window->inserter()->dropPaletteItem(shapes.at(i), QPointF(step * (i + 0.5), canvas.height() * 0.05)))
+            << shapes.at(i).toStdString();
+    for (const SKTGraphicPtr &g : window->document()->graphics()) {
+        // Shapes dropped at their own size would fill a small card.
+        const QRectF b = g->bounds();
+        const double side = std::min(step * 0.8, canvas.height() * 0.25);
+        const double f = side / std::max(b.width(), b.height());
+        g->setBounds(QRectF(b.x(), b.y(), b.width() * f, b.height() * f));
+    }
+    ImageRequest request;
+    request.image = QImage(200, 150, QImage::Format_RGB32);
+    request.image.fill(QColor(40, 90, 120));
+    request.pixelSize = QSizeF(200, 150);
+    request.frame = QRectF(canvas.width() * 0.05, canvas.height() * 0.4, canvas.width() * 0.2, canvas.width() * 0.15);
+    request.point = request.frame.topLeft();
+    ASSERT_TRUE(window->inserter()->addImageIntoArray(request));
+    auto box = std::make_shared<SKTText>();
+    box->setTextType(QStringLiteral("Text"));
+    box->setTextString(QStringLiteral("Ada Lovelace"));
+    box->setFontFamily(QStringLiteral("DejaVu Sans"));
+    box->setFontSize(std::max(12, int(std::min(canvas.height() / 12, canvas.width() / 14))));
+    box->setBounds(QRectF(canvas.width() * 0.3, canvas.height() * 0.4, canvas.width() * 0.65, canvas.height() * 0.2));
+    window->document()->insertGraphic(box, 0);
+    ASSERT_FALSE(box->textOverflows());
+    std::shared_ptr<SKTTable> table = window->inserter()->addTable_drag(QPointF(canvas.width() * 0.3, canvas.height() * 0.68));
+    ASSERT_TRUE(table);
+    for (const myTextViewPtr &cell : table->cellHelperArray()) {
+        cell->setText(QStringLiteral("B%1").arg(cell->columnSpot()));
+        cell->setFamilyName(QStringLiteral("DejaVu Sans"));
+        cell->setFontSize(std::max(10, int(canvas.height() / 24)));
+    }
+    table->refreshLayout();
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+
+    const QList<SavedLook> design = saved();
+    std::string listed;
+    for (const SavedLook &look : design)
+        listed += look.what + "|";
+    ASSERT_GE(design.size(), shapes.size() + 3) << listed;
+    pickStock(second);
+    ASSERT_EQ(EditionSettings::shared().selectedPrintStock, second);
+    ASSERT_NE(this->canvas(), canvas);
+    pickStock(first);
+    ASSERT_EQ(this->canvas(), canvas);
+    const QList<SavedLook> back = saved();
+
+    ASSERT_EQ(back.size(), design.size());
+    for (int i = 0; i < design.size(); ++i) {
+        const SavedLook &was = design.at(i), &now = back.at(i);
+        SCOPED_TRACE(was.what);
+        EXPECT_EQ(now.what, was.what);
+        const QRectF a = was.bounds, b = now.bounds;
+        EXPECT_TRUE(std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1
+                    && std::abs(a.height() - b.height()) <= 1)
+            << a.x() << "," << a.y() << " " << a.width() << "x" << a.height() << " came back as " << b.x() << ","
+            << b.y() << " " << b.width() << "x" << b.height();
+        EXPECT_NEAR(now.fontSize, was.fontSize, 0.5);
+        EXPECT_NEAR(now.cornerRadius, was.cornerRadius, 1.0);
+        ASSERT_EQ(now.cells.size(), was.cells.size());
+        for (int k = 0; k < was.cells.size(); ++k)
+            EXPECT_NEAR(now.cells.at(k), was.cells.at(k), 0.5) << "cell " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, StockRoundTrip,
+    ::testing::Values(StockRoundTripCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet"},
+                      StockRoundTripCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "Label - 21 Per A4 Sheet", true},
+                      StockRoundTripCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"", "Monarch 3.875\" x 7.5\""},
+                      StockRoundTripCase{"Pelorin Rivuz Iruda Zur", nullptr, nullptr},
+                      StockRoundTripCase{"Pelorin PDF Author", nullptr, nullptr},
+                      StockRoundTripCase{"RI Ruvuzozu Dide Rarovadu", nullptr, nullptr},
+                      StockRoundTripCase{"Tolvane dOrov Uvuvozozi", nullptr, nullptr},
+                      StockRoundTripCase{"Pelorin Greeting Card Designer",
+                                         "Card - Letter Sheet Horizontal Quarter Fold (5.5\" x 4.25\")",
+                                         "Card - A5 Sheet Horizontal Quarter Fold (4.15\" x 2.9\")"}),
+    [](const ::testing::TestParamInfo<StockRoundTripCase> &info) {
+        return QString::fromLatin1(info.param.edition).remove(u' ').toStdString() + (info.param.labelWindow ? "LabelWindow" : "");
+    });

@@ -246,3 +246,38 @@ TEST(StockRefit, ShapesOfEqualSidesAndPicturesKeepTheirProportion)
         }
     }
 }
+
+// A page changed to another stock and back is the design the user had,
+// fonts and shapes included, though each change alone rounds fonts down
+// and keeps shapes whole; an object the user moved in between is refitted
+// from where the user put it.
+TEST(StockRefit, ChangedBackThePageIsTheDesignAndWhatTheUserMovedStaysMoved)
+{
+    const QSizeF letter(1575, 600), a4(750, 450);
+    auto words = [](const QRectF &r, int size) {
+        auto t = std::make_shared<SKTText>();
+        t->setTextString(QStringLiteral("Ada"));
+        t->setFontSize(size);
+        t->setBounds(r);
+        return t;
+    };
+    auto kept = words(QRectF(60, 60, 700, 300), 25);
+    auto moved = words(QRectF(800, 60, 700, 300), 25);
+    auto square = std::make_shared<SKTRectangle>();
+    square->setBounds(QRectF(100, 400, 160, 160));
+    const SKTGraphicList page{kept, moved, square};
+    const QString file = QStringLiteral("/nowhere/StockRefitTest-page.varudid");
+
+    StockRefit::refitPage(file, page, letter, 600, a4, 300);
+    ASSERT_LT(kept->fontSize(), 25);
+    ASSERT_LT(square->bounds().width(), 160);
+    const QRectF movedTo(400, 200, moved->bounds().width(), moved->bounds().height());
+    moved->setBounds(movedTo);
+    StockRefit::refitPage(file, page, a4, 300, letter, 600);
+
+    EXPECT_EQ(kept->bounds(), QRectF(60, 60, 700, 300));
+    EXPECT_EQ(kept->fontSize(), 25);
+    EXPECT_EQ(square->bounds(), QRectF(100, 400, 160, 160));
+    EXPECT_NEAR(moved->bounds().x(), movedTo.x() * letter.width() / a4.width(), 1.0);
+    EXPECT_NEAR(moved->bounds().y(), movedTo.y() * letter.height() / a4.height(), 1.0);
+}

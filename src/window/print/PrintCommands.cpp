@@ -1198,6 +1198,45 @@ void PrintCommands::populatePersonalizedDocuments()
                                   ? QFileInfo(design).suffix()
                                   : EditionSettings::shared().pageDocumentExtension;
     const QStringList tags = MergeRecords::copyTags();
+    // Copies an earlier run made of this design show it as it was: this run
+    // replaces them (once the user agrees) rather than adding fresh ones
+    // beside them. Pages the runs did not make are never touched.
+    const QString designKey = QFileInfo(design).absoluteFilePath();
+    QVariantMap madeByDesign = UserDefaults::standard().dictionaryForKey(QString::fromLatin1(kPersonalizedCopiesKey));
+    QStringList earlier;
+    for (const QString &name : madeByDesign.value(designKey).toStringList())
+        for (const PageTileInfo &page : m_window.siteIconArray())
+            if (page.pageName == name && name != QFileInfo(design).fileName())
+                earlier << name;
+    if (!earlier.isEmpty()) {
+        constexpr int kNamesShown = 12;
+        QString names = QStringList(earlier.mid(0, kNamesShown)).join(u'\n');
+        if (earlier.size() > kNamesShown)
+            names += QStringLiteral("\n… and %1 more").arg(earlier.size() - kNamesShown);
+        const int answer =
+            Alert::run(QStringLiteral("Replace the copies made before?"),
+                       QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey are "
+                                      "replaced by new copies of the design as it is now.")
+                           .arg(names),
+                       {QStringLiteral("Replace"), QStringLiteral("Cancel")});
+        if (answer != Alert::FirstButton) {
+            Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
+            return;
+        }
+        SiteError error;
+        const bool removed = m_window.siteSession().deletePageArray(earlier, nullptr, &error);
+        m_window.refreshWebsite();
+        if (!removed) {
+            Alert::run(error.title, error.text, {QStringLiteral("OK")});
+            Q_EMIT runFinished(QString(), error.text);
+            return;
+        }
+    }
+    QStringList made;
+    auto rememberMade = [&] {
+        madeByDesign.insert(designKey, made);
+        UserDefaults::standard().setDictionary(madeByDesign, QString::fromLatin1(kPersonalizedCopiesKey));
+    };
     // A design with a title of its own would list every copy under it: each
     // copy is titled with its own name, as copies without one are listed.
     const bool titled = !doc.pageOfficialName().isEmpty();
@@ -1244,8 +1283,10 @@ void PrintCommands::populatePersonalizedDocuments()
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
         if (!copy.askPageToSaveItself())
             failed << QFileInfo(target).fileName();
+        made << QFileInfo(target).fileName();
         last = target;
     }
+    rememberMade();
     onlyProgress.reset();
     ProgressIndicatorWindowController::dismiss();
     m_window.refreshWebsite();

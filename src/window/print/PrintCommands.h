@@ -71,10 +71,15 @@ public:
 
     // --- Personalised copies ---
     // One copy of the design per merge record in the site folder, its tags
-    // filled; an existing page is never replaced (the name gets a number).
+    // filled. The copies the last run made of the design are replaced once
+    // the user agrees; any other page is never replaced (the name gets a
+    // number).
     void populatePersonalizedDocuments();
     // The copy's file name for record `index` (without collision numbering).
     static QString personalizedBaseName(const QMap<QString, QString> &record, int index);
+    // The settings key of the copies each design's last run made: a
+    // dictionary of design paths to lists of page file names.
+    static constexpr const char *kPersonalizedCopiesKey = "personalizedCopiesMade";
 
     // --- Settings ---
     void launchPrintSettings();
