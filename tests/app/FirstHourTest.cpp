@@ -516,11 +516,23 @@ TEST_P(WindowTitle, NamesTheNewFileAfterAFirstSaveAndSaveAs)
     EXPECT_EQ(namesPageAndFile(w), std::string()) << "after Save As";
 }
 
-TEST_P(WindowTitle, NamesThePageOfTheTileClicked)
+// The editions whose pages are listed as tiles: all but the viewer of single
+// pages, which has no starter pages to make a site of.
+class WindowTitleOfTiles : public WindowTitle
+{
+};
+
+std::vector<std::string> editionsWithTiles()
+{
+    std::vector<std::string> names = testsupport::editionNames();
+    std::erase(names, std::string("Vovudad Ori Duruve Doverero Zivadi"));
+    return names;
+}
+
+TEST_P(WindowTitleOfTiles, NamesThePageOfTheTileClicked)
 {
     startEdition(QString::fromStdString(GetParam()));
-    if (EditionSettings::shared().starterPageFiles.isEmpty())
-        GTEST_SKIP() << "an edition of single pages";
+    ASSERT_FALSE(EditionSettings::shared().starterPageFiles.isEmpty()) << "an edition of single pages has no tiles";
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Site")));
     SKTWindowController *w = delegate->launchSelectedWebsite(root + QStringLiteral("/Site"), true);
     ASSERT_TRUE(w);
@@ -577,6 +589,8 @@ TEST_P(WindowTitle, NamesThePageOfTheTileClicked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, WindowTitle, ::testing::ValuesIn(testsupport::editionNames()),
+                         testsupport::EditionCaseName());
+INSTANTIATE_TEST_SUITE_P(Editions, WindowTitleOfTiles, ::testing::ValuesIn(editionsWithTiles()),
                          testsupport::EditionCaseName());
 
 // Every edition whose welcome window's New leads to the template chooser.
