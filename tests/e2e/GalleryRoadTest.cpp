@@ -69,18 +69,13 @@ TEST_F(GalleryRoad, AFolderOfPhotosBecomesThreePagesWithAViewer)
     ASSERT_EQ(names.size(), 23);
     testsupport::UrlRecorder browser;
 
-    // Welcome window > New > the chooser's "Select": the new folder becomes
-    // the gallery's output, shown in the settings window.
+    // Welcome window > New asks for the gallery's folder at once: the new
+    // folder becomes the gallery's output, shown in the settings window.
     WelcomeWindowController *welcome = startApplication(QStringLiteral("Tessel Photo"));
     road.shot(welcome, QStringLiteral("welcome"));
-    Road::click(welcome->addNewWebsiteButton());
-    ASSERT_TRUE(Road::waitFor([this] {
-        return delegate->templateWindow() && delegate->templateWindow()->isVisible() && !delegate->isPreparingTemplates();
-    })) << "the template chooser";
-    road.shot(delegate->templateWindow(), QStringLiteral("template-chooser"));
     const QString out = root + QStringLiteral("/Summer gallery");
     FilePanel::queueAnswer(out);
-    Road::click(delegate->templateWindow()->selectButton());
+    Road::click(welcome->addNewWebsiteButton());
     PhotoCatalogSettingsWindowController *settings = nullptr;
     ASSERT_TRUE(Road::waitFor([&] {
         settings = PhotoCatalogSettingsWindowController::shared();

@@ -6,6 +6,7 @@
 // the process's peak resident memory stays within what a desktop can
 // spare. Runs in a process of its own, so the peak is this road's.
 #include "RoadTest.h"
+#include "PeakMemory.h"
 #include "MadePhoto.h"
 
 #include "model/SKTImage.h"
@@ -23,20 +24,8 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kPhotos = 20;
-constexpr double kPeakLimitMiB = 300;
-
-// Peak resident set of this process (VmHWM), in MiB; -1 when unknown.
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
+constexpr int kCollectionPhotos = 20;
+constexpr double kCollectionPeakLimitMiB = 300;
 
 // A sensor's grain as a tile, laid over each photo: JPEGs as large as a
 // camera's for a fraction of the cost of noise drawn pixel by pixel.
@@ -54,14 +43,6 @@ QImage grainTile()
     return tile;
 }
 
-// Starts the peak over from the memory in use now (Linux 4.0 on), so that
-// the peak is the road's and not the making of its photos.
-bool resetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 QByteArray digest(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
@@ -73,7 +54,7 @@ QStringList writePhotos(const QString &folder, QList<QByteArray> *digests, qint6
     QDir().mkpath(folder);
     const QImage grain = grainTile();
     QStringList names;
-    for (int i = 0; i < kPhotos; ++i) {
+    for (int i = 0; i < kCollectionPhotos; ++i) {
         QImage photo = madePhoto(QSize(4000, 3000), 11 + i, false);
         {
             QPainter p(&photo);
@@ -110,8 +91,8 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
     qint64 total = 0;
     const QString photos = root + QStringLiteral("/Camera");
     const QStringList names = writePhotos(photos, &photoDigests, &total);
-    ASSERT_EQ(names.size(), kPhotos);
-    ASSERT_GT(total, kPhotos * qint64(1500) * 1000) << "photos as large as a camera's";
+    ASSERT_EQ(names.size(), kCollectionPhotos);
+    ASSERT_GT(total, kCollectionPhotos * qint64(1500) * 1000) << "photos as large as a camera's";
     ASSERT_TRUE(resetPeakResident()) << "the peak cannot be started over";
 
     SKTWindowController *w = makeSite(road, QStringLiteral("Chronalia"), QStringLiteral("Summer"),
@@ -126,7 +107,7 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
     int placed = 0;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         placed += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
-    EXPECT_EQ(placed, kPhotos);
+    EXPECT_EQ(placed, kCollectionPhotos);
     w->graphicView()->repaint();
     Road::settle();
     road.shot(w, QStringLiteral("day-page"));
@@ -142,8 +123,8 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
         QList<QByteArray> originals;
         for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("image*o.JPG")}, QDir::Files))
             originals << digest(testsupport::readFile(f.absoluteFilePath()));
-        ASSERT_EQ(originals.size(), kPhotos);
-        for (int i = 0; i < kPhotos; ++i)
+        ASSERT_EQ(originals.size(), kCollectionPhotos);
+        for (int i = 0; i < kCollectionPhotos; ++i)
             EXPECT_TRUE(originals.contains(photoDigests.at(i))) << names.at(i).toStdString() << " not kept as it was";
         for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("image*@2x.JPG")}, QDir::Files)) {
             const QSize size = QImageReader(f.absoluteFilePath()).size();
@@ -155,5 +136,5 @@ TEST_F(PhotoCollectionMemoryRoad, TwentyCameraPhotosKeepTheirBytesWithinThreeHun
     RecordProperty("peak_resident_MiB", QString::number(peak, 'f', 1).toStdString());
     std::printf("peak resident memory of the road: %.1f MiB\n", peak);
     EXPECT_GT(peak, 0);
-    EXPECT_LE(peak, kPeakLimitMiB);
+    EXPECT_LE(peak, kCollectionPeakLimitMiB);
 }

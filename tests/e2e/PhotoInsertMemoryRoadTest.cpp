@@ -5,6 +5,7 @@
 // every photo's file and shows each when it is opened again. Runs in a
 // process of its own, so the peak is this road's.
 #include "RoadTest.h"
+#include "PeakMemory.h"
 
 #include "model/SKTImage.h"
 #include "platform/PictureMemory.h"
@@ -21,28 +22,10 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kPhotos = 200;
+constexpr int kInsertPhotos = 200;
 constexpr int kDistinct = 4;
 // 1 GB.
-constexpr double kPeakLimitMiB = 1e9 / (1 << 20);
-
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Starts the peak over from the memory in use now (Linux 4.0 on).
-bool resetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
+constexpr double kInsertPeakLimitMiB = 1e9 / (1 << 20);
 
 // A gradient under a sensor's grain: a JPEG about as large as a camera's.
 bool writePhoto(const QString &path, int seed)
@@ -95,7 +78,7 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     const QString photos = root + QStringLiteral("/Camera");
     QDir().mkpath(photos);
     QStringList paths;
-    for (int i = 0; i < kPhotos; ++i) {
+    for (int i = 0; i < kInsertPhotos; ++i) {
         const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(6000 + i);
         if (i < kDistinct)
             ASSERT_TRUE(writePhoto(path, i + 1));
@@ -151,7 +134,7 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     int placed = 0;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         placed += !before.contains(g) && std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
-    ASSERT_EQ(placed, kPhotos) << alertTitles().join(u';').toStdString();
+    ASSERT_EQ(placed, kInsertPhotos) << alertTitles().join(u';').toStdString();
     EXPECT_GE(ticks, 5) << "the main loop did not turn while the photos went in";
     EXPECT_LE(longestGap, testsupport::scaledMs(1000)) << "the window stood still";
     EXPECT_GE(paintsDuring, 3) << "the canvas did not paint while the photos went in";
@@ -166,12 +149,12 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     std::printf("200 photos through Add New > Photo...: %lld ms, longest gap %lld ms, peak %.1f MiB\n", insertMs,
                 longestGap, peak);
     EXPECT_GT(peak, 0);
-    EXPECT_LE(peak, kPeakLimitMiB);
+    EXPECT_LE(peak, kInsertPeakLimitMiB);
 
     // The design's package holds each photo's file; read again, it shows each.
     const auto listing = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), saved});
     ASSERT_EQ(listing.exitCode, 0) << listing.err.constData();
-    EXPECT_EQ(QString::fromUtf8(listing.out).count(QRegularExpression(QStringLiteral("image\\d+o\\.JPG"))), kPhotos);
+    EXPECT_EQ(QString::fromUtf8(listing.out).count(QRegularExpression(QStringLiteral("image\\d+o\\.JPG"))), kInsertPhotos);
     const qint64 savedMs = took.restart();
     SKTDocument reread;
     QString error;
@@ -181,6 +164,6 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
         if (const auto image = std::dynamic_pointer_cast<SKTImage>(g); image && !image->contents().isNull()
             && image->fullPictureSize() == QSize(4000, 3000))
             ++shown;
-    EXPECT_EQ(shown, kPhotos);
+    EXPECT_EQ(shown, kInsertPhotos);
     std::printf("save %lld ms, read again %lld ms\n", savedMs - insertMs, took.elapsed());
 }
