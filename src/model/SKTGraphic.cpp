@@ -177,30 +177,22 @@ SKTGraphic::~SKTGraphic() = default;
 
 void SKTGraphic::setXPosition(double x)
 {
-    QRectF r = bounds();
-    r.moveLeft(x);
-    setBounds(r);
+    setBounds(QRectF(QPointF(x, yPosition()), bounds().size()));
 }
 
 void SKTGraphic::setYPosition(double y)
 {
-    QRectF r = bounds();
-    r.moveTop(y);
-    setBounds(r);
+    setBounds(QRectF(QPointF(xPosition(), y), bounds().size()));
 }
 
 void SKTGraphic::setWidth(double w)
 {
-    QRectF r = bounds();
-    r.setWidth(w);
-    setBounds(r);
+    setBounds(QRectF(bounds().topLeft(), QSizeF(w, height())));
 }
 
 void SKTGraphic::setHeight(double h)
 {
-    QRectF r = bounds();
-    r.setHeight(h);
-    setBounds(r);
+    setBounds(QRectF(bounds().topLeft(), QSizeF(width(), h)));
 }
 
 const QStringList &SKTGraphic::propertyKeys()
