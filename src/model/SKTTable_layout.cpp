@@ -152,6 +152,19 @@ Qt::Alignment SKTTable::alignmentForWord(const QString &word)
 
 namespace {
 
+// Each cell not fixed grows by `d`; one of 20 points or less does not shrink.
+template <class IsFixed>
+void spreadDifference(const myTextViewList &cells, int d, IsFixed isFixed, int (myTextView::*size)() const,
+                      void (myTextView::*setSize)(const int &))
+{
+    for (const myTextViewPtr &c : cells) {
+        if (!c || isFixed(*c))
+            continue;
+        if (d > 0 || (d < 0 && (*c.*size)() > 20))
+            (*c.*setSize)((*c.*size)() + d);
+    }
+}
+
 // A cell's text always carries one uniform style.
 void setUniformCellStyle(QTextDocument &doc, const myTextView &cell, const QFont &font)
 {
@@ -199,31 +212,19 @@ void SKTTable::setBounds(const QRectF &rect)
     const int W = int(withoutHandle.isNull() ? rect.width() : withoutHandle.width());
     const int nc = numOfNonFixedColumns();
     const int tw = tableTotalCellWidth();
-    if (nc <= 0) {
+    if (nc <= 0)
         r.setWidth(tw);
-    } else {
-        const int dw = (W - tw) / nc;
-        for (const myTextViewPtr &c : m_cellHelperArray) {
-            if (!c || c->fixedWidthFlag() == 1)
-                continue;
-            if (dw > 0 || (dw < 0 && c->width() > 20))
-                c->setWidth(c->width() + dw);
-        }
-    }
+    else
+        spreadDifference(m_cellHelperArray, (W - tw) / nc, [](const myTextView &c) { return c.fixedWidthFlag() == 1; },
+                         &myTextView::width, &myTextView::setWidth);
     const int H = int(r.height());
     const int nr = numOfNonFixedRows();
     const int th = tableTotalCellHeight();
-    if (nr <= 0) {
+    if (nr <= 0)
         r.setHeight(th);
-    } else {
-        const int dh = (H - th) / nr;
-        for (const myTextViewPtr &c : m_cellHelperArray) {
-            if (!c || c->fixedHeightFlag() != 0)
-                continue;
-            if (dh > 0 || (dh < 0 && c->height() > 20))
-                c->setHeight(c->height() + dh);
-        }
-    }
+    else
+        spreadDifference(m_cellHelperArray, (H - th) / nr, [](const myTextView &c) { return c.fixedHeightFlag() != 0; },
+                         &myTextView::height, &myTextView::setHeight);
     // Setting the same bounds again tells nobody, so a draw that re-applies
     // the bounds cannot start another draw.
     if (r != bounds())
