@@ -184,6 +184,18 @@ void recordValues(SKTDocument *document, const SKTGraphicPtr &graphic, const Key
         undo->registerUndo([document, graphic, before] { restoreValues(document, graphic, before); }, document);
 }
 
+// Only text boxes match the screen's width; each keeps its top and height.
+void setScreenWidthMatch(const SKTGraphicList &graphics, bool match, double x, double width)
+{
+    for (const SKTGraphicPtr &g : graphics) {
+        if (!dynamic_cast<SKTText *>(g.get()))
+            continue;
+        const QRectF b = g->bounds();
+        g->setMatchScreenFlag(match);
+        g->setBounds(QRectF(x, b.y(), width, b.height()));
+    }
+}
+
 } // namespace
 
 void SKTColorFill::fillWithColor(SKTGraphic &graphic, const QColor &color)
@@ -244,25 +256,13 @@ void SKTCanvasEditor::applyPasteStyle()
 void SKTCanvasEditor::matchScreenWidth()
 {
     UndoStep step(*this, QStringLiteral("Match Screen Width"));
-    for (const SKTGraphicPtr &g : selectedGraphics()) {
-        if (!dynamic_cast<SKTText *>(g.get()))
-            continue;
-        const QRectF b = g->bounds();
-        g->setMatchScreenFlag(true);
-        g->setBounds(QRectF(0, b.y(), 9999, b.height()));
-    }
+    setScreenWidthMatch(selectedGraphics(), true, 0, 9999);
 }
 
 void SKTCanvasEditor::unMatchScreenWidth()
 {
     UndoStep step(*this, QStringLiteral("Unmatch Screen Width"));
-    for (const SKTGraphicPtr &g : selectedGraphics()) {
-        if (!dynamic_cast<SKTText *>(g.get()))
-            continue;
-        const QRectF b = g->bounds();
-        g->setMatchScreenFlag(false);
-        g->setBounds(QRectF(200, b.y(), 200, b.height()));
-    }
+    setScreenWidthMatch(selectedGraphics(), false, 200, 200);
 }
 
 void SKTCanvasEditor::changeColor(const QColor &color)

@@ -99,10 +99,15 @@ void SKTGraphicView::setPageColorHexString(const QString &hex)
     update();
 }
 
+void SKTGraphicView::updateOpaquePainting()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
+}
+
 void SKTGraphicView::setClearBackground(bool clear)
 {
     m_clearBackground = clear;
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
+    updateOpaquePainting();
     update();
 }
 
@@ -122,7 +127,7 @@ void SKTGraphicView::setOvalPathFlag(bool flag)
 {
     m_ovalPathFlag = flag;
     // Outside the oval the canvas paints nothing.
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
+    updateOpaquePainting();
     update();
 }
 
@@ -130,7 +135,7 @@ void SKTGraphicView::setCornerRadius(double radius)
 {
     m_cornerRadius = std::max(0.0, radius);
     // Outside the rounded corners the canvas paints nothing.
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_clearBackground && !m_ovalPathFlag && m_cornerRadius <= 0);
+    updateOpaquePainting();
     update();
 }
 

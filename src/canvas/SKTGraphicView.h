@@ -101,6 +101,8 @@ protected:
 private:
     enum class Tracking { None, Move, Resize, Marquee, Swallow };
 
+    // Opaque painting while nothing behind the canvas shows through.
+    void updateOpaquePainting();
     void needsDisplayInRect(const QRectF &canvasRect);
     void invalidateHandlesOfGraphics(const SKTGraphicList &graphics);
     void selectAndTrack(const QPointF &point, bool shift);

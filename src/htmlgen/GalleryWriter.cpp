@@ -36,17 +36,10 @@ QString writeGalleries(const SKTGraphicList &galleries, WriterContext &ctx)
 {
     QString rules;
     const NullText nt = ctx.nullText();
-    int n = 0;
-    for (qsizetype i = galleries.size() - 1; i >= 0; --i, ++n) {
-        auto gallery = std::dynamic_pointer_cast<SKTGalleryGrid>(galleries.at(i));
-        if (!gallery)
-            continue;
+    eachFromTheTop<SKTGalleryGrid>(galleries, [&](const std::shared_ptr<SKTGalleryGrid> &gallery, int n) {
         SKTGalleryGrid &g = *gallery;
         // Picture rectangles come from the gallery's own layout, drawn or not.
-        [](auto &gg) {
-            if constexpr (requires { gg.layoutImages(); })
-                gg.layoutImages();
-        }(g);
+        g.layoutImages();
 
         const QRectF b = g.bounds();
         const int z = ctx.zIndexOf(g);
@@ -76,6 +69,6 @@ QString writeGalleries(const SKTGraphicList &galleries, WriterContext &ctx)
         }
         for (const TransformViewPtr &image : images)
             ctx.imageViewArray.append(PictureItem{nullptr, image});
-    }
+    });
     return rules;
 }

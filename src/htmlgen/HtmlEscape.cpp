@@ -4,37 +4,9 @@
 
 #include <QUrl>
 
-QString HtmlEscape::escapeText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString HtmlEscape::escapeAttribute(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+#include <algorithm>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -44,21 +16,73 @@ struct Entity
     QChar c;
 };
 
-// One pass, so "&amp;lt;" stays "&lt;": decoding is the exact inverse of
-// escaping.
-template <size_t N>
-QString decodeEntities(const QString &text, const Entity (&table)[N])
+// Each form's one table serves both ways, so escaping and decoding cannot
+// drift apart.
+const Entity kAttributeEntities[] = {
+    {QLatin1String("&amp;"), QLatin1Char('&')},  {QLatin1String("&lt;"), QLatin1Char('<')},
+    {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&quot;"), QLatin1Char('"')},
+    {QLatin1String("&#39;"), QLatin1Char('\'')},
+};
+// Element content needs only the first three.
+const std::span<const Entity> kTextEntities = std::span(kAttributeEntities).first(3);
+
+const Entity kBodyTextEntities[] = {
+    {QLatin1String("&copy;"), QChar(0x00A9)},
+    {QLatin1String("&reg;"), QChar(0x00AE)},
+    {QLatin1String("&pound;"), QChar(0x00A3)},
+};
+
+const Entity kLineBreakEntities[] = {
+    {QLatin1String("&#10;"), QChar(0x0a)},   {QLatin1String("&#11;"), QChar(0x0b)},
+    {QLatin1String("&#12;"), QChar(0x0c)},   {QLatin1String("&#13;"), QChar(0x0d)},
+    {QLatin1String("&#133;"), QChar(0x85)},  {QLatin1String("&#8232;"), QChar(0x2028)},
+    {QLatin1String("&#8233;"), QChar(0x2029)},
+};
+
+const Entity kRuleValueEntities[] = {
+    {QLatin1String("%25"), QLatin1Char('%')},  {QLatin1String("%3B"), QLatin1Char(';')},
+    {QLatin1String("%7B"), QLatin1Char('{')},  {QLatin1String("%7D"), QLatin1Char('}')},
+    {QLatin1String("%3C"), QLatin1Char('<')},  {QLatin1String("%3E"), QLatin1Char('>')},
+    {QLatin1String("%0D"), QLatin1Char('\r')}, {QLatin1String("%0A"), QLatin1Char('\n')},
+};
+
+std::vector<Entity> joined(std::span<const Entity> a, std::span<const Entity> b)
 {
-    if (!text.contains(QLatin1Char('&')))
+    std::vector<Entity> out(a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+QString encodeEntities(const QString &text, std::span<const Entity> table)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        const auto e = std::find_if(table.begin(), table.end(), [c](const Entity &e) { return e.c == c; });
+        if (e != table.end())
+            out += e->entity;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One pass, so "&amp;lt;" stays "&lt;": decoding is the exact inverse of
+// encoding. Every entity of a table starts with the same character.
+QString decodeEntities(const QString &text, std::span<const Entity> table,
+                       Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    const QChar lead = table.front().entity.front();
+    if (!text.contains(lead))
         return text;
     QString out;
     out.reserve(text.size());
     const QStringView view(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&')) {
+        if (text.at(i) == lead) {
             bool matched = false;
             for (const Entity &e : table) {
-                if (view.mid(i).startsWith(e.entity)) {
+                if (view.mid(i).startsWith(e.entity, cs)) {
                     out += e.c;
                     i += e.entity.size() - 1;
                     matched = true;
@@ -75,13 +99,24 @@ QString decodeEntities(const QString &text, const Entity (&table)[N])
 
 } // namespace
 
+QString HtmlEscape::escapeText(const QString &text)
+{
+    return encodeEntities(text, kTextEntities);
+}
+
+QString HtmlEscape::escapeAttribute(const QString &text)
+{
+    return encodeEntities(text, kAttributeEntities);
+}
+
 QString HtmlEscape::unescapeText(const QString &text)
 {
-    static const Entity table[] = {
-        {QLatin1String("&amp;"), QLatin1Char('&')},  {QLatin1String("&lt;"), QLatin1Char('<')},
-        {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&quot;"), QLatin1Char('"')},
-        {QLatin1String("&#39;"), QLatin1Char('\'')},
-    };
+    return decodeEntities(text, kAttributeEntities);
+}
+
+QString HtmlEscape::unescapeBodyText(const QString &text)
+{
+    static const std::vector<Entity> table = joined(kAttributeEntities, kBodyTextEntities);
     return decodeEntities(text, table);
 }
 
@@ -89,96 +124,25 @@ QString HtmlEscape::unescapeText(const QString &text)
 // line in the page, and a browser still reads the same text.
 QString HtmlEscape::escapeMetaValue(const QString &text)
 {
-    const QString attribute = escapeAttribute(text);
-    QString out;
-    out.reserve(attribute.size());
-    for (QChar c : attribute) {
-        switch (c.unicode()) {
-        case 0x0a: out += QLatin1String("&#10;"); break;
-        case 0x0b: out += QLatin1String("&#11;"); break;
-        case 0x0c: out += QLatin1String("&#12;"); break;
-        case 0x0d: out += QLatin1String("&#13;"); break;
-        case 0x85: out += QLatin1String("&#133;"); break;
-        case 0x2028: out += QLatin1String("&#8232;"); break;
-        case 0x2029: out += QLatin1String("&#8233;"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    static const std::vector<Entity> table = joined(kAttributeEntities, kLineBreakEntities);
+    return encodeEntities(text, table);
 }
 
 QString HtmlEscape::unescapeMetaValue(const QString &text)
 {
-    static const Entity table[] = {
-        {QLatin1String("&amp;"), QLatin1Char('&')},     {QLatin1String("&lt;"), QLatin1Char('<')},
-        {QLatin1String("&gt;"), QLatin1Char('>')},      {QLatin1String("&quot;"), QLatin1Char('"')},
-        {QLatin1String("&#39;"), QLatin1Char('\'')},    {QLatin1String("&#10;"), QChar(0x0a)},
-        {QLatin1String("&#11;"), QChar(0x0b)},          {QLatin1String("&#12;"), QChar(0x0c)},
-        {QLatin1String("&#13;"), QChar(0x0d)},          {QLatin1String("&#133;"), QChar(0x85)},
-        {QLatin1String("&#8232;"), QChar(0x2028)},      {QLatin1String("&#8233;"), QChar(0x2029)},
-    };
-    return decodeEntities(text, table);
-}
-
-QString HtmlEscape::unescapeBodyText(const QString &text)
-{
-    static const Entity table[] = {
-        {QLatin1String("&amp;"), QLatin1Char('&')},     {QLatin1String("&lt;"), QLatin1Char('<')},
-        {QLatin1String("&gt;"), QLatin1Char('>')},      {QLatin1String("&quot;"), QLatin1Char('"')},
-        {QLatin1String("&#39;"), QLatin1Char('\'')},    {QLatin1String("&copy;"), QChar(0x00A9)},
-        {QLatin1String("&reg;"), QChar(0x00AE)},        {QLatin1String("&pound;"), QChar(0x00A3)},
-    };
+    static const std::vector<Entity> table = joined(kAttributeEntities, kLineBreakEntities);
     return decodeEntities(text, table);
 }
 
 QString HtmlEscape::escapeRuleValue(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '%': out += QLatin1String("%25"); break;
-        case ';': out += QLatin1String("%3B"); break;
-        case '{': out += QLatin1String("%7B"); break;
-        case '}': out += QLatin1String("%7D"); break;
-        case '<': out += QLatin1String("%3C"); break;
-        case '>': out += QLatin1String("%3E"); break;
-        case '\r': out += QLatin1String("%0D"); break;
-        case '\n': out += QLatin1String("%0A"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    return encodeEntities(text, kRuleValueEntities);
 }
 
+// The hex digits are read in either case.
 QString HtmlEscape::unescapeRuleValue(const QString &text)
 {
-    if (!text.contains(QLatin1Char('%')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == QLatin1Char('%') && i + 2 < n) {
-            const QString hex = text.mid(i + 1, 2).toUpper();
-            QChar c;
-            if (hex == QLatin1String("25")) c = QLatin1Char('%');
-            else if (hex == QLatin1String("3B")) c = QLatin1Char(';');
-            else if (hex == QLatin1String("7B")) c = QLatin1Char('{');
-            else if (hex == QLatin1String("7D")) c = QLatin1Char('}');
-            else if (hex == QLatin1String("3C")) c = QLatin1Char('<');
-            else if (hex == QLatin1String("3E")) c = QLatin1Char('>');
-            else if (hex == QLatin1String("0D")) c = QLatin1Char('\r');
-            else if (hex == QLatin1String("0A")) c = QLatin1Char('\n');
-            if (!c.isNull()) {
-                out += c;
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return decodeEntities(text, kRuleValueEntities, Qt::CaseInsensitive);
 }
 
 QString HtmlEscape::escapeMarkerValue(const QString &text, bool keepLineBreaks)

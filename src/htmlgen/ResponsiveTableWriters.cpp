@@ -14,6 +14,19 @@ using namespace responsive;
 
 namespace {
 
+// A widget that stands in for its whole table, where the table is.
+CodeWidgetHelperPtr tableWidget(const SKTTable &T, const QString &header, const QString &body, const QString &script = QString())
+{
+    auto out = std::make_shared<CodeWidgetHelper>();
+    out->headerString = header;
+    out->bodyString = body;
+    out->javaScriptString = script;
+    out->rect = T.bounds();
+    out->originY = int(T.bounds().y());
+    out->partOfTableFlag = true;
+    return out;
+}
+
 QString backgroundOrTransparent(const QString &hex)
 {
     return WriterText::isClear(hex) ? QStringLiteral("transparent") : QStringLiteral("#") + hex;
@@ -265,14 +278,8 @@ CodeWidgetHelperPtr generateTableCode(SKTTable &T, WriterContext &ctx)
         body += QLatin1Char('\n') + row;
     }
     body += QStringLiteral("\n</table>\n</div>");
-    auto out = std::make_shared<CodeWidgetHelper>();
-    out->bodyString = body;
-    out->headerString = header;
+    CodeWidgetHelperPtr out = tableWidget(T, header, body, script);
     out->tableHeaderString = tableRule;
-    out->javaScriptString = script;
-    out->rect = T.bounds();
-    out->originY = int(T.bounds().y());
-    out->partOfTableFlag = true;
     return out;
 }
 
@@ -578,6 +585,26 @@ CodeWidgetHelperPtr generateDropdownmenu(SKTTable &T, WriterContext &ctx)
 
 // ------------------------------------------- panels, carousel, caption
 
+namespace {
+
+// Each cell from `firstRow` on, row by row, as a snippet whose rules join `css`.
+template <class Each>
+void eachCellSnippet(SKTTable &T, WriterContext &ctx, int firstRow, QString &css, Each each)
+{
+    for (int r = firstRow; r < T.numOfRows(); ++r) {
+        for (int c = 0; c < T.numOfColumns(); ++c) {
+            const myTextViewPtr cell = T.grabSelectedTableCellHelper(r, c);
+            if (!cell)
+                continue;
+            const CodeWidgetHelperPtr f = generateSnippetCode(*cell, &T, ctx);
+            css += QLatin1Char('\n') + f->headerString;
+            each(r, *cell, *f);
+        }
+    }
+}
+
+} // namespace
+
 CodeWidgetHelperPtr generateCollapsibleTextPanel(SKTTable &T, WriterContext &ctx)
 {
     const QString page = classPageName(ctx);
@@ -585,38 +612,25 @@ CodeWidgetHelperPtr generateCollapsibleTextPanel(SKTTable &T, WriterContext &ctx
     QString css = rfmt(u".%@_tableGrid%d td{padding:%dpx;}\n.%@_tableGrid%d{%@}",
                                      {page, N, T.padding(), page, N, widgetBox(T, true)});
     QString heading, headingStyle, panel, panelStyle;
-    for (int r = 0; r < T.numOfRows(); ++r) {
-        for (int c = 0; c < T.numOfColumns(); ++c) {
-            const myTextViewPtr cell = T.grabSelectedTableCellHelper(r, c);
-            if (!cell)
-                continue;
-            const CodeWidgetHelperPtr f = generateSnippetCode(*cell, &T, ctx);
-            css += QLatin1Char('\n') + f->headerString;
-            const QString bg = cell->backgroundHexColorString();
-            const QString style = isColour(bg) ? rfmt(u" style=\"background-color:#%@;\"", {bg}) : QString();
-            if (r == 0) {
-                heading = f->bodyString;
-                if (!bg.isEmpty())
-                    headingStyle = style;
-            } else {
-                panel = f->bodyString;
-                if (!bg.isEmpty())
-                    panelStyle = style;
-            }
+    eachCellSnippet(T, ctx, 0, css, [&](int r, const myTextView &cell, const CodeWidgetHelper &f) {
+        const QString bg = cell.backgroundHexColorString();
+        const QString style = isColour(bg) ? rfmt(u" style=\"background-color:#%@;\"", {bg}) : QString();
+        if (r == 0) {
+            heading = f.bodyString;
+            if (!bg.isEmpty())
+                headingStyle = style;
+        } else {
+            panel = f.bodyString;
+            if (!bg.isEmpty())
+                panelStyle = style;
         }
-    }
-    auto out = std::make_shared<CodeWidgetHelper>();
-    out->headerString = css;
-    out->bodyString = rfmt(
+    });
+    const QString body = rfmt(
         u"<div class=\"%@_tableGrid%d\">\n<div class=\"panel-group\">\n<div class=\"panel panel-default\">\n<div class=\"panel-heading\"%@>\n"
         u"<h4 class=\"panel-title\">\n<a data-toggle=\"collapse\" href=\"#collapse%d_%@\">%@</a>\n</h4>\n</div>\n<div id=\"collapse%d_%@\" "
         u"class=\"panel-collapse collapse\">\n<div class=\"panel-body\"%@>%@\n</div>\n</div>\n</div>\n</div>\n</div>\n",
         {page, N, headingStyle, N, page, asLinkContent(heading), N, page, panelStyle, panel});
-    out->javaScriptString = QStringLiteral("");
-    out->rect = T.bounds();
-    out->originY = int(T.bounds().y());
-    out->partOfTableFlag = true;
-    return out;
+    return tableWidget(T, css, body, QStringLiteral(""));
 }
 
 CodeWidgetHelperPtr generateCollapsibleImagePanel(SKTTable &T, WriterContext &ctx)
@@ -634,31 +648,18 @@ CodeWidgetHelperPtr generateCollapsibleImagePanel(SKTTable &T, WriterContext &ct
         u"padding: 15px;}\n\n.panel-image ~ .panel-footer a {\npadding: 0px 10px;\nfont-size: 1.3em;\ncolor: rgb(100, 100, 100);}\n",
         {css});
     QString first, second;
-    for (int r = 1; r < T.numOfRows(); ++r) {
-        for (int c = 0; c < T.numOfColumns(); ++c) {
-            const myTextViewPtr cell = T.grabSelectedTableCellHelper(r, c);
-            if (!cell)
-                continue;
-            const CodeWidgetHelperPtr f = generateSnippetCode(*cell, &T, ctx);
-            css += QLatin1Char('\n') + f->headerString;
-            if (r == 1)
-                first = f->bodyString;
-            else if (r == 2)
-                second = f->bodyString;
-        }
-    }
-    auto out = std::make_shared<CodeWidgetHelper>();
-    out->headerString = css;
-    out->bodyString = rfmt(
+    eachCellSnippet(T, ctx, 1, css, [&](int r, const myTextView &, const CodeWidgetHelper &f) {
+        if (r == 1)
+            first = f.bodyString;
+        else if (r == 2)
+            second = f.bodyString;
+    });
+    const QString body = rfmt(
         u"<div class=\"%@\">\n<div class=\"panel panel-default\">\n<div class=\"panel-image\">\n<img src=\"%@\" class=\"panel-image-preview\" />\n"
         u"<label for=\"toggle-%d-%@\"></label>\n</div>\n<input type=\"checkbox\" id=\"toggle-%d-%@\" class=\"panel-image-toggle\">\n"
         u"<div class=\"panel-body\">\n%@\n%@\n</div>\n<div class=\"panel-footer text-center\">\n</div>\n</div>\n</div>\n",
         {cls, widgetPicturePath(T, ctx), N, page, N, page, first, second});
-    out->javaScriptString = QStringLiteral("");
-    out->rect = T.bounds();
-    out->originY = int(T.bounds().y());
-    out->partOfTableFlag = true;
-    return out;
+    return tableWidget(T, css, body, QStringLiteral(""));
 }
 
 CodeWidgetHelperPtr generateTextCarousel(SKTTable &T, WriterContext &ctx)
@@ -720,17 +721,12 @@ CodeWidgetHelperPtr generateTextCarousel(SKTTable &T, WriterContext &ctx)
                              u"href=\"%@\" class=\"right carousel-control\"><span style=\"font-size:1em;\" class=\"glyphicon "
                              u"glyphicon-%@-right\" aria-hidden=\"true\"></span></a>\n",
                              {S, glyph, S, glyph});
-    auto out = std::make_shared<CodeWidgetHelper>();
-    out->headerString = css;
-    out->bodyString = rfmt(u"%@\n%@\n<div class=\"carousel-inner\">%@</div>%@</div>", {opening, indicators, slides, controls});
     const QString interval = T.carouselAutoPlayFlag() == 1 ? QString::number(qint64(T.carouselSpeed()) * 1000) : QStringLiteral("false");
-    out->javaScriptString = rfmt(u"<script>$(document).ready(function() {\n$('%@').carousel({\npause: true,\ninterval: %@,\n"
-                                               u"});\n});\n</script>\n",
-                                               {S, interval});
-    out->rect = T.bounds();
-    out->originY = int(T.bounds().y());
-    out->partOfTableFlag = true;
-    return out;
+    return tableWidget(T, css,
+                       rfmt(u"%@\n%@\n<div class=\"carousel-inner\">%@</div>%@</div>", {opening, indicators, slides, controls}),
+                       rfmt(u"<script>$(document).ready(function() {\n$('%@').carousel({\npause: true,\ninterval: %@,\n"
+                            u"});\n});\n</script>\n",
+                            {S, interval}));
 }
 
 CodeWidgetHelperPtr generatePhotoHoverCaption(SKTTable &T, WriterContext &ctx)
@@ -741,38 +737,26 @@ CodeWidgetHelperPtr generatePhotoHoverCaption(SKTTable &T, WriterContext &ctx)
     QString css = rfmt(u".%@{%@}", {cls, widgetBox(T, true)});
     QString caption, colour;
     double opacity = 0;
-    for (int r = 1; r < T.numOfRows(); ++r) {
-        for (int c = 0; c < T.numOfColumns(); ++c) {
-            const myTextViewPtr cell = T.grabSelectedTableCellHelper(r, c);
-            if (!cell)
-                continue;
-            colour = cell->backgroundHexColorString();
-            opacity = cell->alphaValue();
-            const CodeWidgetHelperPtr f = generateSnippetCode(*cell, &T, ctx);
-            css += QLatin1Char('\n') + f->headerString;
-            if (r == 1) {
-                const QString href = hrefOf(cell->link());
-                caption = href.isEmpty() ? f->bodyString : rfmt(u"<a href=\"%@\">%@</a>", {href, f->bodyString});
-            }
+    eachCellSnippet(T, ctx, 1, css, [&](int r, const myTextView &cell, const CodeWidgetHelper &f) {
+        colour = cell.backgroundHexColorString();
+        opacity = cell.alphaValue();
+        if (r == 1) {
+            const QString href = hrefOf(cell.link());
+            caption = href.isEmpty() ? f.bodyString : rfmt(u"<a href=\"%@\">%@</a>", {href, f.bodyString});
         }
-    }
+    });
     css = rfmt(u"%@\n.thumbnail {\nposition:relative;\noverflow:hidden;\n}\n.%@_caption%d{\nposition:absolute;\ntop:0;\n"
                              u"right:0;\nbackground-color:#%@;\nwidth:100%%;\nheight:100%%;\npadding:2%%;\nopacity:%f;\ndisplay: none;\n"
                              u"text-align:center;\ncolor:#fff !important;\nz-index:2;\n}\n",
                              {css, page, N, isColour(colour) ? colour : QStringLiteral("000000"), opacity});
-    auto out = std::make_shared<CodeWidgetHelper>();
-    out->headerString = css;
-    out->bodyString = rfmt(u"<div class=\"thumbnail %@\">\n<div class=\"%@_caption%d\">\n%@\n</div>\n<img src=\"%@\">\n</div>",
-                                         {cls, page, N, caption, widgetPicturePath(T, ctx)});
+    const QString body = rfmt(u"<div class=\"thumbnail %@\">\n<div class=\"%@_caption%d\">\n%@\n</div>\n<img src=\"%@\">\n</div>",
+                              {cls, page, N, caption, widgetPicturePath(T, ctx)});
     const bool fade = T.hoverPhotoCaptionStyle() == QLatin1String("Fade");
     // Each caption answers the hover of its own picture only.
-    out->javaScriptString = rfmt(
+    const QString script = rfmt(
         u"<script>\n$( document ).ready(function() {\n$('.%@').hover(\nfunction(){\n$(this).find('.%@_caption%d').%@(1250);\n},\n"
         u"function(){\n$(this).find('.%@_caption%d').%@(1250);\n}\n);\n});\n</script>",
         {cls, page, N, fade ? QStringLiteral("fadeIn") : QStringLiteral("slideDown"), page, N,
          fade ? QStringLiteral("fadeOut") : QStringLiteral("slideUp")});
-    out->rect = T.bounds();
-    out->originY = int(T.bounds().y());
-    out->partOfTableFlag = true;
-    return out;
+    return tableWidget(T, css, body, script);
 }

@@ -20,17 +20,10 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
 {
     SlideshowPassTexts out;
     const NullText nt = ctx.nullText();
-    int n = 0;
-    for (qsizetype i = slideshows.size() - 1; i >= 0; --i, ++n) {
-        auto show = std::dynamic_pointer_cast<SKTSlideshow>(slideshows.at(i));
-        if (!show)
-            continue;
+    eachFromTheTop<SKTSlideshow>(slideshows, [&](const std::shared_ptr<SKTSlideshow> &show, int n) {
         SKTSlideshow &s = *show;
         // Slide frames come from the slideshow's own layout, drawn or not.
-        [](auto &sh) {
-            if constexpr (requires { sh.grabTransformViewBounds(); })
-                sh.grabTransformViewBounds();
-        }(s);
+        s.grabTransformViewBounds();
         const TransformViewList slides = slidesOf(s);
 
         // 1, 2.
@@ -146,6 +139,6 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
         // 8: the slides go to the image pass.
         for (const TransformViewPtr &slide : slides)
             ctx.imageViewArray.append(PictureItem{nullptr, slide});
-    }
+    });
     return out;
 }

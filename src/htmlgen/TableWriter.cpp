@@ -29,16 +29,9 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
 {
     QString rules;
     const NullText nt = ctx.nullText();
-    int k = 0;
-    for (qsizetype i = tables.size() - 1; i >= 0; --i, ++k) {
-        auto table = std::dynamic_pointer_cast<SKTTable>(tables.at(i));
-        if (!table)
-            continue;
+    eachFromTheTop<SKTTable>(tables, [&](const std::shared_ptr<SKTTable> &table, int k) {
         SKTTable &t = *table;
-        [](auto &tt) {
-            if constexpr (requires { tt.layoutCells(); })
-                tt.layoutCells();
-        }(t);
+        t.layoutCells();
 
         // 1: background picture.
         const TransformViewPtr background = t.tableBackgroundImage();
@@ -127,12 +120,12 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
         // writes grids through the responsive writers instead.
         if (ctx.responsive && ctx.publish) {
             writeResponsiveGrid(table, ctx);
-            continue;
+            return;
         }
         const myTextViewList &cells = t.cellHelperArray();
         QList<TextItem> &target = ctx.responsive ? ctx.htmlSnippetArray : ctx.textViewArray;
         for (qsizetype c = cells.size() - 1; c >= 0; --c)
             target.append(TextItem{nullptr, cells.at(c)});
-    }
+    });
     return rules;
 }

@@ -190,3 +190,15 @@ struct SaveSourceElement
 // "type:value;" for each element whose value is set and not "#", "(null)" or
 // "#(null)"; " !important" before the ";" when flagged.
 QString combineSourceCodeString(const QList<SaveSourceElement> &elements);
+
+// Each graphic of class T in `graphics`, the last one first, with its number
+// counted from the last (graphics of other classes take a number too).
+template <class T, class Each>
+void eachFromTheTop(const SKTGraphicList &graphics, Each each)
+{
+    int n = 0;
+    for (qsizetype i = graphics.size() - 1; i >= 0; --i, ++n) {
+        if (auto graphic = std::dynamic_pointer_cast<T>(graphics.at(i)))
+            each(graphic, n);
+    }
+}

@@ -42,8 +42,8 @@ template <class TableUpdate> void InspectorEditHandlers::refreshTextAndTables(Ta
     }
 }
 
-template <class TableUpdate>
-void InspectorEditHandlers::writeToTextAndTables(const QString &key, const QVariant &value, TableUpdate tableUpdate)
+template <class Write, class TableUpdate>
+void InspectorEditHandlers::writeEachTextAndTable(Write write, TableUpdate tableUpdate)
 {
     const SKTGraphicList graphics = m_proxy->selectedGraphics();
     for (const SKTGraphicPtr &g : graphics) {
@@ -51,12 +51,18 @@ void InspectorEditHandlers::writeToTextAndTables(const QString &key, const QVari
         auto *table = text ? nullptr : dynamic_cast<SKTTable *>(g.get());
         if (!text && !table)
             continue;
-        m_proxy->write(g, key, value);
+        write(g);
         if (text)
             text->refreshStyle();
         else
             tableUpdate(*table);
     }
+}
+
+template <class TableUpdate>
+void InspectorEditHandlers::writeToTextAndTables(const QString &key, const QVariant &value, TableUpdate tableUpdate)
+{
+    writeEachTextAndTable([&](const SKTGraphicPtr &g) { m_proxy->write(g, key, value); }, tableUpdate);
 }
 
 void InspectorEditHandlers::updateBorder(int segment)
@@ -176,20 +182,13 @@ void InspectorEditHandlers::touchBarUpdateFontSize(int sliderValue)
 {
     const int step = sliderValue > m_lastSliderTouchBarValue ? 2 : sliderValue < m_lastSliderTouchBarValue ? -2 : 0;
     m_lastSliderTouchBarValue = sliderValue;
-    const SKTGraphicList graphics = m_proxy->selectedGraphics();
-    for (const SKTGraphicPtr &g : graphics) {
-        auto *text = dynamic_cast<SKTText *>(g.get());
-        auto *table = text ? nullptr : dynamic_cast<SKTTable *>(g.get());
-        if (!text && !table)
-            continue;
-        const int size = g->fontSize() + step;
-        if (size > 0)
-            m_proxy->write(g, QStringLiteral("fontSize"), size);
-        if (text)
-            text->refreshStyle();
-        else
-            table->updateFontSize();
-    }
+    writeEachTextAndTable(
+        [&](const SKTGraphicPtr &g) {
+            const int size = g->fontSize() + step;
+            if (size > 0)
+                m_proxy->write(g, QStringLiteral("fontSize"), size);
+        },
+        [](SKTTable &t) { t.updateFontSize(); });
 }
 
 void InspectorEditHandlers::touchBarUpdateTextAlignment(int segment)

@@ -57,6 +57,8 @@ Q_SIGNALS:
 private:
     // Each selected text box refreshes its style, each table runs `tableUpdate`.
     template <class TableUpdate> void refreshTextAndTables(TableUpdate tableUpdate);
+    // `write` goes to each selected text box and table, then each is refreshed.
+    template <class Write, class TableUpdate> void writeEachTextAndTable(Write write, TableUpdate tableUpdate);
     // Writes `key` into each selected text box and table, then refreshes it.
     template <class TableUpdate> void writeToTextAndTables(const QString &key, const QVariant &value, TableUpdate tableUpdate);
 

@@ -177,30 +177,22 @@ SKTGraphic::~SKTGraphic() = default;
 
 void SKTGraphic::setXPosition(double x)
 {
-    QRectF r = bounds();
-    r.moveLeft(x);
-    setBounds(r);
+    setBounds(QRectF(QPointF(x, yPosition()), bounds().size()));
 }
 
 void SKTGraphic::setYPosition(double y)
 {
-    QRectF r = bounds();
-    r.moveTop(y);
-    setBounds(r);
+    setBounds(QRectF(QPointF(xPosition(), y), bounds().size()));
 }
 
 void SKTGraphic::setWidth(double w)
 {
-    QRectF r = bounds();
-    r.setWidth(w);
-    setBounds(r);
+    setBounds(QRectF(bounds().topLeft(), QSizeF(w, height())));
 }
 
 void SKTGraphic::setHeight(double h)
 {
-    QRectF r = bounds();
-    r.setHeight(h);
-    setBounds(r);
+    setBounds(QRectF(bounds().topLeft(), QSizeF(width(), h)));
 }
 
 const QStringList &SKTGraphic::propertyKeys()
@@ -488,26 +480,27 @@ QRectF platformUnion(const QRectF &a, const QRectF &b)
         return a;
     return a.united(b);
 }
+
+template <class RectOf>
+QRectF unionOf(const SKTGraphicList &graphics, RectOf rectOf)
+{
+    if (graphics.isEmpty())
+        return {};
+    QRectF r = rectOf(*graphics.first());
+    for (qsizetype i = 1; i < graphics.size(); ++i)
+        r = platformUnion(r, rectOf(*graphics.at(i)));
+    return r;
+}
 } // namespace
 
 QRectF SKTGraphic::boundsOfGraphics(const SKTGraphicList &graphics)
 {
-    if (graphics.isEmpty())
-        return {};
-    QRectF r = graphics.first()->bounds();
-    for (qsizetype i = 1; i < graphics.size(); ++i)
-        r = platformUnion(r, graphics.at(i)->bounds());
-    return r;
+    return unionOf(graphics, [](const SKTGraphic &g) { return g.bounds(); });
 }
 
 QRectF SKTGraphic::drawingBoundsOfGraphics(const SKTGraphicList &graphics)
 {
-    if (graphics.isEmpty())
-        return {};
-    QRectF r = graphics.first()->drawingBounds();
-    for (qsizetype i = 1; i < graphics.size(); ++i)
-        r = platformUnion(r, graphics.at(i)->drawingBounds());
-    return r;
+    return unionOf(graphics, [](const SKTGraphic &g) { return g.drawingBounds(); });
 }
 
 void SKTGraphic::drawContentsInView(QPainter *, bool) {}

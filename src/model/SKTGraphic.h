@@ -248,6 +248,9 @@ protected:
     std::vector<SKTGraphicObserver *> m_observers;
 
 private:
+    // The points values of the eight margins and paddings on the box b.
+    void measureBoxSides(const QRectF &b);
+
     bool m_backgroundOpacityStoredZero = false;
     bool m_formTypeStoredUnset = false;
 };

@@ -110,13 +110,9 @@ QRectF SKTGraphic::drawingBounds() const
     return result;
 }
 
-void SKTGraphic::drawBoxModel()
+// Percentages are of the height for top and bottom, of the width for left and right.
+void SKTGraphic::measureBoxSides(const QRectF &b)
 {
-    QRectF b = bounds();
-    if (isSectionOrTemplate())
-        b.setWidth(b.width() - kSectionButtonStripWidth);
-    m_boundsWithoutHandle = b;
-
     m_topMarginInPx = inPoints(m_topMargin, m_topMarginType, b.height());
     m_bottomMarginInPx = inPoints(m_bottomMargin, m_bottomMarginType, b.height());
     m_rightMarginInPx = inPoints(m_rightMargin, m_rightMarginType, b.width());
@@ -125,6 +121,16 @@ void SKTGraphic::drawBoxModel()
     m_bottomPaddingInPx = inPoints(m_bottomPadding, m_bottomPaddingType, b.height());
     m_rightPaddingInPx = inPoints(m_rightPadding, m_rightPaddingType, b.width());
     m_leftPaddingInPx = inPoints(m_leftPadding, m_leftPaddingType, b.width());
+}
+
+void SKTGraphic::drawBoxModel()
+{
+    QRectF b = bounds();
+    if (isSectionOrTemplate())
+        b.setWidth(b.width() - kSectionButtonStripWidth);
+    m_boundsWithoutHandle = b;
+
+    measureBoxSides(b);
 
     const double ML = m_leftMarginInPx, MT = m_topMarginInPx, MR = m_rightMarginInPx, MB = m_bottomMarginInPx;
     const double PL = m_leftPaddingInPx, PT = m_topPaddingInPx, PR = m_rightPaddingInPx, PB = m_bottomPaddingInPx;
@@ -148,49 +154,33 @@ void SKTGraphic::applyPaddingAndMargin(const QString &edge)
 {
     const QString pixel = QStringLiteral("pixel");
     const QString percent = QStringLiteral("%");
-    if (const Level *l = levelNamed(topMarginLevelString())) {
-        setTopMargin(l->vertical);
-        setTopMarginType(pixel);
-    }
-    if (const Level *l = levelNamed(bottomMarginLevelString())) {
-        setBottomMargin(l->vertical);
-        setBottomMarginType(pixel);
-    }
-    if (const Level *l = levelNamed(rightMarginLevelString())) {
-        setRightMargin(l->horizontal);
-        setRightMarginType(percent);
-    }
-    if (const Level *l = levelNamed(leftMarginLevelString())) {
-        setLeftMargin(l->horizontal);
-        setLeftMarginType(percent);
-    }
-    if (const Level *l = levelNamed(topPaddingLevelString())) {
-        setTopPadding(l->vertical);
-        setTopPaddingType(pixel);
-    }
-    if (const Level *l = levelNamed(bottomPaddingLevelString())) {
-        setBottomPadding(l->vertical);
-        setBottomPaddingType(pixel);
-    }
-    if (const Level *l = levelNamed(rightPaddingLevelString())) {
-        setRightPadding(l->horizontal);
-        setRightPaddingType(percent);
-    }
-    if (const Level *l = levelNamed(leftPaddingLevelString())) {
-        setLeftPadding(l->horizontal);
-        setLeftPaddingType(percent);
+    struct Side
+    {
+        QString (SKTGraphic::*level)() const;
+        void (SKTGraphic::*setValue)(const int &);
+        void (SKTGraphic::*setType)(const QString &);
+        bool vertical;
+    };
+    static const Side sides[] = {
+        {&SKTGraphic::topMarginLevelString, &SKTGraphic::setTopMargin, &SKTGraphic::setTopMarginType, true},
+        {&SKTGraphic::bottomMarginLevelString, &SKTGraphic::setBottomMargin, &SKTGraphic::setBottomMarginType, true},
+        {&SKTGraphic::rightMarginLevelString, &SKTGraphic::setRightMargin, &SKTGraphic::setRightMarginType, false},
+        {&SKTGraphic::leftMarginLevelString, &SKTGraphic::setLeftMargin, &SKTGraphic::setLeftMarginType, false},
+        {&SKTGraphic::topPaddingLevelString, &SKTGraphic::setTopPadding, &SKTGraphic::setTopPaddingType, true},
+        {&SKTGraphic::bottomPaddingLevelString, &SKTGraphic::setBottomPadding, &SKTGraphic::setBottomPaddingType, true},
+        {&SKTGraphic::rightPaddingLevelString, &SKTGraphic::setRightPadding, &SKTGraphic::setRightPaddingType, false},
+        {&SKTGraphic::leftPaddingLevelString, &SKTGraphic::setLeftPadding, &SKTGraphic::setLeftPaddingType, false},
+    };
+    for (const Side &side : sides) {
+        if (const Level *l = levelNamed((this->*side.level)())) {
+            (this->*side.setValue)(side.vertical ? l->vertical : l->horizontal);
+            (this->*side.setType)(side.vertical ? pixel : percent);
+        }
     }
 
     // Percentages are measured on the box of the last drawing, from before this change.
     const QRectF b = m_boundsWithoutHandle;
-    m_topMarginInPx = inPoints(m_topMargin, m_topMarginType, b.height());
-    m_bottomMarginInPx = inPoints(m_bottomMargin, m_bottomMarginType, b.height());
-    m_rightMarginInPx = inPoints(m_rightMargin, m_rightMarginType, b.width());
-    m_leftMarginInPx = inPoints(m_leftMargin, m_leftMarginType, b.width());
-    m_topPaddingInPx = inPoints(m_topPadding, m_topPaddingType, b.height());
-    m_bottomPaddingInPx = inPoints(m_bottomPadding, m_bottomPaddingType, b.height());
-    m_rightPaddingInPx = inPoints(m_rightPadding, m_rightPaddingType, b.width());
-    m_leftPaddingInPx = inPoints(m_leftPadding, m_leftPaddingType, b.width());
+    measureBoxSides(b);
 
     // The content keeps its height; margins and paddings grow around it.
     const double contentHeight = m_contentRect.height();

@@ -42,6 +42,32 @@ QPoint cellOrigin(const SKTTable &t, int row, int column, int b)
     return QPoint(x, y);
 }
 
+// Borders and spacing along one axis of n cells.
+int cellChrome(int n, int spacing, int b)
+{
+    return spacing != 0 ? spacing * (n + 1) + 2 * b * n : b * (n + 1);
+}
+
+template <typename SizeOf>
+int sumOver(int n, SizeOf sizeOf)
+{
+    int total = 0;
+    for (int i = 0; i < n; ++i)
+        total += sizeOf(i);
+    return total;
+}
+
+// Asked after a row or column was added, so n - 1 of them have sizes; a
+// single one is its own average.
+template <typename SizeOf>
+float averageAfterAdding(int n, SizeOf sizeOf)
+{
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += float(sizeOf(i));
+    return n <= 1 ? sum : sum / float(n - 1);
+}
+
 QRect cellRectWith(const SKTTable &t, int row, int column, int b)
 {
     const myTextViewPtr cell = t.grabSelectedTableCellHelper(row, column);
@@ -124,6 +150,42 @@ Qt::Alignment SKTTable::alignmentForWord(const QString &word)
     return Qt::AlignRight;
 }
 
+namespace {
+
+// Each cell not fixed grows by `d`; one of 20 points or less does not shrink.
+template <class IsFixed>
+void spreadDifference(const myTextViewList &cells, int d, IsFixed isFixed, int (myTextView::*size)() const,
+                      void (myTextView::*setSize)(const int &))
+{
+    for (const myTextViewPtr &c : cells) {
+        if (!c || isFixed(*c))
+            continue;
+        if (d > 0 || (d < 0 && (*c.*size)() > 20))
+            (*c.*setSize)((*c.*size)() + d);
+    }
+}
+
+// A cell's text always carries one uniform style.
+void setUniformCellStyle(QTextDocument &doc, const myTextView &cell, const QFont &font)
+{
+    QTextCursor cursor(&doc);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(SKTTable::alignmentForWord(cell.textAlignment()));
+    const qreal lineHeight = qreal(float(cell.fontSize()) * cell.lineSpacing());
+    if (lineHeight > 0)
+        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(block);
+    QTextCharFormat chars;
+    chars.setFont(font);
+    QColor color = DataCentre::colorWithHexString(cell.textColorString());
+    color.setAlphaF(float(cell.alphaValue()));
+    chars.setForeground(color);
+    cursor.setCharFormat(chars);
+}
+
+} // namespace
+
 std::unique_ptr<QTextDocument> SKTTable::cellTextDocument(const myTextView &cell, int width)
 {
     auto doc = std::make_unique<QTextDocument>();
@@ -138,20 +200,7 @@ std::unique_ptr<QTextDocument> SKTTable::cellTextDocument(const myTextView &cell
     doc->setPlainText(cell.text());
     doc->setTextWidth(std::max(0, width));
 
-    QTextCursor cursor(doc.get());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat block;
-    block.setAlignment(alignmentForWord(cell.textAlignment()));
-    const qreal lineHeight = qreal(float(cell.fontSize()) * cell.lineSpacing());
-    if (lineHeight > 0)
-        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
-    cursor.setBlockFormat(block);
-    QTextCharFormat chars;
-    chars.setFont(font);
-    QColor color = DataCentre::colorWithHexString(cell.textColorString());
-    color.setAlphaF(float(cell.alphaValue()));
-    chars.setForeground(color);
-    cursor.setCharFormat(chars);
+    setUniformCellStyle(*doc, cell, font);
     return doc;
 }
 
@@ -163,31 +212,19 @@ void SKTTable::setBounds(const QRectF &rect)
     const int W = int(withoutHandle.isNull() ? rect.width() : withoutHandle.width());
     const int nc = numOfNonFixedColumns();
     const int tw = tableTotalCellWidth();
-    if (nc <= 0) {
+    if (nc <= 0)
         r.setWidth(tw);
-    } else {
-        const int dw = (W - tw) / nc;
-        for (const myTextViewPtr &c : m_cellHelperArray) {
-            if (!c || c->fixedWidthFlag() == 1)
-                continue;
-            if (dw > 0 || (dw < 0 && c->width() > 20))
-                c->setWidth(c->width() + dw);
-        }
-    }
+    else
+        spreadDifference(m_cellHelperArray, (W - tw) / nc, [](const myTextView &c) { return c.fixedWidthFlag() == 1; },
+                         &myTextView::width, &myTextView::setWidth);
     const int H = int(r.height());
     const int nr = numOfNonFixedRows();
     const int th = tableTotalCellHeight();
-    if (nr <= 0) {
+    if (nr <= 0)
         r.setHeight(th);
-    } else {
-        const int dh = (H - th) / nr;
-        for (const myTextViewPtr &c : m_cellHelperArray) {
-            if (!c || c->fixedHeightFlag() != 0)
-                continue;
-            if (dh > 0 || (dh < 0 && c->height() > 20))
-                c->setHeight(c->height() + dh);
-        }
-    }
+    else
+        spreadDifference(m_cellHelperArray, (H - th) / nr, [](const myTextView &c) { return c.fixedHeightFlag() != 0; },
+                         &myTextView::height, &myTextView::setHeight);
     // Setting the same bounds again tells nobody, so a draw that re-applies
     // the bounds cannot start another draw.
     if (r != bounds())
@@ -219,25 +256,17 @@ int SKTTable::grabRowHeight(int row) const
 int SKTTable::tableTotalCellWidth() const
 {
     const int n = numOfColumns();
-    const int s = m_padding;
-    const int b = borderWidth();
-    const int chrome = s != 0 ? s * (n + 1) + 2 * b * n : b * (n + 1);
-    int total = int(float(chrome) + leftPaddingInPx() + rightPaddingInPx() + leftMarginInPx() + rightMarginInPx());
-    for (int i = 0; i < n; ++i)
-        total += grabColumnWidth(i);
-    return total;
+    const float chrome = float(cellChrome(n, m_padding, borderWidth())) + leftPaddingInPx() + rightPaddingInPx()
+                         + leftMarginInPx() + rightMarginInPx();
+    return int(chrome) + sumOver(n, [this](int i) { return grabColumnWidth(i); });
 }
 
 int SKTTable::tableTotalCellHeight() const
 {
     const int n = numOfRows();
-    const int s = m_padding;
-    const int b = borderWidth();
-    const int chrome = s != 0 ? s * (n + 1) + 2 * b * n : b * (n + 1);
-    int total = int(float(chrome) + topPaddingInPx() + bottomPaddingInPx() + topMarginInPx() + bottomMarginInPx());
-    for (int j = 0; j < n; ++j)
-        total += grabRowHeight(j);
-    return total;
+    const float chrome = float(cellChrome(n, m_padding, borderWidth())) + topPaddingInPx() + bottomPaddingInPx()
+                         + topMarginInPx() + bottomMarginInPx();
+    return int(chrome) + sumOver(n, [this](int j) { return grabRowHeight(j); });
 }
 
 int SKTTable::numOfNonFixedColumns() const
@@ -264,22 +293,12 @@ int SKTTable::numOfNonFixedRows() const
 
 float SKTTable::averageColumnWidth() const
 {
-    const int n = numOfColumns();
-    float sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += float(grabColumnWidth(i));
-    // Asked after a column was added, so n - 1 columns have widths; a
-    // single column is its own average.
-    return n <= 1 ? sum : sum / float(n - 1);
+    return averageAfterAdding(numOfColumns(), [this](int i) { return grabColumnWidth(i); });
 }
 
 float SKTTable::averageRowHeight() const
 {
-    const int n = numOfRows();
-    float sum = 0;
-    for (int j = 0; j < n; ++j)
-        sum += float(grabRowHeight(j));
-    return n <= 1 ? sum : sum / float(n - 1);
+    return averageAfterAdding(numOfRows(), [this](int j) { return grabRowHeight(j); });
 }
 
 void SKTTable::alignCells()
@@ -378,21 +397,7 @@ void SKTTable::styleCellText(myTextView &cell) const
     const std::shared_ptr<QTextDocument> storage = cell.textStorage();
     if (!storage)
         return;
-    // The cell's text always carries one uniform style.
-    QTextCursor cursor(storage.get());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat block;
-    block.setAlignment(alignmentForWord(cell.textAlignment()));
-    const qreal lineHeight = qreal(float(cell.fontSize()) * cell.lineSpacing());
-    if (lineHeight > 0)
-        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
-    cursor.setBlockFormat(block);
-    QTextCharFormat chars;
-    chars.setFont(cellFont(cell.familyName(), cell.fontSize()));
-    QColor color = DataCentre::colorWithHexString(cell.textColorString());
-    color.setAlphaF(float(cell.alphaValue()));
-    chars.setForeground(color);
-    cursor.setCharFormat(chars);
+    setUniformCellStyle(*storage, cell, cellFont(cell.familyName(), cell.fontSize()));
 }
 
 void SKTTable::applyLayout(const SKTTableLayout &layout, bool editing)

@@ -59,6 +59,15 @@ bool isClearColor(const QColor &c)
     return !c.isValid() || c.alpha() == 0;
 }
 
+// The table's own value goes to each cell it styles.
+template <class T, class V>
+void setOnTargetCells(SKTTable &table, void (myTextView::*set)(const T &), const V &value)
+{
+    for (const myTextViewPtr &c : table.targetCells())
+        ((*c).*set)(value);
+    table.refreshLayout();
+}
+
 } // namespace
 
 myTextViewList SKTTable::targetCells() const
@@ -81,16 +90,12 @@ void SKTTable::refreshLayout()
 
 void SKTTable::updateHoverTextColor()
 {
-    for (const myTextViewPtr &c : targetCells())
-        c->setHoverTextColorString(hoverTextColorString());
-    refreshLayout();
+    setOnTargetCells(*this, &myTextView::setHoverTextColorString, hoverTextColorString());
 }
 
 void SKTTable::updateHoverBackgroundColor()
 {
-    for (const myTextViewPtr &c : targetCells())
-        c->setHoverColorString(hoverColorString());
-    refreshLayout();
+    setOnTargetCells(*this, &myTextView::setHoverColorString, hoverColorString());
 }
 
 void SKTTable::updateTextColor()
@@ -110,16 +115,12 @@ void SKTTable::updateTextColor()
 
 void SKTTable::updateLineSpacing()
 {
-    for (const myTextViewPtr &c : targetCells())
-        c->setLineSpacing(lineSpacing());
-    refreshLayout();
+    setOnTargetCells(*this, &myTextView::setLineSpacing, lineSpacing());
 }
 
 void SKTTable::updateBorderColor()
 {
-    for (const myTextViewPtr &c : targetCells())
-        c->setBorderHexColorString(borderHexColorString());
-    refreshLayout();
+    setOnTargetCells(*this, &myTextView::setBorderHexColorString, borderHexColorString());
 }
 
 void SKTTable::updateBackgroundColor()
@@ -199,9 +200,7 @@ void SKTTable::updateOpacity()
 
 void SKTTable::updateShadow()
 {
-    for (const myTextViewPtr &c : targetCells())
-        c->setShadowFlag(shadowFlag() != 0);
-    refreshLayout();
+    setOnTargetCells(*this, &myTextView::setShadowFlag, shadowFlag() != 0);
 }
 
 void SKTTable::refreshStyle()

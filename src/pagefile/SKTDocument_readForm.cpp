@@ -29,40 +29,29 @@ const char *const kBoxLevelKeys[8] = {"topPaddingLevelStr", "bottomPaddingLevelS
                                       "rightPaddingLevelStr", "topMarginLevelStr", "bottomMarginLevelStr",
                                       "leftMarginLevelStr", "rightMarginLevelStr"};
 
-void setBoxValues(myTextView &h, const int v[8])
-{
-    h.setTopPadding(v[0]);
-    h.setBottomPadding(v[1]);
-    h.setLeftPadding(v[2]);
-    h.setRightPadding(v[3]);
-    h.setTopMargin(v[4]);
-    h.setBottomMargin(v[5]);
-    h.setLeftMargin(v[6]);
-    h.setRightMargin(v[7]);
-}
+template <class T>
+using BoxSetter = void (myTextView::*)(const T &);
 
-void setBoxTypes(myTextView &h, const QString t[8])
-{
-    h.setTopPaddingType(t[0]);
-    h.setBottomPaddingType(t[1]);
-    h.setLeftPaddingType(t[2]);
-    h.setRightPaddingType(t[3]);
-    h.setTopMarginType(t[4]);
-    h.setBottomMarginType(t[5]);
-    h.setLeftMarginType(t[6]);
-    h.setRightMarginType(t[7]);
-}
+// The same eight sides, in the same order.
+const BoxSetter<int> kBoxValueSetters[8] = {
+    &myTextView::setTopPadding, &myTextView::setBottomPadding, &myTextView::setLeftPadding,
+    &myTextView::setRightPadding, &myTextView::setTopMargin, &myTextView::setBottomMargin,
+    &myTextView::setLeftMargin, &myTextView::setRightMargin};
+const BoxSetter<QString> kBoxTypeSetters[8] = {
+    &myTextView::setTopPaddingType, &myTextView::setBottomPaddingType, &myTextView::setLeftPaddingType,
+    &myTextView::setRightPaddingType, &myTextView::setTopMarginType, &myTextView::setBottomMarginType,
+    &myTextView::setLeftMarginType, &myTextView::setRightMarginType};
+const BoxSetter<QString> kBoxLevelSetters[8] = {
+    &myTextView::setTopPaddingLevelString, &myTextView::setBottomPaddingLevelString,
+    &myTextView::setLeftPaddingLevelString, &myTextView::setRightPaddingLevelString,
+    &myTextView::setTopMarginLevelString, &myTextView::setBottomMarginLevelString,
+    &myTextView::setLeftMarginLevelString, &myTextView::setRightMarginLevelString};
 
-void setBoxLevels(myTextView &h, const QString l[8])
+template <class T>
+void setBoxSides(myTextView &h, const BoxSetter<T> (&setters)[8], const T v[8])
 {
-    h.setTopPaddingLevelString(l[0]);
-    h.setBottomPaddingLevelString(l[1]);
-    h.setLeftPaddingLevelString(l[2]);
-    h.setRightPaddingLevelString(l[3]);
-    h.setTopMarginLevelString(l[4]);
-    h.setBottomMarginLevelString(l[5]);
-    h.setLeftMarginLevelString(l[6]);
-    h.setRightMarginLevelString(l[7]);
+    for (int i = 0; i < 8; ++i)
+        (h.*setters[i])(v[i]);
 }
 
 // What every field kind reads from its rule.
@@ -210,16 +199,16 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
             types[i] = r.ruleText(QLatin1String(kBoxTypeKeys[i]), QStringLiteral("pixel"));
             levels[i] = r.ruleText(QLatin1String(kBoxLevelKeys[i]), QStringLiteral("None"));
         }
-        setBoxValues(*field, values);
-        setBoxTypes(*field, types);
-        setBoxLevels(*field, levels);
+        setBoxSides(*field, kBoxValueSetters, values);
+        setBoxSides(*field, kBoxTypeSetters, types);
+        setBoxSides(*field, kBoxLevelSetters, levels);
         field->setVerticalAlignment(r.integer(QStringLiteral("verticalAlignment"), 0));
         field->setFamilyName(v.writtenFamily);
         field->setMaxWidth(r.integer(QStringLiteral("max-width"), SKTNone));
     } else if (formType == QLatin1String("textarea")) {
         field = createNewParagraph(v.left, v.top, w, h);
-        setBoxTypes(*field, v.boxTypes);
-        setBoxValues(*field, v.boxValues);
+        setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
+        setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setTableNumber(SKTNone);
         field->textView().setString(QStringLiteral("Paragraph Placeholder"));
         field->setFormTag(v.formTag);
@@ -234,8 +223,8 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         setPlacement(*field, v);
     } else {
         field = createNewTextField(v.left, v.top, w, h);
-        setBoxTypes(*field, v.boxTypes);
-        setBoxValues(*field, v.boxValues);
+        setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
+        setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setMarkAsReplyToEmailFlag(v.markAsReplyFlag);
         field->setTableNumber(SKTNone);
         field->setFormTag(v.formTag);

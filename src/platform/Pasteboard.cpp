@@ -72,6 +72,39 @@ struct Pasteboard::Private {
     qint64 changeCount = 0;
     bool selfUpdate = false;
     QMetaObject::Connection clipboardConnection;
+
+    // An emptied owned board counts as a change like any other.
+    void renewOwned()
+    {
+        owned = std::make_unique<QMimeData>();
+        ++changeCount;
+    }
+
+    // The clipboard owns its data, so it takes a filled copy; a drop's data
+    // stays as it came.
+    template <class Fill>
+    bool add(Fill fill)
+    {
+        switch (kind) {
+        case Kind::Clipboard: {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (!clipboard)
+                return false;
+            QMimeData *next = copyOf(clipboard->mimeData());
+            fill(*next);
+            selfUpdate = true;
+            clipboard->setMimeData(next);
+            selfUpdate = false;
+            return true;
+        }
+        case Kind::Owned:
+            fill(*owned);
+            return true;
+        case Kind::External:
+            return false;
+        }
+        return false;
+    }
 };
 
 QString Pasteboard::mimeTypeForType(const QString &type)
@@ -159,8 +192,7 @@ qint64 Pasteboard::declareTypes(const QStringList &types)
             clipboard->setMimeData(new QMimeData); // counted by dataChanged
         break;
     case Kind::Owned:
-        d->owned = std::make_unique<QMimeData>();
-        ++d->changeCount;
+        d->renewOwned();
         break;
     case Kind::External:
         qCWarning(lcPlatform) << "pasteboard: a drop's data cannot be changed";
@@ -172,25 +204,7 @@ qint64 Pasteboard::declareTypes(const QStringList &types)
 bool Pasteboard::setData(const QByteArray &data, const QString &type)
 {
     const QString mime = mimeTypeForType(type);
-    switch (d->kind) {
-    case Kind::Clipboard: {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        if (!clipboard)
-            return false;
-        QMimeData *next = copyOf(clipboard->mimeData());
-        next->setData(mime, data);
-        d->selfUpdate = true;
-        clipboard->setMimeData(next);
-        d->selfUpdate = false;
-        return true;
-    }
-    case Kind::Owned:
-        d->owned->setData(mime, data);
-        return true;
-    case Kind::External:
-        return false;
-    }
-    return false;
+    return d->add([&](QMimeData &m) { m.setData(mime, data); });
 }
 
 bool Pasteboard::setString(const QString &string, const QString &type)
@@ -220,29 +234,11 @@ bool Pasteboard::setImage(const QImage &image)
     if (image.isNull())
         return false;
     const QByteArray png = encodePasteboardImage(image, "png");
-    switch (d->kind) {
-    case Kind::Clipboard: {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        if (!clipboard)
-            return false;
-        QMimeData *next = copyOf(clipboard->mimeData());
-        next->setImageData(image);
+    return d->add([&](QMimeData &m) {
+        m.setImageData(image);
         if (!png.isEmpty())
-            next->setData(PNGType, png);
-        d->selfUpdate = true;
-        clipboard->setMimeData(next);
-        d->selfUpdate = false;
-        return true;
-    }
-    case Kind::Owned:
-        d->owned->setImageData(image);
-        if (!png.isEmpty())
-            d->owned->setData(PNGType, png);
-        return true;
-    case Kind::External:
-        return false;
-    }
-    return false;
+            m.setData(PNGType, png);
+    });
 }
 
 QStringList Pasteboard::types() const
@@ -353,8 +349,7 @@ void Pasteboard::clearContents()
             clipboard->clear();
         break;
     case Kind::Owned:
-        d->owned = std::make_unique<QMimeData>();
-        ++d->changeCount;
+        d->renewOwned();
         break;
     case Kind::External:
         break;
@@ -366,7 +361,6 @@ QMimeData *Pasteboard::takeMimeData()
     if (d->kind != Kind::Owned)
         return nullptr;
     QMimeData *out = d->owned.release();
-    d->owned = std::make_unique<QMimeData>();
-    ++d->changeCount;
+    d->renewOwned();
     return out;
 }

@@ -30,6 +30,19 @@ bool failWith(SiteError *error, const QString &title, const QString &text)
     return false;
 }
 
+// The checks a new page's file name passes first, and its document's name and type.
+bool checkNewPageName(SiteSession &session, const QString &fileName, QString *name, QString *type, SiteError *error)
+{
+    if (!session.runNewFileCreationChecks(fileName, error))
+        return false;
+    *name = PagePackage::pathWithoutExtension(fileName);
+    *type = SiteFiles::pageTypeForDocument(fileName);
+    if (type->isEmpty())
+        return failWith(error, QStringLiteral("Page Not Added"),
+                        QStringLiteral("\"%1\" is not a page document name.").arg(fileName));
+    return true;
+}
+
 // A scratch folder in the work folder, removed when the operation ends.
 struct Scratch
 {
@@ -152,14 +165,10 @@ bool SiteSession::addPageFromTemplate(const QString &templatePackage, const QStr
 bool SiteSession::addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
                                      int baseTemplate, int customHeader, int metadata, SiteError *error)
 {
-    if (!runNewFileCreationChecks(fileName, error))
+    QString name, type;
+    if (!checkNewPageName(*this, fileName, &name, &type, error))
         return false;
     const QString target = pagePackagePath(fileName);
-    const QString name = PagePackage::pathWithoutExtension(fileName);
-    const QString type = SiteFiles::pageTypeForDocument(fileName);
-    if (type.isEmpty())
-        return failWith(error, QStringLiteral("Page Not Added"),
-                        QStringLiteral("\"%1\" is not a page document name.").arg(fileName));
     Scratch scratch;
     if (scratch.path.isEmpty())
         return failWith(error, QStringLiteral("Page Not Added"), QStringLiteral("No work folder could be made."));
@@ -549,14 +558,10 @@ bool removeRecordFields(const QString &pageFile)
 bool RecordPages::addRecordPage(SiteSession &session, const QString &templatePackage, const QString &fileName,
                                 const QString &recordText, const QString &title, SiteError *error)
 {
-    if (!session.runNewFileCreationChecks(fileName, error))
+    QString name, type;
+    if (!checkNewPageName(session, fileName, &name, &type, error))
         return false;
     const QString target = session.openWebsiteFolderPath + u'/' + fileName;
-    const QString name = PagePackage::pathWithoutExtension(fileName);
-    const QString type = SiteFiles::pageTypeForDocument(fileName);
-    if (type.isEmpty())
-        return failWith(error, QStringLiteral("Page Not Added"),
-                        QStringLiteral("\"%1\" is not a page document name.").arg(fileName));
     Scratch scratch;
     QString why;
     if (scratch.path.isEmpty() || !preparePage(scratch.path, templatePackage, name, type, &why))
