@@ -4,6 +4,7 @@
 // memory stays within what a laptop spares, and the saved page holds every
 // photo when it is opened again.
 #include "AppTestSupport.h"
+#include "MadePhoto.h"
 #include "SessionBusPeer.h"
 
 #include "edition/DataCentre.h"
@@ -55,30 +56,6 @@ double peakResidentMiB(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
-}
-
-// A camera photo: a gradient under a sensor's grain, so its JPEG is as large
-// as a camera's (a few megabytes).
-bool writePhoto(const QString &path, int seed)
-{
-    QImage grain(509, 499, QImage::Format_ARGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < grain.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
-        for (int x = 0; x < grain.width(); ++x) {
-            const quint32 r = random.generate();
-            line[x] = qRgba(r & 255, (r >> 8) & 255, (r >> 16) & 255, 16);
-        }
-    }
-    QImage photo(4000, 3000, QImage::Format_RGB32);
-    QPainter p(&photo);
-    QLinearGradient g(0, 0, photo.width(), photo.height());
-    g.setColorAt(0, QColor::fromHsv(seed * 70 % 360, 160, 220));
-    g.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 200, 90));
-    p.fillRect(photo.rect(), g);
-    p.drawTiledPixmap(photo.rect(), QPixmap::fromImage(grain));
-    p.end();
-    return photo.save(path, "JPG", 92);
 }
 
 class ScriptedPhotoMemory : public apptest::AppTest, public ::testing::WithParamInterface<Edition>
@@ -158,7 +135,7 @@ TEST_P(ScriptedPhotoMemory, FortyCameraPhotosInsertedAndSavedStayWithinSixHundre
     for (int i = 0; i < kPhotos; ++i) {
         const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(5000 + i);
         if (i < kDistinct)
-            ASSERT_TRUE(writePhoto(path, i + 1));
+            ASSERT_TRUE(writeCameraPhoto(path, i + 1));
         else
             ASSERT_TRUE(QFile::copy(paths.at(i % kDistinct), path));
         paths << path;

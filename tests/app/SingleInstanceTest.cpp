@@ -356,35 +356,9 @@ TEST(SingleInstance, ThousandsOfSilentConnectionsNeitherKeepAStartOutNorKeepTheI
     SingleInstance first;
     ASSERT_TRUE(first.listen(path));
     QSignalSpy received(&first, &SingleInstance::received);
-    // Connects as often as it can and holds every connection it made; says
-    // how many, then waits until its input closes.
-    const QString script = QStringLiteral(R"(
-import resource, socket, sys, time
-soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-want = 20000 if hard == resource.RLIM_INFINITY else min(20000, hard)
-resource.setrlimit(resource.RLIMIT_NOFILE, (want, hard))
-held = []
-end = time.monotonic() + 30
-try:
-    while len(held) < want - 16 and time.monotonic() < end:
-        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        s.setblocking(False)
-        while True:
-            try:
-                s.connect(sys.argv[1])
-                break
-            except BlockingIOError:  # the listener's queue is full
-                time.sleep(0.0005)
-                if time.monotonic() > end:
-                    raise
-        held.append(s)
-except OSError:
-    pass
-print(len(held), flush=True)
-sys.stdin.read()
-)");
     QProcess flood;
-    flood.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    // Connects as often as it can and holds every connection it made.
+    flood.start(QStringLiteral("python3"), {QStringLiteral(ZIB_TEST_PEERS "/socket_flood.py"), path});
     ASSERT_TRUE(testsupport::waitStarted(flood, QStringLiteral("python3")));
     QByteArray line;
     ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QRandomGenerator>
+#include <QString>
 #include <algorithm>
 
 inline QImage madePhoto(QSize size, int number, bool grain)
@@ -35,4 +37,29 @@ inline QImage madePhoto(QSize size, int number, bool grain)
         }
     }
     return photo;
+}
+
+// A camera-sized photo file (4000 x 3000) made quickly: a gradient that
+// differs with `number` under a tile of sensor grain, so its JPEG is a few
+// megabytes, as a camera's is.
+inline bool writeCameraPhoto(const QString &path, int number)
+{
+    QImage grain(509, 499, QImage::Format_ARGB32);
+    QRandomGenerator random{quint32(number)};
+    for (int y = 0; y < grain.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
+        for (int x = 0; x < grain.width(); ++x) {
+            const quint32 r = random.generate();
+            line[x] = qRgba(r & 255, (r >> 8) & 255, (r >> 16) & 255, 16);
+        }
+    }
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient g(0, 0, photo.width(), photo.height());
+    g.setColorAt(0, QColor::fromHsv(number * 70 % 360, 160, 220));
+    g.setColorAt(1, QColor::fromHsv((number * 70 + 120) % 360, 200, 90));
+    p.fillRect(photo.rect(), g);
+    p.drawTiledPixmap(photo.rect(), QPixmap::fromImage(grain));
+    p.end();
+    return photo.save(path, "JPG", 92);
 }

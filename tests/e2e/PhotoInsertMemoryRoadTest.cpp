@@ -5,6 +5,7 @@
 // every photo's file and shows each when it is opened again. Runs in a
 // process of its own, so the peak is this road's.
 #include "RoadTest.h"
+#include "MadePhoto.h"
 #include "PeakMemory.h"
 
 #include "model/SKTImage.h"
@@ -26,29 +27,6 @@ constexpr int kInsertPhotos = 200;
 constexpr int kDistinct = 4;
 // 1 GB.
 constexpr double kInsertPeakLimitMiB = 1e9 / (1 << 20);
-
-// A gradient under a sensor's grain: a JPEG about as large as a camera's.
-bool writePhoto(const QString &path, int seed)
-{
-    QImage grain(509, 499, QImage::Format_ARGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < grain.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
-        for (int x = 0; x < grain.width(); ++x) {
-            const quint32 r = random.generate();
-            line[x] = qRgba(r & 255, (r >> 8) & 255, (r >> 16) & 255, 8);
-        }
-    }
-    QImage photo(4000, 3000, QImage::Format_RGB32);
-    QPainter p(&photo);
-    QLinearGradient g(0, 0, photo.width(), photo.height());
-    g.setColorAt(0, QColor::fromHsv(seed * 70 % 360, 160, 220));
-    g.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 200, 90));
-    p.fillRect(photo.rect(), g);
-    p.drawTiledPixmap(photo.rect(), QPixmap::fromImage(grain));
-    p.end();
-    return photo.save(path, "JPG", 90);
-}
 
 // Paint events a widget receives.
 class PaintCounter : public QObject
@@ -81,7 +59,7 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     for (int i = 0; i < kInsertPhotos; ++i) {
         const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(6000 + i);
         if (i < kDistinct)
-            ASSERT_TRUE(writePhoto(path, i + 1));
+            ASSERT_TRUE(writeCameraPhoto(path, i + 1));
         else
             ASSERT_TRUE(QFile::copy(paths.at(i % kDistinct), path));
         paths << path;
