@@ -3,6 +3,7 @@
 // SKTDocument_<topic>.cpp files in the folder of the subsystem they belong to.
 #include "edition/EditionSettings.h"
 #include "model/HolderViewList.h"
+#include "model/SKTDocumentPart.h"
 #include "model/SKTGraphic.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -175,6 +177,18 @@ public:
     ~SKTDocument() override;
 
     UndoManager *undoManager() const { return m_undoManager.get(); }
+
+    // The page's object of a higher layer's type T (an SKTDocumentPart made
+    // from `SKTDocument &`), made on first use. Main thread, or the one
+    // thread that holds the page.
+    template <class T>
+    T &part() const
+    {
+        auto &slot = m_parts[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_unique<T>(const_cast<SKTDocument &>(*this));
+        return static_cast<T &>(*slot);
+    }
 
     // --- Graphics list and undo (model/SKTDocument_graphics.cpp) ---
     // Index 0 is the front-most graphic.
@@ -593,4 +607,5 @@ private:
     mutable QMutex m_connectionLogMutex;
     QString m_connectionLog;
     std::function<void()> m_recipientListRefresher;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<SKTDocumentPart>> m_parts;
 };
