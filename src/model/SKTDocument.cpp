@@ -12,37 +12,15 @@ SKTDocument::SKTDocument() : m_undoManager(std::make_unique<UndoManager>())
 {
     connect(m_undoManager.get(), &UndoManager::checkpoint, this, &SKTDocument::observeUndoManagerCheckpoint);
     // Every undoable edit changes the page; undo and redo step it back and forth.
-    connect(m_undoManager.get(), &UndoManager::checkpoint, this, [this] {
-        const int count = m_undoManager->undoCount();
-        m_stepMayLoseSavedState = false;
-        // A redo lands here too: its step is back on the undo stack. A new
-        // step behind the saved state puts that state out of reach, unless
-        // the redo that follows at once says it was a redo.
-        if (count > m_lastUndoCount) {
-            if (m_changeCount < 0 && !m_savedStateLost) {
-                m_savedStateLost = true;
-                m_stepMayLoseSavedState = true;
-            }
-            updateChangeCount(ChangeType::Done);
-        }
-        m_lastUndoCount = count;
-    });
+    connect(m_undoManager.get(), &UndoManager::checkpoint, this,
+            [this] { m_changeState.stepRecorded(m_undoManager->undoCount()); });
     // Cleared stacks start the count again, or the next edit would not count.
-    connect(m_undoManager.get(), &UndoManager::actionsRemoved, this, [this] { m_lastUndoCount = 0; });
+    connect(m_undoManager.get(), &UndoManager::actionsRemoved, this, [this] { m_changeState.stacksCleared(); });
     connect(m_undoManager.get(), &UndoManager::didUndo, this, [this] {
-        updateChangeCount(ChangeType::Undone);
-        m_lastUndoCount = m_undoManager->undoCount();
-        returnedToSavedState();
+        setDocumentChangedCounter(m_changeState.undone(m_undoManager->undoCount(), documentChangedCounter()));
     });
-    connect(m_undoManager.get(), &UndoManager::didRedo, this, [this] {
-        if (m_stepMayLoseSavedState)
-            m_savedStateLost = false;
-        m_stepMayLoseSavedState = false;
-        // Redone, the edits raise the counter again for what they write.
-        if (hasUnsavedChanges() && m_counterAwayFromSaved > documentChangedCounter())
-            setDocumentChangedCounter(m_counterAwayFromSaved);
-        returnedToSavedState();
-    });
+    connect(m_undoManager.get(), &UndoManager::didRedo, this,
+            [this] { setDocumentChangedCounter(m_changeState.redone(documentChangedCounter())); });
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("contactUpdatedMail"), this,
                                                     &SKTDocument::refreshRecipientList);
 }
@@ -56,30 +34,12 @@ SKTDocument::~SKTDocument()
 
 void SKTDocument::updateChangeCount(ChangeType type)
 {
-    switch (type) {
-    case ChangeType::Done:
-        ++m_changeCount;
-        break;
-    case ChangeType::Undone:
-        --m_changeCount;
-        break;
-    case ChangeType::Cleared:
-        m_changeCount = 0;
-        m_savedStateLost = false;
-        m_counterWhenSaved = documentChangedCounter();
-        m_counterAwayFromSaved = -1;
-        break;
-    }
+    m_changeState.update(type, documentChangedCounter());
 }
 
-void SKTDocument::returnedToSavedState()
+void SKTDocument::notePresentationWrite(int counterBefore)
 {
-    // The edits undone raised the counter for what they wrote (a picture's
-    // files); undone, they leave nothing the saved page lacks.
-    if (hasUnsavedChanges())
-        return;
-    m_counterAwayFromSaved = std::max(m_counterAwayFromSaved, documentChangedCounter());
-    setDocumentChangedCounter(m_counterWhenSaved);
+    m_changeState.presentationWrote(counterBefore, documentChangedCounter());
 }
 
 QString SKTDocument::connectionLog() const

@@ -3,6 +3,7 @@
 // SKTDocument_<topic>.cpp files in the folder of the subsystem they belong to.
 #include "edition/EditionSettings.h"
 #include "model/HolderViewList.h"
+#include "model/PageChangeState.h"
 #include "model/SKTDocumentPart.h"
 #include "model/SKTGraphic.h"
 
@@ -343,9 +344,12 @@ public:
     // The document's own change state: edits count up, undo counts down, a
     // save clears it. An edit made after undoing past the saved state leaves
     // that state out of reach: the page stays changed until it is saved.
-    enum class ChangeType { Done, Undone, Cleared };
+    using ChangeType = PageChangeState::ChangeType;
     void updateChangeCount(ChangeType type);
-    bool hasUnsavedChanges() const { return m_changeCount != 0 || m_savedStateLost; }
+    bool hasUnsavedChanges() const { return m_changeState.changed(); }
+    // What the save and the window ask of the page's change state.
+    const PageChangeState &changeState() const { return m_changeState; }
+    PageChangeState &changeState() { return m_changeState; }
     // Asked for a path when a page without a file is saved; empty cancels.
     void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
     // Page base name: the document file name without extension, else the
@@ -442,18 +446,7 @@ private:
                         PageTexts *drawnTexts = nullptr);
 
     QString m_fileURL;
-    int m_changeCount = 0;
-    int m_lastUndoCount = 0;
-    bool m_savedStateLost = false;
-    // Set by a step added behind the saved state until a redo says it was one.
-    bool m_stepMayLoseSavedState = false;
-    // The change counter of the page as read or saved: an undo or redo back
-    // to that state brings it back, so a save then writes what it would
-    // have written there.
-    int m_counterWhenSaved = 0;
-    // The counter the undone edits had left, for their redo; -1 for none.
-    int m_counterAwayFromSaved = -1;
-    void returnedToSavedState();
+    PageChangeState m_changeState;
     std::function<QString()> m_savePanel;
     // What the canvas thumbnails last drawn showed, and their fingerprint.
     QByteArray m_thumbnailDrawingKey;
@@ -461,15 +454,6 @@ private:
     int m_thumbnailDrawCount = 0;
     bool m_keepsThumbnailDrawingKey = true;
     QHash<QString, QByteArray> m_pictureCopyNotes;
-    // For a page another edition (or version) made: the fingerprint of the
-    // texts this edition generated for it right after reading it. A save
-    // that generates the same has nothing of its own to write.
-    QByteArray m_textsAsOpened;
-    // A presentation copy (a preview, a publish) writes its form of the page
-    // file into the work folder and raises the change counter: the counter
-    // it left while nothing else has raised it since the page was read or
-    // saved, else -1.
-    int m_counterAfterPresentation = -1;
     // Whether the page document at `path` holds the page files of the work
     // folder as they are.
     bool packageHolds(const QString &path) const;

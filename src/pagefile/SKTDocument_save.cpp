@@ -127,8 +127,7 @@ QByteArray SKTDocument::fingerprintOf(const PageTexts &texts)
 
 void SKTDocument::rememberTextsAsOpened(const QString &storedText, bool underAnotherName)
 {
-    m_textsAsOpened.clear();
-    m_counterAfterPresentation = -1;
+    m_changeState.pageRead();
     // A page of this edition is compared with its file as it stands; one
     // another edition made, or one read under another name than it holds
     // (its own name is taken in the site's working copy), may hold what
@@ -150,7 +149,7 @@ void SKTDocument::takeTextsAsOpened()
     // without being generated twice.
     if (!edition.recordFieldNames.isEmpty())
         generatePageTexts(responsive);
-    m_textsAsOpened = fingerprintOf(generatePageTexts(responsive));
+    m_changeState.setTextsAsOpened(fingerprintOf(generatePageTexts(responsive)));
 }
 
 void SKTDocument::giveNewGraphicsThePageName()
@@ -231,18 +230,6 @@ bool SKTDocument::writePageText(const QString &text, QString *error)
         return false;
     setDocumentChangedCounter(documentChangedCounter() + 1);
     return true;
-}
-
-void SKTDocument::notePresentationWrite(int counterBefore)
-{
-    const int now = documentChangedCounter();
-    if (now == counterBefore)
-        return;
-    const bool onlyPresentations = counterBefore <= 0 || counterBefore == m_counterAfterPresentation;
-    m_counterAfterPresentation = onlyPresentations ? now : -1;
-    // An undo back to the page as it is now finds the presentation's copy.
-    if (!hasUnsavedChanges())
-        m_counterWhenSaved = now;
 }
 
 bool SKTDocument::packageHolds(const QString &path) const
@@ -364,21 +351,19 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     }
     // A page another edition made that nothing has changed since it was
     // opened keeps that edition's bytes: no edit, nothing to write.
-    if (!same && !m_textsAsOpened.isEmpty() && fingerprintOf(texts) == m_textsAsOpened)
+    if (!same && m_changeState.hasTextsAsOpened() && m_changeState.isAsOpened(fingerprintOf(texts)))
         same = true;
     // A presentation copy's page file is no change of the page: when
     // nothing else changed since the page was read or saved, the work
     // folder gets its page files back and the page document stays as it is.
-    const bool onlyPresentationWrites =
-        m_counterAfterPresentation > 0 && documentChangedCounter() == m_counterAfterPresentation;
-    m_counterAfterPresentation = -1;
+    const bool onlyPresentationWrites = m_changeState.takeOnlyPresentationWrites(documentChangedCounter());
     if (onlyPresentationWrites && newPath == oldPath && !ZipArchive::DeferredCommits::current()
         && QFileInfo(newPath).isFile() && !pageName().isEmpty()
         && !tempSavePathLocal().isEmpty() && texts.pageName == pageName() && texts.publishForm == edition.responsiveMode) {
         // Unchanged means as opened (a page another edition made) or as
         // the page document holds it, never merely as the work folder does:
         // the presentation may have written an edit there.
-        const bool asOpened = !m_textsAsOpened.isEmpty() && fingerprintOf(texts) == m_textsAsOpened;
+        const bool asOpened = m_changeState.hasTextsAsOpened() && m_changeState.isAsOpened(fingerprintOf(texts));
         QString restoreError;
         const bool restored = savePageFile(texts, &restoreError);
         if (restored && (asOpened || packageHolds(newPath))) {
@@ -411,7 +396,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
             texts.publishForm = publishForm;
     }
     // A document that has gone from disk is written again even when unchanged.
-    if (same && newPath == oldPath && documentChangedCounter() <= 0 && QFileInfo(newPath).isFile()) {
+    if (!m_changeState.saveWrites(same, newPath == oldPath && QFileInfo(newPath).isFile(), documentChangedCounter())) {
         updateChangeCount(ChangeType::Cleared);
         updateWindowTitle();
         return true;
@@ -507,7 +492,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // The page now lives in this file: a failed reread falls back to it.
     m_loadedFileURL = newPath;
     // ... written as this edition writes it.
-    m_textsAsOpened.clear();
+    m_changeState.setTextsAsOpened({});
     updateWindowTitle();
     setDocumentChangedCounter(0);
     updateChangeCount(ChangeType::Cleared);
