@@ -11,6 +11,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 #include "platform/UndoManager.h"
 #include "../tests/common/MadePhoto.h"
@@ -172,7 +173,7 @@ QString writeStoredPage(const QString &file, const QString &workRoot)
         doc.setPageName(QStringLiteral("page1"));
         doc.setTempSavePathLocal(pageWork);
         fillStoredPage(doc, kStoredGraphics);
-        if (!doc.saveThisPage(file, false))
+        if (!doc.part<PageFileSave>().saveThisPage(file, false))
             return QStringLiteral("the page was not saved");
     }
     // A page that reads back fewer graphics would time a smaller page.

@@ -11,6 +11,7 @@
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
 #include "platform/PictureMemory.h"
 #include "platform/UndoManager.h"
@@ -85,7 +86,7 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
         for (int i = 0; i < kPhotos; ++i) {
             if (i % kPerDay == 0) {
                 // The day page before is saved; the next one starts empty.
-                if (doc && !doc->saveThisPage(doc->fileURL(), false)) {
+                if (doc && !doc->part<PageFileSave>().saveThisPage(doc->fileURL(), false)) {
                     state.SkipWithError("a day page was not saved");
                     return;
                 }
@@ -128,7 +129,7 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
             if (i + 1 == kPerDay + 1)
                 after20 = peakMiB(); // the first day page saved too
         }
-        if (!doc->saveThisPage(doc->fileURL(), false)) {
+        if (!doc->part<PageFileSave>().saveThisPage(doc->fileURL(), false)) {
             state.SkipWithError("the last day page was not saved");
             return;
         }

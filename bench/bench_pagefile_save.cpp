@@ -6,7 +6,10 @@
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PagePictureFiles.h"
+#include "pagefile/PageThumbnails.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -72,7 +75,7 @@ struct SavedPage
             doc.insertGraphic(image, 0);
         }
         package = dir.path() + QStringLiteral("/Home.varudid");
-        if (!doc.saveThisPage(package, false))
+        if (!doc.part<PageFileSave>().saveThisPage(package, false))
             std::abort();
     }
 };
@@ -81,7 +84,7 @@ void BM_SaveUnchangedPage(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state) {
-        if (!page.doc.saveThisPage(page.package, false))
+        if (!page.doc.part<PageFileSave>().saveThisPage(page.package, false))
             std::abort();
     }
 }
@@ -91,7 +94,7 @@ void BM_SaveChangedPage(benchmark::State &state)
     SavedPage page;
     for (auto _ : state) {
         page.doc.setDocumentChangedCounter(1);
-        if (!page.doc.saveThisPage(page.package, false))
+        if (!page.doc.part<PageFileSave>().saveThisPage(page.package, false))
             std::abort();
     }
 }
@@ -101,7 +104,7 @@ void BM_SaveStepThumbnails(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state)
-        if (!page.doc.saveScreenshot())
+        if (!page.doc.part<PageThumbnails>().saveScreenshot())
             std::abort();
 }
 
@@ -109,7 +112,7 @@ void BM_SaveStepPictureFiles(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state)
-        if (!page.doc.saveAllImageFiles())
+        if (!page.doc.part<PagePictureFiles>().saveAllImageFiles())
             std::abort();
 }
 
@@ -125,7 +128,7 @@ void BM_SaveStepGenerate(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state)
-        benchmark::DoNotOptimize(page.doc.compareSource(false));
+        benchmark::DoNotOptimize(page.doc.part<PageFileSave>().compareSource(false));
 }
 
 } // namespace

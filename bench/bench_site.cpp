@@ -5,6 +5,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 #include "site/SiteDocumentOpener.h"
 #include "site/SiteSession.h"
@@ -80,7 +81,7 @@ QString makeClassicSite(const QString &root, int pages, int round = 0, bool base
             t->setTextLineBreakType(QStringLiteral("Add Line Breaks"));
             doc.insertGraphic(t, 0);
         }
-        doc.saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false);
+        doc.part<PageFileSave>().saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false);
     }
     return site;
 }

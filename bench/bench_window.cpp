@@ -10,6 +10,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
 #include "window/SKTWindowController.h"
@@ -68,7 +69,7 @@ QString makePage()
     doc.setPageName(QStringLiteral("Bench"));
     const QString path = g_home->path() + QStringLiteral("/Bench.varudid");
     QString error;
-    if (!doc.saveThisPage(path, false, &error))
+    if (!doc.part<PageFileSave>().saveThisPage(path, false, &error))
         qFatal("cannot save the benchmark page: %s", qPrintable(error));
     return path;
 }

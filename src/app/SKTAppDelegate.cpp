@@ -1,5 +1,6 @@
 #include "app/SKTAppDelegate.h"
 #include "model/BaseTemplate.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FontActivation.h"
 #include "app/WelcomeEdition.h"
 #include "app/MediaRunner.h"
@@ -209,7 +210,7 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("saveDocument:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
              if (w && w->document())
-                 w->document()->saveDocumentWithDelegate();
+                 w->document()->part<PageFileSave>().saveDocumentWithDelegate();
          }},
         {QStringLiteral("saveDocumentAs:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
@@ -220,8 +221,8 @@ const QHash<QString, Command> &commandTable()
                                      ? EditionSettings::shared().pageDocumentExtension
                                      : QFileInfo(doc->fileURL()).suffix();
              const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
-                                                      doc->createFileName() + u'.' + ext);
-             if (!path.isEmpty() && doc->saveToURL(path)) {
+                                                      doc->part<PageFileSave>().createFileName() + u'.' + ext);
+             if (!path.isEmpty() && doc->part<PageFileSave>().saveToURL(path)) {
                  doc->setFileURL(path);
                  // The window names the file it now shows.
                  doc->updateWindowTitle();

@@ -12,6 +12,7 @@
 #include "model/SKTText.h"
 #include "edition/ShapeSelectionView.h"
 #include "model/SKTScriptingColor.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
@@ -548,7 +549,7 @@ void ScriptingDocument::Save()
     QString error;
     // A call waits for no person: what the save has to say is the reply.
     Alert::Held held;
-    if (m_document->saveThisPage(m_document->fileURL(), false, &error))
+    if (m_document->part<PageFileSave>().saveThisPage(m_document->fileURL(), false, &error))
         return;
     if (error.isEmpty() && !held.records().isEmpty())
         error = held.records().constLast().text;

@@ -37,6 +37,12 @@ void SKTDocument::updateChangeCount(ChangeType type)
     m_changeState.update(type, documentChangedCounter());
 }
 
+void SKTDocument::keepAsOpened(const QByteArray &textsFingerprint)
+{
+    m_changeState.setTextsAsOpened(textsFingerprint);
+    updateChangeCount(ChangeType::Cleared);
+}
+
 void SKTDocument::notePresentationWrite(int counterBefore)
 {
     m_changeState.presentationWrote(counterBefore, documentChangedCounter());

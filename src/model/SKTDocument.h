@@ -23,7 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-class ThumbnailWrites;
 class UndoManager;
 class UploadItem;
 class UploadFTPS;
@@ -332,141 +331,33 @@ public:
     // True when another image of the page (or of `extraImages`) has
     // `image`'s name.
     bool isImageNameAlreadyInUse(const TransformViewPtr &image, const SKTImageHolderList &extraImages) const;
-    // Copies the files of image `oldName` to `newName` in the page folder
-    // (plain, retina and original copies, each when it exists;
-    // pagefile/SKTDocument_imageFiles.cpp).
-    bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);
 
-    // --- Page save (pagefile/SKTDocument_save.cpp; image files: SKTDocument_imageFiles.cpp; thumbnails: SKTDocument_snapshot.cpp) ---
+    // --- Page save: the state the window and the page file share (model/SKTDocument.cpp;
+    // the save itself: pagefile/PageFileSave, PagePictureFiles, PageThumbnails) ---
     // The page document this page is saved to (a local path); empty for a page never saved.
     const QString &fileURL() const { return m_fileURL; }
     void setFileURL(const QString &path) { m_fileURL = path; }
+    // A save has written the page to `path`: a failed reread falls back to it.
+    void setLoadedFileURL(const QString &path) { m_loadedFileURL = path; }
     // The document's own change state: edits count up, undo counts down, a
-    // save clears it. An edit made after undoing past the saved state leaves
-    // that state out of reach: the page stays changed until it is saved.
+    // save clears it.
     using ChangeType = PageChangeState::ChangeType;
     void updateChangeCount(ChangeType type);
     bool hasUnsavedChanges() const { return m_changeState.changed(); }
     // What the save and the window ask of the page's change state.
     const PageChangeState &changeState() const { return m_changeState; }
     PageChangeState &changeState() { return m_changeState; }
-    // Asked for a path when a page without a file is saved; empty cancels.
-    void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
-    // Page base name: the document file name without extension, else the
-    // template the page came from, else "untitled".
-    QString createFileName() const;
-    // Saves the page to `path` (its own document or a new one), writing only
-    // when something changed. False after an alert when a write failed: the
-    // document then stays changed and keeps its file, and the previous page
-    // document is left as it was.
-    bool saveThisPage(const QString &path, bool publishFlag, QString *error = nullptr);
-    bool saveToURL(const QString &path);
-    // Saves to the document's file, or asks the save panel for one; calls
-    // `didSave` with the outcome.
-    bool saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave = {});
-    bool askPageToSaveItself();
-    // The page as it stands is the page as opened: what was put on it
-    // without an edit of the user's (the label maker's address box on an
-    // empty page) makes no save write, and any edit after it writes it too.
-    void keepAsOpened();
-    // True when a newly generated page equals the page file on disk.
-    bool compareSource(bool publishFlag);
-    // True when `text` equals the file's text (read as a page file).
-    static bool areFileContentsTheSame(const QString &text, const QString &path);
-    bool savePagePreparation(QString *error = nullptr);
-    bool savePageFile(bool publishFlag, QString *error = nullptr);
+    // The page as it stands is the page as opened, whose texts this edition
+    // generates with `textsFingerprint`: a save of it writes nothing.
+    void keepAsOpened(const QByteArray &textsFingerprint);
     // A presentation copy has just written the page file: `counterBefore`
     // is the change counter it found. Its write alone is no change of the
     // page, which a later save then leaves unpacked.
     void notePresentationWrite(int counterBefore);
-    bool directlySavePageFile(QString *error = nullptr);
-    bool saveCSSFile(QString *error = nullptr);
-    bool clearTempFolder();
-    // The published page in the page's encoding, at tempFiles/N.E or `path`.
-    bool generatePublishVersion(QString *error = nullptr);
-    bool exportPublishVersion(const QString &path, QString *error = nullptr);
-    // Bytes of a page text: in the page's chosen encoding for upload and
-    // export, else ASCII when the text allows and UTF-16 otherwise.
-    QByteArray encodedPageText(const QString &text, bool chosenEncoding, bool *ok = nullptr) const;
-    // Image files of the page folder: I.T, I@2x.T, Io.T, I_mask.png.
-    // `image` is an SKTImage graphic or a picture record.
-    bool saveImage(const SKTGraphicPtr &image, QString *error = nullptr);
-    bool saveImage(const TransformViewPtr &record, QString *error = nullptr);
-    bool saveMaskImage(const SKTGraphicPtr &image, QString *error = nullptr);
-    bool saveMaskImage(const TransformViewPtr &record, QString *error = nullptr);
-    bool saveBackgroundImage(QString *error = nullptr);
-    // Every picture, mask and background file of the page, then the removal
-    // of our own image files no picture uses any more.
-    bool saveAllImageFiles(QString *error = nullptr);
-    QStringList removeUnusedImageFiles();
-    // The notes the last save's pack gives the picture copies it wrote or
-    // kept (by file name in the page folder): what each was made from, so
-    // that the next save of an unchanged picture keeps the packed copy.
-    const QHash<QString, QByteArray> &pictureCopyNotes() const { return m_pictureCopyNotes; }
-    // Whether the file `path` of the page folder is the copy of the same
-    // name in the page document the page was read from, packed with `note`.
-    bool holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const;
-    void notePictureCopy(const QString &fileName, const QByteArray &note) { m_pictureCopyNotes.insert(fileName, note); }
-    bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
-    bool isVideoInUse(const QString &fileName) const;
-    // Asks the user when every picture file of the page folder is empty.
-    // False when the pictures are not saved and the user did not choose to
-    // ignore it: the page then stays changed, for another save.
-    bool checkToMakeSureOriginalImagesAreSavedProperly();
-    // The canvas drawn into an image, and the page's two thumbnails.
-    QImage imageWithSubviews();
-    bool saveScreenshot(QString *error = nullptr);
-    bool saveCustomScreenshot(const QImage &image, QString *error = nullptr);
-
-    // How many times a save drew the canvas for the page thumbnails.
-    int thumbnailDrawCount() const { return m_thumbnailDrawCount; }
-    // Whether a save keeps the key of the drawing its thumbnails show, so
-    // that the next save of an unchanged page draws nothing. A document
-    // that goes on to another page after each save (a regeneration's) has
-    // no use for it.
-    void setKeepsThumbnailDrawingKey(bool keeps);
 
 private:
-    // The page texts of one save, generated once and handed to every step
-    // that compares or writes them.
-    struct PageTexts
-    {
-        QString pageName;
-        bool publishForm = false; // the page file's text is the published form
-        QString page;
-        QString designForm; // responsive editions: the design form's text
-    };
-    PageTexts generatePageTexts(bool publishForm);
-    bool savePageFile(const PageTexts &texts, QString *error);
-    bool savePagePreparation(const PageTexts &texts, QString *error);
-    bool writePageText(const QString &text, QString *error);
-    // With `drawnTexts`, a save that drew the canvas gets the texts
-    // generated after the drawing (when it generated them for its key).
-    bool saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes = nullptr,
-                        PageTexts *drawnTexts = nullptr);
-
     QString m_fileURL;
     PageChangeState m_changeState;
-    std::function<QString()> m_savePanel;
-    // What the canvas thumbnails last drawn showed, and their fingerprint.
-    QByteArray m_thumbnailDrawingKey;
-    QString m_thumbnailFingerprint;
-    int m_thumbnailDrawCount = 0;
-    bool m_keepsThumbnailDrawingKey = true;
-    QHash<QString, QByteArray> m_pictureCopyNotes;
-    // Whether the page document at `path` holds the page files of the work
-    // folder as they are.
-    bool packageHolds(const QString &path) const;
-    static QByteArray fingerprintOf(const PageTexts &texts);
-    // Called by a read with the page text it read.
-    void rememberTextsAsOpened(const QString &storedText, bool underAnotherName);
-    void takeTextsAsOpened();
-    // Objects added since the read take the page's name as their template.
-    void giveNewGraphicsThePageName();
-    // The files of the page document read for holdsPackagedCopy(), once a
-    // save; what they are is the page file layer's (pagefile/).
-    struct PackagedFiles;
-    mutable std::shared_ptr<const PackagedFiles> m_packagedFiles;
 
 public:
 

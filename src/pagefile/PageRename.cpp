@@ -1,6 +1,7 @@
 // Renaming a page document, switching its use of the base template, and
 // writing its picture originals again at the current maximum size.
 #include "pagefile/PageRename.h"
+#include "pagefile/PageFileSave.h"
 #include "model/BaseTemplate.h"
 
 #include "model/SKTDocument.h"
@@ -102,10 +103,10 @@ bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
     d.setFileURL(newPath);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     QString why;
-    if (!d.directlySavePageFile(&why))
+    if (!d.part<PageFileSave>().directlySavePageFile(&why))
         qCWarning(lcPageFile) << "page file not written before the rename:" << why;
     // The new document first; the old one goes only once the new one exists.
-    if (!d.saveThisPage(newPath, false)) {
+    if (!d.part<PageFileSave>().saveThisPage(newPath, false)) {
         d.setPageName(oldName);
         d.setPagePath(oldPagePath);
         d.setFileURL(current);
@@ -122,7 +123,7 @@ void PageRename::switchBaseTemplate(SKTDocument &d)
 {
     d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
-    if (!d.saveThisPage(d.fileURL(), false))
+    if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false))
         return;
     d.refreshDocument();
 }

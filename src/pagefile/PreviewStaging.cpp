@@ -2,6 +2,8 @@
 
 #include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
+#include "pagefile/PagePictureFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +17,7 @@ namespace PreviewStaging {
 bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error)
 {
     if (document.pageName().isEmpty())
-        document.setPageName(document.createFileName());
+        document.setPageName(document.part<PageFileSave>().createFileName());
     const QString folder = document.tempSavePathLocal() + u'/' + document.pageName();
     if (!document.tempSavePathLocal().isEmpty() && !QFileInfo(folder).isDir())
         QDir().mkdir(folder);
@@ -23,10 +25,10 @@ bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error
     // canvas shows.
     document.setStoreImageNowFlag(true);
     const int counter = document.documentChangedCounter();
-    if (!document.savePageFile(publishFlag, error))
+    if (!document.part<PageFileSave>().savePageFile(publishFlag, error))
         return false;
     document.notePresentationWrite(counter);
-    return document.saveAllImageFiles(error);
+    return document.part<PagePictureFiles>().saveAllImageFiles(error);
 }
 
 PresentationMode::PresentationMode() : m_was(PageGenerator::presentationModeFlag())

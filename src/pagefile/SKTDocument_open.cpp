@@ -10,6 +10,7 @@
 #include "model/BaseTemplate.h"
 #include "model/FormPage.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
@@ -487,7 +488,7 @@ bool SKTDocument::refreshDocument(QString *error)
     setPrintInfo(QPageLayout());
     // What this edition makes of the page, when another edition made it
     // (the generation fills in values, without undo like the read).
-    rememberTextsAsOpened(text, readUnderAnotherName);
+    part<PageFileSave>().rememberTextsAsOpened(text, readUnderAnotherName);
     undo->enableUndoRegistration();
 
     // 15. Title; the read cannot be undone.
@@ -574,7 +575,7 @@ bool SKTDocument::canCloseDocument()
     case Alert::FirstButton: {
         // Closes only when the page really was saved.
         bool saved = false;
-        saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
+        part<PageFileSave>().saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
         return saved;
     }
     case Alert::SecondButton:

@@ -21,6 +21,7 @@
 #include "pagefile/OuterSlideShow.h"
 #include "pagefile/PageImageFiles.h"
 #include "model/PageImageNames.h"
+#include "pagefile/PagePictureFiles.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
 #include "pagefile/TableGridView.h"
@@ -1076,7 +1077,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         // times must not fill the disk with copies.
         if (transfers < kMaxImageFileTransfers) {
             ++transfers;
-            transferImageFilesForNewName(oldName, newName, image->imageType());
+            part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
         } else if (transfers++ == kMaxImageFileTransfers) {
             qCWarning(lcPageFile) << "too many renamed images; further ones keep their pictures without file copies";
         }

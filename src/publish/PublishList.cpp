@@ -12,9 +12,11 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageSaveSupport.h"
+#include "pagefile/PageThumbnails.h"
 #include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include "publish/OfflinePages.h"
@@ -559,16 +561,16 @@ bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const Q
         bool ok = false;
         if (current && !current->pagePath().isEmpty()
             && QFileInfo(current->pagePath()).absoluteFilePath() == QFileInfo(page.localFile).absoluteFilePath()) {
-            ok = current->exportPublishVersion(target, &why);
+            ok = current->part<PageFileSave>().exportPublishVersion(target, &why);
         } else {
             // Read as a tile click reads it, keeping the window's page state.
             const SKTDocument::ThreadReadState readState;
             SKTDocument form;
-            form.setKeepsThumbnailDrawingKey(false);
+            form.part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
             form.setOpenWebsiteFolderTempPath(siteWorkFolder);
             SKTDocument::setPageInOpenSiteFlag(true);
             form.setFileURL(siteFolder + u'/' + page.tile.pageName);
-            ok = form.refreshDocument(&why) && form.exportPublishVersion(target, &why);
+            ok = form.refreshDocument(&why) && form.part<PageFileSave>().exportPublishVersion(target, &why);
         }
         if (!ok) {
             PageSaveSupport::setError(error, QStringLiteral("The form page %1 could not be prepared for publishing: %2")

@@ -1,4 +1,6 @@
 #include "site/SiteDocumentOpener.h"
+#include "pagefile/PageFileSave.h"
+#include "pagefile/PageThumbnails.h"
 #include "model/BaseTemplate.h"
 #include "site/SiteFiles.h"
 
@@ -31,7 +33,7 @@ SiteDocumentOpener::SiteDocumentOpener(SiteSession &session)
     : m_session(session), m_document(std::make_unique<SKTDocument>())
 {
     // Each page is saved once and left.
-    m_document->setKeepsThumbnailDrawingKey(false);
+    m_document->part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
 }
 
 SiteDocumentOpener::~SiteDocumentOpener() = default;
@@ -49,7 +51,7 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
     const QString path = doc.fileURL();
     const auto before = stamp(path);
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = doc.askPageToSaveItself();
+    const bool ok = doc.part<PageFileSave>().askPageToSaveItself();
     doc.setLoopThroughFlag(false);
     const QString name = QFileInfo(path).fileName();
     if (!ok)

@@ -1,5 +1,6 @@
 // Page commands of the open website: adding, duplicating, deleting,
 // renaming and packing pages.
+#include "pagefile/PageFileSave.h"
 #include "site/SiteSession.h"
 #include "site/SiteFiles.h"
 #include "site/RecordPages.h"
@@ -130,7 +131,7 @@ bool preparePage(const QString &scratch, const QString &templatePackage, const Q
     doc.setTempSavePathLocal(scratch);
     const QString package = scratch + QStringLiteral("/.blank.") + e.pageDocumentExtension;
     QString error;
-    if (!doc.saveThisPage(package, false, &error)) {
+    if (!doc.part<PageFileSave>().saveThisPage(package, false, &error)) {
         *why = error.isEmpty() ? QStringLiteral("The blank page could not be written.") : error;
         return false;
     }

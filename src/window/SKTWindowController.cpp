@@ -1,4 +1,5 @@
 #include "window/SKTWindowController.h"
+#include "pagefile/PageFileSave.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/DragIconView.h"
@@ -82,11 +83,11 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->setDocument(m_document.get());
     m_editor->setGrid(m_grid);
     // File > Save of a page never saved asks where, as Save As does.
-    m_document->setSavePanel([doc = m_document.get()] {
+    m_document->part<PageFileSave>().setSavePanel([doc = m_document.get()] {
         const QString ext = doc->pageFileType() == PagePackage::kFormsDocumentExtension
                                 ? PagePackage::kFormsDocumentExtension
                                 : EditionSettings::shared().pageDocumentExtension;
-        QString path = FilePanel::saveFile(localized("Save"), QString(), doc->createFileName() + u'.' + ext, {ext});
+        QString path = FilePanel::saveFile(localized("Save"), QString(), doc->part<PageFileSave>().createFileName() + u'.' + ext, {ext});
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += u'.' + ext;
         return path;
@@ -789,7 +790,7 @@ void SKTWindowController::grabPageLink()
             extension = FormPage::kPageFileExtension;
     }
     if (pageName.isEmpty())
-        pageName = m_document->createFileName();
+        pageName = m_document->part<PageFileSave>().createFileName();
     const QString base = UserDefaults::standard().stringForKey(QStringLiteral("baseurl"));
     QString link = QStringLiteral("%1/%2.%3").arg(base, pageName, extension);
     // A page of the site is linked by the name it is published under.
@@ -853,7 +854,7 @@ void SKTWindowController::windowDidResignMain()
             return;
     // The save tells the user when it fails; the page then stays changed.
     m_savingOnResign = true;
-    m_document->saveThisPage(m_document->fileURL(), false);
+    m_document->part<PageFileSave>().saveThisPage(m_document->fileURL(), false);
     m_savingOnResign = false;
 }
 

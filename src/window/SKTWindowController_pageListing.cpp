@@ -1,6 +1,7 @@
 // The page listing of the open website: the top bar, the grid of page tiles
 // with their labels, the search filter, opening a page from its tile,
 // marking the open page's tile, and reordering pages by dragging.
+#include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
 #include "window/listing/PageListingLayout.h"
 #include "window/SiteWindowState.h"
@@ -661,8 +662,8 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     if (saveShown && !m_document->loadedFileURL().isEmpty() && changed) {
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
-            m_document->generatePublishVersion();
-        m_document->askPageToSaveItself();
+            m_document->part<PageFileSave>().generatePublishVersion();
+        m_document->part<PageFileSave>().askPageToSaveItself();
         // The flag is for this save only: the user's own saves write every image.
         m_document->setLoopThroughFlag(false);
     }
@@ -801,7 +802,7 @@ void SKTWindowController::movePage(const QStringList &names, const QString &targ
     if (names.isEmpty() || names.last() == target)
         return;
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->askPageToSaveItself();
+        m_document->part<PageFileSave>().askPageToSaveItself();
     SiteSession &site = state.session;
     int to = -1;
     for (int i = 0; i < site.siteIconArray.size(); ++i)

@@ -1,6 +1,7 @@
 // The document window's page preferences (the sheet and the responsive
 // window), the page background picture, and the website settings sheet,
 // with the menu items that reach them.
+#include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
 #include "model/BaseTemplate.h"
 #include "window/page/FormSettingsWindowController.h"
@@ -362,7 +363,7 @@ void SKTWindowController::savePagePreferences()
     const bool baseChanged = !c->baseTemplateSwitch->isHidden() && base != d.useBaseTemplateFlag();
     if (baseChanged)
         d.setUseBaseTemplateFlag(base);
-    const bool saved = d.fileURL().isEmpty() ? d.askPageToSaveItself() : d.saveThisPage(d.fileURL(), false);
+    const bool saved = d.fileURL().isEmpty() ? d.part<PageFileSave>().askPageToSaveItself() : d.part<PageFileSave>().saveThisPage(d.fileURL(), false);
     c->hide();
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
@@ -381,7 +382,7 @@ void SKTWindowController::savePagePreferences()
 void SKTWindowController::showFileNameHelp()
 {
     if (m_document->pageName().isEmpty())
-        m_document->setPageName(m_document->createFileName());
+        m_document->setPageName(m_document->part<PageFileSave>().createFileName());
     const QString name = m_document->pageName();
     Alert::run(QStringLiteral("How to modify the file name"),
                QStringLiteral("The file name is %1.html, this is always the same as the document name, %1.varudid. To "
@@ -485,7 +486,7 @@ void SKTWindowController::savePagePreferences_Responsive()
     d.updateWindowTitle();
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     if (!d.fileURL().isEmpty())
-        d.saveThisPage(d.fileURL(), false);
+        d.part<PageFileSave>().saveThisPage(d.fileURL(), false);
     c->hide();
     updateCurrentlySelectedZibButton();
     if (renamed)
@@ -594,7 +595,7 @@ void SKTWindowController::showWebsitePreferences()
         return;
     // The tiles match the SiteFolder: the page is saved and the site listed again.
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->askPageToSaveItself();
+        m_document->part<PageFileSave>().askPageToSaveItself();
     refreshWebsite();
     if (!m_websiteSettings) {
         m_websiteSettings = new WebsiteSettingsWindowController(this);
@@ -765,7 +766,7 @@ void SKTWindowController::saveWebsitePreferences()
         if (name == renamedBaseTemplate)
             m_document->resetTemplateName(QFileInfo(name).completeBaseName());
         m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-        m_document->askPageToSaveItself();
+        m_document->part<PageFileSave>().askPageToSaveItself();
         updateCurrentlySelectedZibButton();
     }
     if (!changedPages.isEmpty())

@@ -1,6 +1,7 @@
 // The document window's pages of the website: the File menu (the
 // application's commands and adding pages), the add-page dialog and its
 // name checks, and deleting, duplicating and inserting pages.
+#include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
 #include "model/BaseTemplate.h"
 #include "window/page/AddNewPageViewController.h"
@@ -192,7 +193,7 @@ static void presetDialog(SKTWindowController &window, AddNewPageViewController &
 static void showAddDialog(SKTWindowController &window, AddKind kind, bool savesFirst)
 {
     if (savesFirst && window.document() && !window.document()->loadedFileURL().isEmpty())
-        window.document()->askPageToSaveItself();
+        window.document()->part<PageFileSave>().askPageToSaveItself();
     AddNewPageViewController *d = window.addNewPageViewController();
     presetDialog(window, *d, kind);
     d->open();
@@ -395,7 +396,7 @@ void SKTWindowController::addPlaceHolder()
     undo->disableUndoRegistration();
     addPlaceHolderAddress(QPointF(10, 10));
     undo->enableUndoRegistration();
-    m_document->keepAsOpened();
+    m_document->part<PageFileSave>().keepAsOpened();
 }
 
 // ------------------------------------------------------------ page commands
@@ -523,7 +524,7 @@ static void addSharedPage(SKTWindowController &window, const QString &templateNa
         return;
     }
     if (window.document() && !window.document()->loadedFileURL().isEmpty())
-        window.document()->askPageToSaveItself();
+        window.document()->part<PageFileSave>().askPageToSaveItself();
     SiteError error;
     const QString added = window.siteSession().addWebsiteHeaderPage(templateName, &error);
     if (added.isEmpty()) {

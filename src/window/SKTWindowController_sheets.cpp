@@ -3,6 +3,7 @@
 // video window, the slide link window and the file catalogue window.
 #include "window/SKTWindowController.h"
 
+#include "pagefile/PageFileSave.h"
 #include "widgets/FlippedNSView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -279,7 +280,7 @@ void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
     if (title == m_document->pageOfficialName())
         return;
     m_document->setPageOfficialName(title);
-    m_document->askPageToSaveItself();
+    m_document->part<PageFileSave>().askPageToSaveItself();
     // The page's tile shows the new title.
     const QString package = QFileInfo(m_document->fileURL()).fileName();
     for (ZibNSButton *tile : pageTiles())

@@ -1,6 +1,7 @@
 // The document window's website: opening a site folder, listing it again,
 // regeneration behind the shared progress window, sorting, the Website
 // menu, the form-page commands and the web previews.
+#include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
 #include "window/page/FormSettingsWindowController.h"
 #include "window/listing/PageListingScrollview.h"
@@ -54,7 +55,7 @@ bool WindowPageOpener::askPageToSaveItself(bool loopThroughFlag)
     if (doc.loadedFileURL().isEmpty())
         return true;
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = doc.askPageToSaveItself();
+    const bool ok = doc.part<PageFileSave>().askPageToSaveItself();
     doc.setLoopThroughFlag(false);
     return ok;
 }
@@ -200,7 +201,7 @@ void SKTWindowController::refreshWebsite(bool shownFirst)
 void SKTWindowController::totalRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->askPageToSaveItself();
+        m_document->part<PageFileSave>().askPageToSaveItself();
     refreshWebsite();
     loopThroughPages(0);
     refreshPageListingDisplay();
@@ -209,7 +210,7 @@ void SKTWindowController::totalRefreshWebsite()
 void SKTWindowController::forceRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->askPageToSaveItself();
+        m_document->part<PageFileSave>().askPageToSaveItself();
     refreshWebsite();
     loopThroughPages(1);
     refreshPageListingDisplay();

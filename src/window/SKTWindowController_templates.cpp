@@ -8,6 +8,7 @@
 #include "model/SKTText.h"
 #include <algorithm>
 #include <cmath>
+#include "pagefile/PageFileSave.h"
 #include "window/print/PrintCommands.h"
 #include "print/PrintStockShape.h"
 
@@ -255,7 +256,7 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
     m_document->setLabelTemplateHelper(stored);
     m_templateLabelTitle = description;
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    m_document->askPageToSaveItself();
+    m_document->part<PageFileSave>().askPageToSaveItself();
     askRefreshAfterChange(int(member->after), stored, row);
     refreshPageListingDisplay();
 }
@@ -331,7 +332,7 @@ void SKTWindowController::labelTemplateSelectionUpdated()
         if (chooser)
             chooser->hideThisWindow();
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-        m_document->askPageToSaveItself();
+        m_document->part<PageFileSave>().askPageToSaveItself();
         // The pop-ups show the new template.
         const QString title = TemplateSelection::title(stored);
         for (QComboBox *popup : m_templatePopups)
@@ -367,7 +368,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
             keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-            const bool saved = m_document->askPageToSaveItself();
+            const bool saved = m_document->part<PageFileSave>().askPageToSaveItself();
             m_document->setLoopThroughFlag(false);
             if (!saved)
                 failed << tile.pageName;

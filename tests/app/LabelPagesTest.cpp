@@ -8,6 +8,7 @@
 #include "model/SKTText.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
+#include "pagefile/PageFileSave.h"
 #include "window/page/AddNewPageViewController.h"
 #include "widgets/SegmentedControl.h"
 
@@ -64,7 +65,7 @@ protected:
         doc->setLabelTemplateHelper(stock);
         DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(description));
         doc->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(doc->askPageToSaveItself());
+        ASSERT_TRUE(doc->part<PageFileSave>().askPageToSaveItself());
     }
 
     // "New Blank Page" of the window's File menu.

@@ -17,6 +17,7 @@
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "platform/ZipArchive.h"
 #include "window/ObjectPaletteCatalogue.h"
@@ -217,7 +218,7 @@ protected:
         const QString path = docs + QStringLiteral("/Pictures.") + EditionSettings::shared().pageDocumentExtension;
         maker->document()->setPageName(QStringLiteral("Pictures"));
         QString error;
-        EXPECT_TRUE(maker->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(maker->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         windows.clear();
         return path;
     }

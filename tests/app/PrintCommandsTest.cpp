@@ -10,6 +10,7 @@
 #include "model/SKTText.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
+#include "pagefile/PageFileSave.h"
 #include "window/print/PrintCommands.h"
 #include "window/choosers/FontOrnamentWindowController.h"
 #include "window/print/PrintSettingsWindowController.h"
@@ -319,7 +320,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     ASSERT_TRUE(box);
     box->updateTextString(QStringLiteral("Dear [FIRST_NAME] [LAST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
     const QStringList before = QDir(site).entryList(QDir::Files);
     runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     ASSERT_FALSE(Alert::recorded().isEmpty());
@@ -382,7 +383,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
             if (auto t = std::dynamic_pointer_cast<SKTText>(g))
                 t->updateTextString(greeting + QStringLiteral(" [FIRST_NAME]"));
         window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(window->document()->askPageToSaveItself());
+        ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
         runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     };
     auto copies = [&] {
@@ -438,7 +439,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesAreNotMadeFromTheBaseTemplate)
     ASSERT_TRUE(box);
     box->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
     MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")},
                                         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("a1")},
                                         {QStringLiteral("Address_Number"), QStringLiteral("0")}}};
@@ -461,7 +462,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKee
             t->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
     // The run saves the design first; from then on it stays as it is.
-    ASSERT_TRUE(window->document()->askPageToSaveItself());
+    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
     const QByteArray designBytes = sitetest::sha(design);
     MergeRecords::mergeRecordList().clear();
     for (int i = 0; i < 6; ++i)

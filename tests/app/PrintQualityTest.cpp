@@ -13,6 +13,7 @@
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Printer.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
@@ -363,7 +364,7 @@ TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
         addText(QString(), QRectF(0, 0, canvas.width() * 0.3, canvas.height() * 0.3), 12)
             ->setBackgroundHexColorString(QStringLiteral("202020"));
         window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(window->document()->askPageToSaveItself());
+        ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
     }
     struct Side
     {

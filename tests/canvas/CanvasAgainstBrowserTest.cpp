@@ -19,6 +19,7 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 #include "model/myTextView.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include "platform/UndoManager.h"
@@ -595,7 +596,7 @@ protected:
         // Saved and read back, as a user would reopen the page.
         const QString archive = m_temp.path() + "/EachKind." + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
         ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
@@ -666,7 +667,7 @@ protected:
 
         const QString archive = m_temp.path() + "/" + name + "." + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
         ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());

@@ -10,6 +10,7 @@
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/myTextView.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/UndoManager.h"
 
 #include <QMenu>
@@ -121,7 +122,7 @@ protected:
     {
         const QString path = root + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         SKTWindowController reader;
         EXPECT_TRUE(reader.openPage(path, &error)) << error.toStdString();
         return storedState(reader.document()->graphics());

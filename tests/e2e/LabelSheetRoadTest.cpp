@@ -11,6 +11,7 @@
 
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Printer.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
@@ -629,7 +630,7 @@ TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
     block->setBackgroundOpacity(1.0); // as the responsive editions' boxes carry it
     w->document()->insertGraphic(block, 0);
     w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    w->document()->askPageToSaveItself();
+    w->document()->part<PageFileSave>().askPageToSaveItself();
     const QString page = w->document()->fileURL();
     const QByteArray pageBytes = testsupport::readFile(page);
     ASSERT_FALSE(pageBytes.isEmpty()) << "the page was not saved: " << page.toStdString();

@@ -7,6 +7,7 @@
 #include "../peers/HttpPeer.h"
 
 #include "model/SKTImage.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "platform/SecretStore.h"
 #include "publish/TransferSettings.h"
@@ -85,7 +86,7 @@ protected:
             doc.setEncodingType(encoding);
         const QString path = site + u'/' + name + QStringLiteral(".varudid");
         QString error;
-        EXPECT_TRUE(doc.saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
 

@@ -4,6 +4,7 @@
 #include "ChromiumPages.h"
 #include "../publish/CutRenamePeer.h"
 
+#include "pagefile/PageFileSave.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/site/ShareWindowController.h"
@@ -519,7 +520,7 @@ TEST_F(PublishWindowTest, AReceivedPageWhoseNamesLeaveThePageFolderPublishesNoth
         }
         const QString path = site + QStringLiteral("/home.varudid");
         QString error;
-        ASSERT_TRUE(doc.saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         if (!c.video) {
             // Our writer always names the page's own folder; a hand-edited page names another.
             const QString unpacked = root + QStringLiteral("/unpacked");

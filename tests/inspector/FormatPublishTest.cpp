@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "ChromiumPages.h"
 #include "htmlgen/ObjectWriters.h"
+#include "pagefile/PageFileSave.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +40,7 @@ protected:
     {
         const QString archive = m_temp.filePath(QStringLiteral("Probe.varudid"));
         QString error;
-        EXPECT_TRUE(document()->saveThisPage(archive, false, &error)) << error.toStdString();
+        EXPECT_TRUE(document()->part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         auto doc = std::make_unique<SKTDocument>();
         EXPECT_TRUE(doc->readFromURL(archive, &error)) << error.toStdString();
         return doc;

@@ -5,6 +5,7 @@
 #include "ChromiumPages.h"
 #include "TestSupport.h"
 #include "htmlgen/ObjectWriters.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "widgets/SegmentedControl.h"
 
@@ -122,7 +123,7 @@ TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
     // Saved and read back as a user would reopen it.
     const QString archive = m_temp.filePath(QStringLiteral("Probe.varudid"));
     QString error;
-    ASSERT_TRUE(document()->saveThisPage(archive, false, &error)) << error.toStdString();
+    ASSERT_TRUE(document()->part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
     SKTDocument reread;
     ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
 

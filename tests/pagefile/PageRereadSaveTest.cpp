@@ -13,9 +13,11 @@
 #include "model/SKTImage.h"
 #include "model/SKTRectangle.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
 #include "model/PageTextFile.h"
+#include "pagefile/PageThumbnails.h"
 #include "platform/Alert.h"
 #include "platform/UndoManager.h"
 #include "edition/LabelHelper.h"
@@ -152,7 +154,7 @@ protected:
             extra(src);
         const QString archive = docs + u'/' + name + QStringLiteral(".varudid");
         QString error;
-        EXPECT_TRUE(src.saveThisPage(archive, false, &error)) << error.toStdString();
+        EXPECT_TRUE(src.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         return archive;
     }
 
@@ -200,7 +202,7 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
         EXPECT_EQ(doc.graphics().size(), 4);
     }
     // Nothing changed, so a save writes nothing.
-    ASSERT_TRUE(doc.saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
     EXPECT_TRUE(Alert::recorded().isEmpty());
@@ -272,13 +274,13 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
     ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
-    ASSERT_TRUE(doc.saveThisPage(archive, false, &error)) << error.toStdString();
+    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
 
     // The published copy carries both too.
     const QString exported = docs + QStringLiteral("/Mail-export.html");
-    ASSERT_TRUE(doc.exportPublishVersion(exported, &error)) << error.toStdString();
+    ASSERT_TRUE(doc.part<PageFileSave>().exportPublishVersion(exported, &error)) << error.toStdString();
     const QString published = QString::fromUtf8(testsupport::readFile(exported));
     EXPECT_TRUE(published.contains(PageMarkers::kRotateCanvas90));
     EXPECT_TRUE(published.contains(QStringLiteral("CANVAS_SIZE_TYPE==Standard==")));
@@ -365,7 +367,7 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
     EXPECT_EQ(e.defaultCanvasWidth, row->canvasWidth);
     EXPECT_EQ(doc.canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
     // Snapshots are drawn at the stock's size.
-    EXPECT_EQ(doc.imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
+    EXPECT_EQ(doc.part<PageThumbnails>().imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
 }
 
 TEST_F(PageRereadSaveTest, TextBodiesStayWithTheirRulesAfterASkippedRule)
@@ -459,7 +461,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
 
     const QString archive = docs + QStringLiteral("/Untitled.varudid");
     QString error;
-    ASSERT_TRUE(src.saveThisPage(archive, false, &error)) << error.toStdString();
+    ASSERT_TRUE(src.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
     SKTDocument doc;
     ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
     const QString onDisk = PageTextFile::readText(doc.pagePath());
@@ -468,7 +470,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
-    ASSERT_TRUE(doc.saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
 }

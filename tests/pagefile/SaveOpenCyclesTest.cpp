@@ -9,6 +9,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTText.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 
 #include <QSet>
@@ -163,7 +164,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
         SKTDocument doc;
         buildCyclePage(doc, work);
         QString error;
-        ASSERT_TRUE(doc.saveThisPage(package, false, &error)) << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
         names = pictureNamesOf(doc);
     }
     ASSERT_EQ(names.size(), 4);
@@ -181,7 +182,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
         // Something changes, so the save writes the package again.
         doc.updateChangeCount(SKTDocument::ChangeType::Done);
         doc.setDocumentChangedCounter(1);
-        ASSERT_TRUE(doc.saveThisPage(package, false, &error)) << "cycle " << cycle << ": " << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << "cycle " << cycle << ": " << error.toStdString();
     }
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
@@ -204,7 +205,7 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
     // "Try again": the save fails and the page stays changed.
     Alert::queueResponse(Alert::FirstButton);
     QString error;
-    EXPECT_FALSE(doc.saveThisPage(package, false, &error));
+    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_FALSE(QFileInfo::exists(package));
@@ -214,12 +215,12 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
     // "Ignore": the save goes through and the question is not asked again.
     Alert::clearRecorded();
     Alert::queueResponse(Alert::SecondButton);
-    EXPECT_TRUE(doc.saveThisPage(package, false, &error)) << error.toStdString();
+    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(package).isFile());
     EXPECT_EQ(doc.documentChangedCounter(), 0);
     EXPECT_EQ(Alert::recorded().size(), 1);
     Alert::clearRecorded();
     doc.setDocumentChangedCounter(1);
-    EXPECT_TRUE(doc.saveThisPage(package, false, &error));
+    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }

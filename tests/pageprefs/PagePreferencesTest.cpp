@@ -2,6 +2,7 @@
 // reached from the File menu of a real document window.
 #include "PagePrefsTestSupport.h"
 
+#include "pagefile/PageFileSave.h"
 #include "platform/UserDefaults.h"
 
 using pageprefstest::PagePrefsTest;
@@ -127,7 +128,7 @@ TEST_F(PagePrefsTest, OutsideASiteTheFileNameIsReadOnly)
     {
         SKTDocument doc;
         sitetest::fillPage(doc, "solo", "Solo", "Hello");
-        ASSERT_TRUE(doc.saveThisPage(folder + "/solo.varudid", false));
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + "/solo.varudid", false));
     }
     window = std::make_unique<SKTWindowController>();
     window->resize(1200, 800);

@@ -6,6 +6,7 @@
 #include "canvas/SKTCanvasDropHandler.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTTable.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "PublishedPages.h"
 #include "pagefile/PreviewStaging.h"
@@ -199,7 +200,7 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
         QDir().mkpath(docs + QStringLiteral("/again"));
         w->document()->setPageName(page);
         QString error;
-        ASSERT_TRUE(w->document()->saveThisPage(docs + QLatin1Char('/') + file, false, &error)) << error.toStdString();
+        ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(docs + QLatin1Char('/') + file, false, &error)) << error.toStdString();
 
         // Opened and saved twice: the second save writes what the first read.
         QString saved = docs + QLatin1Char('/') + file;
@@ -212,7 +213,7 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
             const QString folder = docs + QLatin1Char('/') + QLatin1String(round);
             QDir().mkpath(folder);
             saved = folder + QLatin1Char('/') + file;
-            ASSERT_TRUE(again->document()->saveThisPage(saved, false, &error)) << error.toStdString();
+            ASSERT_TRUE(again->document()->part<PageFileSave>().saveThisPage(saved, false, &error)) << error.toStdString();
             // The StoredPage inside the package, as unzip reads it.
             const auto stored = testsupport::run(QStringLiteral("unzip"), {"-p", saved, page + QStringLiteral(".html")});
             ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
@@ -253,7 +254,7 @@ TEST_F(DragEveryName, APublishedPageOfEveryRowFitsTheWindowAndNestsValidly)
     SKTDocument *doc = w->document();
     doc->setPageName(QStringLiteral("every"));
     QString error;
-    ASSERT_TRUE(doc->saveThisPage(docs + QStringLiteral("/every.") + e.pageDocumentExtension, false, &error))
+    ASSERT_TRUE(doc->part<PageFileSave>().saveThisPage(docs + QStringLiteral("/every.") + e.pageDocumentExtension, false, &error))
         << error.toStdString();
     // Published as the Publish menu does (its upload list and FTP transfer,
     // to pyftpdlib), served by php -S, every public host refused.

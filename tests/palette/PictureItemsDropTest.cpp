@@ -8,6 +8,7 @@
 #include "insertion/ObjectInserterSupport.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "platform/UndoManager.h"
 
@@ -37,7 +38,7 @@ protected:
         const QString path = docs + QStringLiteral("/pics.") + e.pageDocumentExtension;
         w->document()->setPageName(QStringLiteral("pics"));
         QString error;
-        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         return w;
     }
     QString picture(const QString &name, QSize size, QColor colour = Qt::darkCyan)

@@ -8,6 +8,7 @@
 #include "app/SKTAppDelegate.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 #include "platform/Alert.h"
 
@@ -47,7 +48,7 @@ protected:
             SKTDocument doc;
             sitetest::fillPage(doc, name, name, QStringLiteral("Text of ") + name);
             QString error;
-            EXPECT_TRUE(doc.saveThisPage(folder + u'/' + name + u'.' + ext, false, &error)) << error.toStdString();
+            EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + u'/' + name + u'.' + ext, false, &error)) << error.toStdString();
         }
         EditionSettings::shared().readOnlyDocuments = readOnly;
         return folder;

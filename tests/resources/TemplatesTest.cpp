@@ -12,7 +12,9 @@
 #include "htmlgen/ObjectWriters.h"
 #include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/PageThumbnails.h"
 #include "pagefile/PreviewStaging.h"
 #include "publish/PublishList.h"
 #include "edition/LabelHelper.h"
@@ -334,7 +336,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
             EXPECT_FALSE(PageTextFile::readText(u->storedPage).contains(nullMeta)) << name;
             const QByteArray before = testsupport::readFile(copy);
-            ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(testsupport::readFile(copy), before) << name;
             EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch()) << name << " was written again";
             ++checked;
@@ -369,7 +371,7 @@ TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
             QString error;
             ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
             const std::string diff = firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage));
-            ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again; " << diff;
             ++checked;
         }
@@ -417,7 +419,7 @@ TEST_F(TemplatesTest, EveryEditionSavesTheUnchangedPagesOfItsKindFromItsSiblings
             SKTDocument doc;
             QString error;
             ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
-            ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
             ++checked;
         }
@@ -458,13 +460,13 @@ TEST_F(TemplatesTest, AChangedPageSavedByARegenerationWritesWhatTheWindowsSaveWr
                 ASSERT_TRUE(QFile::copy(package, copy)) << name;
                 QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 SKTDocument doc;
-                doc.setKeepsThumbnailDrawingKey(window);
+                doc.part<PageThumbnails>().setKeepsThumbnailDrawingKey(window);
                 QString error;
                 ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
                 // An edit, and a value the first generation fills in again.
                 doc.setPageOfficialName(doc.pageOfficialName() + " (edited)");
                 doc.setPublishExt(QString());
-                ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+                ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
                 const auto u = unpack(copy);
                 ASSERT_TRUE(u) << name;
                 EXPECT_EQ(firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage)), "") << name;

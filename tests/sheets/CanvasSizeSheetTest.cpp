@@ -3,6 +3,7 @@
 
 #include "canvas/SKTGraphicView.h"
 #include "model/SKTRectangle.h"
+#include "pagefile/PageFileSave.h"
 #include "window/page/AdjustCanvasSizeWindowController.h"
 #include "window/page/PageNumberWindowController.h"
 #include "widgets/SegmentedControl.h"
@@ -159,7 +160,7 @@ TEST_F(PageTitleSheet, AnUnchangedTitleLeavesThePackageUntouched)
         page.setPageName(QStringLiteral("story"));
         page.setPageOfficialName(QStringLiteral("Our Story"));
         QString error;
-        ASSERT_TRUE(page.saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(page.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
     }
     SKTWindowController *w = makeWindow();
     QString error;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +67,7 @@ protected:
         const QString path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
         w->document()->setPageName(name);
         QString error;
-        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
 

@@ -5,6 +5,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "window/media/VideoBackgroundWindowController.h"
 
@@ -146,7 +147,7 @@ TEST_F(VideoBackgroundWindow, BothFilesGiveTheSectionItsVideoAndStill)
 
     // Saved and read again, the section keeps its video.
     QString error;
-    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
     SKTWindowController *reread = makeWindow();
     ASSERT_TRUE(reread->openPage(path, &error)) << error.toStdString();
     int again = -1;

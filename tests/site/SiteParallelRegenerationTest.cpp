@@ -5,6 +5,7 @@
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTImage.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include "platform/ZipArchive.h"
@@ -98,7 +99,7 @@ protected:
             doc.insertGraphic(text, 0);
         }
         QString error;
-        ASSERT_TRUE(doc.saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false, &error)) << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false, &error)) << error.toStdString();
     }
 
     // Regenerates every page of the site with `threads` at once; answers

@@ -7,6 +7,7 @@
 #include "htmlgen/ObjectWriters.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
@@ -159,7 +160,7 @@ protected:
         fillPage(doc, name, title, QStringLiteral("Hello ") + name, useBaseTemplate);
         const QString path = site + u'/' + name + QStringLiteral(".varudid");
         QString error;
-        EXPECT_TRUE(doc.saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
 

@@ -7,6 +7,7 @@
 
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "window/DocumentWindows.h"
 #include "window/site/WebPreviewWindowController.h"
 
@@ -34,7 +35,7 @@ TEST_F(LabelPreview, ToolbarPreviewShowsThePictureAndNoStockLines)
     const QString path = docs + QStringLiteral("/label.") + e.pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("label"));
     QString error;
-    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
     ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
     ASSERT_FALSE(e.selectedPrintStock.isEmpty()) << "the label maker prints on a stock";
     ObjectInserter *inserter = w->inserter();
@@ -53,7 +54,7 @@ TEST_F(LabelPreview, ToolbarPreviewShowsThePictureAndNoStockLines)
     image.frame = QRectF(10, 60, 120, 80);
     ASSERT_TRUE(inserter->addImageIntoArray(image));
     w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(w->document()->askPageToSaveItself());
+    ASSERT_TRUE(w->document()->part<PageFileSave>().askPageToSaveItself());
 
     // The toolbar's Preview button, clicked.
     QAction *preview = w->previewToolbarItem();

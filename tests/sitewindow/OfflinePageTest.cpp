@@ -10,6 +10,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "window/DocumentWindows.h"
 #include "window/site/WebPreviewWindowController.h"
@@ -98,7 +99,7 @@ TEST_F(OfflinePage, PreviewAndFolderExportLoadWithoutTheInternet)
     const QString path = docs + QStringLiteral("/offline.") + EditionSettings::shared().pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("offline"));
     QString error;
-    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
 
     // The preview, as the menu item makes it.
     QAction *preview = w->actionForSelector(QStringLiteral("showWebPreview:"));

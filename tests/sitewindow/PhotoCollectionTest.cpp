@@ -10,6 +10,7 @@
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "window/DocumentWindows.h"
@@ -50,7 +51,7 @@ protected:
         QDir().mkpath(QFileInfo(blank).absolutePath());
         SKTDocument doc;
         QString error;
-        ASSERT_TRUE(doc.saveThisPage(blank, false, &error)) << error.toStdString();
+        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(blank, false, &error)) << error.toStdString();
     }
     void TearDown() override
     {
@@ -288,7 +289,7 @@ TEST_F(PhotoCollectionTest, CameraPhotosKeepTheirBytesAndEnlargeOnAClick)
     const QString exportedOriginal = exported + u'/' + doc->pageName() + u'/' + originalName;
     EXPECT_TRUE(testsupport::readFile(exportedOriginal) == photoBytes.first()) << exportedOriginal.toStdString();
     doc->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(doc->askPageToSaveItself());
+    ASSERT_TRUE(doc->part<PageFileSave>().askPageToSaveItself());
     const QString original = QDir(doc->tempSavePathLocal()).filePath(doc->pageName() + u'/' + originalName);
     EXPECT_TRUE(testsupport::readFile(original) == photoBytes.first()) << original.toStdString();
 

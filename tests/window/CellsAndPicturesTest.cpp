@@ -20,6 +20,7 @@
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "model/myTextView.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/UndoManager.h"
@@ -80,7 +81,7 @@ protected:
         const QString path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
         w->document()->setPageName(name);
         QString error;
-        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
     static std::shared_ptr<SKTTable> tableOfKind(SKTDocument *doc, const QString &gridType)

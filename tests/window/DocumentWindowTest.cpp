@@ -16,6 +16,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
@@ -86,7 +87,7 @@ protected:
                            + EditionSettings::shared().pageDocumentExtension;
         w->document()->setPageName(name);
         QString error;
-        EXPECT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
     static int objectRules(const QString &package)
@@ -543,7 +544,7 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
 {
     SKTWindowController *untitled = makeWindow();
     int panels = 0;
-    untitled->document()->setSavePanel([&panels] {
+    untitled->document()->part<PageFileSave>().setSavePanel([&panels] {
         ++panels;
         return QString();
     });

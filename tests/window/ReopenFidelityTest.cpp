@@ -11,6 +11,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -146,7 +147,7 @@ TEST_F(ReopenFidelity, TextBoxesDrawAndShowTheSameAfterReopening)
 
     const QString path = docs + QStringLiteral("/fonts.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
     windows.clear();
 
     SKTWindowController *again = makeWindow();
@@ -241,7 +242,7 @@ TEST_F(ReopenFidelity, JustifiedScriptTextInTheMiddleDrawsAsBeforeTheSave)
     const QImage before = canvasPicture(w);
     const QString path = docs + QStringLiteral("/script.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(w->document()->saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
     windows.clear();
 
     const QString picture = temp.path() + QStringLiteral("/reopened.png");

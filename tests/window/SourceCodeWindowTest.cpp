@@ -3,6 +3,7 @@
 #include "../canvas/MenuFixtures.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/PageGenerator.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
@@ -69,7 +70,7 @@ TEST_F(SourceWindow, ShowsBothFormsAndCopies)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Source Code"));
     // An unset page name takes the document's file name.
-    EXPECT_EQ(window->document()->pageName(), window->document()->createFileName());
+    EXPECT_EQ(window->document()->pageName(), window->document()->part<PageFileSave>().createFileName());
     const QString published = w->textView()->toPlainText();
     EXPECT_TRUE(published.contains(QStringLiteral("Some words"))) << published.left(400).toStdString();
     EXPECT_EQ(published, generatedPageSource());

@@ -2,6 +2,7 @@
 
 #include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
 #include "platform/StringTables.h"
@@ -110,7 +111,7 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
 {
     DisplayGeneration display(document);
     if (document.pageName().isEmpty())
-        document.setPageName(document.createFileName());
+        document.setPageName(document.part<PageFileSave>().createFileName());
     // A generation that writes nothing must not show an older page.
     setGeneratedPageSource(QString());
     document.generateSourceCode(document.pageName(), publishFlag, false);

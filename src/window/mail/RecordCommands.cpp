@@ -2,6 +2,8 @@
 // Personalization menu, the contact picker, and the record forms that make
 // and edit record pages.
 #include "window/mail/RecordCommands.h"
+#include "pagefile/PageFileSave.h"
+#include "pagefile/PageThumbnails.h"
 #include "model/BaseTemplate.h"
 
 #include "window/SKTWindowController.h"
@@ -263,7 +265,7 @@ void RecordCommands::saveNewRecord(RecordFormView *form, QWidget *container)
     const QImage thumbnail = recordThumbnail(form);
     container->close();
     if (m_hooks.openAddedPage(fileName) && !thumbnail.isNull())
-        m_window->document()->saveCustomScreenshot(thumbnail);
+        m_window->document()->part<PageThumbnails>().saveCustomScreenshot(thumbnail);
     if (ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(fileName); tile && !thumbnail.isNull())
         tile->setImage(thumbnail);
 }
@@ -305,9 +307,9 @@ void RecordCommands::saveUpdatedRecord(RecordFormView *form, QWidget *container)
     const bool renamed = newName != d.pageName() && PageRename::renameFileName(d, newName);
     const QImage thumbnail = recordThumbnail(form);
     if (!thumbnail.isNull())
-        d.saveCustomScreenshot(thumbnail);
+        d.part<PageThumbnails>().saveCustomScreenshot(thumbnail);
     QString error;
-    if (!d.saveThisPage(d.fileURL(), false, &error) && !error.isEmpty())
+    if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false, &error) && !error.isEmpty())
         Alert::run(localized("The record could not be saved"), error, {localized("OK")});
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     if (renamed)

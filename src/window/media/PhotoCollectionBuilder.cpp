@@ -7,6 +7,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/PictureMemory.h"
 #include "platform/StringTables.h"
@@ -138,7 +139,7 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
         return true;
     }
     if (!doc->fileURL().isEmpty())
-        doc->askPageToSaveItself();
+        doc->part<PageFileSave>().askPageToSaveItself();
     const bool existed = QFileInfo::exists(path);
     if (!existed) {
         SiteError error;
@@ -238,7 +239,7 @@ void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
 {
     SKTWindowController *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
-        doc->askPageToSaveItself();
+        doc->part<PageFileSave>().askPageToSaveItself();
     DataCentre::dismissProgressIndicator();
     windowrun::restoreDrawGraphicFlag(*window);
     window->refreshWebsite();
@@ -284,5 +285,5 @@ void PhotoCollectionBuilder::generateIndexSheet()
         if (tile.pageTitle.trimmed().isEmpty() && tile.pagePublishFileName.startsWith(indexBase))
             tile.pageTitle = QStringLiteral("Summary");
     m_window->inserter()->addTableOfSitemap(false, tiles);
-    doc->askPageToSaveItself();
+    doc->part<PageFileSave>().askPageToSaveItself();
 }

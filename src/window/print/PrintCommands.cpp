@@ -1,4 +1,5 @@
 #include "window/print/PrintCommands.h"
+#include "pagefile/PageFileSave.h"
 #include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
@@ -564,7 +565,7 @@ void PrintCommands::printSheet(Sheet sheet, bool fitToPaper, const QString &notP
 void PrintCommands::sameLabelSheet(bool print)
 {
     if (print)
-        m_window.document()->askPageToSaveItself();
+        m_window.document()->part<PageFileSave>().askPageToSaveItself();
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     const auto row = sheetStock();
@@ -595,7 +596,7 @@ void PrintCommands::differentLabelSheet(bool print)
     if (print) {
         if (!siteOpenOrRefused())
             return;
-        m_window.document()->askPageToSaveItself();
+        m_window.document()->part<PageFileSave>().askPageToSaveItself();
     }
     Sheet sheet;
     sheet.title = QStringLiteral("Label sheet");
@@ -672,7 +673,7 @@ void PrintCommands::exportPDFSheetCopy()
 
 void PrintCommands::showPrintSinglePopOver()
 {
-    m_window.document()->askPageToSaveItself();
+    m_window.document()->part<PageFileSave>().askPageToSaveItself();
     withSheetStock([this] { openSpotChooser(true); });
 }
 
@@ -744,7 +745,7 @@ void PrintCommands::printCard()
 
 void PrintCommands::chooseCardSide(bool print)
 {
-    m_window.document()->askPageToSaveItself();
+    m_window.document()->part<PageFileSave>().askPageToSaveItself();
     // An edition without a card stock has no card to lay out: its page
     // prints (and exports) as it is, rather than not at all.
     if (!PrintStockShape::selectedRow()) {
@@ -780,7 +781,7 @@ void PrintCommands::printQuarterFoldCard() { cardSheet(SheetLayout::CardSide::Qu
 
 void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
 {
-    m_window.document()->askPageToSaveItself();
+    m_window.document()->part<PageFileSave>().askPageToSaveItself();
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
     QStringList listing;
     QHash<QString, ZibNSButton *> tiles;
@@ -1188,7 +1189,7 @@ void PrintCommands::populatePersonalizedDocuments()
                    {QStringLiteral("OK")});
         return;
     }
-    if (!doc.askPageToSaveItself() || doc.fileURL().isEmpty()) {
+    if (!doc.part<PageFileSave>().askPageToSaveItself() || doc.fileURL().isEmpty()) {
         Alert::run(QStringLiteral("The design could not be saved"),
                    QStringLiteral("Save the design in the site before making personalised copies."));
         return;
@@ -1281,7 +1282,7 @@ void PrintCommands::populatePersonalizedDocuments()
         if (titled)
             copy.setPageOfficialName(QFileInfo(target).completeBaseName());
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
-        if (!copy.askPageToSaveItself())
+        if (!copy.part<PageFileSave>().askPageToSaveItself())
             failed << QFileInfo(target).fileName();
         made << QFileInfo(target).fileName();
         last = target;

@@ -2,7 +2,10 @@
 // masks and the page background; which files are still in use; the
 // removal of our own image files that no picture uses any more; and the
 // copying of an image's files to a new name.
+#include "pagefile/PagePictureFiles.h"
+
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
 #include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
@@ -244,7 +247,7 @@ struct ImageFileWriter
         const QByteArray note = retinaCopyNote(heldEnough ? image : full(), retinaSize, cropHeight, originalPath);
         // Encoding the copy is most of a save's time; the copy packed from
         // the same picture at the same size is kept as it is.
-        if (!alreadyWritten(retinaPath, source) && !document.holdsPackagedCopy(fileName, retinaPath, note)) {
+        if (!alreadyWritten(retinaPath, source) && !document.part<PagePictureFiles>().holdsPackagedCopy(fileName, retinaPath, note)) {
             QImage retina = DataCentre::imageWithImage(heldEnough ? image : full(), retinaSize, 1.0);
             if (cropHeight >= 0) {
                 const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
@@ -266,7 +269,7 @@ struct ImageFileWriter
                 return false;
         }
         rememberWritten(retinaPath, source);
-        document.notePictureCopy(fileName, note);
+        document.part<PagePictureFiles>().notePictureCopy(fileName, note);
         return true;
     }
 
@@ -341,7 +344,7 @@ struct ImageFileWriter
         if (image.isNull())
             return true;
         if (document.pageName().isEmpty())
-            document.setPageName(document.createFileName());
+            document.setPageName(document.part<PageFileSave>().createFileName());
         folder = documentPageFolder(document);
         if (!PageSaveSupport::ensureFolder(folder, error))
             return false;
@@ -379,7 +382,7 @@ bool saveMask(SKTDocument &d, const Picture &p, QString *error)
     if (!isFileToken(name))
         return true;
     if (d.pageName().isEmpty())
-        d.setPageName(d.createFileName());
+        d.setPageName(d.part<PageFileSave>().createFileName());
     const QString folder = documentPageFolder(d);
     if (!PageSaveSupport::ensureFolder(folder, error))
         return false;
@@ -433,44 +436,48 @@ bool ownsBackground(const SKTDocument &d)
 
 } // namespace
 
-bool SKTDocument::saveImage(const SKTGraphicPtr &image, QString *error)
+PagePictureFiles::PagePictureFiles(SKTDocument &document) : m_document(document) {}
+
+PagePictureFiles::~PagePictureFiles() = default;
+
+bool PagePictureFiles::saveImage(const SKTGraphicPtr &image, QString *error)
 {
     const Picture p{std::dynamic_pointer_cast<SKTImage>(image), nullptr};
     if (!p.valid())
         return true;
-    ImageFileWriter writer{*this, p, {}, {}, {}};
+    ImageFileWriter writer{m_document, p, {}, {}, {}};
     return writer.saveImageOnBackgroundThread(error);
 }
 
-bool SKTDocument::saveImage(const TransformViewPtr &record, QString *error)
+bool PagePictureFiles::saveImage(const TransformViewPtr &record, QString *error)
 {
     if (!record)
         return true;
     const Picture p{nullptr, record};
-    ImageFileWriter writer{*this, p, {}, {}, {}};
+    ImageFileWriter writer{m_document, p, {}, {}, {}};
     return writer.saveImageOnBackgroundThread(error);
 }
 
-bool SKTDocument::saveMaskImage(const SKTGraphicPtr &image, QString *error)
+bool PagePictureFiles::saveMaskImage(const SKTGraphicPtr &image, QString *error)
 {
     const Picture p{std::dynamic_pointer_cast<SKTImage>(image), nullptr};
-    return !p.valid() || saveMask(*this, p, error);
+    return !p.valid() || saveMask(m_document, p, error);
 }
 
-bool SKTDocument::saveMaskImage(const TransformViewPtr &record, QString *error)
+bool PagePictureFiles::saveMaskImage(const TransformViewPtr &record, QString *error)
 {
-    return !record || saveMask(*this, Picture{nullptr, record}, error);
+    return !record || saveMask(m_document, Picture{nullptr, record}, error);
 }
 
-bool SKTDocument::saveBackgroundImage(QString *error)
+bool PagePictureFiles::saveBackgroundImage(QString *error)
 {
-    if (pageName().isEmpty())
-        setPageName(createFileName());
+    if (m_document.pageName().isEmpty())
+        m_document.setPageName(m_document.part<PageFileSave>().createFileName());
     // Beside the page's own pictures, so the background travels in its package.
-    const QString folder = documentPageFolder(*this);
-    const bool jpg = backgroundImageType() == QLatin1String("JPG");
+    const QString folder = documentPageFolder(m_document);
+    const bool jpg = m_document.backgroundImageType() == QLatin1String("JPG");
     const QString ext = jpg ? QStringLiteral("JPG") : QStringLiteral("PNG");
-    const QImage picture = backgroundImage();
+    const QImage picture = m_document.backgroundImage();
     if (picture.isNull()) {
         qCWarning(lcPageFile) << "image data for background pattern is nil!";
         return true;
@@ -490,10 +497,10 @@ bool SKTDocument::saveBackgroundImage(QString *error)
     return ok;
 }
 
-bool SKTDocument::isImageInUse(const QString &baseName, const QString &extension,
+bool PagePictureFiles::isImageInUse(const QString &baseName, const QString &extension,
                                const SKTImageHolderList &extraImages) const
 {
-    for (const Picture &p : picturesOf(*this, extraImages)) {
+    for (const Picture &p : picturesOf(m_document, extraImages)) {
         const QString name = p.name();
         if (name.isEmpty())
             continue;
@@ -502,16 +509,16 @@ bool SKTDocument::isImageInUse(const QString &baseName, const QString &extension
             || baseName == name + QStringLiteral("_mask"))
             return true;
     }
-    if (ownsBackground(*this)
+    if (ownsBackground(m_document)
         && (baseName == QLatin1String("background") || baseName == QLatin1String("background@2x")
             || baseName == QLatin1String("backgroundo")))
         return true;
     return false;
 }
 
-bool SKTDocument::isVideoInUse(const QString &fileName) const
+bool PagePictureFiles::isVideoInUse(const QString &fileName) const
 {
-    for (const auto &t : tables()) {
+    for (const auto &t : m_document.tables()) {
         const QString video = t->videoBackground();
         if (!video.isEmpty() && video == fileName)
             return true;
@@ -519,12 +526,12 @@ bool SKTDocument::isVideoInUse(const QString &fileName) const
     return false;
 }
 
-QStringList SKTDocument::removeUnusedImageFiles()
+QStringList PagePictureFiles::removeUnusedImageFiles()
 {
     QStringList removed;
-    if (!PageSaveSupport::isSafeName(pageName()) || tempSavePathLocal().isEmpty())
+    if (!PageSaveSupport::isSafeName(m_document.pageName()) || m_document.tempSavePathLocal().isEmpty())
         return removed;
-    const QString folder = documentPageFolder(*this);
+    const QString folder = documentPageFolder(m_document);
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return removed;
@@ -548,20 +555,20 @@ QStringList SKTDocument::removeUnusedImageFiles()
     return removed;
 }
 
-struct SKTDocument::PackagedFiles
+struct PagePictureFiles::PackagedFiles
 {
     QHash<QString, ZipEntryFacts> entries;
 };
 
-bool SKTDocument::holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const
+bool PagePictureFiles::holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const
 {
-    if (note.isEmpty() || m_loadedFileURL.isEmpty())
+    if (note.isEmpty() || m_document.loadedFileURL().isEmpty())
         return false;
     if (!m_packagedFiles) {
         // Page folder files lie at the top of a classic package and in the
         // page's folder of a website one.
         auto files = std::make_shared<PackagedFiles>();
-        const QHash<QString, ZipEntryFacts> entries = ZipArchive::entryFacts(m_loadedFileURL);
+        const QHash<QString, ZipEntryFacts> entries = ZipArchive::entryFacts(m_document.loadedFileURL());
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             const qsizetype slash = it.key().indexOf(u'/');
             if (EditionSettings::shared().responsiveMode ? slash > 0 : slash < 0)
@@ -573,26 +580,26 @@ bool SKTDocument::holdsPackagedCopy(const QString &fileName, const QString &path
     return found != m_packagedFiles->entries.cend() && found->note == note && ZipArchive::fileHoldsEntry(path, *found);
 }
 
-bool SKTDocument::saveAllImageFiles(QString *error)
+bool PagePictureFiles::saveAllImageFiles(QString *error)
 {
     m_pictureCopyNotes.clear();
     m_packagedFiles.reset();
-    for (const Picture &p : picturesOf(*this, {})) {
-        ImageFileWriter writer{*this, p, {}, {}, {}};
-        if (!writer.saveImageOnBackgroundThread(error) || !saveMask(*this, p, error))
+    for (const Picture &p : picturesOf(m_document, {})) {
+        ImageFileWriter writer{m_document, p, {}, {}, {}};
+        if (!writer.saveImageOnBackgroundThread(error) || !saveMask(m_document, p, error))
             return false;
     }
-    if (ownsBackground(*this) && !saveBackgroundImage(error))
+    if (ownsBackground(m_document) && !saveBackgroundImage(error))
         return false;
     removeUnusedImageFiles();
     return true;
 }
 
-bool SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
+bool PagePictureFiles::checkToMakeSureOriginalImagesAreSavedProperly()
 {
-    if (ignoreImageSaveErrorFlag())
+    if (m_document.ignoreImageSaveErrorFlag())
         return true;
-    const QString folder = documentPageFolder(*this);
+    const QString folder = documentPageFolder(m_document);
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     int count = 0;
     qint64 total = 0;
@@ -611,14 +618,14 @@ bool SKTDocument::checkToMakeSureOriginalImagesAreSavedProperly()
             QStringLiteral("Sorry, images may not have saved properly, please review and try saving this file again.")),
         {StringTables::localized(QStringLiteral("Try again")), StringTables::localized(QStringLiteral("Ignore"))});
     if (answer == Alert::FirstButton) {
-        setDocumentChangedCounter(documentChangedCounter() + 1);
+        m_document.setDocumentChangedCounter(m_document.documentChangedCounter() + 1);
         return false;
     }
-    setIgnoreImageSaveErrorFlag(true);
+    m_document.setIgnoreImageSaveErrorFlag(true);
     return true;
 }
 
-bool SKTDocument::transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType)
+bool PagePictureFiles::transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType)
 {
     using namespace PageImageFiles;
     if (!isSafeImageName(oldName) || !isSafeImageName(newName) || !isSafeImageType(imageType)) {
@@ -627,9 +634,9 @@ bool SKTDocument::transferImageFilesForNewName(const QString &oldName, const QSt
     }
     if (oldName == newName)
         return true;
-    const QString folder = pageFolderOf(pagePath());
+    const QString folder = pageFolderOf(m_document.pagePath());
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        qCWarning(lcPageFile) << "image files not copied: no page folder for" << pagePath();
+        qCWarning(lcPageFile) << "image files not copied: no page folder for" << m_document.pagePath();
         return false;
     }
     const QDir dir(folder);

@@ -1,6 +1,10 @@
 // Snapshots of the canvas and the two page thumbnails N.png and N@2x.png
 // beside the page file. Drawn headless: the graphics paint themselves.
+#include "pagefile/PageThumbnails.h"
+
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileSave.h"
+#include "pagefile/SavedPageTexts.h"
 
 #include "edition/DataCentre.h"
 #include "pagefile/PageSaveSupport.h"
@@ -223,7 +227,7 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
                      ThumbnailWrites *writes = nullptr)
 {
     if (d.pageName().isEmpty())
-        d.setPageName(d.createFileName());
+        d.setPageName(d.part<PageFileSave>().createFileName());
     if (!PageSaveSupport::isSafeName(d.pageName()) || d.tempSavePathLocal().isEmpty()) {
         PageSaveSupport::setError(error, QStringLiteral("The page has no work folder for its thumbnails."));
         return false;
@@ -264,59 +268,61 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
 
 } // namespace
 
-QImage SKTDocument::imageWithSubviews()
+PageThumbnails::PageThumbnails(SKTDocument &document) : m_document(document) {}
+
+QImage PageThumbnails::imageWithSubviews()
 {
-    const QSize canvas = canvasSizeOf(*this).expandedTo(QSize(1, 1));
+    const QSize canvas = canvasSizeOf(m_document).expandedTo(QSize(1, 1));
     QSize pixels = canvas;
     const double area = double(canvas.width()) * double(canvas.height());
     if (area > kMaxSnapshotPixels) {
         const double f = std::sqrt(kMaxSnapshotPixels / area);
         pixels = QSize(std::max(1, int(canvas.width() * f)), std::max(1, int(canvas.height() * f)));
     }
-    return renderCanvas(*this, canvas, pixels);
+    return renderCanvas(m_document, canvas, pixels);
 }
 
-bool SKTDocument::saveScreenshot(QString *error)
+bool PageThumbnails::saveScreenshot(QString *error)
 {
     return saveThumbnails(nullptr, error);
 }
 
-bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error, ThumbnailWrites *writes,
-                                 PageTexts *drawnTexts)
+bool PageThumbnails::saveThumbnails(const SavedPageTexts *texts, QString *error, ThumbnailWrites *writes,
+                                 SavedPageTexts *drawnTexts)
 {
     if (EditionSettings::shared().logoAsPageThumbnail) {
         const QImage logo = editionLogo();
         if (!logo.isNull())
             return writeThumbnails(
-                *this, logo.size(),
+                m_document, logo.size(),
                 [&logo](const QSize &s) { return DataCentre::imageWithImage(logo, QSizeF(s), 1.0); }, error, QString(),
                 nullptr, writes);
     }
     // The canvas is drawn straight at each thumbnail size: the same picture
     // as a scaled full snapshot, without drawing the whole canvas first.
-    const QSize canvas = canvasSizeOf(*this).expandedTo(QSize(1, 1));
+    const QSize canvas = canvasSizeOf(m_document).expandedTo(QSize(1, 1));
     // With the page texts of a save the drawing has a key: a page whose key
     // is the last drawing's has its fingerprint, and thumbnails that carry it
     // are kept without drawing the canvas again. A document that goes on to
     // another page after each save never meets its key again.
     const bool keyed = texts && m_keepsThumbnailDrawingKey;
     const QByteArray key =
-        keyed ? drawingKey(*this, canvas, {texts->pageName, texts->page, texts->designForm}) : QByteArray();
+        keyed ? drawingKey(m_document, canvas, {texts->pageName, texts->page, texts->designForm}) : QByteArray();
     const QString known = !key.isEmpty() && key == m_thumbnailDrawingKey ? m_thumbnailFingerprint : QString();
     QString drawn;
     const bool ok = writeThumbnails(
-        *this, canvas,
+        m_document, canvas,
         [this, canvas](const QSize &s) {
             ++m_thumbnailDrawCount;
-            return renderCanvas(*this, canvas, s);
+            return renderCanvas(m_document, canvas, s);
         },
         error, known, &drawn, writes);
     if (keyed && !drawn.isEmpty()) {
         // Drawing refreshes the objects' cached geometry and places slides
         // and cells, which the page texts show: the key is the page's as the
         // drawing left it, as the next save finds it.
-        PageTexts after = generatePageTexts(texts->publishForm);
-        m_thumbnailDrawingKey = drawingKey(*this, canvas, {after.pageName, after.page, after.designForm});
+        SavedPageTexts after = SavedPageTexts::generate(m_document, texts->publishForm);
+        m_thumbnailDrawingKey = drawingKey(m_document, canvas, {after.pageName, after.page, after.designForm});
         m_thumbnailFingerprint = drawn;
         if (drawnTexts)
             *drawnTexts = std::move(after);
@@ -324,7 +330,7 @@ bool SKTDocument::saveThumbnails(const PageTexts *texts, QString *error, Thumbna
     return ok;
 }
 
-void SKTDocument::setKeepsThumbnailDrawingKey(bool keeps)
+void PageThumbnails::setKeepsThumbnailDrawingKey(bool keeps)
 {
     m_keepsThumbnailDrawingKey = keeps;
     if (!keeps) {
@@ -333,7 +339,7 @@ void SKTDocument::setKeepsThumbnailDrawingKey(bool keeps)
     }
 }
 
-bool SKTDocument::saveCustomScreenshot(const QImage &image, QString *error)
+bool PageThumbnails::saveCustomScreenshot(const QImage &image, QString *error)
 {
     if (image.isNull()) {
         PageSaveSupport::setError(error, QStringLiteral("There is no picture for the thumbnails."));
@@ -351,9 +357,9 @@ bool SKTDocument::saveCustomScreenshot(const QImage &image, QString *error)
         p.drawImage(0, 0, image);
     }
     const bool ok = writeThumbnails(
-        *this, picture.size(), [&picture](const QSize &s) { return DataCentre::imageWithImage(picture, QSizeF(s), 1.0); },
+        m_document, picture.size(), [&picture](const QSize &s) { return DataCentre::imageWithImage(picture, QSizeF(s), 1.0); },
         error);
     if (ok)
-        NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), this);
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), &m_document);
     return ok;
 }

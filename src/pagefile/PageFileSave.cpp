@@ -1,7 +1,12 @@
 // Saving a page: compare the regenerated page with the file on disk, write
 // the page files, images and thumbnails only when something changed, pack
 // the page document; and the published copies in the page's encoding.
+#include "pagefile/PageFileSave.h"
+
 #include "model/SKTDocument.h"
+#include "pagefile/PagePictureFiles.h"
+#include "pagefile/SavedPageTexts.h"
+#include "pagefile/PageThumbnails.h"
 
 #include "htmlgen/ObjectWriters.h"
 #include "htmlgen/PageGenerator.h"
@@ -25,23 +30,14 @@ namespace {
 
 const QString kUntitled = QStringLiteral("untitled");
 
-// The generator runs for comparison and text only: the save writes the
-// picture files itself, after it knows that something changed.
-GeneratorInputs textOnlyInputs()
-{
-    GeneratorInputs inputs;
-    inputs.writeFiles = false;
-    inputs.cleanUpPageFolder = false;
-    return inputs;
-}
-
 // The picture files of the page, written from the model once the page text
 // is known to have changed.
 bool savePictureFiles(SKTDocument &d, QString *error)
 {
-    if (!d.saveAllImageFiles(error))
+    PagePictureFiles &pictures = d.part<PagePictureFiles>();
+    if (!pictures.saveAllImageFiles(error))
         return false;
-    if (!d.checkToMakeSureOriginalImagesAreSavedProperly()) {
+    if (!pictures.checkToMakeSureOriginalImagesAreSavedProperly()) {
         PageSaveSupport::setError(error, QStringLiteral("The pictures of the page were not saved."));
         return false;
     }
@@ -69,16 +65,18 @@ bool isAsciiText(const QString &text)
 
 } // namespace
 
+PageFileSave::PageFileSave(SKTDocument &document) : m_document(document) {}
+
 // ------------------------------------------------------------ small state
 
-QString SKTDocument::createFileName() const
+QString PageFileSave::createFileName() const
 {
-    if (!m_fileURL.isEmpty()) {
-        const QString base = QFileInfo(m_fileURL).completeBaseName();
+    if (!m_document.fileURL().isEmpty()) {
+        const QString base = QFileInfo(m_document.fileURL()).completeBaseName();
         if (PageSaveSupport::isSafeName(base))
             return base;
     }
-    const QString templ = PagePackage::pathWithoutExtension(mainTemplateName());
+    const QString templ = PagePackage::pathWithoutExtension(m_document.mainTemplateName());
     if (PageSaveSupport::isSafeName(templ))
         return templ;
     return kUntitled;
@@ -86,48 +84,24 @@ QString SKTDocument::createFileName() const
 
 // ------------------------------------------------------------ comparison
 
-bool SKTDocument::areFileContentsTheSame(const QString &text, const QString &path)
+bool PageFileSave::areFileContentsTheSame(const QString &text, const QString &path)
 {
     // An unreadable file never equals the text, so the save writes. The
     // file is compared as it is read: a large page is not held twice.
     return PageTextFile::holdsText(path, text);
 }
 
-bool SKTDocument::compareSource(bool publishFlag)
+bool PageFileSave::compareSource(bool publishFlag)
 {
     // The changed flag only decides which picture files a generation writes,
     // and this one writes none: the text is the same either way.
-    const QString text = generateSourceCode(pageName(), publishFlag, documentChangedCounter() > 0, textOnlyInputs());
-    return !pagePath().isEmpty() && areFileContentsTheSame(text, pagePath());
+    const QString text = m_document.generateSourceCode(m_document.pageName(), publishFlag, m_document.documentChangedCounter() > 0, SavedPageTexts::textOnlyInputs());
+    return !m_document.pagePath().isEmpty() && areFileContentsTheSame(text, m_document.pagePath());
 }
 
-SKTDocument::PageTexts SKTDocument::generatePageTexts(bool publishForm)
+void PageFileSave::rememberTextsAsOpened(const QString &storedText, bool underAnotherName)
 {
-    PageTexts texts;
-    texts.pageName = pageName();
-    texts.publishForm = publishForm;
-    const bool changed = documentChangedCounter() > 0;
-    texts.page = generateSourceCode(texts.pageName, publishForm, changed, textOnlyInputs());
-    // The design form is generated last, so it is the text the generator keeps.
-    if (EditionSettings::shared().responsiveMode)
-        texts.designForm = generateSourceCode(texts.pageName, false, changed, textOnlyInputs());
-    return texts;
-}
-
-QByteArray SKTDocument::fingerprintOf(const PageTexts &texts)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &part : {texts.pageName, texts.page, texts.designForm}) {
-        hash.addData(QByteArray::number(part.size()));
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(part.constData()), part.size() * qsizetype(sizeof(QChar))));
-    }
-    hash.addData(texts.publishForm ? QByteArrayView("P") : QByteArrayView("D"));
-    return hash.result();
-}
-
-void SKTDocument::rememberTextsAsOpened(const QString &storedText, bool underAnotherName)
-{
-    m_changeState.pageRead();
+    m_document.changeState().pageRead();
     // A page of this edition is compared with its file as it stands; one
     // another edition made, or one read under another name than it holds
     // (its own name is taken in the site's working copy), may hold what
@@ -135,10 +109,10 @@ void SKTDocument::rememberTextsAsOpened(const QString &storedText, bool underAno
     const EditionSettings &edition = EditionSettings::shared();
     if (edition.readOnlyDocuments || (!underAnotherName && PageGenerator::madeByThisEdition(storedText, edition)))
         return;
-    takeTextsAsOpened();
+    m_document.changeState().setTextsAsOpened(fingerprintAsOpened());
 }
 
-void SKTDocument::takeTextsAsOpened()
+QByteArray PageFileSave::fingerprintAsOpened()
 {
     const EditionSettings &edition = EditionSettings::shared();
     const bool responsive = edition.responsiveMode;
@@ -148,39 +122,38 @@ void SKTDocument::takeTextsAsOpened()
     // edition keeps it. Elsewhere one generation serves: a large page opens
     // without being generated twice.
     if (!edition.recordFieldNames.isEmpty())
-        generatePageTexts(responsive);
-    m_changeState.setTextsAsOpened(fingerprintOf(generatePageTexts(responsive)));
+        SavedPageTexts::generate(m_document, responsive);
+    return SavedPageTexts::generate(m_document, responsive).fingerprint();
 }
 
-void SKTDocument::giveNewGraphicsThePageName()
+void PageFileSave::giveNewGraphicsThePageName()
 {
-    if (pageName().isEmpty())
+    if (m_document.pageName().isEmpty())
         return;
-    for (const SKTGraphicPtr &g : graphics())
+    for (const SKTGraphicPtr &g : m_document.graphics())
         if (g && g->templateName().isEmpty())
-            g->setTemplateName(pageName());
+            g->setTemplateName(m_document.pageName());
 }
 
-void SKTDocument::keepAsOpened()
+void PageFileSave::keepAsOpened()
 {
     if (EditionSettings::shared().readOnlyDocuments)
         return;
     // Named as a save would name them, so that the save's texts are these.
     giveNewGraphicsThePageName();
-    takeTextsAsOpened();
-    updateChangeCount(ChangeType::Cleared);
+    m_document.keepAsOpened(fingerprintAsOpened());
 }
 
 // ------------------------------------------------------------ encodings
 
-QByteArray SKTDocument::encodedPageText(const QString &text, bool chosenEncoding, bool *ok) const
+QByteArray PageFileSave::encodedPageText(const QString &text, bool chosenEncoding, bool *ok) const
 {
     if (ok)
         *ok = true;
     if (chosenEncoding) {
         // The charset the published head declares, so bytes and
         // declaration agree.
-        return PageGenerator::encodePublishedPage(text, PageGenerator::publishedCharsetName(encodingType()), ok);
+        return PageGenerator::encodePublishedPage(text, PageGenerator::publishedCharsetName(m_document.encodingType()), ok);
     }
     PageTextFile::Format format;
     format.encoding = isAsciiText(text) ? PageTextFile::Encoding::Ascii : PageTextFile::Encoding::Utf16LE;
@@ -190,7 +163,7 @@ QByteArray SKTDocument::encodedPageText(const QString &text, bool chosenEncoding
 
 // ------------------------------------------------------------ page files
 
-bool SKTDocument::clearTempFolder()
+bool PageFileSave::clearTempFolder()
 {
     const QString folder = EditionSettings::shared().tempSavePath;
     if (folder.isEmpty())
@@ -207,37 +180,37 @@ bool SKTDocument::clearTempFolder()
     return QDir().mkpath(folder);
 }
 
-bool SKTDocument::directlySavePageFile(QString *error)
+bool PageFileSave::directlySavePageFile(QString *error)
 {
     return writePageText(generatedPageSource(), error);
 }
 
-bool SKTDocument::writePageText(const QString &text, QString *error)
+bool PageFileSave::writePageText(const QString &text, QString *error)
 {
-    if (pageName().isEmpty())
-        setPageName(createFileName());
-    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    if (m_document.pageName().isEmpty())
+        m_document.setPageName(createFileName());
+    const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
         return false;
     bool encoded = true;
-    const QByteArray bytes = encodedPageText(text, FTPUploadFlag() == 999, &encoded);
+    const QByteArray bytes = encodedPageText(text, m_document.FTPUploadFlag() == 999, &encoded);
     if (!encoded) {
-        PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(encodingType()));
+        PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(m_document.encodingType()));
         return false;
     }
     // Replaced in one step: the old page file stays until the new one is whole.
     if (!PageSaveSupport::writeFile(work.pageFile(), bytes, error))
         return false;
-    setDocumentChangedCounter(documentChangedCounter() + 1);
+    m_document.setDocumentChangedCounter(m_document.documentChangedCounter() + 1);
     return true;
 }
 
-bool SKTDocument::packageHolds(const QString &path) const
+bool PageFileSave::packageHolds(const QString &path) const
 {
     // The entries a save packs from the work folder: the page file, and in
     // responsive editions the design form inside the page folder too.
     const QHash<QString, ZipEntryFacts> entries = ZipArchive::entryFacts(path);
-    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
     const QString pageFile = QFileInfo(work.pageFile()).fileName();
     auto holds = [&entries](const QString &entry, const QString &file) {
         const auto e = entries.constFind(entry);
@@ -245,76 +218,76 @@ bool SKTDocument::packageHolds(const QString &path) const
     };
     if (!holds(pageFile, work.pageFile()))
         return false;
-    return !EditionSettings::shared().responsiveMode || holds(pageName() + u'/' + pageFile, work.designForm());
+    return !EditionSettings::shared().responsiveMode || holds(m_document.pageName() + u'/' + pageFile, work.designForm());
 }
 
-bool SKTDocument::savePageFile(bool publishFlag, QString *error)
+bool PageFileSave::savePageFile(bool publishFlag, QString *error)
 {
     // In responsive editions the page file beside the page folder holds the
     // published form; a package without it cannot be opened again, so every
     // save writes it (as the preparation for presentation would).
-    PageTexts texts = generatePageTexts(publishFlag || EditionSettings::shared().responsiveMode);
+    SavedPageTexts texts = SavedPageTexts::generate(m_document, publishFlag || EditionSettings::shared().responsiveMode);
     // As in a save: a page that differs is generated once more.
-    if (pagePath().isEmpty() || !areFileContentsTheSame(texts.page, pagePath()))
-        texts = generatePageTexts(texts.publishForm);
+    if (m_document.pagePath().isEmpty() || !areFileContentsTheSame(texts.page, m_document.pagePath()))
+        texts = SavedPageTexts::generate(m_document, texts.publishForm);
     return savePageFile(texts, error);
 }
 
-bool SKTDocument::savePageFile(const PageTexts &texts, QString *error)
+bool PageFileSave::savePageFile(const SavedPageTexts &texts, QString *error)
 {
     const bool responsive = EditionSettings::shared().responsiveMode;
     bool ok = true;
-    if (pagePath().isEmpty() || !areFileContentsTheSame(texts.page, pagePath()))
+    if (m_document.pagePath().isEmpty() || !areFileContentsTheSame(texts.page, m_document.pagePath()))
         ok = writePageText(texts.page, error);
     if (ok && responsive) {
         // The design form lives inside the page folder. A page named only
         // by the write above has its design form generated under that name.
-        const QString design = texts.pageName == pageName()
+        const QString design = texts.pageName == m_document.pageName()
                                    ? texts.designForm
-                                   : generateSourceCode(pageName(), false, documentChangedCounter() > 0, textOnlyInputs());
-        const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+                                   : m_document.generateSourceCode(m_document.pageName(), false, m_document.documentChangedCounter() > 0, SavedPageTexts::textOnlyInputs());
+        const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
         ok = PageSaveSupport::ensureFolder(work.pageFolder(), error)
              && PageSaveSupport::writeFile(work.designForm(), encodedPageText(design, false), error);
     }
-    setFTPUploadFlag(0);
+    m_document.setFTPUploadFlag(0);
     return ok;
 }
 
-bool SKTDocument::saveCSSFile(QString *error)
+bool PageFileSave::saveCSSFile(QString *error)
 {
     if (!EditionSettings::shared().separateCSSFile)
         return true;
-    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+    const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
         return false;
-    return PageSaveSupport::writeFile(work.styleFile(mobileVersionFlag()), encodedPageText(fullCSSString(), false), error);
+    return PageSaveSupport::writeFile(work.styleFile(m_document.mobileVersionFlag()), encodedPageText(m_document.fullCSSString(), false), error);
 }
 
-bool SKTDocument::savePagePreparation(QString *error)
+bool PageFileSave::savePagePreparation(QString *error)
 {
     clearTempFolder();
-    setStoreImageNowFlag(true);
-    if (pageName().isEmpty())
-        setPageName(createFileName());
-    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(*this, error);
+    m_document.setStoreImageNowFlag(true);
+    if (m_document.pageName().isEmpty())
+        m_document.setPageName(createFileName());
+    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_document, error);
 }
 
-bool SKTDocument::savePagePreparation(const PageTexts &texts, QString *error)
+bool PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *error)
 {
-    return savePageFile(texts, error) && saveCSSFile(error) && savePictureFiles(*this, error);
+    return savePageFile(texts, error) && saveCSSFile(error) && savePictureFiles(m_document, error);
 }
 
 // ------------------------------------------------------------ save
 
-bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *error)
+bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *error)
 {
     const EditionSettings &edition = EditionSettings::shared();
     QString why;
     auto fail = [&](const QString &oldURL) {
-        m_fileURL = oldURL;
+        m_document.setFileURL(oldURL);
         // The next save must write again.
-        if (documentChangedCounter() <= 0)
-            setDocumentChangedCounter(1);
+        if (m_document.documentChangedCounter() <= 0)
+            m_document.setDocumentChangedCounter(1);
         qCWarning(lcPageFile) << "Cannot save the page" << path << why;
         Alert::run(QStringLiteral("The page could not be saved"),
                    why.isEmpty() ? QStringLiteral("The page document could not be written.") : why);
@@ -322,19 +295,19 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
         return false;
     };
     if (edition.readOnlyDocuments) {
-        updateChangeCount(ChangeType::Cleared);
-        updateWindowTitle();
+        m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
+        m_document.updateWindowTitle();
         return true;
     }
     if (path.isEmpty()) {
         why = QStringLiteral("No path was given for the page document.");
-        return fail(m_fileURL);
+        return fail(m_document.fileURL());
     }
 
     const QString newPath = QFileInfo(path).absoluteFilePath();
-    const QString oldPath = m_fileURL.isEmpty() ? QString() : QFileInfo(m_fileURL).absoluteFilePath();
-    if (pageFileExtension().isEmpty())
-        setPageFileExtension(FormPage::isFormDocument(newPath) ? QString(FormPage::kPageFileExtension)
+    const QString oldPath = m_document.fileURL().isEmpty() ? QString() : QFileInfo(m_document.fileURL()).absoluteFilePath();
+    if (m_document.pageFileExtension().isEmpty())
+        m_document.setPageFileExtension(FormPage::isFormDocument(newPath) ? QString(FormPage::kPageFileExtension)
                                                                : QStringLiteral("html"));
     // A page read back gives every object the page's name as its template:
     // objects made since carry it from their first save on, so a page saved,
@@ -343,33 +316,33 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // In responsive editions the page file holds the published form and the
     // design form lives in the page folder: unchanged means both are. The
     // texts generated here are the ones the save writes.
-    PageTexts texts = generatePageTexts(publishFlag || edition.responsiveMode);
-    bool same = !pagePath().isEmpty() && holdsPage(pagePath(), texts.page);
+    SavedPageTexts texts = SavedPageTexts::generate(m_document, publishFlag || edition.responsiveMode);
+    bool same = !m_document.pagePath().isEmpty() && holdsPage(m_document.pagePath(), texts.page);
     if (same && edition.responsiveMode) {
-        const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
+        const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
         same = holdsPage(work.designForm(), texts.designForm);
     }
     // A page another edition made that nothing has changed since it was
     // opened keeps that edition's bytes: no edit, nothing to write.
-    if (!same && m_changeState.hasTextsAsOpened() && m_changeState.isAsOpened(fingerprintOf(texts)))
+    if (!same && m_document.changeState().hasTextsAsOpened() && m_document.changeState().isAsOpened(texts.fingerprint()))
         same = true;
     // A presentation copy's page file is no change of the page: when
     // nothing else changed since the page was read or saved, the work
     // folder gets its page files back and the page document stays as it is.
-    const bool onlyPresentationWrites = m_changeState.takeOnlyPresentationWrites(documentChangedCounter());
+    const bool onlyPresentationWrites = m_document.changeState().takeOnlyPresentationWrites(m_document.documentChangedCounter());
     if (onlyPresentationWrites && newPath == oldPath && !ZipArchive::DeferredCommits::current()
-        && QFileInfo(newPath).isFile() && !pageName().isEmpty()
-        && !tempSavePathLocal().isEmpty() && texts.pageName == pageName() && texts.publishForm == edition.responsiveMode) {
+        && QFileInfo(newPath).isFile() && !m_document.pageName().isEmpty()
+        && !m_document.tempSavePathLocal().isEmpty() && texts.pageName == m_document.pageName() && texts.publishForm == edition.responsiveMode) {
         // Unchanged means as opened (a page another edition made) or as
         // the page document holds it, never merely as the work folder does:
         // the presentation may have written an edit there.
-        const bool asOpened = m_changeState.hasTextsAsOpened() && m_changeState.isAsOpened(fingerprintOf(texts));
+        const bool asOpened = m_document.changeState().hasTextsAsOpened() && m_document.changeState().isAsOpened(texts.fingerprint());
         QString restoreError;
         const bool restored = savePageFile(texts, &restoreError);
         if (restored && (asOpened || packageHolds(newPath))) {
-            setDocumentChangedCounter(0);
-            updateChangeCount(ChangeType::Cleared);
-            updateWindowTitle();
+            m_document.setDocumentChangedCounter(0);
+            m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
+            m_document.updateWindowTitle();
             return true;
         }
         // The whole save below writes the page file again and tells the
@@ -383,73 +356,74 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     // after the canvas is drawn serves: a save without a drawing key (a
     // regeneration's) always draws, and one that names nothing new waits
     // for it.
-    const bool textsAfterDrawing = !same && !m_keepsThumbnailDrawingKey && newPath == oldPath
-        && !pageName().isEmpty() && !tempSavePathLocal().isEmpty() && !pagePath().isEmpty();
+    const bool textsAfterDrawing = !same && !m_document.part<PageThumbnails>().keepsThumbnailDrawingKey() && newPath == oldPath
+        && !m_document.pageName().isEmpty() && !m_document.tempSavePathLocal().isEmpty() && !m_document.pagePath().isEmpty();
     if (!same) {
         // The first texts go before the second are made: a large page is
         // not held twice.
         const bool publishForm = texts.publishForm;
         texts = {};
         if (!textsAfterDrawing)
-            texts = generatePageTexts(publishForm);
+            texts = SavedPageTexts::generate(m_document, publishForm);
         else
             texts.publishForm = publishForm;
     }
     // A document that has gone from disk is written again even when unchanged.
-    if (!m_changeState.saveWrites(same, newPath == oldPath && QFileInfo(newPath).isFile(), documentChangedCounter())) {
-        updateChangeCount(ChangeType::Cleared);
-        updateWindowTitle();
+    if (!m_document.changeState().saveWrites(same, newPath == oldPath && QFileInfo(newPath).isFile(), m_document.documentChangedCounter())) {
+        m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
+        m_document.updateWindowTitle();
         return true;
     }
 
-    const QString oldURL = m_fileURL;
-    m_fileURL = newPath;
-    if (pageName().isEmpty())
-        setPageName(createFileName());
-    if (!PageSaveSupport::isSafeName(pageName())) {
-        why = QStringLiteral("The page name \"%1\" cannot be a file name.").arg(pageName());
+    const QString oldURL = m_document.fileURL();
+    m_document.setFileURL(newPath);
+    if (m_document.pageName().isEmpty())
+        m_document.setPageName(createFileName());
+    if (!PageSaveSupport::isSafeName(m_document.pageName())) {
+        why = QStringLiteral("The page name \"%1\" cannot be a file name.").arg(m_document.pageName());
         return fail(oldURL);
     }
-    if (tempSavePathLocal().isEmpty()) {
+    if (m_document.tempSavePathLocal().isEmpty()) {
         // A page never opened from a document gets a work folder of its own.
         const QString work = PagePackage::generateUnzipPath();
         if (!QDir().mkpath(work)) {
             why = QStringLiteral("The work folder %1 cannot be created.").arg(work);
             return fail(oldURL);
         }
-        setTempSavePathLocal(work);
+        m_document.setTempSavePathLocal(work);
     }
-    const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
-    if (pagePath().isEmpty())
-        setPagePath(work.pageFile());
+    const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
+    if (m_document.pagePath().isEmpty())
+        m_document.setPagePath(work.pageFile());
     // Under a deferred commit (a regeneration) a page document saved over
     // itself is packed on another thread while the next page is worked on;
     // an earlier pack of it ends before its files change.
     ZipArchive::DeferredCommits *deferred = ZipArchive::DeferredCommits::current();
     if (deferred)
         deferred->waitFor(newPath);
-    const int draws = thumbnailDrawCount();
+    PageThumbnails &thumbnailer = m_document.part<PageThumbnails>();
+    const int draws = thumbnailer.thumbnailDrawCount();
     // The thumbnails are written on the thread pool meanwhile; the package
     // is packed once they are on disk.
     auto thumbnails = std::make_shared<ThumbnailWrites>();
-    PageTexts drawnTexts;
+    SavedPageTexts drawnTexts;
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why)
-        || !saveThumbnails(&texts, &why, thumbnails.get(), &drawnTexts))
+        || !thumbnailer.saveThumbnails(&texts, &why, thumbnails.get(), &drawnTexts))
         return fail(oldURL);
     clearTempFolder();
-    setStoreImageNowFlag(true);
+    m_document.setStoreImageNowFlag(true);
     // Drawing the canvas places slides and cells, which the page text shows;
     // the page file holds the design form unless the edition is responsive.
     // The texts the drawing's key was taken from are the page's as the
     // drawing left it.
-    if (textsAfterDrawing || thumbnailDrawCount() != draws || texts.pageName != pageName()
+    if (textsAfterDrawing || thumbnailer.thumbnailDrawCount() != draws || texts.pageName != m_document.pageName()
         || texts.publishForm != edition.responsiveMode) {
         texts = {};
-        if (thumbnailDrawCount() != draws && drawnTexts.pageName == pageName() && !drawnTexts.pageName.isEmpty()
+        if (thumbnailer.thumbnailDrawCount() != draws && drawnTexts.pageName == m_document.pageName() && !drawnTexts.pageName.isEmpty()
             && drawnTexts.publishForm == edition.responsiveMode)
             texts = std::move(drawnTexts);
         else
-            texts = generatePageTexts(edition.responsiveMode);
+            texts = SavedPageTexts::generate(m_document, edition.responsiveMode);
     }
     if (!savePagePreparation(texts, &why))
         return fail(oldURL);
@@ -457,7 +431,7 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     bool packed = false;
     if (deferred && !edition.responsiveMode && newPath == oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
-        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath, notes = pictureCopyNotes()] {
+        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath, notes = m_document.part<PagePictureFiles>().pictureCopyNotes()] {
             QString error;
             if (!thumbnails->wait(&error)) {
                 qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
@@ -471,18 +445,18 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     } else if (edition.responsiveMode) {
         QString folder = work.pageFolder();
         const QString target = QFileInfo(newPath).completeBaseName();
-        if (target != pageName() && PageSaveSupport::isSafeName(target)) {
-            const QString renamed = PagePackage::prepAndRenameDoc(work.pageFile(), target + u'.' + pageFileExtension());
+        if (target != m_document.pageName() && PageSaveSupport::isSafeName(target)) {
+            const QString renamed = PagePackage::prepAndRenameDoc(work.pageFile(), target + u'.' + m_document.pageFileExtension());
             if (!renamed.isEmpty()) {
                 folder = PagePackage::pathWithoutExtension(renamed);
-                setPageName(QFileInfo(folder).fileName());
+                m_document.setPageName(QFileInfo(folder).fileName());
                 // The page file moved with the rename; the document follows it.
-                setPagePath(renamed);
+                m_document.setPagePath(renamed);
             }
         }
-        packed = PagePackage::zipDocument_mailchimp(folder, newPath, pictureCopyNotes());
+        packed = PagePackage::zipDocument_mailchimp(folder, newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), newPath, pictureCopyNotes());
+        packed = PagePackage::zipDocument(work.pageFolder(), newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
     }
     if (!packed) {
         why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);
@@ -490,68 +464,68 @@ bool SKTDocument::saveThisPage(const QString &path, bool publishFlag, QString *e
     }
 
     // The page now lives in this file: a failed reread falls back to it.
-    m_loadedFileURL = newPath;
+    m_document.setLoadedFileURL(newPath);
     // ... written as this edition writes it.
-    m_changeState.setTextsAsOpened({});
-    updateWindowTitle();
-    setDocumentChangedCounter(0);
-    updateChangeCount(ChangeType::Cleared);
+    m_document.changeState().setTextsAsOpened({});
+    m_document.updateWindowTitle();
+    m_document.setDocumentChangedCounter(0);
+    m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
     if (newPath != oldPath)
-        NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), this);
+        NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), &m_document);
     if (edition.refreshPageIconAfterSave)
-        NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), this);
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), &m_document);
     return true;
 }
 
-bool SKTDocument::saveToURL(const QString &path)
+bool PageFileSave::saveToURL(const QString &path)
 {
     return saveThisPage(path, false);
 }
 
-bool SKTDocument::saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave)
+bool PageFileSave::saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave)
 {
-    QString path = m_fileURL;
+    QString path = m_document.fileURL();
     if (path.isEmpty() && m_savePanel)
         path = m_savePanel();
     const bool saved = !path.isEmpty() && saveToURL(path);
-    updateWindowTitle();
+    m_document.updateWindowTitle();
     if (didSave)
         didSave(saved);
     return saved;
 }
 
-bool SKTDocument::askPageToSaveItself()
+bool PageFileSave::askPageToSaveItself()
 {
-    if (m_fileURL.isEmpty())
+    if (m_document.fileURL().isEmpty())
         return saveDocumentWithDelegate();
-    return saveThisPage(m_fileURL, false);
+    return saveThisPage(m_document.fileURL(), false);
 }
 
 // ------------------------------------------------------------ published copies
 
-bool SKTDocument::exportPublishVersion(const QString &path, QString *error)
+bool PageFileSave::exportPublishVersion(const QString &path, QString *error)
 {
-    if (pageName().isEmpty())
-        setPageName(createFileName());
-    const QString text = generateSourceCode(pageName(), true, false, textOnlyInputs());
+    if (m_document.pageName().isEmpty())
+        m_document.setPageName(createFileName());
+    const QString text = m_document.generateSourceCode(m_document.pageName(), true, false, SavedPageTexts::textOnlyInputs());
     bool ok = true;
     const QByteArray bytes = encodedPageText(text, true, &ok);
     if (!ok) {
-        PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(encodingType()));
+        PageSaveSupport::setError(error, QStringLiteral("The page cannot be written in the encoding \"%1\".").arg(m_document.encodingType()));
         return false;
     }
     return PageSaveSupport::writeFile(path, bytes, error);
 }
 
-bool SKTDocument::generatePublishVersion(QString *error)
+bool PageFileSave::generatePublishVersion(QString *error)
 {
-    if (pageName().isEmpty())
-        setPageName(createFileName());
-    if (!PageSaveSupport::isSafeName(pageName())) {
-        PageSaveSupport::setError(error, QStringLiteral("The page name \"%1\" cannot be a file name.").arg(pageName()));
+    if (m_document.pageName().isEmpty())
+        m_document.setPageName(createFileName());
+    if (!PageSaveSupport::isSafeName(m_document.pageName())) {
+        PageSaveSupport::setError(error, QStringLiteral("The page name \"%1\" cannot be a file name.").arg(m_document.pageName()));
         return false;
     }
-    const QString extension = pageFileExtension().isEmpty() ? QStringLiteral("html") : pageFileExtension();
+    const QString extension = m_document.pageFileExtension().isEmpty() ? QStringLiteral("html") : m_document.pageFileExtension();
     const QString folder = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
-    return exportPublishVersion(folder + u'/' + pageName() + u'.' + extension, error);
+    return exportPublishVersion(folder + u'/' + m_document.pageName() + u'.' + extension, error);
 }

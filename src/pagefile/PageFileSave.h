@@ -1,0 +1,72 @@
+#pragma once
+// Saving a page: compare the regenerated page with the file on disk, write
+// the page files, images and thumbnails only when something changed, pack
+// the page document; and the published copies in the page's encoding.
+// The page owns one: `document.part<PageFileSave>()`.
+#include "model/SKTDocumentPart.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class SKTDocument;
+struct SavedPageTexts;
+
+class PageFileSave : public SKTDocumentPart
+{
+public:
+    explicit PageFileSave(SKTDocument &document);
+
+    // Asked for a path when a page without a file is saved; empty cancels.
+    void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
+    // Page base name: the document file name without extension, else the
+    // template the page came from, else "untitled".
+    QString createFileName() const;
+    // Saves the page to `path` (its own document or a new one), writing only
+    // when something changed. False after an alert when a write failed: the
+    // document then stays changed and keeps its file, and the previous page
+    // document is left as it was.
+    bool saveThisPage(const QString &path, bool publishFlag, QString *error = nullptr);
+    bool saveToURL(const QString &path);
+    // Saves to the document's file, or asks the save panel for one; calls
+    // `didSave` with the outcome.
+    bool saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave = {});
+    bool askPageToSaveItself();
+    // The page as it stands is the page as opened: what was put on it
+    // without an edit of the user's (the label maker's address box on an
+    // empty page) makes no save write, and any edit after it writes it too.
+    void keepAsOpened();
+    // Called by a read with the page text it read.
+    void rememberTextsAsOpened(const QString &storedText, bool underAnotherName);
+    // True when a newly generated page equals the page file on disk.
+    bool compareSource(bool publishFlag);
+    // True when `text` equals the file's text (read as a page file).
+    static bool areFileContentsTheSame(const QString &text, const QString &path);
+    bool savePagePreparation(QString *error = nullptr);
+    bool savePageFile(bool publishFlag, QString *error = nullptr);
+    bool directlySavePageFile(QString *error = nullptr);
+    bool saveCSSFile(QString *error = nullptr);
+    bool clearTempFolder();
+    // The published page in the page's encoding, at tempFiles/N.E or `path`.
+    bool generatePublishVersion(QString *error = nullptr);
+    bool exportPublishVersion(const QString &path, QString *error = nullptr);
+    // Bytes of a page text: in the page's chosen encoding for upload and
+    // export, else ASCII when the text allows and UTF-16 otherwise.
+    QByteArray encodedPageText(const QString &text, bool chosenEncoding, bool *ok = nullptr) const;
+
+private:
+    bool savePageFile(const SavedPageTexts &texts, QString *error);
+    bool savePagePreparation(const SavedPageTexts &texts, QString *error);
+    bool writePageText(const QString &text, QString *error);
+    // Whether the page document at `path` holds the page files of the work
+    // folder as they are.
+    bool packageHolds(const QString &path) const;
+    // The fingerprint of the texts this edition generates for the page now.
+    QByteArray fingerprintAsOpened();
+    // Objects added since the read take the page's name as their template.
+    void giveNewGraphicsThePageName();
+
+    SKTDocument &m_document;
+    std::function<QString()> m_savePanel;
+};

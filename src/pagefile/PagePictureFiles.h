@@ -1,0 +1,58 @@
+#pragma once
+// The picture files of a page folder: retina, plain and original copies,
+// masks and the page background; which files are still in use; the
+// removal of our own image files that no picture uses any more; and the
+// copying of an image's files to a new name.
+// The page owns one: `document.part<PagePictureFiles>()`.
+#include "model/SKTDocumentPart.h"
+#include "model/SKTDocument.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class PagePictureFiles : public SKTDocumentPart
+{
+public:
+    explicit PagePictureFiles(SKTDocument &document);
+    ~PagePictureFiles() override;
+
+    // Image files of the page folder: I.T, I@2x.T, Io.T, I_mask.png.
+    // `image` is an SKTImage graphic or a picture record.
+    bool saveImage(const SKTGraphicPtr &image, QString *error = nullptr);
+    bool saveImage(const TransformViewPtr &record, QString *error = nullptr);
+    bool saveMaskImage(const SKTGraphicPtr &image, QString *error = nullptr);
+    bool saveMaskImage(const TransformViewPtr &record, QString *error = nullptr);
+    bool saveBackgroundImage(QString *error = nullptr);
+    // Every picture, mask and background file of the page, then the removal
+    // of our own image files no picture uses any more.
+    bool saveAllImageFiles(QString *error = nullptr);
+    QStringList removeUnusedImageFiles();
+    // The notes the last save's pack gives the picture copies it wrote or
+    // kept (by file name in the page folder): what each was made from, so
+    // that the next save of an unchanged picture keeps the packed copy.
+    const QHash<QString, QByteArray> &pictureCopyNotes() const { return m_pictureCopyNotes; }
+    // Whether the file `path` of the page folder is the copy of the same
+    // name in the page document the page was read from, packed with `note`.
+    bool holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const;
+    void notePictureCopy(const QString &fileName, const QByteArray &note) { m_pictureCopyNotes.insert(fileName, note); }
+    bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
+    bool isVideoInUse(const QString &fileName) const;
+    // Asks the user when every picture file of the page folder is empty.
+    // False when the pictures are not saved and the user did not choose to
+    // ignore it: the page then stays changed, for another save.
+    bool checkToMakeSureOriginalImagesAreSavedProperly();
+    // Copies the files of image `oldName` to `newName` in the page folder
+    // (plain, retina and original copies, each when it exists).
+    bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);
+
+private:
+    SKTDocument &m_document;
+    QHash<QString, QByteArray> m_pictureCopyNotes;
+    // The files of the page document read for holdsPackagedCopy(), once a save.
+    struct PackagedFiles;
+    mutable std::shared_ptr<const PackagedFiles> m_packagedFiles;
+};
