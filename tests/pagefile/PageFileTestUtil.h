@@ -34,6 +34,18 @@ inline EditionSettings &usePageDocumentEdition(const QString &workFolder)
     return e;
 }
 
+// The same edition set up for saves: its save scratch folder, no print
+// stock, picture-less tables, background files written.
+inline EditionSettings &useSavingEdition(const QString &workFolder)
+{
+    EditionSettings &e = usePageDocumentEdition(workFolder);
+    e.tempSavePath = e.tempWorkFolderPath + QStringLiteral("/0000Received_Pages/tempSave000000");
+    e.selectedPrintStock.clear();
+    e.tablesHoldImages = false;
+    e.skipBackgroundImageSave = false;
+    return e;
+}
+
 inline bool put(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -133,11 +133,7 @@ protected:
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
-        EditionSettings &e = usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
-        e.tempSavePath = e.tempWorkFolderPath + QStringLiteral("/0000Received_Pages/tempSave000000");
-        e.selectedPrintStock.clear();
-        e.tablesHoldImages = false;
-        e.skipBackgroundImageSave = false;
+        useSavingEdition(m_temp.path() + QStringLiteral("/work"));
         docs = m_temp.path() + QStringLiteral("/docs");
         work = m_temp.path() + QStringLiteral("/pw");
         QDir().mkpath(docs);

@@ -40,11 +40,7 @@ protected:
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
-        EditionSettings &e = usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
-        e.tempSavePath = e.tempWorkFolderPath + QStringLiteral("/0000Received_Pages/tempSave000000");
-        e.selectedPrintStock.clear();
-        e.tablesHoldImages = false;
-        e.skipBackgroundImageSave = false;
+        EditionSettings &e = useSavingEdition(m_temp.path() + QStringLiteral("/work"));
         QDir().mkpath(e.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         package = m_temp.path() + QStringLiteral("/Home.varudid");
         Alert::clearRecorded();
