@@ -12,8 +12,10 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "pagefile/PageSaveSupport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
@@ -562,13 +564,13 @@ bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const Q
             ok = current->exportPublishVersion(target, &why);
         } else {
             // Read as a tile click reads it, keeping the window's page state.
-            const SKTDocument::ThreadReadState readState;
+            const PageReadValues::ThreadReadState readState;
             SKTDocument form;
             form.setKeepsThumbnailDrawingKey(false);
             form.setOpenWebsiteFolderTempPath(siteWorkFolder);
-            SKTDocument::setPageInOpenSiteFlag(true);
+            PageReadValues::setPageInOpenSiteFlag(true);
             form.setFileURL(siteFolder + u'/' + page.tile.pageName);
-            ok = form.refreshDocument(&why) && form.exportPublishVersion(target, &why);
+            ok = PageFileRead(form).refreshDocument(&why) && form.exportPublishVersion(target, &why);
         }
         if (!ok) {
             PageSaveSupport::setError(error, QStringLiteral("The form page %1 could not be prepared for publishing: %2")

@@ -12,6 +12,7 @@
 #include "htmlgen/ObjectWriters.h"
 #include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PreviewStaging.h"
 #include "publish/PublishList.h"
@@ -295,7 +296,7 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
                 EXPECT_TRUE(test.entries.contains(base + "@2x.png")) << path.toStdString();
                 SKTDocument doc;
                 QString error;
-                ASSERT_TRUE(doc.readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
+                ASSERT_TRUE(PageFileRead(doc).readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
                 const QString design = designOfPageIn(QString::fromUtf8(tf), key, base);
                 ASSERT_FALSE(design.isEmpty()) << base.toStdString();
                 EXPECT_EQ(doc.graphics().size(), objectsOf(design)) << path.toStdString();
@@ -328,7 +329,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             ASSERT_TRUE(u) << name;
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage)), "") << name;
             // What a search engine or a shared link shows of the page.
             static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
@@ -367,7 +368,7 @@ TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
             ASSERT_TRUE(u) << name;
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             const std::string diff = firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage));
             ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again; " << diff;
@@ -416,7 +417,7 @@ TEST_F(TemplatesTest, EveryEditionSavesTheUnchangedPagesOfItsKindFromItsSiblings
             const QByteArray before = testsupport::readFile(copy);
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             ASSERT_TRUE(doc.saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
             ++checked;
@@ -460,7 +461,7 @@ TEST_F(TemplatesTest, AChangedPageSavedByARegenerationWritesWhatTheWindowsSaveWr
                 SKTDocument doc;
                 doc.setKeepsThumbnailDrawingKey(window);
                 QString error;
-                ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+                ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
                 // An edit, and a value the first generation fills in again.
                 doc.setPageOfficialName(doc.pageOfficialName() + " (edited)");
                 doc.setPublishExt(QString());
@@ -678,7 +679,7 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
             designsSeen.insert(key);
             auto doc = std::make_shared<SKTDocument>();
             QString error;
-            ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            ASSERT_TRUE(PageFileRead(*doc).readFromURL(package, &error)) << package.toStdString() << error.toStdString();
             const QString path = writeTemplatePageOffline(*doc);
             ASSERT_FALSE(path.isEmpty()) << package.toStdString();
             loadedPackages << package;
@@ -733,7 +734,7 @@ TEST_F(TemplatesTest, ResponsivePagesFitTheWindowAndNestValidly)
             designsSeen.insert(designOfPage.value(base));
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(package, &error)) << package.toStdString() << error.toStdString();
             // One name per design in the one served folder.
             if (std::any_of(pages.begin(), pages.end(), [&](const testsupport::PublishedPage &p) {
                     return QFileInfo(p.file).completeBaseName() == doc.pageName();

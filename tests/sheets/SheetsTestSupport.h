@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "model/SKTDocument.h"
+#include "pagefile/PageReadValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,7 @@ protected:
     void TearDown() override
     {
         EditionWindowTest::TearDown();
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
     }
 
     // Opens the menu that holds the item of `selector` and clicks the item.
