@@ -169,7 +169,8 @@ myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
 
     myTextViewPtr field;
     if (formType == QLatin1String("radio") || formType == QLatin1String("checkbox")) {
-        field = formType == QLatin1String("radio") ? m_document.createRadioButton(v.left, v.top) : m_document.createCheckbox(v.left, v.top);
+        field = formType == QLatin1String("radio") ? m_document.createRadioButton(v.left, v.top)
+                                                   : m_document.createCheckbox(v.left, v.top);
         field->setTableNumber(SKTNone);
         field->setFormType(formType);
         field->setFormTag(v.formTag);

@@ -17,12 +17,9 @@
 #include "pagefile/PageReadValues.h"
 #include "pagefile/StoredPageReader.h"
 #include "pagefile/SiteWorkPageNames.h"
-#include "model/PageCanvasRotation.h"
 #include "model/PageTextFile.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
-#include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/ZipArchive.h"
 
@@ -327,7 +324,9 @@ bool PageFileRead::refreshDocument(QString *error)
     // page folder when there is one.
     QString textPath = path;
     if (ed.responsiveMode) {
-        const QString design = m_document.tempSavePathLocal() + u'/' + m_document.pageName() + u'/' + m_document.pageName() + u'.' + m_document.pageFileExtension();
+        const QString name = m_document.pageName();
+        const QString design =
+            m_document.tempSavePathLocal() + u'/' + name + u'/' + name + u'.' + m_document.pageFileExtension();
         if (QFileInfo(design).isFile())
             textPath = design;
     }
@@ -390,11 +389,12 @@ bool PageFileRead::refreshDocument(QString *error)
 
     // 13. Objects.
     QString readError;
-    const std::optional<HolderViewList> holders =
-        StoredPageReader(m_document).presentObjects(text, m_document.pageName(), m_document.openWebsiteFolderTempPath(), m_document.pageName(), path, &readError);
+    const std::optional<HolderViewList> holders = StoredPageReader(m_document).presentObjects(
+        text, m_document.pageName(), m_document.openWebsiteFolderTempPath(), m_document.pageName(), path, &readError);
     if (!holders)
-        return failAfterClear(readError.isEmpty() ? QStringLiteral("The page \"%1\" cannot be read.").arg(m_document.pageName())
-                                                  : readError);
+        return failAfterClear(readError.isEmpty()
+                                  ? QStringLiteral("The page \"%1\" cannot be read.").arg(m_document.pageName())
+                                  : readError);
     const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, templateName);
 
     // The read has succeeded: from here on the document changes.

@@ -170,7 +170,8 @@ struct Settings
 
 } // namespace
 
-bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result, QString *error)
+bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
+                                          QString *error)
 {
     auto fail = [error](const QString &message) {
         qCWarning(lcPageFile) << "page settings not read:" << message;

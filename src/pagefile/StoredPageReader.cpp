@@ -210,7 +210,7 @@ qint64 plainFileSize(const QString &path)
 // ---------------------------------------------------------------- key lookup
 
 QString StoredPageReader::parseForItemTypeString(const QString &line, const QStringList &tokens, const QString &key,
-                                            const QString &nullValue)
+                                                 const QString &nullValue)
 {
     if (key.isEmpty() || !line.contains(key))
         return nullValue;
@@ -218,7 +218,8 @@ QString StoredPageReader::parseForItemTypeString(const QString &line, const QStr
     return at < 0 ? nullValue : tokens.at(at);
 }
 
-int StoredPageReader::parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key, int nullValue)
+int StoredPageReader::parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key,
+                                          int nullValue)
 {
     if (key.isEmpty() || !line.contains(key))
         return nullValue;
@@ -227,7 +228,7 @@ int StoredPageReader::parseForItemTypeInt(const QString &line, const QStringList
 }
 
 float StoredPageReader::parseForItemTypeFloat(const QString &line, const QStringList &tokens, const QString &key,
-                                         float nullValue)
+                                              float nullValue)
 {
     if (key.isEmpty() || !line.contains(key))
         return nullValue;
@@ -969,10 +970,12 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         for (const QStringView line : lines)
             bodyLines.append(line.toString());
     }
-    m_document.setHtmlSnippetArray(StoredTextReader(m_document).grabTextContent(bodyLines, m_document.htmlSnippetArray(), QStringLiteral("snippet")));
-    StoredTextReader(m_document).readTextContents(bodyLines, textRuleNumbers);
+    StoredTextReader bodyTexts(m_document);
+    m_document.setHtmlSnippetArray(
+        bodyTexts.grabTextContent(bodyLines, m_document.htmlSnippetArray(), QStringLiteral("snippet")));
+    bodyTexts.readTextContents(bodyLines, textRuleNumbers);
     if (ctx.recordPage) {
-        StoredTextReader(m_document).readLegacyCellTexts(bodyLines, legacyCells);
+        bodyTexts.readLegacyCellTexts(bodyLines, legacyCells);
         SKTTextHolderList all = m_document.textViewArray();
         all.append(legacyCells);
         m_document.setTextViewArray(all);
@@ -987,7 +990,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
     }
     for (const auto &[holder, mask] : std::as_const(ctx.masks))
         holder->setMaskImage(*mask);
-    StoredTextReader(m_document).readImageLinks(bodyLines);
+    bodyTexts.readImageLinks(bodyLines);
 
     // 11. The finishing pass.
     const bool duplicate = pageText.contains(PageMarkers::kBaseTemplateDuplicated);
@@ -1029,9 +1032,11 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         if (m_document.formSentResponse().isEmpty())
             m_document.setFormSentResponse(QStringLiteral("Thank you for submitting this form."));
         if (m_document.formRequiredResponse().isEmpty())
-            m_document.setFormRequiredResponse(QStringLiteral("Missing required form fields, please complete and submit again."));
+            m_document.setFormRequiredResponse(
+                QStringLiteral("Missing required form fields, please complete and submit again."));
         if (m_document.formEmailVerificationMsg().isEmpty())
-            m_document.setFormEmailVerificationMsg(QStringLiteral("Email address entered is invalid, please check and submit again."));
+            m_document.setFormEmailVerificationMsg(
+                QStringLiteral("Email address entered is invalid, please check and submit again."));
         if (m_document.formBotCheckerResponse().isEmpty())
             m_document.setFormBotCheckerResponse(QStringLiteral("Bot checker answer incorrect, please try again."));
         for (auto [get, set] : {std::pair{&SKTDocument::formSubmitButtonValue, &SKTDocument::setFormSubmitButtonValue},
